@@ -1,0 +1,70 @@
+# One static library per layer, built from whatever sources its folder holds, and one
+# test executable per layer from the mirrored folder under tests/. A layer whose folder
+# holds no sources yet is skipped, so the tree builds at every stage.
+
+set(TEV_LAYERS "" CACHE INTERNAL "")
+
+function(tev_add_layer name dir)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  set(target tev_${name})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  # A program's main() lives in main.cpp and goes into the executable, not the library.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(impl ${sources})
+  list(FILTER impl INCLUDE REGEX "\\.cpp$")
+  set(deps "")
+  foreach(d IN LISTS L_DEPS)
+    if(NOT d MATCHES "^tev_" OR TARGET ${d})
+      list(APPEND deps ${d})
+    endif()
+  endforeach()
+  if(impl)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${deps})
+  elseif(sources)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${deps})
+  else()
+    return()
+  endif()
+  set(TEV_LAYERS ${TEV_LAYERS} ${target} CACHE INTERNAL "")
+
+  string(REGEX REPLACE "^src/" "" mirrored ${dir})
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${mirrored}/*.cpp)
+  if(tests)
+    set(test_target tev_tests_${name})
+    add_executable(${test_target} ${tests})
+    target_include_directories(${test_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${test_target} PRIVATE
+      TEV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+      TEV_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+    target_link_libraries(${test_target} PRIVATE ${target} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${test_target}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEV_REGISTRY=${CMAKE_BINARY_DIR}/test-registry.db")
+  endif()
+
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/main.cpp)
+    tev_program_name(${name} program)
+    add_executable(${program} ${CMAKE_SOURCE_DIR}/${dir}/main.cpp)
+    target_link_libraries(${program} PRIVATE ${target})
+  endif()
+endfunction()
+
+# The executables keep the product's program names.
+function(tev_program_name layer out)
+  if(layer STREQUAL "shell")
+    set(${out} TevEditor2 PARENT_SCOPE)
+  elseif(layer STREQUAL "grep")
+    set(${out} TevGrep PARENT_SCOPE)
+  elseif(layer STREQUAL "launcher")
+    set(${out} TevEditor PARENT_SCOPE)
+  elseif(layer STREQUAL "uninstaller")
+    set(${out} TevUnInstall PARENT_SCOPE)
+  else()
+    set(${out} tev_${layer} PARENT_SCOPE)
+  endif()
+endfunction()

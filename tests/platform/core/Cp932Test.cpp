@@ -1,0 +1,113 @@
+#include "platform/core/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace tev::platform;
+
+namespace {
+
+// Double-byte codes whose character code page 932 also holds under another code; the
+// encoder writes the other, preferred one.
+std::set<int> DuplicateCodes() {
+    std::set<int> codes = {0x8790, 0x8791, 0x8792, 0x8795, 0x8796, 0x8797, 0x879A, 0x879B,
+                           0x879C, 0xFA54, 0xFA58, 0xFA59, 0xFA5A, 0xFA5B};
+    for (int c = 0xFA4A; c <= 0xFA53; ++c) codes.insert(c);  // Roman numerals -> row 13
+    // The NEC-selected IBM extensions (rows ED and EE) -> the IBM extensions (FA-FC).
+    for (int c = 0xED40; c <= 0xEEFC; ++c)
+        if (Cp932DecodeCode(static_cast<std::uint16_t>(c)) != 0xFFFF) codes.insert(c);
+    return codes;
+}
+
+}  // namespace
+
+TEST(Cp932, EveryAssignedDoubleByteCodeRoundTripsExceptKnownDuplicates) {
+    const std::set<int> duplicates = DuplicateCodes();
+    int assigned = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const int code = (lead << 8) | trail;
+            char16_t u = Cp932DecodeCode(static_cast<std::uint16_t>(code));
+            if (u == 0xFFFF) continue;
+            ++assigned;
+            ASSERT_TRUE(Cp932IsLeadByte(lead) && Cp932IsTrailByte(trail)) << std::hex << code;
+            const std::string bytes = {static_cast<char>(lead), static_cast<char>(trail)};
+            const std::u16string wide = Cp932ToUtf16(bytes);
+            ASSERT_EQ(wide, std::u16string(1, u)) << std::hex << code;
+            const std::string back = Utf16ToCp932(wide);
+            if (duplicates.count(code)) {
+                EXPECT_NE(back, bytes) << std::hex << code;
+                EXPECT_EQ(Cp932ToUtf16(back), wide) << std::hex << code;
+                EXPECT_TRUE(Cp932RoundTrips(u));
+            } else {
+                EXPECT_EQ(back, bytes) << std::hex << code;
+            }
+        }
+    }
+    // JIS X 0208, the NEC and IBM extensions and the 1880 user-defined codes.
+    EXPECT_EQ(assigned, 9604);
+}
+
+TEST(Cp932, SingleBytes) {
+    struct Case {
+        unsigned char byte;
+        char16_t unit;
+    } cases[] = {
+        {0x00, 0x0000}, {0x41, u'A'},    {0x5C, 0x005C}, {0x7E, 0x007E}, {0x80, 0x0080},
+        {0xA0, 0xF8F0}, {0xA1, 0xFF61},  {0xB1, 0xFF71}, {0xDF, 0xFF9F}, {0xFD, 0xF8F1},
+        {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes(1, static_cast<char>(c.byte));
+        EXPECT_EQ(Cp932ToUtf16(bytes), std::u16string(1, c.unit)) << int(c.byte);
+        EXPECT_EQ(Utf16ToCp932(std::u16string(1, c.unit)), bytes) << int(c.byte);
+    }
+}
+
+TEST(Cp932, MalformedShiftJisDecodesWithoutLosingTheFollowingByte) {
+    struct Case {
+        std::string in;
+        std::u16string out;
+        std::size_t bad;
+    } cases[] = {
+        {"\x82", u"\u30FB", 1},           // lead byte at the end
+        {"\x82 ", u"\u30FB ", 1},       // lead byte before a byte that cannot trail
+        {"\x85\x40", u"\u30FB", 1},       // unassigned pair
+        {"a\x82\xA0" "b", u"aあb", 0},
+        {std::string("\0\x82\xA0", 3), std::u16string(u"\0あ", 2), 0},  // NUL is a character
+    };
+    for (const Case& c : cases) {
+        std::size_t bad = 99;
+        EXPECT_EQ(Cp932ToUtf16(c.in, &bad), c.out);
+        EXPECT_EQ(bad, c.bad);
+    }
+}
+
+TEST(Cp932, UnmappableCharactersAreFlagged) {
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+        std::size_t unmappable;
+        std::size_t lossy;
+        bool flagged;
+    } cases[] = {
+        {u"abc", "abc", 0, 0, false},
+        {u"表示", "\x95\x5C\x8E\xA6", 0, 0, false},
+        {u"¥100", "\\100", 0, 1, true},      // one-way form: would save as a backslash
+        {u"‾", "~", 0, 1, true},
+        {u"한", "?", 1, 0, true},            // no form at all
+        {u"a\U0001F600b", "a?b", 1, 0, true},  // a surrogate pair is one character
+        {std::u16string(1, char16_t(0xD800)), "?", 1, 0, true},
+        {u"\uFF5E", "\x81\x60", 0, 0, false},  // FF5E and 301C share 8160; FF5E round-trips
+        {u"\u301C", "\x81\x60", 0, 1, true},
+        {u"", "", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::size_t unmappable = 99, lossy = 99;
+        EXPECT_EQ(Utf16ToCp932(c.text, &unmappable, &lossy), c.bytes);
+        EXPECT_EQ(unmappable, c.unmappable);
+        EXPECT_EQ(lossy, c.lossy);
+        EXPECT_EQ(Cp932HasUnmappable(c.text), c.flagged);
+    }
+}
