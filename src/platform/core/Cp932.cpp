@@ -16,7 +16,7 @@ constexpr std::uint16_t kNone = 0xFFFF;
 // Tables derived once from glibc's "CP932" converter plus the single bytes that Windows
 // maps and glibc leaves out. Decoding goes through `decode`, encoding through `encode`.
 struct Tables {
-    std::array<char16_t, 0x10000> decode;  // code -> unit, kNone when unassigned
+    std::array<char16_t, 0x10000> decode;       // code -> unit, kNone when unassigned
     std::array<std::uint16_t, 0x10000> encode;  // unit -> code, kNone when none
 };
 
@@ -106,14 +106,22 @@ const Tables& GetTables() {
     return *tables;
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 }  // namespace
 
-char16_t Cp932DecodeCode(std::uint16_t code) { return GetTables().decode[code]; }
+char16_t Cp932DecodeCode(std::uint16_t code) {
+    return GetTables().decode[code];
+}
 
-std::uint16_t Cp932EncodeUnit(char16_t unit) { return GetTables().encode[unit]; }
+std::uint16_t Cp932EncodeUnit(char16_t unit) {
+    return GetTables().encode[unit];
+}
 
 bool Cp932RoundTrips(char16_t unit) {
     const Tables& t = GetTables();

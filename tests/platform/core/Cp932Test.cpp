@@ -11,8 +11,8 @@ namespace {
 // Double-byte codes whose character code page 932 also holds under another code; the
 // encoder writes the other, preferred one.
 std::set<int> DuplicateCodes() {
-    std::set<int> codes = {0x8790, 0x8791, 0x8792, 0x8795, 0x8796, 0x8797, 0x879A, 0x879B,
-                           0x879C, 0xFA54, 0xFA58, 0xFA59, 0xFA5A, 0xFA5B};
+    std::set<int> codes = {0x8790, 0x8791, 0x8792, 0x8795, 0x8796, 0x8797, 0x879A,
+                           0x879B, 0x879C, 0xFA54, 0xFA58, 0xFA59, 0xFA5A, 0xFA5B};
     for (int c = 0xFA4A; c <= 0xFA53; ++c) codes.insert(c);  // Roman numerals -> row 13
     // The NEC-selected IBM extensions (rows ED and EE) -> the IBM extensions (FA-FC).
     for (int c = 0xED40; c <= 0xEEFC; ++c)
@@ -54,9 +54,9 @@ TEST(Cp932, SingleBytes) {
         unsigned char byte;
         char16_t unit;
     } cases[] = {
-        {0x00, 0x0000}, {0x41, u'A'},    {0x5C, 0x005C}, {0x7E, 0x007E}, {0x80, 0x0080},
-        {0xA0, 0xF8F0}, {0xA1, 0xFF61},  {0xB1, 0xFF71}, {0xDF, 0xFF9F}, {0xFD, 0xF8F1},
-        {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+        {0x00, 0x0000}, {0x41, u'A'},   {0x5C, 0x005C}, {0x7E, 0x007E},
+        {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xA1, 0xFF61}, {0xB1, 0xFF71},
+        {0xDF, 0xFF9F}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
     };
     for (const Case& c : cases) {
         const std::string bytes(1, static_cast<char>(c.byte));
@@ -71,10 +71,12 @@ TEST(Cp932, MalformedShiftJisDecodesWithoutLosingTheFollowingByte) {
         std::u16string out;
         std::size_t bad;
     } cases[] = {
-        {"\x82", u"\u30FB", 1},           // lead byte at the end
-        {"\x82 ", u"\u30FB ", 1},       // lead byte before a byte that cannot trail
-        {"\x85\x40", u"\u30FB", 1},       // unassigned pair
-        {"a\x82\xA0" "b", u"aあb", 0},
+        {"\x82", u"\u30FB", 1},      // lead byte at the end
+        {"\x82 ", u"\u30FB ", 1},    // lead byte before a byte that cannot trail
+        {"\x85\x40", u"\u30FB", 1},  // unassigned pair
+        {"a\x82\xA0"
+         "b",
+         u"aあb", 0},
         {std::string("\0\x82\xA0", 3), std::u16string(u"\0あ", 2), 0},  // NUL is a character
     };
     for (const Case& c : cases) {
@@ -94,9 +96,9 @@ TEST(Cp932, UnmappableCharactersAreFlagged) {
     } cases[] = {
         {u"abc", "abc", 0, 0, false},
         {u"表示", "\x95\x5C\x8E\xA6", 0, 0, false},
-        {u"¥100", "\\100", 0, 1, true},      // one-way form: would save as a backslash
+        {u"¥100", "\\100", 0, 1, true},  // one-way form: would save as a backslash
         {u"‾", "~", 0, 1, true},
-        {u"한", "?", 1, 0, true},            // no form at all
+        {u"한", "?", 1, 0, true},              // no form at all
         {u"a\U0001F600b", "a?b", 1, 0, true},  // a surrogate pair is one character
         {std::u16string(1, char16_t(0xD800)), "?", 1, 0, true},
         {u"\uFF5E", "\x81\x60", 0, 0, false},  // FF5E and 301C share 8160; FF5E round-trips

@@ -1,0 +1,80 @@
+#pragma once
+// The numberings of a text's encoding and line break, their display names, and the moves
+// between Shift-JIS bytes and UTF-16.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tev::foundation {
+
+// The encoding a document carries (editor, dialogs, status bar).
+using TCharCode = std::uint8_t;
+inline constexpr TCharCode ccSJIS = 0;
+inline constexpr TCharCode ccUTF8 = 1;       // with byte-order mark
+inline constexpr TCharCode ccUnicode = 2;    // UTF-16LE with byte-order mark
+inline constexpr TCharCode ccUnicodeBE = 3;  // UTF-16BE with byte-order mark
+inline constexpr TCharCode ccRaw = 4;        // written unconverted
+inline constexpr TCharCode ccJIS = 6;        // runs end with ESC ( J
+inline constexpr TCharCode ccJISAscii = 7;   // runs end with ESC ( B
+inline constexpr TCharCode ccEUC = 8;
+inline constexpr TCharCode ccAuto = 9;
+inline constexpr TCharCode ccUTF8N = 10;  // without byte-order mark
+inline constexpr TCharCode ccUTF7 = 11;
+inline constexpr TCharCode ccUnknown = 12;
+
+// The encoding the detection and conversion routines speak.
+using TConvCode = int;
+inline constexpr TConvCode cvAscii = 0;
+inline constexpr TConvCode cvBinary = 1;
+inline constexpr TConvCode cvJIS = 2;
+inline constexpr TConvCode cvJISAscii = 3;
+inline constexpr TConvCode cvEUC = 4;
+inline constexpr TConvCode cvSJIS = 5;
+inline constexpr TConvCode cvUTF16LE = 6;
+inline constexpr TConvCode cvUTF16BE = 7;
+inline constexpr TConvCode cvUTF8BOM = 8;
+inline constexpr TConvCode cvAuto = 9;
+inline constexpr TConvCode cvUTF8 = 10;
+inline constexpr TConvCode cvUTF7 = 11;
+inline constexpr TConvCode cvUnknown = 99;
+
+using TLineBreakCode = int;
+inline constexpr TLineBreakCode lbNone = 0;
+inline constexpr TLineBreakCode lbCRLF = 1;
+inline constexpr TLineBreakCode lbCR = 2;
+inline constexpr TLineBreakCode lbLF = 3;
+
+TCharCode ConvCodeToCharCode(TConvCode code);
+TConvCode CharCodeToConvCode(TCharCode code);
+
+// Display name of an encoding, as Shift-JIS bytes or UTF-16.
+std::string CharCodeName(TCharCode code, bool longName);
+std::u16string CharCodeNameW(TCharCode code, bool longName);
+// The TConvCode of a long display name (exact, case-sensitive); 0 for any other text.
+TConvCode CharCodeFromName(std::string_view name);
+
+// The choice lists of the dialogs, in display order (Shift-JIS bytes).
+inline constexpr int kEncodingNameCount = 8;
+const std::string& EncodingLongName(int index);   // "JIS" ... "Unicode(UTF-7)"
+const std::string& EncodingShortName(int index);  // "JIS" ... "UTF7"
+inline constexpr int kLineBreakNameCount = 3;
+const std::string& LineBreakLongName(int index);  // "CR + LF", "CR ONLY", "LF ONLY"
+const std::string& AutoDetectName();              // "自動判別"
+const std::string& UndeterminedName();            // "判別不可"
+
+TLineBreakCode LineBreakFromName(std::string_view name);
+// Short name of a line break; a value outside 1-3 is first set to lbCRLF.
+std::string LineBreakShortName(TLineBreakCode& code);
+
+std::u16string SJISToWide(std::string_view sjis);
+std::string WideToSJIS(std::u16string_view wide);
+bool IsJapaneseLocale();
+// Where a document's Shift-JIS text meets UTF-16 text. The program's code page is always
+// 932, whatever the user's locale, so these are SJISToWide and WideToSJIS.
+std::u16string AnsiToWideJ(std::string_view text);
+std::string WideToAnsiJ(std::u16string_view text);
+// True when some character has no Shift-JIS form that decodes back to it ("¥" included).
+bool HasUnmappableChars(std::u16string_view text);
+
+}  // namespace tev::foundation
