@@ -1,0 +1,29 @@
+#pragma once
+// The main thread's call queue: worker threads hand work to the main thread here, as a
+// posted call (fire and forget) or a synchronised call (the worker waits until it ran).
+// The GUI layer installs a wake-up that makes its event loop call ProcessPendingCalls;
+// headless tests call it themselves.
+
+#include <functional>
+
+namespace tev::platform {
+
+// Marks the calling thread as the main thread. Called once at start-up; until then the
+// first thread that uses the queue counts as the main thread.
+void SetMainThread();
+bool IsMainThread();
+
+// Runs `fn` on the main thread later. Safe from any thread.
+void PostToMainThread(std::function<void()> fn);
+
+// Runs `fn` on the main thread and waits until it has run; runs it at once when called on
+// the main thread. An exception thrown by `fn` is rethrown in the caller.
+void SendToMainThread(const std::function<void()>& fn);
+
+// Runs every call queued so far, on the main thread. Returns how many ran.
+int ProcessPendingCalls();
+
+// Called (from any thread) whenever a call is queued, so that the event loop wakes up.
+void SetMainThreadWakeup(std::function<void()> wakeup);
+
+}  // namespace tev::platform

@@ -1,0 +1,118 @@
+#include "platform/core/StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/core/MainThread.h"
+
+using tev::platform::TDuplicates;
+using tev::platform::TStringList;
+using tev::platform::TWideStringList;
+
+TEST(StringList, CommaTextRoundTripsAwkwardItems) {
+    struct Case {
+        std::vector<std::string> items;
+        std::string comma;
+    } cases[] = {
+        {{"a", "b"}, "a,b"},
+        {{"a b", "c"}, "\"a b\",c"},
+        {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+        {{""}, "\"\""},
+        {{"a", "", "b"}, "a,,b"},
+        {{"x,y"}, "\"x,y\""},
+        {{"\x95\x5C", "\x83\x5C"}, "\x95\x5C,\x83\x5C"},  // trail byte 5C is not a delimiter
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        TStringList list;
+        for (const auto& s : c.items) list.Add(s);
+        EXPECT_EQ(list.CommaText(), c.comma);
+        TStringList back;
+        back.SetCommaText(c.comma);
+        EXPECT_EQ(back.ToVector(), c.items) << c.comma;
+    }
+}
+
+TEST(StringList, CommaTextParsingOfHandWrittenText) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"a b", {"a", "b"}},  // a blank separates unquoted items
+        {" a , b ", {"a", "b"}},
+        {"a,", {"a", ""}},     // a trailing comma adds an empty item
+        {"\"open", {"open"}},  // an unclosed quote takes the rest
+        {".css,.htm", {".css", ".htm"}},
+    };
+    for (const Case& c : cases) {
+        TStringList list;
+        list.SetCommaText(c.text);
+        EXPECT_EQ(list.ToVector(), c.items) << c.text;
+    }
+}
+
+TEST(StringList, SortedListFoldsAsciiCaseAndHandlesDuplicates) {
+    TStringList list;
+    list.SetSorted(true);
+    list.Add("select");
+    list.Add("FROM");
+    EXPECT_EQ(list.Add("Select"), 1);  // dupIgnore keeps the first
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.IndexOf("from"), 0);
+    list.SetDuplicates(TDuplicates::dupError);
+    EXPECT_THROW(list.Add("from"), tev::platform::EStringListError);
+    list.SetCaseSensitive(true);
+    list.SetDuplicates(TDuplicates::dupAccept);
+    list.Add("from");
+    EXPECT_EQ(list.Count(), 3);
+    // A trail byte that looks like a lower-case letter is not folded: 82 61 is not 82 41.
+    TStringList kana;
+    kana.SetSorted(true);
+    kana.Add("\x82\x61");
+    EXPECT_EQ(kana.IndexOf("\x82\x41"), -1);
+    EXPECT_EQ(kana.IndexOf("\x82\x61"), 0);
+}
+
+TEST(StringList, TextAndValues) {
+    TWideStringList list;
+    list.SetText(u"a=1\r\nb=2\rc\nd=");
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Values(u"B"), u"2");
+    EXPECT_EQ(list.Values(u"c"), u"");
+    list.SetValues(u"a", u"");
+    EXPECT_EQ(list.IndexOfName(u"a"), -1);
+    list.SetValues(u"e", u"5");
+    EXPECT_EQ(list.Text(), u"b=2\r\nc\r\nd=\r\ne=5\r\n");
+}
+
+TEST(StringList, BatchedChangesNotifyOnce) {
+    TStringList list;
+    int changes = 0;
+    list.OnChange = [&] { ++changes; };
+    list.BeginUpdate();
+    list.Add("a");
+    list.Add("b");
+    list.EndUpdate();
+    EXPECT_EQ(changes, 1);
+    list.BeginUpdate();
+    list.EndUpdate();
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(MainThread, WorkerCallsRunOnTheMainThread) {
+    tev::platform::SetMainThread();
+    int value = 0;
+    bool ranOnMain = false;
+    std::thread worker([&] {
+        tev::platform::PostToMainThread([&] { value += 1; });
+        tev::platform::SendToMainThread([&] {
+            value += 10;
+            ranOnMain = tev::platform::IsMainThread();
+        });
+    });
+    while (value < 11) tev::platform::ProcessPendingCalls();
+    worker.join();
+    EXPECT_EQ(value, 11);
+    EXPECT_TRUE(ranOnMain);
+}
