@@ -1,0 +1,119 @@
+#pragma once
+// The built-in regular-expression engine: a pattern of Shift-JIS text compiled into a DFA,
+// and the leftmost-longest search in Shift-JIS text. Literals, escapes, bracket
+// expressions, ".", grouping, "|", "*", "+", "?" and the line anchors "^" and "$".
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editorctl/regex/RegExpAutomaton.h"
+
+namespace tev::editorctl {
+
+// Compiled patterns kept, the empty one included.
+inline constexpr int kRECacheCapacity = 30;
+
+// The work of one search: DFA steps, at most a base plus a share per byte of the text.
+// Leftmost-longest search restarts at every position, so some patterns ("a.*b" over a
+// long run of "a") would take time quadratic in the length of a line.
+inline constexpr std::size_t kRESearchStepsBase = std::size_t{1} << 22;
+inline constexpr std::size_t kRESearchStepsPerByte = 64;
+
+class TRegularExpression {
+public:
+    TRegularExpression();
+    virtual ~TRegularExpression() = default;
+    TRegularExpression(const TRegularExpression&) = delete;
+    TRegularExpression& operator=(const TRegularExpression&) = delete;
+
+    const std::string& RegExp() const { return regExp_; }
+    // Compiles the pattern or takes it from the cache. A bad pattern raises
+    // ERegExpParser and leaves the empty pattern in force with RegExp "".
+    virtual void SetRegExp(const std::string& pattern);
+
+    virtual std::uint16_t LineHeadCode() const { return 0xFFFD; }
+    virtual std::uint16_t LineTailCode() const { return 0xFFFE; }
+
+    const TRE_DFA& DFA() const { return *cache_[static_cast<std::size_t>(current_)].Dfa; }
+    bool HasLineHeadAnchor() const { return DFA().HasLineHeadAnchor(); }
+    bool HasLineTailAnchor() const { return DFA().HasLineTailAnchor(); }
+
+    // The cache: entry 0 is the empty pattern; new entries go in at 1.
+    int CacheCount() const { return static_cast<int>(cache_.size()); }
+    int CacheIndexOf(std::string_view expanded) const;
+    int CurrentIndex() const { return current_; }
+
+protected:
+    // Compiles the expanded pattern into the current cache entry; on failure the entry is
+    // deleted, entry 0 becomes current and the exception propagates.
+    virtual void CompileRegExp(const std::string& expanded);
+    // The pattern as the cache knows it; the dictionaries rewrite it here.
+    virtual std::string ExpandRegExp(const std::string& pattern) { return pattern; }
+
+private:
+    struct TEntry {
+        std::string Pattern;
+        std::unique_ptr<TRE_DFA> Dfa;
+    };
+    std::string regExp_;
+    std::vector<TEntry> cache_;
+    int current_ = 0;
+};
+
+enum TMatchCORE_LineSeparator { mcls_CRLF = 0, mcls_LF = 1 };
+
+// A match: byte offsets in the text searched, End exclusive.
+struct TREMatch {
+    std::size_t Start;
+    std::size_t End;
+};
+
+class TMatchCORE : public TRegularExpression {
+public:
+    TMatchCORE() = default;
+
+    TMatchCORE_LineSeparator LineSeparator() const { return lineSeparator_; }
+    void SetLineSeparator(TMatchCORE_LineSeparator value) { lineSeparator_ = value; }
+
+    // The matchers. The text ends at its end or at its first NUL byte. A search whose work
+    // passes the cap raises ERegExpTooComplex.
+    // Leftmost-longest, without anchor handling.
+    std::optional<TREMatch> SearchPlain(std::string_view text) const;
+    // The text begins at a line start.
+    std::optional<TREMatch> SearchAtLineStart(std::string_view text) const;
+    // Only the positions after an LF are line starts.
+    std::optional<TREMatch> SearchAfterLineStart(std::string_view text) const;
+
+private:
+    class TSteps;
+    std::optional<std::size_t> MatchHere(int state, std::string_view text, std::size_t pos,
+                                         bool lineTail, TSteps& steps) const;
+    std::optional<std::size_t> MatchHereAtLineStart(std::string_view text, std::size_t pos,
+                                                    TSteps& steps) const;
+    std::optional<TREMatch> SearchAfterLineStartFrom(std::string_view text, TSteps& steps) const;
+
+    TMatchCORE_LineSeparator lineSeparator_ = mcls_CRLF;
+};
+
+// The search object of an editor: chooses the matcher from the compiled pattern.
+class TAWKStr : public TMatchCORE {
+public:
+    TAWKStr() = default;
+
+    void SetRegExp(const std::string& pattern) override;
+
+    // The 1-based byte position of the match, 0 when none; `matchPos` and `matchLength`
+    // get the same position and the length in bytes (0 and 0 when none).
+    std::size_t Match(std::string_view text, std::size_t* matchPos = nullptr,
+                      std::size_t* matchLength = nullptr) const;
+
+private:
+    void SelectMatcher() { atLineStart_ = HasLineHeadAnchor() || HasLineTailAnchor(); }
+    bool atLineStart_ = false;
+};
+
+}  // namespace tev::editorctl
