@@ -1,0 +1,287 @@
+#include "platform/core/FileAccess.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace tev::platform {
+namespace {
+
+void FillStatus(const struct stat& st, bool isLink, const std::string& name, bool writable,
+                TFileStatus& out) {
+    out.isDirectory = S_ISDIR(st.st_mode);
+    out.isRegular = S_ISREG(st.st_mode);
+    out.isSymlink = isLink;
+    out.size = static_cast<std::int64_t>(st.st_size);
+    out.modified = st.st_mtim;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.mode = st.st_mode;
+    int attr = 0;
+    // A file without any write bit counts as marked read-only also for root, who may write
+    // it all the same.
+    if ((st.st_mode & 0222) == 0 || !writable) attr |= faReadOnly;
+    if (!name.empty() && name[0] == '.') attr |= faHidden;
+    if (out.isDirectory)
+        attr |= faDirectory;
+    else if (out.isRegular)
+        attr |= faArchive;
+    else
+        attr |= faSysFile;
+    if (isLink) attr |= faSymLink;
+    out.attributes = attr;
+}
+
+std::string LastName(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const auto slash = p.find_last_of('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// True when another open file description holds a lock that `type` would conflict with.
+bool LockedByOthers(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;  // no locks on this file system
+    return fl.l_type != F_UNLCK;
+}
+
+// Opens a regular file without blocking on anything else; -1 with errno set otherwise.
+int OpenRegular(const std::string& path, int flags) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    // O_NONBLOCK: should the name become a FIFO between the stat and the open, the open
+    // returns at once instead of waiting for a writer.
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// The nearest existing folder at or above `path`, for volume queries about a file that is
+// still to be written.
+std::string ExistingAncestor(const std::string& path) {
+    std::string p = AbsolutePath(path);
+    struct stat st;
+    for (;;) {
+        while (p.size() > 1 && p.back() == '/') p.pop_back();
+        if (p.empty() || p == "/" || stat(p.c_str(), &st) == 0) return p.empty() ? "/" : p;
+        const auto slash = p.find_last_of('/');
+        p = slash == 0 || slash == std::string::npos ? "/" : p.substr(0, slash);
+    }
+}
+
+}  // namespace
+
+bool GetFileStatus(const std::string& path, TFileStatus& status) {
+    struct stat lst, st;
+    if (lstat(path.c_str(), &lst) != 0) return false;
+    const bool isLink = S_ISLNK(lst.st_mode);
+    if (isLink) {
+        if (stat(path.c_str(), &st) != 0) return false;
+    } else {
+        st = lst;
+    }
+    FillStatus(st, isLink, LastName(path), access(path.c_str(), W_OK) == 0, status);
+    return true;
+}
+
+int FileAttributes(const std::string& path) {
+    TFileStatus st;
+    return GetFileStatus(path, st) ? st.attributes : -1;
+}
+
+TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& entries) {
+    entries.clear();
+    const std::string dirPath = folder.empty() ? "." : folder;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(dirPath.c_str()), closedir);
+    if (!dir) return TFileResult::Failure(errno, "Cannot list the folder", folder);
+    const std::string prefix = dirPath.back() == '/' ? dirPath : dirPath + "/";
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) {
+            if (errno != 0) return TFileResult::Failure(errno, "Cannot list the folder", folder);
+            break;
+        }
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        TDirEntry entry;
+        entry.name = name;
+        if (GetFileStatus(prefix + name, entry.status)) entries.push_back(std::move(entry));
+    }
+    return TFileResult::Success();
+}
+
+int ProbeOpenMode(const std::string& path) {
+    if (ProbeOpenForWriting(path)) return 0;
+    FdCloser f{OpenRegular(path, O_RDONLY)};
+    if (f.fd >= 0 && !LockedByOthers(f.fd, F_RDLCK)) return 1;
+    return 9;
+}
+
+TFileResult ProbeOpenForWriting(const std::string& path) {
+    FdCloser f{OpenRegular(path, O_RDWR)};
+    if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    if (LockedByOthers(f.fd, F_WRLCK))
+        return TFileResult::Failure(EBUSY, "Locked by another program", path);
+    return TFileResult::Success();
+}
+
+TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::int64_t maxBytes) {
+    bytes.clear();
+    FdCloser f{OpenRegular(path, O_RDONLY)};
+    if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    struct stat st;
+    if (fstat(f.fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+    if (st.st_size > maxBytes) return TFileResult::Failure(EFBIG, "Too large", path);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(f.fd, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            const int e = errno;
+            bytes.clear();
+            return TFileResult::Failure(e, "Cannot read", path);
+        }
+        if (n == 0) break;
+        if (static_cast<std::int64_t>(bytes.size()) + n > maxBytes) {
+            bytes.clear();
+            return TFileResult::Failure(EFBIG, "Too large", path);
+        }
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    return TFileResult::Success();
+}
+
+TFileResult CopyFileContents(const std::string& source, const std::string& destination,
+                             bool keepTime) {
+    FdCloser in{OpenRegular(source, O_RDONLY)};
+    if (in.fd < 0) return TFileResult::Failure(errno, "Cannot open", source);
+    struct stat src;
+    if (fstat(in.fd, &src) != 0) return TFileResult::Failure(errno, "Cannot read", source);
+    struct stat dst;
+    if (stat(destination.c_str(), &dst) == 0 && dst.st_dev == src.st_dev &&
+        dst.st_ino == src.st_ino)
+        return TFileResult::Failure(EINVAL, "Cannot copy a file onto itself", destination);
+
+    TAtomicFile out;
+    if (TFileResult r = out.Begin(destination); !r) return r;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(in.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return TFileResult::Failure(errno, "Cannot read", source);
+        if (n == 0) break;
+        if (TFileResult r = out.Write(std::string_view(buf, static_cast<std::size_t>(n))); !r)
+            return r;
+    }
+    if (keepTime) out.SetModificationTime(src.st_mtim);
+    return out.Commit();
+}
+
+bool GetDiskSpace(const std::string& path, TDiskSpace& space) {
+    struct statvfs vfs;
+    if (statvfs(ExistingAncestor(path).c_str(), &vfs) != 0) return false;
+    space.total = static_cast<std::int64_t>(vfs.f_blocks) * static_cast<std::int64_t>(vfs.f_frsize);
+    space.freeToCaller =
+        static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+    return true;
+}
+
+bool IsOnNetworkVolume(const std::string& path) {
+    struct statfs fs;
+    if (statfs(ExistingAncestor(path).c_str(), &fs) != 0) return false;
+    switch (static_cast<std::uint32_t>(fs.f_type)) {
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x5346414F:  // AFS
+        case 0x73757245:  // Coda
+        case 0x564C:      // NCP
+        case 0x01021997:  // 9P
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsOnRemovableVolume(const std::string& path) {
+    struct stat st;
+    if (stat(ExistingAncestor(path).c_str(), &st) != 0) return false;
+    const std::string dev = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
+                            std::to_string(minor(st.st_dev));
+    std::unique_ptr<char, void (*)(void*)> real(realpath(dev.c_str(), nullptr), std::free);
+    if (!real) return false;
+    std::string device = real.get();
+    // A partition's removable flag lives with the whole disk, one folder up.
+    if (access((device + "/partition").c_str(), F_OK) == 0)
+        device = device.substr(0, device.find_last_of('/'));
+    std::ifstream flag(device + "/removable");
+    char c = '0';
+    return flag.get(c) && c == '1';
+}
+
+std::string CurrentDirectory() {
+    std::vector<char> buf(4096);
+    for (;;) {
+        if (getcwd(buf.data(), buf.size())) return std::string(buf.data());
+        if (errno != ERANGE) return std::string();
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty()) return std::string();
+    const std::string full = path[0] == '/' ? path : CurrentDirectory() + "/" + path;
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= full.size()) {
+        const auto slash = full.find('/', i);
+        const std::size_t end = slash == std::string::npos ? full.size() : slash;
+        const std::string part = full.substr(i, end - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        if (slash == std::string::npos) break;
+        i = slash + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts) out += "/" + p;
+    if (out.empty()) return "/";
+    if (full.back() == '/') out += "/";
+    return out;
+}
+
+}  // namespace tev::platform

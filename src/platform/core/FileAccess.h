@@ -1,0 +1,87 @@
+#pragma once
+// What the program asks of the file system besides writing: file status with the
+// attribute bits the program tests, folder listings, open probes that honour the file locks
+// of other editors, reading whole regular files, copying, disk space and the kind of volume
+// a file lives on. Paths are native byte strings. Nothing here changes the current
+// directory, and nothing opens a FIFO or a device (they would block or have side effects).
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/core/SafeFile.h"
+
+namespace tev::platform {
+
+// Attribute bits as the program tests them.
+inline constexpr int faReadOnly = 0x01;  // the user may not write the file
+inline constexpr int faHidden = 0x02;    // the name starts with "."
+inline constexpr int faSysFile = 0x04;   // neither a regular file nor a folder
+inline constexpr int faVolumeID = 0x08;  // never set
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;   // a regular file
+inline constexpr int faSymLink = 0x400;  // the name is a symbolic link
+inline constexpr int faAnyFile = 0x3F;
+
+struct TFileStatus {
+    bool isDirectory = false;
+    bool isRegular = false;
+    bool isSymlink = false;  // the name itself is a link (the rest describes its target)
+    std::int64_t size = 0;
+    timespec modified{};
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t mode = 0;
+    int attributes = 0;
+};
+
+// False when the name does not exist (a dangling link counts as missing).
+bool GetFileStatus(const std::string& path, TFileStatus& status);
+// The attribute bits, -1 when the name does not exist.
+int FileAttributes(const std::string& path);
+
+struct TDirEntry {
+    std::string name;
+    TFileStatus status;
+};
+// The entries of a folder without "." and ".."; entries whose status cannot be read (a
+// dangling link) are left out.
+TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& entries);
+
+// How a file may be opened, as the windows decide between editable and read-only:
+// 0 for reading and writing while no other program holds a lock on it, 1 for reading only,
+// 9 not at all (missing, not a regular file, no permission, locked exclusively).
+int ProbeOpenMode(const std::string& path);
+// Opens for reading and writing as ProbeOpenMode's 0 does; the failure tells why not.
+TFileResult ProbeOpenForWriting(const std::string& path);
+
+// Reads a whole regular file. A FIFO, device or folder is refused without opening it for
+// long; a file larger than maxBytes fails with EFBIG.
+TFileResult ReadRegularFile(const std::string& path, std::string& bytes,
+                            std::int64_t maxBytes = INT64_MAX);
+
+// Copies a regular file under the saving rule; with keepTime the copy gets the source's
+// modification time (a failure to set it is ignored). Copying a file onto itself (the same
+// device and inode, also through links) fails with EINVAL and leaves it alone.
+TFileResult CopyFileContents(const std::string& source, const std::string& destination,
+                             bool keepTime);
+
+struct TDiskSpace {
+    std::int64_t total = -1;
+    std::int64_t freeToCaller = -1;
+};
+// Space of the volume that holds `path`; false when it cannot be queried.
+bool GetDiskSpace(const std::string& path, TDiskSpace& space);
+
+// The volume of `path` is a network file system (NFS, SMB/CIFS, AFS, Coda, NCP).
+bool IsOnNetworkVolume(const std::string& path);
+// The volume of `path` lives on a block device that the kernel marks removable.
+bool IsOnRemovableVolume(const std::string& path);
+
+// The absolute form of `path` against the current directory, with "." and ".." and
+// doubled "/" resolved as text (links are not followed).
+std::string AbsolutePath(const std::string& path);
+std::string CurrentDirectory();
+
+}  // namespace tev::platform

@@ -1,0 +1,28 @@
+#pragma once
+// Where the program and the user's files live: the folder of the running executable (the
+// program folder, read-only when installed) and the user's folders after the XDG base
+// directory rules. Paths are native byte strings; folders end without "/" unless stated.
+
+#include <string>
+
+namespace tev::platform {
+
+// The folder of the running executable, with a final "/".
+std::string ExecutableFolder();
+// The file name of the running executable.
+std::string ExecutableName();
+
+std::string HomeFolder();
+// $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute.
+std::string UserDataHome();
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute.
+std::string UserConfigHome();
+// A user folder of user-dirs.dirs ("DESKTOP", "DOCUMENTS", ...); ~/Desktop and
+// ~/Documents when the file does not name them; empty for an unknown kind.
+std::string UserDirectory(const std::string& kind);
+
+// Creates a folder with all missing parents (mode 0777 less the umask); true when it
+// exists afterwards.
+bool ForceDirectories(const std::string& folder);
+
+}  // namespace tev::platform

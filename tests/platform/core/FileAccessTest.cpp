@@ -1,0 +1,190 @@
+#include "platform/core/FileAccess.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+#include "common/FileSizeLimit.h"
+#include "common/TempFolder.h"
+
+using namespace tev::platform;
+using tev::test::FileSizeLimit;
+using tev::test::TempFolder;
+
+namespace {
+
+// Holds an open-file-description lock on a file, as another editor would.
+struct HeldLock {
+    int fd;
+    HeldLock(const std::string& path, short type) {
+        fd = open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    }
+    ~HeldLock() { close(fd); }
+};
+
+// Runs `fn` on another thread and fails when it has not returned within five seconds;
+// `unblock` then releases it so that the test can end.
+template <typename Fn>
+auto WithinTimeout(Fn fn, const std::function<void()>& unblock) {
+    auto future = std::async(std::launch::async, fn);
+    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "blocked";
+        unblock();
+    }
+    return future.get();
+}
+
+void OpenFifoForWriting(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+}
+
+}  // namespace
+
+TEST(FileAccess, ProbeHonoursLocksOfOtherEditors) {
+    TempFolder dir;
+    const std::string path = dir / "a.txt";
+    TempFolder::Write(path, "text");
+    EXPECT_EQ(ProbeOpenMode(path), 0);
+    {
+        HeldLock reader(path, F_RDLCK);  // an editor that holds the file against writers
+        EXPECT_EQ(ProbeOpenMode(path), 1);
+        EXPECT_EQ(ProbeOpenForWriting(path).error, EBUSY);
+    }
+    {
+        HeldLock writer(path, F_WRLCK);  // held exclusively
+        EXPECT_EQ(ProbeOpenMode(path), 9);
+    }
+    EXPECT_EQ(ProbeOpenMode(dir / "missing.txt"), 9);
+    EXPECT_EQ(ProbeOpenMode(dir.Path()), 9);
+}
+
+TEST(FileAccess, AReadOnlyFileProbesAsReadable) {
+    if (geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing";
+    TempFolder dir;
+    const std::string path = dir / "ro.txt";
+    TempFolder::Write(path, "text");
+    chmod(path.c_str(), 0444);
+    EXPECT_EQ(ProbeOpenMode(path), 1);
+}
+
+TEST(FileAccess, AFifoIsRefusedWithoutBlocking) {
+    TempFolder dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto unblock = [&] { OpenFifoForWriting(fifo); };
+    EXPECT_EQ(WithinTimeout([&] { return ProbeOpenMode(fifo); }, unblock), 9);
+    std::string bytes;
+    const TFileResult r = WithinTimeout([&] { return ReadRegularFile(fifo, bytes); }, unblock);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error, EINVAL);
+    EXPECT_EQ(FileAttributes(fifo) & (faSysFile | faArchive), faSysFile);
+}
+
+TEST(FileAccess, ReadsWholeRegularFilesWithinACap) {
+    TempFolder dir;
+    const std::string path = dir / "data.bin";
+    const std::string content("a\0b\xFF", 4);
+    TempFolder::Write(path, content);
+    std::string bytes;
+    ASSERT_TRUE(ReadRegularFile(path, bytes));
+    EXPECT_EQ(bytes, content);
+    EXPECT_EQ(ReadRegularFile(path, bytes, 3).error, EFBIG);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadRegularFile(dir / "none", bytes).error, ENOENT);
+    EXPECT_EQ(ReadRegularFile(dir.Path(), bytes).error, EISDIR);
+}
+
+TEST(FileAccess, StatusReportsSixtyFourBitSizesAndAttributes) {
+    TempFolder dir;
+    const std::string big = dir / "big.bin";
+    TempFolder::Write(big, "");
+    ASSERT_EQ(truncate(big.c_str(), 5LL << 30), 0);  // sparse: takes no space
+    TFileStatus st;
+    ASSERT_TRUE(GetFileStatus(big, st));
+    EXPECT_EQ(st.size, 5LL << 30);
+    EXPECT_EQ(st.attributes & (faArchive | faDirectory | faHidden), faArchive);
+
+    TempFolder::Write(dir / ".hidden", "");
+    EXPECT_TRUE(FileAttributes(dir / ".hidden") & faHidden);
+    EXPECT_TRUE(FileAttributes(dir.Path()) & faDirectory);
+    chmod(big.c_str(), 0444);
+    EXPECT_TRUE(FileAttributes(big) & faReadOnly);
+    ASSERT_EQ(symlink("big.bin", (dir / "link").c_str()), 0);
+    EXPECT_EQ(FileAttributes(dir / "link") & (faSymLink | faArchive), faSymLink | faArchive);
+    ASSERT_EQ(symlink("nothing", (dir / "dangling").c_str()), 0);
+    EXPECT_EQ(FileAttributes(dir / "dangling"), -1);
+    EXPECT_EQ(FileAttributes(dir / "none"), -1);
+}
+
+TEST(FileAccess, CopyOntoItselfLeavesTheFileWhole) {
+    TempFolder dir;
+    const std::string path = dir / "self.txt";
+    TempFolder::Write(path, "precious");
+    ASSERT_EQ(link(path.c_str(), (dir / "hard.txt").c_str()), 0);
+    ASSERT_EQ(symlink("self.txt", (dir / "soft.txt").c_str()), 0);
+    for (const std::string& dest : {path, dir / "hard.txt", dir / "soft.txt"}) {
+        const TFileResult r = CopyFileContents(path, dest, false);
+        EXPECT_FALSE(r) << dest;
+        EXPECT_EQ(r.error, EINVAL);
+        EXPECT_EQ(TempFolder::Read(path), "precious");
+    }
+}
+
+TEST(FileAccess, CopyKeepsTheDateAndAFailedCopyLeavesNoPartialFile) {
+    TempFolder dir;
+    const std::string src = dir / "src.txt";
+    TempFolder::Write(src, std::string(50000, 's'));
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, src.c_str(), old, 0);
+    ASSERT_TRUE(CopyFileContents(src, dir / "copy.txt", true));
+    TFileStatus st;
+    ASSERT_TRUE(GetFileStatus(dir / "copy.txt", st));
+    EXPECT_EQ(st.modified.tv_sec, 1000000000);
+    EXPECT_EQ(TempFolder::Read(dir / "copy.txt"), std::string(50000, 's'));
+
+    TempFolder::Write(dir / "dest.txt", "before");
+    TFileResult r;
+    {
+        FileSizeLimit limit(4096);
+        r = CopyFileContents(src, dir / "dest.txt", false);
+        EXPECT_FALSE(CopyFileContents(src, dir / "fresh.txt", false));
+    }
+    EXPECT_EQ(r.error, EFBIG);
+    EXPECT_EQ(TempFolder::Read(dir / "dest.txt"), "before");
+    EXPECT_FALSE(std::filesystem::exists(dir / "fresh.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+}
+
+TEST(FileAccess, AbsolutePathResolvesDotsAsText) {
+    const std::string cwd = CurrentDirectory();
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"/a/b/../c", "/a/c"},
+        {"/a/./b//c", "/a/b/c"},
+        {"/..", "/"},
+        {"/a/b/", "/a/b/"},
+        {"x", cwd + "/x"},
+        {"", ""},
+        {"/", "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AbsolutePath(c.in), c.out) << c.in;
+}
+
+TEST(FileAccess, DiskSpaceAndVolumeKindOfAFileStillToBeWritten) {
+    TempFolder dir;
+    TDiskSpace space;
+    ASSERT_TRUE(GetDiskSpace(dir / "not/yet/there.txt", space));
+    EXPECT_GT(space.total, 0);
+    EXPECT_GE(space.freeToCaller, 0);
+    EXPECT_FALSE(IsOnNetworkVolume(dir / "x"));
+}
