@@ -1,0 +1,173 @@
+#pragma once
+// Screen rows of a document: Shift-JIS text without line-break bytes, plus the state of
+// each row (how it ends, the colouring state carried into it, its marks).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tev::engine {
+
+// How a row ends.
+enum TRowAttribute : std::uint8_t {
+    raCrlf = 0,     // the logical line ends here with a line break
+    raWrapped = 1,  // the logical line goes on in the next row, no byte lost between them
+    raEof = 2,      // the last row of the text, no line break after it
+    raInvalid = 3,  // no row: an empty range, the undo record of a pure insertion
+};
+
+// Row marks: bits 0-9 the numbered bookmarks, bits 10-15 six further marks.
+constexpr std::uint16_t BookmarkBit(int n) {
+    return static_cast<std::uint16_t>(1u << n);
+}
+constexpr std::uint16_t MarkBit(int n) {
+    return static_cast<std::uint16_t>(1u << (10 + n));
+}
+inline constexpr std::uint16_t kBookmarkBits = 0x03FF;
+inline constexpr std::uint16_t kMarkBits = 0xFC00;
+
+// The state of one row. Every field has its own storage, so setting one never touches
+// another, and a count such as WrappedByte is kept whole (it is never written to a file).
+struct TRowState {
+    TRowAttribute RowAttribute = raCrlf;
+    // The RowAttribute of the previous row when this row's state was computed.
+    TRowAttribute PrevRowAttribute = raCrlf;
+    // The multi-row bracket open at the row start: -2 not computed yet, -1 none, else the
+    // index into the fountain's brackets.
+    int BracketIndex = -2;
+    int ElementIndex = 0;  // language-specific parser state
+    int WrappedByte = 0;   // bytes at the row start that belong to a token begun earlier
+    int Remain = 0;        // further language-specific parser state
+    int StartToken = 0;    // token kind that goes on at the row start
+    int PrevToken = 0;     // kind of the last token before the row
+    std::uint16_t RowMarks = 0;
+
+    bool operator==(const TRowState&) const = default;
+};
+
+// The state the fountain parser carries from one row into the next.
+struct TRowAttributeData {
+    TRowAttribute RowAttribute = raCrlf;
+    TRowAttribute PrevRowAttribute = raCrlf;
+    int BracketIndex = -1;
+    int ElementIndex = 0;
+    int WrappedByte = 0;
+    int Remain = 0;
+    int StartToken = 0;
+    int PrevToken = 0;
+    std::string DataStr;
+
+    bool operator==(const TRowAttributeData&) const = default;
+};
+
+// The state at the top of a document.
+inline TRowAttributeData InitialRowAttributeData() {
+    return TRowAttributeData{};
+}
+
+struct TheStringItem {
+    std::string FString;     // the row's text
+    std::string FDataStr;    // the string part of the parser state carried into the row
+    std::int32_t FData = 0;  // free per-row integer, moved with its row
+    TRowState FState;
+};
+
+// A list of rows. Changes are announced through OnChanging before and OnChange after,
+// except inside BeginUpdate / EndUpdate, which announce once for the whole batch.
+class TheStringList {
+public:
+    TheStringList() = default;
+    TheStringList(const TheStringList&) = delete;
+    TheStringList& operator=(const TheStringList&) = delete;
+    virtual ~TheStringList();
+
+    std::function<void()> OnChange;
+    std::function<void()> OnChanging;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    int Capacity() const { return capacity_; }
+    void SetCapacity(int capacity);
+
+    const std::string& Get(int index) const;
+    const std::string& operator[](int index) const { return Get(index); }
+    // Replaces the text only; the row keeps its state and marks.
+    void Put(int index, std::string_view text);
+    int Add(std::string_view text);
+    // A new row has the state of a row never computed (TRowState{}).
+    void Insert(int index, std::string_view text);
+    void Delete(int index);
+    // Swaps two rows whole: text, data and state.
+    void Exchange(int index1, int index2);
+    virtual void Clear();
+
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Per-row values; setting them announces nothing.
+    std::int32_t GetData(int index) const;
+    void SetData(int index, std::int32_t value);
+    const std::string& GetDataStr(int index) const;
+    void SetDataStr(int index, std::string_view value);
+    const TRowState& GetRowState(int index) const;
+    void SetRowState(int index, const TRowState& state);
+
+protected:
+    // Called by BeginUpdate on the outermost level (true) and by the matching EndUpdate.
+    virtual void SetUpdateState(bool updating);
+    virtual void Changed();
+    virtual void Changing();
+
+    void CheckIndex(int index) const;
+    [[noreturn]] static void IndexError();
+    TheStringItem& Item(int index);
+    const TheStringItem& Item(int index) const;
+
+private:
+    void Grow();
+
+    std::vector<TheStringItem> items_;
+    int capacity_ = 0;
+    int updateCount_ = 0;  // inside SetUpdateState: Changed and Changing stay quiet
+    int beginCount_ = 0;   // nesting of BeginUpdate
+};
+
+// Reads and writes the state of each row field by field.
+class TRowAttributeStringList : public TheStringList {
+public:
+    TRowAttribute GetRowAttribute(int index) const { return GetRowState(index).RowAttribute; }
+    void SetRowAttribute(int index, TRowAttribute v) { State(index).RowAttribute = v; }
+    TRowAttribute GetPrevRowAttribute(int index) const {
+        return GetRowState(index).PrevRowAttribute;
+    }
+    void SetPrevRowAttribute(int index, TRowAttribute v) { State(index).PrevRowAttribute = v; }
+    int GetBracketIndex(int index) const { return GetRowState(index).BracketIndex; }
+    void SetBracketIndex(int index, int v) { State(index).BracketIndex = v; }
+    int GetElementIndex(int index) const { return GetRowState(index).ElementIndex; }
+    void SetElementIndex(int index, int v) { State(index).ElementIndex = v; }
+    int GetWrappedByte(int index) const { return GetRowState(index).WrappedByte; }
+    void SetWrappedByte(int index, int v) { State(index).WrappedByte = v; }
+    int GetRemain(int index) const { return GetRowState(index).Remain; }
+    void SetRemain(int index, int v) { State(index).Remain = v; }
+    int GetStartToken(int index) const { return GetRowState(index).StartToken; }
+    void SetStartToken(int index, int v) { State(index).StartToken = v; }
+    int GetPrevToken(int index) const { return GetRowState(index).PrevToken; }
+    void SetPrevToken(int index, int v) { State(index).PrevToken = v; }
+    std::uint16_t GetRowMarks(int index) const { return GetRowState(index).RowMarks; }
+    void SetRowMarks(int index, std::uint16_t v) { State(index).RowMarks = v; }
+
+    // The carried parser state of a row, and storing one into a row (its marks stay).
+    TRowAttributeData GetRowAttributeData(int index) const;
+    void SetRowAttributeData(int index, const TRowAttributeData& data);
+    // Marks the row's state as not computed; its RowAttribute and marks stay.
+    void ClearRowState(int index);
+
+private:
+    TRowState& State(int index) { return Item(index).FState; }
+};
+
+// The class of every temporary row list and the base of the document row list.
+class TEditorStringList : public TRowAttributeStringList {};
+
+}  // namespace tev::engine
