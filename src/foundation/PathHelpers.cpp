@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "foundation/CharCode.h"
-#include "platform/core/Cp932.h"
+#include "foundation/StringUtils.h"
 #include "platform/core/NativeText.h"
 
 namespace tev::foundation {
@@ -22,15 +22,6 @@ std::string NativeFromSjis(std::string_view name) {
 
 std::size_t LastDelim(std::u16string_view path) {
     return path.find_last_of(PathDelim);
-}
-
-// Byte length of the Shift-JIS character at i: 2 for a lead byte with its trail byte.
-std::size_t CharLen(std::string_view s, std::size_t i) {
-    const auto b = static_cast<std::uint8_t>(s[i]);
-    if (platform::Cp932IsLeadByte(b) && i + 1 < s.size() &&
-        platform::Cp932IsTrailByte(static_cast<std::uint8_t>(s[i + 1])))
-        return 2;
-    return 1;
 }
 
 bool IsForbiddenByte(std::uint8_t b) {
@@ -62,7 +53,7 @@ std::string DropSingleBytes(std::string_view name, Pred drop) {
     std::string out;
     out.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t len = CharLen(name, i);
+        const std::size_t len = SjisCharLength(name, i);
         if (len == 2 || !drop(static_cast<std::uint8_t>(name[i]))) out.append(name.substr(i, len));
         i += len;
     }
@@ -348,7 +339,7 @@ bool FileHasAttr(std::string_view name, int attributes) {
 int ReplaceCharInPlace(std::string& text, char from, char to) {
     int count = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = CharLen(text, i);
+        const std::size_t len = SjisCharLength(text, i);
         if (len == 1 && text[i] == from) {
             text[i] = to;
             ++count;
@@ -415,7 +406,7 @@ void AddToRecentDocs(std::u16string_view) {}
 
 bool IsValidFileNameText(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t len = CharLen(name, i);
+        const std::size_t len = SjisCharLength(name, i);
         const auto b = static_cast<std::uint8_t>(name[i]);
         if (len == 1 && (IsForbiddenByte(b) || IsControlByte(b))) return false;
         i += len;
@@ -425,7 +416,7 @@ bool IsValidFileNameText(std::string_view name) {
 
 bool HasNoControlChars(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t len = CharLen(name, i);
+        const std::size_t len = SjisCharLength(name, i);
         if (len == 1 && IsControlByte(static_cast<std::uint8_t>(name[i]))) return false;
         i += len;
     }
