@@ -31,7 +31,7 @@ void TRegularExpression::CompileRegExp(const std::string& expanded) {
 
 void TRegularExpression::SetRegExp(const std::string& pattern) {
     // A failed expansion leaves the pattern in force untouched.
-    const std::string expanded = ExpandRegExp(pattern);
+    const std::string expanded = preProcessor_.Run(pattern);
     try {
         const int found = CacheIndexOf(expanded);
         if (found >= 0) {
@@ -145,6 +145,20 @@ std::optional<TREMatch> TMatchCORE::SearchAfterLineStartFrom(std::string_view te
     if (dfa.HasLineTailAnchor() && dfa.Next(TRE_DFA::kStart, LineTailCode()) != TRE_DFA::kNone)
         return TREMatch{pos, pos};
     return std::nullopt;
+}
+
+TAWKStr::TAWKStr() {
+    PreProcessor().FuzzyDictionaries().push_back(&FuzzyCharDictionary());
+}
+
+void TAWKStr::SetUseFuzzyCharDic(bool value) {
+    PreProcessor().SetUseFuzzyCharDic(value);
+    SetRegExp(RegExp());
+}
+
+void TAWKStr::SetUseSynonymDic(bool value) {
+    PreProcessor().SetUseSynonymDic(value);
+    SetRegExp(RegExp());
 }
 
 void TAWKStr::SetRegExp(const std::string& pattern) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editorctl/regex/RegExpAutomaton.h"
+#include "editorctl/regex/RegExpPreProcessor.h"
 
 namespace tev::editorctl {
 
@@ -31,8 +32,10 @@ public:
     TRegularExpression& operator=(const TRegularExpression&) = delete;
 
     const std::string& RegExp() const { return regExp_; }
-    // Compiles the pattern or takes it from the cache. A bad pattern raises
-    // ERegExpParser and leaves the empty pattern in force with RegExp "".
+    // Expands the pattern (when a dictionary switch is on), then compiles it or takes it
+    // from the cache. A bad pattern raises ERegExpParser and leaves the empty pattern in
+    // force with RegExp "", except a pattern that the expansion cannot tokenize, which
+    // leaves everything as it was.
     virtual void SetRegExp(const std::string& pattern);
 
     virtual std::uint16_t LineHeadCode() const { return 0xFFFD; }
@@ -51,8 +54,8 @@ protected:
     // Compiles the expanded pattern into the current cache entry; on failure the entry is
     // deleted, entry 0 becomes current and the exception propagates.
     virtual void CompileRegExp(const std::string& expanded);
-    // The pattern as the cache knows it; the dictionaries rewrite it here.
-    virtual std::string ExpandRegExp(const std::string& pattern) { return pattern; }
+    TREPreProcessor& PreProcessor() { return preProcessor_; }
+    const TREPreProcessor& PreProcessor() const { return preProcessor_; }
 
 private:
     struct TEntry {
@@ -60,6 +63,7 @@ private:
         std::unique_ptr<TRE_DFA> Dfa;
     };
     std::string regExp_;
+    TREPreProcessor preProcessor_;
     std::vector<TEntry> cache_;
     int current_ = 0;
 };
@@ -99,12 +103,19 @@ private:
     TMatchCORE_LineSeparator lineSeparator_ = mcls_CRLF;
 };
 
-// The search object of an editor: chooses the matcher from the compiled pattern.
+// The search object of an editor: chooses the matcher from the compiled pattern and
+// offers the fuzzy-character dictionary.
 class TAWKStr : public TMatchCORE {
 public:
-    TAWKStr() = default;
+    TAWKStr();
 
     void SetRegExp(const std::string& pattern) override;
+
+    // Setting either switch applies RegExp again.
+    bool UseFuzzyCharDic() const { return PreProcessor().UseFuzzyCharDic(); }
+    void SetUseFuzzyCharDic(bool value);
+    bool UseSynonymDic() const { return PreProcessor().UseSynonymDic(); }
+    void SetUseSynonymDic(bool value);
 
     // The 1-based byte position of the match, 0 when none; `matchPos` and `matchLength`
     // get the same position and the length in bytes (0 and 0 when none).
