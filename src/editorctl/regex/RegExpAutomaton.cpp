@@ -183,6 +183,13 @@ TRE_DFA::TRE_DFA(const TRE_NFA& nfa, TRECompileBudget& budget)
         }
         states_[visit].Transitions = std::move(merged);
     }
+    for (const TTransition& t : states_[kStart].Transitions) {
+        for (unsigned b = t.Low; b <= t.High && b < 256; ++b) startBytes_[b] = true;
+        if (t.High >= 256)
+            for (unsigned lead = std::max<unsigned>(t.Low, 256) >> 8; lead <= (t.High >> 8u);
+                 ++lead)
+                startBytes_[lead] = true;
+    }
 }
 
 int TRE_DFA::Next(int state, std::uint16_t code) const {

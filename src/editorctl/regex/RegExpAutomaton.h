@@ -3,6 +3,7 @@
 // and the DFA built from it by subset construction. Both are capped, so that a pattern
 // whose automaton would grow without bound is refused as too complex.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -110,9 +111,13 @@ public:
 
     bool HasLineHeadAnchor() const { return hasLineHeadAnchor_; }
     bool HasLineTailAnchor() const { return hasLineTailAnchor_; }
+    // Whether some character whose first byte is `b` has a transition from the start
+    // state; a search skips the positions where none has.
+    bool MayStartWith(unsigned char b) const { return startBytes_[b]; }
 
 private:
     std::vector<TState> states_;
+    std::array<bool, 256> startBytes_{};
     bool hasLineHeadAnchor_ = false;
     bool hasLineTailAnchor_ = false;
 };

@@ -104,10 +104,15 @@ std::optional<std::size_t> TMatchCORE::MatchHereAtLineStart(std::string_view tex
 
 std::optional<TREMatch> TMatchCORE::SearchPlain(std::string_view text) const {
     TSteps steps(text.size());
+    const TRE_DFA& dfa = DFA();
+    const bool skip = !dfa.Accepting(TRE_DFA::kStart);
     std::size_t pos = 0;
     for (;;) {
-        if (const auto end = MatchHere(TRE_DFA::kStart, text, pos, false, steps))
+        if (skip && pos < text.size() && !dfa.MayStartWith(static_cast<unsigned char>(text[pos]))) {
+            // No match can start here: step over the character without a walk.
+        } else if (const auto end = MatchHere(TRE_DFA::kStart, text, pos, false, steps)) {
             return TREMatch{pos, *end};
+        }
         const TRETextChar ch = ReadTextChar(text, pos);
         if (ch.Length == 0) return std::nullopt;
         steps.Take();
