@@ -1,0 +1,199 @@
+#include "platform/core/Process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace tev::platform {
+namespace {
+
+// Owns the posix_spawn attribute and file-action objects for one call.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attr);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+bool SpawnProcess(const std::vector<std::string>& argv, const std::string& workingDir, int& pid,
+                  std::string* error) {
+    pid = -1;
+    if (argv.empty() || argv[0].empty()) {
+        if (error) *error = "no program given";
+        return false;
+    }
+    if (!workingDir.empty()) {
+        struct stat st {};
+        if (::stat(workingDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (error) *error = "working folder not found: " + workingDir;
+            return false;
+        }
+    }
+    SpawnSetup setup;
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // The editor's own descriptors (locked files, sockets) stay with the editor.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+    if (!workingDir.empty())
+        posix_spawn_file_actions_addchdir_np(&setup.actions, workingDir.c_str());
+
+    sigset_t noSignals, defaults;
+    sigemptyset(&noSignals);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigmask(&setup.attr, &noSignals);
+    posix_spawnattr_setsigdefault(&setup.attr, &defaults);
+    posix_spawnattr_setflags(&setup.attr,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    pid_t child = -1;
+    const int rc =
+        posix_spawnp(&child, argv[0].c_str(), &setup.actions, &setup.attr, args.data(), environ);
+    if (rc != 0) {
+        if (error) *error = argv[0] + ": " + std::strerror(rc);
+        return false;
+    }
+    pid = child;
+    return true;
+}
+
+int WaitProcess(int pid) {
+    if (pid <= 0) return -1;
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    if (r != pid) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+bool StartProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                  std::string* error) {
+    int pid = -1;
+    if (!SpawnProcess(argv, workingDir, pid, error)) return false;
+    // Reaped in the background so that no zombie stays behind; nobody waits for the result.
+    std::thread([pid] { WaitProcess(pid); }).detach();
+    return true;
+}
+
+bool ShellOpen(const std::string& target, const std::string& workingDir, std::string* error) {
+    if (target.empty()) {
+        if (error) *error = "nothing to open";
+        return false;
+    }
+    // xdg-open takes a leading "-" for an option.
+    const std::string arg = target[0] == '-' ? std::string("./").append(target) : target;
+    int pid = -1;
+    if (!SpawnProcess({"xdg-open", arg}, workingDir, pid, error)) return false;
+    const int status = WaitProcess(pid);
+    if (status != 0) {
+        if (error) *error = "xdg-open failed (" + std::to_string(status) + "): " + target;
+        return false;
+    }
+    return true;
+}
+
+bool HasUrlScheme(std::string_view text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == ':') return true;
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return false;
+}
+
+bool IsOpenableUrl(std::string_view text) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (text.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (LowerAscii(text[i]) != prefix[i]) return false;
+        return true;
+    };
+    return startsWith("http:") || startsWith("https:") || startsWith("ftp:") ||
+           startsWith("mailto:");
+}
+
+std::vector<std::string> SplitParameters(std::string_view parameters) {
+    std::vector<std::string> args;
+    std::size_t i = 0;
+    const std::size_t n = parameters.size();
+    auto blank = [&](std::size_t k) { return parameters[k] == ' ' || parameters[k] == '\t'; };
+    while (i < n) {
+        while (i < n && blank(i)) ++i;
+        if (i >= n) break;
+        std::string arg;
+        bool quoted = false;
+        for (; i < n && (quoted || !blank(i)); ++i) {
+            if (parameters[i] != '"') {
+                arg += parameters[i];
+            } else if (quoted && i + 1 < n && parameters[i + 1] == '"') {
+                arg += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        }
+        args.push_back(std::move(arg));
+    }
+    return args;
+}
+
+std::string FindExecutable(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = dirs.find(':');
+        // An empty PATH entry means the current folder.
+        const std::string_view dir = dirs.substr(0, colon);
+        std::string candidate(dir.empty() ? std::string_view(".") : dir);
+        candidate.append("/").append(name);
+        if (IsExecutableFile(candidate)) return candidate;
+        if (colon == std::string_view::npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return {};
+}
+
+}  // namespace tev::platform

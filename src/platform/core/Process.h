@@ -1,0 +1,47 @@
+#pragma once
+// Starting other programs. A program always starts from an argument vector, never from a
+// command line that a shell would interpret, so no file name or URL taken from a document can
+// smuggle a command in. "open" and "explore" hand the target to the desktop (xdg-open).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tev::platform {
+
+// Starts argv[0] (looked up on PATH when it holds no "/") with its arguments, in
+// `workingDir` when that is not empty, with standard input from /dev/null, in a session of
+// its own. Returns false with `error` set when it could not be started (missing program,
+// no permission, bad folder). The child is reaped in the background; the caller does not
+// wait for it.
+bool StartProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                  std::string* error = nullptr);
+
+// The same, but the caller waits for the child with WaitProcess.
+bool SpawnProcess(const std::vector<std::string>& argv, const std::string& workingDir, int& pid,
+                  std::string* error = nullptr);
+// Waits for a child started by SpawnProcess: its exit status, 128 + the signal that ended it,
+// or -1 when it cannot be waited for.
+int WaitProcess(int pid);
+
+// Opens a file, folder or URL with the desktop's handler (xdg-open) and waits until the
+// handler has taken it: false when the handler could not be started or reported a failure.
+// Blocks, so it belongs on a worker thread.
+bool ShellOpen(const std::string& target, const std::string& workingDir,
+               std::string* error = nullptr);
+
+// True for "scheme:" text (a letter, then letters, digits, "+", "-" or ".", then ":"),
+// the shape of a URL rather than a file name.
+bool HasUrlScheme(std::string_view text);
+// The only URLs opened from document text: http, https, ftp and mailto (any letter case).
+bool IsOpenableUrl(std::string_view text);
+
+// Splits a parameter text into arguments: blanks separate them, double quotes group blanks
+// into one, and "" inside quotes stands for one quote. Nothing else is interpreted.
+std::vector<std::string> SplitParameters(std::string_view parameters);
+
+// The path of an executable file: `name` itself when it holds a "/", else the first match
+// on PATH; empty when there is none.
+std::string FindExecutable(const std::string& name);
+
+}  // namespace tev::platform

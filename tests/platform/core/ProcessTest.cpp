@@ -1,0 +1,127 @@
+#include "platform/core/Process.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/TempFolder.h"
+
+using namespace tev::platform;
+using tev::test::TempFolder;
+
+namespace {
+
+// Puts a folder in front of PATH for one test.
+class PathPrefix {
+public:
+    explicit PathPrefix(const std::string& dir) {
+        const char* old = std::getenv("PATH");
+        had_ = old != nullptr;
+        if (old) old_ = old;
+        setenv("PATH", (dir + ":" + old_).c_str(), 1);
+    }
+    ~PathPrefix() {
+        if (had_)
+            setenv("PATH", old_.c_str(), 1);
+        else
+            unsetenv("PATH");
+    }
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+void WriteScript(const std::string& path, const std::string& body) {
+    TempFolder::Write(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+}
+
+}  // namespace
+
+TEST(Process, SplitsParametersWithoutInterpretingThem) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"", {}},
+        {"  a  b\tc ", {"a", "b", "c"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"\"\"", {""}},
+        {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        {"x\"y z\"w", {"xy zw"}},
+        {"$(rm -rf ~) `id` ; | > *", {"$(rm", "-rf", "~)", "`id`", ";", "|", ">", "*"}},
+        {"\\\"a b\\\"", {"\\a b\\"}},
+        {"\"open", {"open"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitParameters(c.text), c.args) << c.text;
+}
+
+TEST(Process, TellsUrlsAndTheOpenableOnes) {
+    struct Case {
+        const char* text;
+        bool scheme, openable;
+    } cases[] = {
+        {"http://a", true, true},         {"HTTPS://a", true, true},
+        {"ftp://a", true, true},          {"MailTo:x@y", true, true},
+        {"file:///etc", true, false},     {"javascript:x", true, false},
+        {"/home/user/a:b", false, false}, {"dir/file.txt", false, false},
+        {"c++:x", true, false},           {"1http://a", false, false},
+        {"http", false, false},           {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HasUrlScheme(c.text), c.scheme) << c.text;
+        EXPECT_EQ(IsOpenableUrl(c.text), c.openable) << c.text;
+    }
+}
+
+TEST(Process, SpawnPassesArgumentsLiterallyInTheWorkingFolder) {
+    TempFolder folder;
+    const std::string name = "a;b $(echo x) `id` *";
+    int pid = -1;
+    std::string error;
+    ASSERT_TRUE(SpawnProcess({"touch", name}, folder.Path(), pid, &error)) << error;
+    EXPECT_EQ(WaitProcess(pid), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / name));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+    ASSERT_TRUE(SpawnProcess({"false"}, "", pid));
+    EXPECT_EQ(WaitProcess(pid), 1);
+    EXPECT_EQ(WaitProcess(-1), -1);
+}
+
+TEST(Process, FailuresToStartAreReported) {
+    TempFolder folder;
+    TempFolder::Write(folder / "plain.txt", "not a program");
+    int pid = 0;
+    std::string error;
+    EXPECT_FALSE(SpawnProcess({"no-such-program-tev"}, "", pid, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(pid, -1);
+    EXPECT_FALSE(SpawnProcess({"true"}, folder / "missing-folder", pid));
+    EXPECT_FALSE(SpawnProcess({folder / "plain.txt"}, "", pid));
+    EXPECT_FALSE(SpawnProcess({}, "", pid));
+    EXPECT_FALSE(StartProcess({"no-such-program-tev"}, ""));
+    EXPECT_TRUE(StartProcess({"true"}, folder.Path()));
+
+    EXPECT_EQ(FindExecutable("no-such-program-tev"), "");
+    EXPECT_EQ(FindExecutable(folder / "plain.txt"), "");
+    EXPECT_NE(FindExecutable("true"), "");
+}
+
+TEST(Process, ShellOpenHandsTheTargetToXdgOpen) {
+    TempFolder bin, work;
+    WriteScript(bin / "xdg-open",
+                "printf '%s\\n' \"$@\" >> args.txt\n"
+                "case \"$1\" in *fail*) exit 2;; esac\n");
+    PathPrefix path(bin.Path());
+    std::string error;
+    EXPECT_TRUE(ShellOpen("https://example.com/a b", work.Path(), &error)) << error;
+    EXPECT_TRUE(ShellOpen("-name", work.Path()));
+    EXPECT_FALSE(ShellOpen("will fail", work.Path(), &error));
+    EXPECT_NE(error.find("will fail"), std::string::npos);
+    EXPECT_FALSE(ShellOpen("", work.Path()));
+    EXPECT_EQ(TempFolder::Read(work / "args.txt"), "https://example.com/a b\n./-name\nwill fail\n");
+}
