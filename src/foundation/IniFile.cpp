@@ -1,0 +1,517 @@
+#include "foundation/IniFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "foundation/StringUtils.h"
+#include "platform/core/ComponentStream.h"
+#include "platform/core/FileAccess.h"
+
+namespace tev::foundation {
+namespace {
+
+// Ini files are read whole into memory; anything larger is not one of ours.
+constexpr std::int64_t kMaxIniFileSize = 256LL << 20;
+
+std::string_view Trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+void CheckName(std::string_view name, bool isKey) {
+    if (isKey ? !IniNameStorable(name) : !IniValueStorable(name))
+        throw EIniFileError(std::string("This ") + (isKey ? "key" : "section") +
+                            " name cannot be stored in an ini file");
+}
+
+// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+const std::int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
+
+bool ParseInt(std::string_view s, int& out) {
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+bool ValidDate(int y, int m, int d) {
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+// "yyyy/mm/dd" (or with "-").
+bool ParseDate(std::string_view s, TDateTime& out) {
+    const auto a = s.find_first_of("/-");
+    if (a == std::string_view::npos) return false;
+    const auto b = s.find(s[a], a + 1);
+    if (b == std::string_view::npos) return false;
+    int y, m, d;
+    if (!ParseInt(s.substr(0, a), y) || !ParseInt(s.substr(a + 1, b - a - 1), m) ||
+        !ParseInt(s.substr(b + 1), d) || !ValidDate(y, m, d))
+        return false;
+    out = EncodeDateTime(y, m, d);
+    return true;
+}
+
+// "h:mm" or "h:mm:ss".
+bool ParseTime(std::string_view s, TDateTime& out) {
+    const auto a = s.find(':');
+    if (a == std::string_view::npos) return false;
+    const auto b = s.find(':', a + 1);
+    int h, mi, sec = 0;
+    if (!ParseInt(s.substr(0, a), h) ||
+        !ParseInt(s.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1),
+                  mi) ||
+        (b != std::string_view::npos && !ParseInt(s.substr(b + 1), sec)))
+        return false;
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59) return false;
+    out = (h * 3600 + mi * 60 + sec) / 86400.0;
+    return true;
+}
+
+bool ParseDateTime(std::string_view s, TDateTime& out) {
+    const auto space = s.find(' ');
+    if (space == std::string_view::npos) return ParseDate(s, out);
+    TDateTime date, time;
+    if (!ParseDate(s.substr(0, space), date) || !ParseTime(Trim(s.substr(space + 1)), time))
+        return false;
+    out = date + time;
+    return true;
+}
+
+void SplitDateTime(TDateTime v, std::int64_t& days, int& secondOfDay) {
+    days = static_cast<std::int64_t>(std::floor(v));
+    secondOfDay = static_cast<int>(std::lround((v - static_cast<double>(days)) * 86400.0));
+    if (secondOfDay >= 86400) {
+        ++days;
+        secondOfDay -= 86400;
+    }
+}
+
+std::string FormatDate(TDateTime v) {
+    std::int64_t days;
+    int sec;
+    SplitDateTime(v, days, sec);
+    int y, m, d;
+    CivilFromDays(days + kEpochOffset, y, m, d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
+    return buf;
+}
+
+std::string FormatTime(TDateTime v) {
+    std::int64_t days;
+    int sec;
+    SplitDateTime(v, days, sec);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d:%02d", sec / 3600, sec / 60 % 60, sec % 60);
+    return buf;
+}
+
+}  // namespace
+
+bool IniValueStorable(std::string_view value) {
+    return !HasLineBreak(value) && Trim(value).size() == value.size();
+}
+
+bool IniNameStorable(std::string_view name) {
+    return IniValueStorable(name) && name.find('=') == std::string_view::npos &&
+           (name.empty() || (name[0] != '[' && name[0] != ';'));
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
+    return static_cast<double>(
+               DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+               kEpochOffset) +
+           (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+// --- THashedStringList ---
+
+void THashedStringList::Add(std::string line) {
+    // A new last line never changes which index answers first, so the tables grow in place.
+    const int i = Count();
+    if (linesValid_) byLine_.try_emplace(Key(line), i);
+    if (namesValid_) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos)
+            byName_.try_emplace(Key(std::string_view(line).substr(0, eq)), i);
+    }
+    lines_.push_back(std::move(line));
+}
+
+void THashedStringList::Put(int i, std::string line) {
+    std::string& slot = lines_.at(static_cast<std::size_t>(i));
+    const bool sameName = slot.find('=') != std::string::npos &&
+                          line.find('=') != std::string::npos &&
+                          Key(NameOf(slot)) == Key(NameOf(line));
+    slot = std::move(line);
+    linesValid_ = false;
+    if (!sameName) namesValid_ = false;
+}
+
+void THashedStringList::Delete(int i) {
+    lines_.erase(lines_.begin() + i);
+    linesValid_ = namesValid_ = false;
+}
+
+void THashedStringList::Clear() {
+    lines_.clear();
+    linesValid_ = namesValid_ = false;
+}
+
+std::string THashedStringList::Names(int i) const {
+    const std::string& s = (*this)[i];
+    const auto eq = s.find('=');
+    return eq == std::string::npos ? std::string() : s.substr(0, eq);
+}
+
+std::string THashedStringList::ValueFromIndex(int i) const {
+    const std::string& s = (*this)[i];
+    const auto eq = s.find('=');
+    return eq == std::string::npos ? std::string() : s.substr(eq + 1);
+}
+
+void THashedStringList::SetCaseSensitive(bool v) {
+    caseSensitive_ = v;
+    linesValid_ = namesValid_ = false;
+}
+
+void THashedStringList::SetFold(TFold fold) {
+    fold_ = fold;
+    linesValid_ = namesValid_ = false;
+}
+
+std::string_view THashedStringList::NameOf(std::string_view line) {
+    return line.substr(0, line.find('='));
+}
+
+std::string THashedStringList::Key(std::string_view text) const {
+    if (caseSensitive_) return std::string(text);
+    return fold_ ? fold_(text) : SjisUpperCase(text);
+}
+
+int THashedStringList::IndexOf(std::string_view line) const {
+    if (!linesValid_) {
+        byLine_.clear();
+        for (int i = 0; i < Count(); ++i)
+            byLine_.try_emplace(Key(lines_[static_cast<std::size_t>(i)]), i);
+        linesValid_ = true;
+    }
+    const auto it = byLine_.find(Key(line));
+    return it == byLine_.end() ? -1 : it->second;
+}
+
+int THashedStringList::IndexOfName(std::string_view name) const {
+    if (!namesValid_) {
+        byName_.clear();
+        for (int i = 0; i < Count(); ++i) {
+            const std::string& s = lines_[static_cast<std::size_t>(i)];
+            if (s.find('=') != std::string::npos) byName_.try_emplace(Key(NameOf(s)), i);
+        }
+        namesValid_ = true;
+    }
+    const auto it = byName_.find(Key(name));
+    return it == byName_.end() ? -1 : it->second;
+}
+
+// --- TCustomIniFile ---
+
+std::int64_t TCustomIniFile::ReadBinaryStream(std::string_view section, std::string_view ident,
+                                              std::string& stream) const {
+    const std::string text = ReadString(section, ident, "");
+    if (text.empty()) return 0;
+    const std::optional<std::string> bytes = platform::HexLinesToStream({text});
+    if (!bytes) return 0;
+    stream += *bytes;
+    return static_cast<std::int64_t>(bytes->size());
+}
+
+bool TCustomIniFile::ReadBool(std::string_view section, std::string_view ident, bool def) const {
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+TDateTime TCustomIniFile::ReadDate(std::string_view section, std::string_view ident,
+                                   TDateTime def) const {
+    TDateTime v;
+    return ParseDate(ReadString(section, ident, ""), v) ? v : def;
+}
+
+TDateTime TCustomIniFile::ReadDateTime(std::string_view section, std::string_view ident,
+                                       TDateTime def) const {
+    TDateTime v;
+    return ParseDateTime(ReadString(section, ident, ""), v) ? v : def;
+}
+
+double TCustomIniFile::ReadFloat(std::string_view section, std::string_view ident,
+                                 double def) const {
+    const std::string s = ReadString(section, ident, "");
+    double v;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : def;
+}
+
+int TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident, int def) const {
+    const std::string s = ReadString(section, ident, "");
+    std::string_view hex;
+    if (s.size() >= 3 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        hex = std::string_view(s).substr(2);
+    else if (s.size() >= 2 && s[0] == '$')
+        hex = std::string_view(s).substr(1);
+    if (!hex.empty()) {
+        std::uint32_t v;
+        const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), v, 16);
+        return r.ec == std::errc() && r.ptr == hex.data() + hex.size() ? static_cast<int>(v) : def;
+    }
+    int v;
+    return ParseInt(s, v) ? v : def;
+}
+
+TDateTime TCustomIniFile::ReadTime(std::string_view section, std::string_view ident,
+                                   TDateTime def) const {
+    TDateTime v;
+    return ParseTime(ReadString(section, ident, ""), v) ? v : def;
+}
+
+void TCustomIniFile::WriteBinaryStream(std::string_view section, std::string_view ident,
+                                       std::string_view bytes) {
+    std::string text;
+    for (const std::string& line : platform::StreamToHexLines(bytes)) text += line;
+    WriteString(section, ident, text);
+}
+
+void TCustomIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
+    WriteString(section, ident, value ? "1" : "0");
+}
+
+void TCustomIniFile::WriteDate(std::string_view section, std::string_view ident, TDateTime value) {
+    WriteString(section, ident, FormatDate(value));
+}
+
+void TCustomIniFile::WriteDateTime(std::string_view section, std::string_view ident,
+                                   TDateTime value) {
+    std::int64_t days;
+    int sec;
+    SplitDateTime(value, days, sec);
+    WriteString(section, ident,
+                sec == 0 ? FormatDate(value) : FormatDate(value) + " " + FormatTime(value));
+}
+
+void TCustomIniFile::WriteFloat(std::string_view section, std::string_view ident, double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    WriteString(section, ident, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+void TCustomIniFile::WriteInteger(std::string_view section, std::string_view ident, int value) {
+    WriteString(section, ident, std::to_string(value));
+}
+
+void TCustomIniFile::WriteTime(std::string_view section, std::string_view ident, TDateTime value) {
+    WriteString(section, ident, FormatTime(value));
+}
+
+// --- TMemIniFile ---
+
+TMemIniFile::TMemIniFile(std::string fileName) : TMemIniFile(std::move(fileName), nullptr) {}
+
+TMemIniFile::TMemIniFile(std::string fileName, THashedStringList::TFold fold)
+    : fileName_(std::move(fileName)), fold_(fold) {
+    if (fileName_.empty()) return;
+    std::string text;
+    platform::TFileResult r = platform::ReadRegularFile(fileName_, text, kMaxIniFileSize);
+    if (r)
+        Parse(text);
+    else if (r.error != ENOENT)
+        loadError_ = r;
+}
+
+void TMemIniFile::SetCaseSensitive(bool v) {
+    if (v == caseSensitive_) return;
+    caseSensitive_ = v;
+    for (Section& s : sections_) s.lines.SetCaseSensitive(v);
+    indexValid_ = false;
+}
+
+void TMemIniFile::ConfigureLines(THashedStringList& lines) const {
+    lines.SetCaseSensitive(caseSensitive_);
+    lines.SetFold(fold_);
+}
+
+std::string TMemIniFile::SectionKey(std::string_view name) const {
+    if (caseSensitive_) return std::string(name);
+    return fold_ ? fold_(name) : SjisUpperCase(name);
+}
+
+const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const {
+    if (!indexValid_) {
+        sectionIndex_.clear();
+        for (std::size_t i = 0; i < sections_.size(); ++i)
+            sectionIndex_.try_emplace(SectionKey(sections_[i].name), i);
+        indexValid_ = true;
+    }
+    const auto it = sectionIndex_.find(SectionKey(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
+    return const_cast<Section*>(std::as_const(*this).FindSection(name));
+}
+
+THashedStringList& TMemIniFile::AddSection(std::string_view name) {
+    sections_.push_back(Section{std::string(name), {}});
+    ConfigureLines(sections_.back().lines);
+    indexValid_ = false;
+    return sections_.back().lines;
+}
+
+void TMemIniFile::ClearSections() {
+    sections_.clear();
+    indexValid_ = false;
+}
+
+void TMemIniFile::Parse(std::string_view text) {
+    THashedStringList* current = nullptr;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = Trim(text.substr(start, end - start));
+        start = end;
+        if (start < text.size() && text[start] == '\r') ++start;
+        if (start < text.size() && text[start] == '\n') ++start;
+
+        if (line.empty() || line[0] == ';') continue;
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            current = &AddSection(Trim(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        if (!current) continue;  // a value before any section belongs nowhere
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            current->Add(std::string(line));
+        } else {
+            std::string entry(Trim(line.substr(0, eq)));
+            entry += '=';
+            entry += Trim(line.substr(eq + 1));
+            current->Add(std::move(entry));
+        }
+    }
+}
+
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view ident,
+                                    std::string_view def) const {
+    const Section* s = FindSection(section);
+    if (!s) return std::string(def);
+    const int i = s->lines.IndexOfName(ident);
+    return i < 0 ? std::string(def) : s->lines.ValueFromIndex(i);
+}
+
+bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) const {
+    const Section* s = FindSection(section);
+    return s && s->lines.IndexOfName(ident) >= 0;
+}
+
+void TMemIniFile::WriteString(std::string_view section, std::string_view ident,
+                              std::string_view value) {
+    CheckName(section, false);
+    CheckName(ident, true);
+    if (HasLineBreak(value)) throw EIniFileError("A value with a line break cannot be stored");
+    Section* s = FindSection(section);
+    THashedStringList& lines = s ? s->lines : AddSection(section);
+    std::string entry(ident);
+    entry += '=';
+    entry += value;
+    const int i = lines.IndexOfName(ident);
+    if (i < 0)
+        lines.Add(std::move(entry));
+    else
+        lines.Put(i, std::move(entry));
+}
+
+void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
+    Section* s = FindSection(section);
+    if (!s) return;
+    const int i = s->lines.IndexOfName(ident);
+    if (i >= 0) s->lines.Delete(i);
+}
+
+void TMemIniFile::EraseSection(std::string_view section) {
+    const Section* s = FindSection(section);
+    if (!s) return;
+    sections_.erase(sections_.begin() + (s - sections_.data()));
+    indexValid_ = false;
+}
+
+void TMemIniFile::ReadSection(std::string_view section, platform::TStringList& names) const {
+    names.BeginUpdate();
+    names.Clear();
+    if (const Section* s = FindSection(section)) {
+        for (int i = 0; i < s->lines.Count(); ++i)
+            if (s->lines[i].find('=') != std::string::npos) names.Add(s->lines.Names(i));
+    }
+    names.EndUpdate();
+}
+
+void TMemIniFile::ReadSections(platform::TStringList& names) const {
+    names.BeginUpdate();
+    for (const Section& s : sections_) names.Add(s.name);
+    names.EndUpdate();
+}
+
+void TMemIniFile::ReadSectionValues(std::string_view section, platform::TStringList& lines) const {
+    lines.BeginUpdate();
+    lines.Clear();
+    if (const Section* s = FindSection(section))
+        for (int i = 0; i < s->lines.Count(); ++i) lines.Add(s->lines[i]);
+    lines.EndUpdate();
+}
+
+platform::TFileResult TMemIniFile::UpdateFile() {
+    std::string text;
+    for (const Section& s : sections_) {
+        text += '[';
+        text += s.name;
+        text += "]\r\n";
+        for (int i = 0; i < s.lines.Count(); ++i) {
+            text += s.lines[i];
+            text += "\r\n";
+        }
+        text += "\r\n";
+    }
+    return platform::WriteFileAtomically(fileName_, text);
+}
+
+}  // namespace tev::foundation

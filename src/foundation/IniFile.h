@@ -1,0 +1,169 @@
+#pragma once
+// Ini files held in memory: read whole when created, written whole by UpdateFile under the
+// saving rule. Names and values are byte strings. A line is "name=value", trimmed on both
+// sides of the "=", so a value keeps no outer blanks once the file is read back; text that
+// would break the line structure (a line break anywhere, an "=" or a leading "[" or ";" in
+// a name) is refused with EIniFileError instead of being written into the file.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/SafeFile.h"
+#include "platform/core/StringList.h"
+
+namespace tev::foundation {
+
+class EIniFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether a name or value survives a write and a read unchanged: no line break and no
+// blanks at either end; a name also holds no "=" and starts with neither "[" nor ";".
+bool IniNameStorable(std::string_view name);
+bool IniValueStorable(std::string_view value);
+
+// Days since 1899-12-30, the time of day as the fraction.
+using TDateTime = double;
+TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
+                         int second = 0);
+
+// Lines of one section, answering IndexOf and IndexOfName through hash tables that are
+// rebuilt after a change, so that a section of thousands of keys is not scanned.
+class THashedStringList {
+public:
+    using TFold = std::string (*)(std::string_view);
+
+    int Count() const { return static_cast<int>(lines_.size()); }
+    const std::string& operator[](int i) const { return lines_.at(static_cast<std::size_t>(i)); }
+    void Add(std::string line);
+    void Put(int i, std::string line);
+    void Delete(int i);
+    void Clear();
+
+    // The part before the first "=", empty for a line without one.
+    std::string Names(int i) const;
+    std::string ValueFromIndex(int i) const;
+    int IndexOf(std::string_view line) const;
+    int IndexOfName(std::string_view name) const;
+
+    bool CaseSensitive() const { return caseSensitive_; }
+    void SetCaseSensitive(bool v);
+    // How names fold when the list is not case-sensitive (SjisUpperCase without one).
+    void SetFold(TFold fold);
+
+private:
+    static std::string_view NameOf(std::string_view line);
+    std::string Key(std::string_view text) const;
+
+    std::vector<std::string> lines_;
+    bool caseSensitive_ = false;
+    TFold fold_ = nullptr;
+    mutable bool linesValid_ = false;
+    mutable bool namesValid_ = false;
+    mutable std::unordered_map<std::string, int> byLine_;
+    mutable std::unordered_map<std::string, int> byName_;
+};
+
+class TCustomIniFile {
+public:
+    virtual ~TCustomIniFile() = default;
+
+    virtual std::string ReadString(std::string_view section, std::string_view ident,
+                                   std::string_view def) const = 0;
+    virtual void WriteString(std::string_view section, std::string_view ident,
+                             std::string_view value) = 0;
+    virtual void DeleteKey(std::string_view section, std::string_view ident) = 0;
+    virtual void EraseSection(std::string_view section) = 0;
+    virtual void ReadSection(std::string_view section, platform::TStringList& names) const = 0;
+    virtual void ReadSections(platform::TStringList& names) const = 0;
+    virtual void ReadSectionValues(std::string_view section,
+                                   platform::TStringList& lines) const = 0;
+    virtual platform::TFileResult UpdateFile() = 0;
+    virtual bool ValueExists(std::string_view section, std::string_view ident) const = 0;
+
+    // The bytes written as hexadecimal text appended to `stream`; their count, 0 when the
+    // value is absent or is not whole hexadecimal pairs (nothing is appended then).
+    virtual std::int64_t ReadBinaryStream(std::string_view section, std::string_view ident,
+                                          std::string& stream) const;
+    virtual bool ReadBool(std::string_view section, std::string_view ident, bool def) const;
+    virtual TDateTime ReadDate(std::string_view section, std::string_view ident,
+                               TDateTime def) const;
+    virtual TDateTime ReadDateTime(std::string_view section, std::string_view ident,
+                                   TDateTime def) const;
+    virtual double ReadFloat(std::string_view section, std::string_view ident, double def) const;
+    // Decimal, or hexadecimal after "0x"; `def` when absent, not a number or out of range.
+    virtual int ReadInteger(std::string_view section, std::string_view ident, int def) const;
+    virtual TDateTime ReadTime(std::string_view section, std::string_view ident,
+                               TDateTime def) const;
+
+    virtual void WriteBinaryStream(std::string_view section, std::string_view ident,
+                                   std::string_view bytes);
+    virtual void WriteBool(std::string_view section, std::string_view ident, bool value);
+    virtual void WriteDate(std::string_view section, std::string_view ident, TDateTime value);
+    virtual void WriteDateTime(std::string_view section, std::string_view ident, TDateTime value);
+    virtual void WriteFloat(std::string_view section, std::string_view ident, double value);
+    virtual void WriteInteger(std::string_view section, std::string_view ident, int value);
+    virtual void WriteTime(std::string_view section, std::string_view ident, TDateTime value);
+};
+
+class TMemIniFile : public TCustomIniFile {
+public:
+    // Reads the file; a missing file gives an empty ini, one that cannot be read too, with
+    // the reason in LoadError.
+    explicit TMemIniFile(std::string fileName);
+
+    const std::string& FileName() const { return fileName_; }
+    const platform::TFileResult& LoadError() const { return loadError_; }
+
+    bool CaseSensitive() const { return caseSensitive_; }
+    void SetCaseSensitive(bool v);
+
+    std::string ReadString(std::string_view section, std::string_view ident,
+                           std::string_view def) const override;
+    void WriteString(std::string_view section, std::string_view ident,
+                     std::string_view value) override;
+    void DeleteKey(std::string_view section, std::string_view ident) override;
+    void EraseSection(std::string_view section) override;
+    void ReadSection(std::string_view section, platform::TStringList& names) const override;
+    void ReadSections(platform::TStringList& names) const override;
+    void ReadSectionValues(std::string_view section, platform::TStringList& lines) const override;
+    // Writes every section, "[name]", its lines and an empty line, replacing the file only
+    // when all of it was written.
+    platform::TFileResult UpdateFile() override;
+    bool ValueExists(std::string_view section, std::string_view ident) const override;
+
+    THashedStringList& AddSection(std::string_view name);
+    void ClearSections();
+
+protected:
+    // `fold` says how names compare when the file is not case-sensitive; by default ASCII
+    // letters outside double-byte characters are folded.
+    TMemIniFile(std::string fileName, THashedStringList::TFold fold);
+
+private:
+    struct Section {
+        std::string name;
+        THashedStringList lines;
+    };
+    const Section* FindSection(std::string_view name) const;
+    Section* FindSection(std::string_view name);
+    std::string SectionKey(std::string_view name) const;
+    void Parse(std::string_view text);
+    void ConfigureLines(THashedStringList& lines) const;
+
+    std::string fileName_;
+    THashedStringList::TFold fold_;
+    platform::TFileResult loadError_;
+    bool caseSensitive_ = false;
+    std::vector<Section> sections_;
+    mutable bool indexValid_ = false;
+    mutable std::unordered_map<std::string, std::size_t> sectionIndex_;
+};
+
+}  // namespace tev::foundation

@@ -1,0 +1,160 @@
+#include "foundation/IniFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "common/FileSizeLimit.h"
+#include "common/TempFolder.h"
+
+using namespace tev::foundation;
+using tev::platform::TStringList;
+using tev::test::TempFolder;
+
+namespace {
+const std::string kLegacy = std::string(TEV_FIXTURES_DIR) + "/foundation/ini/legacy.ini";
+}
+
+TEST(IniFile, ParsesLinesAsTheWindowsVersionWroteThem) {
+    TMemIniFile ini(kLegacy);
+    EXPECT_TRUE(ini.LoadError());
+    // The value before any section is dropped; blanks around name and value go.
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections.ToVector(), (std::vector<std::string>{"Main", "Colors", "MAIN"}));
+    EXPECT_EQ(ini.ReadString("main", "width", "-"), "80");  // the first "Main" answers
+    EXPECT_EQ(ini.ReadInteger("Main", "Height", 0), 31);
+    EXPECT_EQ(ini.ReadString("colors", "BACK", ""), "clWindow");
+    EXPECT_EQ(ini.ReadString("Main", "orphan", "none"), "none");
+    TStringList lines;
+    ini.ReadSectionValues("Main", lines);
+    EXPECT_EQ(lines.ToVector(),
+              (std::vector<std::string>{"Width=80", "Height=0x1F", "no equals sign here"}));
+    ini.ReadSection("Main", lines);
+    EXPECT_EQ(lines.ToVector(), (std::vector<std::string>{"Width", "Height"}));
+    EXPECT_FALSE(ini.ValueExists("Main", "no equals sign here"));
+
+    ini.SetCaseSensitive(true);
+    EXPECT_EQ(ini.ReadString("MAIN", "Width", "-"), "999");
+    EXPECT_EQ(ini.ReadString("main", "Width", "-"), "-");
+}
+
+TEST(IniFile, TypedValuesAndTheirDefaults) {
+    TMemIniFile ini("");
+    struct Case {
+        std::string text;
+        int value;
+    } ints[] = {{"12", 12},    {"-5", -5},          {"0x1F", 31}, {"0X1f", 31},
+                {"$1F", 31},   {"0xFFFFFFFF", -1},  {"0x", -7},   {"abc", -7},
+                {"12abc", -7}, {"99999999999", -7}, {"", -7},     {"0x1G", -7}};
+    for (const Case& c : ints) {
+        ini.WriteString("S", "I", c.text);
+        EXPECT_EQ(ini.ReadInteger("S", "I", -7), c.value) << c.text;
+    }
+    EXPECT_EQ(ini.ReadInteger("S", "absent", 4), 4);
+    ini.WriteString("S", "B", "2");
+    EXPECT_TRUE(ini.ReadBool("S", "B", false));
+    EXPECT_TRUE(ini.ReadBool("S", "absent", true));
+    ini.WriteFloat("S", "F", 0.1);
+    EXPECT_EQ(ini.ReadString("S", "F", ""), "0.1");
+    EXPECT_EQ(ini.ReadFloat("S", "F", 0), 0.1);
+    ini.WriteString("S", "F", "1,5");
+    EXPECT_EQ(ini.ReadFloat("S", "F", -1), -1);
+
+    const TDateTime reiwa = EncodeDateTime(2019, 5, 1, 9, 5, 7);
+    ini.WriteDate("S", "D", reiwa);
+    EXPECT_EQ(ini.ReadString("S", "D", ""), "2019/05/01");
+    EXPECT_EQ(ini.ReadDate("S", "D", 0), EncodeDateTime(2019, 5, 1));
+    ini.WriteTime("S", "T", reiwa);
+    EXPECT_EQ(ini.ReadString("S", "T", ""), "9:05:07");
+    ini.WriteDateTime("S", "DT", reiwa);
+    EXPECT_EQ(ini.ReadString("S", "DT", ""), "2019/05/01 9:05:07");
+    EXPECT_NEAR(ini.ReadDateTime("S", "DT", 0), reiwa, 1e-9);
+    EXPECT_EQ(EncodeDateTime(1899, 12, 30), 0.0);
+    for (const char* bad : {"2019/02/29", "2019/13/01", "x", "2019/05"}) {
+        ini.WriteString("S", "D", bad);
+        EXPECT_EQ(ini.ReadDate("S", "D", -1), -1) << bad;
+    }
+    ini.WriteString("S", "T", "24:00:00");
+    EXPECT_EQ(ini.ReadTime("S", "T", -1), -1);
+}
+
+TEST(IniFile, BinaryValuesAreWholeHexPairs) {
+    TMemIniFile ini("");
+    const std::string bytes("\x00\x41\xFF\x10", 4);
+    ini.WriteBinaryStream("S", "Bin", bytes);
+    EXPECT_EQ(ini.ReadString("S", "Bin", ""), "0041FF10");
+    std::string stream = "pre";
+    EXPECT_EQ(ini.ReadBinaryStream("S", "Bin", stream), 4);
+    EXPECT_EQ(stream, "pre" + bytes);
+    for (const char* bad : {"4G", "414", ""}) {
+        ini.WriteString("S", "Bin", bad);
+        stream = "pre";
+        EXPECT_EQ(ini.ReadBinaryStream("S", "Bin", stream), 0) << bad;
+        EXPECT_EQ(stream, "pre");
+    }
+}
+
+TEST(IniFile, RefusesTextThatWouldBreakTheFile) {
+    TMemIniFile ini("");
+    EXPECT_THROW(ini.WriteString("S", "K", "a\r\n[MAIN]\r\nInjected=1"), EIniFileError);
+    EXPECT_THROW(ini.WriteString("S", "a=b", "v"), EIniFileError);
+    EXPECT_THROW(ini.WriteString("S", "[K", "v"), EIniFileError);
+    EXPECT_THROW(ini.WriteString("S", ";K", "v"), EIniFileError);
+    EXPECT_THROW(ini.WriteString("S", " K", "v"), EIniFileError);
+    EXPECT_THROW(ini.WriteString("S\n", "K", "v"), EIniFileError);
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections.Count(), 0);
+    EXPECT_NO_THROW(ini.WriteString("S=]", "K;", "v=w;[x]"));
+    EXPECT_EQ(ini.ReadString("S=]", "K;", ""), "v=w;[x]");
+}
+
+TEST(IniFile, UpdateFileRoundTripsAndAFailedSaveKeepsTheOldFile) {
+    TempFolder dir;
+    const std::string path = dir / "s.ini";
+    {
+        TMemIniFile ini(path);
+        ini.WriteString("A", "x", "1");
+        ini.WriteString("B", "y", "表示");
+        ini.DeleteKey("A", "x");
+        ini.WriteString("A", "z", "2");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(TempFolder::Read(path), "[A]\r\nz=2\r\n\r\n[B]\r\ny=表示\r\n\r\n");
+    {
+        TMemIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("B", "y", ""), "表示");
+        ini.EraseSection("A");
+        ini.WriteString("C", "big", std::string(10000, 'v'));
+        tev::test::FileSizeLimit full(1024);
+        EXPECT_FALSE(ini.UpdateFile());
+    }
+    {
+        TMemIniFile ini(path);
+        ini.WriteString("A", "z", "changed");  // never written out
+    }
+    EXPECT_EQ(TempFolder::Read(path), "[A]\r\nz=2\r\n\r\n[B]\r\ny=表示\r\n\r\n");
+}
+
+TEST(IniFile, AnUnreadableFileGivesAnEmptyIniAndSaysWhy) {
+    TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    TMemIniFile fifo(dir / "fifo.ini");  // must not wait for a writer
+    EXPECT_FALSE(fifo.LoadError());
+    TMemIniFile folder(dir.Path());
+    EXPECT_EQ(folder.LoadError().error, EISDIR);
+    TMemIniFile missing(dir / "none.ini");
+    EXPECT_TRUE(missing.LoadError());
+    EXPECT_EQ(missing.ReadString("A", "B", "d"), "d");
+}
+
+TEST(IniFile, ThousandsOfKeysAnswerFromTheHash) {
+    TMemIniFile ini("");
+    for (int i = 0; i < 5000; ++i) ini.WriteInteger("History", "file" + std::to_string(i), i);
+    ini.WriteInteger("History", "FILE17", -17);  // same name, other case: replaced
+    EXPECT_EQ(ini.ReadInteger("History", "file17", 0), -17);
+    EXPECT_EQ(ini.ReadInteger("History", "file4999", 0), 4999);
+    TStringList names;
+    ini.ReadSection("History", names);
+    EXPECT_EQ(names.Count(), 5000);
+}
