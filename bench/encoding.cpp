@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/EncodingConvert.h"
+#include "foundation/EncodingDetect.h"
 
 using namespace tev::foundation;
 
@@ -113,11 +114,72 @@ BENCHMARK(SjisToUtf16_Iconv)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Utf8ToSjis_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Utf8ToSjis_Iconv)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Detection reads at most the first MiB, so a 64 MiB file should cost what a 1 MiB one does.
+// EUC-JP text makes the quick path work hardest: its Shift-JIS validator stays alive long.
+const std::string& BigEuc() {
+    static const std::string s = IconvAll("EUC-JP", "CP932", BigSjis());
+    return s;
+}
+const std::string& SmallEuc() {
+    static const std::string s = BigEuc().substr(0, 1u << 20);
+    return s;
+}
+
+// The quick path's worst case: nothing but ASCII until the end of the scanned MiB.
+const std::string& LateJapanese() {
+    static const std::string s = std::string((1u << 20) - 8, 'a') + SmallEuc().substr(0, 64);
+    return s;
+}
+
+void DetectQuick(benchmark::State& state, const std::string& in) {
+    for (auto _ : state) {
+        TDetectStream stream{in, 0};
+        benchmark::DoNotOptimize(DetectStreamCharCodeQuick(stream, false));
+    }
+}
+void DetectCareful(benchmark::State& state, const std::string& in) {
+    for (auto _ : state) {
+        TDetectStream stream{in, 0};
+        TCharCode c1 = 0, c2 = 0, code = 0;
+        benchmark::DoNotOptimize(DetectStreamCharCode(stream, c1, c2, code));
+    }
+}
+void Detect_Quick_1MiB(benchmark::State& state) {
+    DetectQuick(state, SmallEuc());
+}
+void Detect_Quick_64MiB(benchmark::State& state) {
+    DetectQuick(state, BigEuc());
+}
+void Detect_Quick_LateJapanese(benchmark::State& state) {
+    DetectQuick(state, LateJapanese());
+}
+void Detect_Careful_1MiB(benchmark::State& state) {
+    DetectCareful(state, SmallEuc());
+}
+void Detect_Careful_64MiB(benchmark::State& state) {
+    DetectCareful(state, BigEuc());
+}
+// The reference: glibc decoding the same scanned MiB once, which loading does anyway.
+void Detect_Iconv_1MiB(benchmark::State& state) {
+    RunIconv(state, "UTF-16LE", "EUC-JP", SmallEuc(), 2);
+}
+
+BENCHMARK(Detect_Quick_1MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(Detect_Quick_64MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(Detect_Quick_LateJapanese)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(Detect_Careful_1MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(Detect_Careful_64MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(Detect_Iconv_1MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
 // Keeps each benchmark's time so that the pairs can be printed as ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            const std::string name = r.benchmark_name();
+            times[name.substr(0, name.find('/'))] =
+                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e-3 : 1.0);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -127,19 +189,26 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    BigUtf8();  // generate outside the timed loops
+    // Generate outside the timed loops.
+    BigUtf8();
+    LateJapanese();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* pairs[][2] = {
         {"SjisToUtf16_Ours", "SjisToUtf16_Iconv"},
         {"Utf8ToSjis_Ours", "Utf8ToSjis_Iconv"},
+        {"Detect_Quick_1MiB", "Detect_Iconv_1MiB"},
+        {"Detect_Quick_64MiB", "Detect_Iconv_1MiB"},
+        {"Detect_Quick_LateJapanese", "Detect_Iconv_1MiB"},
+        {"Detect_Careful_1MiB", "Detect_Iconv_1MiB"},
+        {"Detect_Careful_64MiB", "Detect_Iconv_1MiB"},
     };
     std::printf("\nours / glibc iconv (below 1 is faster than iconv):\n");
     for (const auto& p : pairs) {
-        auto ours = reporter.times.find(std::string(p[0]) + "/iterations:5");
-        auto ref = reporter.times.find(std::string(p[1]) + "/iterations:5");
+        auto ours = reporter.times.find(p[0]);
+        auto ref = reporter.times.find(p[1]);
         if (ours == reporter.times.end() || ref == reporter.times.end()) continue;
-        std::printf("  %-24s %9.2f ms  iconv %9.2f ms  ratio %.2f\n", p[0], ours->second,
+        std::printf("  %-26s %10.4f ms  %-18s %9.3f ms  ratio %.4f\n", p[0], ours->second, p[1],
                     ref->second, ours->second / ref->second);
     }
     benchmark::Shutdown();

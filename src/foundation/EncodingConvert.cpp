@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/EncodingDetect.h"
 #include "foundation/Utf7.h"
 #include "platform/core/Cp932.h"
 
@@ -644,6 +645,23 @@ TConvertResult ConvertForSave(std::string_view sjis, TCharCode code) {
             return ConvertText(sjis, cvSJIS, CharCodeToConvCode(code));
         default:
             return {true, std::string(sjis), {}};
+    }
+}
+
+TConvertResult ConvertDetected(std::string_view text, TConvCode target) {
+    const TConvertResult unchanged{true, std::string(text), {}};
+    if (target < cvJIS || target > cvSJIS) return unchanged;
+    const TConvCode detected = DetectConvCode(text);
+    switch (detected) {
+        case cvJIS:
+        case cvJISAscii:
+        case cvEUC:
+        case cvSJIS:
+            return ConvertText(text, detected, target);
+        case cvUTF7:
+            return {};  // no Japanese transform reads UTF-7
+        default:
+            return unchanged;
     }
 }
 

@@ -39,6 +39,9 @@ TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode ta
 // The bytes to write for Shift-JIS text saved in `code`: JIS and EUC-JP are converted, any
 // other code (the Unicode encodings are written by the encoded save) keeps the text.
 TConvertResult ConvertForSave(std::string_view sjis, TCharCode code);
+// Converts text of unknown Japanese encoding to `target` (2-5); text that is plain ASCII,
+// binary, undecided or already in the target comes back as it is.
+TConvertResult ConvertDetected(std::string_view text, TConvCode target);
 
 // Transforms. Each adds what it met to `counts` when one is given.
 std::string JisTextToEuc(std::string_view text, TConvertCounts* counts = nullptr);
