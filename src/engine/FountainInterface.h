@@ -1,0 +1,53 @@
+#pragma once
+// What the engine asks of a fountain and of its parser. The colouring framework lives above
+// the engine and derives its TFountain and TFountainParser from these two classes, so that
+// the document row list can carry the colouring state from row to row without knowing any
+// language.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/RowStringList.h"
+
+namespace tev::engine {
+
+// The kind of a token as the parser reports it; 0 (end of row) ends the parse of a row.
+using TFountainTokenKind = std::uint8_t;
+
+class TFountainParserBase;
+
+class TFountainBase {
+public:
+    virtual ~TFountainBase() = default;
+
+    // A new parser of this fountain, owned by the caller. Parsers never outlive the rows
+    // they were given and several may exist at a time.
+    virtual std::unique_ptr<TFountainParserBase> CreateParser() = 0;
+    // How many multi-row constructs (bracket items) the fountain has: a carried
+    // BracketIndex is valid for this fountain when it lies in -1..BracketCount()-1.
+    virtual int BracketCount() const = 0;
+};
+
+class TFountainParserBase {
+public:
+    virtual ~TFountainParserBase() = default;
+
+    // Begins a row: Text without its line break (it must stay unchanged while the row is
+    // parsed), Data the state carried into the row.
+    virtual void StartRow(std::string_view Text, const TRowAttributeData& Data) = 0;
+    // Cuts the next token of the row; 0 when the row is done.
+    virtual TFountainTokenKind NextToken() = 0;
+    // The current token: its offset from the row start, its length in bytes and its kind.
+    virtual int SourcePos() const = 0;
+    virtual int TokenLength() const = 0;
+    virtual TFountainTokenKind TokenKind() const = 0;
+
+    // For row Index of Rows, given in Data the state carried into that row with
+    // Data.RowAttribute set to how row Index ends, leaves in Data the state carried into row
+    // Index + 1. The parser may read row Index + 1 when row Index is wrapped.
+    virtual void ComputeNextRowState(int Index, const TRowAttributeStringList& Rows,
+                                     TRowAttributeData& Data) = 0;
+};
+
+}  // namespace tev::engine
