@@ -1,0 +1,315 @@
+#include "platform/core/RegistryStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/core/ProgramFolders.h"
+
+namespace tev::platform {
+namespace {
+
+// How long a call waits for another process's write before it fails.
+constexpr int kBusyTimeoutMs = 15000;
+
+char Fold(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool SameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+}
+
+// The part of `path` below `key` ("" for the key itself), or nothing when it is not there.
+std::optional<std::string_view> Below(std::string_view path, std::string_view key) {
+    if (key.empty()) return path;
+    if (path.size() == key.size()) {
+        if (SameFolded(path, key)) return std::string_view();
+        return std::nullopt;
+    }
+    if (path.size() > key.size() && path[key.size()] == '\\' &&
+        SameFolded(path.substr(0, key.size()), key))
+        return path.substr(key.size() + 1);
+    return std::nullopt;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail();
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Text(int i, std::string_view v) {
+        Check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Blob(int i, const void* data, std::size_t size) {
+        // A zero-length blob must not become NULL, which would read back as "absent".
+        Check(size == 0 ? sqlite3_bind_zeroblob(stmt_, i, 0)
+                        : sqlite3_bind_blob64(stmt_, i, data, size, SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Int(int i, std::int64_t v) {
+        Check(sqlite3_bind_int64(stmt_, i, v));
+        return *this;
+    }
+    // True while a row is there.
+    bool Step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) Fail();
+        return false;
+    }
+    std::int64_t ColumnInt(int i) { return sqlite3_column_int64(stmt_, i); }
+    std::string ColumnBytes(int i) {
+        const void* p = sqlite3_column_blob(stmt_, i);
+        const int n = sqlite3_column_bytes(stmt_, i);
+        return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(n))
+                 : std::string();
+    }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) Fail();
+    }
+    [[noreturn]] void Fail() { throw ERegistryError(sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+std::string TRegistryStore::DefaultPath() {
+    if (const char* env = std::getenv("TEV_REGISTRY"); env && *env) return env;
+    return UserConfigHome() + "/Kesto/registry.db";
+}
+
+std::string TRegistryStore::NormalizeKey(std::string_view key) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < key.size()) {
+        const auto slash = key.find('\\', i);
+        const std::size_t end = slash == std::string_view::npos ? key.size() : slash;
+        if (end > i) {
+            if (!out.empty()) out += '\\';
+            out.append(key.substr(i, end - i));
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
+TRegistryStore::TRegistryStore(const std::string& path) : path_(path) {
+    if (const auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0)
+        ForceDirectories(path.substr(0, slash));
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw ERegistryError("Cannot open the settings database \"" + path + "\": " + message);
+    }
+    try {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        // Switching to WAL needs a moment alone with the file; a second process starting at
+        // the same time may hold it, and the busy handler does not cover this case.
+        for (int attempt = 0;; ++attempt) {
+            char* error = nullptr;
+            const int r = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, &error);
+            sqlite3_free(error);
+            if (r == SQLITE_OK) break;
+            if ((r != SQLITE_BUSY && r != SQLITE_LOCKED) || attempt * 20 > kBusyTimeoutMs)
+                throw ERegistryError(sqlite3_errmsg(db_));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // A commit survives the process at once; like the registry's lazy flush, the disk
+        // catches up at the next checkpoint instead of paying a sync for every value.
+        Exec("PRAGMA synchronous=NORMAL");
+        TTransaction t(*this);
+        Exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)");
+        Exec(
+            "CREATE TABLE IF NOT EXISTS vals(key TEXT NOT NULL COLLATE NOCASE, "
+            "name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, data, "
+            "PRIMARY KEY(key, name))");
+        t.Commit();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+TRegistryStore::~TRegistryStore() {
+    sqlite3_close(db_);
+}
+
+void TRegistryStore::Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw ERegistryError(message);
+    }
+}
+
+void TRegistryStore::EnsureKey(const std::string& key) {
+    for (std::size_t end = 0; end != std::string::npos;) {
+        end = key.find('\\', end + 1);
+        const std::string_view part = std::string_view(key).substr(0, end);
+        if (part.empty()) continue;
+        Statement(db_, "INSERT OR IGNORE INTO keys(path) VALUES(?1)").Text(1, part).Step();
+    }
+}
+
+bool TRegistryStore::KeyExists(std::string_view key) {
+    const std::string k = NormalizeKey(key);
+    if (k.empty()) return true;
+    Statement s(db_, "SELECT 1 FROM keys WHERE path = ?1");
+    return s.Text(1, k).Step();
+}
+
+void TRegistryStore::CreateKey(std::string_view key) {
+    TTransaction t(*this);
+    EnsureKey(NormalizeKey(key));
+    t.Commit();
+}
+
+void TRegistryStore::DeleteKey(std::string_view key) {
+    const std::string k = NormalizeKey(key);
+    if (k.empty()) throw ERegistryError("The root key cannot be deleted");
+    TTransaction t(*this);
+    std::vector<std::string> doomed;
+    Statement all(db_, "SELECT path FROM keys");
+    while (all.Step()) {
+        std::string path = all.ColumnBytes(0);
+        if (Below(path, k)) doomed.push_back(std::move(path));
+    }
+    for (const std::string& path : doomed) {
+        Statement(db_, "DELETE FROM vals WHERE key = ?1").Text(1, path).Step();
+        Statement(db_, "DELETE FROM keys WHERE path = ?1").Text(1, path).Step();
+    }
+    t.Commit();
+}
+
+std::vector<std::string> TRegistryStore::KeyNames(std::string_view key) {
+    const std::string k = NormalizeKey(key);
+    std::vector<std::string> names;
+    Statement all(db_, "SELECT path FROM keys");
+    while (all.Step()) {
+        const std::string path = all.ColumnBytes(0);
+        const auto rest = Below(path, k);
+        if (rest && !rest->empty() && rest->find('\\') == std::string_view::npos)
+            names.emplace_back(*rest);
+    }
+    return names;
+}
+
+std::vector<std::string> TRegistryStore::ValueNames(std::string_view key) {
+    std::vector<std::string> names;
+    Statement s(db_, "SELECT name FROM vals WHERE key = ?1");
+    s.Text(1, NormalizeKey(key));
+    while (s.Step()) names.push_back(s.ColumnBytes(0));
+    return names;
+}
+
+TRegValueType TRegistryStore::ValueType(std::string_view key, std::string_view name) {
+    Statement s(db_, "SELECT type FROM vals WHERE key = ?1 AND name = ?2");
+    s.Text(1, NormalizeKey(key)).Text(2, name);
+    return s.Step() ? static_cast<TRegValueType>(s.ColumnInt(0)) : TRegValueType::None;
+}
+
+std::optional<std::string> TRegistryStore::ReadString(std::string_view key, std::string_view name) {
+    Statement s(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    s.Text(1, NormalizeKey(key)).Text(2, name);
+    if (!s.Step()) return std::nullopt;
+    switch (static_cast<TRegValueType>(s.ColumnInt(0))) {
+        case TRegValueType::String:
+            return s.ColumnBytes(1);
+        case TRegValueType::Integer:
+            return std::to_string(s.ColumnInt(1));
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> TRegistryStore::ReadInteger(std::string_view key,
+                                                        std::string_view name) {
+    Statement s(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    s.Text(1, NormalizeKey(key)).Text(2, name);
+    if (!s.Step() || static_cast<TRegValueType>(s.ColumnInt(0)) != TRegValueType::Integer)
+        return std::nullopt;
+    return s.ColumnInt(1);
+}
+
+std::optional<std::string> TRegistryStore::ReadBinary(std::string_view key, std::string_view name) {
+    Statement s(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    s.Text(1, NormalizeKey(key)).Text(2, name);
+    if (!s.Step() || static_cast<TRegValueType>(s.ColumnInt(0)) != TRegValueType::Binary)
+        return std::nullopt;
+    return s.ColumnBytes(1);
+}
+
+void TRegistryStore::WriteValue(std::string_view key, std::string_view name, TRegValueType type,
+                                const void* data, std::size_t size, std::int64_t integer) {
+    const std::string k = NormalizeKey(key);
+    TTransaction t(*this);
+    EnsureKey(k);
+    Statement s(db_, "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4)");
+    s.Text(1, k).Text(2, name).Int(3, static_cast<int>(type));
+    if (type == TRegValueType::Integer)
+        s.Int(4, integer);
+    else
+        s.Blob(4, data, size);
+    s.Step();
+    t.Commit();
+}
+
+void TRegistryStore::WriteString(std::string_view key, std::string_view name,
+                                 std::string_view value) {
+    WriteValue(key, name, TRegValueType::String, value.data(), value.size(), 0);
+}
+
+void TRegistryStore::WriteInteger(std::string_view key, std::string_view name, std::int64_t value) {
+    WriteValue(key, name, TRegValueType::Integer, nullptr, 0, value);
+}
+
+void TRegistryStore::WriteBinary(std::string_view key, std::string_view name,
+                                 std::string_view bytes) {
+    WriteValue(key, name, TRegValueType::Binary, bytes.data(), bytes.size(), 0);
+}
+
+void TRegistryStore::DeleteValue(std::string_view key, std::string_view name) {
+    Statement s(db_, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
+    s.Text(1, NormalizeKey(key)).Text(2, name).Step();
+}
+
+TRegistryStore::TTransaction::TTransaction(TRegistryStore& store)
+    : store_(store), outer_(store.transactionDepth_ == 0) {
+    // IMMEDIATE takes the write lock at once (waiting for another writer), so a transaction
+    // never fails half-way because a second process started writing too.
+    if (outer_) store_.Exec("BEGIN IMMEDIATE");
+    ++store_.transactionDepth_;
+}
+
+TRegistryStore::TTransaction::~TTransaction() {
+    --store_.transactionDepth_;
+    if (outer_ && !done_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void TRegistryStore::TTransaction::Commit() {
+    if (outer_ && !done_) store_.Exec("COMMIT");
+    done_ = true;
+}
+
+}  // namespace tev::platform

@@ -1,0 +1,93 @@
+#pragma once
+// The user's settings database, in place of the registry's current-user hive: one SQLite
+// file per user ($XDG_CONFIG_HOME/Kesto/registry.db, or the file that TEV_REGISTRY names)
+// holding keys by their paths ("\Software\Kesto\TevEditor\MAIN") and typed values in them.
+// Key and value names compare without regard to ASCII case. Every write is committed before
+// the call returns, and several processes may read and write at the same time.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace tev::platform {
+
+// A failure of the database (cannot open, disk full, locked beyond the waiting time).
+class ERegistryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TRegValueType { None = 0, String = 1, Binary = 3, Integer = 4 };
+
+class TRegistryStore {
+public:
+    // $TEV_REGISTRY when set, else the user's database.
+    static std::string DefaultPath();
+
+    // Opens (creating when needed) the database; ERegistryError when it cannot.
+    explicit TRegistryStore(const std::string& path = DefaultPath());
+    ~TRegistryStore();
+    TRegistryStore(const TRegistryStore&) = delete;
+    TRegistryStore& operator=(const TRegistryStore&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    bool KeyExists(std::string_view key);
+    // Creates the key and every missing parent.
+    void CreateKey(std::string_view key);
+    // Removes the key with its values and every key below it.
+    void DeleteKey(std::string_view key);
+    // The names of the key's direct sub-keys and of its values, in no set order.
+    std::vector<std::string> KeyNames(std::string_view key);
+    std::vector<std::string> ValueNames(std::string_view key);
+
+    TRegValueType ValueType(std::string_view key, std::string_view name);
+    bool ValueExists(std::string_view key, std::string_view name) {
+        return ValueType(key, name) != TRegValueType::None;
+    }
+    // A string value; an integer value as its decimal text; nothing when absent or binary.
+    std::optional<std::string> ReadString(std::string_view key, std::string_view name);
+    std::optional<std::int64_t> ReadInteger(std::string_view key, std::string_view name);
+    std::optional<std::string> ReadBinary(std::string_view key, std::string_view name);
+    // Writing creates the key (and its parents) when missing.
+    void WriteString(std::string_view key, std::string_view name, std::string_view value);
+    void WriteInteger(std::string_view key, std::string_view name, std::int64_t value);
+    void WriteBinary(std::string_view key, std::string_view name, std::string_view bytes);
+    void DeleteValue(std::string_view key, std::string_view name);
+
+    // Several writes that other processes see all at once or not at all. Nested
+    // transactions join the outer one.
+    class TTransaction {
+    public:
+        explicit TTransaction(TRegistryStore& store);
+        ~TTransaction();  // rolls back unless committed
+        void Commit();
+        TTransaction(const TTransaction&) = delete;
+        TTransaction& operator=(const TTransaction&) = delete;
+
+    private:
+        TRegistryStore& store_;
+        bool outer_;
+        bool done_ = false;
+    };
+
+    // "\a\\b\" and "a\b" name the same key.
+    static std::string NormalizeKey(std::string_view key);
+
+private:
+    void Exec(const char* sql);
+    void WriteValue(std::string_view key, std::string_view name, TRegValueType type,
+                    const void* data, std::size_t size, std::int64_t integer);
+    void EnsureKey(const std::string& key);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    int transactionDepth_ = 0;
+};
+
+}  // namespace tev::platform
