@@ -1,0 +1,94 @@
+#pragma once
+// What an engine control reaches of its window: size, damage and repainting, scrolling of
+// pixels, focus, the caret, the scroll bars, the clipboard, timers, the mouse cursor and
+// the input method's composition window. A control without a surface has no window and
+// keeps only its model state.
+
+#include <functional>
+#include <memory>
+
+#include "platform/core/Graphics.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/ControlEvents.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ScrollBar.h"
+
+namespace tev::platform {
+
+// The system caret of a focused control, drawn and blinked by the host. Show and Hide
+// do not nest; a new caret starts hidden.
+class ICaret {
+public:
+    virtual ~ICaret() = default;
+    virtual void Create(int width, int height) = 0;
+    virtual void Destroy() = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void SetPos(int x, int y) = 0;  // top-left corner in client pixels
+};
+
+// Calls OnTimer every Interval milliseconds while enabled. Created disabled, 1000 ms.
+class ITimer {
+public:
+    virtual ~ITimer() = default;
+    virtual void SetInterval(int milliseconds) = 0;
+    virtual int Interval() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
+
+    std::function<void()> OnTimer;
+};
+
+class IControlSurface {
+public:
+    virtual ~IControlSurface() = default;
+
+    // The window exists (the control may compute metrics and use the caret).
+    virtual bool HasWindow() const = 0;
+    // The window and all its parents are visible.
+    virtual bool Showing() const = 0;
+    // Between FocusIn and FocusOut.
+    virtual bool HasFocus() const = 0;
+    // Delivers FocusIn at once when the window can take the focus.
+    virtual void SetFocus() = 0;
+
+    // The whole control, scroll bars included, and the client area without them.
+    virtual TSize Size() const = 0;
+    virtual TSize ClientSize() const = 0;
+
+    // Marks an area damaged; it is painted on the next paint or Update.
+    virtual void Invalidate(const TRect& rect) = 0;
+    void InvalidateAll() {
+        const TSize s = ClientSize();
+        Invalidate({0, 0, s.Width, s.Height});
+    }
+    // Paints the damaged area now, through IControlEvents::Paint.
+    virtual void Update() = 0;
+    // Moves the pixels inside `scroll` (narrowed to `clip` when given) by (dx, dy) and
+    // marks the uncovered area damaged; damage already pending there moves along.
+    virtual void ScrollRect(int dx, int dy, const TRect& scroll, const TRect* clip) = 0;
+    // Draws straight into the window outside a paint; the result shows without a paint.
+    virtual ICanvas& Canvas() = 0;
+
+    virtual ICaret& Caret() = 0;
+    virtual IScrollBar& ScrollBar(TScrollBarKind kind) = 0;
+    virtual IClipboard& Clipboard() = 0;
+    virtual std::unique_ptr<ITimer> CreateTimer() = 0;
+
+    virtual void SetCursor(TCursor cursor) = 0;
+    // The mouse pointer in client pixels.
+    virtual TPoint CursorPos() const = 0;
+
+    // Where the input method shows the composition being typed (and places its candidate
+    // list), and in which font.
+    virtual void SetCompositionWindow(TPoint pos, const TFont& font) = 0;
+
+    // The receiver of the window's events. A keyboard recorder installs its own receiver
+    // here, forwards to the one it replaced, and puts that back when done.
+    virtual IControlEvents* EventSink() const = 0;
+    virtual void SetEventSink(IControlEvents* sink) = 0;
+};
+
+}  // namespace tev::platform
