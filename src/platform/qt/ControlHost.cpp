@@ -1,0 +1,711 @@
+#include "platform/qt/ControlHost.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleHints>
+#include <exception>
+
+#include "platform/core/Cp932.h"
+#include "platform/qt/FontMap.h"
+#include "platform/qt/QtKeys.h"
+#include "platform/qt/QtTimer.h"
+#include "platform/ui/KeyboardState.h"
+#include "platform/ui/SystemMetrics.h"
+
+namespace tev::platform {
+namespace {
+
+void UpdateSystemMetrics(const QWidget& widget) {
+    const int extent = widget.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    SetSystemMetrics(SM_CXVSCROLL, extent);
+    SetSystemMetrics(SM_CYHSCROLL, extent);
+    SetSystemMetrics(SM_CYVSCROLL, extent);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->virtualGeometry();
+        SetSystemMetrics(SM_CXVIRTUALSCREEN, desk.width());
+        SetSystemMetrics(SM_CYVIRTUALSCREEN, desk.height());
+    }
+}
+
+// The row-selection cursor: the standard arrow mirrored, pointing to the upper right.
+QCursor RightArrowCursor() {
+    static const QCursor cursor = [] {
+        QPixmap pixmap(16, 20);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        QPolygon arrow;
+        for (const QPoint pt : {QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 18),
+                                QPoint(9, 17), QPoint(6, 10), QPoint(11, 10)})
+            arrow << QPoint(15 - pt.x(), pt.y());
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawPolygon(arrow);
+        p.end();
+        return QCursor(pixmap, 15, 0);
+    }();
+    return cursor;
+}
+
+QCursor QtCursorOf(TCursor cursor) {
+    switch (cursor) {
+        case crNone:
+            return QCursor(Qt::BlankCursor);
+        case crCross:
+            return QCursor(Qt::CrossCursor);
+        case crIBeam:
+            return QCursor(Qt::IBeamCursor);
+        case crSizeNESW:
+            return QCursor(Qt::SizeBDiagCursor);
+        case crSizeNS:
+            return QCursor(Qt::SizeVerCursor);
+        case crSizeNWSE:
+            return QCursor(Qt::SizeFDiagCursor);
+        case crSizeWE:
+            return QCursor(Qt::SizeHorCursor);
+        case crUpArrow:
+            return QCursor(Qt::UpArrowCursor);
+        case crHourGlass:
+        case crSQLWait:
+            return QCursor(Qt::WaitCursor);
+        case crDrag:
+        case crMultiDrag:
+            return QCursor(Qt::DragMoveCursor);
+        case crNoDrop:
+        case crNo:
+            return QCursor(Qt::ForbiddenCursor);
+        case crHSplit:
+            return QCursor(Qt::SplitHCursor);
+        case crVSplit:
+            return QCursor(Qt::SplitVCursor);
+        case crAppStart:
+            return QCursor(Qt::BusyCursor);
+        case crHelp:
+            return QCursor(Qt::WhatsThisCursor);
+        case crHandPoint:
+            return QCursor(Qt::PointingHandCursor);
+        case crSizeAll:
+            return QCursor(Qt::SizeAllCursor);
+        case crEditorRightArrow:
+            return RightArrowCursor();
+        case crEditorDragSelCopy:
+            return QCursor(Qt::DragCopyCursor);
+        default:
+            return QCursor(Qt::ArrowCursor);
+    }
+}
+
+// Qt does not expect exceptions through its event handlers; a failing control handler is
+// reported and the window stays usable.
+template <typename F>
+void Deliver(IControlEvents* sink, F&& call) {
+    if (!sink) return;
+    try {
+        call(*sink);
+    } catch (const std::exception& e) {
+        qWarning("control event handler failed: %s", e.what());
+    }
+}
+
+}  // namespace
+
+// ---- caret
+
+class TControlHost::TCaret : public ICaret {
+public:
+    explicit TCaret(TControlHost& host) : host_(host) {
+        QObject::connect(&blink_, &QTimer::timeout, &host, [this] {
+            on_ = !on_;
+            Repaint();
+        });
+    }
+    void Create(int width, int height) override {
+        Repaint();
+        created_ = true;
+        shown_ = false;
+        blink_.stop();
+        size_ = QSize(std::max(1, width), std::max(1, height));
+    }
+    void Destroy() override {
+        Repaint();
+        created_ = shown_ = false;
+        blink_.stop();
+    }
+    void Show() override {
+        if (!created_ || shown_) return;
+        shown_ = true;
+        Restart();
+    }
+    void Hide() override {
+        if (!shown_) return;
+        shown_ = false;
+        blink_.stop();
+        Repaint();
+    }
+    void SetPos(int x, int y) override {
+        if (pos_ == QPoint(x, y)) return;
+        Repaint();
+        pos_ = QPoint(x, y);
+        if (shown_) Restart();
+    }
+    bool Drawn() const { return created_ && shown_ && on_; }
+    QRect Rect() const { return QRect(pos_, size_); }
+
+private:
+    void Restart() {
+        on_ = true;
+        const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+        if (flash > 0)
+            blink_.start(flash / 2);
+        else
+            blink_.stop();
+        Repaint();
+    }
+    void Repaint() {
+        if (created_) host_.update(Rect());
+    }
+
+    TControlHost& host_;
+    QTimer blink_;
+    bool created_ = false;
+    bool shown_ = false;
+    bool on_ = true;
+    QPoint pos_;
+    QSize size_;
+};
+
+// ---- scroll bars
+
+class TControlHost::THostScrollBar : public IScrollBar {
+public:
+    THostScrollBar(TControlHost& host, TScrollBarKind kind)
+        : host_(host),
+          bar_(new QScrollBar(kind == sbHorizontal ? Qt::Horizontal : Qt::Vertical, &host)) {
+        bar_->setFocusPolicy(Qt::NoFocus);
+        bar_->hide();
+        bar_->installEventFilter(&host);
+        QObject::connect(bar_, &QAbstractSlider::actionTriggered, &host,
+                         [this, kind](int action) { host_.ScrollAction(kind, action); });
+        QObject::connect(bar_, &QAbstractSlider::sliderReleased, &host,
+                         [this, kind] { host_.ScrollReleased(kind); });
+        Apply();
+    }
+    void SetScrollInfo(const TScrollInfo& info) override {
+        info_ = NormalizeScrollInfo(info);
+        Apply();
+    }
+    TScrollInfo ScrollInfo() const override {
+        TScrollInfo info = info_;
+        info.TrackPos = bar_->isSliderDown() ? track_ : info_.Pos;
+        return info;
+    }
+    void SetPos(int pos) override {
+        info_.Pos = ClampScrollPos(info_, pos);
+        Apply();
+    }
+    void SetVisible(bool visible) override {
+        if (visible_ == visible) return;
+        visible_ = visible;
+        host_.Relayout();
+    }
+    bool Visible() const override { return visible_; }
+
+    QScrollBar* Bar() const { return bar_; }
+    int Pos() const { return info_.Pos; }
+    int track_ = 0;
+
+private:
+    void Apply() {
+        const int limit = ScrollPosLimit(info_);
+        bar_->setRange(info_.Min, limit);
+        bar_->setPageStep(info_.Page);
+        bar_->setSingleStep(1);
+        bar_->setEnabled(limit > info_.Min);
+        bar_->setValue(info_.Pos);
+    }
+
+    TControlHost& host_;
+    QScrollBar* bar_;
+    TScrollInfo info_;
+    bool visible_ = false;
+};
+
+// ---- host
+
+TControlHost::TControlHost(QWidget* parent)
+    : QWidget(parent),
+      caret_(std::make_unique<TCaret>(*this)),
+      hBar_(std::make_unique<THostScrollBar>(*this, sbHorizontal)),
+      vBar_(std::make_unique<THostScrollBar>(*this, sbVertical)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_KeyCompression, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
+    compositionFont_ = font();
+    UpdateSystemMetrics(*this);
+    auto displayChanged = [this] {
+        UpdateSystemMetrics(*this);
+        Deliver(sink_, [](IControlEvents& s) { s.DisplayChange(); });
+    };
+    connect(qApp, &QGuiApplication::screenAdded, this, displayChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, displayChanged);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::virtualGeometryChanged, this, displayChanged);
+    canvas_.OnDrawn = [this](const QRect& r) {
+        if (!painting_) update(r);
+    };
+    Relayout();
+}
+
+TControlHost::~TControlHost() {
+    canvas_.Flush();
+    IControlEvents* sink = sink_;
+    sink_ = nullptr;
+    Deliver(sink, [](IControlEvents& s) { s.WindowDestroyed(); });
+}
+
+ICaret& TControlHost::Caret() {
+    return *caret_;
+}
+
+IScrollBar& TControlHost::ScrollBar(TScrollBarKind kind) {
+    return kind == sbHorizontal ? static_cast<IScrollBar&>(*hBar_) : *vBar_;
+}
+
+QScrollBar* TControlHost::QtScrollBar(TScrollBarKind kind) const {
+    return (kind == sbHorizontal ? hBar_ : vBar_)->Bar();
+}
+
+std::unique_ptr<ITimer> TControlHost::CreateTimer() {
+    return std::make_unique<TQtTimer>();
+}
+
+void TControlHost::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
+
+QRect TControlHost::ClientRect() const {
+    const int extent = GetSystemMetrics(SM_CXVSCROLL);
+    return QRect(0, 0, std::max(0, width() - (vBar_->Visible() ? extent : 0)),
+                 std::max(0, height() - (hBar_->Visible() ? extent : 0)));
+}
+
+TSize TControlHost::ClientSize() const {
+    const QRect r = ClientRect();
+    return {r.width(), r.height()};
+}
+
+void TControlHost::Relayout() {
+    const QRect client = ClientRect();
+    const int extent = GetSystemMetrics(SM_CXVSCROLL);
+    vBar_->Bar()->setGeometry(client.width(), 0, extent, client.height());
+    vBar_->Bar()->setVisible(vBar_->Visible());
+    hBar_->Bar()->setGeometry(0, client.height(), client.width(), extent);
+    hBar_->Bar()->setVisible(hBar_->Visible());
+
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(client.size()) * dpr).toSize();
+    const QSize oldSize = image_.isNull() ? QSize() : image_.deviceIndependentSize().toSize();
+    if (image_.size() == pixels && image_.devicePixelRatio() == dpr) return;
+    canvas_.Flush();
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(palette().color(QPalette::Base));
+    QRect kept;
+    if (!image_.isNull() && image_.devicePixelRatio() == dpr) {
+        QPainter p(&image);
+        p.drawImage(QPoint(0, 0), image_);
+        kept = QRect(QPoint(0, 0), oldSize);
+    }
+    image_ = std::move(image);
+    // As a window without full redraw on resize: only what was not there is damaged.
+    pending_ = (pending_ | (QRegion(client) - QRegion(kept))) & client;
+    canvas_.SetTarget(&image_, QRegion(client));
+    if (oldSize != client.size()) Deliver(sink_, [](IControlEvents& s) { s.Resize(); });
+}
+
+void TControlHost::resizeEvent(QResizeEvent*) {
+    Relayout();
+}
+
+void TControlHost::Invalidate(const TRect& rect) {
+    const QRect r = ToQRect(rect) & ClientRect();
+    if (r.isEmpty()) return;
+    pending_ |= r;
+    update(r);
+}
+
+void TControlHost::PaintPending() {
+    if (painting_ || pending_.isEmpty()) return;
+    const QRegion region = pending_ & ClientRect();
+    pending_ = QRegion();
+    if (!sink_ || region.isEmpty()) return;
+    painting_ = true;
+    canvas_.SetBaseClip(region);
+    Deliver(sink_, [&](IControlEvents& s) { s.Paint(canvas_, ToTRect(region.boundingRect())); });
+    canvas_.SetBaseClip(ClientRect());
+    painting_ = false;
+}
+
+void TControlHost::Update() {
+    const QRegion region = pending_;
+    PaintPending();
+    update(region);
+}
+
+void TControlHost::ScrollRect(int dx, int dy, const TRect& scroll, const TRect* clip) {
+    QRect area = ToQRect(scroll) & ClientRect();
+    if (clip) area &= ToQRect(*clip);
+    if (area.isEmpty() || (dx == 0 && dy == 0)) return;
+    canvas_.Flush();
+    const QRect from = area.translated(-dx, -dy) & area;
+    if (!from.isEmpty()) {
+        const qreal dpr = image_.devicePixelRatio();
+        QImage part = image_.copy(
+            QRectF(QPointF(from.topLeft()) * dpr, QSizeF(from.size()) * dpr).toAlignedRect());
+        part.setDevicePixelRatio(dpr);
+        QPainter p(&image_);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(from.topLeft() + QPoint(dx, dy), part);
+    }
+    const QRegion inside = pending_ & area;
+    pending_ = (pending_ - area) | (inside.translated(dx, dy) & area);
+    pending_ |= QRegion(area) - QRegion(area.translated(dx, dy) & area);
+    update(area);
+}
+
+QImage TControlHost::BackingImage() {
+    canvas_.Flush();
+    return image_;
+}
+
+QRect TControlHost::CaretRect() const {
+    return caret_->Rect();
+}
+
+QRect TControlHost::PreeditRect() const {
+    const QFontMetrics fm(compositionFont_);
+    return QRect(compositionPos_, QSize(fm.horizontalAdvance(preedit_) + 2, fm.height() + 1));
+}
+
+void TControlHost::paintEvent(QPaintEvent* e) {
+    if (image_.devicePixelRatio() != devicePixelRatioF()) Relayout();
+    PaintPending();
+    canvas_.Flush();
+    const QRect client = ClientRect();
+    QPainter p(this);
+    p.save();
+    p.setClipRegion(e->region() & client);
+    p.drawImage(QPoint(0, 0), image_);
+    p.restore();
+    if (vBar_->Visible() && hBar_->Visible())
+        p.fillRect(QRect(client.right() + 1, client.bottom() + 1, width() - client.width(),
+                         height() - client.height()),
+                   palette().window());
+    p.setClipRect(client);
+    if (caret_->Drawn() && preedit_.isEmpty()) {
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        p.fillRect(caret_->Rect(), Qt::white);
+        p.restore();
+    }
+    if (!preedit_.isEmpty()) {
+        const QRect r = PreeditRect();
+        const QFontMetrics fm(compositionFont_);
+        const QColor text = palette().color(QPalette::Text);
+        p.fillRect(r, palette().base());
+        p.setFont(compositionFont_);
+        p.setPen(text);
+        p.drawText(QPoint(r.left() + 1, r.top() + fm.ascent()), preedit_);
+        p.setPen(QPen(text, 1, Qt::DotLine));
+        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        const int x = r.left() + 1 + fm.horizontalAdvance(preedit_.left(preeditCursor_));
+        p.fillRect(QRect(x, r.top(), 1, fm.height()), text);
+    }
+}
+
+// ---- keyboard
+
+bool TControlHost::event(QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        // Tab without Ctrl and Alt moves the focus unless the control takes it.
+        if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && sink_ &&
+            sink_->WantTabs()) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void TControlHost::SyncKeyboardState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    SetKeyDown(VK_SHIFT, modifiers & Qt::ShiftModifier);
+    SetKeyDown(VK_CONTROL, modifiers & Qt::ControlModifier);
+    SetKeyDown(VK_MENU, modifiers & Qt::AltModifier);
+    SetKeyDown(VK_LBUTTON, buttons & Qt::LeftButton);
+    SetKeyDown(VK_RBUTTON, buttons & Qt::RightButton);
+    SetKeyDown(VK_MBUTTON, buttons & Qt::MiddleButton);
+}
+
+void TControlHost::SendChars(const std::vector<std::uint16_t>& codes, std::uint32_t keyData) {
+    for (std::uint16_t code : codes)
+        Deliver(sink_, [&](IControlEvents& s) { s.Char({code, keyData}); });
+}
+
+void TControlHost::keyPressEvent(QKeyEvent* e) {
+    const TQtKeyInput in = TranslateKeyEvent(*e);
+    const bool tab =
+        in.Key == VK_TAB && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if ((tab && !(sink_ && sink_->WantTabs())) ||
+        (in.Key == VK_RETURN && !(sink_ && sink_->WantReturns()))) {
+        e->ignore();  // focus navigation and the dialog's default button
+        return;
+    }
+    SyncKeyboardState(e->modifiers(), QGuiApplication::mouseButtons());
+    if (in.Key) SetKeyDown(in.Key, true);
+    if (in.Key) {
+        const TKeyEvent key{in.Key, in.KeyData, ShiftStateOf(e->modifiers()), in.SysKey};
+        Deliver(sink_, [&](IControlEvents& s) { s.KeyDown(key); });
+    }
+    SendChars(in.Chars, in.KeyData);
+    e->accept();
+}
+
+void TControlHost::keyReleaseEvent(QKeyEvent* e) {
+    // Qt reports auto-repeat as release and press pairs; the messages have only presses.
+    if (e->isAutoRepeat()) return;
+    const TQtKeyInput in = TranslateKeyEvent(*e);
+    SyncKeyboardState(e->modifiers(), QGuiApplication::mouseButtons());
+    if (!in.Key) return;
+    SetKeyDown(in.Key, false);
+    const TKeyEvent key{in.Key, in.KeyData, KeyboardShiftState(), in.SysKey};
+    Deliver(sink_, [&](IControlEvents& s) { s.KeyUp(key); });
+}
+
+void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
+    const QRect oldPreedit = preedit_.isEmpty() ? QRect() : PreeditRect();
+    preedit_ = e->preeditString();
+    preeditCursor_ = static_cast<int>(preedit_.size());
+    for (const QInputMethodEvent::Attribute& a : e->attributes())
+        if (a.type == QInputMethodEvent::Cursor)
+            preeditCursor_ = std::clamp(a.start, 0, int(preedit_.size()));
+    update(oldPreedit | (preedit_.isEmpty() ? QRect() : PreeditRect()) | CaretRect());
+
+    TImeComposition ime;
+    ime.Preedit = preedit_.toStdU16String();
+    ime.PreeditCursor = preeditCursor_;
+    const QString commit = e->commitString();
+    ime.HasResult = !commit.isEmpty();
+    if (ime.HasResult) ime.Result = Utf16ToCp932(commit.toStdU16String());
+    Deliver(sink_, [&](IControlEvents& s) { s.ImeComposition(ime); });
+    if (ime.HasResult) SendChars(CharCodesOf(commit), MakeKeyData(0, false, false, false, false));
+    e->accept();
+}
+
+QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImCursorRectangle:
+            return QRect(compositionPos_, QSize(1, QFontMetrics(compositionFont_).height()));
+        case Qt::ImFont:
+            return compositionFont_;
+        case Qt::ImCursorPosition:
+        case Qt::ImAnchorPosition:
+            return 0;
+        case Qt::ImSurroundingText:
+        case Qt::ImCurrentSelection:
+            return QString();
+        default:
+            return QWidget::inputMethodQuery(query);
+    }
+}
+
+void TControlHost::SetCompositionWindow(TPoint pos, const TFont& font) {
+    const QRect old = preedit_.isEmpty() ? QRect() : PreeditRect();
+    compositionPos_ = QPoint(pos.X, pos.Y);
+    compositionFont_ = ToQFont(font);
+    if (!preedit_.isEmpty()) update(old | PreeditRect());
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImFont);
+}
+
+// ---- mouse
+
+bool TControlHost::MouseInClient(const QMouseEvent* e) const {
+    return ClientRect().contains(e->position().toPoint());
+}
+
+namespace {
+
+bool MouseButtonOf(Qt::MouseButton button, TMouseButton& out) {
+    switch (button) {
+        case Qt::LeftButton:
+            out = TMouseButton::mbLeft;
+            return true;
+        case Qt::RightButton:
+            out = TMouseButton::mbRight;
+            return true;
+        case Qt::MiddleButton:
+            out = TMouseButton::mbMiddle;
+            return true;
+        default:
+            return false;
+    }
+}
+
+TMouseEvent MouseEventOf(const QMouseEvent& e, TMouseButton button, TShiftState extra = 0) {
+    const QPoint p = e.position().toPoint();
+    return {button, static_cast<TShiftState>(ShiftStateOf(e.modifiers(), e.buttons()) | extra),
+            p.x(), p.y()};
+}
+
+}  // namespace
+
+void TControlHost::mousePressEvent(QMouseEvent* e) {
+    TMouseButton button;
+    if (!MouseInClient(e) || !MouseButtonOf(e->button(), button)) return e->ignore();
+    SyncKeyboardState(e->modifiers(), e->buttons());
+    const TMouseEvent m = MouseEventOf(*e, button);
+    Deliver(sink_, [&](IControlEvents& s) { s.MouseDown(m); });
+}
+
+void TControlHost::mouseDoubleClickEvent(QMouseEvent* e) {
+    TMouseButton button;
+    if (!MouseInClient(e) || !MouseButtonOf(e->button(), button)) return e->ignore();
+    SyncKeyboardState(e->modifiers(), e->buttons());
+    const TMouseEvent m = MouseEventOf(*e, button, ssDouble);
+    Deliver(sink_, [&](IControlEvents& s) { s.MouseDoubleClick(m); });
+}
+
+void TControlHost::mouseReleaseEvent(QMouseEvent* e) {
+    TMouseButton button;
+    if (!MouseButtonOf(e->button(), button)) return e->ignore();
+    SyncKeyboardState(e->modifiers(), e->buttons());
+    const TMouseEvent m = MouseEventOf(*e, button);
+    Deliver(sink_, [&](IControlEvents& s) { s.MouseUp(m); });
+}
+
+void TControlHost::mouseMoveEvent(QMouseEvent* e) {
+    // With a button held the pointer is followed outside the client area too.
+    if (e->buttons() == Qt::NoButton && !MouseInClient(e)) return;
+    SyncKeyboardState(e->modifiers(), e->buttons());
+    const TMouseEvent m = MouseEventOf(*e, TMouseButton::mbLeft);
+    Deliver(sink_, [&](IControlEvents& s) { s.MouseMove(m); });
+}
+
+void TControlHost::wheelEvent(QWheelEvent* e) {
+    const int delta = e->angleDelta().y();
+    if (delta == 0) return e->ignore();
+    SyncKeyboardState(e->modifiers(), e->buttons());
+    const QPoint p = e->position().toPoint();
+    const TWheelEvent w{delta, ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()};
+    Deliver(sink_, [&](IControlEvents& s) { s.MouseWheel(w); });
+}
+
+bool TControlHost::eventFilter(QObject* watched, QEvent* e) {
+    // The wheel over a scroll bar reaches the control, as over the rest of its window.
+    if (e->type() == QEvent::Wheel && (watched == hBar_->Bar() || watched == vBar_->Bar())) {
+        auto* w = static_cast<QWheelEvent*>(e);
+        const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, w->position().toPoint());
+        QWheelEvent moved(p, w->globalPosition(), w->pixelDelta(), w->angleDelta(), w->buttons(),
+                          w->modifiers(), w->phase(), w->inverted());
+        wheelEvent(&moved);
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TControlHost::SetCursor(TCursor cursor) {
+    setCursor(QtCursorOf(cursor));
+}
+
+TPoint TControlHost::CursorPos() const {
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    return {p.x(), p.y()};
+}
+
+// ---- focus
+
+void TControlHost::focusInEvent(QFocusEvent*) {
+    if (focus_) return;
+    focus_ = true;
+    Deliver(sink_, [](IControlEvents& s) { s.FocusIn(); });
+}
+
+void TControlHost::focusOutEvent(QFocusEvent*) {
+    if (!focus_) return;
+    focus_ = false;
+    // Keys released while another window has the focus must not stay down here.
+    TKeyboardState keys = GetKeyboardState();
+    for (std::uint8_t& k : keys) k &= 0x01;
+    SetKeyboardState(keys);
+    if (!preedit_.isEmpty()) {
+        update(PreeditRect());
+        preedit_.clear();
+    }
+    Deliver(sink_, [](IControlEvents& s) { s.FocusOut(); });
+}
+
+// ---- scrolling
+
+void TControlHost::ScrollAction(TScrollBarKind kind, int action) {
+    THostScrollBar& bar = kind == sbHorizontal ? *hBar_ : *vBar_;
+    TScrollCode code;
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            code = SB_LINEUP;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = SB_LINEDOWN;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = SB_PAGEUP;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = SB_PAGEDOWN;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = SB_TOP;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = SB_BOTTOM;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = SB_THUMBTRACK;
+            break;
+        default:
+            return;
+    }
+    const int track = bar.Bar()->sliderPosition();
+    if (code == SB_THUMBTRACK) bar.track_ = track;
+    Deliver(sink_, [&](IControlEvents& s) {
+        kind == sbHorizontal ? s.HScroll(code, track) : s.VScroll(code, track);
+    });
+    // The thumb shows what the control made of the action, not Qt's own step.
+    bar.Bar()->setSliderPosition(bar.Pos());
+}
+
+void TControlHost::ScrollReleased(TScrollBarKind kind) {
+    THostScrollBar& bar = kind == sbHorizontal ? *hBar_ : *vBar_;
+    const int track = bar.track_;
+    Deliver(sink_, [&](IControlEvents& s) {
+        kind == sbHorizontal ? s.HScroll(SB_THUMBPOSITION, track)
+                             : s.VScroll(SB_THUMBPOSITION, track);
+    });
+    Deliver(sink_, [&](IControlEvents& s) {
+        kind == sbHorizontal ? s.HScroll(SB_ENDSCROLL, track) : s.VScroll(SB_ENDSCROLL, track);
+    });
+    bar.Bar()->setSliderPosition(bar.Pos());
+}
+
+}  // namespace tev::platform

@@ -1,0 +1,101 @@
+#pragma once
+// The window of one engine control: a QWidget that keeps a backing image the control
+// paints into (in and outside paint events), draws and blinks the caret over it, carries
+// the two scroll bars, turns Qt's input into the control's key, character, mouse and
+// input-method events, and draws the input method's composition at the composition window.
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtClipboard.h"
+#include "platform/ui/ControlSurface.h"
+
+namespace tev::platform {
+
+class TControlHost : public QWidget, public IControlSurface {
+public:
+    explicit TControlHost(QWidget* parent = nullptr);
+    ~TControlHost() override;
+
+    bool HasWindow() const override { return true; }
+    bool Showing() const override { return isVisible(); }
+    bool HasFocus() const override { return focus_; }
+    void SetFocus() override;
+    TSize Size() const override { return {width(), height()}; }
+    TSize ClientSize() const override;
+    void Invalidate(const TRect& rect) override;
+    void Update() override;
+    void ScrollRect(int dx, int dy, const TRect& scroll, const TRect* clip) override;
+    ICanvas& Canvas() override { return canvas_; }
+    ICaret& Caret() override;
+    IScrollBar& ScrollBar(TScrollBarKind kind) override;
+    IClipboard& Clipboard() override { return clipboard_; }
+    std::unique_ptr<ITimer> CreateTimer() override;
+    void SetCursor(TCursor cursor) override;
+    TPoint CursorPos() const override;
+    void SetCompositionWindow(TPoint pos, const TFont& font) override;
+    IControlEvents* EventSink() const override { return sink_; }
+    void SetEventSink(IControlEvents* sink) override { sink_ = sink; }
+
+    // The client area's pixels as last painted (without caret and composition).
+    QImage BackingImage();
+    QScrollBar* QtScrollBar(TScrollBarKind kind) const;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+
+private:
+    class TCaret;
+    class THostScrollBar;
+    friend class TCaret;
+    friend class THostScrollBar;
+
+    QRect ClientRect() const;
+    void Relayout();
+    void PaintPending();
+    void ScrollAction(TScrollBarKind kind, int action);
+    void ScrollReleased(TScrollBarKind kind);
+    bool MouseInClient(const QMouseEvent* e) const;
+    void SyncKeyboardState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+    void SendChars(const std::vector<std::uint16_t>& codes, std::uint32_t keyData);
+    QRect CaretRect() const;
+    QRect PreeditRect() const;
+
+    IControlEvents* sink_ = nullptr;
+    QImage image_;
+    QRegion pending_;
+    TQtCanvas canvas_;
+    TQtClipboard clipboard_;
+    bool painting_ = false;
+    bool focus_ = false;
+    std::unique_ptr<TCaret> caret_;
+    std::unique_ptr<THostScrollBar> hBar_;
+    std::unique_ptr<THostScrollBar> vBar_;
+    QPoint compositionPos_;
+    QFont compositionFont_;
+    QString preedit_;
+    int preeditCursor_ = 0;
+};
+
+}  // namespace tev::platform

@@ -1,0 +1,91 @@
+#include "platform/qt/FontMap.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <initializer_list>
+
+#include "platform/core/Cp932.h"
+
+namespace tev::platform {
+namespace {
+
+enum class TKind { Other, FixedGothic, Gothic, Mincho };
+
+// Compared after NFKC (full-width letters become ASCII), case folding and without spaces,
+// so "ＭＳ ゴシック", "MS ゴシック" and "ms gothic" are one name.
+QString Key(const QString& name) {
+    QString k = name.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    k.remove(QLatin1Char(' '));
+    return k;
+}
+
+TKind KindOf(const QString& stored) {
+    static const QHash<QString, TKind> kinds = [] {
+        QHash<QString, TKind> h;
+        auto add = [&](TKind kind, std::initializer_list<const char16_t*> names) {
+            for (const char16_t* n : names) h.insert(Key(QString::fromUtf16(n)), kind);
+        };
+        add(TKind::FixedGothic, {u"ＭＳ ゴシック", u"MS Gothic", u"Osaka－等幅", u"Osaka-Mono",
+                                 u"FixedSys", u"Terminal"});
+        add(TKind::Gothic,
+            {u"ＭＳ Ｐゴシック", u"MS PGothic", u"MS UI Gothic", u"メイリオ", u"Meiryo",
+             u"Meiryo UI", u"游ゴシック", u"Yu Gothic", u"Yu Gothic UI", u"Osaka"});
+        add(TKind::Mincho,
+            {u"ＭＳ 明朝", u"MS Mincho", u"ＭＳ Ｐ明朝", u"MS PMincho", u"游明朝", u"Yu Mincho"});
+        return h;
+    }();
+    return kinds.value(Key(stored), TKind::Other);
+}
+
+QString FirstInstalled(std::initializer_list<const char*> candidates, const QString& otherwise) {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* c : candidates) {
+        const QString family = QString::fromLatin1(c);
+        if (installed.contains(family, Qt::CaseInsensitive)) return family;
+    }
+    return otherwise;
+}
+
+}  // namespace
+
+QString SubstituteFontFamily(const QString& stored) {
+    static QHash<QString, QString> cache;
+    auto it = cache.constFind(stored);
+    if (it != cache.constEnd()) return *it;
+    QString family = stored;
+    switch (KindOf(stored)) {
+        case TKind::FixedGothic:
+            family = FirstInstalled({"Noto Sans Mono CJK JP", "IPAGothic", "TakaoGothic",
+                                     "VL Gothic", "Noto Sans CJK JP"},
+                                    stored);
+            break;
+        case TKind::Gothic:
+            family = FirstInstalled({"Noto Sans CJK JP", "IPAPGothic", "TakaoPGothic", "VL PGothic",
+                                     "Noto Sans Mono CJK JP"},
+                                    stored);
+            break;
+        case TKind::Mincho:
+            family = FirstInstalled(
+                {"Noto Serif CJK JP", "IPAMincho", "TakaoMincho", "Noto Sans Mono CJK JP"}, stored);
+            break;
+        case TKind::Other:
+            break;
+    }
+    cache.insert(stored, family);
+    return family;
+}
+
+QFont ToQFont(const TFont& font) {
+    QFont f(SubstituteFontFamily(QString::fromStdU16String(Cp932ToUtf16(font.Name()))));
+    const int px = -font.Height();
+    f.setPixelSize(px > 0 ? px : 16);
+    f.setBold(font.Style() & fsBold);
+    f.setItalic(font.Style() & fsItalic);
+    f.setUnderline(font.Style() & fsUnderline);
+    f.setStrikeOut(font.Style() & fsStrikeOut);
+    f.setKerning(false);
+    if (font.Pitch() == TFontPitch::fpFixed) f.setFixedPitch(true);
+    return f;
+}
+
+}  // namespace tev::platform

@@ -1,0 +1,57 @@
+#include "platform/qt/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "platform/core/Cp932.h"
+
+namespace tev::platform {
+
+QString ClipboardMimeType(std::string_view format) {
+    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"")
+        .arg(QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())));
+}
+
+bool TQtClipboard::HasFormat(std::string_view format) const {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime) return false;
+    return format == CF_TEXT ? mime->hasText() : mime->hasFormat(ClipboardMimeType(format));
+}
+
+std::optional<std::string> TQtClipboard::Data(std::string_view format) const {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime) return std::nullopt;
+    if (format != CF_TEXT) {
+        const QString type = ClipboardMimeType(format);
+        if (!mime->hasFormat(type)) return std::nullopt;
+        const QByteArray data = mime->data(type);
+        return std::string(data.constData(), static_cast<size_t>(data.size()));
+    }
+    if (!mime->hasText()) return std::nullopt;
+    QString text = mime->text();
+    text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return Utf16ToCp932(text.toStdU16String());
+}
+
+void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {
+    auto* mime = new QMimeData;
+    for (const TClipboardItem& item : items) {
+        if (item.Format == CF_TEXT) {
+            const std::string_view bytes(item.Data.data(), item.Data.find('\0') == std::string::npos
+                                                               ? item.Data.size()
+                                                               : item.Data.find('\0'));
+            QString text = QString::fromStdU16String(Cp932ToUtf16(bytes));
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            mime->setText(text);
+        } else {
+            mime->setData(ClipboardMimeType(item.Format),
+                          QByteArray(item.Data.data(), static_cast<qsizetype>(item.Data.size())));
+        }
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+}  // namespace tev::platform

@@ -1,0 +1,22 @@
+#pragma once
+// The desktop clipboard in the engine's form. CF_TEXT is the desktop's Unicode text
+// converted through code page 932, with CR LF line breaks on the engine's side and LF on
+// the desktop's. Other formats are named MIME types in Qt's form for named formats
+// (application/x-qt-windows-mime;value="TEditor Box Type"), holding the bytes unchanged.
+
+#include <QString>
+
+#include "platform/ui/Clipboard.h"
+
+namespace tev::platform {
+
+QString ClipboardMimeType(std::string_view format);
+
+class TQtClipboard : public IClipboard {
+public:
+    bool HasFormat(std::string_view format) const override;
+    std::optional<std::string> Data(std::string_view format) const override;
+    void SetData(const std::vector<TClipboardItem>& items) override;
+};
+
+}  // namespace tev::platform

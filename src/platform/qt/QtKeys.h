@@ -1,0 +1,29 @@
+#pragma once
+// Qt key and mouse events in the form of the keyboard and mouse messages: virtual-key
+// codes, key data, shift state, and the characters a key types as Shift-JIS codes.
+
+#include <QKeyEvent>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/VirtualKeys.h"
+
+namespace tev::platform {
+
+struct TQtKeyInput {
+    std::uint16_t Key = 0;  // 0 for keys without a virtual-key code
+    std::uint32_t KeyData = 0;
+    bool SysKey = false;
+    std::vector<std::uint16_t> Chars;  // what the key types (presses only)
+};
+
+TQtKeyInput TranslateKeyEvent(const QKeyEvent& e);
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
+
+// The code page 932 codes of a text, one per character (lead byte high for double-byte
+// characters); a character without a form gives "?".
+std::vector<std::uint16_t> CharCodesOf(QStringView text);
+
+}  // namespace tev::platform

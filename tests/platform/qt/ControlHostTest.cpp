@@ -1,0 +1,304 @@
+#include "platform/qt/ControlHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <filesystem>
+
+#include "QtTestApp.h"
+#include "platform/core/Cp932.h"
+#include "platform/qt/FontMap.h"
+#include "platform/ui/KeyboardState.h"
+
+using namespace tev::platform;
+
+namespace {
+
+std::string Sjis(std::u16string_view text) {
+    return Utf16ToCp932(text);
+}
+
+// A control that records what reaches it and paints a text given by the test.
+struct TTestControl : IControlEvents {
+    std::string text;
+    TFont font;
+    int cellWidth = 10;
+    bool wantTabs = false;
+    bool wantReturns = false;
+    std::vector<TKeyEvent> keyDowns;
+    std::vector<TKeyEvent> keyUps;
+    std::vector<std::uint16_t> chars;
+    std::vector<TImeComposition> compositions;
+    std::vector<std::pair<TScrollCode, int>> vscrolls;
+    std::vector<TRect> paints;
+    std::function<void(TScrollCode, int)> onVScroll;
+
+    void Paint(ICanvas& canvas, const TRect& clip) override {
+        paints.push_back(clip);
+        canvas.SetBrushColor(clWhite);
+        canvas.FillRect(clip);
+        canvas.SetFont(font);
+        canvas.ExtTextOut(0, 0, 0, nullptr, text, cellWidth);
+    }
+    void KeyDown(const TKeyEvent& e) override { keyDowns.push_back(e); }
+    void KeyUp(const TKeyEvent& e) override { keyUps.push_back(e); }
+    void Char(const TCharEvent& e) override { chars.push_back(e.CharCode); }
+    void ImeComposition(const TImeComposition& e) override { compositions.push_back(e); }
+    void VScroll(TScrollCode code, int pos) override {
+        vscrolls.emplace_back(code, pos);
+        if (onVScroll) onVScroll(code, pos);
+    }
+    bool WantTabs() const override { return wantTabs; }
+    bool WantReturns() const override { return wantReturns; }
+};
+
+class ControlHostTest : public ::testing::Test {
+protected:
+    ControlHostTest() {
+        tev::testing::QtTestApp();
+        host = std::make_unique<TControlHost>();
+        host->resize(320, 60);
+        host->SetEventSink(&control);
+        host->show();
+    }
+    ~ControlHostTest() override { host->SetEventSink(nullptr); }
+
+    void Key(int key, Qt::KeyboardModifiers mods, const QString& text,
+             QEvent::Type type = QEvent::KeyPress, bool autoRepeat = false) {
+        QKeyEvent e(type, key, mods, text, autoRepeat);
+        QApplication::sendEvent(host.get(), &e);
+    }
+
+    TKeyboardStateGuard keys;
+    TTestControl control;
+    std::unique_ptr<TControlHost> host;
+};
+
+// The columns of ink in [from, to) of the image.
+bool InkBetween(const QImage& image, int from, int to) {
+    for (int x = std::max(0, from); x < std::min(to, image.width()); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) return true;
+    return false;
+}
+
+std::filesystem::path OutputFile(const char* name) {
+    return std::filesystem::path(TEV_BIN_DIR).parent_path() / name;
+}
+
+}  // namespace
+
+// Text drawn through the canvas puts every byte in its own cell of the given width, with a
+// proportional font too: narrow "i" and wide "W" take one cell each, "あ" two.
+TEST_F(ControlHostTest, TextLiesOnTheCellGridWithAProportionalFont) {
+    control.font.SetName(Sjis(u"Noto Sans CJK JP"));
+    control.font.SetSize(12);  // 16 pixels
+    control.font.SetColor(clBlack);
+    control.text = Sjis(u"iiWWあい日本x");
+    host->InvalidateAll();
+    host->Update();
+    const QImage image =
+        host->BackingImage().scaled(host->ClientSize().Width, host->ClientSize().Height);
+    ASSERT_EQ(control.paints.size(), 1u);
+    image.save(QString::fromStdString(OutputFile("platform-qt-grid.png").string()));
+    host->grab().save(QString::fromStdString(OutputFile("platform-qt-host.png").string()));
+    {
+        // Enlarged, with the cell edges marked, for looking at by eye.
+        QImage zoom = image.copy(0, 0, 14 * control.cellWidth, 22).scaled(14 * 40, 88);
+        QPainter p(&zoom);
+        p.setPen(QColor(255, 0, 0, 120));
+        for (int x = 0; x <= 14; ++x) p.drawLine(x * 40, 0, x * 40, 88);
+        p.end();
+        zoom.save(QString::fromStdString(OutputFile("platform-qt-grid-zoom.png").string()));
+    }
+
+    const int w = control.cellWidth;
+    // Cells: i i W W あ(2) い(2) 日(2) 本(2) x, each glyph starting at its own cell.
+    struct Glyph {
+        int cell, cells;
+    } glyphs[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {6, 2}, {8, 2}, {10, 2}, {12, 1}};
+    for (const Glyph& g : glyphs)
+        EXPECT_TRUE(InkBetween(image, g.cell * w, (g.cell + g.cells) * w)) << "cell " << g.cell;
+    // A narrow glyph leaves the rest of its cell empty; laid out by the font, the second "i"
+    // would have stood there.
+    EXPECT_FALSE(InkBetween(image, w / 2 + 1, w)) << "first i";
+    EXPECT_FALSE(InkBetween(image, w + w / 2 + 1, 2 * w)) << "second i";
+    EXPECT_FALSE(InkBetween(image, 13 * w + 2, image.width())) << "past the text";
+}
+
+TEST_F(ControlHostTest, TypedJapaneseReachesTheControlAsOneShiftJisCharacter) {
+    Key(0, Qt::NoModifier, QString::fromUtf16(u"あ"));
+    EXPECT_EQ(control.chars, (std::vector<std::uint16_t>{0x82A0}));
+    // A character without a Shift-JIS form arrives as "?".
+    control.chars.clear();
+    Key(0, Qt::NoModifier, QString::fromUtf16(u"😀"));
+    EXPECT_EQ(control.chars, (std::vector<std::uint16_t>{'?'}));
+}
+
+TEST_F(ControlHostTest, KeysArriveAsVirtualKeysWithTheirCharacters) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        bool wantTabs, wantReturns;
+        std::uint16_t vk;  // 0: the key does not reach the control
+        std::vector<std::uint16_t> chars;
+    } cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", false, false, 'A', {'a'}},
+        {Qt::Key_A, Qt::ControlModifier, "a", false, false, 'A', {1}},
+        {Qt::Key_A, Qt::AltModifier, "a", false, false, 'A', {}},
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", false, false, VK_DELETE, {}},
+        {Qt::Key_Home, Qt::ShiftModifier, "", false, false, VK_HOME, {}},
+        {Qt::Key_Exclam, Qt::ShiftModifier, "!", false, false, '1', {'!'}},
+        {Qt::Key_Tab, Qt::NoModifier, "\t", true, false, VK_TAB, {9}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "", true, false, VK_TAB, {9}},
+        {Qt::Key_Tab, Qt::NoModifier, "\t", false, false, 0, {}},
+        {Qt::Key_Return, Qt::NoModifier, "\r", false, true, VK_RETURN, {13}},
+        {Qt::Key_Return, Qt::ControlModifier, "\r", false, true, VK_RETURN, {10}},
+        {Qt::Key_Enter, Qt::KeypadModifier, "\r", false, false, 0, {}},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", false, false, VK_BACK, {8}},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", false, false, VK_ESCAPE, {27}},
+    };
+    for (const Case& c : cases) {
+        control.wantTabs = c.wantTabs;
+        control.wantReturns = c.wantReturns;
+        control.keyDowns.clear();
+        control.chars.clear();
+        Key(c.key, c.mods, QString::fromLatin1(c.text));
+        if (c.vk) {
+            ASSERT_EQ(control.keyDowns.size(), 1u) << std::hex << c.key;
+            EXPECT_EQ(control.keyDowns[0].Key, c.vk) << std::hex << c.key;
+            EXPECT_EQ(control.keyDowns[0].SysKey, bool(c.mods & Qt::AltModifier));
+        } else {
+            EXPECT_TRUE(control.keyDowns.empty()) << std::hex << c.key;
+        }
+        EXPECT_EQ(control.chars, c.chars) << std::hex << c.key;
+    }
+}
+
+// Auto-repeat sets bit 30 of the key data; Qt's release between repeats does not reach the
+// control, and the key state shows the key held until the real release.
+TEST_F(ControlHostTest, AutoRepeatAndKeyState) {
+    Key(Qt::Key_Down, Qt::NoModifier, "");
+    Key(Qt::Key_Down, Qt::NoModifier, "", QEvent::KeyRelease, true);
+    Key(Qt::Key_Down, Qt::NoModifier, "", QEvent::KeyPress, true);
+    ASSERT_EQ(control.keyDowns.size(), 2u);
+    EXPECT_FALSE(KeyDataWasDown(control.keyDowns[0].KeyData));
+    EXPECT_TRUE(KeyDataWasDown(control.keyDowns[1].KeyData));
+    EXPECT_TRUE(control.keyUps.empty());
+    EXPECT_TRUE(IsKeyDown(VK_DOWN));
+    Key(Qt::Key_Control, Qt::ControlModifier, "");
+    EXPECT_EQ(KeyboardShiftState(), ssCtrl);
+    Key(Qt::Key_Down, Qt::ControlModifier, "", QEvent::KeyRelease);
+    ASSERT_EQ(control.keyUps.size(), 1u);
+    EXPECT_FALSE(IsKeyDown(VK_DOWN));
+    EXPECT_EQ(control.keyUps[0].Shift, ssCtrl);
+}
+
+// A committed composition comes as one result in Shift-JIS, followed by its characters as
+// the system echoes them; the composition being typed is passed on as it changes.
+TEST_F(ControlHostTest, InputMethodCommitAndPreedit) {
+    QInputMethodEvent preedit(QString::fromUtf16(u"にほん"),
+                              {{QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+    QApplication::sendEvent(host.get(), &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"日本"));
+    QApplication::sendEvent(host.get(), &commit);
+
+    ASSERT_EQ(control.compositions.size(), 2u);
+    EXPECT_EQ(control.compositions[0].Preedit, u"にほん");
+    EXPECT_EQ(control.compositions[0].PreeditCursor, 2);
+    EXPECT_FALSE(control.compositions[0].HasResult);
+    EXPECT_TRUE(control.compositions[1].HasResult);
+    EXPECT_EQ(control.compositions[1].Result, "\x93\xfa\x96\x7b");
+    EXPECT_TRUE(control.compositions[1].Preedit.empty());
+    EXPECT_EQ(control.chars, (std::vector<std::uint16_t>{0x93FA, 0x967B}));
+}
+
+// The thumb moves only as the control sets it: a line step reaches the control as
+// SB_LINEDOWN and leaves the thumb where the control keeps it.
+TEST_F(ControlHostTest, ScrollBarActionsBecomeScrollCodes) {
+    IScrollBar& bar = host->ScrollBar(sbVertical);
+    const int clientWidth = host->ClientSize().Width;
+    bar.SetVisible(true);
+    EXPECT_LT(host->ClientSize().Width, clientWidth);
+    bar.SetScrollInfo({0, 129, 30, 0});  // 100 rows, 30 visible
+    QScrollBar* qbar = host->QtScrollBar(sbVertical);
+    EXPECT_EQ(qbar->maximum(), 100);
+
+    qbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(control.vscrolls, (std::vector<std::pair<TScrollCode, int>>{{SB_LINEDOWN, 1}}));
+    EXPECT_EQ(qbar->value(), 0);
+
+    control.onVScroll = [&](TScrollCode code, int) {
+        if (code == SB_BOTTOM) bar.SetPos(100);
+    };
+    qbar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(control.vscrolls.back().first, SB_BOTTOM);
+    EXPECT_EQ(qbar->value(), 100);
+    EXPECT_EQ(bar.ScrollInfo().Pos, 100);
+}
+
+// Scrolling moves the painted pixels and has only the uncovered strip painted again.
+TEST_F(ControlHostTest, ScrollRectMovesPixelsAndPaintsTheUncoveredStrip) {
+    host->InvalidateAll();
+    host->Update();
+    ICanvas& canvas = host->Canvas();  // painting outside a paint
+    canvas.SetBrushColor(clRed);
+    canvas.FillRect({0, 40, 320, 50});
+    control.paints.clear();
+    const TRect area{0, 0, host->ClientSize().Width, host->ClientSize().Height};
+    host->ScrollRect(0, -30, area, nullptr);
+    host->Update();
+    const QImage image = host->BackingImage();
+    EXPECT_EQ(QColor(image.pixel(5, 15)), QColor(Qt::red));
+    EXPECT_EQ(QColor(image.pixel(5, 35)), QColor(Qt::white));
+    ASSERT_EQ(control.paints.size(), 1u);
+    EXPECT_EQ(control.paints[0], (TRect{0, area.Bottom - 30, area.Right, area.Bottom}));
+}
+
+TEST_F(ControlHostTest, ClipboardTextAndNamedFormats) {
+    IClipboard& clip = host->Clipboard();
+    const std::string text = Sjis(u"あ\r\nb\r\n");
+    clip.SetData({{std::string(CF_TEXT), text}, {"TEditor Box Type", text + '\0'}});
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->text(), QString::fromUtf16(u"あ\nb\n"));
+    EXPECT_TRUE(clip.HasFormat("TEditor Box Type"));
+    EXPECT_FALSE(clip.HasFormat("MSDEVColumnSelect"));
+    EXPECT_EQ(clip.Text(), text);
+    EXPECT_EQ(clip.Data("TEditor Box Type"), text + '\0');
+
+    // Text another program put there, with a column-selection marker.
+    auto* other = new QMimeData;
+    other->setText(QString::fromUtf16(u"x\ny"));
+    other->setData(ClipboardMimeType("MSDEVColumnSelect"), QByteArray());
+    QGuiApplication::clipboard()->setMimeData(other);
+    EXPECT_TRUE(clip.HasFormat("MSDEVColumnSelect"));
+    EXPECT_EQ(clip.Text(), "x\r\ny");
+}
+
+TEST(FontMap, StoredJapaneseNamesMapToInstalledFonts) {
+    tev::testing::QtTestApp();
+    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ ゴシック")),
+              QStringLiteral("Noto Sans Mono CJK JP"));
+    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("ms gothic")),
+              QStringLiteral("Noto Sans Mono CJK JP"));
+    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ Ｐゴシック")),
+              QStringLiteral("Noto Sans CJK JP"));
+    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ 明朝")),
+              QStringLiteral("Noto Serif CJK JP"));
+    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+    TFont font;
+    font.SetName(Sjis(u"ＭＳ ゴシック"));
+    font.SetSize(12);
+    font.SetStyle(fsBold);
+    const QFont q = ToQFont(font);
+    EXPECT_EQ(q.family(), QStringLiteral("Noto Sans Mono CJK JP"));
+    EXPECT_EQ(q.pixelSize(), 16);
+    EXPECT_TRUE(q.bold());
+}
