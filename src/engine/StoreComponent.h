@@ -3,6 +3,7 @@
 // fountains, the editor settings holder and the printer settings.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,13 @@ std::unique_ptr<T> CreateComponent(Args&&... args) {
     return component;
 }
 
+// What reading a stored stream came to.
+enum class TStreamLoad {
+    Loaded,   // the component holds what was stored
+    Missing,  // nothing stored: the component is as it was
+    Damaged,  // the stored stream made no sense: the component is as it was
+};
+
 class TStoreComponent : public platform::TComponent {
 public:
     static const platform::TPropertyTable& ClassProperties();
@@ -28,6 +36,17 @@ public:
 
     // Run by CreateComponent once the object is complete.
     virtual void AfterConstruction() {}
+
+    // The component's stream as one binary value of the settings database (key rootPath +
+    // "\" + key). Writing gives false when the database could not be written.
+    virtual TStreamLoad ReadReg(std::string_view rootPath, std::string_view key,
+                                std::string_view valueName);
+    bool WriteReg(std::string_view rootPath, std::string_view key,
+                  std::string_view valueName) const;
+
+protected:
+    // Reads a stored stream; nothing stored leaves the component alone.
+    TStreamLoad LoadStream(const std::optional<std::string>& bytes);
 };
 
 // A stored component with the list of file extensions it serves (sorted, duplicates
