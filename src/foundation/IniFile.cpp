@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/StringUtils.h"
+#include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/FileAccess.h"
 
@@ -151,6 +152,30 @@ bool IniNameStorable(std::string_view name) {
            (name.empty() || (name[0] != '[' && name[0] != ';'));
 }
 
+std::string IniStorableUtf7(std::u16string_view text, std::string encoded, bool isName) {
+    if (isName ? IniNameStorable(encoded) : IniValueStorable(encoded)) return encoded;
+    std::string run;
+    Utf7EncodeRun(text, run);
+    return run;
+}
+
+std::optional<int> ParseIniInteger(std::string_view s) {
+    std::string_view hex;
+    if (s.size() >= 3 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        hex = s.substr(2);
+    else if (s.size() >= 2 && s[0] == '$')
+        hex = s.substr(1);
+    if (!hex.empty()) {
+        std::uint32_t v;
+        const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), v, 16);
+        if (r.ec != std::errc() || r.ptr != hex.data() + hex.size()) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    int v;
+    if (!ParseInt(s, v)) return std::nullopt;
+    return v;
+}
+
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
     return static_cast<double>(
                DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
@@ -284,19 +309,7 @@ double TCustomIniFile::ReadFloat(std::string_view section, std::string_view iden
 }
 
 int TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident, int def) const {
-    const std::string s = ReadString(section, ident, "");
-    std::string_view hex;
-    if (s.size() >= 3 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-        hex = std::string_view(s).substr(2);
-    else if (s.size() >= 2 && s[0] == '$')
-        hex = std::string_view(s).substr(1);
-    if (!hex.empty()) {
-        std::uint32_t v;
-        const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), v, 16);
-        return r.ec == std::errc() && r.ptr == hex.data() + hex.size() ? static_cast<int>(v) : def;
-    }
-    int v;
-    return ParseInt(s, v) ? v : def;
+    return ParseIniInteger(ReadString(section, ident, "")).value_or(def);
 }
 
 TDateTime TCustomIniFile::ReadTime(std::string_view section, std::string_view ident,

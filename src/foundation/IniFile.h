@@ -28,6 +28,14 @@ public:
 bool IniNameStorable(std::string_view name);
 bool IniValueStorable(std::string_view value);
 
+// UTF-7 text for an ini name or value: `encoded` when it is storable as it stands, else
+// the whole text as one base64 run, which any UTF-7 decoder reads back.
+std::string IniStorableUtf7(std::u16string_view text, std::string encoded, bool isName);
+
+// A decimal number, or hexadecimal after "0x" or "$" (up to 32 bits, wrapping to negative);
+// nothing for any other text or a number out of range.
+std::optional<int> ParseIniInteger(std::string_view text);
+
 // Days since 1899-12-30, the time of day as the fraction.
 using TDateTime = double;
 TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,

@@ -38,13 +38,6 @@ std::string FoldUtf7Name(std::string_view name) {
     return out;
 }
 
-// The whole text as one base64 run, for text that plain UTF-7 would leave unstorable.
-std::string AsOneRun(std::u16string_view text) {
-    std::string out;
-    Utf7EncodeRun(text, out);
-    return out;
-}
-
 }  // namespace
 
 TMemIniFileW::TMemIniFileW(std::u16string fileName)
@@ -52,8 +45,7 @@ TMemIniFileW::TMemIniFileW(std::u16string fileName)
       fileNameW_(std::move(fileName)) {}
 
 std::string TMemIniFileW::EncodeName(std::u16string_view name) {
-    std::string encoded = WideToUtf7String(name);
-    return IniNameStorable(encoded) ? encoded : AsOneRun(name);
+    return IniStorableUtf7(name, WideToUtf7String(name), true);
 }
 
 std::u16string TMemIniFileW::ReadWideString(std::string_view section, std::string_view ident,
@@ -67,9 +59,8 @@ std::u16string TMemIniFileW::ReadWideString(std::string_view section, std::strin
 
 void TMemIniFileW::WriteWideString(std::u16string_view section, std::u16string_view ident,
                                    std::u16string_view value) {
-    std::string encoded = WideToUtf7(value, true);
-    if (!IniValueStorable(encoded)) encoded = AsOneRun(value);
-    WriteString(WideToSJIS(section), WideToSJIS(ident), encoded);
+    WriteString(WideToSJIS(section), WideToSJIS(ident),
+                IniStorableUtf7(value, WideToUtf7(value, true), false));
 }
 
 int TMemIniFileW::ReadIntegerW(std::u16string_view section, std::u16string_view ident,

@@ -1,0 +1,537 @@
+#include "foundation/RegManager.h"
+
+#include <charconv>
+
+#include "foundation/IniFile.h"
+#include "foundation/StringUtils.h"
+#include "foundation/Utf7.h"
+#include "platform/core/ComponentStream.h"
+#include "platform/core/NativeText.h"
+
+namespace tev::foundation {
+namespace {
+
+// Beyond these a stored count is damage, not data.
+constexpr int kMaxListItems = 100000;
+constexpr int kMaxStreamLines = 1 << 20;  // 32 MiB of stream
+
+// --- values that an ini line would not keep ---
+//
+// An ini line loses the blanks around a value, so such a value is written in double
+// quotes. Reading takes the quotes off only when what they hold needs them, so a value
+// that merely looks quoted ("C:\Program Files\x.exe" in quotes) reads back as it was.
+
+bool QuoteShaped(std::string_view s) {
+    return s.size() >= 2 && s.front() == '"' && s.back() == '"';
+}
+
+bool NeedsQuotes(std::string_view s) {
+    for (;;) {
+        if (s.empty()) return false;
+        if (static_cast<unsigned char>(s.front()) <= ' ' ||
+            static_cast<unsigned char>(s.back()) <= ' ')
+            return true;
+        if (!QuoteShaped(s)) return false;
+        s = s.substr(1, s.size() - 2);
+    }
+}
+
+std::string QuoteForIni(std::string_view value) {
+    if (value.find_first_of("\r\n") != std::string_view::npos)
+        throw ERegManagerError("A value with a line break cannot be stored in an ini file");
+    if (!NeedsQuotes(value)) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
+std::string UnquoteFromIni(std::string value) {
+    if (QuoteShaped(value) && NeedsQuotes(std::string_view(value).substr(1, value.size() - 2)))
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The index N of a value name prefix + N (N in plain decimal), or nothing.
+std::optional<long> IndexedName(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || !platform::SameIdent(name.substr(0, prefix.size()), prefix))
+        return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 1 && digits[0] == '0') return std::nullopt;
+    long n;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || n < 0) return std::nullopt;
+    return n;
+}
+
+std::string IniPath(std::u16string_view fileName) {
+    return platform::WideToNative(fileName);
+}
+
+void CheckReadable(const TMemIniFile& ini) {
+    // Writing the file back would drop every value that could not be read.
+    if (!ini.LoadError())
+        throw ERegManagerError("The settings file cannot be read, so it is not written: " +
+                               ini.LoadError().message);
+}
+
+void UpdateOrThrow(TMemIniFile& ini) {
+    if (platform::TFileResult r = ini.UpdateFile(); !r) throw ERegManagerError(r.message);
+}
+
+std::vector<std::string> SectionNames(const TMemIniFile& ini, std::string_view section) {
+    platform::TStringList names;
+    ini.ReadSection(section, names);
+    return names.ToVector();
+}
+
+// The ini form of a stream, on a file already in memory.
+void PutStreamLines(TMemIniFile& ini, std::string_view stream, std::string_view section,
+                    std::string_view ident) {
+    const std::vector<std::string> lines = platform::StreamToHexLines(stream);
+    const std::string prefix = std::string(ident) + "_d";
+    for (const std::string& name : SectionNames(ini, section)) {
+        const auto n = IndexedName(name, prefix);
+        if (n && *n >= static_cast<long>(lines.size())) ini.DeleteKey(section, name);
+    }
+    if (lines.empty()) {
+        ini.DeleteKey(section, std::string(ident) + "_c");
+        return;
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        ini.WriteString(section, prefix + std::to_string(k), lines[k]);
+    ini.WriteInteger(section, std::string(ident) + "_c", static_cast<int>(lines.size()));
+}
+
+std::optional<std::string> GetStreamLines(const TMemIniFile& ini, std::string_view section,
+                                          std::string_view ident) {
+    const int count = ini.ReadInteger(section, std::string(ident) + "_c", 0);
+    if (count <= 0 || count > kMaxStreamLines) return std::nullopt;
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        lines.push_back(ini.ReadString(section, std::string(ident) + "_d" + std::to_string(k), ""));
+    return platform::HexLinesToStream(lines);
+}
+
+// One typed operation's access to the store: the ini file read once (and, when writing,
+// written once), or the settings database inside one transaction.
+class Session {
+public:
+    Session(TRegManager& manager, bool writing) : manager_(manager), writing_(writing) {
+        if (manager.RegType() == rtIni) {
+            if (manager.IniFileName().empty())
+                throw ERegManagerError("can not create Inifile object.");
+            ini_.emplace(IniPath(manager.IniFileName()));
+            if (writing) CheckReadable(*ini_);
+        } else {
+            if (manager.RegDir().empty()) throw ERegManagerError("can not create Registry object.");
+            reg_ = &manager.Registry();
+            if (writing) transaction_.emplace(*reg_);
+        }
+    }
+
+    bool IsIni() const { return ini_.has_value(); }
+
+    std::optional<std::string> Read(std::string_view section, std::string_view ident) {
+        if (ini_) {
+            if (!ini_->ValueExists(section, ident)) return std::nullopt;
+            return UnquoteFromIni(ini_->ReadString(section, ident, ""));
+        }
+        return reg_->ReadString(Key(section), ident);
+    }
+    void Write(std::string_view section, std::string_view ident, std::string_view value) {
+        if (ini_) {
+            ini_->WriteString(section, ident, QuoteForIni(value));
+        } else {
+            reg_->WriteString(Key(section), ident, value);
+        }
+        dirty_ = true;
+    }
+    void Delete(std::string_view section, std::string_view ident) {
+        if (ini_)
+            ini_->DeleteKey(section, ident);
+        else
+            reg_->DeleteValue(Key(section), ident);
+        dirty_ = true;
+    }
+    std::vector<std::string> Names(std::string_view section) {
+        return ini_ ? SectionNames(*ini_, section) : reg_->ValueNames(Key(section));
+    }
+    std::optional<std::string> ReadStream(std::string_view section, std::string_view ident) {
+        if (ini_) return GetStreamLines(*ini_, section, ident);
+        return reg_->ReadBinary(Key(section), ident);
+    }
+    void WriteStream(std::string_view section, std::string_view ident, std::string_view bytes) {
+        if (ini_)
+            PutStreamLines(*ini_, bytes, section, ident);
+        else
+            reg_->WriteBinary(Key(section), ident, bytes);
+        dirty_ = true;
+    }
+    void Commit() {
+        if (!writing_) return;
+        if (ini_ && dirty_) UpdateOrThrow(*ini_);
+        if (transaction_) transaction_->Commit();
+    }
+
+private:
+    std::string Key(std::string_view section) const {
+        return manager_.RegDir() + "\\" + std::string(section);
+    }
+
+    TRegManager& manager_;
+    bool writing_;
+    bool dirty_ = false;
+    std::optional<TMemIniFile> ini_;
+    platform::TRegistryStore* reg_ = nullptr;
+    std::optional<platform::TRegistryStore::TTransaction> transaction_;
+};
+
+// Runs a read; any failure gives `fallback`.
+template <typename T, typename Fn>
+T ReadOr(T fallback, Fn fn) {
+    try {
+        return fn();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// Runs a write in one session, with database failures reported as the manager's errors.
+template <typename Fn>
+void WriteWith(TRegManager& manager, Fn fn) {
+    try {
+        Session s(manager, true);
+        fn(s);
+        s.Commit();
+    } catch (const platform::ERegistryError& e) {
+        throw ERegManagerError(e.what());
+    } catch (const EIniFileError& e) {
+        throw ERegManagerError(e.what());
+    }
+}
+
+std::string ReadIn(Session& s, std::string_view section, std::string_view ident,
+                   std::string_view def) {
+    if (section.empty() || ident.empty()) return std::string(def);
+    return s.Read(section, ident).value_or(std::string(def));
+}
+
+struct UpdateGuard {
+    platform::TStringList& list;
+    explicit UpdateGuard(platform::TStringList& l) : list(l) { list.BeginUpdate(); }
+    ~UpdateGuard() { list.EndUpdate(); }
+};
+
+}  // namespace
+
+// --- items ---
+
+const platform::TPropertyTable& TRegItem::ClassProperties() {
+    static const platform::TPropertyTable table =
+        platform::TPropertyTableBuilder<TRegItem>("TRegItem", &TPersistent::ClassProperties())
+            .String("Name", &TRegItem::Name, &TRegItem::SetName)
+            .String("Section", &TRegItem::Section, &TRegItem::SetSection)
+            .String("Ident", &TRegItem::Ident, &TRegItem::SetIdent)
+            .String("DefaultValue", &TRegItem::DefaultValue, &TRegItem::SetDefaultValue)
+            .Build();
+    return table;
+}
+
+void TRegItem::Assign(const platform::TPersistent& source) {
+    if (const auto* item = dynamic_cast<const TRegItem*>(&source)) {
+        name_ = item->name_;
+        section_ = item->section_;
+        ident_ = item->ident_;
+        defaultValue_ = item->defaultValue_;
+        return;
+    }
+    TCollectionItem::Assign(source);
+}
+
+TRegItems::TRegItems() : TCollection([] { return std::make_unique<TRegItem>(); }) {}
+
+const platform::TPropertyTable& TRegItems::ClassProperties() {
+    static const platform::TPropertyTable table("TRegItems", &TPersistent::ClassProperties(), {});
+    return table;
+}
+
+TRegItem& TRegItems::Add() {
+    return static_cast<TRegItem&>(TCollection::Add());
+}
+
+TRegItem& TRegItems::Add(std::string_view name, std::string_view section, std::string_view ident,
+                         std::string_view defaultValue) {
+    TRegItem& item = Add();
+    item.SetName(name);
+    item.SetSection(section);
+    item.SetIdent(ident);
+    item.SetDefaultValue(defaultValue);
+    return item;
+}
+
+TRegItem& TRegItems::Items(int index) {
+    return static_cast<TRegItem&>(TCollection::Items(index));
+}
+
+void TRegItems::SetItems(int index, const TRegItem& item) {
+    Items(index).Assign(item);
+}
+
+TRegItem* TRegItems::FindItem(std::string_view name) {
+    for (int i = 0; i < Count(); ++i)
+        if (platform::SameIdent(Items(i).Name(), name)) return &Items(i);
+    return nullptr;
+}
+
+// --- the filer ---
+
+std::string TRegFiler::ReadStr(std::string_view section, std::string_view ident,
+                               std::string_view def) {
+    return ReadOr(std::string(def), [&] {
+        Session s(manager_, false);
+        return ReadIn(s, section, ident, def);
+    });
+}
+
+void TRegFiler::WriteStr(std::string_view section, std::string_view ident, std::string_view text) {
+    if (section.empty() || ident.empty()) return;
+    WriteWith(manager_, [&](Session& s) { s.Write(section, ident, text); });
+}
+
+std::u16string TRegFiler::ReadWideStr(std::string_view section, std::string_view ident,
+                                      std::u16string_view def) {
+    return ReadOr(std::u16string(def), [&] {
+        Session s(manager_, false);
+        if (section.empty() || ident.empty()) return std::u16string(def);
+        const std::optional<std::string> v = s.Read(section, ident);
+        return v ? Utf7StringToWide(*v) : std::u16string(def);
+    });
+}
+
+void TRegFiler::WriteWideStr(std::string_view section, std::string_view ident,
+                             std::u16string_view text) {
+    if (section.empty() || ident.empty()) return;
+    WriteWith(manager_, [&](Session& s) {
+        std::string encoded = WideToUtf7String(text);
+        // An ini line would lose outer blanks and break at a line break; the registry keeps
+        // the text as it is.
+        if (s.IsIni()) encoded = IniStorableUtf7(text, std::move(encoded), false);
+        s.Write(section, ident, encoded);
+    });
+}
+
+bool TRegFiler::ReadBool() {
+    if (!current_) return false;
+    const std::string def = SjisUpperCase(current_->DefaultValue());
+    const bool on = def == "1" || def == "TRUE" || def == "YES";
+    const std::string text = ReadStr(current_->Section(), current_->Ident(), on ? "1" : "0");
+    return (ParseIniInteger(text).value_or(0) & 0xFF) != 0;
+}
+
+void TRegFiler::WriteBool(bool value) {
+    if (current_) WriteStr(current_->Section(), current_->Ident(), value ? "1" : "0");
+}
+
+int TRegFiler::ReadInt() {
+    if (!current_) return 0;
+    return ParseIniInteger(
+               ReadStr(current_->Section(), current_->Ident(), current_->DefaultValue()))
+        .value_or(0);
+}
+
+void TRegFiler::WriteInt(int value) {
+    if (current_) WriteStr(current_->Section(), current_->Ident(), std::to_string(value));
+}
+
+std::string TRegFiler::ReadString() {
+    if (!current_) return std::string();
+    return ReadStr(current_->Section(), current_->Ident(), current_->DefaultValue());
+}
+
+void TRegFiler::WriteString(std::string_view text) {
+    if (current_) WriteStr(current_->Section(), current_->Ident(), text);
+}
+
+std::u16string TRegFiler::ReadWideString() {
+    if (!current_) return std::u16string();
+    return ReadWideStr(current_->Section(), current_->Ident(),
+                       Utf7StringToWide(current_->DefaultValue()));
+}
+
+void TRegFiler::WriteWideString(std::u16string_view text) {
+    if (current_) WriteWideStr(current_->Section(), current_->Ident(), text);
+}
+
+void TRegFiler::ReadFont(platform::TFont* font) {
+    if (!current_ || !font) return;
+    const std::string section = current_->Section(), ident = current_->Ident();
+    try {
+        Session s(manager_, false);
+        const std::string name = ReadIn(s, section, ident + "_FontName", font->Name());
+        const std::optional<int> size =
+            ParseIniInteger(ReadIn(s, section, ident + "_FontSize", std::to_string(font->Size())));
+        const std::optional<platform::TColor> color = platform::StringToColor(
+            ReadIn(s, section, ident + "_FontColor", platform::ColorToString(font->Color())));
+        const int style =
+            ParseIniInteger(ReadIn(s, section, ident + "_FontStyle", std::to_string(font->Style())))
+                .value_or(0);
+        const int charset = ParseIniInteger(ReadIn(s, section, ident + "_FontCharset",
+                                                   std::to_string(font->Charset())))
+                                .value_or(0);
+        font->SetName(name);
+        if (size) font->SetSize(*size);
+        if (color) font->SetColor(*color);
+        font->SetStyle(static_cast<platform::TFontStyles>(style));
+        font->SetCharset(charset);
+    } catch (...) {
+        // The font keeps its own values.
+    }
+}
+
+void TRegFiler::WriteFont(const platform::TFont* font) {
+    if (!current_ || !font) return;
+    const std::string section = current_->Section(), ident = current_->Ident();
+    if (section.empty() || ident.empty()) return;
+    WriteWith(manager_, [&](Session& s) {
+        s.Write(section, ident + "_FontName", font->Name());
+        s.Write(section, ident + "_FontSize", std::to_string(font->Size()));
+        s.Write(section, ident + "_FontColor", platform::ColorToString(font->Color()));
+        s.Write(section, ident + "_FontStyle", std::to_string(font->Style()));
+        s.Write(section, ident + "_FontCharset", std::to_string(font->Charset()));
+    });
+}
+
+void TRegFiler::ReadStrings(platform::TStringList* list) {
+    if (!current_ || !list) return;
+    const std::string section = current_->Section(), ident = current_->Ident();
+    UpdateGuard guard(*list);
+    list->Clear();
+    std::vector<std::string> lines;
+    try {
+        Session s(manager_, false);
+        int count = ParseIniInteger(ReadIn(s, section, ident + "_ItemCount", "0")).value_or(0);
+        if (count < 0 || count > kMaxListItems) count = 0;
+        for (int i = 0; i < count; ++i)
+            lines.push_back(ReadIn(s, section, ident + "_Item" + std::to_string(i), ""));
+    } catch (...) {
+        lines.clear();
+    }
+    for (const std::string& line : lines) list->Add(line);
+}
+
+void TRegFiler::WriteStrings(const platform::TStringList* list) {
+    if (!current_ || !list) return;
+    const std::string section = current_->Section(), ident = current_->Ident();
+    if (section.empty() || ident.empty()) return;
+    WriteWith(manager_, [&](Session& s) {
+        const std::string prefix = ident + "_Item";
+        for (const std::string& name : s.Names(section)) {
+            const auto n = IndexedName(name, prefix);
+            if (n && *n >= list->Count()) s.Delete(section, name);
+        }
+        if (list->Count() == 0) {
+            s.Delete(section, ident + "_ItemCount");
+            return;
+        }
+        s.Write(section, ident + "_ItemCount", std::to_string(list->Count()));
+        for (int i = 0; i < list->Count(); ++i)
+            s.Write(section, prefix + std::to_string(i), (*list)[i]);
+    });
+}
+
+bool TRegFiler::ReadStream(std::string* stream) {
+    if (!current_ || !stream) return false;
+    const std::string section = current_->Section(), ident = current_->Ident();
+    std::optional<std::string> bytes = ReadOr(std::optional<std::string>(), [&] {
+        Session s(manager_, false);
+        return section.empty() || ident.empty() ? std::nullopt : s.ReadStream(section, ident);
+    });
+    if (!bytes) return false;
+    *stream = std::move(*bytes);
+    return true;
+}
+
+void TRegFiler::WriteStream(const std::string* stream) {
+    if (!current_ || !stream) return;
+    const std::string section = current_->Section(), ident = current_->Ident();
+    if (section.empty() || ident.empty()) return;
+    WriteWith(manager_, [&](Session& s) { s.WriteStream(section, ident, *stream); });
+}
+
+bool TRegFiler::ReadControl(platform::TPersistent* component) {
+    if (!component) return false;
+    std::string bytes;
+    if (!ReadStream(&bytes) || bytes.empty()) return false;
+    return ReadOr(false, [&] { return platform::ReadComponentStream(*component, bytes); });
+}
+
+void TRegFiler::WriteControl(const platform::TPersistent* component) {
+    if (!component || component->IsForm()) return;
+    const std::string bytes = platform::WriteComponentStream(*component);
+    WriteStream(&bytes);
+}
+
+void TRegFiler::DeleteValue(std::string_view section, std::string_view ident) {
+    if (section.empty() || ident.empty()) return;
+    WriteWith(manager_, [&](Session& s) { s.Delete(section, ident); });
+}
+
+// --- the manager ---
+
+TRegManager::TRegManager() = default;
+TRegManager::~TRegManager() = default;
+
+const platform::TPropertyTable& TRegManager::ClassProperties() {
+    static const platform::TPropertyTable table =
+        platform::TPropertyTableBuilder<TRegManager>("TRegManager", &TComponent::ClassProperties())
+            .WideString("IniFileName", &TRegManager::IniFileName,
+                        [](TRegManager& m, const std::u16string& v) { m.SetIniFileName(v); })
+            .String("RegDir", &TRegManager::RegDir,
+                    [](TRegManager& m, const std::string& v) { m.SetRegDir(v); })
+            .Collection(
+                "RegItems",
+                [](const TRegManager& m) -> const platform::TCollection& { return m.RegItems(); })
+            .Enumeration("RegType", {"rtReg", "rtIni"}, &TRegManager::RegType,
+                         &TRegManager::SetRegType, rtReg)
+            .Build();
+    return table;
+}
+
+std::unique_ptr<TRegFiler> TRegManager::CreateFiler() {
+    return std::make_unique<TRegFiler>(*this);
+}
+
+TRegFiler& TRegManager::Filer() {
+    if (!filer_) filer_ = CreateFiler();
+    return *filer_;
+}
+
+TRegFiler& TRegManager::Items(std::string_view name) {
+    TRegItem* item = items_.FindItem(name);
+    if (!item) throw ERegManagerError("[' " + std::string(name) + " '] is invalid.");
+    Filer().SetCurrentItem(item);
+    return Filer();
+}
+
+platform::TRegistryStore& TRegManager::Registry() {
+    if (!registry_) registry_ = std::make_unique<platform::TRegistryStore>();
+    return *registry_;
+}
+
+// --- streams in ini files ---
+
+void SaveStreamToIni(std::string_view stream, std::u16string_view iniFileName,
+                     std::string_view section, std::string_view ident) {
+    TMemIniFile ini(IniPath(iniFileName));
+    CheckReadable(ini);
+    PutStreamLines(ini, stream, section, ident);
+    UpdateOrThrow(ini);
+}
+
+std::optional<std::string> LoadStreamFromIni(std::u16string_view iniFileName,
+                                             std::string_view section, std::string_view ident) {
+    return ReadOr(std::optional<std::string>(), [&] {
+        return GetStreamLines(TMemIniFile(IniPath(iniFileName)), section, ident);
+    });
+}
+
+}  // namespace tev::foundation

@@ -1,0 +1,360 @@
+#include "foundation/RegManager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "common/FileSizeLimit.h"
+#include "common/ScopedEnv.h"
+#include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "foundation/IniFile.h"
+#include "platform/core/NativeText.h"
+
+using namespace tev::foundation;
+using namespace tev::platform;
+using tev::test::TempFolder;
+
+namespace {
+
+const char kRegDir[] = "\\Software\\Kesto\\TevEditor";
+
+// A stored component of two properties.
+class TSmallProp : public TComponent {
+public:
+    static const TPropertyTable& ClassProperties() {
+        static const TPropertyTable t =
+            TPropertyTableBuilder<TSmallProp>("TSmallProp", &TComponent::ClassProperties())
+                .Integer("Width", &TSmallProp::Width, &TSmallProp::SetWidth, 0)
+                .String("Caption", &TSmallProp::Caption, &TSmallProp::SetCaption)
+                .Build();
+        return t;
+    }
+    const TPropertyTable& Properties() const override { return ClassProperties(); }
+    std::unique_ptr<TPersistent> CreateNew() const override {
+        return std::make_unique<TSmallProp>();
+    }
+    int Width() const { return width_; }
+    void SetWidth(int v) { width_ = v; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& v) { caption_ = v; }
+
+private:
+    int width_ = 0;
+    std::string caption_;
+};
+
+class TSmallForm : public TSmallProp {
+public:
+    bool IsForm() const override { return true; }
+};
+
+// One manager per test, in the registry mode or the ini mode, on files of its own.
+class RegManagerTest : public ::testing::TestWithParam<TRegType> {
+protected:
+    RegManagerTest() : env_("TEV_REGISTRY", (dir_ / "registry.db").c_str()) {
+        reg_.SetRegType(GetParam());
+        reg_.SetRegDir(kRegDir);
+        reg_.SetIniFileName(NativeToWide(IniPath()));
+        reg_.RegItems().Add("Text", "MAIN", "Text", "default");
+        reg_.RegItems().Add("Flag", "MAIN", "Flag", "yes");
+        reg_.RegItems().Add("Number", "MAIN", "Number", "7");
+        reg_.RegItems().Add("EditFont", "Font", "Edit", "");
+        reg_.RegItems().Add("History", "Lists", "Hist", "");
+        reg_.RegItems().Add("Stream", "Streams", "Data", "");
+        reg_.RegItems().Add("UserProp", "UserProp", "prop", "");
+    }
+
+    std::string IniPath() const { return dir_ / "settings.ini"; }
+
+    // The stored text of a value as the store holds it.
+    std::optional<std::string> Raw(const std::string& section, const std::string& ident) {
+        if (GetParam() == rtReg)
+            return reg_.Registry().ReadString(std::string(kRegDir) + "\\" + section, ident);
+        TMemIniFile ini(IniPath());
+        if (!ini.ValueExists(section, ident)) return std::nullopt;
+        return ini.ReadString(section, ident, "");
+    }
+    std::vector<std::string> StoredNames(const std::string& section) {
+        std::vector<std::string> names;
+        if (GetParam() == rtReg) {
+            names = reg_.Registry().ValueNames(std::string(kRegDir) + "\\" + section);
+        } else {
+            TStringList list;
+            TMemIniFile(IniPath()).ReadSection(section, list);
+            names = list.ToVector();
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder dir_;
+    tev::test::ScopedEnv env_;
+    TRegManager reg_;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, RegManagerTest, ::testing::Values(rtReg, rtIni),
+                         [](const auto& info) { return info.param == rtReg ? "Reg" : "Ini"; });
+
+}  // namespace
+
+TEST_P(RegManagerTest, AwkwardWideStringsRoundTrip) {
+    const std::u16string values[] = {u"+",
+                                     u"日本語のテキスト",
+                                     u"a=b;[c]",
+                                     u"  leading and trailing  ",
+                                     u"line one\r\nline two\n",
+                                     u"\t",
+                                     u"",
+                                     u"\" quoted blank\"",
+                                     u"\U0001F600 and ¥ and ～"};
+    for (const std::u16string& v : values) {
+        reg_.Items("text").WriteWideString(v);
+        EXPECT_EQ(reg_.Items("Text").ReadWideString(), v);
+    }
+    reg_.Items("Text").WriteWideString(u"+");
+    EXPECT_EQ(Raw("MAIN", "Text"), "+-");
+    reg_.Items("Text").WriteWideString(u"表");
+    EXPECT_EQ(Raw("MAIN", "Text"), "+iGg");
+}
+
+TEST_P(RegManagerTest, AwkwardByteStringsRoundTrip) {
+    const std::string values[] = {"+",
+                                  WideToSJIS(u"表示ソース"),
+                                  "key=value",
+                                  "  padded  ",
+                                  "\"C:\\Program Files\\x.exe\"",
+                                  "\" x\"",
+                                  "\"\"  \"\"",
+                                  ""};
+    for (const std::string& v : values) {
+        reg_.Items("Text").WriteString(v);
+        EXPECT_EQ(reg_.Items("Text").ReadString(), v);
+    }
+    // A quoted path is stored as it is, as the Windows version stored it.
+    reg_.Items("Text").WriteString("\"C:\\x.exe\"");
+    EXPECT_EQ(Raw("MAIN", "Text"), "\"C:\\x.exe\"");
+
+    const std::string twoLines = "one\r\ntwo";
+    if (GetParam() == rtReg) {
+        reg_.Items("Text").WriteString(twoLines);
+        EXPECT_EQ(reg_.Items("Text").ReadString(), twoLines);
+    } else {
+        // An ini line cannot hold it; the failure is the caller's to see, the file stays.
+        EXPECT_THROW(reg_.Items("Text").WriteString(twoLines), ERegManagerError);
+        EXPECT_EQ(reg_.Items("Text").ReadString(), "\"C:\\x.exe\"");
+    }
+}
+
+TEST_P(RegManagerTest, UnknownNamesAreTheCallersError) {
+    try {
+        reg_.Items("Nope");
+        FAIL() << "no error";
+    } catch (const ERegManagerError& e) {
+        EXPECT_STREQ(e.what(), "[' Nope '] is invalid.");
+    }
+    EXPECT_EQ(reg_.Items("NUMBER").ReadInt(), 7);  // names ignore case
+}
+
+TEST_P(RegManagerTest, BadStoredValuesGiveDefaults) {
+    EXPECT_TRUE(reg_.Items("Flag").ReadBool());  // default "yes"
+    EXPECT_EQ(reg_.Items("Text").ReadString(), "default");
+    struct Case {
+        std::string stored;
+        bool flag;
+        int number;
+    } cases[] = {
+        {"2", true, 2},   {"0", false, 0},           {"abc", false, 0}, {"256", false, 256},
+        {"-1", true, -1}, {"99999999999", false, 0}, {"", false, 0},    {"0x10", true, 16},
+    };
+    for (const Case& c : cases) {
+        reg_.Items("Flag").WriteString(c.stored);
+        reg_.Items("Number").WriteString(c.stored);
+        EXPECT_EQ(reg_.Items("Flag").ReadBool(), c.flag) << c.stored;
+        EXPECT_EQ(reg_.Items("Number").ReadInt(), c.number) << c.stored;
+    }
+    reg_.Items("Flag").WriteBool(true);
+    EXPECT_EQ(Raw("MAIN", "Flag"), "1");
+    reg_.Items("Number").WriteInt(-42);
+    EXPECT_EQ(Raw("MAIN", "Number"), "-42");
+}
+
+TEST_P(RegManagerTest, FontsRoundTripAndDamagedValuesKeepTheFontsOwn) {
+    TFont font;
+    font.SetName(WideToSJIS(u"ＭＳ ゴシック"));
+    font.SetSize(12);
+    font.SetColor(0x00123456);
+    font.SetStyle(fsBold | fsItalic);
+    font.SetCharset(SHIFTJIS_CHARSET);
+    reg_.Items("EditFont").WriteFont(&font);
+    EXPECT_EQ(Raw("Font", "Edit_FontColor"), "$00123456");
+    EXPECT_EQ(Raw("Font", "Edit_FontStyle"), "3");
+
+    TFont read;
+    reg_.Items("EditFont").ReadFont(&read);
+    EXPECT_EQ(read, font);
+
+    font.SetColor(clRed);
+    reg_.Items("EditFont").WriteFont(&font);
+    EXPECT_EQ(Raw("Font", "Edit_FontColor"), "clRed");
+
+    TRegManager& m = reg_;
+    m.RegItems().Add("Broken", "Font", "Bad", "");
+    TRegFiler& f = m.Filer();
+    f.WriteStr("Font", "Bad_FontColor", "notacolour");
+    f.WriteStr("Font", "Bad_FontSize", "big");
+    f.WriteStr("Font", "Bad_FontStyle", "bold");
+    TFont kept;
+    kept.SetColor(clBlue);
+    kept.SetSize(9);
+    kept.SetStyle(fsUnderline);
+    m.Items("Broken").ReadFont(&kept);
+    EXPECT_EQ(kept.Color(), clBlue);
+    EXPECT_EQ(kept.Size(), 9);
+    EXPECT_EQ(kept.Style(), 0);  // a style that is no number is none
+    m.Items("Broken").ReadFont(nullptr);
+}
+
+TEST_P(RegManagerTest, StringListsShrinkWithoutStaleLines) {
+    TStringList five;
+    for (const char* s : {"a", " b ", "c=d", "", "e"}) five.Add(s);
+    reg_.Items("History").WriteStrings(&five);
+    TStringList two;
+    two.Add("x");
+    two.Add("y");
+    reg_.Items("History").WriteStrings(&two);
+    EXPECT_EQ(StoredNames("Lists"),
+              (std::vector<std::string>{"Hist_Item0", "Hist_Item1", "Hist_ItemCount"}));
+    EXPECT_EQ(Raw("Lists", "Hist_ItemCount"), "2");
+
+    TStringList read;
+    reg_.Items("History").WriteStrings(&five);
+    reg_.Items("History").ReadStrings(&read);
+    EXPECT_EQ(read.ToVector(), five.ToVector());
+
+    TStringList none;
+    reg_.Items("History").WriteStrings(&none);
+    EXPECT_TRUE(StoredNames("Lists").empty());
+    reg_.Items("History").WriteStrings(&none);  // nothing stored, nothing written
+    EXPECT_TRUE(StoredNames("Lists").empty());
+
+    // A count above the stored lines gives empty lines; a huge count gives nothing.
+    TRegFiler& f = reg_.Filer();
+    f.WriteStr("Lists", "Hist_ItemCount", "3");
+    f.WriteStr("Lists", "Hist_Item0", "only");
+    reg_.Items("History").ReadStrings(&read);
+    EXPECT_EQ(read.ToVector(), (std::vector<std::string>{"only", "", ""}));
+    f.WriteStr("Lists", "Hist_ItemCount", "2000000000");
+    reg_.Items("History").ReadStrings(&read);
+    EXPECT_EQ(read.Count(), 0);
+}
+
+TEST_P(RegManagerTest, StreamsAsHexLinesOrOneBinaryValue) {
+    std::string seventy;
+    for (int i = 0; i < 70; ++i) seventy += static_cast<char>(i * 3);
+    reg_.Items("Stream").WriteStream(&seventy);
+    if (GetParam() == rtIni) {
+        EXPECT_EQ(Raw("Streams", "Data_c"), "3");
+        EXPECT_EQ(Raw("Streams", "Data_d0")->size(), 64u);
+        EXPECT_EQ(Raw("Streams", "Data_d1")->size(), 64u);
+        EXPECT_EQ(Raw("Streams", "Data_d2")->size(), 12u);
+    } else {
+        EXPECT_EQ(reg_.Registry().ReadBinary(std::string(kRegDir) + "\\Streams", "Data"), seventy);
+    }
+    std::string read = "untouched";
+    EXPECT_TRUE(reg_.Items("Stream").ReadStream(&read));
+    EXPECT_EQ(read, seventy);
+
+    const std::string ten = "0123456789";
+    reg_.Items("Stream").WriteStream(&ten);
+    if (GetParam() == rtIni) {
+        EXPECT_EQ(StoredNames("Streams"), (std::vector<std::string>{"Data_c", "Data_d0"}));
+        EXPECT_EQ(Raw("Streams", "Data_d0"), "30313233343536373839");
+    }
+    EXPECT_TRUE(reg_.Items("Stream").ReadStream(&read));
+    EXPECT_EQ(read, ten);
+
+    const std::string empty;
+    reg_.Items("Stream").WriteStream(&empty);
+    if (GetParam() == rtIni) {
+        EXPECT_TRUE(StoredNames("Streams").empty());
+    }
+}
+
+TEST_P(RegManagerTest, ComponentsAreStoredButFormsAreNot) {
+    TSmallProp prop;
+    prop.SetWidth(80);
+    prop.SetCaption("設定");
+    reg_.Items("UserProp").WriteControl(&prop);
+    TSmallProp read;
+    EXPECT_TRUE(reg_.Items("UserProp").ReadControl(&read));
+    EXPECT_EQ(read.Width(), 80);
+    EXPECT_EQ(read.Caption(), "設定");
+
+    TSmallForm form;
+    form.SetWidth(1);
+    reg_.Items("Stream").WriteControl(&form);
+    std::string bytes;
+    EXPECT_FALSE(reg_.Items("Stream").ReadStream(&bytes));
+    EXPECT_FALSE(reg_.Items("Stream").ReadControl(&read));
+    EXPECT_EQ(read.Width(), 80);
+}
+
+TEST_P(RegManagerTest, AStoreThatIsNotSetUpReadsDefaultsAndRefusesWrites) {
+    if (GetParam() == rtIni)
+        reg_.SetIniFileName(u"");
+    else
+        reg_.SetRegDir("");
+    EXPECT_EQ(reg_.Items("Number").ReadInt(), 7);
+    EXPECT_TRUE(reg_.Items("Flag").ReadBool());
+    try {
+        reg_.Items("Number").WriteInt(1);
+        FAIL() << "no error";
+    } catch (const ERegManagerError& e) {
+        EXPECT_STREQ(e.what(), GetParam() == rtIni ? "can not create Inifile object."
+                                                   : "can not create Registry object.");
+    }
+}
+
+TEST(RegManagerIni, ADamagedStreamIsNoStream) {
+    TempFolder dir;
+    const std::u16string ini = NativeToWide(dir / "s.ini");
+    struct Case {
+        const char* text;
+    } cases[] = {
+        {"[S]\r\nD_c=3\r\nD_d0=41\r\nD_d1=42\r\n"},  // a line is missing
+        {"[S]\r\nD_c=1\r\nD_d0=4G\r\n"},             // not hexadecimal
+        {"[S]\r\nD_c=1\r\nD_d0=414\r\n"},            // half a byte
+        {"[S]\r\nD_c=999999999\r\nD_d0=41\r\n"},     // a count beyond reason
+        {"[S]\r\nD_c=x\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder::Write(dir / "s.ini", c.text);
+        EXPECT_EQ(LoadStreamFromIni(ini, "S", "D"), std::nullopt) << c.text;
+    }
+    std::filesystem::remove(dir / "s.ini");
+    SaveStreamToIni("AB", ini, "S", "D");
+    EXPECT_EQ(TempFolder::Read(dir / "s.ini"), "[S]\r\nD_d0=4142\r\nD_c=1\r\n\r\n");
+    EXPECT_EQ(LoadStreamFromIni(ini, "S", "D"), "AB");
+}
+
+TEST(RegManagerIni, AFileThatCannotBeReadOrWrittenStaysAsItWas) {
+    TempFolder dir;
+    TRegManager reg;
+    reg.SetRegType(rtIni);
+    reg.RegItems().Add("Text", "MAIN", "Text", "");
+    const std::string path = dir / "s.ini";
+    reg.SetIniFileName(NativeToWide(path));
+    TempFolder::Write(path, "[MAIN]\r\nText=old\r\nOther=kept\r\n");
+    {
+        tev::test::FileSizeLimit full(16);
+        EXPECT_THROW(reg.Items("Text").WriteString(std::string(100, 'n')), ERegManagerError);
+    }
+    EXPECT_EQ(reg.Items("Text").ReadString(), "old");
+
+    // Past the size an ini file may have, it is not read, so it must not be rewritten.
+    ASSERT_EQ(truncate(path.c_str(), 300LL << 20), 0);
+    EXPECT_THROW(reg.Items("Text").WriteString("new"), ERegManagerError);
+    EXPECT_EQ(std::filesystem::file_size(path), 300ULL << 20);
+}
