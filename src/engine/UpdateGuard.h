@@ -1,18 +1,10 @@
 #pragma once
 // Keeps a BeginUpdate / EndUpdate pair closed even when an exception passes.
 
+#include "platform/core/UpdateGuard.h"
+
 namespace tev::engine {
 
-template <class T>
-class TUpdateGuard {
-public:
-    explicit TUpdateGuard(T& target) : target_(target) { target_.BeginUpdate(); }
-    ~TUpdateGuard() { target_.EndUpdate(); }
-    TUpdateGuard(const TUpdateGuard&) = delete;
-    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-    T& target_;
-};
+using platform::TUpdateGuard;
 
 }  // namespace tev::engine

@@ -8,6 +8,7 @@
 
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/UpdateGuard.h"
 
 namespace tev::foundation {
 namespace {
@@ -73,14 +74,6 @@ void SplitAt(std::basic_string_view<Char> text, std::size_t p, std::size_t sepLe
     before.assign(text.substr(0, p));
     after.assign(text.substr(p + sepLen));
 }
-
-struct UpdateGuard {
-    explicit UpdateGuard(platform::TStringList& l) : list(l) { list.BeginUpdate(); }
-    ~UpdateGuard() { list.EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-    platform::TStringList& list;
-};
 
 // --- date macros ---
 
@@ -250,7 +243,7 @@ bool EndsWithBlank(std::string_view text) {
 }
 
 void TrimAndDropEmptyLines(platform::TStringList& lines) {
-    UpdateGuard guard(lines);
+    platform::TUpdateGuard guard(lines);
     std::vector<std::string> kept;
     for (int i = 0; i < lines.Count(); ++i) {
         std::string t = TrimFullWidth(lines[i]);
@@ -401,18 +394,16 @@ std::unique_ptr<platform::TStringList> CreateSortedUniqueList() {
 
 void AddSjisArrayToWideStrings(const std::vector<std::string>& items,
                                platform::TWideStringList& list, bool clear) {
-    list.BeginUpdate();
+    platform::TUpdateGuard guard(list);
     if (clear) list.Clear();
     for (const std::string& s : items) list.Add(SJISToWide(s));
-    list.EndUpdate();
 }
 
 void AddWideArrayToStrings(const std::vector<std::u16string>& items,
                            platform::TWideStringList& list, bool clear) {
-    list.BeginUpdate();
+    platform::TUpdateGuard guard(list);
     if (clear) list.Clear();
     for (const std::u16string& s : items) list.Add(s);
-    list.EndUpdate();
 }
 
 int IndexOfTextInArray(std::string_view text, const std::vector<std::string>& items) {

@@ -1,36 +1,17 @@
 #pragma once
-// Points, sizes and rectangles in client pixels. A rectangle holds its left and top edge
-// and excludes its right and bottom edge, as the window system's rectangles do.
+// Sizes and rectangle arithmetic in client pixels; points and rectangles themselves are
+// platform/core's.
 
 #include <algorithm>
 
-namespace tev::platform {
+#include "platform/core/Geometry.h"
 
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
+namespace tev::platform {
 
 struct TSize {
     int Width = 0;
     int Height = 0;
     friend bool operator==(const TSize&, const TSize&) = default;
-};
-
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-
-    constexpr int Width() const { return Right - Left; }
-    constexpr int Height() const { return Bottom - Top; }
-    constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    constexpr bool Contains(TPoint p) const {
-        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
-    }
-    friend bool operator==(const TRect&, const TRect&) = default;
 };
 
 // The common part; an empty rectangle (all zero) when they do not overlap.

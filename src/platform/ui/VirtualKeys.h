@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/core/ShiftState.h"
+
 namespace tev::platform {
 
 enum TVirtualKey : std::uint16_t {
@@ -73,17 +75,6 @@ enum TVirtualKey : std::uint16_t {
     VK_OEM_102 = 0xE2,  // the key beside the left Shift ("\_" on JP keyboards)
     VK_PROCESSKEY = 0xE5,
 };
-
-// Shift state of an input event: Shift bit 1, Alt bit 2, Ctrl bit 4, then the mouse
-// buttons held and the double-click flag.
-using TShiftState = std::uint8_t;
-inline constexpr TShiftState ssShift = 0x01;
-inline constexpr TShiftState ssAlt = 0x02;
-inline constexpr TShiftState ssCtrl = 0x04;
-inline constexpr TShiftState ssLeft = 0x08;
-inline constexpr TShiftState ssRight = 0x10;
-inline constexpr TShiftState ssMiddle = 0x20;
-inline constexpr TShiftState ssDouble = 0x40;
 
 // Key data of a key message: repeat count (bits 0-15), scan code (16-23), extended key
 // (24), Alt held (29), key was down before (30: set on auto-repeat and on key-up),

@@ -1,0 +1,69 @@
+#include "platform/core/Monitors.h"
+
+#include <algorithm>
+
+namespace tev::platform {
+namespace {
+
+bool InRange(const TMonitorList& monitors, int index) {
+    return index >= 0 && index < static_cast<int>(monitors.size());
+}
+
+}  // namespace
+
+bool HasMultipleMonitors(const TMonitorList& monitors) {
+    return monitors.size() > 1;
+}
+
+int PrimaryMonitorNum(const TMonitorList& monitors) {
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+        if (monitors[i].Primary) return static_cast<int>(i);
+    return 0;
+}
+
+int ValidMonitorIndex(const TMonitorList& monitors, int index) {
+    if (HasMultipleMonitors(monitors) && InRange(monitors, index)) return index;
+    return PrimaryMonitorNum(monitors);
+}
+
+bool PointOnMonitor(const TMonitorList& monitors, int x, int y, int captionAndFrame) {
+    const TPoint p{x, y + captionAndFrame};
+    return std::any_of(monitors.begin(), monitors.end(),
+                       [&](const TMonitorInfo& m) { return m.BoundsRect.Contains(p); });
+}
+
+int MonitorWorkWidth(const TMonitorList& monitors, int index) {
+    if (InRange(monitors, index)) return monitors[index].WorkareaRect.Width();
+    return monitors.empty() ? 0 : monitors[PrimaryMonitorNum(monitors)].BoundsRect.Width();
+}
+
+int MonitorWorkHeight(const TMonitorList& monitors, int index) {
+    if (InRange(monitors, index)) return monitors[index].WorkareaRect.Height();
+    return monitors.empty() ? 0 : monitors[PrimaryMonitorNum(monitors)].BoundsRect.Height();
+}
+
+TRect FullyVisibleRect(const TRect& rect, const TRect& area) {
+    int left = rect.Left, top = rect.Top;
+    if (left + rect.Width() > area.Right) left = area.Right - rect.Width();
+    if (left < area.Left) left = area.Left;
+    if (top + rect.Height() > area.Bottom) top = area.Bottom - rect.Height();
+    if (top < area.Top) top = area.Top;
+    return Bounds(left, top, rect.Width(), rect.Height());
+}
+
+TRect CenteredRect(const TRect& rect, const TRect& within) {
+    return Bounds(within.Left + (within.Width() - rect.Width()) / 2,
+                  within.Top + (within.Height() - rect.Height()) / 2, rect.Width(), rect.Height());
+}
+
+TRect PositionMessageFormRect(const TMonitorList& monitors, const TRect& form, const TRect& owner,
+                              int captionAndFrame) {
+    const int x = owner.Left + form.Left, y = owner.Top + form.Top;
+    if (PointOnMonitor(monitors, x, y, captionAndFrame) ||
+        PointOnMonitor(monitors, x + form.Width(), y, captionAndFrame))
+        return CenteredRect(form, owner);
+    if (monitors.empty()) return form;
+    return CenteredRect(form, monitors[PrimaryMonitorNum(monitors)].WorkareaRect);
+}
+
+}  // namespace tev::platform

@@ -1,0 +1,264 @@
+#include "platform/qt/FormHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <QVariant>
+#include <QWidget>
+#include <atomic>
+
+namespace tev::platform {
+namespace {
+
+constexpr const char* kWindowIdProperty = "tevWindowId";
+
+TRect ToRect(const QRect& r) {
+    return Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
+TRect FrameRect(const QWidget* form) {
+    return ToRect(form->frameGeometry());
+}
+
+int ScreenIndexOf(const QWidget* form) {
+    if (!form) return -1;
+    const QScreen* screen = form->screen();
+    return static_cast<int>(QGuiApplication::screens().indexOf(const_cast<QScreen*>(screen)));
+}
+
+void SetStaysOnTop(TWindowId id, bool on) {
+    QWidget* form = FindFormByHandle(id);
+    if (!form || form->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    // Changing the flags re-creates and hides the window; put it back where it was.
+    const QRect geometry = form->geometry();
+    const bool visible = form->isVisible();
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    form->setGeometry(geometry);
+    if (visible) form->show();
+}
+
+}  // namespace
+
+TWindowId WindowIdOf(QWidget* widget) {
+    static std::atomic<TWindowId> next{1};
+    if (!widget) return kNoWindow;
+    QWidget* window = widget->window();
+    const QVariant id = window->property(kWindowIdProperty);
+    if (id.isValid()) return id.value<TWindowId>();
+    const TWindowId fresh = next++;
+    window->setProperty(kWindowIdProperty, QVariant::fromValue(fresh));
+    return fresh;
+}
+
+QWidget* FindFormByHandle(TWindowId id) {
+    if (id == kNoWindow) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const QVariant v = w->property(kWindowIdProperty);
+        if (v.isValid() && v.value<TWindowId>() == id) return w;
+    }
+    return nullptr;
+}
+
+bool ForceForegroundWindow(QWidget* window) {
+    if (!window) return false;
+    window = window->window();
+    window->raise();
+    window->activateWindow();
+    return window->isVisible();
+}
+
+bool ActivateWindow(QWidget* window, bool restore) {
+    const bool result = ForceForegroundWindow(window);
+    if (restore && window && window->window()->isMinimized()) {
+        QWidget* w = window->window();
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    return result;
+}
+
+void RestoreAndForeground(QWidget* window) {
+    if (!window) return;
+    QWidget* w = window->window();
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    ForceForegroundWindow(w);
+}
+
+bool IsShowingModalForm(const QWidget* form) {
+    return form && form->isWindow() && form->isModal() && form->isVisible();
+}
+
+bool ActivateModalForm() {
+    try {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!IsShowingModalForm(modal)) {
+            modal = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (IsShowingModalForm(w)) {
+                    modal = w;
+                    break;
+                }
+        }
+        if (!modal) return false;
+        if (QWidget* owner = modal->parentWidget()) ForceForegroundWindow(owner->window());
+        ForceForegroundWindow(modal);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IsTopMostWindow(TWindowId id) {
+    const QWidget* form = FindFormByHandle(id);
+    return form && form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void SetTopMost(TWindowId id) {
+    SetStaysOnTop(id, true);
+}
+
+void ClearTopMost(TWindowId id) {
+    SetStaysOnTop(id, false);
+}
+
+void ShowOnTaskbarParams(QWidget* form) {
+    if (!form || form->windowType() != Qt::Tool) return;
+    form->setWindowFlags((form->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+}
+
+bool HandleTaskbarSysCommand(int command, QWidget* window) {
+    if (!window) return false;
+    switch (command & 0xFFF0) {
+        case SC_MINIMIZE:
+            window->showMinimized();
+            return true;
+        case SC_RESTORE:
+            window->showNormal();
+            return true;
+        default:
+            return false;
+    }
+}
+
+TMonitorList ScreenMonitors() {
+    TMonitorList monitors;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* s : QGuiApplication::screens())
+        monitors.push_back({ToRect(s->geometry()), ToRect(s->availableGeometry()), s == primary});
+    return monitors;
+}
+
+int CaptionAndFrameHeight(const QWidget* form) {
+    if (form && form->isWindow() && form->isVisible()) {
+        const int decoration = form->geometry().top() - form->frameGeometry().top();
+        if (decoration > 0) return decoration;
+    }
+    const QStyle* style = QApplication::style();
+    return style->pixelMetric(QStyle::PM_TitleBarHeight) +
+           style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
+bool HasMultipleMonitors() {
+    return HasMultipleMonitors(ScreenMonitors());
+}
+
+int PrimaryMonitorNum() {
+    return PrimaryMonitorNum(ScreenMonitors());
+}
+
+int ValidMonitorIndex(int index) {
+    return ValidMonitorIndex(ScreenMonitors(), index);
+}
+
+bool PointOnMonitor(int x, int y) {
+    return PointOnMonitor(ScreenMonitors(), x, y, CaptionAndFrameHeight());
+}
+
+int MonitorWorkWidth(int index) {
+    return MonitorWorkWidth(ScreenMonitors(), index);
+}
+
+int MonitorWorkHeight(int index) {
+    return MonitorWorkHeight(ScreenMonitors(), index);
+}
+
+int FormMonitorWorkWidth(const QWidget* form) {
+    return MonitorWorkWidth(ScreenIndexOf(form));
+}
+
+int FormMonitorWorkHeight(const QWidget* form) {
+    return MonitorWorkHeight(ScreenIndexOf(form));
+}
+
+int MakeFullyVisibleOn(QWidget* form, int index) {
+    const TMonitorList monitors = ScreenMonitors();
+    const int monitor = ValidMonitorIndex(monitors, index);
+    if (!form || monitors.empty()) return monitor;
+    const TRect r = FullyVisibleRect(FrameRect(form), monitors[monitor].WorkareaRect);
+    form->move(r.Left, r.Top);  // a window's position is that of its frame
+    return monitor;
+}
+
+void PositionMessageForm(QWidget* messageForm, const QWidget* owner) {
+    if (!messageForm) return;
+    const TMonitorList monitors = ScreenMonitors();
+    if (monitors.empty()) return;
+    const TRect form = FrameRect(messageForm);
+    const TRect r = owner ? PositionMessageFormRect(monitors, form, FrameRect(owner),
+                                                    CaptionAndFrameHeight(owner))
+                          : CenteredRect(form, monitors[PrimaryMonitorNum(monitors)].WorkareaRect);
+    messageForm->move(r.Left, r.Top);
+}
+
+void MoveFormToMonitor(QWidget* form, int monitor) {
+    if (!form) return;
+    const Qt::WindowStates state = form->windowState();
+    if (state != Qt::WindowNoState) form->setWindowState(Qt::WindowNoState);
+    MakeFullyVisibleOn(form, monitor);
+    if (state != Qt::WindowNoState) form->setWindowState(state);
+}
+
+void MoveFormToPrimary(QWidget* form) {
+    MoveFormToMonitor(form, PrimaryMonitorNum());
+}
+
+void MoveFormsToPrimary(QWidget* form) {
+    if (!form) return;
+    MoveFormToPrimary(form);
+    for (QWidget* child : form->findChildren<QWidget*>())
+        if (child->isWindow()) MoveFormToPrimary(child);
+}
+
+QMenu* AddMonitorMenu(QMenu* menu, QAction* before) {
+    return AddMonitorMenu(menu, before, static_cast<int>(QGuiApplication::screens().size()));
+}
+
+QMenu* AddMonitorMenu(QMenu* menu, QAction* before, int monitorCount) {
+    if (!menu || monitorCount <= 1) return nullptr;
+    auto* popup = new QMenu(QStringLiteral("指定モニターに表示"), menu);
+    popup->addAction(QStringLiteral("プライマリモニタ"))->setData(kMonitorMenuPrimary);
+    popup->addSeparator();
+    const int count = std::min(monitorCount, kMonitorMenuMaxMonitors);
+    for (int i = 0; i < count; ++i)
+        popup->addAction(QStringLiteral("モニタ ") + QString::number(i))
+            ->setData(kMonitorMenuFirst + i);
+    menu->insertMenu(before, popup);
+    menu->insertSeparator(before);
+    return popup;
+}
+
+bool HandleMonitorMenu(QWidget* form, int command) {
+    if (command == kMonitorMenuPrimary) {
+        MoveFormsToPrimary(form);
+        return true;
+    }
+    if (command >= kMonitorMenuFirst && command < kMonitorMenuFirst + kMonitorMenuMaxMonitors) {
+        MoveFormToMonitor(form, command - kMonitorMenuFirst);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tev::platform
