@@ -5,42 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <future>
-
 #include "common/FileSizeLimit.h"
+#include "common/HeldLock.h"
 #include "common/TempFolder.h"
+#include "common/WithinTimeout.h"
 
 using namespace tev::platform;
 using tev::test::FileSizeLimit;
+using tev::test::HeldLock;
 using tev::test::TempFolder;
+using tev::test::WithinTimeout;
 
 namespace {
-
-// Holds an open-file-description lock on a file, as another editor would.
-struct HeldLock {
-    int fd;
-    HeldLock(const std::string& path, short type) {
-        fd = open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
-        struct flock fl {};
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
-    }
-    ~HeldLock() { close(fd); }
-};
-
-// Runs `fn` on another thread and fails when it has not returned within five seconds;
-// `unblock` then releases it so that the test can end.
-template <typename Fn>
-auto WithinTimeout(Fn fn, const std::function<void()>& unblock) {
-    auto future = std::async(std::launch::async, fn);
-    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        ADD_FAILURE() << "blocked";
-        unblock();
-    }
-    return future.get();
-}
 
 void OpenFifoForWriting(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);

@@ -1,0 +1,232 @@
+#include "foundation/TextStream.h"
+
+#include "foundation/EncodingConvert.h"
+#include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/Utf7.h"
+#include "platform/core/FileAccess.h"
+#include "platform/core/NativeText.h"
+
+namespace tev::foundation {
+namespace {
+
+const std::u16string CRLF = u"\r\n";
+
+std::size_t MarkLength(const TMemoryStream& stream, TCharCode code) {
+    const std::string_view mark = BomOf(code);
+    return !mark.empty() && std::string_view(stream.Bytes).substr(0, mark.size()) == mark
+               ? mark.size()
+               : 0;
+}
+
+std::string NativePath(std::u16string_view name) {
+    return platform::WideToNative(WideExpandFileName(name));
+}
+
+std::u16string ErrorText(int error) {
+    return platform::NativeToWide(platform::SystemErrorText(error));
+}
+
+std::u16string Decimal(std::int64_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+bool DecodeSjis(const TConvertResult& r, std::u16string& text) {
+    if (!r) return false;
+    text = SJISToWide(r.text);
+    return true;
+}
+
+}  // namespace
+
+std::string_view BomOf(TCharCode code) {
+    switch (code) {
+        case ccUTF8:
+            return "\xEF\xBB\xBF";
+        case ccUnicode:
+            return "\xFF\xFE";
+        case ccUnicodeBE:
+            return "\xFE\xFF";
+        default:
+            return {};
+    }
+}
+
+int SkipBom(TMemoryStream& stream, TCharCode code) {
+    if (stream.Position != 0) return 0;
+    const std::size_t n = MarkLength(stream, code);
+    stream.Position = n;
+    return static_cast<int>(n);
+}
+
+void RewriteBom(TMemoryStream& stream, TCharCode code, int skipped) {
+    if (skipped <= 0) return;
+    const std::string_view mark = BomOf(code);
+    if (stream.Bytes.size() < mark.size()) stream.Bytes.resize(mark.size());
+    stream.Bytes.replace(0, mark.size(), mark);
+    stream.Position = mark.size();
+}
+
+std::int64_t ReplaceNulsForCode(TMemoryStream& stream, TCharCode code) {
+    if (code == ccUnicode || code == ccUnicodeBE) return ReplaceNulWordsInUtf16Stream(stream, code);
+    return ReplaceNulsInStream(stream, code);
+}
+
+std::int64_t ReplaceNulsInStream(TMemoryStream& stream, TCharCode code) {
+    std::int64_t count = 0;
+    for (std::size_t i = MarkLength(stream, code); i < stream.Bytes.size(); ++i) {
+        if (stream.Bytes[i] == '\0') {
+            stream.Bytes[i] = ' ';
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::int64_t ReplaceNulWordsInUtf16Stream(TMemoryStream& stream, TCharCode code) {
+    std::int64_t count = 0;
+    const std::size_t low = code == ccUnicodeBE ? 1 : 0;  // where 0x20 goes in the unit
+    std::string& b = stream.Bytes;
+    for (std::size_t i = MarkLength(stream, code); i + 1 < b.size(); i += 2) {
+        if (b[i] == '\0' && b[i + 1] == '\0') {
+            b[i + low] = ' ';
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool StreamToWide(const TMemoryStream& stream, TCharCode code, std::u16string& text) {
+    text.clear();
+    try {
+        const std::string_view whole = stream.Bytes;
+        const std::string_view rest =
+            whole.substr(stream.Position < whole.size() ? stream.Position : whole.size());
+        switch (code) {
+            case ccUTF8:
+            case ccUTF8N:
+                return platform::Utf8ToUtf16(rest, text);
+            case ccUnicode:
+            case ccUnicodeBE: {
+                const bool big = code == ccUnicodeBE;
+                text.resize(rest.size() / 2);
+                for (std::size_t k = 0; k < text.size(); ++k) {
+                    const auto b0 = static_cast<unsigned char>(rest[2 * k]);
+                    const auto b1 = static_cast<unsigned char>(rest[2 * k + 1]);
+                    text[k] = static_cast<char16_t>(big ? (b0 << 8) | b1 : (b1 << 8) | b0);
+                }
+                return true;
+            }
+            case ccUTF7:
+                text = Utf7StringToWide(whole);
+                return true;
+            case ccSJIS:
+                text = SJISToWide(whole);
+                return true;
+            case ccJIS:
+            case ccJISAscii:
+                text = SJISToWide(JisTextToSjis(whole));
+                return true;
+            case ccEUC:
+                text = SJISToWide(EucTextToSjis(whole));
+                return true;
+            default:
+                return DecodeSjis(ConvertDetected(whole, cvSJIS), text);
+        }
+    } catch (...) {
+        text.clear();
+        return false;
+    }
+}
+
+int CheckFileOpenMode(std::u16string_view fileName) {
+    if (fileName.empty()) return 9;
+    return platform::ProbeOpenMode(NativePath(fileName));
+}
+
+int TryOpenFileExclusive(std::u16string_view fileName) {
+    const platform::TFileResult r = platform::ProbeOpenForWriting(NativePath(fileName));
+    if (!r) throw platform::EFileError(r);
+    return 0;
+}
+
+bool IsRelativeExistingFile(std::u16string_view name) {
+    if (name.empty() || IsAbsolutePathW(name)) return false;
+    return !WideFileExists(name) && WideFileExists(WideExpandFileName(name));
+}
+
+void ChangeToExeFolder() {}
+
+void ChangeToFileFolder(std::u16string_view) {}
+
+std::u16string SaveCurrentDir() {
+    return WideGetCurrentDir();
+}
+
+void RestoreCurrentDir(std::u16string_view) {}
+
+int MarkPenWidth(int rowHeight) {
+    if (rowHeight < 14) return 1;
+    if (rowHeight < 27) return 2;
+    return 3;
+}
+
+std::u16string ReadFailedMessage(std::u16string_view name, int error) {
+    std::u16string out = std::u16string(name) + CRLF + CRLF;
+    if (error != 0) out += ErrorText(error) + CRLF + CRLF;
+    return out + std::u16string(AppMessageTexts[89]);
+}
+
+std::u16string ConvertFailedMessage(std::u16string_view name, TCharCode code) {
+    return WideExtractFileName(name) + CRLF + CharCodeNameW(code, false) +
+           u"で文字コードの変換ができませんでした。" + CRLF +
+           u"指定文字コードを変更して、再度開いてください。";
+}
+
+std::u16string PartlyConvertedMessage(std::u16string_view name, TCharCode code) {
+    return WideExtractFileName(name) + CRLF + CharCodeNameW(code, false) +
+           u"で文字コードの変換ができない文字を含んでいます。" + CRLF +
+           u"可能な限り変換して表示しました。";
+}
+
+std::u16string ConvertFailedShortMessage(bool preview) {
+    return preview ? u"文字コードの変換ができませんでした。プレビューできません。"
+                   : u"文字コードの変換ができませんでした。";
+}
+
+std::u16string NulCharsMessage(std::u16string_view name, std::int64_t count) {
+    return std::u16string(name) + CRLF + CRLF + Decimal(count) + u"個のNullを含んでいます。" +
+           CRLF +
+           u"スペースに変換して表示しますが、上書き保存するとNullがスペースとして保存されます。";
+}
+
+std::u16string LineTooLongMessage(std::u16string_view name, std::int64_t byteCount) {
+    return std::u16string(name) + CRLF + CRLF + std::u16string(AppMessageTexts[89]) + CRLF +
+           u"テキストファイルではないか、1行に" + Decimal(byteCount) +
+           u"バイト以上の文字列を含むファイルです。" + CRLF + CRLF +
+           u"ファイルの読み込みを中止します。";
+}
+
+std::u16string AutoDetectFailedMessage(std::u16string_view name) {
+    return std::u16string(name) + CRLF + CRLF + u"文字コードの自動判別に失敗しました。" + CRLF +
+           u"文字コードを指定してください。" + CRLF;
+}
+
+std::u16string NotSjisMessage(std::u16string_view name) {
+    return std::u16string(name) + CRLF + CRLF + u"Shift-JISに変換できない文字を含んでいます。" +
+           CRLF + u"\"?\"に変換し、ReadOnlyモードで表示します。";
+}
+
+std::u16string FileTooLargeMessage(std::u16string_view name) {
+    return WordWrapOffMessage(name);
+}
+
+std::u16string SaveFailedMessage(std::u16string_view name, int error) {
+    std::u16string out = std::u16string(name) + CRLF + CRLF;
+    if (error != 0) return out + ErrorText(error) + CRLF;
+    return out + u"ファイルの保存に失敗しました。" + CRLF +
+           u"ファイルやドライブが書き込み可能か、ドライブ容量が十分か等確認してください。" + CRLF;
+}
+
+}  // namespace tev::foundation
