@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Utf7.h"
@@ -354,7 +355,7 @@ void TRegFiler::WriteString(std::string_view text) {
 std::u16string TRegFiler::ReadWideString() {
     if (!current_) return std::u16string();
     return ReadWideStr(current_->Section(), current_->Ident(),
-                       Utf7StringToWide(current_->DefaultValue()));
+                       SJISToWide(current_->DefaultValue()));
 }
 
 void TRegFiler::WriteWideString(std::u16string_view text) {

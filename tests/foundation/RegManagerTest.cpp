@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(BothModes, RegManagerTest, ::testing::Values(rtReg, rtI
 }  // namespace
 
 TEST_P(RegManagerTest, AwkwardWideStringsRoundTrip) {
+    reg_.RegItems().Add("Title", "MAIN", "Title", WideToSJIS(u"無題"));
+    EXPECT_EQ(reg_.Items("Title").ReadWideString(), u"無題");  // the default, as Shift-JIS
     const std::u16string values[] = {u"+",
                                      u"日本語のテキスト",
                                      u"a=b;[c]",
