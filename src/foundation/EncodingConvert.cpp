@@ -6,6 +6,7 @@
 #include "foundation/EncodingDetect.h"
 #include "foundation/Utf7.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/Utf8.h"
 
 namespace tev::foundation {
 namespace {
@@ -189,25 +190,6 @@ std::string SjisToUtf16(std::string_view sjis, bool bigEndian, TConvertCounts* c
         *p++ = bigEndian ? lo : hi;
     }
     return out;
-}
-
-char* PutUtf8(char* p, char32_t ch) {
-    if (ch < 0x80) {
-        *p++ = static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        *p++ = static_cast<char>(0xC0 | (ch >> 6));
-        *p++ = static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        *p++ = static_cast<char>(0xE0 | (ch >> 12));
-        *p++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        *p++ = static_cast<char>(0xF0 | (ch >> 18));
-        *p++ = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (ch & 0x3F));
-    }
-    return p;
 }
 
 bool DropsInMode(char32_t ch, int mode) {
@@ -475,46 +457,13 @@ std::string SjisTextToJis(std::string_view text, bool endWithJ, TConvertCounts* 
 }
 
 char32_t Utf8DecodeChar(std::string_view text, std::size_t& pos) {
-    const std::size_t n = text.size();
-    const std::uint8_t b = At(text, pos++);
-    if (b < 0x80) return b;
-    int need;
-    char32_t ch;
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (b < 0xC2) {
-        return kUtf8Invalid;  // a stray continuation byte or an overlong lead
-    } else if (b < 0xE0) {
-        need = 1;
-        ch = b & 0x1F;
-    } else if (b < 0xF0) {
-        need = 2;
-        ch = b & 0x0F;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;  // no encoded surrogates
-    } else if (b < 0xF5) {
-        need = 3;
-        ch = b & 0x07;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-    } else {
-        return kUtf8Invalid;
-    }
-    for (; need > 0; --need) {
-        if (pos >= n) return kUtf8Invalid;
-        const std::uint8_t c = At(text, pos);
-        if (c < lo || c > hi) return kUtf8Invalid;
-        ch = (ch << 6) | (c & 0x3F);
-        ++pos;
-        lo = 0x80;
-        hi = 0xBF;
-    }
-    return ch;
+    return platform::DecodeUtf8Char(text, pos);
 }
 
 void Utf8EncodeChar(char32_t ch, int mode, std::string& out) {
     if (DropsInMode(ch, mode)) return;
     char buf[4];
-    out.append(buf, PutUtf8(buf, ch));
+    out.append(buf, platform::PutUtf8(buf, ch));
 }
 
 std::string Utf8ToSjis(std::string_view utf8, TConvertCounts* counts) {
@@ -557,7 +506,7 @@ std::string SjisToUtf8(std::string_view sjis, int mode, TConvertCounts* counts) 
     std::string out(units.size() * 3, '\0');
     char* p = out.data();
     for (char16_t u : units)
-        if (!DropsInMode(u, mode)) p = PutUtf8(p, u);
+        if (!DropsInMode(u, mode)) p = platform::PutUtf8(p, u);
     out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }

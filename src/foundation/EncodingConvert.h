@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/CharCode.h"
+#include "platform/core/Utf8.h"
 
 namespace tev::foundation {
 
@@ -67,7 +68,7 @@ void SjisKanaToJis(std::string_view text, std::size_t& pos, std::string& out);
 std::string Utf8ToSjis(std::string_view utf8, TConvertCounts* counts = nullptr);
 // mode 0 keeps line breaks, 1 drops LF, 2 drops CR.
 std::string SjisToUtf8(std::string_view sjis, int mode, TConvertCounts* counts = nullptr);
-inline constexpr char32_t kUtf8Invalid = 0xFFFFFFFF;
+inline constexpr char32_t kUtf8Invalid = platform::kUtf8Invalid;
 // Decodes one strict UTF-8 character at `pos` and moves past it; on a malformed sequence
 // returns kUtf8Invalid and moves past its longest valid-looking start (at least one byte).
 char32_t Utf8DecodeChar(std::string_view text, std::size_t& pos);
