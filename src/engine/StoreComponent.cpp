@@ -17,6 +17,18 @@ TStreamLoad TStoreComponent::LoadStream(const std::optional<std::string>& bytes)
                                                         : TStreamLoad::Damaged;
 }
 
+TStreamLoad TStoreComponent::ReadIni(std::u16string_view fileName, std::string_view section,
+                                     std::string_view name) {
+    const std::optional<std::string> bytes = ReadStreamFromIni(fileName, section, name);
+    if (!bytes && IniStreamStored(fileName, section, name)) return TStreamLoad::Damaged;
+    return LoadStream(bytes);
+}
+
+bool TStoreComponent::WriteIni(std::u16string_view fileName, std::string_view section,
+                               std::string_view name) const {
+    return WriteStreamToIni(platform::WriteComponentStream(*this), fileName, section, name);
+}
+
 TStreamLoad TStoreComponent::ReadReg(std::string_view rootPath, std::string_view key,
                                      std::string_view valueName) {
     return LoadStream(ReadStreamFromRegistry(rootPath, key, valueName));

@@ -37,6 +37,12 @@ public:
     // Run by CreateComponent once the object is complete.
     virtual void AfterConstruction() {}
 
+    // The component's stream as hexadecimal lines in an ini file (keys name + "_c" and
+    // name + "_d0" ...). Writing gives false when the file could not be written.
+    virtual TStreamLoad ReadIni(std::u16string_view fileName, std::string_view section,
+                                std::string_view name);
+    virtual bool WriteIni(std::u16string_view fileName, std::string_view section,
+                          std::string_view name) const;
     // The component's stream as one binary value of the settings database (key rootPath +
     // "\" + key). Writing gives false when the database could not be written.
     virtual TStreamLoad ReadReg(std::string_view rootPath, std::string_view key,

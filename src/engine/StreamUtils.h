@@ -16,4 +16,16 @@ bool WriteStreamToRegistry(std::string_view bytes, std::string_view rootPath, st
 std::optional<std::string> ReadStreamFromRegistry(std::string_view rootPath, std::string_view key,
                                                   std::string_view valueName);
 
+// The stream as hexadecimal lines in section `section` of the ini file: name + "_c" holds
+// the number of lines, name + "_d0" ... the lines; lines the stream no longer needs go,
+// and no bytes remove the count too. The file is rewritten whole, atomically; false when
+// it could not be.
+bool WriteStreamToIni(std::string_view bytes, std::u16string_view fileName,
+                      std::string_view section, std::string_view name);
+// The stored bytes; nothing when no stream is stored or what is stored makes no sense.
+std::optional<std::string> ReadStreamFromIni(std::u16string_view fileName, std::string_view section,
+                                             std::string_view name);
+// True when the ini file holds a line count for the name, readable or not.
+bool IniStreamStored(std::u16string_view fileName, std::string_view section, std::string_view name);
+
 }  // namespace tev::engine
