@@ -35,9 +35,14 @@ void TheStringList::SetCapacity(int capacity) {
         items_.reserve(static_cast<size_t>(capacity));
 }
 
+namespace {
+int GrowDelta(int capacity) {
+    return capacity > 64 ? capacity / 4 : (capacity > 8 ? 16 : 4);
+}
+}  // namespace
+
 void TheStringList::Grow() {
-    const int delta = capacity_ > 64 ? capacity_ / 4 : (capacity_ > 8 ? 16 : 4);
-    SetCapacity(capacity_ + delta);
+    SetCapacity(capacity_ + GrowDelta(capacity_));
 }
 
 const std::string& TheStringList::Get(int index) const {
@@ -64,6 +69,25 @@ void TheStringList::Insert(int index, std::string_view text) {
     TheStringItem item;
     item.FString = text;
     items_.insert(items_.begin() + index, std::move(item));
+    Changed();
+}
+
+void TheStringList::InsertItems(int index, int count) {
+    if (index < 0 || index > Count() || count < 0) IndexError();
+    if (count == 0) return;
+    Changing();
+    int capacity = capacity_;
+    while (Count() + count > capacity) capacity += GrowDelta(capacity);
+    SetCapacity(capacity);
+    items_.insert(items_.begin() + index, static_cast<size_t>(count), TheStringItem{});
+    Changed();
+}
+
+void TheStringList::DeleteItems(int index, int count) {
+    if (index < 0 || count < 0 || index + count > Count()) IndexError();
+    if (count == 0) return;
+    Changing();
+    items_.erase(items_.begin() + index, items_.begin() + index + count);
     Changed();
 }
 

@@ -121,6 +121,10 @@ protected:
 
     void CheckIndex(int index) const;
     [[noreturn]] static void IndexError();
+    // Inserts `count` new rows at `index` (0..Count) and deletes `count` rows from `index`,
+    // each in one move of the rows after them.
+    void InsertItems(int index, int count);
+    void DeleteItems(int index, int count);
     TheStringItem& Item(int index);
     const TheStringItem& Item(int index) const;
 
