@@ -130,6 +130,16 @@ std::string TEditorScreenStrings::RowsToText() const {
     return text;
 }
 
+void TEditorScreenStrings::LoadLines(std::string_view Text) {
+    const std::vector<std::string_view> lines = SplitLines(Text);
+    TUpdateGuard<TEditorScreenStrings> update(*this);
+    TEditorStringList::Clear();
+    if (lines.empty()) return;
+    InsertItems(0, static_cast<int>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) Item(static_cast<int>(i)).FString = lines[i];
+    if (!EndsWithLineBreak(Text)) SetRowAttribute(Count() - 1, raEof);
+}
+
 bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Text) {
     const int n = this->Count();
     if (Index < 0 || Count < 0 || Index > n - Count) return false;

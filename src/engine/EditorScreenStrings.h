@@ -60,6 +60,9 @@ public:
     std::string GetRowsText(int Index, int Count) const;
     // The whole text.
     std::string RowsToText() const;
+    // Puts the lines of Text (CR LF, CR and LF end lines) into the empty list as rows, the
+    // last one raEof when Text does not end with a line break. No undo, wrap or colouring.
+    void LoadLines(std::string_view Text);
     int LineStartRow(int Row) const;
     int LineEndRow(int Row) const;
 

@@ -10,20 +10,6 @@
 using namespace tev::engine;
 using namespace tev::engine::testing;
 
-namespace {
-
-// Each row followed by its attribute: 1 line break, 2 wrapped, 3 end of text.
-std::string Rows(const TEditorScreenStrings& list) {
-    std::string s;
-    for (int r = 0; r < list.Count(); ++r) {
-        s += list.Get(r);
-        s += static_cast<char>('1' + list.GetRowAttribute(r));
-    }
-    return s;
-}
-
-}  // namespace
-
 TEST(EditorScreenStrings, TypingIntoALineTakesInTheNextLineAndRecordsBothRows) {
     TFakeView view;
     Load(view, "abc\r\ndef\r\nghi");

@@ -34,25 +34,6 @@ constexpr int kSteps = 4000;
 const std::string kA = "\x82\xa0";    // あ
 const std::string kKan = "\x8a\xbf";  // 漢
 
-bool IsLead(char c) {
-    return tev::platform::Cp932IsLeadByte(static_cast<unsigned char>(c));
-}
-bool IsTrail(char c) {
-    return tev::platform::Cp932IsTrailByte(static_cast<unsigned char>(c));
-}
-
-// Byte offsets at which a character starts, and the end.
-std::vector<size_t> CharBoundaries(std::string_view s) {
-    std::vector<size_t> b;
-    size_t i = 0;
-    while (i < s.size()) {
-        b.push_back(i);
-        i += i + 1 < s.size() && IsLead(s[i]) && IsTrail(s[i + 1]) ? 2 : 1;
-    }
-    b.push_back(s.size());
-    return b;
-}
-
 // Every line break as CR LF.
 std::string Normalize(std::string_view text) {
     std::string out;
@@ -68,38 +49,6 @@ std::string Normalize(std::string_view text) {
     }
     return out;
 }
-
-// Cuts lines into rows of at most `width` bytes without splitting a character; stands for
-// word wrap where only the mechanics of re-wrapping the touched lines are under test.
-class TFixedWrapList : public TEditorScreenStrings {
-public:
-    int width = 12;
-    void WrapText(std::string_view text, TEditorStringList& rows) override {
-        if (!WordWrap()) return TEditorScreenStrings::WrapText(text, rows);
-        TUpdateGuard<TEditorStringList> update(rows);
-        rows.Clear();
-        if (text.empty()) {
-            rows.Add("");
-            return;
-        }
-        for (std::string_view line : SplitLines(text)) {
-            std::vector<size_t> b = CharBoundaries(line);
-            size_t start = 0;
-            for (;;) {
-                // The furthest boundary within the width.
-                size_t end = start;
-                for (size_t x : b)
-                    if (x > start && x - start <= static_cast<size_t>(width)) end = x;
-                if (end == line.size()) {
-                    rows.Add(line.substr(start));
-                    break;
-                }
-                rows.SetRowAttribute(rows.Add(line.substr(start, end - start)), raWrapped);
-                start = end;
-            }
-        }
-    }
-};
 
 class TDifferential {
 public:

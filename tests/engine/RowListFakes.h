@@ -9,12 +9,73 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/DoubleByteText.h"
 #include "engine/EditorScreenStrings.h"
 #include "engine/FountainInterface.h"
 #include "engine/RowListView.h"
+#include "engine/UpdateGuard.h"
 #include "platform/core/Cp932.h"
 
 namespace tev::engine::testing {
+
+inline bool IsLead(char c) {
+    return tev::platform::Cp932IsLeadByte(static_cast<unsigned char>(c));
+}
+inline bool IsTrail(char c) {
+    return tev::platform::Cp932IsTrailByte(static_cast<unsigned char>(c));
+}
+
+// Byte offsets at which a character starts, and the end.
+inline std::vector<size_t> CharBoundaries(std::string_view s) {
+    std::vector<size_t> b;
+    size_t i = 0;
+    while (i < s.size()) {
+        b.push_back(i);
+        i += i + 1 < s.size() && IsLead(s[i]) && IsTrail(s[i + 1]) ? 2 : 1;
+    }
+    b.push_back(s.size());
+    return b;
+}
+
+// Cuts lines into rows of at most `width` bytes without splitting a character; stands for
+// word wrap where only the mechanics of re-wrapping the touched lines are under test.
+class TFixedWrapList : public TEditorScreenStrings {
+public:
+    int width = 12;
+    void WrapText(std::string_view text, TEditorStringList& rows) override {
+        if (!WordWrap()) return TEditorScreenStrings::WrapText(text, rows);
+        TUpdateGuard<TEditorStringList> update(rows);
+        rows.Clear();
+        if (text.empty()) {
+            rows.Add("");
+            return;
+        }
+        for (std::string_view line : SplitLines(text)) {
+            std::vector<size_t> b = CharBoundaries(line);
+            size_t start = 0;
+            for (;;) {
+                // The furthest boundary within the width.
+                size_t end = start;
+                for (size_t x : b)
+                    if (x > start && x - start <= static_cast<size_t>(width)) end = x;
+                if (end == line.size()) {
+                    rows.Add(line.substr(start));
+                    break;
+                }
+                rows.SetRowAttribute(rows.Add(line.substr(start, end - start)), raWrapped);
+                start = end;
+            }
+        }
+    }
+    void WrapAll() override {
+        if (Count() == 0) return;
+        const TRowAttribute lastAttribute = GetRowAttribute(Count() - 1);
+        TEditorStringList rows;
+        WrapText(RowsToText(), rows);
+        rows.SetRowAttribute(rows.Count() - 1, lastAttribute);
+        PutRows(0, Count(), rows);
+    }
+};
 
 // Carries BracketIndex 0 while a block comment is open. A "/*" or "*/" cut by a wrap is
 // seen whole by reading the next row, and the byte it took there is carried in
@@ -187,6 +248,16 @@ public:
 private:
     TEditorScreenStrings* list_;
 };
+
+// Each row followed by its attribute: 1 line break, 2 wrapped, 3 end of text.
+inline std::string Rows(const TEditorScreenStrings& list) {
+    std::string s;
+    for (int r = 0; r < list.Count(); ++r) {
+        s += list.Get(r);
+        s += static_cast<char>('1' + list.GetRowAttribute(r));
+    }
+    return s;
+}
 
 // Puts a text into the view's list as the starting point of a test, with no undo record.
 inline void Load(TFakeView& view, std::string_view text) {
