@@ -1,0 +1,700 @@
+#include "colouring/FountainParser.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tev::colouring {
+
+namespace {
+
+// How many tokens in a row may leave Position where it was (each changing the state)
+// before the driver moves on by force.
+constexpr int kMaxEmptyTokens = 4;
+
+// The character entities a markup parser recognises: the XML five and the Latin-1 set.
+constexpr std::string_view kEntityNames[] = {
+    "amp",    "lt",     "gt",     "quot",   "apos",   "nbsp",   "iexcl",  "cent",   "pound",
+    "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",   "laquo",  "not",
+    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34",
+    "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",
+    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave",
+    "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",
+    "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",
+    "igrave", "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",
+    "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute",
+    "thorn",  "yuml",
+};
+
+bool IsMailChar(std::uint8_t b) {
+    switch (b) {
+        case '!':
+        case '$':
+        case '%':
+        case '&':
+        case '*':
+        case ',':
+        case '-':
+        case '.':
+        case '/':
+        case ';':
+        case '=':
+        case '?':
+        case '@':
+        case '^':
+        case '_':
+        case '~':
+            return true;
+        default:
+            return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    }
+}
+
+bool IsUrlChar(std::uint8_t b) {
+    switch (b) {
+        case '!':
+        case '#':
+        case '%':
+        case '&':
+        case '+':
+        case '-':
+        case '.':
+        case '/':
+        case ':':
+        case '=':
+        case '?':
+        case '@':
+        case '_':
+        case '~':
+            return true;
+        default:
+            return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    }
+}
+
+std::uint8_t Upper(std::uint8_t b) {
+    return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 'a' + 'A') : b;
+}
+
+bool InRange(std::uint8_t b, std::uint8_t lo, std::uint8_t hi) {
+    return b >= lo && b <= hi;
+}
+
+}  // namespace
+
+bool TFountainParser::IsWordByte(std::uint8_t b) {
+    return IsDigit(b) || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
+}
+
+bool TFountainParser::IsHexDigit(std::uint8_t b) {
+    return IsDigit(b) || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
+}
+
+TFountainParser::TFountainParser(TFountain* fountain) : FFountain(fountain) {
+    if (!fountain) throw std::runtime_error("TFountainParser.Create need instance of TFountain");
+}
+
+TFountainParser::~TFountainParser() = default;
+
+void TFountainParser::Initialize() {
+    const TFountainBracketCollection& brackets = FFountain->Brackets();
+    FBrackets.clear();
+    for (int i = 0; i < brackets.Count(); ++i) {
+        const TFountainBracketItem& item = brackets.Items(i);
+        FBrackets.push_back({item.LeftBracket(), item.RightBracket()});
+        // An item that could never close never opens either.
+        if (!item.LeftBracket().empty() && !item.RightBracket().empty())
+            FBracketFirstBytes.set(static_cast<std::uint8_t>(item.LeftBracket()[0]));
+    }
+    InitMethodTable();
+    InitDispatchChain();
+    InitColorMap();
+}
+
+void TFountainParser::SetMethod(std::uint8_t first, std::uint8_t last, THandler h) {
+    for (int b = first; b <= last; ++b) FMethodTable[static_cast<size_t>(b)] = h;
+}
+
+void TFountainParser::InitMethodTable() {
+    SetMethod(0x00, 0xFF, &TFountainParser::SymbolProc);
+    SetMethod(0x00, 0x00, &TFountainParser::NullProc);
+    SetMethod(0x09, 0x09, &TFountainParser::TabProc);
+    SetMethod(0x0A, 0x0A, &TFountainParser::LFProc);
+    SetMethod(0x0D, 0x0D, &TFountainParser::CRProc);
+    SetMethod('0', '9', &TFountainParser::NumberProc);
+    SetMethod('A', 'Z', &TFountainParser::AnkProc);
+    SetMethod('_', '_', &TFountainParser::AnkProc);
+    SetMethod('a', 'z', &TFountainParser::AnkProc);
+    SetMethod(0x81, 0x81, &TFountainParser::WideSymbolProc);
+    SetMethod(0x84, 0x87, &TFountainParser::WideSymbolProc);
+    SetMethod(0x82, 0x83, &TFountainParser::WideCharProc);
+    SetMethod(0x88, 0x9F, &TFountainParser::KanjiProc);
+    SetMethod(0xE0, 0xFC, &TFountainParser::KanjiProc);
+    SetMethod(0xA1, 0xA5, &TFountainParser::HalfKanaSymbolProc);
+    SetMethod(0xA6, 0xDF, &TFountainParser::HalfKanaProc);
+
+    FTokenMethodTable.fill(&TFountainParser::SymbolProc);
+    SetTokenMethod(tkInteger, &TFountainParser::NumberProc);
+    SetTokenMethod(tkFloat, &TFountainParser::NumberProc);
+    SetTokenMethod(tkBracket, &TFountainParser::BracketProc);
+    SetTokenMethod(tkLineComment, &TFountainParser::CommentProc);
+    SetTokenMethod(tkReserved, &TFountainParser::ReserveWordProc);
+    SetTokenMethod(tkAnkWord, &TFountainParser::AnkProc);
+    SetTokenMethod(tkWideSymbol, &TFountainParser::WideSymbolProc);
+    for (TFountainTokenKind k = tkWideDigit; k <= tkKatakana; ++k)
+        SetTokenMethod(k, &TFountainParser::WideCharProc);
+    SetTokenMethod(tkKanji, &TFountainParser::KanjiProc);
+    SetTokenMethod(tkHalfKanaSymbol, &TFountainParser::HalfKanaSymbolProc);
+    SetTokenMethod(tkHalfKana, &TFountainParser::HalfKanaProc);
+    SetTokenMethod(tkUrl, &TFountainParser::UrlProc);
+    SetTokenMethod(tkMail, &TFountainParser::MailProc);
+    SetTokenMethod(tkHex, &TFountainParser::HexProc);
+    SetTokenMethod(tkSingleQuoted, &TFountainParser::SingleQuotationProc);
+    SetTokenMethod(tkDoubleQuoted, &TFountainParser::DoubleQuotationProc);
+}
+
+void TFountainParser::InitDispatchChain() {
+    FDispatchChain.clear();
+    AddDispatch(&TFountainParser::TestBracketStart, &TFountainParser::BracketProc);
+}
+
+void TFountainParser::InitColorMap() {
+    FKindColors.fill(nullptr);
+    FWordLists.clear();
+}
+
+// ---- driving
+
+void TFountainParser::StartRow(std::string_view Text, const TRowAttributeData& Data) {
+    FRow = Text;
+    FPosition = FNextPos = FTokenStart = 0;
+    FRowAttribute = Data.RowAttribute;
+    FPrevRowAttribute = Data.PrevRowAttribute;
+    // A carried index that names no item of this fountain opens nothing.
+    FBracketIndex = Data.BracketIndex;
+    if (FBracketIndex < -2 || FBracketIndex >= static_cast<int>(FBrackets.size()))
+        FBracketIndex = -1;
+    FElementIndex = Data.ElementIndex;
+    FWrappedByte = std::max(0, Data.WrappedByte);
+    FRemain = Data.Remain;
+    FStartToken = static_cast<TFountainTokenKind>(Data.StartToken);
+    FPrevToken = static_cast<TFountainTokenKind>(Data.PrevToken);
+    FDataStr = Data.DataStr;
+    FTokenBracketIndex = -2;
+    FEmptyTokens = 0;
+}
+
+TFountainTokenKind TFountainParser::NextToken() {
+    // A carried token begins at the row start: its byte count counts from there.
+    if (FStartToken == 0) SkipBlanks();
+    FPosition = FTokenStart = FNextPos;
+    FContinued = FStartToken != 0;
+    if (IsRowEnd(Peek())) {
+        FTokenKind = tkEndOfRow;
+    } else {
+        const TStateMark before = Mark();
+        if (FStartToken != 0)
+            StartTokenProc();
+        else if (FBracketIndex >= 0)
+            BracketProc();
+        else
+            DispatchProc();
+        GuardProgress(before);
+    }
+    FNextPos = FPosition;
+    return FTokenKind;
+}
+
+void TFountainParser::GuardProgress(const TStateMark& before) {
+    FPosition = std::clamp(FPosition, FTokenStart, RowLength());
+    if (FPosition > FTokenStart || FTokenKind == tkEndOfRow) {
+        FEmptyTokens = 0;
+        return;
+    }
+    if (Mark() != before && ++FEmptyTokens <= kMaxEmptyTokens) return;
+    FEmptyTokens = 0;
+    StepChar();
+}
+
+void TFountainParser::StepChar() {
+    if (FPosition >= RowLength()) return;
+    FPosition += IsLeadByte(Peek()) && IsTrailByte(Peek(1)) ? 2 : 1;
+}
+
+void TFountainParser::StepPair() {
+    if (FPosition >= RowLength()) return;
+    FPosition += IsLeadByte(Peek()) && IsTrailByte(Peek(1)) ? 2 : 1;
+}
+
+bool TFountainParser::At(std::string_view s) const {
+    if (static_cast<size_t>(FPosition) + s.size() > FRow.size()) return false;
+    return FRow.compare(static_cast<size_t>(FPosition), s.size(), s) == 0;
+}
+
+void TFountainParser::SkipBlanks() {
+    while (true) {
+        const std::uint8_t b = ByteAt(FNextPos);
+        if (b == 0 || b == 0x09 || b > 0x20) return;
+        ++FNextPos;
+    }
+}
+
+bool TFountainParser::TestBracketStart() {
+    return FBracketIndex == -1 && IsBracketStart();
+}
+
+void TFountainParser::DispatchProc() {
+    for (const TDispatchStep& step : FDispatchChain) {
+        if ((this->*step.Test)()) {
+            (this->*step.Proc)();
+            return;
+        }
+    }
+    (this->*FMethodTable[Peek()])();
+}
+
+void TFountainParser::StartTokenProc() {
+    if (FWrappedByte > 0) {
+        FTokenKind = FStartToken;
+        FPosition = std::min(FPosition + FWrappedByte, RowLength());
+        if (FTokenKind == tkBracket) {
+            FTokenBracketIndex = FBracketIndex;
+            FBracketIndex = -1;
+        }
+    } else {
+        (this->*FTokenMethodTable[FStartToken])();
+    }
+    FStartToken = 0;
+    FWrappedByte = 0;
+}
+
+// ---- brackets
+
+bool TFountainParser::IsBracketStart() {
+    if (!FBracketFirstBytes.test(Peek())) return false;
+    for (size_t i = 0; i < FBrackets.size(); ++i) {
+        const TBracket& b = FBrackets[i];
+        if (b.Left.empty() || b.Right.empty() || !At(b.Left)) continue;
+        FBracketIndex = static_cast<int>(i);
+        FPosition += static_cast<int>(b.Left.size());
+        return true;
+    }
+    return false;
+}
+
+void TFountainParser::BracketProc() {
+    if (FBracketIndex < 0 || FBracketIndex >= static_cast<int>(FBrackets.size()) ||
+        FBrackets[static_cast<size_t>(FBracketIndex)].Right.empty()) {
+        // A stale index (its item is gone or can never close) opens nothing.
+        FBracketIndex = -1;
+        DispatchProc();
+        return;
+    }
+    FTokenKind = tkBracket;
+    FTokenBracketIndex = FBracketIndex;
+    const std::string& right = FBrackets[static_cast<size_t>(FBracketIndex)].Right;
+    while (!IsRowEnd(Peek())) {
+        if (At(right)) {
+            FPosition += static_cast<int>(right.size());
+            FBracketIndex = -1;
+            return;
+        }
+        StepChar();
+    }
+}
+
+// ---- mail and URL
+
+bool TFountainParser::IsMailAddress() {
+    const std::uint8_t first = Peek();
+    if (!IsMailChar(first) || first == '@') return false;
+    bool at = false;
+    for (int i = 0;; ++i) {
+        const std::uint8_t b = Peek(i);
+        if (!IsMailChar(b)) return false;
+        if (b == '@') at = true;
+        if (b == '.' && at) {
+            FPosition += i + 1;
+            return true;
+        }
+    }
+}
+
+void TFountainParser::MailProc() {
+    FTokenKind = tkMail;
+    TakeWhile(IsMailChar);
+}
+
+bool TFountainParser::IsUrl() {
+    std::string_view prefix;
+    switch (Peek()) {
+        case 'f':
+            if (At("ftp:")) prefix = "ftp:";
+            break;
+        case 'h':
+            if (At("http:"))
+                prefix = "http:";
+            else if (At("https:"))
+                prefix = "https:";
+            break;
+        case 'w':
+            if (At("www.")) prefix = "www.";
+            break;
+        default:
+            break;
+    }
+    if (prefix.empty()) return false;
+    FPosition += static_cast<int>(prefix.size());
+    return true;
+}
+
+void TFountainParser::UrlProc() {
+    FTokenKind = tkUrl;
+    TakeWhile(IsUrlChar);
+}
+
+// ---- simple handlers
+
+void TFountainParser::ReserveWordProc() {
+    (this->*FMethodTable[Peek()])();
+    FTokenKind = tkReserved;
+}
+
+void TFountainParser::NullProc() {
+    FTokenKind = tkEndOfRow;
+}
+
+void TFountainParser::TabProc() {
+    FTokenKind = tkTab;
+    if (Peek() == 0x09) ++FPosition;
+}
+
+void TFountainParser::LFProc() {
+    FTokenKind = tkEndOfRow;
+    if (Peek() == '\n') ++FPosition;
+}
+
+void TFountainParser::CRProc() {
+    FTokenKind = tkEndOfRow;
+    if (Peek() == '\r') ++FPosition;
+    if (Peek() == '\n') ++FPosition;
+}
+
+void TFountainParser::CommentProc() {
+    FTokenKind = tkLineComment;
+    while (!IsRowEnd(Peek())) ++FPosition;
+}
+
+void TFountainParser::HexProc() {
+    FTokenKind = tkHex;
+    TakeWhile(IsHexDigit);
+}
+
+void TFountainParser::Exponent() {
+    if (Peek() == '+' || Peek() == '-') ++FPosition;
+    TakeWhile(IsDigit);
+}
+
+void TFountainParser::NumberProc() {
+    FTokenKind = tkInteger;
+    TakeWhile(IsDigit);
+    if (Peek() == '.') {
+        FTokenKind = tkFloat;
+        ++FPosition;
+        if (IsDigit(Peek())) {
+            TakeWhile(IsDigit);
+            if (Peek() == 'E' || Peek() == 'e') {
+                ++FPosition;
+                Exponent();
+            }
+        } else if (Peek() == 'E' || Peek() == 'e') {
+            ++FPosition;
+            Exponent();
+        } else {
+            --FPosition;  // the "." belongs to the next token
+        }
+    } else if (Peek() == 'E' || Peek() == 'e') {
+        FTokenKind = tkFloat;
+        ++FPosition;
+        Exponent();
+    }
+}
+
+void TFountainParser::AnkProc() {
+    FTokenKind = tkAnkWord;
+    TakeWhile(IsWordByte);
+}
+
+void TFountainParser::WideSymbolProc() {
+    FTokenKind = tkWideSymbol;
+    const std::uint8_t lead = Peek(), trail = Peek(1);
+    const bool symbol =
+        lead == 0x81 || InRange(lead, 0x84, 0x87) || (lead == 0x83 && InRange(trail, 0x97, 0xF0)) ||
+        (lead == 0x82 &&
+         (InRange(trail, 0x40, 0x4E) || InRange(trail, 0x59, 0x5F) || InRange(trail, 0x7A, 0x80) ||
+          InRange(trail, 0x9B, 0x9E) || InRange(trail, 0xF2, 0xFF)));
+    if (symbol) StepPair();
+}
+
+void TFountainParser::WideCharProc() {
+    const std::uint8_t lead = Peek(), trail = Peek(1);
+    auto pairAt = [this](int offset, std::uint8_t l, std::uint8_t lo, std::uint8_t hi) {
+        return Peek(offset) == l && InRange(Peek(offset + 1), lo, hi);
+    };
+    auto prolonged = [&](int offset) {
+        return pairAt(offset, 0x81, 0x5B, 0x5B) || pairAt(offset, 0x81, 0x7C, 0x7C);
+    };
+    if (lead == 0x82 && InRange(trail, 0x4F, 0x58)) {
+        FTokenKind = tkWideDigit;
+        FPosition += 2;
+        while (true) {
+            if (pairAt(0, 0x82, 0x4F, 0x58)) {
+                FPosition += 2;
+            } else if (pairAt(0, 0x81, 0x43, 0x44) && pairAt(2, 0x82, 0x4F, 0x58)) {
+                FPosition += 4;  // a separator between digits
+            } else {
+                break;
+            }
+        }
+    } else if (lead == 0x82 && (InRange(trail, 0x60, 0x79) || InRange(trail, 0x81, 0x9A))) {
+        FTokenKind = tkWideAlpha;
+        FPosition += 2;
+        while (pairAt(0, 0x82, 0x60, 0x79) || pairAt(0, 0x82, 0x81, 0x9A)) FPosition += 2;
+    } else if (lead == 0x82 && InRange(trail, 0x9F, 0xF1)) {
+        FTokenKind = tkHiragana;
+        FPosition += 2;
+        while (pairAt(0, 0x82, 0x9F, 0xF1) || prolonged(0)) FPosition += 2;
+    } else if (lead == 0x83 && InRange(trail, 0x40, 0x96)) {
+        FTokenKind = tkKatakana;
+        FPosition += 2;
+        while (pairAt(0, 0x83, 0x40, 0x96) || prolonged(0)) FPosition += 2;
+    } else if ((lead == 0x82 && (InRange(trail, 0x40, 0x4E) || InRange(trail, 0x59, 0x5F) ||
+                                 InRange(trail, 0x7A, 0x80) || InRange(trail, 0x9B, 0x9E) ||
+                                 InRange(trail, 0xF2, 0xFF))) ||
+               (lead == 0x83 && InRange(trail, 0x97, 0xF0))) {
+        FTokenKind = tkWideSymbol;
+        FPosition += 2;
+    } else {
+        // No valid trail byte (or none at all at the row end): the lead byte alone.
+        FTokenKind = tkWideSymbol;
+        ++FPosition;
+    }
+}
+
+void TFountainParser::KanjiProc() {
+    FTokenKind = tkKanji;
+    while (InRange(Peek(), 0x88, 0x9F) || InRange(Peek(), 0xE0, 0xFC)) {
+        ++FPosition;
+        if (IsTrailByte(Peek())) ++FPosition;
+    }
+}
+
+void TFountainParser::HalfKanaSymbolProc() {
+    FTokenKind = tkHalfKanaSymbol;
+    if (InRange(Peek(), 0xA1, 0xA5)) ++FPosition;
+}
+
+void TFountainParser::HalfKanaProc() {
+    FTokenKind = tkHalfKana;
+    while (InRange(Peek(), 0xA6, 0xDF)) ++FPosition;
+}
+
+void TFountainParser::SymbolProc() {
+    FTokenKind = tkSymbol;
+    if (!IsRowEnd(Peek())) ++FPosition;
+}
+
+void TFountainParser::ScanQuoted(std::uint8_t quote) {
+    while (!IsRowEnd(Peek())) {
+        if (Peek() == quote) {
+            ++FPosition;
+            if (Peek() != quote) return;
+            ++FPosition;  // a doubled quote stands for one
+        } else {
+            StepChar();
+        }
+    }
+}
+
+void TFountainParser::SingleQuotationProc() {
+    FTokenKind = tkSingleQuoted;
+    if (!FContinued) ++FPosition;
+    ScanQuoted('\'');
+}
+
+void TFountainParser::DoubleQuotationProc() {
+    FTokenKind = tkDoubleQuoted;
+    if (!FContinued) ++FPosition;
+    ScanQuoted('"');
+}
+
+void TFountainParser::DependentCharProc() {
+    const std::uint8_t lead = Peek(), trail = Peek(1);
+    const bool dependent = (lead == 0x85 && trail >= 0x40) || lead == 0x86 || lead == 0x87 ||
+                           (lead == 0x88 && trail <= 0x9E) || (lead == 0xEB && trail >= 0x40) ||
+                           InRange(lead, 0xEC, 0xEE) || (lead == 0xEF && trail <= 0xFC) ||
+                           (lead == 0xF0 && trail >= 0x40) || lead >= 0xF1;
+    FTokenKind = dependent ? tkPlatformDependent : tkKanji;
+    StepPair();
+}
+
+void TFountainParser::EntityProc() {
+    FTokenKind = tkAmpersand;
+    if (!FContinued && Peek() == '&') ++FPosition;
+    for (std::string_view name : kEntityNames) {
+        if (!MatchWord(name)) continue;
+        if (Peek() == ';') {
+            ++FPosition;
+            return;
+        }
+        break;
+    }
+    AnkProc();
+}
+
+bool TFountainParser::AtFolded(std::string_view word) const {
+    if (static_cast<size_t>(FPosition) + word.size() > FRow.size()) return false;
+    bool trail = false;  // the byte compared is the second of a double-byte character
+    for (size_t i = 0; i < word.size(); ++i) {
+        const auto w = static_cast<std::uint8_t>(word[i]);
+        const std::uint8_t t = Peek(static_cast<int>(i));
+        if (trail ? t != w : Upper(t) != Upper(w)) return false;
+        trail = !trail && IsLeadByte(w);
+    }
+    return true;
+}
+
+bool TFountainParser::MatchWord(std::string_view word) {
+    if (word.empty() || !AtFolded(word)) return false;
+    if (IsWordByte(Peek(static_cast<int>(word.size())))) return false;
+    FPosition += static_cast<int>(word.size());
+    return true;
+}
+
+// ---- words and colours
+
+bool TFountainParser::IsWordOf(const TStringList& list) {
+    if (FContinued || FTokenKind == tkEndOfRow || FTokenKind == tkBracket ||
+        FTokenKind == tkLineComment || list.Empty())
+        return false;
+    return list.IndexOf(TokenView()) >= 0;
+}
+
+bool TFountainParser::IsReserveWord() {
+    return IsWordOf(FFountain->ReserveWordList());
+}
+
+void TFountainParser::CheckReserveKind(TFountainTokenKind& Kind) {
+    if (IsReserveWord()) {
+        Kind = tkReserved;
+        return;
+    }
+    for (const TWordListRule& rule : FWordLists) {
+        if (rule.Kind != 0 && IsWordOf(*rule.List)) {
+            Kind = rule.Kind;
+            return;
+        }
+    }
+}
+
+TFountainColor* TFountainParser::TokenColor() {
+    if (IsReserveWord() && FFountain->Reserve()) return FFountain->Reserve();
+    for (const TWordListRule& rule : FWordLists)
+        if (IsWordOf(*rule.List)) return rule.Color;
+    if (FTokenKind == tkBracket) {
+        TFountainBracketCollection& brackets = FFountain->Brackets();
+        if (FTokenBracketIndex >= 0 && FTokenBracketIndex < brackets.Count())
+            return &brackets.Items(FTokenBracketIndex).ItemColor();
+        return nullptr;
+    }
+    return FKindColors[FTokenKind];
+}
+
+// ---- the state of the next row
+
+void TFountainParser::CarryState(TRowAttributeData& Data) {
+    Data.ElementIndex = FElementIndex;
+    Data.PrevToken = FPrevToken;
+}
+
+void TFountainParser::ComputeNextRowState(int Index, const engine::TRowAttributeStringList& Rows,
+                                          TRowAttributeData& Data) {
+    const bool wrapped = Data.RowAttribute == engine::raWrapped;
+    if (ToLineEndTokens().Has(static_cast<TFountainTokenKind>(Data.StartToken))) {
+        if (!wrapped) {
+            Data.StartToken = 0;
+            Data.WrappedByte = 0;
+        }
+        return;
+    }
+    const std::string& row = Rows.Get(Index);
+    const int rowLength = static_cast<int>(row.size());
+    if (std::all_of(row.begin(), row.end(), [](char c) { return c == ' '; })) {
+        // Nothing here changes the state, but a token carried in cannot pass a line break.
+        if (!wrapped) {
+            Data.StartToken = 0;
+            Data.WrappedByte = 0;
+        } else if (Data.StartToken != 0) {
+            Data.WrappedByte = 0;
+        }
+        return;
+    }
+    std::string_view text = row;
+    const bool joined = wrapped && Index + 1 < Rows.Count();
+    if (joined) {
+        FJoined.assign(row);
+        FJoined += Rows.Get(Index + 1);
+        text = FJoined;
+    }
+
+    int lastBracket = Data.BracketIndex;
+    int lastElement = Data.ElementIndex;
+    TFountainTokenKind lastKind = tkEndOfRow;
+    bool beyond = false;  // the loop stopped at a token that goes past the row
+    StartRow(text, Data);
+    for (TFountainTokenKind kind; (kind = NextToken()) != tkEndOfRow;) {
+        lastKind = kind;
+        Data.BracketIndex = FBracketIndex;
+        if (kind == tkBracket) lastBracket = FTokenBracketIndex;
+        lastElement = FElementIndex;
+        if (SourcePos() + TokenLength() > rowLength) {
+            beyond = true;
+            break;
+        }
+        CarryState(Data);
+    }
+    Data.WrappedByte = 0;
+    Data.StartToken = 0;
+    if (!beyond) return;
+    if (SourcePos() >= rowLength) {
+        Data.BracketIndex = -1;  // the token lies wholly in the next row
+        return;
+    }
+    // The last token crosses the wrap.
+    const int end = SourcePos() + TokenLength();
+    const int inNext = end - rowLength;
+    Data.ElementIndex = lastElement;
+    if (lastKind == tkBracket) {
+        if (Data.BracketIndex == -1) {
+            // It closed in the next row: open there, or finish by a byte count when the
+            // closing string itself was cut.
+            Data.BracketIndex = lastBracket;
+            if (lastBracket >= 0 && lastBracket < static_cast<int>(FBrackets.size()) &&
+                static_cast<int>(FBrackets[static_cast<size_t>(lastBracket)].Right.size()) >
+                    inNext) {
+                Data.StartToken = tkBracket;
+                Data.WrappedByte = inNext;
+            }
+        }
+        return;
+    }
+    CheckReserveKind(lastKind);
+    Data.StartToken = lastKind;
+    if (RescanTokens().Has(lastKind)) return;
+    const bool nextEndsLine =
+        Index + 1 < Rows.Count() && Rows.GetRowAttribute(Index + 1) != engine::raWrapped;
+    if (end < static_cast<int>(text.size()) || nextEndsLine) Data.WrappedByte = inNext;
+}
+
+}  // namespace tev::colouring
