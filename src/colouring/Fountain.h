@@ -187,9 +187,11 @@ public:
     virtual bool GetHTMLMenuFlag() const { return htmlMenuFlag_; }
     // True when a colour reachable from `instance` is italic.
     bool HasItalicColor(TPersistent& instance);
-    virtual bool CanSmartIndent() const { return true; }
+    bool HasItalicColor() override { return HasItalicColor(*this); }
+    bool CanSmartIndent() const override { return true; }
     // Whether the bracket of this index is a comment, which bracket matching skips.
-    virtual bool IsCommentBracket(int index) const { return false; }
+    bool IsCommentBracket(int index) const override { return false; }
+    TNotifyEventList* ChangeList() override { return notifyEventList_.get(); }
 
     // Copies parts of `source` into every colour reachable from `target`: mask bit 1 the
     // background, 2 the text colour, 4 the style. Each colour that changes notifies.

@@ -611,6 +611,15 @@ TFountainColor* TFountainParser::TokenColor() {
     return FKindColors[FTokenKind];
 }
 
+bool TFountainParser::GetTokenColor(engine::TTokenColor& Color) {
+    const TFountainColor* c = TokenColor();
+    if (!c) return false;
+    Color.BkColor = c->BkColor();
+    Color.Color = c->Color();
+    Color.Style = c->Style();
+    return true;
+}
+
 // ---- the state of the next row
 
 void TFountainParser::CarryState(TRowAttributeData& Data) {

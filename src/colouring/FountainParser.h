@@ -120,12 +120,13 @@ public:
     }
     // The colour of the current token, nil for none.
     virtual TFountainColor* TokenColor();
-    virtual bool IsReserveWord();
+    bool GetTokenColor(engine::TTokenColor& Color) override;
+    bool IsReserveWord() override;
 
     TFountain* Fountain() const { return FFountain; }
     int Position() const { return FPosition; }
-    int BracketIndex() const { return FBracketIndex; }
-    int TokenBracketIndex() const { return FTokenBracketIndex; }
+    int BracketIndex() const override { return FBracketIndex; }
+    int TokenBracketIndex() const override { return FTokenBracketIndex; }
     int ElementIndex() const { return FElementIndex; }
     int WrappedByte() const { return FWrappedByte; }
     int Remain() const { return FRemain; }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/NotifyPersistent.h"
 #include "engine/RowStringList.h"
+#include "platform/core/Graphics.h"
 
 namespace tev::engine {
 
@@ -27,6 +29,27 @@ public:
     // How many multi-row constructs (bracket items) the fountain has: a carried
     // BracketIndex is valid for this fountain when it lies in -1..BracketCount()-1.
     virtual int BracketCount() const = 0;
+
+    // What editors, painting and bracket matching ask besides; the defaults describe a
+    // fountain that never changes, has no italic colour and no comment brackets.
+
+    // The list to which an editor that shows the fountain adds its handler; every change
+    // of the fountain reaches it with the fountain as sender.
+    virtual TNotifyEventList* ChangeList() { return nullptr; }
+    // Whether a token may be painted in italics (the row font must allow them).
+    virtual bool HasItalicColor() { return false; }
+    // Whether Enter indents by the language's rules.
+    virtual bool CanSmartIndent() const { return true; }
+    // Whether the bracket item of this index is a comment, inside which bracket matching
+    // looks at nothing.
+    virtual bool IsCommentBracket(int Index) const { return false; }
+};
+
+// The colours of a token: clNone where the editor's own colour shows.
+struct TTokenColor {
+    platform::TColor BkColor = platform::clNone;
+    platform::TColor Color = platform::clNone;
+    platform::TFontStyles Style = 0;
 };
 
 class TFountainParserBase {
@@ -42,6 +65,14 @@ public:
     virtual int SourcePos() const = 0;
     virtual int TokenLength() const = 0;
     virtual TFountainTokenKind TokenKind() const = 0;
+    // The colours of the current token; false when it has none of its own.
+    virtual bool GetTokenColor(TTokenColor& Color) { return false; }
+    // Whether the current token is a word of the fountain's reserved words.
+    virtual bool IsReserveWord() { return false; }
+    // The bracket item the current token of kind 6 (bracket) belongs to, and the bracket
+    // open after it (-1 none).
+    virtual int TokenBracketIndex() const { return -2; }
+    virtual int BracketIndex() const { return -1; }
 
     // For row Index of Rows, given in Data the state carried into that row with
     // Data.RowAttribute set to how row Index ends, leaves in Data the state carried into row

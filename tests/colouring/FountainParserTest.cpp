@@ -119,3 +119,25 @@ TEST(FountainParser, ACarriedTokenCountsItsBytesFromTheRowStart) {
     EXPECT_EQ(Tokens(*p, " ab cd", data),
               (std::vector<TToken>{{0, 3, tkAnkWord}, {4, 2, tkAnkWord}}));
 }
+
+TEST(FountainParser, TheEngineSeesColoursAndBracketsThroughItsInterface) {
+    auto f = CreateComponent<TSampleFountain>();
+    f->Brackets().Items(0).ItemColor().SetStyle(tev::platform::fsItalic);
+    tev::engine::TFountainBase& base = *f;
+    EXPECT_EQ(base.ChangeList(), &f->NotifyEventList());
+    EXPECT_TRUE(base.HasItalicColor());
+    EXPECT_TRUE(base.IsCommentBracket(0));
+    std::unique_ptr<tev::engine::TFountainParserBase> p = base.CreateParser();
+    p->StartRow("if /* x", tev::engine::InitialRowAttributeData());
+    tev::engine::TTokenColor colour;
+    ASSERT_EQ(p->NextToken(), tkAnkWord);
+    EXPECT_TRUE(p->IsReserveWord());
+    ASSERT_TRUE(p->GetTokenColor(colour));
+    EXPECT_EQ(colour.Style, tev::platform::fsBold);
+    EXPECT_EQ(colour.Color, tev::platform::clNone);
+    ASSERT_EQ(p->NextToken(), tkBracket);
+    EXPECT_EQ(p->TokenBracketIndex(), 0);
+    EXPECT_EQ(p->BracketIndex(), 0) << "still open at the row end";
+    ASSERT_TRUE(p->GetTokenColor(colour));
+    EXPECT_EQ(colour.Color, tev::platform::clGreen);
+}
