@@ -19,6 +19,11 @@ using platform::TCursor;
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 enum TEditorCaretStyle : std::uint8_t { csDefault, csBrief };
 enum TEditorShowNumberMode : std::uint8_t { nmRow, nmLine };
+// How a search hit shows: as a selection, painted in the hit colours, or as a block caret.
+enum TEditorHitStyle : std::uint8_t { hsSelect, hsDraw, hsCaret };
+enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+// A scroll thumb of fixed size, or one as large as the visible part.
+enum TScrollbarSumOption : std::uint8_t { ksFixSize, ksAutoSize };
 
 // The stream names of cursor numbers, the editor's own two cursors included.
 const platform::TIdentMap& CursorIdents();
