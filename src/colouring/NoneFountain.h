@@ -28,7 +28,8 @@ public:
     TFountainColor* TokenColor() override { return nullptr; }
 
 protected:
-    void DispatchProc() override {}
+    // Takes nothing; the row ends here even after a token carried in.
+    void DispatchProc() override { FTokenKind = tkEndOfRow; }
 };
 
 }  // namespace tev::colouring
