@@ -207,18 +207,23 @@ void TEditorParser::InitMethodTable() {
 void TEditorParser::InitDispatchChain() {
     TFountainParser::InitDispatchChain();
     const TEditorFountain& f = EditorFountain();
-    if (f.Mail()) AddDispatch(&TEditorParser::IsMailAddress, &TEditorParser::MailProc);
-    if (f.Url()) AddDispatch(&TEditorParser::IsUrl, &TEditorParser::UrlProc);
+    if (f.Mail()) AddDispatch(&TEditorParser::IsMailAddress, &TEditorParser::MailProc, MailFirst());
+    if (f.Url()) AddDispatch(&TEditorParser::IsUrl, &TEditorParser::UrlProc, UrlFirst());
     if (!f.Commenter().empty())
-        AddDispatch(Test(&TEditorParser::IsCommenter), &TEditorParser::CommentProc);
+        AddDispatch(Test(&TEditorParser::IsCommenter), &TEditorParser::CommentProc,
+                    BytesOf(f.Commenter().substr(0, 1)));
     if (!f.Quotation().empty())
-        AddDispatch(Test(&TEditorParser::IsQuotation), Handler(&TEditorParser::QuotationProc));
+        AddDispatch(Test(&TEditorParser::IsQuotation), Handler(&TEditorParser::QuotationProc),
+                    BytesOf(f.Quotation().substr(0, 1)));
     if (f.ControlCode()) {
-        AddDispatch(Test(&TEditorParser::IsControlHex), Handler(&TEditorParser::ControlHexProc));
-        AddDispatch(Test(&TEditorParser::IsControlCode), Handler(&TEditorParser::ControlCodeProc));
+        AddDispatch(Test(&TEditorParser::IsControlHex), Handler(&TEditorParser::ControlHexProc),
+                    BytesOf("#"));
+        AddDispatch(Test(&TEditorParser::IsControlCode), Handler(&TEditorParser::ControlCodeProc),
+                    BytesOf("#"));
     }
     if (!f.HexPrefix().empty())
-        AddDispatch(Test(&TEditorParser::IsHexPrefix), &TEditorParser::HexProc);
+        AddDispatch(Test(&TEditorParser::IsHexPrefix), &TEditorParser::HexProc,
+                    FirstOf(f.HexPrefix()));
 }
 
 void TEditorParser::InitColorMap() {

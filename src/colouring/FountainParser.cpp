@@ -1,6 +1,7 @@
 #include "colouring/FountainParser.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace tev::colouring {
@@ -27,50 +28,28 @@ constexpr std::string_view kEntityNames[] = {
     "thorn",  "yuml",
 };
 
-bool IsMailChar(std::uint8_t b) {
-    switch (b) {
-        case '!':
-        case '$':
-        case '%':
-        case '&':
-        case '*':
-        case ',':
-        case '-':
-        case '.':
-        case '/':
-        case ';':
-        case '=':
-        case '?':
-        case '@':
-        case '^':
-        case '_':
-        case '~':
-            return true;
-        default:
-            return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+// A table of the bytes that are letters, digits or one of `extra`.
+struct TCharTable {
+    std::array<bool, 256> in{};
+    constexpr TCharTable(std::string_view extra, bool underscore) {
+        for (int c = '0'; c <= '9'; ++c) in[static_cast<size_t>(c)] = true;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            in[static_cast<size_t>(c)] = in[static_cast<size_t>(c + 32)] = true;
+        for (char c : extra) in[static_cast<std::uint8_t>(c)] = true;
+        in['_'] = underscore || in['_'];
     }
+};
+
+constexpr TCharTable kMailChars("!$%&*,-./;=?@^_~", true);
+constexpr TCharTable kUrlChars("!#%&+-./:=?@_~", true);
+constexpr TCharTable kWordChars("", true);
+
+bool IsMailChar(std::uint8_t b) {
+    return kMailChars.in[b];
 }
 
 bool IsUrlChar(std::uint8_t b) {
-    switch (b) {
-        case '!':
-        case '#':
-        case '%':
-        case '&':
-        case '+':
-        case '-':
-        case '.':
-        case '/':
-        case ':':
-        case '=':
-        case '?':
-        case '@':
-        case '_':
-        case '~':
-            return true;
-        default:
-            return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-    }
+    return kUrlChars.in[b];
 }
 
 std::uint8_t Upper(std::uint8_t b) {
@@ -84,7 +63,7 @@ bool InRange(std::uint8_t b, std::uint8_t lo, std::uint8_t hi) {
 }  // namespace
 
 bool TFountainParser::IsWordByte(std::uint8_t b) {
-    return IsDigit(b) || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
+    return kWordChars.in[b];
 }
 
 bool TFountainParser::IsHexDigit(std::uint8_t b) {
@@ -156,7 +135,30 @@ void TFountainParser::InitMethodTable() {
 
 void TFountainParser::InitDispatchChain() {
     FDispatchChain.clear();
-    AddDispatch(&TFountainParser::TestBracketStart, &TFountainParser::BracketProc);
+    AddDispatch(&TFountainParser::TestBracketStart, &TFountainParser::BracketProc,
+                FBracketFirstBytes);
+}
+
+TByteSet TFountainParser::BytesOf(std::string_view chars) {
+    TByteSet set;
+    for (char c : chars) set.set(static_cast<std::uint8_t>(c));
+    return set;
+}
+
+TByteSet TFountainParser::FirstOf(std::string_view word) {
+    TByteSet set;
+    if (word.empty()) return set;
+    const auto b = static_cast<std::uint8_t>(word[0]);
+    set.set(b).set(Upper(b));
+    if (b >= 'A' && b <= 'Z') set.set(b - 'A' + 'a');
+    return set;
+}
+
+TByteSet TFountainParser::MailFirst() {
+    TByteSet set;
+    for (int b = 0; b < 256; ++b)
+        if (b != '@' && IsMailChar(static_cast<std::uint8_t>(b))) set.set(static_cast<size_t>(b));
+    return set;
 }
 
 void TFountainParser::InitColorMap() {
@@ -183,6 +185,7 @@ void TFountainParser::StartRow(std::string_view Text, const TRowAttributeData& D
     FDataStr = Data.DataStr;
     FTokenBracketIndex = -2;
     FEmptyTokens = 0;
+    FMailFailUntil = -1;
 }
 
 TFountainTokenKind TFountainParser::NextToken() {
@@ -245,13 +248,14 @@ bool TFountainParser::TestBracketStart() {
 }
 
 void TFountainParser::DispatchProc() {
+    const std::uint8_t b = Peek();
     for (const TDispatchStep& step : FDispatchChain) {
-        if ((this->*step.Test)()) {
+        if (step.First[b] && (this->*step.Test)()) {
             (this->*step.Proc)();
             return;
         }
     }
-    (this->*FMethodTable[Peek()])();
+    (this->*FMethodTable[b])();
 }
 
 void TFountainParser::StartTokenProc() {
@@ -272,7 +276,7 @@ void TFountainParser::StartTokenProc() {
 // ---- brackets
 
 bool TFountainParser::IsBracketStart() {
-    if (!FBracketFirstBytes.test(Peek())) return false;
+    if (!FBracketFirstBytes[Peek()]) return false;
     for (size_t i = 0; i < FBrackets.size(); ++i) {
         const TBracket& b = FBrackets[i];
         if (b.Left.empty() || b.Right.empty() || !At(b.Left)) continue;
@@ -309,10 +313,15 @@ void TFountainParser::BracketProc() {
 bool TFountainParser::IsMailAddress() {
     const std::uint8_t first = Peek();
     if (!IsMailChar(first) || first == '@') return false;
+    if (FPosition >= FMailFailFrom && FPosition < FMailFailUntil) return false;
     bool at = false;
     for (int i = 0;; ++i) {
         const std::uint8_t b = Peek(i);
-        if (!IsMailChar(b)) return false;
+        if (!IsMailChar(b)) {
+            FMailFailFrom = FPosition;
+            FMailFailUntil = FPosition + i;
+            return false;
+        }
         if (b == '@') at = true;
         if (b == '.' && at) {
             FPosition += i + 1;
@@ -574,11 +583,24 @@ bool TFountainParser::MatchWord(std::string_view word) {
 
 // ---- words and colours
 
+const TByteSet& TFountainParser::FirstBytesOf(const TStringList& list) {
+    for (const TListFilter& f : FListFilters)
+        if (f.List == &list) return f.First;
+    TByteSet first;
+    for (int i = 0; i < list.Count(); ++i)
+        first |= list.CaseSensitive() ? BytesOf(list[i].substr(0, 1)) : FirstOf(list[i]);
+    FListFilters.push_back({&list, first});
+    return FListFilters.back().First;
+}
+
 bool TFountainParser::IsWordOf(const TStringList& list) {
     if (FContinued || FTokenKind == tkEndOfRow || FTokenKind == tkBracket ||
         FTokenKind == tkLineComment || list.Empty())
         return false;
-    return list.IndexOf(TokenView()) >= 0;
+    const std::string_view token = TokenView();
+    if (!token.empty() && !FirstBytesOf(list).test(static_cast<std::uint8_t>(token[0])))
+        return false;
+    return list.IndexOf(token) >= 0;
 }
 
 bool TFountainParser::IsReserveWord() {

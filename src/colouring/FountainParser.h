@@ -77,16 +77,21 @@ private:
     std::bitset<256> bits_;
 };
 
+// A set of byte values.
+using TByteSet = std::bitset<256>;
+
 class TFountainParser : public engine::TFountainParserBase {
 public:
     using THandler = void (TFountainParser::*)();
     using TTest = bool (TFountainParser::*)();
 
     // A recogniser of the dispatch chain: when Test holds (having moved Position past what
-    // it recognised), Proc cuts the token.
+    // it recognised), Proc cuts the token. Test is asked only at a byte of First, the bytes
+    // a match can begin with.
     struct TDispatchStep {
         TTest Test;
         THandler Proc;
+        TByteSet First;
     };
     // A word list whose words take their own colour (and, for a token cut by a wrap, their
     // own carried kind when Kind is not 0).
@@ -158,7 +163,15 @@ protected:
     }
     void SetMethod(std::uint8_t first, std::uint8_t last, THandler h);
     void SetTokenMethod(TFountainTokenKind kind, THandler h) { FTokenMethodTable[kind] = h; }
-    void AddDispatch(TTest test, THandler proc) { FDispatchChain.push_back({test, proc}); }
+    void AddDispatch(TTest test, THandler proc, const TByteSet& first = TByteSet().set()) {
+        FDispatchChain.push_back({test, proc, first});
+    }
+    // The bytes of `chars`; the first byte of `word` in both cases of an ASCII letter.
+    static TByteSet BytesOf(std::string_view chars);
+    static TByteSet FirstOf(std::string_view word);
+    // The bytes a URL or a mail address can begin with.
+    static TByteSet UrlFirst() { return BytesOf("fhw"); }
+    static TByteSet MailFirst();
     void SetKindColor(TFountainTokenKind kind, TFountainColor* color) { FKindColors[kind] = color; }
     void AddWordList(const TStringList& list, TFountainColor* color, TFountainTokenKind kind) {
         FWordLists.push_back({&list, color, kind});
@@ -287,7 +300,19 @@ private:
         std::string Left, Right;
     };
     std::vector<TBracket> FBrackets;
-    std::bitset<256> FBracketFirstBytes;
+    TByteSet FBracketFirstBytes;
+    // A mail scan from FMailFailFrom failed at FMailFailUntil; no scan that starts between
+    // them can succeed either.
+    int FMailFailFrom = 0;
+    int FMailFailUntil = -1;
+    // First bytes of the words of each list asked about (lists are read as they were when
+    // first asked, like the brackets).
+    struct TListFilter {
+        const TStringList* List;
+        TByteSet First;
+    };
+    std::vector<TListFilter> FListFilters;
+    const TByteSet& FirstBytesOf(const TStringList& list);
     int FEmptyTokens = 0;
     std::string FJoined;  // a wrapped row with the next one, for ComputeNextRowState
 };

@@ -101,8 +101,8 @@ protected:
     }
     void InitDispatchChain() override {
         TFountainParser::InitDispatchChain();
-        AddDispatch(&TSampleParser::IsUrl, &TSampleParser::UrlProc);
-        AddDispatch(&TSampleParser::IsMailAddress, &TSampleParser::MailProc);
+        AddDispatch(&TSampleParser::IsUrl, &TSampleParser::UrlProc, UrlFirst());
+        AddDispatch(&TSampleParser::IsMailAddress, &TSampleParser::MailProc, MailFirst());
     }
     void InitColorMap() override {
         TFountainParser::InitColorMap();
