@@ -7,10 +7,13 @@
 #include <string>
 
 #include "engine/NotifyPersistent.h"
+#include "engine/SettingsPersistent.h"
 
 namespace tev::engine {
 
-class TEditorWrapOption : public TNotifyPersistent {
+// A batch that changes nothing (Assign of equal settings) tells nobody, so editors do not
+// re-wrap for nothing.
+class TEditorWrapOption : public TChangeOnlyBatches<TNotifyPersistent> {
 public:
     static constexpr int kMinWrapByte = 20;
     static constexpr int kMaxWrapByte = 2000;

@@ -269,6 +269,10 @@ TEST(WordWrap, WrapByteIsClampedInTheSetterAssignAndTheStream) {
     EXPECT_TRUE(o.Leading());
     EXPECT_EQ(o.FollowStr(), "x");
     EXPECT_EQ(changes, 3);  // one for the whole assignment
+    TEditorWrapOption same;
+    same.Assign(o);
+    o.Assign(same);
+    EXPECT_EQ(changes, 3);  // equal settings: nobody re-wraps
 
     // All eight are written; a width below the range read from a stream is clamped.
     std::string bytes = tev::platform::WriteComponentStream(loose);
