@@ -166,15 +166,15 @@ bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Te
         return true;
     }
 
-    TRowAttribute attribute;
+    // How the last new row ends: as the replaced range ended, or as the text itself ends
+    // when the range reached the end of the text.
+    TRowAttribute attribute = raEof;
     if (last < lineEnd) {
         attribute = GetRowAttribute(lineEnd);
     } else if (lineEnd + 1 < n) {
         // The next logical line is taken in: Text may join it.
         lineEnd = LineEndRow(lineEnd + 1);
         attribute = GetRowAttribute(lineEnd);
-    } else {
-        attribute = EndsWithLineBreak(Text) ? raCrlf : raEof;
     }
     const int oldCount = lineEnd - start + 1;
     if (undo) {
@@ -187,11 +187,20 @@ bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Te
     AppendRowsText(start, Index - 1, newText);
     newText += Text;
     AppendRowsText(last + 1, lineEnd, newText);
+    // A range that ends the text without a line break may end in an empty row (a line
+    // that filled its last row); when that is all that follows, the new text's own end
+    // decides, and nothing at all is no row.
     TEditorStringList rows;
-    WrapText(newText, rows);
-    if (rows.Count() > 0) rows.SetRowAttribute(rows.Count() - 1, attribute);
+    if (attribute != raEof || !newText.empty()) {
+        WrapText(newText, rows);
+        if (attribute == raEof && EndsWithLineBreak(newText)) attribute = raCrlf;
+        rows.SetRowAttribute(rows.Count() - 1, attribute);
+    }
     if (undo) undo->RowCount = rows.Count();
-    PutRows(start, oldCount, rows);
+    if (rows.Count() == 0)
+        DeleteRowsMovingMarks(start, oldCount);
+    else
+        PutRows(start, oldCount, rows);
     const int parsed = UpdateRowStates(start, true);
     RecordChange(start, oldCount, parsed, rows.Count());
     return true;

@@ -308,3 +308,30 @@ TEST(EditorScreenStrings, AnUpdateBracketNotifiesOnceEvenWhenAnOperationRaises) 
     ASSERT_TRUE(view.List().ReplaceRows(0, 1, "a\r\n"));
     EXPECT_EQ(view.changes, 2) << "no update bracket was left open";
 }
+
+TEST(EditorScreenStrings, TheEmptyRowAfterALineThatFillsItsRowsNeverOutlivesTheLine) {
+    // Twelve columns fill a row, so a last line of twelve ends in an empty row without
+    // line break.
+    const std::string full(12, 'A');
+    const struct {
+        std::string start;
+        int index, count;
+        const char* text;
+        const char* rows;
+    } cases[] = {
+        {full, 0, 1, "B\r\n", "B1"},           // the line now ends with a break
+        {"x\r\n\r\n" + full, 1, 2, "", "x1"},  // the empty row goes with its line
+        {"x\r\n" + full, 1, 1, "y", "x1y3"},
+    };
+    for (const auto& c : cases) {
+        TFakeView view(TEditorScreenStrings::Create<TFixedWrapList>());
+        view.List().SetWordWrap(true);
+        Load(view, c.start);
+        ASSERT_EQ(view.List().GetRowAttribute(view.List().Count() - 1), raEof);
+        ASSERT_TRUE(view.List().Get(view.List().Count() - 1).empty());
+        ASSERT_TRUE(view.List().ReplaceRows(c.index, c.count, c.text));
+        EXPECT_EQ(Rows(view.List()), c.rows) << c.text;
+        view.List().Undo();
+        EXPECT_EQ(view.List().RowsToText(), c.start);
+    }
+}

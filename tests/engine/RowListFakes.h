@@ -51,20 +51,19 @@ public:
             return;
         }
         for (std::string_view line : SplitLines(text)) {
+            // A remainder as wide as a row is cut, so a line that fills its last row is
+            // followed by an empty row, as word wrap does without FollowRetMark.
             std::vector<size_t> b = CharBoundaries(line);
             size_t start = 0;
-            for (;;) {
+            while (line.size() - start >= static_cast<size_t>(width)) {
                 // The furthest boundary within the width.
                 size_t end = start;
                 for (size_t x : b)
                     if (x > start && x - start <= static_cast<size_t>(width)) end = x;
-                if (end == line.size()) {
-                    rows.Add(line.substr(start));
-                    break;
-                }
                 rows.SetRowAttribute(rows.Add(line.substr(start, end - start)), raWrapped);
                 start = end;
             }
+            rows.Add(line.substr(start));
         }
     }
     void WrapAll() override {
