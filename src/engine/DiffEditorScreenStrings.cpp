@@ -10,8 +10,16 @@ void TDiffEditorUndoObj::Clear() {
     if (!ClearLocked()) TEditorUndoObj::Clear();
 }
 
+void TEditorWrapOptionDiff::UpdateWrapByte(int /*value*/) {
+    StoreWrapByte(kMaxWrapByte);
+}
+
 std::unique_ptr<TEditorUndoObj> TDiffEditorScreenStrings::CreateUndoObj() {
     return std::make_unique<TDiffEditorUndoObj>(this);
+}
+
+std::unique_ptr<TEditorWrapOption> TDiffEditorScreenStrings::CreateWrapOption() {
+    return std::make_unique<TEditorWrapOptionDiff>();
 }
 
 bool DiffRowVisible(const TRowAttributeStringList& rows, int row, int bit) {

@@ -8,6 +8,7 @@
 
 #include "engine/EditUndo.h"
 #include "engine/EditorScreenStrings.h"
+#include "engine/EditorWrapOption.h"
 #include "engine/RowListView.h"
 
 namespace tev::engine {
@@ -26,9 +27,22 @@ public:
     void UnlockClear() override { clearLocked_ = false; }
 };
 
+// The compare view keeps long rows whole: its wrap width is always the largest.
+class TEditorWrapOptionDiff : public TEditorWrapOption {
+public:
+    TEditorWrapOptionDiff() { StoreWrapByte(kMaxWrapByte); }
+    std::unique_ptr<TPersistent> CreateNew() const override {
+        return std::make_unique<TEditorWrapOptionDiff>();
+    }
+
+protected:
+    void UpdateWrapByte(int value) override;
+};
+
 class TDiffEditorScreenStrings : public TEditorScreenStrings {
 protected:
     std::unique_ptr<TEditorUndoObj> CreateUndoObj() override;
+    std::unique_ptr<TEditorWrapOption> CreateWrapOption() override;
 };
 
 // Whether a row shows in text taken out of the compare view: always for a bit number above

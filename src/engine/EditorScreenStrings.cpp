@@ -4,6 +4,7 @@
 
 #include "engine/DoubleByteText.h"
 #include "engine/UpdateGuard.h"
+#include "engine/WordWrap.h"
 
 namespace tev::engine {
 
@@ -42,10 +43,25 @@ TEditorScreenStrings::~TEditorScreenStrings() {
 void TEditorScreenStrings::Initialize() {
     OnChange = [this] { NotifyEditors(); };
     FUndoObj = CreateUndoObj();
+    FWrapOption = CreateWrapOption();
+    FWrapOption->OnChange = [this](TPersistent*) { WrapOptionChanged(); };
 }
 
 std::unique_ptr<TEditorUndoObj> TEditorScreenStrings::CreateUndoObj() {
     return std::make_unique<TEditorUndoObj>(this);
+}
+
+std::unique_ptr<TEditorWrapOption> TEditorScreenStrings::CreateWrapOption() {
+    return std::make_unique<TEditorWrapOption>();
+}
+
+TWrapMetrics TEditorScreenStrings::WrapMetrics() const {
+    TWrapMetrics metrics;
+    if (IRowListView* ref = Editor()) {
+        metrics.TabWidth = ref->TabWidth();
+        metrics.Delimiters = ref->Delimiters();
+    }
+    return metrics;
 }
 
 void TEditorScreenStrings::AddEditor(IRowListView* editor) {
@@ -140,6 +156,21 @@ void TEditorScreenStrings::LoadLines(std::string_view Text) {
     if (!EndsWithLineBreak(Text)) SetRowAttribute(Count() - 1, raEof);
 }
 
+int TEditorScreenStrings::RewrapStart(int Index) const {
+    const int lineStart = LineStartRow(Index);
+    int start = std::max(lineStart, Index - 1);
+    if (!FWordWrap) return start;
+    // Where a row breaks depends on the text up to WrapByte + 3 columns past its start
+    // (hanging punctuation, characters that may not begin a row, a word that is kept
+    // whole), so every earlier row of the line whose reach covers the edit is wrapped
+    // again too; a row's columns are never fewer than its bytes.
+    const size_t reach = static_cast<size_t>(FWrapOption->WrapByte()) + 3;
+    size_t width = 0;
+    for (int r = start; r < Index; ++r) width += Get(r).size();
+    while (start > lineStart && width + Get(start - 1).size() < reach) width += Get(--start).size();
+    return start;
+}
+
 bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Text) {
     const int n = this->Count();
     if (Index < 0 || Count < 0 || Index > n - Count) return false;
@@ -147,7 +178,7 @@ bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Te
     if (Count == 0 && Index == n && n > 0 && GetRowAttribute(n - 1) == raEof) return false;
     if (Count == 0 && Text.empty()) return true;
 
-    const int start = std::max(LineStartRow(Index), Index - 1);
+    const int start = RewrapStart(Index);
     const int last = Index + Count - 1;
     int lineEnd = LineEndRow(last);
     TUpdateGuard<TEditorScreenStrings> update(*this);
@@ -394,22 +425,25 @@ void TEditorScreenStrings::WrapOptionChanged() {
 }
 
 void TEditorScreenStrings::WrapText(std::string_view Text, TEditorStringList& Rows) {
-    TUpdateGuard<TEditorStringList> update(Rows);
-    Rows.Clear();
-    if (Text.empty()) {
-        Rows.Add("");
-        return;
-    }
-    for (std::string_view line : SplitLines(Text)) Rows.Add(line);
+    engine::WrapText(Text, Rows, FWordWrap, *FWrapOption, WrapMetrics());
 }
 
-int TEditorScreenStrings::WrapRowCount(std::string_view /*Line*/) {
-    return 1;
+int TEditorScreenStrings::WrapRowCount(std::string_view Line) {
+    return engine::WrapRowCount(Line, FWordWrap, *FWrapOption, WrapMetrics());
 }
 
-void TEditorScreenStrings::WrapAll() {}
+void TEditorScreenStrings::WrapAll() {
+    if (Count() == 0 || !FWordWrap) return;
+    if (IRowListView* ref = Editor(); ref && ref->Loading()) return;
+    CleanEditorSelections();
+    engine::WrapAll(*this, *FWrapOption, WrapMetrics());
+}
 
-void TEditorScreenStrings::UnwrapAll() {}
+void TEditorScreenStrings::UnwrapAll() {
+    if (Count() == 0) return;
+    CleanEditorSelections();
+    engine::UnwrapAll(*this);
+}
 
 void TEditorScreenStrings::ClampEditorsCaret() {
     const int n = Count();

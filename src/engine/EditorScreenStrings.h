@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/EditUndo.h"
+#include "engine/EditorWrapOption.h"
 #include "engine/FountainInterface.h"
 #include "engine/RowListView.h"
 #include "engine/RowStringList.h"
+#include "engine/WordWrap.h"
 
 namespace tev::engine {
 
@@ -88,12 +90,17 @@ public:
     // Word wrap.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
+    // The wrap width and line-breaking rules; a change re-wraps the document.
+    TEditorWrapOption& WrapOption() const { return *FWrapOption; }
     void WrapOptionChanged();
     // Splits Text into rows: one per line, or with word wrap the rows each line wraps into
-    // (inner rows raWrapped, the last of each line raCrlf). Empty Text gives one empty row.
+    // (inner rows raWrapped, the last of each line raCrlf), by the wrap option and the
+    // reference editor's tab width and delimiters. Empty Text gives one empty row.
     virtual void WrapText(std::string_view Text, TEditorStringList& Rows);
     // How many rows one logical line (without its line break) takes.
     virtual int WrapRowCount(std::string_view Line);
+    // Re-wraps every logical line (with word wrap on), or joins each into one row; marks
+    // stay with their lines. Nothing while the reference editor is loading.
     virtual void WrapAll();
     virtual void UnwrapAll();
 
@@ -122,6 +129,7 @@ protected:
     // Runs the factories; called once, right after construction.
     virtual void Initialize();
     virtual std::unique_ptr<TEditorUndoObj> CreateUndoObj();
+    virtual std::unique_ptr<TEditorWrapOption> CreateWrapOption();
 
     void SetUpdateState(bool updating) override;
 
@@ -136,6 +144,9 @@ private:
     int ParseWindowRows() const;
     void AdvanceState(TFountainParserBase* parser, int row, TRowAttributeData& data) const;
     void ClearStatesFrom(int Row);
+    // The first row a replacement from row Index wraps again.
+    int RewrapStart(int Index) const;
+    TWrapMetrics WrapMetrics() const;
 
     std::vector<IRowListView*> FEditors;
     int changeFirstRow_ = 0;
@@ -145,6 +156,7 @@ private:
     bool changeValid_ = false;
     std::uint16_t FUsedMarks = 0;
     std::unique_ptr<TEditorUndoObj> FUndoObj;
+    std::unique_ptr<TEditorWrapOption> FWrapOption;
     bool FWordWrap = false;
     const TFountainBase* statesFountain_ = nullptr;
 };

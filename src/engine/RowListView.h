@@ -3,6 +3,8 @@
 // document. The editor control implements it; the row list knows its views only through
 // it, so the row list, undo and the facade build and test without a window.
 
+#include "engine/DisplayAttributes.h"
+
 namespace tev::engine {
 
 class TEditorScreenStrings;
@@ -19,6 +21,8 @@ public:
     // The fountain that colours the rows; nullptr for none.
     virtual TFountainBase* ActiveFountain() const = 0;
     virtual int TabWidth() const = 0;
+    // The word delimiters rows are wrapped between.
+    virtual const TDelimiterSet& Delimiters() const { return DefaultDelimiters(); }
     // Row height in pixels and the height of the screen the editor is on: the colouring
     // state is computed two screen heights ahead of an edit.
     virtual int RowHeight() const = 0;

@@ -71,16 +71,32 @@ TEST(DiffEditorScreenStrings, MarkBitsDecideVisibleAndDifferenceRows) {
 }
 
 TEST(DiffEditorScreenStrings, FirstLinesTextTakesTenLogicalLines) {
-    TFakeView view(TEditorScreenStrings::Create<TFixedWrapList>());
-    view.List().SetWordWrap(true);
-    std::string text = std::string(20, 'w') + "\r\n";  // two rows
+    TFakeView view;
+    WrapAtTwenty(view.List());
+    std::string text = std::string(30, 'w') + "\r\n";  // two rows
     for (int i = 1; i < 12; ++i) text += std::to_string(i) + "\r\n";
     Load(view, text);
-    std::string expected = std::string(20, 'w') + "\r\n";
+    std::string expected = std::string(30, 'w') + "\r\n";
     for (int i = 1; i < 10; ++i) expected += std::to_string(i) + "\r\n";
     EXPECT_EQ(FirstLinesText(&view), expected);
 
     Load(view, "only");
     EXPECT_EQ(FirstLinesText(&view), "only\r\n");
     EXPECT_EQ(FirstLinesText(nullptr), "");
+}
+
+TEST(DiffEditorScreenStrings, RowsUpTo2000ColumnsStayWholeWhateverWidthIsAsked) {
+    TFakeView view(TEditorScreenStrings::Create<TDiffEditorScreenStrings>());
+    EXPECT_EQ(view.List().WrapOption().WrapByte(), 2000);
+    view.List().WrapOption().SetWrapByte(80);
+    EXPECT_EQ(view.List().WrapOption().WrapByte(), 2000);
+    TEditorWrapOption asked;
+    asked.SetWrapByte(80);
+    view.List().WrapOption().Assign(asked);
+    EXPECT_EQ(view.List().WrapOption().WrapByte(), 2000);
+
+    view.List().SetWordWrap(true);
+    Load(view, std::string(1999, 'x') + "\r\n" + std::string(2000, 'y') + "\r\n");
+    EXPECT_EQ(view.List().Count(), 3) << "1999 columns whole; 2000 fill a row";
+    EXPECT_EQ(view.List().Get(0).size(), 1999u);
 }

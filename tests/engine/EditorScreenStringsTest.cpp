@@ -310,9 +310,9 @@ TEST(EditorScreenStrings, AnUpdateBracketNotifiesOnceEvenWhenAnOperationRaises) 
 }
 
 TEST(EditorScreenStrings, TheEmptyRowAfterALineThatFillsItsRowsNeverOutlivesTheLine) {
-    // Twelve columns fill a row, so a last line of twelve ends in an empty row without
+    // Twenty columns fill a row, so a last line of twenty ends in an empty row without
     // line break.
-    const std::string full(12, 'A');
+    const std::string full(20, 'A');
     const struct {
         std::string start;
         int index, count;
@@ -324,8 +324,8 @@ TEST(EditorScreenStrings, TheEmptyRowAfterALineThatFillsItsRowsNeverOutlivesTheL
         {"x\r\n" + full, 1, 1, "y", "x1y3"},
     };
     for (const auto& c : cases) {
-        TFakeView view(TEditorScreenStrings::Create<TFixedWrapList>());
-        view.List().SetWordWrap(true);
+        TFakeView view;
+        WrapAtTwenty(view.List());
         Load(view, c.start);
         ASSERT_EQ(view.List().GetRowAttribute(view.List().Count() - 1), raEof);
         ASSERT_TRUE(view.List().Get(view.List().Count() - 1).empty());
@@ -334,4 +334,22 @@ TEST(EditorScreenStrings, TheEmptyRowAfterALineThatFillsItsRowsNeverOutlivesTheL
         view.List().Undo();
         EXPECT_EQ(view.List().RowsToText(), c.start);
     }
+}
+
+TEST(EditorScreenStrings, AnEditWrapsAgainEveryEarlierRowWhoseBreakItCanMove) {
+    // With words kept whole a long word is cut at a third of the width, so a row's break
+    // depends on text two rows further on; undo must find the rows it recorded.
+    TFakeView view;
+    view.List().WrapOption().SetWordBreak(true);
+    WrapAtTwenty(view.List());
+    Load(view, "/*" + std::string(40, 'b') + "\r\n");
+    ASSERT_EQ(view.List().Get(0), "/*bbbb");
+    const std::string before = Rows(view.List());
+    ASSERT_TRUE(view.List().ReplaceRows(2, 0, "*/"));
+    EXPECT_EQ(view.List().Get(0), "/*bbbbbbbbbb*/") << "a delimiter now ends the first row";
+    TEditorStringList fresh;
+    view.List().WrapText(view.List().RowsToText(), fresh);
+    EXPECT_EQ(fresh.Count(), view.List().Count());
+    view.List().Undo();
+    EXPECT_EQ(Rows(view.List()), before);
 }

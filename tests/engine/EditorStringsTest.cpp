@@ -77,10 +77,10 @@ TEST(EditorStrings, AddInsertPutAndDeleteKeepTheLineBreaksAndPlaceTheCaret) {
 }
 
 TEST(EditorStrings, WithWordWrapLinesAreLogicalLines) {
-    TFakeView view(TEditorScreenStrings::Create<TFixedWrapList>());
-    view.List().SetWordWrap(true);
+    TFakeView view;
+    WrapAtTwenty(view.List());
     TEditorStrings lines(&view);
-    const std::string longLine(30, 'w');  // three rows of twelve columns at most
+    const std::string longLine(50, 'w');  // three rows of twenty columns at most
     lines.SetTextStr(longLine + "\r\nnext\r\nlast");
     ASSERT_EQ(view.List().Count(), 5);
     EXPECT_EQ(lines.Count(), 3);

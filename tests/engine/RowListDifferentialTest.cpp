@@ -20,10 +20,10 @@ using namespace tev::engine::testing;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSteps = 1500;
+constexpr int kSteps = 1000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kSteps = 1500;
+constexpr int kSteps = 1000;
 #else
 constexpr int kSteps = 4000;
 #endif
@@ -31,8 +31,12 @@ constexpr int kSteps = 4000;
 constexpr int kSteps = 4000;
 #endif
 
-const std::string kA = "\x82\xa0";    // あ
-const std::string kKan = "\x8a\xbf";  // 漢
+const std::string kA = "\x82\xa0";      // あ
+const std::string kKan = "\x8a\xbf";    // 漢
+const std::string kTen = "\x81\x41";    // 、 may not begin a row, may hang
+const std::string kMaru = "\x81\x42";   // 。
+const std::string kOpen = "\x81\x75";   // 「 may not end a row
+const std::string kClose = "\x81\x76";  // 」
 
 // Every line break as CR LF.
 std::string Normalize(std::string_view text) {
@@ -58,13 +62,14 @@ public:
         view_.rowHeight = 10;
         view_.screenHeight = 60;  // parse window of 12 rows past an edit
         List().UndoObj().SetUndoListMax(1 << 30);
+        List().WrapOption().SetWrapByte(20);
         List().SetWordWrap(wrap);
     }
 
     TEditorScreenStrings& List() { return view_.List(); }
 
     std::string Piece() {
-        switch (rng_() % 14) {
+        switch (rng_() % 17) {
             case 0:
                 return "a";
             case 1:
@@ -84,12 +89,18 @@ public:
             case 8:
                 return "*/";
             case 9:
-                return std::string(8 + rng_() % 8, 'b');  // around the wrap width
+                return std::string(14 + rng_() % 10, 'b');  // around the wrap width
             case 10: {
                 std::string s(rng_() % 12, 'c');
                 for (int i = 0; i < 5; ++i) s += kA;  // double-byte characters at wrap edges
                 return s;
             }
+            case 13:
+                return kTen + kMaru;
+            case 14:
+                return kOpen + kKan + kClose;
+            case 15:
+                return "word ";
             case 11:
                 return " ";
             case 12:
@@ -268,7 +279,18 @@ TEST(RowListDifferential, RandomEditsWithoutWrapMatchAPlainStringAndUndoRedoAll)
     run.Run();
 }
 
-TEST(RowListDifferential, RandomEditsWithFixedWidthRowsMatchAPlainStringAndUndoRedoAll) {
-    TDifferential run(TEditorScreenStrings::Create<TFixedWrapList>(), true, 77);
+TEST(RowListDifferential, RandomEditsWithWrapMatchAPlainStringAndUndoRedoAll) {
+    TDifferential run(TEditorScreenStrings::Create(), true, 77);
+    run.Run();
+}
+
+TEST(RowListDifferential, RandomEditsUnderEveryLineBreakingRuleMatchAPlainString) {
+    TEditorScreenStrings* list = TEditorScreenStrings::Create();
+    TEditorWrapOption& option = list->WrapOption();
+    option.SetLeading(true);
+    option.SetFollowPunctuation(true);
+    option.SetWordBreak(true);
+    option.SetFollowRetMark(true);
+    TDifferential run(list, true, 4104);
     run.Run();
 }

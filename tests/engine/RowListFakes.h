@@ -37,45 +37,6 @@ inline std::vector<size_t> CharBoundaries(std::string_view s) {
     return b;
 }
 
-// Cuts lines into rows of at most `width` bytes without splitting a character; stands for
-// word wrap where only the mechanics of re-wrapping the touched lines are under test.
-class TFixedWrapList : public TEditorScreenStrings {
-public:
-    int width = 12;
-    void WrapText(std::string_view text, TEditorStringList& rows) override {
-        if (!WordWrap()) return TEditorScreenStrings::WrapText(text, rows);
-        TUpdateGuard<TEditorStringList> update(rows);
-        rows.Clear();
-        if (text.empty()) {
-            rows.Add("");
-            return;
-        }
-        for (std::string_view line : SplitLines(text)) {
-            // A remainder as wide as a row is cut, so a line that fills its last row is
-            // followed by an empty row, as word wrap does without FollowRetMark.
-            std::vector<size_t> b = CharBoundaries(line);
-            size_t start = 0;
-            while (line.size() - start >= static_cast<size_t>(width)) {
-                // The furthest boundary within the width.
-                size_t end = start;
-                for (size_t x : b)
-                    if (x > start && x - start <= static_cast<size_t>(width)) end = x;
-                rows.SetRowAttribute(rows.Add(line.substr(start, end - start)), raWrapped);
-                start = end;
-            }
-            rows.Add(line.substr(start));
-        }
-    }
-    void WrapAll() override {
-        if (Count() == 0) return;
-        const TRowAttribute lastAttribute = GetRowAttribute(Count() - 1);
-        TEditorStringList rows;
-        WrapText(RowsToText(), rows);
-        rows.SetRowAttribute(rows.Count() - 1, lastAttribute);
-        PutRows(0, Count(), rows);
-    }
-};
-
 // Carries BracketIndex 0 while a block comment is open. A "/*" or "*/" cut by a wrap is
 // seen whole by reading the next row, and the byte it took there is carried in
 // WrappedByte, as language parsers do.
@@ -247,6 +208,12 @@ public:
 private:
     TEditorScreenStrings* list_;
 };
+
+// Word wrap on at the narrowest width, 20 columns.
+inline void WrapAtTwenty(TEditorScreenStrings& list) {
+    list.WrapOption().SetWrapByte(20);
+    list.SetWordWrap(true);
+}
 
 // Each row followed by its attribute: 1 line break, 2 wrapped, 3 end of text.
 inline std::string Rows(const TEditorScreenStrings& list) {
