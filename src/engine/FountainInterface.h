@@ -5,8 +5,11 @@
 // language.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/NotifyPersistent.h"
 #include "engine/RowStringList.h"
@@ -21,7 +24,12 @@ class TFountainParserBase;
 
 class TFountainBase {
 public:
-    virtual ~TFountainBase() = default;
+    // Tells every viewer still registered that the fountain is gone. By then the derived
+    // parts are destroyed, so a handler only drops its pointer.
+    virtual ~TFountainBase() {
+        auto handlers = std::move(freeNotifications_);
+        for (auto& [owner, handler] : handlers) handler();
+    }
 
     // A new parser of this fountain, owned by the caller. Parsers never outlive the rows
     // they were given and several may exist at a time.
@@ -43,6 +51,19 @@ public:
     // Whether the bracket item of this index is a comment, inside which bracket matching
     // looks at nothing.
     virtual bool IsCommentBracket(int Index) const { return false; }
+
+    // A viewer that keeps a pointer to the fountain registers here (once per owner) and is
+    // called when the fountain is destroyed.
+    void AddFreeNotification(const void* Owner, std::function<void()> Handler) {
+        RemoveFreeNotification(Owner);
+        freeNotifications_.emplace_back(Owner, std::move(Handler));
+    }
+    void RemoveFreeNotification(const void* Owner) {
+        std::erase_if(freeNotifications_, [Owner](const auto& e) { return e.first == Owner; });
+    }
+
+private:
+    std::vector<std::pair<const void*, std::function<void()>>> freeNotifications_;
 };
 
 // The colours of a token: clNone where the editor's own colour shows.
