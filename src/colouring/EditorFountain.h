@@ -129,6 +129,7 @@ public:
     engine::TNotifyEventList& ViewNotifyEventList() override { return NotifyEventList(); }
     platform::TCollection& ViewBrackets() override { return Brackets(); }
     TPersistent& ViewColors() override { return Colors(); }
+    platform::TStringList& ViewReserveWordList() override { return ReserveWordList(); }
 
 protected:
     std::unique_ptr<TFountainBracketCollection> CreateBrackets() override;

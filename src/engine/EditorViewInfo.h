@@ -10,6 +10,7 @@
 #include "engine/FountainInterface.h"
 #include "engine/SettingsPersistent.h"
 #include "platform/core/PropertyTable.h"
+#include "platform/core/StringList.h"
 
 namespace tev::engine {
 
@@ -24,6 +25,8 @@ public:
     virtual TNotifyEventList& ViewNotifyEventList() = 0;
     virtual platform::TCollection& ViewBrackets() = 0;
     virtual platform::TPersistent& ViewColors() = 0;
+    // The reserved words the fountain colours (the editor's ReserveWordList).
+    virtual platform::TStringList& ViewReserveWordList() = 0;
 
     virtual const std::string& Commenter() const = 0;
     virtual void SetCommenter(const std::string& v) = 0;
