@@ -1,0 +1,138 @@
+// The engine's editor in its Qt window: it shows a document, typed Japanese reaches it as
+// Shift-JIS, and its rows lie on the cell grid whatever the font's own widths.
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <filesystem>
+
+#include "QtTestApp.h"
+#include "colouring/EditorFountain.h"
+#include "engine/Editor.h"
+#include "foundation/CharCode.h"
+#include "platform/qt/ControlHost.h"
+#include "platform/ui/KeyboardState.h"
+
+using namespace tev;
+using engine::TEditor;
+
+namespace {
+
+std::string Sjis(std::u16string_view text) {
+    return foundation::WideToSJIS(text);
+}
+
+std::filesystem::path OutputFile(const char* name) {
+    return std::filesystem::path(TEV_BIN_DIR).parent_path() / name;
+}
+
+class EditorHostTest : public ::testing::Test {
+protected:
+    EditorHostTest() {
+        tev::testing::QtTestApp();
+        colouring::RegisterEditorFountain();
+        host = std::make_unique<platform::TControlHost>();
+        host->resize(480, 120);
+        editor = TEditor::Create();
+        editor->SetSurface(host.get());
+        host->show();
+    }
+    ~EditorHostTest() override {
+        editor.reset();  // leaves the window before it goes
+        host.reset();
+    }
+
+    QImage Painted() {
+        host->InvalidateAll();
+        host->Update();
+        const platform::TSize size = host->ClientSize();
+        return host->BackingImage().scaled(size.Width, size.Height);
+    }
+
+    // Ink (dark pixels) in columns [left, right) between rows top and bottom.
+    static bool InkIn(const QImage& image, int left, int right, int top, int bottom) {
+        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x)
+            for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+                if (qGray(image.pixel(x, y)) < 160) return true;
+        return false;
+    }
+
+    platform::TKeyboardStateGuard keys;
+    std::unique_ptr<platform::TControlHost> host;
+    std::unique_ptr<TEditor> editor;
+};
+
+TEST_F(EditorHostTest, TheWindowShowsTheDocument) {
+    editor->Lines().SetTextStr("first row\r\n" + Sjis(u"二行目") + "\r\n");
+    ASSERT_GT(editor->ColWidth(), 0);
+    const QImage image = Painted();
+    const int left = editor->GetTextLeft(), top = editor->GetTopMargin();
+    const int cw = editor->ColWidth(), rh = editor->RowHeight(), fh = editor->FontHeight();
+    EXPECT_TRUE(InkIn(image, left, left + 9 * cw, top, top + fh)) << "row 0";
+    EXPECT_TRUE(InkIn(image, left, left + 6 * cw, top + rh, top + rh + fh)) << "row 1";
+    EXPECT_FALSE(InkIn(image, left + 10 * cw, image.width(), top, top + 2 * rh))
+        << "nothing past the text";
+    EXPECT_FALSE(InkIn(image, 0, image.width(), top + 2 * rh, image.height()))
+        << "nothing below the last row";
+}
+
+TEST_F(EditorHostTest, TypedJapaneseReachesTheEditorAsOneShiftJisCharacter) {
+    std::vector<std::uint16_t> pressed;
+    editor->OnKeyPress = [&](platform::TPersistent*, std::uint16_t& key) {
+        pressed.push_back(key);
+    };
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf16(u"あ"));
+    QApplication::sendEvent(host.get(), &press);
+    EXPECT_EQ(pressed, std::vector<std::uint16_t>{0x82A0});
+}
+
+// With a proportional font narrow "i" and wide "W" still take one cell each and every
+// Japanese character two, so the columns line up.
+TEST_F(EditorHostTest, RowsLieOnTheCellGridWithAProportionalFont) {
+    platform::TFont font;
+    font.Assign(editor->Font());
+    font.SetName(Sjis(u"ＭＳ Ｐゴシック"));
+    font.SetSize(12);
+    editor->SetFont(font);
+    editor->Lines().SetTextStr(Sjis(u"iiWWあい日本x\r\nWWWWiiiiあ"));
+    const QImage image = Painted();
+    image.save(QString::fromStdString(OutputFile("engine-editor-grid.png").string()));
+
+    const int left = editor->GetTextLeft(), top = editor->GetTopMargin();
+    const int w = editor->ColWidth(), fh = editor->FontHeight();
+    {
+        // Enlarged, with the cell edges marked, for looking at by eye.
+        const int cells = 14, zoom = 4;
+        QImage big = image.copy(left, top, cells * w, 2 * editor->RowHeight())
+                         .scaled(cells * w * zoom, 2 * editor->RowHeight() * zoom);
+        QPainter p(&big);
+        p.setPen(QColor(255, 0, 0, 120));
+        for (int x = 0; x <= cells; ++x) p.drawLine(x * w * zoom, 0, x * w * zoom, big.height());
+        p.end();
+        big.save(QString::fromStdString(OutputFile("engine-editor-grid-zoom.png").string()));
+    }
+
+    struct Glyph {
+        int cell, cells;
+    };
+    auto cellInk = [&](int row, const Glyph& g) {
+        const int y = top + row * editor->RowHeight();
+        return InkIn(image, left + g.cell * w, left + (g.cell + g.cells) * w, y, y + fh);
+    };
+    // Row 0: i i W W あ い 日 本 x.
+    for (const Glyph g :
+         {Glyph{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {6, 2}, {8, 2}, {10, 2}, {12, 1}})
+        EXPECT_TRUE(cellInk(0, g)) << "row 0 cell " << g.cell;
+    // A narrow glyph leaves the rest of its cell empty.
+    EXPECT_FALSE(InkIn(image, left + w / 2 + 1, left + w, top, top + fh)) << "first i";
+    // Row 1: four wide W, then four narrow i still one cell each, then あ at cell 8.
+    for (int cell = 0; cell < 8; ++cell)
+        EXPECT_TRUE(cellInk(1, {cell, 1})) << "row 1 cell " << cell;
+    EXPECT_TRUE(cellInk(1, {8, 2}));
+    EXPECT_FALSE(InkIn(image, left + 10 * w + 1, image.width(), top + editor->RowHeight(),
+                       top + editor->RowHeight() + fh))
+        << "past the text of row 1";
+}
+
+}  // namespace
