@@ -1,7 +1,8 @@
 // The document row list on a generated 100 MiB Shift-JIS text of 1.5 million lines: loading
 // with word wrap off and on (time and peak heap), each beside a plain memchr line split of the
 // same bytes into strings, as a ratio; and one typed character in the middle of documents of
-// growing size, whose time must not grow with the size.
+// growing size, whose time must not grow with the size (a typed line break moves every row
+// after it, which does).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -215,27 +216,57 @@ void BM_LoadIntoRowList(benchmark::State& state) {
     }
 }
 
-// One character typed into the middle row and taken out again, the way the editor writes
-// it: the row with its line break replaced, the next line taken in, the colouring state
-// carried on until it converges.
+// A document of the first `lines` lines, painted around a short line in its middle.
+struct TMiddle {
+    TDocument doc;
+    int row = 0;
+    std::string text;
+    TMiddle(bool wrap, int lines) : doc(wrap) {
+        const std::string& all = Text();
+        std::size_t cut = 0;
+        for (int l = 0; l < lines; ++l) cut = all.find('\n', cut) + 1;
+        doc.lines.LoadFromBytes(std::string_view(all).substr(0, cut));
+        TEditorScreenStrings& list = doc.view.List();
+        row = list.Count() / 2;
+        while (list.LineStartRow(row) != row || list.GetRowAttribute(row) != raCrlf ||
+               list.Get(row).size() < 10 || list.Get(row).size() > 60)
+            ++row;
+        text = list.Get(row);
+        list.UpdateRowStates(row, false);  // painted before it is edited
+    }
+};
+
+// One character typed into a line in the middle and taken out again, the way the editor
+// writes it: the row with its line break replaced, the next line taken in, the colouring
+// state carried on until it converges.
 void BM_TypeInTheMiddle(benchmark::State& state) {
-    const bool wrap = state.range(0) != 0;
-    const int lines = static_cast<int>(state.range(1));
-    const std::string& all = Text();
-    std::size_t cut = 0;
-    for (int l = 0; l < lines; ++l) cut = all.find('\n', cut) + 1;
-    TDocument doc(wrap);
-    doc.lines.LoadFromBytes(std::string_view(all).substr(0, cut));
-    TEditorScreenStrings& list = doc.view.List();
-    const int middle = list.Count() / 2;
-    list.UpdateRowStates(middle, false);  // painted before it is edited
-    const std::string row = list.Get(middle);
-    const std::string typed = row.substr(0, 5) + "x" + row.substr(5);
-    const std::string eol = list.GetRowAttribute(middle) == raCrlf ? "\r\n" : "";
+    TMiddle m(state.range(0) != 0, static_cast<int>(state.range(1)));
+    TEditorScreenStrings& list = m.doc.view.List();
+    const std::string plain = m.text + "\r\n";
+    const std::string typed = m.text.substr(0, 5) + "x" + m.text.substr(5) + "\r\n";
     bool in = false;
     for (auto _ : state) {
-        list.ReplaceRows(middle, 1, (in ? row : typed) + eol);
+        list.ReplaceRows(m.row, 1, in ? plain : typed);
         in = !in;
+        m.doc.view.invalidated.clear();
+    }
+    state.counters["rows"] = list.Count();
+}
+
+// A line break typed in the middle and taken out again: every row after it moves by one.
+void BM_BreakInTheMiddle(benchmark::State& state) {
+    TMiddle m(state.range(0) != 0, static_cast<int>(state.range(1)));
+    TEditorScreenStrings& list = m.doc.view.List();
+    const std::string joined = m.text + "\r\n";
+    const std::string split = m.text.substr(0, 5) + "\r\n" + m.text.substr(5) + "\r\n";
+    bool in = false;
+    for (auto _ : state) {
+        if (in)
+            list.ReplaceRows(m.row, 2, joined);
+        else
+            list.ReplaceRows(m.row, 1, split);
+        in = !in;
+        m.doc.view.invalidated.clear();
     }
     state.counters["rows"] = list.Count();
 }
@@ -248,6 +279,10 @@ BENCHMARK(BM_LoadIntoRowList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_TypeInTheMiddle)
+    ->ArgNames({"wrap", "lines"})
+    ->ArgsProduct({{0, 1}, {kLines / 64, kLines / 8, kLines}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BreakInTheMiddle)
     ->ArgNames({"wrap", "lines"})
     ->ArgsProduct({{0, 1}, {kLines / 64, kLines / 8, kLines}})
     ->Unit(benchmark::kMicrosecond);

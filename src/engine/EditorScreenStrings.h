@@ -62,9 +62,10 @@ public:
     std::string GetRowsText(int Index, int Count) const;
     // The whole text.
     std::string RowsToText() const;
-    // Puts the lines of Text (CR LF, CR and LF end lines) into the empty list as rows, the
-    // last one raEof when Text does not end with a line break. No undo, wrap or colouring.
-    void LoadLines(std::string_view Text);
+    // Replaces the rows by the lines of Text (CR LF, CR and LF end lines), the last one
+    // raEof when Text does not end with a line break; with Wrap and word wrap on, each line
+    // wrapped as WrapAll would. No undo record, no colouring.
+    void LoadLines(std::string_view Text, bool Wrap);
     int LineStartRow(int Row) const;
     int LineEndRow(int Row) const;
 

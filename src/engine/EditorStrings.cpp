@@ -140,8 +140,7 @@ void TEditorStrings::LoadText(std::string_view text) {
     TUpdateGuard<TEditorStrings> update(*this);
     TEditorScreenStrings& list = List();
     list.Clear();
-    list.LoadLines(text);
-    if (list.WordWrap()) list.WrapAll();
+    list.LoadLines(text, true);
     list.InitRowStates();
 }
 
@@ -189,7 +188,7 @@ void TEditorStrings::ReadStrings(const std::vector<std::string>& strings) {
     TEditorScreenStrings& list = List();
     TUpdateGuard<TEditorScreenStrings> update(list);
     list.Clear();
-    list.LoadLines(text);
+    list.LoadLines(text, false);
 }
 
 }  // namespace tev::engine

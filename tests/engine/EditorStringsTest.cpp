@@ -87,6 +87,10 @@ TEST(EditorStrings, WithWordWrapLinesAreLogicalLines) {
     EXPECT_EQ(lines.Get(0), longLine);
     EXPECT_EQ(lines.Get(1), "next");
     EXPECT_EQ(lines.LineToRow(2), 4);
+    const std::string loaded = Rows(view.List());
+    view.List().UnwrapAll();
+    view.List().WrapAll();
+    EXPECT_EQ(Rows(view.List()), loaded) << "loading wraps as WrapAll does";
 
     lines.Put(0, "short");
     EXPECT_EQ(lines.Text(), "short\r\nnext\r\nlast");
