@@ -1,5 +1,5 @@
 #pragma once
-// The user's trash after the freedesktop trash specification: a file moves into
+// The user's trash in the freedesktop layout: a file moves into
 // $XDG_DATA_HOME/Trash/files with a matching .trashinfo record that lets a file manager put
 // it back. Only files on the volume of that trash are taken; for any other the move fails
 // and the file stays where it is.
