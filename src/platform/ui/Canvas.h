@@ -81,14 +81,16 @@ private:
     ICanvas& canvas_;
 };
 
-// Cells of a Shift-JIS text as the canvas lays it out: a lead byte with a byte after it
-// is one character of two cells; any other byte is one cell.
+// Cells of a Shift-JIS text as the canvas lays it out: a lead byte with a valid trail byte
+// after it is one character of two cells; any other byte is one cell, so a stray lead byte
+// does not swallow the character after it (the codec's rule).
 template <typename Visit>  // Visit(std::uint16_t code, int cell, int cells)
 void ForEachTextCell(std::string_view text, Visit visit) {
     int cell = 0;
     for (size_t i = 0; i < text.size();) {
         const auto b = static_cast<std::uint8_t>(text[i]);
-        if (Cp932IsLeadByte(b) && i + 1 < text.size()) {
+        if (Cp932IsLeadByte(b) && i + 1 < text.size() &&
+            Cp932IsTrailByte(static_cast<std::uint8_t>(text[i + 1]))) {
             visit(static_cast<std::uint16_t>(b << 8 | static_cast<std::uint8_t>(text[i + 1])), cell,
                   2);
             i += 2;

@@ -41,7 +41,8 @@ TEST(Bitmap, CopyClipsBothSidesAndOverlapsSafely) {
     EXPECT_EQ(src.Pixel(5, 0), clNone);
 }
 
-// A double-byte character takes two cells; a lead byte cut off at the end takes one.
+// A double-byte character takes two cells; a lead byte cut off at the end, or before a
+// byte that cannot follow it, takes one and leaves that byte its own cell.
 TEST(Canvas, TextCellsOfShiftJis) {
     std::vector<std::tuple<int, int, int>> cells;
     ForEachTextCell(
@@ -50,4 +51,13 @@ TEST(Canvas, TextCellsOfShiftJis) {
         [&](std::uint16_t code, int cell, int n) { cells.emplace_back(code, cell, n); });
     EXPECT_EQ(cells, (std::vector<std::tuple<int, int, int>>{
                          {'a', 0, 1}, {0x82A0, 1, 2}, {'b', 3, 1}, {0x82, 4, 1}}));
+    cells.clear();
+    ForEachTextCell(
+        "\x82"
+        "1\x88\x7F\x88\xFD",
+        [&](std::uint16_t code, int cell, int n) { cells.emplace_back(code, cell, n); });
+    EXPECT_EQ(
+        cells,
+        (std::vector<std::tuple<int, int, int>>{
+            {0x82, 0, 1}, {'1', 1, 1}, {0x88, 2, 1}, {0x7F, 3, 1}, {0x88, 4, 1}, {0xFD, 5, 1}}));
 }
