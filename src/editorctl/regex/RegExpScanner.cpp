@@ -18,7 +18,8 @@ TRETextChar ReadTextChar(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) return {0, 0};
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b == 0) return {0, 0};
-    if (platform::Cp932IsLeadByte(b) && pos + 1 < text.size() && text[pos + 1] != '\0')
+    if (platform::Cp932IsLeadByte(b) && pos + 1 < text.size() &&
+        platform::Cp932IsTrailByte(static_cast<unsigned char>(text[pos + 1])))
         return {static_cast<std::uint16_t>((b << 8) | static_cast<unsigned char>(text[pos + 1])),
                 2};
     return {b, 1};
@@ -32,6 +33,8 @@ std::uint16_t TREScanner::ReadChar() {
     const auto b = static_cast<unsigned char>(pattern_[pos_++]);
     if (!platform::Cp932IsLeadByte(b)) return b;
     if (pos_ >= pattern_.size()) Fail(kREMsgBadDoubleByte);
+    // Read as the text is read, so that the pattern still spells the bytes it holds.
+    if (!platform::Cp932IsTrailByte(static_cast<unsigned char>(pattern_[pos_]))) return b;
     return static_cast<std::uint16_t>((b << 8) | static_cast<unsigned char>(pattern_[pos_++]));
 }
 

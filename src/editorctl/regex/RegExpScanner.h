@@ -99,8 +99,9 @@ private:
 };
 
 // Reads the character of a Shift-JIS text at `pos`: its code and byte length. A NUL byte
-// or the end of the text reads as code 0 with length 0. A lead byte pairs with whatever
-// byte follows it, except NUL or the end, where it stands alone.
+// or the end of the text reads as code 0 with length 0. A lead byte pairs with a valid
+// trail byte after it, as the codec reads it; before any other byte (a line end, NUL) or at
+// the end it stands alone, so it never hides the character after it.
 struct TRETextChar {
     std::uint16_t Code;
     std::size_t Length;

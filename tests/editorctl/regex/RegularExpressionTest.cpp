@@ -63,6 +63,20 @@ std::vector<Row> Rows() {
         // NUL ends the text; the code 0 of a pattern never matches.
         {"ab", "x\0ab"s, C, 0, 0, nullptr, 0},
         {"\\x0", "a", C, 0, 0, nullptr, 0},
+        // A lead byte before a byte that cannot follow it stands alone, in the text and in
+        // the pattern, and leaves that byte (a line end included) to be read on its own.
+        {"^a", "x\x82\na", C, 4, 1, nullptr, 0},
+        {"b$", "b\x82\r\n", C, 0, 0, nullptr, 0},
+        {"\x82$", "b\x82\r\n", C, 2, 1, nullptr, 0},
+        {"1",
+         "\x82"
+         "1",
+         C, 2, 1, nullptr, 0},
+        {"\x82"
+         "1+",
+         "\x82"
+         "11",
+         C, 1, 3, nullptr, 0},
         {"a**", "", C, 0, 0, kREMsgNeedPrimary, 4},
         {"(a", "", C, 0, 0, kREMsgNeedRParen, 3},
         {"a)", "", C, 0, 0, kREMsgExtraChars, 3},
