@@ -483,11 +483,12 @@ void TFountainParser::WideCharProc() {
                                  InRange(trail, 0xF2, 0xFF))) ||
                (lead == 0x83 && InRange(trail, 0x97, 0xF0))) {
         FTokenKind = tkWideSymbol;
-        FPosition += 2;
+        StepChar();  // the ranges take in 7F and FD-FF, which no lead byte pairs with
     } else {
-        // No valid trail byte (or none at all at the row end): the lead byte alone.
+        // Lead 83 with a trail above F0 is one character all the same; without a valid
+        // trail byte (or at the row end) the lead byte stands alone.
         FTokenKind = tkWideSymbol;
-        ++FPosition;
+        StepChar();
     }
 }
 

@@ -77,6 +77,22 @@ TEST(FountainParser, AHandlerThatTakesNothingCannotHoldTheParse) {
         EXPECT_GE(flips[i].pos, flips[i - 1].pos + flips[i - 1].len);
 }
 
+// Tokens keep to the characters the codec reads: a lead byte pairs with a valid trail byte
+// only, and with every valid one, so the byte after a token is never taken for a trail or
+// a lead it is not.
+TEST(FountainParser, WideCharactersEndOnCharacterBoundaries) {
+    auto f = CreateComponent<TEditorFountain>();
+    auto p = f->CreateFountainParser();
+    EXPECT_EQ(Tokens(*p, "\x82\x7F"),
+              (std::vector<TToken>{{0, 1, tkWideSymbol}, {1, 1, tkSymbol}}));
+    EXPECT_EQ(Tokens(*p, "\x82\xFDx"),
+              (std::vector<TToken>{{0, 1, tkWideSymbol}, {1, 1, tkSymbol}, {2, 1, tkAnkWord}}));
+    EXPECT_EQ(Tokens(*p, "\x83\xF1\x82\xA0"),
+              (std::vector<TToken>{{0, 2, tkWideSymbol}, {2, 2, tkHiragana}}));
+    EXPECT_EQ(Tokens(*p, "\x82\x80\x82\xF2"),
+              (std::vector<TToken>{{0, 2, tkWideSymbol}, {2, 2, tkWideSymbol}}));
+}
+
 TEST(FountainParser, MatchWordFoldsSingleByteLettersOnly) {
     auto f = CreateComponent<TStallingFountain>();
     auto owned = f->CreateFountainParser();
