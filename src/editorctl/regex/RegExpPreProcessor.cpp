@@ -69,9 +69,15 @@ std::string TREPreProcessor::Expand(const std::string& pattern,
         }
         std::size_t end = i;
         while (tokens_[end].Kind == retkChar) ++end;
+        // A quantifier after the run binds to its last literal alone, so that literal
+        // cannot close an item of several characters ("は゛*" is not "ば*").
+        const TRETokenKind after = tokens_[end].Kind;
+        const bool quantified = after == retkStar || after == retkPlus || after == retkQuestion;
+        const std::size_t joined = quantified ? end - 1 : end;
         while (i < end) {
             std::size_t taken = 0;
-            if (const auto* group = FindGroup(dictionaries, tokens_, i, end, taken)) {
+            if (const auto* group =
+                    FindGroup(dictionaries, tokens_, i, i < joined ? joined : end, taken)) {
                 out += group->Expansion;
                 i += taken;
             } else {

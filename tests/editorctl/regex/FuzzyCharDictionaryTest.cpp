@@ -56,6 +56,10 @@ TEST(FuzzyCharDictionary, PatternsExpandToWholeGroups) {
         {u"\\.", true, false, u"(｡|\\.|。|．)"},
         {u"x[a-c][^ば]", true, false, u"(Ｘ|ｘ|X|x)[a-c][^ば]"},
         {u"a*|漢", true, false, u"(Ａ|ａ|A|a)*|漢"},
+        // A quantified literal stays its own primary.
+        {u"は゛*", true, false, u"(は|ハ|ﾊ)(ﾞ|゛)*"},
+        {u"ヴァ?x", true, false,
+         u"(ぶ|ブ|ﾌﾞ|ふ゛|フ゛|ヴ|ウ゛|う゛|ｳﾞ)(あ|ア|ｱ|ぁ|ァ|ｧ)?(Ｘ|ｘ|X|x)"},
         {u"ー", true, false, u"(ー|～|ｰ|)"},
         // ソ ends in the byte of a backslash; only the real one is escaped.
         {u"ソ\\\\", true, false, u"(そ|ソ|ｿ)(\\\\|￥)"},
@@ -79,7 +83,7 @@ TEST(FuzzyCharDictionary, FuzzyPatternsFindEveryWriting) {
     const std::vector<Case> cases = {
         {u"ば", u"xヴァ", 2, 4}, {u"コーヒー", u"コヒ", 1, 4}, {u"コーヒー", u"ｺｰﾋｰ", 1, 4},
         {u"\\.", u"a.b", 2, 1},  {u"\\.", u"axb", 0, 0},       {u"ABC", u"ａｂc", 1, 5},
-        {u"[a]", u"A", 0, 0},
+        {u"[a]", u"A", 0, 0},    {u"は゛*", u"xは", 2, 2},
     };
     TAWKStr re;
     re.SetUseFuzzyCharDic(true);
