@@ -5,18 +5,11 @@
 #include <algorithm>
 
 #include "engine/Editor.h"
-#include "platform/core/Cp932.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::engine {
 
 namespace {
-
-// Bytes of the character at `i` as the canvas lays text out: a lead byte with a byte after
-// it is one character of two cells.
-size_t CellBytes(std::string_view text, size_t i) {
-    return platform::Cp932IsLeadByte(static_cast<std::uint8_t>(text[i])) && i + 1 < text.size() ? 2
-                                                                                                : 1;
-}
 
 // The colour of a gutter, where clNone stands for the control's colour.
 platform::TColor Resolve(platform::TColor color, platform::TColor otherwise) {
@@ -141,14 +134,14 @@ void TEditor::DrawTextRect(const TRect& ARect, int X, unsigned Options, std::str
     size_t from = 0;
     int x = X;
     while (from < Text.size()) {
-        const size_t n = CellBytes(Text, from);
+        const size_t n = foundation::SjisCharLength(Text, from);
         if (x + static_cast<int>(n) * FColWidth > ARect.Left) break;
         x += static_cast<int>(n) * FColWidth;
         from += n;
     }
     size_t to = from;
     for (int right = x; to < Text.size() && right < ARect.Right;) {
-        const size_t n = CellBytes(Text, to);
+        const size_t n = foundation::SjisCharLength(Text, to);
         right += static_cast<int>(n) * FColWidth;
         to += n;
     }

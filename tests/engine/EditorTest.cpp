@@ -286,6 +286,26 @@ TEST_F(EditorTest, OnlyTheVisibleColumnsOfARowAreDrawn) {
     EXPECT_EQ(second.Text.substr(0, 2), Sjis(u"あ"));
 }
 
+// A lead byte without a valid trail byte is a character of one cell, as the caret columns
+// count it: scrolled one column on, the row is drawn from the character after it.
+TEST_F(EditorTest, AStrayLeadByteIsDrawnAsOneCell) {
+    surface.SetSize(400, 60);
+    Attach();
+    SetText(
+        "\x81"
+        "1" +
+        std::string(200, 'a'));
+    editor->SetTopCol(1);
+    ASSERT_EQ(editor->TopCol(), 1);
+    surface.FakeCanvas().Ops.clear();
+    surface.InvalidateAll();
+    surface.Update();
+    const std::vector<TCanvasOp> texts = surface.FakeCanvas().TextOps();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].From.X, editor->GetTextLeft());
+    EXPECT_EQ(texts[0].Text.substr(0, 2), "1a");
+}
+
 TEST_F(EditorTest, FocusCreatesTheCaretAndKeysReachTheEditor) {
     Attach();
     SetText("abc");
