@@ -6,12 +6,6 @@ namespace tev::engine {
 
 namespace {
 
-void Fire(const TNotifyEvent& event, platform::TPersistent* sender) {
-    if (!event) return;
-    const TNotifyEvent handler = event;  // it may replace the event it was called through
-    handler(sender);
-}
-
 // Copies the values both kinds of source have, in the order the holder keeps them. The
 // hit style is stored without its event.
 template <class Source>
@@ -122,25 +116,25 @@ const platform::TPropertyTable& TEditorProp::ClassProperties() {
 void TEditorProp::SetColor(platform::TColor v) {
     if (v == color_) return;
     color_ = v;
-    Fire(OnColorChange, this);
+    CallNotifyEvent(OnColorChange, this);
 }
 
 void TEditorProp::SetHitStyle(TEditorHitStyle v) {
     if (v > hsCaret || v == hitStyle_) return;
     hitStyle_ = v;
-    Fire(OnHitStyleChange, this);
+    CallNotifyEvent(OnHitStyleChange, this);
 }
 
 void TEditorProp::SetScrollBars(TScrollStyle v) {
     if (v > ssBoth || v == scrollBars_) return;
     scrollBars_ = v;
-    Fire(OnScrollBarsChange, this);
+    CallNotifyEvent(OnScrollBarsChange, this);
 }
 
 void TEditorProp::SetWordWrap(bool v) {
     if (v == wordWrap_) return;
     wordWrap_ = v;
-    Fire(OnWordWrapChange, this);
+    CallNotifyEvent(OnWordWrapChange, this);
 }
 
 void TEditorProp::SetScrollbarSumOption(TScrollbarSumOption v) {

@@ -3,16 +3,12 @@
 #include <algorithm>
 
 namespace tev::engine {
-namespace {
 
-// The handler is copied first: it may replace the event it was called through.
-void Fire(const TNotifyEvent& event, TPersistent* sender) {
+void CallNotifyEvent(const TNotifyEvent& event, TPersistent* sender) {
     if (!event) return;
-    TNotifyEvent handler = event;
+    const TNotifyEvent handler = event;
     handler(sender);
 }
-
-}  // namespace
 
 const platform::TPropertyTable& TNotifyPersistent::ClassProperties() {
     static const platform::TPropertyTable table("TNotifyPersistent",
@@ -21,7 +17,7 @@ const platform::TPropertyTable& TNotifyPersistent::ClassProperties() {
 }
 
 void TNotifyPersistent::Changed() {
-    if (updateCount_ == 0) Fire(OnChange, this);
+    if (updateCount_ == 0) CallNotifyEvent(OnChange, this);
 }
 
 void TNotifyPersistent::BeginUpdate() {
@@ -42,7 +38,7 @@ void TNotifyCollection::ChildChanged(TPersistent* Sender) {
 }
 
 void TNotifyCollection::Update(platform::TCollectionItem* /*item*/) {
-    Fire(OnChange, this);
+    CallNotifyEvent(OnChange, this);
 }
 
 void TMethodList::Add(const TNotifyMethod& method) {

@@ -20,6 +20,10 @@ using platform::TPersistent;
 // A change event; the sender is the object that changed.
 using TNotifyEvent = std::function<void(TPersistent* Sender)>;
 
+// Calls the event, when set, with the sender. The handler is copied first: it may replace
+// the event it was called through.
+void CallNotifyEvent(const TNotifyEvent& event, TPersistent* sender);
+
 // A settings object that calls OnChange with itself on every change. BeginUpdate and
 // EndUpdate bracket a batch, which ends in one call. An owner sets a sub-object's OnChange
 // to its own ChildChanged, so that changes bubble up one call per level.
