@@ -18,7 +18,7 @@ const platform::TPropertyTable& TEditorWrapOption::ClassProperties() {
     // No defaults: all eight are always written.
     static const platform::TPropertyTable table =
         platform::TPropertyTableBuilder<C>("TEditorWrapOption",
-                                           &TNotifyPersistent::ClassProperties())
+                                           &TSettingsPersistent::ClassProperties())
             .Boolean("FollowRetMark", &C::FollowRetMark, &C::SetFollowRetMark)
             .Boolean("FollowPunctuation", &C::FollowPunctuation, &C::SetFollowPunctuation)
             .String("FollowStr", &C::FollowStr, &C::SetFollowStr)
@@ -38,7 +38,7 @@ void TEditorWrapOption::UpdateWrapByte(int value) {
 void TEditorWrapOption::Assign(const TPersistent& source) {
     const auto* other = dynamic_cast<const TEditorWrapOption*>(&source);
     if (!other) {
-        TNotifyPersistent::Assign(source);
+        TSettingsPersistent::Assign(source);
         return;
     }
     TUpdateGuard<TEditorWrapOption> guard(*this);

@@ -6,14 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/NotifyPersistent.h"
 #include "engine/SettingsPersistent.h"
 
 namespace tev::engine {
 
 // A batch that changes nothing (Assign of equal settings) tells nobody, so editors do not
 // re-wrap for nothing.
-class TEditorWrapOption : public TChangeOnlyBatches<TNotifyPersistent> {
+class TEditorWrapOption : public TSettingsPersistent {
 public:
     static constexpr int kMinWrapByte = 20;
     static constexpr int kMaxWrapByte = 2000;
@@ -31,23 +30,23 @@ public:
 
     // A line that fills its last row exactly ends on that row (no empty row after it).
     bool FollowRetMark() const { return followRetMark_; }
-    void SetFollowRetMark(bool v) { Store(followRetMark_, v); }
+    void SetFollowRetMark(bool v) { SetField(followRetMark_, v); }
     // Characters of PunctuationStr may hang past the wrap column.
     bool FollowPunctuation() const { return followPunctuation_; }
-    void SetFollowPunctuation(bool v) { Store(followPunctuation_, v); }
+    void SetFollowPunctuation(bool v) { SetField(followPunctuation_, v); }
     // Characters that may not begin a row (Shift-JIS).
     const std::string& FollowStr() const { return followStr_; }
-    void SetFollowStr(const std::string& v) { Store(followStr_, v); }
+    void SetFollowStr(const std::string& v) { SetField(followStr_, v); }
     // Apply the LeadStr and FollowStr rules.
     bool Leading() const { return leading_; }
-    void SetLeading(bool v) { Store(leading_, v); }
+    void SetLeading(bool v) { SetField(leading_, v); }
     // Characters that may not end a row.
     const std::string& LeadStr() const { return leadStr_; }
-    void SetLeadStr(const std::string& v) { Store(leadStr_, v); }
+    void SetLeadStr(const std::string& v) { SetField(leadStr_, v); }
     const std::string& PunctuationStr() const { return punctuationStr_; }
-    void SetPunctuationStr(const std::string& v) { Store(punctuationStr_, v); }
+    void SetPunctuationStr(const std::string& v) { SetField(punctuationStr_, v); }
     bool WordBreak() const { return wordBreak_; }
-    void SetWordBreak(bool v) { Store(wordBreak_, v); }
+    void SetWordBreak(bool v) { SetField(wordBreak_, v); }
     // Wrap width in display columns, clamped to 20..2000.
     int WrapByte() const { return wrapByte_; }
     void SetWrapByte(int v) { UpdateWrapByte(v); }
@@ -55,16 +54,9 @@ public:
 protected:
     // Clamps, compares and stores the wrap width; a derived option may clamp otherwise.
     virtual void UpdateWrapByte(int value);
-    void StoreWrapByte(int v) { Store(wrapByte_, v); }
+    void StoreWrapByte(int v) { SetField(wrapByte_, v); }
 
 private:
-    template <class T>
-    void Store(T& field, const T& v) {
-        if (field == v) return;
-        field = v;
-        Changed();
-    }
-
     bool followRetMark_ = false;
     bool followPunctuation_ = false;
     std::string followStr_;
