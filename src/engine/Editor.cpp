@@ -459,9 +459,11 @@ void TEditor::ShareRowList(TEditor* Other) {
     // Viewing the list already viewed would detach from it and, as its last editor, free it.
     if (!Other || Other->FList == FList) return;
     if (!IsSelectionEmpty()) CleanSelection();
+    FLines->ListChanging();
     DetachEditor(FList, this);
     FList = Other->FList;
     FList->AddEditor(this);
+    FLines->ListChanged();
     FColRemembered = false;
     const int n = FList->Count();
     const int maxRow = n > 0 && FList->GetRowAttribute(n - 1) == raEof ? n - 1 : n;

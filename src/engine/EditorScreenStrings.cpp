@@ -460,7 +460,8 @@ void TEditorScreenStrings::UnwrapAll() {
 void TEditorScreenStrings::ClampEditorsCaret() {
     const int n = Count();
     const int maxRow = n > 0 && GetRowAttribute(n - 1) == raEof ? n - 1 : n;
-    for (IRowListView* e : FEditors) e->ClampCaret(maxRow);
+    for (IRowListView* e : FEditors)
+        if (!e->Destroying()) e->ClampCaret(maxRow);
 }
 
 void TEditorScreenStrings::CleanEditorSelections() {
@@ -498,8 +499,11 @@ void TEditorScreenStrings::SetUpdateState(bool updating) {
 
 void TEditorScreenStrings::NotifyEditors() {
     const std::vector<IRowListView*> editors = FEditors;
+    // An editor being destroyed may still be attached (its Lines batch ends first): it
+    // repaints nothing.
     for (IRowListView* e : editors)
-        if (std::find(FEditors.begin(), FEditors.end(), e) != FEditors.end()) e->DoChange();
+        if (std::find(FEditors.begin(), FEditors.end(), e) != FEditors.end() && !e->Destroying())
+            e->DoChange();
 }
 
 }  // namespace tev::engine

@@ -113,6 +113,28 @@ void TEditorStrings::Clear() {
     List().Clear();
 }
 
+TEditorStrings::~TEditorStrings() {
+    if (!updatingList_) return;
+    try {
+        updatingList_->EndUpdate();
+    } catch (...) {
+        // A view's change handler raised; a destructor cannot pass that on.
+    }
+}
+
+void TEditorStrings::ListChanging() {
+    if (!updatingList_) return;
+    TEditorScreenStrings* list = updatingList_;
+    updatingList_ = nullptr;
+    list->EndUpdate();
+}
+
+void TEditorStrings::ListChanged() {
+    if (updateCount_ == 0 || updatingList_) return;
+    updatingList_ = &List();
+    updatingList_->BeginUpdate();
+}
+
 void TEditorStrings::BeginUpdate() {
     if (updateCount_++ > 0) return;
     updatingList_ = &List();
@@ -125,9 +147,11 @@ void TEditorStrings::BeginUpdate() {
 
 void TEditorStrings::EndUpdate() {
     if (updateCount_ == 0 || --updateCount_ > 0) return;
-    TEditorScreenStrings* list = updatingList_;
-    updatingList_ = nullptr;
-    list->EndUpdate();
+    TEditorScreenStrings* list = updatingList_ ? updatingList_ : &List();
+    if (updatingList_) {
+        updatingList_ = nullptr;
+        list->EndUpdate();
+    }
     FEditor->ShowUnderline();
     FEditor->EndCaretHide();
     FEditor->SetBulkChange(false);

@@ -17,6 +17,8 @@ class TEditorStrings {
 public:
     // Works on the row list the editor shows at the time of each call.
     explicit TEditorStrings(IRowListView* editor) : FEditor(editor) {}
+    // A batch still open ends on the row list; the editor is going and is not restored.
+    ~TEditorStrings();
     TEditorStrings(const TEditorStrings&) = delete;
     TEditorStrings& operator=(const TEditorStrings&) = delete;
 
@@ -48,6 +50,10 @@ public:
     // A batch of operations repaints once, at the end.
     void BeginUpdate();
     void EndUpdate();
+    // Called by the editor before and after it shows another row list: an open batch ends
+    // on the old list, which may go with its last editor, and goes on on the new one.
+    void ListChanging();
+    void ListChanged();
 
     void Assign(const platform::TStringList& source);
 

@@ -206,6 +206,32 @@ TEST_F(EditorTest, SharingAnotherListPutsTheCaretOnALegalPlaceOfIt) {
     EXPECT_EQ(editor->Col(), 2) << "not inside い";
 }
 
+// A batch of Lines is held on the list the editor shows: it moves with the editor to
+// another list (the first one goes with its last editor) and ends when the editor goes.
+TEST_F(EditorTest, ALinesBatchFollowsTheEditorsListAndEndsWithTheEditor) {
+    auto other = TEditor::Create();
+    other->Lines().SetTextStr("x\r\n");
+    int changes = 0;
+    other->OnChange = [&](platform::TPersistent*) { ++changes; };
+
+    editor->Lines().BeginUpdate();
+    editor->Lines().Add("a");
+    editor->ShareRowList(other.get());
+    other->Lines().Add("y");
+    EXPECT_EQ(changes, 0) << "the batch goes on on the shared list";
+    editor->Lines().EndUpdate();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(editor->CaretHideCount(), 0);
+
+    editor->Lines().BeginUpdate();
+    editor->Lines().Add("b");
+    editor.reset();
+    EXPECT_EQ(changes, 2) << "the batch ended with the editor";
+    other->Lines().Add("c");
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(other->Lines().Text(), "x\r\ny\r\nb\r\nc\r\n");
+}
+
 TEST_F(EditorTest, TheLinesPropertyGoesThroughTheFacade) {
     Attach();
     WrapAt(20);
