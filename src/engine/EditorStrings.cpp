@@ -1,5 +1,7 @@
 #include "engine/EditorStrings.h"
 
+#include <exception>
+
 #include "engine/UpdateGuard.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
@@ -148,15 +150,23 @@ void TEditorStrings::BeginUpdate() {
 void TEditorStrings::EndUpdate() {
     if (updateCount_ == 0 || --updateCount_ > 0) return;
     TEditorScreenStrings* list = updatingList_ ? updatingList_ : &List();
+    // A view's change handler may raise when the list reports the batch: the editor comes
+    // out of the batch all the same (caret shown, drawing on) before that goes on.
+    std::exception_ptr failed;
     if (updatingList_) {
         updatingList_ = nullptr;
-        list->EndUpdate();
+        try {
+            list->EndUpdate();
+        } catch (...) {
+            failed = std::current_exception();
+        }
     }
     FEditor->ShowUnderline();
     FEditor->EndCaretHide();
     FEditor->SetBulkChange(false);
     FEditor->UpdateCaret();
     FEditor->SetRedraw(true);
+    if (failed) std::rethrow_exception(failed);
     list->RefreshEditors();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "RowListFakes.h"
@@ -122,6 +123,25 @@ TEST(EditorStrings, ABatchRepaintsOnceAtTheEnd) {
     EXPECT_FALSE(view.bulk);
     EXPECT_EQ(view.redraw, (std::vector<bool>{false, true}));
     EXPECT_EQ(lines.Count(), 5);
+}
+
+// A view whose change handler raises when the batch is reported: the editor still comes
+// out of the batch, its caret shown and drawing on.
+TEST(EditorStrings, ABatchEndsForTheEditorEvenWhenAChangeHandlerRaises) {
+    struct TRaisingView : TFakeView {
+        void DoChange() override {
+            TFakeView::DoChange();
+            throw std::runtime_error("change");
+        }
+    } view;
+    TEditorStrings lines(&view);
+    lines.BeginUpdate();
+    lines.Add("a");
+    EXPECT_THROW(lines.EndUpdate(), std::runtime_error);
+    EXPECT_EQ(view.caretHidden, 0);
+    EXPECT_EQ(view.underlineHidden, 0);
+    EXPECT_FALSE(view.bulk);
+    EXPECT_EQ(view.redraw, (std::vector<bool>{false, true}));
 }
 
 TEST(EditorStrings, AssignTakesTheTextAndPutsTheCaretAfterIt) {
