@@ -354,10 +354,12 @@ void TEditor::AttachFountain(TFountainBase* Fountain) {
     if (TNotifyEventList* changes = Fountain->ChangeList())
         changes->Add(TNotifyMethod(this, &TEditor::PropertyChanged));
     Fountain->AddFreeNotification(this, [this] {
-        // The fountain is being destroyed: drop it without touching it.
+        // The fountain is being destroyed: drop it without touching it. Only the reference
+        // editor parses the shared rows again: another view of them may still hold the same
+        // fountain until it hears of its end too.
         FFountain = nullptr;
         if (FDestroying) return;
-        FList->InitRowStates();
+        if (FList->Editor() == this) FList->InitRowStates();
         if (HandleAllocated()) FSurface->InvalidateAll();
     });
 }

@@ -116,6 +116,21 @@ TEST_F(EditorTest, AnAttachedFountainColoursUntilItIsDestroyed) {
     EXPECT_EQ(editor->Lines().Count(), 4);
 }
 
+// Two views of one list with the same fountain: whichever hears of its destruction first,
+// nobody parses with it any more (it is half destroyed by then).
+TEST_F(EditorTest, AFountainOfTwoViewsOfOneListGoesWithoutBeingParsedAgain) {
+    SetText("one\r\ntwo");
+    auto other = TEditor::Create();
+    other->ShareRowList(editor.get());
+    auto fountain = std::make_unique<TTestFountain>();
+    other->SetFountain(fountain.get());  // the view that is not the reference hears first
+    editor->SetFountain(fountain.get());
+    fountain.reset();
+    EXPECT_EQ(editor->Fountain(), nullptr);
+    EXPECT_EQ(other->Fountain(), nullptr);
+    EXPECT_EQ(editor->List().StatesFountain(), editor->ActiveFountain());
+}
+
 TEST_F(EditorTest, ViewAndReservedWordChangesParseTheRowsAgain) {
     SetText("one\r\ntwo");
     auto& own = static_cast<TTestViewFountain&>(editor->View().Fountain());
