@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -84,8 +85,24 @@ int ProcessPendingCalls() {
         calls.swap(Q().calls);
     }
     int n = 0;
-    for (auto& fn : calls) {
-        fn();
+    while (!calls.empty()) {
+        const std::function<void()> fn = std::move(calls.front());
+        calls.pop_front();
+        try {
+            fn();
+        } catch (...) {
+            // The calls behind it keep their turn: dropping them would lose posted work and
+            // leave a worker in SendToMainThread waiting for ever.
+            std::function<void()> wakeup;
+            {
+                std::lock_guard lock(Q().mutex);
+                Q().calls.insert(Q().calls.begin(), std::make_move_iterator(calls.begin()),
+                                 std::make_move_iterator(calls.end()));
+                wakeup = Q().wakeup;
+            }
+            if (wakeup && !calls.empty()) wakeup();
+            throw;
+        }
         ++n;
     }
     return n;

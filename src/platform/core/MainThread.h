@@ -20,7 +20,8 @@ void PostToMainThread(std::function<void()> fn);
 // the main thread. An exception thrown by `fn` is rethrown in the caller.
 void SendToMainThread(const std::function<void()>& fn);
 
-// Runs every call queued so far, on the main thread. Returns how many ran.
+// Runs every call queued so far, on the main thread. Returns how many ran. An exception of
+// a call reaches the caller; the calls behind it stay queued for the next round.
 int ProcessPendingCalls();
 
 // Called (from any thread) whenever a call is queued, so that the event loop wakes up.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include "platform/core/MainThread.h"
@@ -115,4 +116,17 @@ TEST(MainThread, WorkerCallsRunOnTheMainThread) {
     worker.join();
     EXPECT_EQ(value, 11);
     EXPECT_TRUE(ranOnMain);
+}
+
+TEST(MainThread, ACallThatThrowsLeavesTheCallsBehindItQueued) {
+    tev::platform::SetMainThread();
+    int ran = 0;
+    // Behind a failing call may wait a worker's SendToMainThread, which returns only when its
+    // call has run.
+    tev::platform::PostToMainThread([] { throw std::runtime_error("failed"); });
+    tev::platform::PostToMainThread([&] { ++ran; });
+    EXPECT_THROW(tev::platform::ProcessPendingCalls(), std::runtime_error);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(tev::platform::ProcessPendingCalls(), 1);
+    EXPECT_EQ(ran, 1);
 }
