@@ -1,6 +1,8 @@
 #include "platform/core/Graphics.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 
 namespace tev::platform {
@@ -126,13 +128,16 @@ std::optional<TColor> StringToColor(std::string_view text) {
     return ParseNumber(text);
 }
 
+// Sizes and heights come from stored settings and streams, so any int may arrive: the
+// arithmetic runs in 64 bits and the result is kept within int.
 int TFont::Height() const {
-    return -((size_ * kPixelsPerInch + 36) / 72);
+    const std::int64_t h = -((std::int64_t{size_} * kPixelsPerInch + 36) / 72);
+    return static_cast<int>(std::clamp<std::int64_t>(h, INT_MIN, INT_MAX));
 }
 
 void TFont::SetHeight(int v) {
-    const int px = v < 0 ? -v : v;
-    SetSize((px * 72 + kPixelsPerInch / 2) / kPixelsPerInch);
+    const std::int64_t px = v < 0 ? -std::int64_t{v} : v;
+    SetSize(static_cast<int>((px * 72 + kPixelsPerInch / 2) / kPixelsPerInch));
 }
 
 void TFont::Assign(const TFont& other) {

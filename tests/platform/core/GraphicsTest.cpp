@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace tev::platform;
 
 TEST(Graphics, ColorTextRoundTrips) {
@@ -37,4 +39,16 @@ TEST(Graphics, FontNotifiesOnlyOnRealChange) {
     EXPECT_EQ(font.Height(), -13);
     font.SetHeight(-16);
     EXPECT_EQ(font.Size(), 12);
+}
+
+TEST(Graphics, FontHeightOfExtremeStoredValues) {
+    // A settings file or stream may carry any size or height.
+    TFont font;
+    font.SetHeight(INT_MIN);
+    EXPECT_EQ(font.Size(), 1610612736);
+    EXPECT_LT(font.Height(), 0);
+    font.SetSize(INT_MAX);
+    EXPECT_EQ(font.Height(), INT_MIN);
+    font.SetSize(INT_MIN);
+    EXPECT_EQ(font.Height(), INT_MAX);
 }
