@@ -10,6 +10,7 @@
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/FileAccess.h"
+#include "platform/core/UpdateGuard.h"
 
 namespace tev::foundation {
 namespace {
@@ -488,28 +489,27 @@ void TMemIniFile::EraseSection(std::string_view section) {
     indexValid_ = false;
 }
 
+// A file may repeat a key or a section, which a list that refuses duplicates throws at; the
+// guards end the list's batch all the same.
 void TMemIniFile::ReadSection(std::string_view section, platform::TStringList& names) const {
-    names.BeginUpdate();
+    platform::TUpdateGuard guard(names);
     names.Clear();
     if (const Section* s = FindSection(section)) {
         for (int i = 0; i < s->lines.Count(); ++i)
             if (s->lines[i].find('=') != std::string::npos) names.Add(s->lines.Names(i));
     }
-    names.EndUpdate();
 }
 
 void TMemIniFile::ReadSections(platform::TStringList& names) const {
-    names.BeginUpdate();
+    platform::TUpdateGuard guard(names);
     for (const Section& s : sections_) names.Add(s.name);
-    names.EndUpdate();
 }
 
 void TMemIniFile::ReadSectionValues(std::string_view section, platform::TStringList& lines) const {
-    lines.BeginUpdate();
+    platform::TUpdateGuard guard(lines);
     lines.Clear();
     if (const Section* s = FindSection(section))
         for (int i = 0; i < s->lines.Count(); ++i) lines.Add(s->lines[i]);
-    lines.EndUpdate();
 }
 
 platform::TFileResult TMemIniFile::UpdateFile() {

@@ -38,6 +38,18 @@ TEST(IniFile, ParsesLinesAsTheWindowsVersionWroteThem) {
     EXPECT_EQ(ini.ReadString("main", "Width", "-"), "-");
 }
 
+TEST(IniFile, AListThatRefusesARepeatedSectionEndsItsBatch) {
+    TMemIniFile ini(kLegacy);
+    TStringList sections;
+    sections.SetSorted(true);
+    sections.SetDuplicates(tev::platform::TDuplicates::dupError);
+    int changes = 0;
+    sections.OnChange = [&] { ++changes; };
+    EXPECT_THROW(ini.ReadSections(sections), tev::platform::EStringListError);  // Main, MAIN
+    EXPECT_EQ(sections.UpdateCount(), 0);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST(IniFile, TypedValuesAndTheirDefaults) {
     TMemIniFile ini("");
     struct Case {

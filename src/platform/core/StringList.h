@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/UpdateGuard.h"
+
 namespace tev::platform {
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
@@ -109,16 +111,15 @@ public:
         std::swap(items_.at(static_cast<size_t>(a)), items_.at(static_cast<size_t>(b)));
         Changed();
     }
+    // A duplicate that dupError refuses ends the batch with what was added so far.
     void Assign(const TStringListT& other) {
-        BeginUpdate();
+        TUpdateGuard guard(*this);
         Clear();
         for (const Item& it : other.items_) AddObject(it.text, it.object);
-        EndUpdate();
     }
     void AddStrings(const TStringListT& other) {
-        BeginUpdate();
+        TUpdateGuard guard(*this);
         for (const Item& it : other.items_) AddObject(it.text, it.object);
-        EndUpdate();
     }
 
     int CompareStrings(View a, View b) const {
@@ -212,7 +213,7 @@ public:
     }
     // Split at CR LF, CR or LF; a final line break adds no empty item.
     void SetText(View text) {
-        BeginUpdate();
+        TUpdateGuard guard(*this);
         Clear();
         size_t start = 0;
         const size_t n = text.size();
@@ -224,7 +225,6 @@ public:
             if (i < n && text[i] == Char('\n')) ++i;
             start = i;
         }
-        EndUpdate();
     }
 
     // Comma-separated items; items holding a blank, a control character, a comma or a
@@ -256,7 +256,7 @@ public:
         return out;
     }
     void SetDelimitedText(View text, Char delimiter, Char quote) {
-        BeginUpdate();
+        TUpdateGuard guard(*this);
         Clear();
         const size_t n = text.size();
         auto blank = [&](size_t i) {
@@ -296,7 +296,6 @@ public:
                 while (p < n && blank(p)) ++p;
             }
         }
-        EndUpdate();
     }
 
     void BeginUpdate() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -99,6 +100,30 @@ TEST(StringList, BatchedChangesNotifyOnce) {
     list.BeginUpdate();
     list.EndUpdate();
     EXPECT_EQ(changes, 1);
+}
+
+TEST(StringList, ABatchThatADuplicateStopsStillEnds) {
+    TStringList twice;
+    twice.Add("a");
+    twice.Add("A");
+    const std::function<void(TStringList&)> batches[] = {
+        [&](TStringList& l) { l.Assign(twice); },
+        [&](TStringList& l) { l.AddStrings(twice); },
+        [](TStringList& l) { l.SetText("a\r\nA"); },
+        [](TStringList& l) { l.SetCommaText("a,A"); },
+    };
+    for (const auto& batch : batches) {
+        TStringList list;
+        list.SetSorted(true);
+        list.SetDuplicates(TDuplicates::dupError);
+        int changes = 0;
+        list.OnChange = [&] { ++changes; };
+        EXPECT_THROW(batch(list), tev::platform::EStringListError);
+        EXPECT_EQ(list.UpdateCount(), 0);
+        EXPECT_EQ(changes, 1);  // what the batch added before the duplicate
+        list.Add("b");
+        EXPECT_EQ(changes, 2);
+    }
 }
 
 TEST(MainThread, WorkerCallsRunOnTheMainThread) {
