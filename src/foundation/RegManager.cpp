@@ -8,6 +8,7 @@
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/UpdateGuard.h"
 
 namespace tev::foundation {
 namespace {
@@ -216,12 +217,6 @@ std::string ReadIn(Session& s, std::string_view section, std::string_view ident,
     return s.Read(section, ident).value_or(std::string(def));
 }
 
-struct UpdateGuard {
-    platform::TStringList& list;
-    explicit UpdateGuard(platform::TStringList& l) : list(l) { list.BeginUpdate(); }
-    ~UpdateGuard() { list.EndUpdate(); }
-};
-
 }  // namespace
 
 // --- items ---
@@ -404,7 +399,7 @@ void TRegFiler::WriteFont(const platform::TFont* font) {
 void TRegFiler::ReadStrings(platform::TStringList* list) {
     if (!current_ || !list) return;
     const std::string section = current_->Section(), ident = current_->Ident();
-    UpdateGuard guard(*list);
+    platform::TUpdateGuard guard(*list);
     list->Clear();
     std::vector<std::string> lines;
     try {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/Cp932.h"
+#include "platform/core/UpdateGuard.h"
 
 namespace tev::platform {
 namespace {
@@ -250,15 +251,6 @@ struct StreamError {
 [[noreturn]] void Fail(std::string message) {
     throw StreamError{std::move(message)};
 }
-
-template <class Guarded>
-struct UpdateGuard {
-    Guarded& g;
-    explicit UpdateGuard(Guarded& x) : g(x) { g.BeginUpdate(); }
-    ~UpdateGuard() { g.EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-};
 
 class Reader {
 public:
@@ -529,7 +521,7 @@ private:
 
     void Strings(TStringList& list) {
         if (Byte() != vaList) Fail("a list of strings was expected");
-        UpdateGuard guard(list);
+        TUpdateGuard guard(list);
         list.Clear();
         for (int n = 0; Peek() != vaNull; ++n) {
             if (n >= kMaxListItems) Fail("too many strings");
@@ -540,7 +532,7 @@ private:
 
     void Collection(TCollection& c, int depth) {
         if (Byte() != vaCollection) Fail("a collection was expected");
-        UpdateGuard guard(c);
+        TUpdateGuard guard(c);
         c.Clear();
         for (int n = 0; Peek() != vaNull; ++n) {
             if (n >= kMaxCollectionItems) Fail("too many collection items");

@@ -1,5 +1,7 @@
 #include "platform/core/PropertyTable.h"
 
+#include "platform/core/UpdateGuard.h"
+
 namespace tev::platform {
 
 bool SameIdent(std::string_view a, std::string_view b) {
@@ -201,11 +203,7 @@ void TCollection::Assign(const TPersistent& source) {
     const auto* other = dynamic_cast<const TCollection*>(&source);
     if (!other)
         throw EConvertError("Cannot assign a " + source.ClassName() + " to a " + ClassName());
-    BeginUpdate();
-    struct Guard {
-        TCollection& c;
-        ~Guard() { c.EndUpdate(); }
-    } guard{*this};
+    TUpdateGuard guard(*this);
     items_.clear();
     for (const auto& item : other->items_) Add().Assign(*item);
 }
