@@ -57,9 +57,10 @@ constexpr std::array<std::uint8_t, 63> kKanaCell = {
 // voiced, DF semi-voiced, anything else none) where a full-width kana exists for the two;
 // returns whether the mark was used.
 bool KanaToJis(std::uint8_t kana, int mark, std::string& out) {
-    const std::uint8_t cell = kKanaCell[kana - 0xA1];
-    const bool rowOne = kana <= 0xA5 || kana == 0xB0 || kana >= 0xDE;
-    out += static_cast<char>(rowOne ? 0x21 : 0x25);
+    const std::uint16_t jis = HalfKanaJisCode(kana);
+    const std::uint8_t cell = jis & 0xFF;
+    const bool rowOne = (jis >> 8) == 0x21;
+    out += static_cast<char>(jis >> 8);
     int add = 0;
     if (!rowOne) {
         if (mark == 0xDE &&
@@ -220,6 +221,12 @@ std::uint16_t SjisToJisCode(std::uint8_t s1, std::uint8_t s2) {
     }
     if (j1 > 0x7E) return 0;
     return static_cast<std::uint16_t>((j1 << 8) | j2);
+}
+
+std::uint16_t HalfKanaJisCode(std::uint8_t kana) {
+    if (!IsHalfKana(kana)) return 0;
+    const bool rowOne = kana <= 0xA5 || kana == 0xB0 || kana >= 0xDE;
+    return static_cast<std::uint16_t>((rowOne ? 0x2100 : 0x2500) | kKanaCell[kana - 0xA1]);
 }
 
 void JisToSjisPair(std::uint8_t j1, std::uint8_t j2, std::string& out) {

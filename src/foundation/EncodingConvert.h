@@ -57,6 +57,10 @@ std::string SjisTextToJis(std::string_view text, bool endWithJ, TConvertCounts* 
 std::uint16_t JisToSjisCode(std::uint8_t j1, std::uint8_t j2);
 // 0 when the Shift-JIS pair (a lead and a trail byte) lies beyond JIS X 0208's rows.
 std::uint16_t SjisToJisCode(std::uint8_t s1, std::uint8_t s2);
+// The JIS X 0208 code of the full-width form of half-width kana A1-DF: row 1 for the
+// punctuation, the long-vowel mark and the two sound marks, row 5 for the katakana; 0 for
+// any other byte.
+std::uint16_t HalfKanaJisCode(std::uint8_t kana);
 void JisToSjisPair(std::uint8_t j1, std::uint8_t j2, std::string& out);
 void SjisToJisPair(std::uint8_t s1, std::uint8_t s2, std::string& out);
 // Append the full-width JIS pair of the half-width kana at `pos` (in EUC-JP its 8E prefix

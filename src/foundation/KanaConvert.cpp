@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/EncodingConvert.h"
 #include "foundation/StringUtils.h"
 #include "foundation/WidthConvert.h"
 
@@ -13,24 +14,12 @@ constexpr std::uint8_t kSemiVoicedMark = 0xDF;         // ﾟ
 constexpr std::uint16_t kFullVoicedMark = 0x814A;      // ゛
 constexpr std::uint16_t kFullSemiVoicedMark = 0x814B;  // ゜
 
-// The JIS X 0208 row-5 cell of each half-width kana A6-DD (0: none; A1-A5 and B0 go
-// through the symbol table).
-constexpr std::array<std::uint8_t, 0xDE - 0xA6> kHalfToCell = {
-    0x72,                          // A6 ｦ
-    0x21, 0x23, 0x25, 0x27, 0x29,  // A7-AB ｧｨｩｪｫ
-    0x63, 0x65, 0x67, 0x43,        // AC-AF ｬｭｮｯ
-    0x00,                          // B0 ｰ
-    0x22, 0x24, 0x26, 0x28, 0x2A,  // B1-B5 ｱｲｳｴｵ
-    0x2B, 0x2D, 0x2F, 0x31, 0x33,  // B6-BA ｶｷｸｹｺ
-    0x35, 0x37, 0x39, 0x3B, 0x3D,  // BB-BF ｻｼｽｾｿ
-    0x3F, 0x41, 0x44, 0x46, 0x48,  // C0-C4 ﾀﾁﾂﾃﾄ
-    0x4A, 0x4B, 0x4C, 0x4D, 0x4E,  // C5-C9 ﾅﾆﾇﾈﾉ
-    0x4F, 0x52, 0x55, 0x58, 0x5B,  // CA-CE ﾊﾋﾌﾍﾎ
-    0x5E, 0x5F, 0x60, 0x61, 0x62,  // CF-D3 ﾏﾐﾑﾒﾓ
-    0x64, 0x66, 0x68,              // D4-D6 ﾔﾕﾖ
-    0x69, 0x6A, 0x6B, 0x6C, 0x6D,  // D7-DB ﾗﾘﾙﾚﾛ
-    0x6F, 0x73,                    // DC-DD ﾜﾝ
-};
+// The JIS X 0208 row-5 cell of a half-width kana byte; 0 for the bytes without one (A1-A5
+// and B0 go through the symbol table, DE and DF stand alone).
+std::uint8_t HalfKanaCell(std::uint8_t b) {
+    const std::uint16_t jis = HalfKanaJisCode(b);
+    return (jis >> 8) == 0x25 ? static_cast<std::uint8_t>(jis & 0xFF) : 0;
+}
 
 bool TakesVoicedMark(std::uint8_t b) {
     return (b >= 0xB6 && b <= 0xC4) || (b >= 0xCA && b <= 0xCE);
@@ -50,7 +39,7 @@ const std::array<HalfForm, 0x77>& CellToHalf() {
     static const std::array<HalfForm, 0x77> table = [] {
         std::array<HalfForm, 0x77> t{};
         for (unsigned b = 0xA6; b <= 0xDD; ++b) {
-            const std::uint8_t cell = kHalfToCell[b - 0xA6];
+            const std::uint8_t cell = HalfKanaCell(static_cast<std::uint8_t>(b));
             if (cell == 0) continue;
             const auto kana = static_cast<std::uint8_t>(b);
             t[cell] = {kana, 0};
@@ -76,29 +65,11 @@ void AppendCode(std::string& out, std::uint16_t code) {
 }  // namespace
 
 std::uint16_t SjisToJisCode(std::uint16_t sjis) {
-    unsigned lead = sjis >> 8, trail = sjis & 0xFF;
-    unsigned row = (lead - (lead < 0xA0 ? 0x81 : 0xC1)) * 2 + 0x21;
-    unsigned cell;
-    if (trail > 0x9E) {
-        ++row;
-        cell = trail - 0x7E;
-    } else if (trail >= 0x80) {
-        cell = trail - 0x20;
-    } else {
-        cell = trail - 0x1F;
-    }
-    return static_cast<std::uint16_t>(((row & 0xFF) << 8) | (cell & 0xFF));
+    return SjisToJisCode(static_cast<std::uint8_t>(sjis >> 8), static_cast<std::uint8_t>(sjis));
 }
 
 std::uint16_t JisToSjisCode(std::uint16_t jis) {
-    const unsigned row = jis >> 8, cell = jis & 0xFF;
-    const unsigned lead = (row + 1) / 2 + (row <= 0x5E ? 0x70 : 0xB0);
-    unsigned trail;
-    if (row % 2 == 1)
-        trail = cell + (cell < 0x60 ? 0x1F : 0x20);
-    else
-        trail = cell + 0x7E;
-    return static_cast<std::uint16_t>(((lead & 0xFF) << 8) | (trail & 0xFF));
+    return JisToSjisCode(static_cast<std::uint8_t>(jis >> 8), static_cast<std::uint8_t>(jis));
 }
 
 std::string CodeToSjisString(std::uint16_t code) {
@@ -122,7 +93,7 @@ std::uint16_t SymbolToFullWidthCode(std::uint8_t b) {
 
 std::string HalfToFullWidth(std::uint8_t b, std::uint8_t mark, bool& markUsed) {
     markUsed = false;
-    const std::uint8_t cell = b >= 0xA6 && b <= 0xDD ? kHalfToCell[b - 0xA6] : 0;
+    const std::uint8_t cell = HalfKanaCell(b);
     if (cell != 0) {
         std::uint8_t c = cell;
         std::uint16_t separateMark = 0;
