@@ -8,43 +8,21 @@ namespace {
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-struct StoreTables {
-    std::array<std::int8_t, 256> base64;    // -1 for bytes outside the alphabet
-    std::array<bool, 128> mustEncodeD;      // only set D and the blanks are direct
-    std::array<bool, 128> mustEncodeDAndO;  // set O is direct as well
-};
-
-// Built from the texts that define each set, once, on first use from any thread.
-const StoreTables& Store() {
-    static const StoreTables tables = [] {
-        constexpr std::string_view setD =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789'(),-./:?";
-        constexpr std::string_view setO = "!\"#$%&*;<=>@[]^_`{|}";
-        constexpr std::string_view blanks = "\t\r\n ";
-        StoreTables t;
-        t.base64.fill(-1);
-        for (std::size_t i = 0; i < kBase64Alphabet.size(); ++i)
-            t.base64[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<std::int8_t>(i);
-        t.mustEncodeD.fill(true);
-        for (char c : setD) t.mustEncodeD[static_cast<unsigned char>(c)] = false;
-        for (char c : blanks) t.mustEncodeD[static_cast<unsigned char>(c)] = false;
-        t.mustEncodeDAndO = t.mustEncodeD;
-        for (char c : setO) t.mustEncodeDAndO[static_cast<unsigned char>(c)] = false;
-        return t;
-    }();
-    return tables;
+// Outside a run the store encoder writes set D and the blanks as themselves, and set O too
+// when asked; everything else, the plus sign included, opens a run.
+bool StoreMustEncode(char16_t u, bool directSetO) {
+    const std::uint8_t cls = Utf7DirectClass(u);
+    return !(cls == kUtf7Direct || (directSetO && cls == kUtf7SetO));
 }
 
 }  // namespace
 
 void InitUtf7Tables() {
-    Store();
+    // The tables are constants, complete before any thread can use them.
 }
 
 TUtf7Status Utf7EncodeBuffer(const char16_t*& src, const char16_t* srcEnd, char*& dst, char* dstEnd,
                              bool verbose, bool directSetO) {
-    const StoreTables& t = Store();
-    const auto& mustEncode = directSetO ? t.mustEncodeDAndO : t.mustEncodeD;
     auto put = [&](char c) {
         if (dst >= dstEnd) return false;
         *dst++ = c;
@@ -56,7 +34,7 @@ TUtf7Status Utf7EncodeBuffer(const char16_t*& src, const char16_t* srcEnd, char*
     for (;;) {
         const bool atEnd = src >= srcEnd;
         const char16_t u = atEnd ? 0 : *src;
-        const bool encode = !atEnd && (u > 0x7F || mustEncode[u]);
+        const bool encode = !atEnd && StoreMustEncode(u, directSetO);
         if (inRun && !encode) {
             if (bitCount > 0) {
                 if (!put(kBase64Alphabet[(bits << (6 - bitCount)) & 0x3F]))
@@ -97,7 +75,6 @@ TUtf7Status Utf7EncodeBuffer(const char16_t*& src, const char16_t* srcEnd, char*
 
 TUtf7Status Utf7DecodeBuffer(const char*& src, const char* srcEnd, char16_t*& dst,
                              char16_t* dstEnd) {
-    const StoreTables& t = Store();
     TUtf7Status status = usOk;
     bool inRun = false, firstChar = false, wroteUnit = false;
     std::uint32_t bits = 0;
@@ -106,10 +83,10 @@ TUtf7Status Utf7DecodeBuffer(const char*& src, const char* srcEnd, char16_t*& ds
         const bool atEnd = src >= srcEnd;
         const auto b = atEnd ? 0 : static_cast<unsigned char>(*src);
         if (inRun) {
-            const int v = atEnd ? -1 : t.base64[b];
-            if (v >= 0) {
+            const std::uint8_t v = atEnd ? kNotBase64 : Base64Value(b);
+            if (v != kNotBase64) {
                 firstChar = false;
-                bits = (bits << 6) | static_cast<std::uint32_t>(v);
+                bits = (bits << 6) | v;
                 bitCount += 6;
                 if (bitCount >= 16) {
                     if (dst >= dstEnd) return usTargetExhausted;

@@ -56,8 +56,8 @@ inline std::uint8_t Utf7DirectClass(char16_t unit) {
 // Store codec.
 enum TUtf7Status { usOk = 0, usMalformed = 1, usTargetExhausted = 2 };
 
-// Builds the store codec's tables; safe from any thread, and every store call makes sure of
-// it, so calling it early only moves the one-time cost.
+// The store codec shares the constant tables above, so there is nothing left to build;
+// kept for the callers that prepare the codec before threads start.
 void InitUtf7Tables();
 
 // Encodes [src, srcEnd) into [dst, dstEnd), advancing both. Verbose closes every run with
