@@ -1,9 +1,9 @@
 #include "foundation/CharCode.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "platform/core/Cp932.h"
+#include "platform/core/SystemInfo.h"
 
 namespace tev::foundation {
 namespace {
@@ -193,12 +193,7 @@ std::string WideToSJIS(std::u16string_view wide) {
 }
 
 bool IsJapaneseLocale() {
-    // The same precedence as the C library's own locale lookup, without changing it.
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return v[0] == 'j' && v[1] == 'a';
-    }
-    return false;
+    return platform::UserLocaleIsJapanese();
 }
 
 std::u16string AnsiToWideJ(std::string_view text) {

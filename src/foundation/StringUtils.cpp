@@ -3,7 +3,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <tuple>
 
 #include "foundation/CharCode.h"
@@ -80,13 +79,6 @@ void SplitAt(std::basic_string_view<Char> text, std::size_t p, std::size_t sepLe
 TDateMacroClock& DateClock() {
     static TDateMacroClock clock;
     return clock;
-}
-
-TDateTimeParts SystemNow() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 struct Era {
@@ -313,7 +305,7 @@ void SetDateMacroClock(TDateMacroClock clock) {
 }
 
 std::string ExpandDateMacros(std::string_view text) {
-    const TDateTimeParts now = DateClock() ? DateClock()() : SystemNow();
+    const TDateTimeParts now = DateClock() ? DateClock()() : platform::LocalDateTimeNow();
     const std::string yyyy = Digits(now.Year, 4), yy = Digits(now.Year % 100, 2);
     const std::string mm = Digits(now.Month, 2), dd = Digits(now.Day, 2);
     const std::string hh = Digits(now.Hour, 2), nn = Digits(now.Minute, 2),

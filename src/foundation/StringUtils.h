@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/StringList.h"
+#include "platform/core/SystemInfo.h"
 
 namespace tev::foundation {
 
@@ -68,14 +69,7 @@ int CountCharsNoBreaks(std::string_view text);
 int CountWords(const platform::TStringList& lines);
 
 // Fixed phrases and captions.
-struct TDateTimeParts {
-    int Year = 0;
-    int Month = 1;
-    int Day = 1;
-    int Hour = 0;
-    int Minute = 0;
-    int Second = 0;
-};
+using TDateTimeParts = platform::TLocalDateTime;
 using TDateMacroClock = std::function<TDateTimeParts()>;
 // Replaces the local clock the date macros read; an empty clock restores it.
 void SetDateMacroClock(TDateMacroClock clock);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 namespace tev::platform {
@@ -36,6 +37,22 @@ std::string OperatingSystemText() {
     if (uname(&u) != 0) return pretty;
     const std::string kernel = std::string(u.sysname) + " " + u.release + " " + u.machine;
     return pretty.empty() ? kernel : pretty + " [" + kernel + "]";
+}
+
+bool UserLocaleIsJapanese() {
+    // The same precedence as the C library's own locale lookup, without changing it.
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return v[0] == 'j' && v[1] == 'a';
+    }
+    return false;
+}
+
+TLocalDateTime LocalDateTimeNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 }  // namespace tev::platform
