@@ -67,7 +67,13 @@ std::shared_ptr<TExecExe> TExecExe::Create(std::u16string fileName, std::u16stri
 }
 
 void TExecExe::Execute() {
-    const bool launched = Launch();
+    bool launched = false;
+    try {
+        launched = Launch();
+    } catch (...) {
+        // An exception leaving this detached thread would end the program; a hand-over that
+        // threw is reported as failed like any other.
+    }
     // The posted call holds the last reference, so the worker is freed after its report.
     platform::PostToMainThread([self = shared_from_this(), launched] {
         if (!launched && self->onError_) self->onError_(*self);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "common/TempFolder.h"
@@ -45,6 +46,7 @@ protected:
         TShellThreadHooks hooks;
         hooks.StartProgram = [this](const std::vector<std::string>& argv, const std::string& dir) {
             started.push_back({argv, dir});
+            if (startThrows) throw std::runtime_error("cannot start");
             return startSucceeds;
         };
         hooks.OpenWithDesktop = [this](const std::string& target, const std::string& dir) {
@@ -105,6 +107,7 @@ protected:
     std::thread::id mainThread;
     TempFolder folder;
     bool startSucceeds = true;
+    bool startThrows = false;
     std::set<TWindowId> windows;
     std::vector<Launch> started, opened;
     std::vector<Open> documents;
@@ -153,6 +156,8 @@ TEST_F(ShellThreads, ExecWithParametersStartsAProgramFromAnArgumentVector) {
     EXPECT_TRUE(Exec(u"no-such-program-tev", u"", u"x"));
     EXPECT_TRUE(Exec(U(folder / "missing"), u"", u"x"));
     startSucceeds = false;
+    EXPECT_TRUE(Exec(u"env", u"", u"x"));
+    startThrows = true;  // on the worker's own thread
     EXPECT_TRUE(Exec(u"env", u"", u"x"));
 }
 
