@@ -1,8 +1,24 @@
 # One static library per layer, built from whatever sources its folder holds, and one
 # test executable per layer from the mirrored folder under tests/. A layer whose folder
 # holds no sources yet is skipped, so the tree builds at every stage.
+#
+# A layer may sit inside another layer's folder (the headless model half of a window
+# layer, such as src/tools/diff inside src/tools): add it first, and the outer layer
+# leaves its sources and tests out, so nothing is compiled twice.
 
 set(TEV_LAYERS "" CACHE INTERNAL "")
+set(TEV_LAYER_DIRS "" CACHE INTERNAL "")
+
+# Drops from the list named by `var` the files under any folder already taken by a layer
+# (below `root`/<layer dir>, with `prefix` replaced by `root`).
+function(tev_drop_nested_layers var root)
+  set(files ${${var}})
+  foreach(taken IN LISTS TEV_LAYER_DIRS)
+    string(REGEX REPLACE "^src/" "" mirrored ${taken})
+    list(FILTER files EXCLUDE REGEX "^${root}/${mirrored}/")
+  endforeach()
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
 
 function(tev_add_layer name dir)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
@@ -11,6 +27,7 @@ function(tev_add_layer name dir)
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   # A program's main() lives in main.cpp and goes into the executable, not the library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  tev_drop_nested_layers(sources ${CMAKE_SOURCE_DIR}/src)
   set(impl ${sources})
   list(FILTER impl INCLUDE REGEX "\\.cpp$")
   set(deps "")
@@ -34,6 +51,8 @@ function(tev_add_layer name dir)
 
   string(REGEX REPLACE "^src/" "" mirrored ${dir})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${mirrored}/*.cpp)
+  tev_drop_nested_layers(tests ${CMAKE_SOURCE_DIR}/tests)
+  set(TEV_LAYER_DIRS ${TEV_LAYER_DIRS} ${dir} CACHE INTERNAL "")
   if(tests)
     set(test_target tev_tests_${name})
     add_executable(${test_target} ${tests})
