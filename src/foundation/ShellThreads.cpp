@@ -1,13 +1,13 @@
 #include "foundation/ShellThreads.h"
 
 #include <mutex>
-#include <thread>
 
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
+#include "platform/core/WorkerThread.h"
 
 namespace tev::foundation {
 namespace {
@@ -62,7 +62,7 @@ std::shared_ptr<TExecExe> TExecExe::Create(std::u16string fileName, std::u16stri
         new TExecExe(std::move(fileName), std::move(directory), std::move(parameters)));
     self->onError_ = std::move(onError);
     self->onTerminate_ = std::move(onTerminate);
-    std::thread([self] { self->Execute(); }).detach();
+    platform::TWorkerThread::StartDetached([self] { self->Execute(); });
     return self;
 }
 
@@ -122,7 +122,7 @@ std::shared_ptr<TOpenDocument> TOpenDocument::Create(TWindowId window, bool mode
 void TOpenDocument::Start() {
     if (started_) return;
     started_ = true;
-    std::thread([self = shared_from_this()] { self->Execute(); }).detach();
+    platform::TWorkerThread::StartDetached([self = shared_from_this()] { self->Execute(); });
 }
 
 void TOpenDocument::Execute() {

@@ -11,7 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include "platform/core/WorkerThread.h"
 
 extern char** environ;
 
@@ -111,7 +112,7 @@ bool StartProcess(const std::vector<std::string>& argv, const std::string& worki
     int pid = -1;
     if (!SpawnProcess(argv, workingDir, pid, error)) return false;
     // Reaped in the background so that no zombie stays behind; nobody waits for the result.
-    std::thread([pid] { WaitProcess(pid); }).detach();
+    TWorkerThread::StartDetached([pid] { WaitProcess(pid); });
     return true;
 }
 

@@ -1,0 +1,83 @@
+#include "platform/core/WorkerThread.h"
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+#include "platform/core/MainThread.h"
+
+namespace tev::platform {
+
+// Shared with the reports in the main-thread queue: `alive` turns false on the main thread
+// when the owner lets the run go, so a queued report checks it where it runs.
+struct TWorkerThread::TState {
+    std::atomic<bool> alive{true};
+    std::atomic<bool> running{false};
+    mutable std::mutex mutex;
+    std::exception_ptr error;
+};
+
+TWorkerThread::TWorkerThread() = default;
+
+TWorkerThread::~TWorkerThread() {
+    if (state_) state_->alive = false;
+    Cancel();
+    Join();
+}
+
+void TWorkerThread::Start(TBody body) {
+    if (state_) state_->alive = false;
+    Cancel();
+    Join();
+    state_ = std::make_shared<TState>();
+    state_->running = true;
+    thread_ = std::jthread([state = state_, body = std::move(body)](std::stop_token stop) {
+        try {
+            body(stop);
+        } catch (...) {
+            std::lock_guard lock(state->mutex);
+            state->error = std::current_exception();
+        }
+        state->running = false;
+    });
+}
+
+void TWorkerThread::Cancel() {
+    if (thread_.joinable()) thread_.request_stop();
+}
+
+bool TWorkerThread::Cancelled() const {
+    return thread_.get_stop_token().stop_requested();
+}
+
+void TWorkerThread::Join() {
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+bool TWorkerThread::Running() const {
+    return state_ && state_->running;
+}
+
+std::exception_ptr TWorkerThread::Error() const {
+    if (!state_) return nullptr;
+    std::lock_guard lock(state_->mutex);
+    return state_->error;
+}
+
+void TWorkerThread::Report(std::function<void()> fn) {
+    PostToMainThread([state = state_, fn = std::move(fn)] {
+        if (state && state->alive) fn();
+    });
+}
+
+void TWorkerThread::StartDetached(std::function<void()> body) {
+    std::thread([body = std::move(body)] {
+        try {
+            body();
+        } catch (...) {
+            // Nobody is left to tell; ending the program would be worse.
+        }
+    }).detach();
+}
+
+}  // namespace tev::platform
