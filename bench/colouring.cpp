@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "colouring/EditorFountain.h"
-#include "engine/RowStringList.h"
+#include "engine/document/RowStringList.h"
 
 using namespace tev::colouring;
 using tev::engine::TEditorStringList;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/engine/RowListFakes.h"
-#include "engine/EditorScreenStrings.h"
-#include "engine/EditorStrings.h"
+#include "common/RowListFakes.h"
+#include "engine/document/EditorScreenStrings.h"
+#include "engine/document/EditorStrings.h"
 
 using namespace tev::engine;
 using tev::engine::testing::TCommentFountain;

@@ -60,7 +60,8 @@ function(tev_add_layer name dir)
     target_compile_definitions(${test_target} PRIVATE
       TEV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
       TEV_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-    target_link_libraries(${test_target} PRIVATE ${target} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${test_target} PRIVATE ${target} tev_test_support GTest::gtest
+                          GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${test_target}
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEV_REGISTRY=${CMAKE_BINARY_DIR}/test-registry.db")
@@ -86,4 +87,14 @@ function(tev_program_name layer out)
   else()
     set(${out} tev_${layer} PARENT_SCOPE)
   endif()
+endfunction()
+
+# The fakes and helpers that tests share (tests/common): linked into every test executable
+# and into nothing else.
+function(tev_add_test_support)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp
+       ${CMAKE_SOURCE_DIR}/tests/common/*.h)
+  add_library(tev_test_support STATIC ${sources})
+  target_include_directories(tev_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tev_test_support PUBLIC tev_platform_ui GTest::gtest)
 endfunction()

@@ -1,6 +1,6 @@
 #include "colouring/EditorFountain.h"
 
-#include "engine/UpdateGuard.h"
+#include "engine/settings/UpdateGuard.h"
 
 namespace tev::colouring {
 

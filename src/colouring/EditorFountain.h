@@ -9,7 +9,7 @@
 
 #include "colouring/Fountain.h"
 #include "colouring/FountainParser.h"
-#include "engine/EditorViewInfo.h"
+#include "engine/settings/EditorViewInfo.h"
 
 namespace tev::colouring {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "colouring/FountainParser.h"
-#include "engine/UpdateGuard.h"
+#include "engine/settings/UpdateGuard.h"
 
 namespace tev::colouring {
 

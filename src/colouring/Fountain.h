@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/FountainInterface.h"
-#include "engine/NotifyPersistent.h"
-#include "engine/PropUtils.h"
-#include "engine/SettingsPersistent.h"
-#include "engine/StoreComponent.h"
+#include "engine/document/FountainInterface.h"
+#include "engine/settings/NotifyPersistent.h"
+#include "engine/settings/PropUtils.h"
+#include "engine/settings/SettingsPersistent.h"
+#include "engine/settings/StoreComponent.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/StringList.h"
 

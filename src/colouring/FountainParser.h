@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "colouring/Fountain.h"
-#include "engine/FountainInterface.h"
-#include "engine/RowStringList.h"
+#include "engine/document/FountainInterface.h"
+#include "engine/document/RowStringList.h"
 #include "platform/core/Cp932.h"
 
 namespace tev::colouring {

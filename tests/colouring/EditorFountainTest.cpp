@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ChangeCounter.h"
-#include "engine/EditorViewInfo.h"
+#include "engine/settings/EditorViewInfo.h"
 #include "platform/core/ComponentStream.h"
 
 using namespace tev::colouring;

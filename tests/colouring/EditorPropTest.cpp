@@ -1,6 +1,6 @@
 // The editor settings holder, with the editor's own fountain behind its view settings.
 
-#include "engine/EditorProp.h"
+#include "engine/settings/EditorProp.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "SampleFountain.h"
 #include "colouring/EditorFountain.h"
-#include "engine/RowListFakes.h"
+#include "common/RowListFakes.h"
 
 using namespace tev::colouring;
 using tev::colouring::testing::TSampleFountain;

@@ -9,7 +9,7 @@
 
 #include "QtTestApp.h"
 #include "colouring/EditorFountain.h"
-#include "engine/Editor.h"
+#include "engine/editor/Editor.h"
 #include "foundation/CharCode.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/ui/KeyboardState.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/FakeSurface.h"
+#include "common/FakeSurface.h"
 
 #include <gtest/gtest.h>
 

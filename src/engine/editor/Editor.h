@@ -1,0 +1,639 @@
+#pragma once
+// The text-editing control. A TEditor views a document row list that it may share with
+// other editors, owns its settings objects, the Lines facade and its repaint object, keeps
+// the caret and the scroll position, and reaches its window only through the control
+// surface of platform/ui. Every editor control of the program derives from it; the
+// virtual operations below are the extension points of that chain, in their fixed order.
+//
+// Operations whose behaviour belongs to the selection, editing, keyboard, input-method,
+// mouse, painting, gutter, clipboard, search, indentation and token layers are declared
+// here with the smallest sound body (most do nothing or answer "no"); those layers fill
+// them in. They are marked "later:" below.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/document/DisplayAttributes.h"
+#include "engine/document/EditorScreenStrings.h"
+#include "engine/document/EditorStrings.h"
+#include "engine/document/FountainInterface.h"
+#include "engine/document/RowListView.h"
+#include "engine/editor/EditorScreen.h"
+#include "engine/settings/EditorProp.h"
+#include "engine/settings/EditorProperties.h"
+#include "engine/settings/EditorViewInfo.h"
+#include "engine/settings/NotifyPersistent.h"
+#include "platform/core/Graphics.h"
+#include "platform/core/PropertyTable.h"
+#include "platform/ui/ControlSurface.h"
+
+namespace tev::engine {
+
+using platform::ICanvas;
+using platform::IControlSurface;
+using platform::TFont;
+using platform::TPoint;
+using platform::TRect;
+using platform::TShiftState;
+
+class TEditor;
+
+enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
+
+// A caret column never exceeds this; the display attributes of a row stop after
+// kMaxAttributeColumns columns.
+inline constexpr int kMaxCaretCol = 32769;
+
+// The default context menu. It has no items of its own; an owner adds items and connects
+// them to these handlers, passing the item's Tag (a mark number for the mark commands).
+class TEditorPopupMenu {
+public:
+    explicit TEditorPopupMenu(TEditor* editor) : FEditor(editor) {}
+    virtual ~TEditorPopupMenu() = default;
+    TEditorPopupMenu(const TEditorPopupMenu&) = delete;
+    TEditorPopupMenu& operator=(const TEditorPopupMenu&) = delete;
+
+    TEditor* Editor() const { return FEditor; }
+    // The check mark of the box-selection item an owner added.
+    bool BoxItemChecked() const { return boxItemChecked_; }
+
+    // Toggles row mark Tag on the caret row.
+    virtual void MarkClick(int Tag);
+    virtual void GotoMarkClick(int Tag);
+    virtual void UndoClick(int Tag);
+    virtual void RedoClick(int Tag);
+    virtual void CutClick(int Tag);
+    virtual void CopyClick(int Tag);
+    virtual void PasteClick(int Tag);
+    virtual void BoxPasteClick(int Tag);
+    virtual void DeleteClick(int Tag);
+    virtual void SelectAllClick(int Tag);
+    // Toggles the box item's check mark; the editor's box selection mode follows it.
+    virtual void BoxSelectClick(int Tag);
+
+protected:
+    TEditor* FEditor;
+    bool boxItemChecked_ = false;
+};
+
+// Events of the editor, each with the editor as Sender.
+using TDrawLineEvent =
+    std::function<void(platform::TPersistent* Sender, const std::string& LineStr, int X, int Y,
+                       int Index, const TRect& ARect, bool Selected)>;
+using TSelectionChangeEvent = std::function<void(platform::TPersistent* Sender, bool Selected)>;
+using TRowChangeEvent = std::function<void(platform::TPersistent* Sender, int OldRow, int NewRow)>;
+using TEditorKeyEvent =
+    std::function<void(platform::TPersistent* Sender, std::uint16_t& Key, TShiftState Shift)>;
+// Key: a single byte, or a double-byte character with its lead byte in the high byte.
+using TEditorKeyPressEvent = std::function<void(platform::TPersistent* Sender, std::uint16_t& Key)>;
+
+class TEditor : public platform::TComponent,
+                public IRowListView,
+                public IEditorScreenView,
+                public IEditorSettings,
+                public platform::IControlEvents {
+protected:
+    // Only Create makes editors, so that Initialize always runs; a derived editor takes the
+    // key in its constructor and hands it on.
+    class TCreateKey {
+        friend class TEditor;
+        TCreateKey() = default;
+    };
+
+public:
+    // Creates an editor of class T and runs its initialiser, which reaches the factory
+    // overrides of T (a constructor cannot).
+    template <class T = TEditor, class... Args>
+    static std::unique_ptr<T> Create(Args&&... args) {
+        std::unique_ptr<T> editor(new T(TCreateKey{}, std::forward<Args>(args)...));
+        editor->Initialize();
+        return editor;
+    }
+
+    explicit TEditor(TCreateKey);
+    ~TEditor() override;
+
+    // ---- the window
+    // Attaching a surface stands for creating the window: metrics, scroll bars and gutter
+    // images are computed then. nullptr detaches. The surface must outlive the attachment;
+    // a surface going away calls WindowDestroyed.
+    void SetSurface(IControlSurface* surface);
+    IControlSurface* Surface() const { return FSurface; }
+    bool HandleAllocated() const { return FSurface && FSurface->HasWindow(); }
+    bool Showing() const { return FSurface && FSurface->Showing(); }
+    // The canvas being painted, else the window's own.
+    ICanvas& Canvas() const;
+
+    // ---- published properties
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    TEditorCaret& Caret() { return *FCaret; }
+    const TEditorCaret& Caret() const override { return *FCaret; }
+    void SetCaret(const TEditorCaret& Value) override { FCaret->Assign(Value); }
+    platform::TColor Color() const override { return FColor; }
+    void SetColor(platform::TColor Value) override;
+    TFont& Font() { return FFont; }
+    const TFont& Font() const override { return FFont; }
+    void SetFont(const TFont& Value) override { FFont.Assign(Value); }
+    TFountainBase* Fountain() const { return FFountain; }
+    void SetFountain(TFountainBase* Value);
+    TEditorHitStyle HitStyle() const override { return FHitStyle; }
+    void SetHitStyle(TEditorHitStyle Value) override;
+    TEditorImagebar& Imagebar() { return *FImagebar; }
+    const TEditorImagebar& Imagebar() const override { return *FImagebar; }
+    void SetImagebar(const TEditorImagebar& Value) override { FImagebar->Assign(Value); }
+    TEditorLeftbar& Leftbar() { return *FLeftbar; }
+    const TEditorLeftbar& Leftbar() const override { return *FLeftbar; }
+    void SetLeftbar(const TEditorLeftbar& Value) override { FLeftbar->Assign(Value); }
+    TEditorMargin& Margin() { return *FMargin; }
+    const TEditorMargin& Margin() const override { return *FMargin; }
+    void SetMargin(const TEditorMargin& Value) override { FMargin->Assign(Value); }
+    // The document as logical lines; setting it goes through the facade, so lines with
+    // line breaks are split and wrapped.
+    TEditorStrings& Lines() { return *FLines; }
+    const TEditorStrings& Lines() const { return *FLines; }
+    void SetLines(const platform::TStringList& Value);
+    TEditorMarks& Marks() { return *FMarks; }
+    const TEditorMarks& Marks() const override { return *FMarks; }
+    void SetMarks(const TEditorMarks& Value) override { FMarks->Assign(Value); }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    TEditorRuler& Ruler() { return *FRuler; }
+    const TEditorRuler& Ruler() const override { return *FRuler; }
+    void SetRuler(const TEditorRuler& Value) override { FRuler->Assign(Value); }
+    TScrollStyle ScrollBars() const override { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value) override;
+    TEditorSpeed& Speed() { return *FSpeed; }
+    const TEditorSpeed& Speed() const override { return *FSpeed; }
+    void SetSpeed(const TEditorSpeed& Value) override { FSpeed->Assign(Value); }
+    // The colouring settings over the editor's own fountain.
+    TEditorViewInfo& View() { return *FView; }
+    const TEditorViewInfo& View() const override { return *FView; }
+    void SetView(const TEditorViewInfo& Value) override;
+    // The reserved words of the editor's own fountain.
+    const platform::TStringList& ReserveWordList() const override;
+    void SetReserveWordList(const platform::TStringList& Value) override;
+    int UndoListMax() const;
+    void SetUndoListMax(int Value);
+    bool WantReturns() const override { return FWantReturns; }
+    void SetWantReturns(bool Value) { FWantReturns = Value; }
+    bool WantTabs() const override { return FWantTabs; }
+    void SetWantTabs(bool Value) { FWantTabs = Value; }
+    bool WordWrap() const override;
+    void SetWordWrap(bool Value) override;
+    // The row list's wrap settings.
+    TEditorWrapOption& WrapOption() { return FList->WrapOption(); }
+    const TEditorWrapOption& WrapOption() const override { return FList->WrapOption(); }
+    void SetWrapOption(const TEditorWrapOption& Value) override;
+    int RowMargin() const { return FRowMargin; }
+    void SetRowMargin(int Value) { FRowMargin = Value; }
+    TScrollbarSumOption ScrollbarSumOption() const override { return FScrollbarSumOption; }
+    void SetScrollbarSumOption(TScrollbarSumOption Value) override;
+
+    // ---- published events
+    TNotifyEvent OnCaretMoved;
+    TNotifyEvent OnChange;
+    TDrawLineEvent OnDrawLine;
+    TSelectionChangeEvent OnSelectionChange;
+    TNotifyEvent OnSelectionModeChange;
+    TNotifyEvent OnTopColChange;
+    TNotifyEvent OnTopRowChange;
+    TRowChangeEvent OnRowChange;
+    TNotifyEvent OnWordWrapChanged;
+    // The window's own events, fired before the editor handles the message.
+    TEditorKeyEvent OnKeyDown;
+    TEditorKeyPressEvent OnKeyPress;
+    TEditorKeyEvent OnKeyUp;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TNotifyEvent OnResize;
+
+    // ---- further state
+    TEditorScreenStrings& List() const { return *FList; }
+    TEditorScreenStrings* ScreenStrings() const override { return FList; }
+    TEditorScreen& Screen() const { return *FScreen; }
+    TEditorPopupMenu* PopupMenu() const { return FPopupMenu.get(); }
+    const TDelimiterSet& Delimiters() const override { return FDelimiters; }
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value);
+    bool Overwrite() const { return FOverwrite; }
+    bool HScrollMaxAuto() const override { return FHScrollMaxAuto; }
+    void SetHScrollMaxAuto(bool Value) override;
+    bool SkipEmptyRowIndent() const { return FSkipEmptyRowIndent; }
+    void SetSkipEmptyRowIndent(bool Value) { FSkipEmptyRowIndent = Value; }
+
+    // ---- caret and position model
+    int Row() const { return FRow; }
+    int Col() const { return FCol; }
+    int RowCount() const { return FList->Count(); }
+    void SetRow(int Value) override;
+    void SetCol(int Value) override;
+    void SetRowCol(int ARow, int ACol);
+    bool KeyRepeating() const { return FKeyRepeating; }
+    int CaretHideCount() const { return FCaretHideCount; }
+    bool CaretShown() const { return FCaretShown; }
+
+    // Row texts and attributes; a row outside the list reads as empty and raEof.
+    const std::string& ListString(int ARow) const;
+    TRowAttribute GetRowAttribute(int ARow) const;
+    // The tab width the editor expands tabs with, and the wrap width that limits tabs and
+    // the attribute string when word wrap is on (0 without word wrap).
+    int TabWidth() const override;
+    int WrapByteLimit() const;
+    std::string StrToAttributes(std::string_view Text) const;
+    std::string RowAttributes(int ARow) const { return StrToAttributes(ListString(ARow)); }
+    std::string ExpandTab(std::string_view Text) const;
+    int ExpandTabLengthOf(std::string_view Text) const;
+    int ExpandTabLength(int ARow) const { return ExpandTabLengthOf(ListString(ARow)); }
+    std::string GetExpandedRow(int ARow) const { return ExpandTab(ListString(ARow)); }
+    // 1-based column to 1-based byte position: forward over a trail byte and tab fillers;
+    // ...Down moves backward onto the character's first column.
+    static int ColToCharIndex(std::string_view Attributes, int ACol);
+    static int ColToCharIndexDown(std::string_view Attributes, int ACol);
+    // The byte index in row ARow of display column ACol (on a tab filler: the tab).
+    int ColToByteIndex(int ARow, int ACol) const;
+    int LineOffsetOf(int StartRow, int ARow, int ACol) const;
+    void SetRowColFromOffset(int StartRow, int Offset) override;
+    // The 1-based byte position of (ARow, ACol) inside its logical line; -1 for a row
+    // outside the list or a negative column.
+    int ColToChar(int ARow, int ACol) const;
+    int RowToLine(int ARow) const;
+    int LineToRow(int Line) const;
+    int CaretLineCol() const;
+    int GetTextLen() const;
+    int GetSelStart() const;
+    void SetSelStart(int Value);
+    void ClientToRowCol(int X, int Y, bool Round, int& ACol, int& ARow) const;
+
+    // ---- metrics and scrolling
+    int FontHeight() const { return FFontHeight; }
+    int ColWidth() const { return FColWidth; }
+    int RowHeight() const override { return FRowHeight; }
+    int GetRowHeight() const { return FRowHeight; }
+    int GetTextLeft() const;
+    int GetTopMargin() const;
+    int ImagebarWidth() const { return FImagebarWidth; }
+    int LeftbarWidth() const { return FLeftbarWidth; }
+    int LeftbarColumn() const { return FLeftbarColumn; }
+    int RulerHeight() const { return FRulerHeight; }
+    int VisibleRows() const override { return FVisibleRows; }
+    int VisibleCols() const { return FVisibleCols; }
+    int TopRow() const override { return FTopRow; }
+    int TopCol() const { return FTopCol; }
+    void SetTopRow(int Value) { ScrollToRow(Value); }
+    void SetTopCol(int Value);
+    int HScrollCols() const { return FHScrollCols; }
+    int HorzOffset() const { return FHorzOffset; }
+    int WidthLimit() const { return FWidthLimit; }
+    int GetLongestVisibleRow() const;
+    int LongestRowWidth() const;
+    int MaxTopCol() const;
+    void UpdateMetrics();
+    void UpdateVisibleColumns();
+    void Resized();
+    void UpdateScrollInfo();
+    void UpdateScrollBars(TScrollStyle Value);
+    void ScrollByWheel(int Rows);
+    void ScrollRowsInView(int ARow, int Count) override;
+    void ScrollRowsAfterEdit(int ARow, int Count) override;
+
+    // ---- painting
+    void PaintRect(const TRect& Clip);
+    // The pixel rectangle of a row across the text area; rows are RowHeight high.
+    TRect RowRect(int ARow) const;
+    void InvalidateRow(int ARow) override;
+    void InvalidateRows(int FromRow, int ToRow) override;
+    void InvalidateTextArea() override;
+
+    // ---- the window's events (IControlEvents)
+    void Paint(ICanvas& canvas, const TRect& clip) override;
+    void KeyDown(const platform::TKeyEvent& e) override;
+    void KeyUp(const platform::TKeyEvent& e) override;
+    void Char(const platform::TCharEvent& e) override;
+    void MouseDown(const platform::TMouseEvent& e) override;
+    void FocusIn() override;
+    void FocusOut() override;
+    void Resize() override;
+    void HScroll(platform::TScrollCode code, int pos) override;
+    void VScroll(platform::TScrollCode code, int pos) override;
+    void DisplayChange() override;
+    void WindowDestroyed() override;
+
+    // ---- what the row list and the repaint ask (IRowListView, IEditorScreenView)
+    bool ImagebarVisible() const override { return FImagebar->Visible(); }
+    bool NumbersShown() const override {
+        return (FLeftbar->Visible() && FLeftbar->ShowNumber()) || FOwnNumbering;
+    }
+    bool LineNumberMode() const override { return FLeftbar->ShowNumberMode() == nmLine; }
+    int ScreenHeight() const override;
+    bool Loading() const override { return FComponentLoading; }
+    bool Destroying() const override { return FDestroying; }
+    bool InitBracketsFull() const override { return FSpeed->InitBracketsFull(); }
+    bool Focused() const override { return HandleAllocated() && FSurface->HasFocus(); }
+    int CaretRow() const override { return FRow; }
+    int CaretCol() const override { return FCol; }
+    void ClampCaret(int MaxRow) override;
+    void ResetCol() override { SetCol(0); }
+    void Refresh() override;
+    void SetBulkChange(bool Value) override { FBulkChange = Value; }
+    void SetRedraw(bool Value) override;
+
+    // ======== virtual operations, in their fixed order ========
+    // (Overrides of the window's operations first.)
+    // The end of reading the editor from a stream: wrap and parse once, unmodified.
+    virtual void Loaded();
+
+    // later (gutters): sizes are computed here; images and painting are filled in later.
+    virtual void UpdateImagebarWidth();
+    virtual void CreateBitmaps() {}
+    virtual void FreeBitmaps() {}
+    // True when the digits needed for the line numbers changed.
+    virtual bool UpdateLeftbarColumn();
+    virtual void UpdateLeftbarWidth();
+    virtual void UpdateRulerHeight();
+    virtual void PaintRulerBitmap() {}
+    virtual void DrawRulerMark(int ACol) {}
+    virtual void EraseRulerMark(int ACol) {}
+    virtual void CreateLeftbarEdge() {}
+    virtual void UpdateCornerBitmap() {}
+    virtual void SizeRulerBitmaps() {}
+    virtual void UpdateRuler() { UpdateRulerHeight(); }
+    virtual void CreateRulerDigits() {}
+    virtual void ColorRulerDigits() {}
+    virtual void CreateRulerEdge() {}
+    virtual void DrawRulerGauge() {}
+    void InvalidateLeftbar(int FromRow, int ToRow) override;
+    // Fill the gutter strips with their background; numbers, ticks and images come later.
+    virtual void PaintLeftbar(int FromRow, int ToRow);
+    virtual void PaintRuler();
+    virtual void PaintImagebar(int FromRow, int ToRow);
+    virtual int RulerBitmapWidth() { return 0; }
+    virtual void ScrollLeftbarResize(int OldWidth, int NewWidth) { Refresh(); }
+
+    // The row and byte index of the character under a client point; False outside text.
+    virtual bool PosToRowCol(TPoint Pos, int& ARow, int& Index) const;
+    // later (tokens): the token under a point.
+    virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
+                                TFountainTokenKind& Kind);
+    virtual void SelectTokenAt(TPoint Pos, bool UseFountain, bool WithBrackets) {}
+    virtual void ScrollText(int Dx, int Dy, const TRect& ScrollRect, const TRect* ClipRect);
+    // later (painting): marks after the row text.
+    virtual void DrawEofMark(int X, int Y) {}
+    virtual void DrawRetMark(int X, int Y) {}
+    virtual void DrawRetMarkSelected(int X, int Y) {}
+    virtual void DrawWrapMark(int X, int Y) {}
+    virtual void DrawWrapMarkSelected(int X, int Y) {}
+    virtual void DrawHideMark(int X, int Y) {}
+    virtual void DrawHideMarkSelected(int X, int Y) {}
+    virtual void DrawUnderline(int ARow) {}
+    virtual void EraseUnderline(int ARow) {}
+    // Paints an unselected piece of a row in the default colours (token colours later).
+    virtual void PaintRowPart(const TRect& ARect, int X, TFountainParserBase* Parser, int ARow,
+                              const std::string& Text, int Y);
+    virtual void PaintRowPartSelected(const TRect& ARect, int X, TFountainParserBase* Parser,
+                                      int ARow, const std::string& Text, int Y);
+    // Nested hiding of the caret-row underline.
+    void HideUnderline() override;
+    void ShowUnderline() override;
+    virtual int UnderlineY(int ARow) const;
+    void BeginCaretHide() override;
+    void EndCaretHide() override;
+    virtual void HideEditorCaret();
+    virtual void ShowEditorCaret();
+    // Moves a position to the next (+1) or previous (-1) token start.
+    virtual bool NextTokenPos(int& ARow, int& ACol, int Direction);
+    virtual bool CaretOutOfView() const;
+    virtual void SetCaretPosition();
+    virtual void CreateEditorCaret();
+    virtual void ScrollCaretInView();
+    virtual TPoint CaretPixelPos() const;
+    void UpdateCaret() override;
+    // Fountain, or the view's built-in fountain when none is attached.
+    TFountainBase* ActiveFountain() const override;
+    // later (clipboard).
+    virtual void CopyToClipboard() {}
+    // later (keyboard): the end of a key's auto-repeat.
+    virtual void KeyRepeatEnded() {}
+    virtual void PasteFromClipboard() {}
+    virtual void GetDelimiters(TDelimiterSet& Delimiters);
+    // Factories; each settings object's change event is PropertyChanged.
+    virtual std::unique_ptr<TEditorCaret> CreateCaretObject();
+    virtual std::unique_ptr<TEditorImagebar> CreateImagebar();
+    virtual std::unique_ptr<TEditorLeftbar> CreateLeftbar();
+    virtual std::unique_ptr<TEditorMarks> CreateMarks();
+    virtual std::unique_ptr<TEditorMargin> CreateMargin();
+    virtual std::unique_ptr<TEditorRuler> CreateRuler();
+    virtual std::unique_ptr<TEditorSpeed> CreateSpeed();
+    virtual std::unique_ptr<TEditorPopupMenu> CreatePopupMenu();
+    virtual std::unique_ptr<TEditorScreen> CreateScreen();
+    // The row list this editor starts with; it frees itself with its last editor.
+    virtual TEditorScreenStrings* CreateScreenStrings();
+    virtual std::unique_ptr<TEditorStrings> CreateEditorStrings();
+    // The view settings and, through them, the fountain used while Fountain is nil.
+    virtual std::unique_ptr<TEditorViewInfo> CreateViewInfo();
+    // Event slots: each calls its event when assigned.
+    virtual void DoCaretMoved();
+    void DoChange() override;
+    virtual void DoDrawLine(const TRect& ARect, int X, int State, int ARow, const std::string& Text,
+                            int Y);
+    virtual void DoSelectionChange(bool Selected);
+    virtual void DoSelectionModeChange();
+    virtual void DoTopColChange();
+    virtual void DoTopRowChange();
+    // The change event of the settings objects and of the fountains.
+    virtual void PropertyChanged(platform::TPersistent* Sender);
+    virtual platform::TColor GetRowBkColor(int ARow) const { return FColor; }
+    virtual int CaretLineNumber() const;
+    // later (indentation): rows that automatic indent skips.
+    virtual bool IndentSkipRow(int ARow) { return false; }
+    // later (search): whether showing the found-text marks so would change them.
+    virtual bool FindMarkChanging(bool Visible) { return false; }
+    // later (mouse): True claims the button message.
+    virtual bool HookLButtonDown(const platform::TMouseEvent& e) { return false; }
+    virtual bool HookLButtonUp(const platform::TMouseEvent& e) { return false; }
+    virtual int AdjustScrollRows(int Rows) { return Rows; }
+    virtual int ClampTopRow(int Value) const;
+    virtual int VScrollMax() const;
+    // later (selection): no selection exists yet.
+    bool IsSelectionEmpty() const override { return true; }
+    virtual void WordWrapChangedHook() {}
+    void DoWordWrapChanged() override;
+    virtual void DoRowChange(int OldRow, int NewRow);
+    virtual void SetFindMarkVisible(bool Visible) {}
+    // Fills a row rectangle with the row background and draws its text in the default
+    // colours.
+    virtual void FillRowRect(const TRect& ARect, int X, int ARow, const std::string& Text, int Y);
+    virtual void DoHookLButtonUp(const platform::TMouseEvent& e) {}
+    virtual void ScrollToRow(int Value);
+    virtual bool CanSelMove() const { return false; }
+    void CleanSelection() override {}
+    virtual void CopySelectionTo(int ARow, int ACol) {}
+    virtual bool IsInSelection(int ARow, int ACol) const { return false; }
+    // later (gutters): row marks.
+    virtual void PutRowMark(int ARow, int Mark) {}
+    virtual void DeleteRowMark(int ARow, int Mark) {}
+    virtual void GotoRowMark(int Mark) {}
+    virtual bool CanRedo() const;
+    virtual bool CanUndo() const;
+    // Draws Text at (X, Y) on the cell grid, only the characters that reach into ARect.
+    virtual void DrawTextRect(const TRect& ARect, int X, unsigned Options, std::string_view Text,
+                              int Y);
+    // Views Other's row list (the split view of a window).
+    virtual void ShareRowList(TEditor* Other);
+    virtual void Redo();
+    // later (search): plain search; Options is the set of plain-search options.
+    virtual bool Search(std::string_view Pattern, std::uint8_t Options) { return false; }
+    virtual void SelectAll() {}
+    virtual void SelectWordFromCaret() {}
+    virtual void Undo();
+    // later (input method).
+    virtual void DoImeChange() {}
+    virtual void ImeReconvert() {}
+    virtual bool ImeReadingAvailable() const { return false; }
+    virtual void RepaintLeftbar(int FromRow, int ToRow) { PaintLeftbar(FromRow, ToRow); }
+    // One caret step; Shift holds the key's shift state.
+    virtual void CaretLeft(TShiftState Shift);
+    virtual void CaretRight(TShiftState Shift);
+    virtual void CaretUp(TShiftState Shift);
+    virtual void CaretDown(TShiftState Shift);
+    // ======== end of the virtual operations ========
+
+    // later (selection): extends the selection to the caret after a Shift move.
+    void ExtendSelection() {}
+    // Moves the input method's composition window to the caret.
+    void UpdateImeWindow();
+
+protected:
+    // The construction steps after the object exists: the factories run here.
+    virtual void Initialize();
+    // Runs what creating the window runs.
+    virtual void CreateHandle();
+
+    // The two switches of derived editors: the leftbar area counts although hidden (they
+    // draw their own numbers), and row rectangles reach down over the line gap.
+    bool OwnNumbering() const { return FOwnNumbering; }
+    void SetOwnNumbering(bool Value) { FOwnNumbering = Value; }
+    bool FullRow() const { return FFullRow; }
+    void SetFullRow(bool Value) { FFullRow = Value; }
+    // Set by descendants: a caret arriving at the end of a wrapped row goes to the next row.
+    bool WrapEndFlag() const { return FWrapEndFlag; }
+    void SetWrapEndFlag(bool Value) { FWrapEndFlag = Value; }
+
+    // The legal-position rule for the caret column after a row move or a column move.
+    void AdjustCol(bool IsRowMove, int Direction);
+    void FontChanged();
+    void ColorChanged();
+    bool LeftbarShown() const { return FLeftbar->Visible() || FOwnNumbering; }
+
+    // Loading from a stream is under way (set by a stream reader, cleared by Loaded).
+    bool FComponentLoading = false;
+    bool FOverwrite = false;
+    int FDragState = 0;
+
+private:
+    // Keeps the editor hearing a fountain's changes and its destruction.
+    void AttachFountain(TFountainBase* Fountain);
+    void DetachFountain(TFountainBase* Fountain);
+    // The caret column remembered before a vertical move corrected it.
+    void RememberCol();
+    // Steps a column back off a trail byte and, without InTab, back over tab fillers.
+    int SnapColBack(std::string_view Attributes, int ACol) const;
+    int ComputeHScrollCols() const;
+    int RowMarginInView() const;
+    void PaintTextArea(const TRect& Clip);
+    // Paints now unless redraw is off.
+    void UpdateWindow();
+
+    IControlSurface* FSurface = nullptr;
+    ICanvas* FPaintCanvas = nullptr;
+    bool FDestroying = false;
+
+    // Composition.
+    TEditorScreenStrings* FList = nullptr;
+    std::unique_ptr<TEditorStrings> FLines;
+    std::unique_ptr<TEditorScreen> FScreen;
+    std::unique_ptr<TEditorViewInfo> FView;
+    std::unique_ptr<TEditorCaret> FCaret;
+    std::unique_ptr<TEditorMarks> FMarks;
+    std::unique_ptr<TEditorMargin> FMargin;
+    std::unique_ptr<TEditorImagebar> FImagebar;
+    std::unique_ptr<TEditorLeftbar> FLeftbar;
+    std::unique_ptr<TEditorRuler> FRuler;
+    std::unique_ptr<TEditorSpeed> FSpeed;
+    std::unique_ptr<TEditorPopupMenu> FPopupMenu;
+    TFountainBase* FFountain = nullptr;
+    TDelimiterSet FDelimiters;
+
+    // Properties.
+    TBorderStyle FBorderStyle = bsNone;
+    platform::TColor FColor = 0xFFFFFF;
+    TFont FFont;
+    TEditorHitStyle FHitStyle = hsSelect;
+    bool FReadOnly = false;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWantReturns = true;
+    bool FWantTabs = true;
+    int FRowMargin = 0;
+    TScrollbarSumOption FScrollbarSumOption = ksAutoSize;
+    bool FHScrollMaxAuto = true;
+    bool FSkipEmptyRowIndent = true;
+    bool FOwnNumbering = false;
+    bool FFullRow = false;
+    bool FModified = false;
+    bool FBulkChange = false;
+    bool FRedrawOff = false;
+    int FTabWidthSeen = 0;  // the tab width undo records were made with
+
+    // Caret.
+    int FRow = 0;
+    int FCol = 0;
+    int FPrevRow = 0;
+    int FRememberedCol = 0;
+    bool FColRemembered = false;
+    int FCaretHideCount = 0;
+    bool FCaretShown = false;
+    bool FCaretCreated = false;
+    bool FKeyRepeating = false;
+    bool FImePending = false;
+    bool FBatch = false;
+    bool FWrapEndFlag = false;
+    int FUnderlineHideCount = 0;
+
+    // Metrics and scrolling.
+    int FFontHeight = 0;
+    int FColWidth = 0;
+    int FRowHeight = 0;
+    int FImagebarWidth = 0;
+    int FLeftbarWidth = 0;
+    int FLeftbarColumn = 0;
+    int FRulerHeight = 0;
+    int FVisibleRows = 1;
+    int FVisibleCols = 1;
+    int FTopRow = 0;
+    int FTopCol = 0;
+    int FOldTopRow = 0;
+    int FOldTopCol = 0;
+    int FHScrollCols = 0;
+    int FHorzOffset = 0;
+    int FWidthLimit = 0;
+    bool FPerTokenMode = false;
+};
+
+// Hides an editor's caret-row underline for a scope, even when an exception passes.
+class TUnderlineHideGuard {
+public:
+    explicit TUnderlineHideGuard(TEditor& editor) : editor_(editor) { editor_.HideUnderline(); }
+    ~TUnderlineHideGuard() { editor_.ShowUnderline(); }
+    TUnderlineHideGuard(const TUnderlineHideGuard&) = delete;
+    TUnderlineHideGuard& operator=(const TUnderlineHideGuard&) = delete;
+
+private:
+    TEditor& editor_;
+};
+
+}  // namespace tev::engine

@@ -1,0 +1,55 @@
+#include "engine/settings/EditorWrapOption.h"
+
+#include <algorithm>
+
+#include "engine/settings/UpdateGuard.h"
+#include "foundation/CharCode.h"
+
+namespace tev::engine {
+
+TEditorWrapOption::TEditorWrapOption()
+    : followStr_(
+          foundation::WideToSJIS(u"、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ")),
+      leadStr_(foundation::WideToSJIS(u"（［｛「『([{｢")),
+      punctuationStr_(foundation::WideToSJIS(u"、。，．,.｡､")) {}
+
+const platform::TPropertyTable& TEditorWrapOption::ClassProperties() {
+    using C = TEditorWrapOption;
+    // No defaults: all eight are always written.
+    static const platform::TPropertyTable table =
+        platform::TPropertyTableBuilder<C>("TEditorWrapOption",
+                                           &TSettingsPersistent::ClassProperties())
+            .Boolean("FollowRetMark", &C::FollowRetMark, &C::SetFollowRetMark)
+            .Boolean("FollowPunctuation", &C::FollowPunctuation, &C::SetFollowPunctuation)
+            .String("FollowStr", &C::FollowStr, &C::SetFollowStr)
+            .Boolean("Leading", &C::Leading, &C::SetLeading)
+            .String("LeadStr", &C::LeadStr, &C::SetLeadStr)
+            .String("PunctuationStr", &C::PunctuationStr, &C::SetPunctuationStr)
+            .Boolean("WordBreak", &C::WordBreak, &C::SetWordBreak)
+            .Integer("WrapByte", &C::WrapByte, &C::SetWrapByte)
+            .Build();
+    return table;
+}
+
+void TEditorWrapOption::UpdateWrapByte(int value) {
+    StoreWrapByte(std::clamp(value, kMinWrapByte, kMaxWrapByte));
+}
+
+void TEditorWrapOption::Assign(const TPersistent& source) {
+    const auto* other = dynamic_cast<const TEditorWrapOption*>(&source);
+    if (!other) {
+        TSettingsPersistent::Assign(source);
+        return;
+    }
+    TUpdateGuard<TEditorWrapOption> guard(*this);
+    SetFollowRetMark(other->FollowRetMark());
+    SetFollowPunctuation(other->FollowPunctuation());
+    SetFollowStr(other->FollowStr());
+    SetLeading(other->Leading());
+    SetLeadStr(other->LeadStr());
+    SetPunctuationStr(other->PunctuationStr());
+    SetWordBreak(other->WordBreak());
+    SetWrapByte(other->WrapByte());
+}
+
+}  // namespace tev::engine

@@ -1,0 +1,57 @@
+#pragma once
+// Settings objects whose batches notify only when something really changed, so that
+// copying equal settings (a settings broadcast to every editor) wakes nobody.
+
+#include "engine/settings/NotifyPersistent.h"
+
+namespace tev::engine {
+
+// Gives a notifier change-only batches: inside BeginUpdate / EndUpdate a change is only
+// noted, and the closing EndUpdate notifies once when one was noted, not at all otherwise.
+template <class Base>
+class TChangeOnlyBatches : public Base {
+public:
+    using Base::Base;
+
+    void Changed() override {
+        if (ending_) {
+            ending_ = false;
+            if (this->UpdateCount() > 0 || !pending_) return;
+            pending_ = false;
+            Base::Changed();
+            return;
+        }
+        if (this->UpdateCount() > 0) {
+            pending_ = true;
+            return;
+        }
+        Base::Changed();
+    }
+    void EndUpdate() override {
+        // The base lowers the counter and then calls Changed, which decides.
+        ending_ = true;
+        Base::EndUpdate();
+        ending_ = false;
+    }
+
+private:
+    bool pending_ = false;  // a change was noted inside the current batch
+    bool ending_ = false;   // the Changed call comes from EndUpdate
+};
+
+class TSettingsPersistent : public TChangeOnlyBatches<TNotifyPersistent> {
+public:
+    static const platform::TPropertyTable& ClassProperties();
+    const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
+
+protected:
+    // Stores `value` and notifies when it differs from the stored one.
+    template <class T>
+    void SetField(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        Changed();
+    }
+};
+
+}  // namespace tev::engine

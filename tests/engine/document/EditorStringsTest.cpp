@@ -1,0 +1,196 @@
+#include "engine/document/EditorStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "common/RowListFakes.h"
+#include "common/TempFolder.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/SafeFile.h"
+
+using namespace tev::engine;
+using namespace tev::engine::testing;
+
+TEST(EditorStrings, SetTextSplitsLinesAndEndsWithTheTextsOwnLastBreak) {
+    const struct {
+        std::string text;
+        const char* rows;
+    } cases[] = {
+        {"a\r\nb", "a1b3"},
+        {"a\r\n", "a1"},
+        {"a\r", "a1"},
+        {"a\nb\rc\r\n\r\n", "a1b1c11"},
+        {"", ""},
+        {std::string("a\r\nb\0c\r\nd", 9), "a1b3"},  // a zero byte ends the text
+    };
+    for (const auto& c : cases) {
+        TFakeView view;
+        TEditorStrings lines(&view);
+        lines.SetTextStr(c.text);
+        EXPECT_EQ(Rows(view.List()), c.rows) << c.text;
+        EXPECT_FALSE(view.List().UndoObj().CanUndo());
+        EXPECT_FALSE(view.modified);
+    }
+}
+
+TEST(EditorStrings, AddInsertPutAndDeleteKeepTheLineBreaksAndPlaceTheCaret) {
+    TFakeView view;
+    TEditorStrings lines(&view);
+    EXPECT_EQ(lines.Add("one"), 0);
+    EXPECT_EQ(Rows(view.List()), "one1") << "Add on an empty editor";
+    EXPECT_EQ(view.offsetStart, 0);
+    EXPECT_EQ(view.offsetValue, 3);
+
+    lines.SetTextStr("a\r\nb");
+    view.selected = true;
+    EXPECT_EQ(lines.Add("c"), 2);
+    EXPECT_EQ(Rows(view.List()), "a1b1c3") << "still without a final line break";
+    EXPECT_FALSE(view.selected);
+    EXPECT_EQ(view.offsetStart, 1);
+    EXPECT_EQ(view.offsetValue, 4);
+
+    lines.Insert(1, "x");
+    EXPECT_EQ(Rows(view.List()), "a1x1b1c3");
+    EXPECT_EQ(view.offsetValue, 3) << "the start of the following line";
+    lines.Insert(4, "end");
+    EXPECT_EQ(Rows(view.List()), "a1x1b1c1end3");
+
+    lines.Put(0, "A");
+    lines.Put(4, "END");
+    EXPECT_EQ(lines.Text(), "A\r\nx\r\nb\r\nc\r\nEND");
+
+    lines.Delete(4);
+    EXPECT_EQ(lines.Text(), "A\r\nx\r\nb\r\nc\r\n") << "the line before keeps its break";
+    lines.Delete(0);
+    EXPECT_EQ(lines.Text(), "x\r\nb\r\nc\r\n");
+    EXPECT_EQ(view.offsetStart, 0);
+    EXPECT_EQ(view.offsetValue, 0);
+
+    EXPECT_THROW(lines.Get(3), tev::platform::EStringListError);
+    EXPECT_THROW(lines.Put(-1, "z"), tev::platform::EStringListError);
+    EXPECT_THROW(lines.Insert(5, "z"), tev::platform::EStringListError);
+    EXPECT_EQ(lines.Text(), "x\r\nb\r\nc\r\n");
+
+    for (int i = 0; i < 7; ++i) view.List().Undo();
+    EXPECT_EQ(lines.Text(), "a\r\nb") << "each operation was one undo step";
+}
+
+TEST(EditorStrings, WithWordWrapLinesAreLogicalLines) {
+    TFakeView view;
+    WrapAtTwenty(view.List());
+    TEditorStrings lines(&view);
+    const std::string longLine(50, 'w');  // three rows of twenty columns at most
+    lines.SetTextStr(longLine + "\r\nnext\r\nlast");
+    ASSERT_EQ(view.List().Count(), 5);
+    EXPECT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines.Get(0), longLine);
+    EXPECT_EQ(lines.Get(1), "next");
+    EXPECT_EQ(lines.LineToRow(2), 4);
+    const std::string loaded = Rows(view.List());
+    view.List().UnwrapAll();
+    view.List().WrapAll();
+    EXPECT_EQ(Rows(view.List()), loaded) << "loading wraps as WrapAll does";
+
+    lines.Put(0, "short");
+    EXPECT_EQ(lines.Text(), "short\r\nnext\r\nlast");
+    lines.Delete(2);
+    EXPECT_EQ(lines.Text(), "short\r\nnext\r\n");
+
+    const std::vector<std::string> stored = {longLine, "x"};
+    lines.ReadStrings(stored);
+    EXPECT_EQ(lines.Text(), longLine + "\r\nx\r\n");
+    view.List().WrapAll();
+    EXPECT_EQ(lines.WriteStrings(), stored);
+}
+
+TEST(EditorStrings, ABatchRepaintsOnceAtTheEnd) {
+    TFakeView view;
+    TEditorStrings lines(&view);
+    {
+        TUpdateGuard<TEditorStrings> batch(lines);
+        for (int i = 0; i < 5; ++i) lines.Add("line " + std::to_string(i));
+        EXPECT_EQ(view.changes, 0);
+        EXPECT_EQ(view.refreshes, 0);
+        EXPECT_EQ(view.caretHidden, 1);
+        EXPECT_TRUE(view.bulk);
+    }
+    EXPECT_EQ(view.changes, 1);
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(view.caretHidden, 0);
+    EXPECT_EQ(view.underlineHidden, 0);
+    EXPECT_FALSE(view.bulk);
+    EXPECT_EQ(view.redraw, (std::vector<bool>{false, true}));
+    EXPECT_EQ(lines.Count(), 5);
+}
+
+// A view whose change handler raises when the batch is reported: the editor still comes
+// out of the batch, its caret shown and drawing on.
+TEST(EditorStrings, ABatchEndsForTheEditorEvenWhenAChangeHandlerRaises) {
+    struct TRaisingView : TFakeView {
+        void DoChange() override {
+            TFakeView::DoChange();
+            throw std::runtime_error("change");
+        }
+    } view;
+    TEditorStrings lines(&view);
+    lines.BeginUpdate();
+    lines.Add("a");
+    EXPECT_THROW(lines.EndUpdate(), std::runtime_error);
+    EXPECT_EQ(view.caretHidden, 0);
+    EXPECT_EQ(view.underlineHidden, 0);
+    EXPECT_FALSE(view.bulk);
+    EXPECT_EQ(view.redraw, (std::vector<bool>{false, true}));
+}
+
+TEST(EditorStrings, AssignTakesTheTextAndPutsTheCaretAfterIt) {
+    TFakeView view;
+    TEditorStrings lines(&view);
+    tev::platform::TStringList source;
+    source.Add("a");
+    source.Add("b");
+    lines.Assign(source);
+    EXPECT_EQ(Rows(view.List()), "a1b1");
+    EXPECT_EQ(view.row, 2);
+    EXPECT_EQ(view.col, 0);
+}
+
+TEST(EditorStrings, LoadFromFileReadsBytesWithItsLineAndEndRules) {
+    tev::test::TempFolder folder;
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        // A CR LF pair across the 8192-byte read boundary is one line break.
+        {std::string(8191, 'x') + "\r\ny", std::string(8191, 'x') + "\r\ny"},
+        {"a\r\nb\x1a"
+         "c\r\n",
+         "a\r\nb"},  // Ctrl-Z ends the text
+        {std::string("a\nb\0c\r\n", 7), "a\r\nb"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / "file.txt";
+        tev::test::TempFolder::Write(path, c.bytes);
+        TFakeView view;
+        TEditorStrings lines(&view);
+        lines.LoadFromFile(tev::platform::NativeToWide(path));
+        EXPECT_EQ(lines.Text(), c.text);
+        EXPECT_EQ(view.refreshes, 1);
+    }
+}
+
+TEST(EditorStrings, AMissingFileLeavesTextAndUndoAsTheyWere) {
+    tev::test::TempFolder folder;
+    TFakeView view;
+    TEditorStrings lines(&view);
+    lines.SetTextStr("keep\r\n");
+    lines.Add("this");
+    EXPECT_THROW(lines.LoadFromFile(tev::platform::NativeToWide(folder / "missing.txt")),
+                 tev::platform::EFileError);
+    EXPECT_EQ(lines.Text(), "keep\r\nthis\r\n");
+    EXPECT_TRUE(view.List().UndoObj().CanUndo());
+    EXPECT_EQ(view.caretHidden, 0);
+}
