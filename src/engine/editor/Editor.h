@@ -2,13 +2,12 @@
 // The text-editing control. A TEditor views a document row list that it may share with
 // other editors, owns its settings objects, the Lines facade and its repaint object, keeps
 // the caret and the scroll position, and reaches its window only through the control
-// surface of platform/ui. Every editor control of the program derives from it; the
-// virtual operations below are the extension points of that chain, in their fixed order.
+// surface of platform/ui. Every editor control of the program derives from it; its virtual
+// operations are the extension points of that chain.
 //
-// Operations whose behaviour belongs to the selection, editing, keyboard, input-method,
-// mouse, painting, gutter, clipboard, search, indentation and token layers are declared
-// here with the smallest sound body (most do nothing or answer "no"); those layers fill
-// them in. They are marked "later:" below.
+// The class is laid out by concern (the window, properties and events, composition, caret
+// and position, scrolling, selection, editing, keyboard and input method, mouse, painting,
+// gutters, clipboard, search), each concern with its extension points together.
 
 #include <array>
 #include <cstdint>
@@ -118,7 +117,7 @@ public:
     explicit TEditor(TCreateKey);
     ~TEditor() override;
 
-    // ---- the window
+    // ======== the window ========
     // Attaching a surface stands for creating the window: metrics, scroll bars and gutter
     // images are computed then. nullptr detaches. The surface must outlive the attachment;
     // a surface going away calls WindowDestroyed.
@@ -126,10 +125,25 @@ public:
     IControlSurface* Surface() const { return FSurface; }
     bool HandleAllocated() const { return FSurface && FSurface->HasWindow(); }
     bool Showing() const { return FSurface && FSurface->Showing(); }
+    bool Focused() const override { return HandleAllocated() && FSurface->HasFocus(); }
     // The canvas being painted, else the window's own.
     ICanvas& Canvas() const;
 
-    // ---- published properties
+    // The window's events (IControlEvents).
+    void Paint(ICanvas& canvas, const TRect& clip) override;
+    void KeyDown(const platform::TKeyEvent& e) override;
+    void KeyUp(const platform::TKeyEvent& e) override;
+    void Char(const platform::TCharEvent& e) override;
+    void MouseDown(const platform::TMouseEvent& e) override;
+    void FocusIn() override;
+    void FocusOut() override;
+    void Resize() override;
+    void HScroll(platform::TScrollCode code, int pos) override;
+    void VScroll(platform::TScrollCode code, int pos) override;
+    void DisplayChange() override;
+    void WindowDestroyed() override;
+
+    // ======== published properties and events ========
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
     TEditorCaret& Caret() { return *FCaret; }
@@ -195,7 +209,6 @@ public:
     TScrollbarSumOption ScrollbarSumOption() const override { return FScrollbarSumOption; }
     void SetScrollbarSumOption(TScrollbarSumOption Value) override;
 
-    // ---- published events
     TNotifyEvent OnCaretMoved;
     TNotifyEvent OnChange;
     TDrawLineEvent OnDrawLine;
@@ -213,7 +226,41 @@ public:
     TNotifyEvent OnExit;
     TNotifyEvent OnResize;
 
-    // ---- further state
+    // Event slots: each calls its event when assigned.
+    virtual void DoCaretMoved();
+    void DoChange() override;
+    virtual void DoDrawLine(const TRect& ARect, int X, int State, int ARow, const std::string& Text,
+                            int Y);
+    virtual void DoTopColChange();
+    virtual void DoTopRowChange();
+    virtual void DoRowChange(int OldRow, int NewRow);
+    virtual void WordWrapChangedHook() {}
+    void DoWordWrapChanged() override;
+
+    // ======== composition ========
+    // Factories; each settings object's change event is PropertyChanged.
+    virtual std::unique_ptr<TEditorCaret> CreateCaretObject();
+    virtual std::unique_ptr<TEditorImagebar> CreateImagebar();
+    virtual std::unique_ptr<TEditorLeftbar> CreateLeftbar();
+    virtual std::unique_ptr<TEditorMarks> CreateMarks();
+    virtual std::unique_ptr<TEditorMargin> CreateMargin();
+    virtual std::unique_ptr<TEditorRuler> CreateRuler();
+    virtual std::unique_ptr<TEditorSpeed> CreateSpeed();
+    virtual std::unique_ptr<TEditorPopupMenu> CreatePopupMenu();
+    virtual std::unique_ptr<TEditorScreen> CreateScreen();
+    // The row list this editor starts with; it frees itself with its last editor.
+    virtual TEditorScreenStrings* CreateScreenStrings();
+    virtual std::unique_ptr<TEditorStrings> CreateEditorStrings();
+    // The view settings and, through them, the fountain used while Fountain is nil.
+    virtual std::unique_ptr<TEditorViewInfo> CreateViewInfo();
+    // The change event of the settings objects and of the fountains.
+    virtual void PropertyChanged(platform::TPersistent* Sender);
+    // The end of reading the editor from a stream: wrap and parse once, unmodified.
+    virtual void Loaded();
+    // Fountain, or the view's built-in fountain when none is attached.
+    TFountainBase* ActiveFountain() const override;
+    virtual void GetDelimiters(TDelimiterSet& Delimiters);
+
     TEditorScreenStrings& List() const { return *FList; }
     TEditorScreenStrings* ScreenStrings() const override { return FList; }
     TEditorScreen& Screen() const { return *FScreen; }
@@ -226,14 +273,25 @@ public:
     void SetHScrollMaxAuto(bool Value) override;
     bool SkipEmptyRowIndent() const { return FSkipEmptyRowIndent; }
     void SetSkipEmptyRowIndent(bool Value) { FSkipEmptyRowIndent = Value; }
+    // What the row list and the repaint ask (IRowListView, IEditorScreenView).
+    bool Loading() const override { return FComponentLoading; }
+    bool Destroying() const override { return FDestroying; }
+    bool InitBracketsFull() const override { return FSpeed->InitBracketsFull(); }
+    void SetBulkChange(bool Value) override { FBulkChange = Value; }
+    void SetRedraw(bool Value) override;
+    void Refresh() override;
 
-    // ---- caret and position model
+    // ======== caret and position ========
     int Row() const { return FRow; }
     int Col() const { return FCol; }
     int RowCount() const { return FList->Count(); }
     void SetRow(int Value) override;
     void SetCol(int Value) override;
     void SetRowCol(int ARow, int ACol);
+    int CaretRow() const override { return FRow; }
+    int CaretCol() const override { return FCol; }
+    void ClampCaret(int MaxRow) override;
+    void ResetCol() override { SetCol(0); }
     bool KeyRepeating() const { return FKeyRepeating; }
     int CaretHideCount() const { return FCaretHideCount; }
     bool CaretShown() const { return FCaretShown; }
@@ -265,12 +323,34 @@ public:
     int RowToLine(int ARow) const;
     int LineToRow(int Line) const;
     int CaretLineCol() const;
+    virtual int CaretLineNumber() const;
     int GetTextLen() const;
     int GetSelStart() const;
     void SetSelStart(int Value);
     void ClientToRowCol(int X, int Y, bool Round, int& ACol, int& ARow) const;
+    // The row and byte index of the character under a client point; False outside text.
+    virtual bool PosToRowCol(TPoint Pos, int& ARow, int& Index) const;
+    // Moves a position to the next (+1) or previous (-1) token start.
+    virtual bool NextTokenPos(int& ARow, int& ACol, int Direction);
 
-    // ---- metrics and scrolling
+    // One caret step; Shift holds the key's shift state.
+    virtual void CaretLeft(TShiftState Shift);
+    virtual void CaretRight(TShiftState Shift);
+    virtual void CaretUp(TShiftState Shift);
+    virtual void CaretDown(TShiftState Shift);
+    // The system caret.
+    void BeginCaretHide() override;
+    void EndCaretHide() override;
+    virtual void HideEditorCaret();
+    virtual void ShowEditorCaret();
+    virtual bool CaretOutOfView() const;
+    virtual void SetCaretPosition();
+    virtual void CreateEditorCaret();
+    virtual void ScrollCaretInView();
+    virtual TPoint CaretPixelPos() const;
+    void UpdateCaret() override;
+
+    // ======== metrics and scrolling ========
     int FontHeight() const { return FFontHeight; }
     int ColWidth() const { return FColWidth; }
     int RowHeight() const override { return FRowHeight; }
@@ -283,6 +363,7 @@ public:
     int RulerHeight() const { return FRulerHeight; }
     int VisibleRows() const override { return FVisibleRows; }
     int VisibleCols() const { return FVisibleCols; }
+    int ScreenHeight() const override;
     int TopRow() const override { return FTopRow; }
     int TopCol() const { return FTopCol; }
     void SetTopRow(int Value) { ScrollToRow(Value); }
@@ -301,88 +382,74 @@ public:
     void ScrollByWheel(int Rows);
     void ScrollRowsInView(int ARow, int Count) override;
     void ScrollRowsAfterEdit(int ARow, int Count) override;
+    virtual void ScrollToRow(int Value);
+    virtual void ScrollText(int Dx, int Dy, const TRect& ScrollRect, const TRect* ClipRect);
+    virtual int AdjustScrollRows(int Rows) { return Rows; }
+    virtual int ClampTopRow(int Value) const;
+    virtual int VScrollMax() const;
 
-    // ---- painting
+    // ======== selection ========
+    // No selection exists yet: the editor is always unselected.
+    bool IsSelectionEmpty() const override { return true; }
+    void CleanSelection() override {}
+    void ExtendSelection() {}
+    virtual bool CanSelMove() const { return false; }
+    virtual void CopySelectionTo(int ARow, int ACol) {}
+    virtual bool IsInSelection(int ARow, int ACol) const { return false; }
+    virtual void SelectAll() {}
+    virtual void SelectWordFromCaret() {}
+    virtual void DoSelectionChange(bool Selected);
+    virtual void DoSelectionModeChange();
+
+    // ======== editing ========
+    virtual bool CanUndo() const;
+    virtual bool CanRedo() const;
+    virtual void Undo();
+    virtual void Redo();
+    // Views Other's row list (the split view of a window).
+    virtual void ShareRowList(TEditor* Other);
+    // Rows that automatic indent skips: none.
+    virtual bool IndentSkipRow(int ARow) { return false; }
+
+    // ======== keyboard and input method ========
+    // The end of a key's auto-repeat.
+    virtual void KeyRepeatEnded() {}
+    // Moves the input method's composition window to the caret.
+    void UpdateImeWindow();
+    virtual void DoImeChange() {}
+    virtual void ImeReconvert() {}
+    virtual bool ImeReadingAvailable() const { return false; }
+
+    // ======== mouse ========
+    // True claims the button message; the base claims none.
+    virtual bool HookLButtonDown(const platform::TMouseEvent& e) { return false; }
+    virtual bool HookLButtonUp(const platform::TMouseEvent& e) { return false; }
+    virtual void DoHookLButtonUp(const platform::TMouseEvent& e) {}
+    // The token under a point: none is found without a fountain's tokens.
+    virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
+                                TFountainTokenKind& Kind);
+    virtual void SelectTokenAt(TPoint Pos, bool UseFountain, bool WithBrackets) {}
+
+    // ======== painting ========
     void PaintRect(const TRect& Clip);
     // The pixel rectangle of a row across the text area; rows are RowHeight high.
     TRect RowRect(int ARow) const;
     void InvalidateRow(int ARow) override;
     void InvalidateRows(int FromRow, int ToRow) override;
     void InvalidateTextArea() override;
-
-    // ---- the window's events (IControlEvents)
-    void Paint(ICanvas& canvas, const TRect& clip) override;
-    void KeyDown(const platform::TKeyEvent& e) override;
-    void KeyUp(const platform::TKeyEvent& e) override;
-    void Char(const platform::TCharEvent& e) override;
-    void MouseDown(const platform::TMouseEvent& e) override;
-    void FocusIn() override;
-    void FocusOut() override;
-    void Resize() override;
-    void HScroll(platform::TScrollCode code, int pos) override;
-    void VScroll(platform::TScrollCode code, int pos) override;
-    void DisplayChange() override;
-    void WindowDestroyed() override;
-
-    // ---- what the row list and the repaint ask (IRowListView, IEditorScreenView)
-    bool ImagebarVisible() const override { return FImagebar->Visible(); }
-    bool NumbersShown() const override {
-        return (FLeftbar->Visible() && FLeftbar->ShowNumber()) || FOwnNumbering;
-    }
-    bool LineNumberMode() const override { return FLeftbar->ShowNumberMode() == nmLine; }
-    int ScreenHeight() const override;
-    bool Loading() const override { return FComponentLoading; }
-    bool Destroying() const override { return FDestroying; }
-    bool InitBracketsFull() const override { return FSpeed->InitBracketsFull(); }
-    bool Focused() const override { return HandleAllocated() && FSurface->HasFocus(); }
-    int CaretRow() const override { return FRow; }
-    int CaretCol() const override { return FCol; }
-    void ClampCaret(int MaxRow) override;
-    void ResetCol() override { SetCol(0); }
-    void Refresh() override;
-    void SetBulkChange(bool Value) override { FBulkChange = Value; }
-    void SetRedraw(bool Value) override;
-
-    // ======== virtual operations, in their fixed order ========
-    // (Overrides of the window's operations first.)
-    // The end of reading the editor from a stream: wrap and parse once, unmodified.
-    virtual void Loaded();
-
-    // later (gutters): sizes are computed here; images and painting are filled in later.
-    virtual void UpdateImagebarWidth();
-    virtual void CreateBitmaps() {}
-    virtual void FreeBitmaps() {}
-    // True when the digits needed for the line numbers changed.
-    virtual bool UpdateLeftbarColumn();
-    virtual void UpdateLeftbarWidth();
-    virtual void UpdateRulerHeight();
-    virtual void PaintRulerBitmap() {}
-    virtual void DrawRulerMark(int ACol) {}
-    virtual void EraseRulerMark(int ACol) {}
-    virtual void CreateLeftbarEdge() {}
-    virtual void UpdateCornerBitmap() {}
-    virtual void SizeRulerBitmaps() {}
-    virtual void UpdateRuler() { UpdateRulerHeight(); }
-    virtual void CreateRulerDigits() {}
-    virtual void ColorRulerDigits() {}
-    virtual void CreateRulerEdge() {}
-    virtual void DrawRulerGauge() {}
-    void InvalidateLeftbar(int FromRow, int ToRow) override;
-    // Fill the gutter strips with their background; numbers, ticks and images come later.
-    virtual void PaintLeftbar(int FromRow, int ToRow);
-    virtual void PaintRuler();
-    virtual void PaintImagebar(int FromRow, int ToRow);
-    virtual int RulerBitmapWidth() { return 0; }
-    virtual void ScrollLeftbarResize(int OldWidth, int NewWidth) { Refresh(); }
-
-    // The row and byte index of the character under a client point; False outside text.
-    virtual bool PosToRowCol(TPoint Pos, int& ARow, int& Index) const;
-    // later (tokens): the token under a point.
-    virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
-                                TFountainTokenKind& Kind);
-    virtual void SelectTokenAt(TPoint Pos, bool UseFountain, bool WithBrackets) {}
-    virtual void ScrollText(int Dx, int Dy, const TRect& ScrollRect, const TRect* ClipRect);
-    // later (painting): marks after the row text.
+    virtual platform::TColor GetRowBkColor(int ARow) const { return FColor; }
+    // Fills a row rectangle with the row background and draws its text in the default
+    // colours.
+    virtual void FillRowRect(const TRect& ARect, int X, int ARow, const std::string& Text, int Y);
+    // Paints an unselected piece of a row in the default colours.
+    virtual void PaintRowPart(const TRect& ARect, int X, TFountainParserBase* Parser, int ARow,
+                              const std::string& Text, int Y);
+    virtual void PaintRowPartSelected(const TRect& ARect, int X, TFountainParserBase* Parser,
+                                      int ARow, const std::string& Text, int Y);
+    // Draws Text at (X, Y) on the cell grid, only the characters that reach into ARect.
+    virtual void DrawTextRect(const TRect& ARect, int X, unsigned Options, std::string_view Text,
+                              int Y);
+    // The marks after a row's text: the base draws none.
     virtual void DrawEofMark(int X, int Y) {}
     virtual void DrawRetMark(int X, int Y) {}
     virtual void DrawRetMarkSelected(int X, int Y) {}
@@ -390,123 +457,63 @@ public:
     virtual void DrawWrapMarkSelected(int X, int Y) {}
     virtual void DrawHideMark(int X, int Y) {}
     virtual void DrawHideMarkSelected(int X, int Y) {}
+    // The caret-row underline, hidden in nested scopes; the base draws none.
     virtual void DrawUnderline(int ARow) {}
     virtual void EraseUnderline(int ARow) {}
-    // Paints an unselected piece of a row in the default colours (token colours later).
-    virtual void PaintRowPart(const TRect& ARect, int X, TFountainParserBase* Parser, int ARow,
-                              const std::string& Text, int Y);
-    virtual void PaintRowPartSelected(const TRect& ARect, int X, TFountainParserBase* Parser,
-                                      int ARow, const std::string& Text, int Y);
-    // Nested hiding of the caret-row underline.
     void HideUnderline() override;
     void ShowUnderline() override;
     virtual int UnderlineY(int ARow) const;
-    void BeginCaretHide() override;
-    void EndCaretHide() override;
-    virtual void HideEditorCaret();
-    virtual void ShowEditorCaret();
-    // Moves a position to the next (+1) or previous (-1) token start.
-    virtual bool NextTokenPos(int& ARow, int& ACol, int Direction);
-    virtual bool CaretOutOfView() const;
-    virtual void SetCaretPosition();
-    virtual void CreateEditorCaret();
-    virtual void ScrollCaretInView();
-    virtual TPoint CaretPixelPos() const;
-    void UpdateCaret() override;
-    // Fountain, or the view's built-in fountain when none is attached.
-    TFountainBase* ActiveFountain() const override;
-    // later (clipboard).
-    virtual void CopyToClipboard() {}
-    // later (keyboard): the end of a key's auto-repeat.
-    virtual void KeyRepeatEnded() {}
-    virtual void PasteFromClipboard() {}
-    virtual void GetDelimiters(TDelimiterSet& Delimiters);
-    // Factories; each settings object's change event is PropertyChanged.
-    virtual std::unique_ptr<TEditorCaret> CreateCaretObject();
-    virtual std::unique_ptr<TEditorImagebar> CreateImagebar();
-    virtual std::unique_ptr<TEditorLeftbar> CreateLeftbar();
-    virtual std::unique_ptr<TEditorMarks> CreateMarks();
-    virtual std::unique_ptr<TEditorMargin> CreateMargin();
-    virtual std::unique_ptr<TEditorRuler> CreateRuler();
-    virtual std::unique_ptr<TEditorSpeed> CreateSpeed();
-    virtual std::unique_ptr<TEditorPopupMenu> CreatePopupMenu();
-    virtual std::unique_ptr<TEditorScreen> CreateScreen();
-    // The row list this editor starts with; it frees itself with its last editor.
-    virtual TEditorScreenStrings* CreateScreenStrings();
-    virtual std::unique_ptr<TEditorStrings> CreateEditorStrings();
-    // The view settings and, through them, the fountain used while Fountain is nil.
-    virtual std::unique_ptr<TEditorViewInfo> CreateViewInfo();
-    // Event slots: each calls its event when assigned.
-    virtual void DoCaretMoved();
-    void DoChange() override;
-    virtual void DoDrawLine(const TRect& ARect, int X, int State, int ARow, const std::string& Text,
-                            int Y);
-    virtual void DoSelectionChange(bool Selected);
-    virtual void DoSelectionModeChange();
-    virtual void DoTopColChange();
-    virtual void DoTopRowChange();
-    // The change event of the settings objects and of the fountains.
-    virtual void PropertyChanged(platform::TPersistent* Sender);
-    virtual platform::TColor GetRowBkColor(int ARow) const { return FColor; }
-    virtual int CaretLineNumber() const;
-    // later (indentation): rows that automatic indent skips.
-    virtual bool IndentSkipRow(int ARow) { return false; }
-    // later (search): whether showing the found-text marks so would change them.
-    virtual bool FindMarkChanging(bool Visible) { return false; }
-    // later (mouse): True claims the button message.
-    virtual bool HookLButtonDown(const platform::TMouseEvent& e) { return false; }
-    virtual bool HookLButtonUp(const platform::TMouseEvent& e) { return false; }
-    virtual int AdjustScrollRows(int Rows) { return Rows; }
-    virtual int ClampTopRow(int Value) const;
-    virtual int VScrollMax() const;
-    // later (selection): no selection exists yet.
-    bool IsSelectionEmpty() const override { return true; }
-    virtual void WordWrapChangedHook() {}
-    void DoWordWrapChanged() override;
-    virtual void DoRowChange(int OldRow, int NewRow);
-    virtual void SetFindMarkVisible(bool Visible) {}
-    // Fills a row rectangle with the row background and draws its text in the default
-    // colours.
-    virtual void FillRowRect(const TRect& ARect, int X, int ARow, const std::string& Text, int Y);
-    virtual void DoHookLButtonUp(const platform::TMouseEvent& e) {}
-    virtual void ScrollToRow(int Value);
-    virtual bool CanSelMove() const { return false; }
-    void CleanSelection() override {}
-    virtual void CopySelectionTo(int ARow, int ACol) {}
-    virtual bool IsInSelection(int ARow, int ACol) const { return false; }
-    // later (gutters): row marks.
+
+    // ======== gutters: image bar, line-number bar and ruler ========
+    bool ImagebarVisible() const override { return FImagebar->Visible(); }
+    bool NumbersShown() const override {
+        return (FLeftbar->Visible() && FLeftbar->ShowNumber()) || FOwnNumbering;
+    }
+    bool LineNumberMode() const override { return FLeftbar->ShowNumberMode() == nmLine; }
+    // Sizes of the gutter strips. The base keeps no gutter images, so the image hooks
+    // do nothing.
+    virtual void UpdateImagebarWidth();
+    // True when the digits needed for the line numbers changed.
+    virtual bool UpdateLeftbarColumn();
+    virtual void UpdateLeftbarWidth();
+    virtual void UpdateRulerHeight();
+    virtual void UpdateRuler() { UpdateRulerHeight(); }
+    virtual void CreateBitmaps() {}
+    virtual void FreeBitmaps() {}
+    virtual void PaintRulerBitmap() {}
+    virtual void DrawRulerMark(int ACol) {}
+    virtual void EraseRulerMark(int ACol) {}
+    virtual void CreateLeftbarEdge() {}
+    virtual void UpdateCornerBitmap() {}
+    virtual void SizeRulerBitmaps() {}
+    virtual void CreateRulerDigits() {}
+    virtual void ColorRulerDigits() {}
+    virtual void CreateRulerEdge() {}
+    virtual void DrawRulerGauge() {}
+    virtual int RulerBitmapWidth() { return 0; }
+    void InvalidateLeftbar(int FromRow, int ToRow) override;
+    // Fill the gutter strips with their background colours.
+    virtual void PaintLeftbar(int FromRow, int ToRow);
+    virtual void RepaintLeftbar(int FromRow, int ToRow) { PaintLeftbar(FromRow, ToRow); }
+    virtual void PaintRuler();
+    virtual void PaintImagebar(int FromRow, int ToRow);
+    virtual void ScrollLeftbarResize(int OldWidth, int NewWidth) { Refresh(); }
+    // Row marks: the base keeps none.
     virtual void PutRowMark(int ARow, int Mark) {}
     virtual void DeleteRowMark(int ARow, int Mark) {}
     virtual void GotoRowMark(int Mark) {}
-    virtual bool CanRedo() const;
-    virtual bool CanUndo() const;
-    // Draws Text at (X, Y) on the cell grid, only the characters that reach into ARect.
-    virtual void DrawTextRect(const TRect& ARect, int X, unsigned Options, std::string_view Text,
-                              int Y);
-    // Views Other's row list (the split view of a window).
-    virtual void ShareRowList(TEditor* Other);
-    virtual void Redo();
-    // later (search): plain search; Options is the set of plain-search options.
-    virtual bool Search(std::string_view Pattern, std::uint8_t Options) { return false; }
-    virtual void SelectAll() {}
-    virtual void SelectWordFromCaret() {}
-    virtual void Undo();
-    // later (input method).
-    virtual void DoImeChange() {}
-    virtual void ImeReconvert() {}
-    virtual bool ImeReadingAvailable() const { return false; }
-    virtual void RepaintLeftbar(int FromRow, int ToRow) { PaintLeftbar(FromRow, ToRow); }
-    // One caret step; Shift holds the key's shift state.
-    virtual void CaretLeft(TShiftState Shift);
-    virtual void CaretRight(TShiftState Shift);
-    virtual void CaretUp(TShiftState Shift);
-    virtual void CaretDown(TShiftState Shift);
-    // ======== end of the virtual operations ========
 
-    // later (selection): extends the selection to the caret after a Shift move.
-    void ExtendSelection() {}
-    // Moves the input method's composition window to the caret.
-    void UpdateImeWindow();
+    // ======== clipboard ========
+    // The base control has no clipboard commands.
+    virtual void CopyToClipboard() {}
+    virtual void PasteFromClipboard() {}
+
+    // ======== search ========
+    // The base finds nothing; Options is the set of plain-search options.
+    virtual bool Search(std::string_view Pattern, std::uint8_t Options) { return false; }
+    // Whether showing the found-text marks so would change them: the base shows none.
+    virtual bool FindMarkChanging(bool Visible) { return false; }
+    virtual void SetFindMarkVisible(bool Visible) {}
 
 protected:
     // The construction steps after the object exists: the factories run here.

@@ -1,6 +1,5 @@
 // Painting of the editor on its cell grid: the gutter strips, the rows in their default
-// colours, and the invalidation of rows after changes. Token colours, selections and the
-// marks after the text are painted by the row painter built on these operations.
+// colours, and the invalidation of rows after changes.
 
 #include <algorithm>
 
