@@ -222,12 +222,7 @@ void TFountainParser::GuardProgress(const TStateMark& before) {
 
 void TFountainParser::StepChar() {
     if (FPosition >= RowLength()) return;
-    FPosition += IsLeadByte(Peek()) && IsTrailByte(Peek(1)) ? 2 : 1;
-}
-
-void TFountainParser::StepPair() {
-    if (FPosition >= RowLength()) return;
-    FPosition += IsLeadByte(Peek()) && IsTrailByte(Peek(1)) ? 2 : 1;
+    FPosition += static_cast<int>(platform::Cp932CharLength(FRow, static_cast<size_t>(FPosition)));
 }
 
 bool TFountainParser::At(std::string_view s) const {
@@ -443,7 +438,7 @@ void TFountainParser::WideSymbolProc() {
         (lead == 0x82 &&
          (InRange(trail, 0x40, 0x4E) || InRange(trail, 0x59, 0x5F) || InRange(trail, 0x7A, 0x80) ||
           InRange(trail, 0x9B, 0x9E) || InRange(trail, 0xF2, 0xFF)));
-    if (symbol) StepPair();
+    if (symbol) StepChar();
 }
 
 void TFountainParser::WideCharProc() {
@@ -494,10 +489,7 @@ void TFountainParser::WideCharProc() {
 
 void TFountainParser::KanjiProc() {
     FTokenKind = tkKanji;
-    while (InRange(Peek(), 0x88, 0x9F) || InRange(Peek(), 0xE0, 0xFC)) {
-        ++FPosition;
-        if (IsTrailByte(Peek())) ++FPosition;
-    }
+    while (InRange(Peek(), 0x88, 0x9F) || InRange(Peek(), 0xE0, 0xFC)) StepChar();
 }
 
 void TFountainParser::HalfKanaSymbolProc() {
@@ -546,7 +538,7 @@ void TFountainParser::DependentCharProc() {
                            InRange(lead, 0xEC, 0xEE) || (lead == 0xEF && trail <= 0xFC) ||
                            (lead == 0xF0 && trail >= 0x40) || lead >= 0xF1;
     FTokenKind = dependent ? tkPlatformDependent : tkKanji;
-    StepPair();
+    StepChar();
 }
 
 void TFountainParser::EntityProc() {

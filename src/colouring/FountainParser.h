@@ -238,8 +238,6 @@ protected:
     // after it, else one byte (a lead byte at the row end, or before a byte that cannot
     // follow it, stands alone). Nothing at the row end.
     void StepChar();
-    // The same, for handlers that take "two bytes" of a double-byte character.
-    void StepPair();
     // Scans to the closing `quote` and past it; a doubled quote stands for one and the row
     // end ends an unclosed string.
     void ScanQuoted(std::uint8_t quote);

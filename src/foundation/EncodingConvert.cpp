@@ -346,7 +346,7 @@ std::string SjisTextToEuc(std::string_view text, TConvertCounts* counts) {
             out += '\x8E';
             out += static_cast<char>(b);
             ++i;
-        } else if (Cp932IsLeadByte(b) && i + 1 < n && Cp932IsTrailByte(At(text, i + 1))) {
+        } else if (platform::Cp932CharLength(text, i) == 2) {
             const std::uint16_t jis = SjisToJisCode(b, At(text, i + 1));
             if (jis) {
                 out += static_cast<char>((jis >> 8) | 0x80);
@@ -446,7 +446,7 @@ std::string SjisTextToJis(std::string_view text, bool endWithJ, TConvertCounts* 
             ++i;
         } else if (IsHalfKana(b)) {
             SjisKanaToJis(text, i, w.EnterRun());
-        } else if (Cp932IsLeadByte(b) && i + 1 < n && Cp932IsTrailByte(At(text, i + 1))) {
+        } else if (platform::Cp932CharLength(text, i) == 2) {
             const std::uint16_t jis = SjisToJisCode(b, At(text, i + 1));
             if (jis) {
                 w.Pair(jis);
@@ -529,7 +529,7 @@ std::size_t CountHighSingleBytes(std::string_view sjis) {
     const std::size_t n = sjis.size();
     for (std::size_t i = 0; i < n;) {
         const std::uint8_t b = At(sjis, i);
-        if (Cp932IsLeadByte(b) && i + 1 < n && Cp932IsTrailByte(At(sjis, i + 1))) {
+        if (platform::Cp932CharLength(sjis, i) == 2) {
             i += 2;
             continue;
         }

@@ -5,6 +5,7 @@
 #include "foundation/EncodingConvert.h"
 #include "foundation/StringUtils.h"
 #include "foundation/WidthConvert.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::foundation {
 namespace {
@@ -123,7 +124,7 @@ std::string KanaToFullWidth(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = SjisCharLength(text, i);
+        const std::size_t len = platform::Cp932CharLength(text, i);
         const auto b = static_cast<std::uint8_t>(text[i]);
         if (len == 2 || b < 0xA0 || b >= 0xE0) {
             out.append(text.substr(i, len));
@@ -142,7 +143,7 @@ std::string KanaToHalfWidth(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = SjisCharLength(text, i);
+        const std::size_t len = platform::Cp932CharLength(text, i);
         if (len == 1) {
             out += text[i++];
             continue;

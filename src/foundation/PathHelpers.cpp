@@ -4,6 +4,7 @@
 
 #include "foundation/CharCode.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 
 namespace tev::foundation {
@@ -53,7 +54,7 @@ std::string DropSingleBytes(std::string_view name, Pred drop) {
     std::string out;
     out.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t len = SjisCharLength(name, i);
+        const std::size_t len = platform::Cp932CharLength(name, i);
         if (len == 2 || !drop(static_cast<std::uint8_t>(name[i]))) out.append(name.substr(i, len));
         i += len;
     }
@@ -339,7 +340,7 @@ bool FileHasAttr(std::string_view name, int attributes) {
 int ReplaceCharInPlace(std::string& text, char from, char to) {
     int count = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = SjisCharLength(text, i);
+        const std::size_t len = platform::Cp932CharLength(text, i);
         if (len == 1 && text[i] == from) {
             text[i] = to;
             ++count;
@@ -406,7 +407,7 @@ void AddToRecentDocs(std::u16string_view) {}
 
 bool IsValidFileNameText(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t len = SjisCharLength(name, i);
+        const std::size_t len = platform::Cp932CharLength(name, i);
         const auto b = static_cast<std::uint8_t>(name[i]);
         if (len == 1 && (IsForbiddenByte(b) || IsControlByte(b))) return false;
         i += len;
@@ -416,7 +417,7 @@ bool IsValidFileNameText(std::string_view name) {
 
 bool HasNoControlChars(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t len = SjisCharLength(name, i);
+        const std::size_t len = platform::Cp932CharLength(name, i);
         if (len == 1 && IsControlByte(static_cast<std::uint8_t>(name[i]))) return false;
         i += len;
     }

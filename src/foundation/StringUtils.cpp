@@ -28,7 +28,7 @@ bool IsBlankAt(std::string_view s, std::size_t i, std::size_t len) {
 std::string_view TrimBlanksLeft(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
-        const std::size_t len = SjisCharLength(s, i);
+        const std::size_t len = platform::Cp932CharLength(s, i);
         if (!IsBlankAt(s, i, len)) break;
         i += len;
     }
@@ -39,7 +39,7 @@ std::string_view TrimBlanksRight(std::string_view s) {
     // Walked forwards: only a character boundary tells 81 40 from a trail byte 81 and "@".
     std::size_t end = 0;
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t len = SjisCharLength(s, i);
+        const std::size_t len = platform::Cp932CharLength(s, i);
         if (!IsBlankAt(s, i, len)) end = i + len;
         i += len;
     }
@@ -151,28 +151,11 @@ bool IsFullWidthSeparator(unsigned code) {
 
 // --- character walking ---
 
-std::size_t SjisCharLength(std::string_view text, std::size_t index) {
-    if (index + 1 < text.size() && Cp932IsLeadByte(Byte(text, index)) &&
-        Cp932IsTrailByte(Byte(text, index + 1)))
-        return 2;
-    return 1;
-}
-
-bool SjisIsCharStart(std::string_view text, std::size_t index) {
-    if (index == 0 || index >= text.size()) return true;
-    if (!Cp932IsTrailByte(Byte(text, index))) return true;
-    // The run of lead-range bytes before `index` starts on a boundary (the byte before
-    // it cannot begin a pair), and its bytes pair off from there.
-    std::size_t run = 0;
-    while (run < index && Cp932IsLeadByte(Byte(text, index - run - 1))) ++run;
-    return run % 2 == 0;
-}
-
 std::size_t SjisFind(std::string_view text, std::string_view pattern, std::size_t from) {
     if (pattern.empty()) return from <= text.size() ? from : std::string_view::npos;
     std::size_t p = from;
     while ((p = text.find(pattern, p)) != std::string_view::npos) {
-        if (SjisIsCharStart(text, p)) return p;
+        if (platform::Cp932IsCharStart(text, p)) return p;
         ++p;
     }
     return std::string_view::npos;
@@ -181,7 +164,7 @@ std::size_t SjisFind(std::string_view text, std::string_view pattern, std::size_
 std::string SjisUpperCase(std::string_view text) {
     std::string out(text);
     for (std::size_t i = 0; i < out.size();) {
-        const std::size_t len = SjisCharLength(out, i);
+        const std::size_t len = platform::Cp932CharLength(out, i);
         if (len == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 32);
         i += len;
     }
@@ -231,7 +214,7 @@ bool EndsWithBlank(std::string_view text) {
     // byte 81 of another character followed by "@".
     if (text[n - 1] == '\t' || text[n - 1] == ' ') return true;
     return n >= 2 && Byte(text, n - 2) == 0x81 && Byte(text, n - 1) == 0x40 &&
-           SjisIsCharStart(text, n - 2);
+           platform::Cp932IsCharStart(text, n - 2);
 }
 
 void TrimAndDropEmptyLines(platform::TStringList& lines) {
@@ -276,7 +259,7 @@ int CountCharsNoBreaks(std::string_view text) {
             i += 2;
             continue;
         }
-        i += SjisCharLength(text, i);
+        i += platform::Cp932CharLength(text, i);
         ++count;
     }
     return count;
@@ -455,8 +438,8 @@ bool IsVendorSjisChar(std::string_view text, int leadPos) {
 char WordCharClass(std::string_view text, int index) {
     if (index < 1 || static_cast<std::size_t>(index) > text.size()) return '0';
     std::size_t i = static_cast<std::size_t>(index) - 1;
-    if (!SjisIsCharStart(text, i)) --i;
-    if (SjisCharLength(text, i) == 2) {
+    if (!platform::Cp932IsCharStart(text, i)) --i;
+    if (platform::Cp932CharLength(text, i) == 2) {
         const unsigned code = (Byte(text, i) << 8) | Byte(text, i + 1);
         if (IsFullWidthSeparator(code)) return '0';
         if (code >= 0x824F && code <= 0x829A) return '3';

@@ -18,11 +18,8 @@
 
 namespace tev::foundation {
 
-// Character walking on Shift-JIS bytes. A lead byte forms a character with the next byte
-// only when that is a valid trail byte, the same rule the codec decodes by.
-std::size_t SjisCharLength(std::string_view text, std::size_t index);
-// True when `index` starts a character (false on the trail byte of a pair).
-bool SjisIsCharStart(std::string_view text, std::size_t index);
+// Character walking on Shift-JIS bytes follows the codec's rule: platform/core/Cp932.h
+// (Cp932CharLength, Cp932IsCharStart).
 // First byte position at or after `from` where `pattern` starts on a character boundary;
 // npos when none.
 std::size_t SjisFind(std::string_view text, std::string_view pattern, std::size_t from = 0);

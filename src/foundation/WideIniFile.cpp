@@ -3,6 +3,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Utf7.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 
 namespace tev::foundation {
@@ -31,7 +32,7 @@ std::string FoldUtf7Name(std::string_view name) {
             ++i;
             continue;
         }
-        const std::size_t len = SjisCharLength(out, i);
+        const std::size_t len = platform::Cp932CharLength(out, i);
         if (len == 1 && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
         i += len;
     }

@@ -35,7 +35,7 @@ std::vector<Char> Decode(std::string_view text) {
     std::vector<Char> chars;
     chars.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = SjisCharLength(text, i);
+        const std::size_t len = platform::Cp932CharLength(text, i);
         const std::uint16_t code =
             len == 2 ? SjisStringToCode(text.substr(i, 2)) : static_cast<std::uint8_t>(text[i]);
         chars.push_back({Cp932DecodeCode(code), text.substr(i, len)});
@@ -176,7 +176,7 @@ std::string MapByTable(std::string_view text, std::string_view halfTable,
     for (std::size_t i = 0; i < text.size();) {
         // A CR goes alone: taking the byte after it too would split a double-byte
         // character that follows and let its trail byte be mapped.
-        const std::size_t len = text[i] == '\r' ? 1 : SjisCharLength(text, i);
+        const std::size_t len = text[i] == '\r' ? 1 : platform::Cp932CharLength(text, i);
         const std::size_t k =
             len == 1 && text[i] != '\r' ? halfTable.find(text[i]) : std::string_view::npos;
         if (k != std::string_view::npos && k * 2 + 1 < fullTable.size())
@@ -193,7 +193,7 @@ std::string UnmapByTable(std::string_view text, std::string_view halfTable,
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = SjisCharLength(text, i);
+        const std::size_t len = platform::Cp932CharLength(text, i);
         std::size_t k = std::string_view::npos;
         if (len == 2) {
             // Only whole characters of the table count, never a trail byte and the next lead.

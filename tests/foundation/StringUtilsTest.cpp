@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CharCode.h"
+#include "platform/core/Cp932.h"
 
 using namespace tev::foundation;
 using tev::platform::TStringList;
@@ -37,9 +38,9 @@ struct ClockGuard {
 TEST(StringUtils, FixtureHasTrailBytesInAsciiRange) {
     ASSERT_EQ(kTrailAscii, "\x95\x5C\x83\x5C\x83\x7C\x94\x5C");
     for (std::size_t i = 0; i < kTrailAscii.size(); ++i) {
-        EXPECT_EQ(SjisIsCharStart(kTrailAscii, i), i % 2 == 0) << i;
+        EXPECT_EQ(tev::platform::Cp932IsCharStart(kTrailAscii, i), i % 2 == 0) << i;
         if (i % 2 == 0) {
-            EXPECT_EQ(SjisCharLength(kTrailAscii, i), 2u);
+            EXPECT_EQ(tev::platform::Cp932CharLength(kTrailAscii, i), 2u);
         }
     }
     EXPECT_EQ(SjisFind(kTrailAscii + "\\|", "\\"), 8u);

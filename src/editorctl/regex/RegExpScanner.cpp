@@ -18,8 +18,7 @@ TRETextChar ReadTextChar(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) return {0, 0};
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b == 0) return {0, 0};
-    if (platform::Cp932IsLeadByte(b) && pos + 1 < text.size() &&
-        platform::Cp932IsTrailByte(static_cast<unsigned char>(text[pos + 1])))
+    if (platform::Cp932CharLength(text, pos) == 2)
         return {static_cast<std::uint16_t>((b << 8) | static_cast<unsigned char>(text[pos + 1])),
                 2};
     return {b, 1};
@@ -30,11 +29,12 @@ void TREScanner::Fail(const char* message) const {
 }
 
 std::uint16_t TREScanner::ReadChar() {
+    const std::size_t length = platform::Cp932CharLength(pattern_, pos_);
     const auto b = static_cast<unsigned char>(pattern_[pos_++]);
-    if (!platform::Cp932IsLeadByte(b)) return b;
-    if (pos_ >= pattern_.size()) Fail(kREMsgBadDoubleByte);
-    // Read as the text is read, so that the pattern still spells the bytes it holds.
-    if (!platform::Cp932IsTrailByte(static_cast<unsigned char>(pattern_[pos_]))) return b;
+    // A lead byte at the end is a broken pattern; elsewhere the pattern is read as the text
+    // is read, so that it still spells the bytes it holds.
+    if (platform::Cp932IsLeadByte(b) && pos_ >= pattern_.size()) Fail(kREMsgBadDoubleByte);
+    if (length == 1) return b;
     return static_cast<std::uint16_t>((b << 8) | static_cast<unsigned char>(pattern_[pos_++]));
 }
 

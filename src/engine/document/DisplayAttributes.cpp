@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::engine {
 
@@ -29,7 +30,7 @@ std::string StrToAttributes(std::string_view text, int tabWidth, const TDelimite
     std::string attrs;
     attrs.reserve(std::min(limit + 1, text.size() + 8));
     for (size_t i = 0; i < text.size() && attrs.size() < limit;) {
-        if (foundation::SjisCharLength(text, i) == 2) {
+        if (platform::Cp932CharLength(text, i) == 2) {
             attrs += "45";
             i += 2;
             continue;

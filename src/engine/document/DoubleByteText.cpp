@@ -4,25 +4,14 @@
 #include <cstdint>
 
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::engine {
 namespace {
 
-using foundation::SjisCharLength;
-
 bool IsFullWidthSpace(std::string_view s, size_t i) {
     return i + 1 < s.size() && static_cast<std::uint8_t>(s[i]) == 0x81 &&
            static_cast<std::uint8_t>(s[i + 1]) == 0x40;
-}
-
-// The 0-based start of the character that holds byte `index`.
-size_t CharStartOf(std::string_view s, size_t index) {
-    size_t i = 0;
-    while (true) {
-        const size_t len = SjisCharLength(s, i);
-        if (index < i + len) return i;
-        i += len;
-    }
 }
 
 }  // namespace
@@ -38,13 +27,13 @@ int CharCount(std::string_view s, char ch, int n) {
 bool IsLeadBytePos(std::string_view s, int pos) {
     if (pos < 1 || static_cast<size_t>(pos) > s.size()) return false;
     const size_t i = static_cast<size_t>(pos - 1);
-    return CharStartOf(s, i) == i && SjisCharLength(s, i) == 2;
+    return platform::Cp932IsCharStart(s, i) && platform::Cp932CharLength(s, i) == 2;
 }
 
 bool IsTrailBytePos(std::string_view s, int pos) {
     if (pos < 1 || static_cast<size_t>(pos) > s.size()) return false;
     const size_t i = static_cast<size_t>(pos - 1);
-    return CharStartOf(s, i) != i;
+    return !platform::Cp932IsCharStart(s, i);
 }
 
 char IndexChar(std::string_view s, int pos) {
@@ -55,7 +44,7 @@ char IndexChar(std::string_view s, int pos) {
 bool CharInString(std::string_view ch, std::string_view list) {
     if (ch.empty() || ch.size() > list.size()) return false;
     for (size_t i = 0; i < list.size();) {
-        const size_t len = SjisCharLength(list, i);
+        const size_t len = platform::Cp932CharLength(list, i);
         if (list.substr(i, len) == ch) return true;
         i += len;
     }

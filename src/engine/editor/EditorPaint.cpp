@@ -5,6 +5,7 @@
 
 #include "engine/editor/Editor.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::engine {
 
@@ -133,14 +134,14 @@ void TEditor::DrawTextRect(const TRect& ARect, int X, unsigned Options, std::str
     size_t from = 0;
     int x = X;
     while (from < Text.size()) {
-        const size_t n = foundation::SjisCharLength(Text, from);
+        const size_t n = platform::Cp932CharLength(Text, from);
         if (x + static_cast<int>(n) * FColWidth > ARect.Left) break;
         x += static_cast<int>(n) * FColWidth;
         from += n;
     }
     size_t to = from;
     for (int right = x; to < Text.size() && right < ARect.Right;) {
-        const size_t n = foundation::SjisCharLength(Text, to);
+        const size_t n = platform::Cp932CharLength(Text, to);
         right += static_cast<int>(n) * FColWidth;
         to += n;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/editor/Editor.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 #include "platform/ui/KeyboardState.h"
 
 namespace tev::engine {
@@ -63,7 +64,7 @@ template <class Visit>
 int WalkColumns(std::string_view text, int tabWidth, int wrapByte, Visit visit) {
     int col = 0;
     for (size_t i = 0; i < text.size();) {
-        const size_t n = foundation::SjisCharLength(text, i);
+        const size_t n = platform::Cp932CharLength(text, i);
         int width = static_cast<int>(n);
         if (n == 1 && text[i] == '\t') {
             width = tabWidth - col % tabWidth;

@@ -20,6 +20,33 @@ inline bool Cp932IsTrailByte(std::uint8_t b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
+// The length (1 or 2) of the character at `index`: a lead byte pairs only with a valid
+// trail byte after it, so a lead byte at the end or before an invalid trail byte, and the
+// single bytes FD-FF, are characters of one byte. Every walk over Shift-JIS text of the
+// program (conversion, painting, the caret, searching, colouring) steps by this rule.
+inline std::size_t Cp932CharLength(std::string_view text, std::size_t index) {
+    return index + 1 < text.size() && Cp932IsLeadByte(static_cast<std::uint8_t>(text[index])) &&
+                   Cp932IsTrailByte(static_cast<std::uint8_t>(text[index + 1]))
+               ? 2
+               : 1;
+}
+
+// True when a character begins at `index` (also at and past the end). Walks back only over
+// the run of lead-range bytes just before `index`: the byte before that run cannot begin a
+// pair, so a boundary lies after it, and the run's bytes pair off from there.
+inline bool Cp932IsCharStart(std::string_view text, std::size_t index) {
+    if (index == 0 || index >= text.size()) return true;
+    if (!Cp932IsTrailByte(static_cast<std::uint8_t>(text[index]))) return true;
+    std::size_t run = 0;
+    while (run < index && Cp932IsLeadByte(static_cast<std::uint8_t>(text[index - run - 1]))) ++run;
+    return run % 2 == 0;
+}
+
+// The start of the character that holds byte `index`.
+inline std::size_t Cp932CharStart(std::string_view text, std::size_t index) {
+    return Cp932IsCharStart(text, index) ? index : index - 1;
+}
+
 // The UTF-16 unit of a single byte (code < 0x100) or a double-byte code (lead * 256 +
 // trail); 0xFFFF when code page 932 does not assign it.
 char16_t Cp932DecodeCode(std::uint16_t code);

@@ -89,8 +89,7 @@ void ForEachTextCell(std::string_view text, Visit visit) {
     int cell = 0;
     for (size_t i = 0; i < text.size();) {
         const auto b = static_cast<std::uint8_t>(text[i]);
-        if (Cp932IsLeadByte(b) && i + 1 < text.size() &&
-            Cp932IsTrailByte(static_cast<std::uint8_t>(text[i + 1]))) {
+        if (Cp932CharLength(text, i) == 2) {
             visit(static_cast<std::uint16_t>(b << 8 | static_cast<std::uint8_t>(text[i + 1])), cell,
                   2);
             i += 2;

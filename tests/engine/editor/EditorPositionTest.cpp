@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 
 #include "EditorFixture.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::engine::testing {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(EditorTest, OffsetsRoundTripOverWrappedRowsWithDoubleByteCharacters) {
     std::set<int> legal;
     for (size_t i = 0; i < text.size();) {
         legal.insert(static_cast<int>(i));
-        i += text.compare(i, 2, "\r\n") == 0 ? 2 : foundation::SjisCharLength(text, i);
+        i += text.compare(i, 2, "\r\n") == 0 ? 2 : platform::Cp932CharLength(text, i);
     }
     legal.insert(static_cast<int>(text.size()));
     for (int offset = 0; offset <= static_cast<int>(text.size()); ++offset) {
