@@ -63,23 +63,10 @@ const TPropertyTable& TEditorColors::ClassProperties() {
 }
 
 void TEditorColors::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorColors*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    if (s == this) return;
+    if (&source == this) return;
     // Reserve notifies the fountain directly; one batch on both sides gives one call.
     engine::TUpdateGuard list(fountain_.NotifyEventList());
-    engine::TUpdateGuard self(*this);
-    SetAnk(s->Ank());
-    SetComment(s->Comment());
-    SetDBCS(s->DBCS());
-    SetHit(s->Hit());
-    SetInt(s->Int());
-    SetMail(s->Mail());
-    SetStr(s->Str());
-    SetSymbol(s->Symbol());
-    SetReserve(s->Reserve());
-    SetUrl(s->Url());
-    SetSelect(s->Select());
+    TSettingsPersistent::Assign(source);
 }
 
 // ---- TEditorBracketCollection

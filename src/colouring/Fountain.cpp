@@ -41,15 +41,6 @@ const TPropertyTable& TFountainColor::ClassProperties() {
     return table;
 }
 
-void TFountainColor::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TFountainColor*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    engine::TUpdateGuard guard(*this);
-    SetBkColor(s->bkColor_);
-    SetColor(s->color_);
-    SetStyle(s->style_);
-}
-
 // ---- TFountainColorItem, TFountainBracketItem
 
 TFountainColorItem::TFountainColorItem() {
@@ -66,12 +57,6 @@ const TPropertyTable& TFountainColorItem::ClassProperties() {
             .Object("ItemColor", [](const C& c) -> const TFountainColor& { return c.ItemColor(); })
             .Build();
     return table;
-}
-
-void TFountainColorItem::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TFountainColorItem*>(&source);
-    if (!s) return TCollectionItem::Assign(source);
-    itemColor_.Assign(s->itemColor_);
 }
 
 const TPropertyTable& TFountainBracketItem::ClassProperties() {

@@ -35,7 +35,6 @@ public:
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TFountainColor>();
     }
-    void Assign(const TPersistent& source) override;
 
     TColor BkColor() const { return bkColor_; }
     void SetBkColor(TColor v) { SetField(bkColor_, v); }
@@ -61,7 +60,6 @@ public:
 
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
 
     TFountainColor& ItemColor() { return itemColor_; }
     const TFountainColor& ItemColor() const { return itemColor_; }

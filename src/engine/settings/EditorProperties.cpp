@@ -96,18 +96,6 @@ const TPropertyTable& TEditorCursors::ClassProperties() {
     return table;
 }
 
-void TEditorCursors::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorCursors*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    TUpdateGuard guard(*this);
-    SetDefaultCursor(s->defaultCursor_);
-    SetDragSelCursor(s->dragSelCursor_);
-    SetDragSelCopyCursor(s->dragSelCopyCursor_);
-    SetInSelCursor(s->inSelCursor_);
-    SetLeftMarginCursor(s->leftMarginCursor_);
-    SetTopMarginCursor(s->topMarginCursor_);
-}
-
 // ---- TEditorCaret
 
 const TPropertyTable& TEditorCaret::ClassProperties() {
@@ -150,31 +138,6 @@ void TEditorCaret::SetTabSpaceCount(int v) {
     SetField(tabSpaceCount_, std::clamp(v, kMinTabSpaceCount, kMaxTabSpaceCount));
 }
 
-void TEditorCaret::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorCaret*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    TUpdateGuard guard(*this);
-    SetAutoCursor(s->autoCursor_);
-    SetAutoIndent(s->autoIndent_);
-    SetBackSpaceUnIndent(s->backSpaceUnIndent_);
-    cursors_.Assign(s->cursors_);
-    SetFreeCaret(s->freeCaret_);
-    SetFreeRow(s->freeRow_);
-    SetInTab(s->inTab_);
-    SetKeepCaret(s->keepCaret_);
-    SetLockScroll(s->lockScroll_);
-    SetNextLine(s->nextLine_);
-    SetPrevSpaceIndent(s->prevSpaceIndent_);
-    SetRowSelect(s->rowSelect_);
-    SetSelDragMode(s->selDragMode_);
-    SetSelMove(s->selMove_);
-    SetSoftTab(s->softTab_);
-    SetStyle(s->style_);
-    SetTabIndent(s->tabIndent_);
-    SetTabSpaceCount(s->tabSpaceCount_);
-    SetTokenEndStop(s->tokenEndStop_);
-}
-
 // ---- TEditorMargin
 
 const TPropertyTable& TEditorMargin::ClassProperties() {
@@ -203,14 +166,10 @@ void TEditorMargin::SetTop(int v) {
 }
 
 void TEditorMargin::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorMargin*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
     TUpdateGuard guard(*this);
-    SetCharacter(s->character_);
-    SetLeft(s->left_);
-    SetLine(s->line_);
-    SetTop(s->top_);
-    SetUnderline(s->underline_);
+    TSettingsPersistent::Assign(source);
+    // The underline setting is not stored, yet editors copy it with the margins.
+    if (const auto* s = dynamic_cast<const TEditorMargin*>(&source)) SetUnderline(s->underline_);
 }
 
 // ---- TEditorMark, TEditorMarks
@@ -223,14 +182,6 @@ const TPropertyTable& TEditorMark::ClassProperties() {
             .Boolean("Visible", &C::Visible, &C::SetVisible)
             .Build();
     return table;
-}
-
-void TEditorMark::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorMark*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    TUpdateGuard guard(*this);
-    SetColor(s->color_);
-    SetVisible(s->visible_);
 }
 
 TEditorMarks::TEditorMarks() {
@@ -251,17 +202,6 @@ const TPropertyTable& TEditorMarks::ClassProperties() {
     return table;
 }
 
-void TEditorMarks::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorMarks*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    TUpdateGuard guard(*this);
-    eofMark_.Assign(s->eofMark_);
-    retMark_.Assign(s->retMark_);
-    wrapMark_.Assign(s->wrapMark_);
-    hideMark_.Assign(s->hideMark_);
-    underline_.Assign(s->underline_);
-}
-
 // ---- TEditorRuler
 
 const TPropertyTable& TEditorRuler::ClassProperties() {
@@ -280,18 +220,6 @@ const TPropertyTable& TEditorRuler::ClassProperties() {
 
 void TEditorRuler::SetGaugeRange(int v) {
     SetField(gaugeRange_, ClampGauge(v));
-}
-
-void TEditorRuler::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorRuler*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    TUpdateGuard guard(*this);
-    SetBkColor(s->bkColor_);
-    SetColor(s->color_);
-    SetEdge(s->edge_);
-    SetGaugeRange(s->gaugeRange_);
-    SetMarkColor(s->markColor_);
-    SetVisible(s->visible_);
 }
 
 // ---- TEditorLeftbar
@@ -329,23 +257,6 @@ void TEditorLeftbar::SetShowNumberMode(TEditorShowNumberMode v) {
     if (v == nmRow || v == nmLine) SetField(showNumberMode_, v);
 }
 
-void TEditorLeftbar::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorLeftbar*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    TUpdateGuard guard(*this);
-    SetBkColor(s->bkColor_);
-    SetColor(s->color_);
-    SetColumn(s->column_);
-    SetEdge(s->edge_);
-    SetLeftMargin(s->leftMargin_);
-    SetRightMargin(s->rightMargin_);
-    SetShowNumber(s->showNumber_);
-    SetShowNumberMode(s->showNumberMode_);
-    SetVisible(s->visible_);
-    SetZeroBase(s->zeroBase_);
-    SetZeroLead(s->zeroLead_);
-}
-
 // ---- TEditorImagebar
 
 const TPropertyTable& TEditorImagebar::ClassProperties() {
@@ -374,17 +285,6 @@ void TEditorImagebar::SetRightMargin(int v) {
     SetField(rightMargin_, ClampMargin(v));
 }
 
-void TEditorImagebar::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorImagebar*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    TUpdateGuard guard(*this);
-    SetDigitWidth(s->digitWidth_);
-    SetLeftMargin(s->leftMargin_);
-    SetMarkWidth(s->markWidth_);
-    SetRightMargin(s->rightMargin_);
-    SetVisible(s->visible_);
-}
-
 // ---- TEditorSpeed
 
 const TPropertyTable& TEditorSpeed::ClassProperties() {
@@ -407,15 +307,6 @@ void TEditorSpeed::SetPageVerticalRange(int v) {
 }
 void TEditorSpeed::SetPageVerticalRangeAc(int v) {
     pageVerticalRangeAc_ = ClampSpeed(v);
-}
-
-void TEditorSpeed::Assign(const TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorSpeed*>(&source);
-    if (!s) return TPersistent::Assign(source);
-    SetCaretVerticalAc(s->caretVerticalAc_);
-    SetInitBracketsFull(s->initBracketsFull_);
-    SetPageVerticalRange(s->pageVerticalRange_);
-    SetPageVerticalRangeAc(s->pageVerticalRangeAc_);
 }
 
 }  // namespace tev::engine

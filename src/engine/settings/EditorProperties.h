@@ -33,7 +33,6 @@ class TEditorCursors : public TSettingsPersistent {
 public:
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorCursors>();
     }
@@ -67,7 +66,6 @@ public:
 
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorCaret>();
     }
@@ -172,7 +170,6 @@ class TEditorMark : public TSettingsPersistent {
 public:
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorMark>();
     }
@@ -194,7 +191,6 @@ public:
 
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorMarks>();
     }
@@ -227,7 +223,6 @@ class TEditorRuler : public TSettingsPersistent {
 public:
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorRuler>();
     }
@@ -263,7 +258,6 @@ public:
 
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorLeftbar>();
     }
@@ -310,7 +304,6 @@ class TEditorImagebar : public TSettingsPersistent {
 public:
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorImagebar>();
     }
@@ -346,7 +339,6 @@ public:
 
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
-    void Assign(const TPersistent& source) override;
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorSpeed>();
     }

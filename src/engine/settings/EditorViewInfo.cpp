@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/settings/UpdateGuard.h"
-
 namespace tev::engine {
 
 namespace {
@@ -68,22 +66,6 @@ const platform::TPropertyTable& TEditorViewInfo::ClassProperties() {
 
 void TEditorViewInfo::SetQuotation(const std::string& v) {
     fountain_->SetQuotation(v.substr(0, 1));
-}
-
-void TEditorViewInfo::Assign(const platform::TPersistent& source) {
-    const auto* s = dynamic_cast<const TEditorViewInfo*>(&source);
-    if (!s) return TSettingsPersistent::Assign(source);
-    if (s == this) return;
-    // The fountain's changes come back through ChildChanged and are noted in the batch.
-    TUpdateGuard guard(*this);
-    SetBrackets(s->Brackets());
-    SetColors(s->Colors());
-    SetCommenter(s->Commenter());
-    SetControlCode(s->ControlCode());
-    SetHexPrefix(s->HexPrefix());
-    SetMail(s->Mail());
-    SetQuotation(s->Quotation());
-    SetUrl(s->Url());
 }
 
 }  // namespace tev::engine

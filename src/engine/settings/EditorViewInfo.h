@@ -57,7 +57,6 @@ public:
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
     // Copies the eight settings with one notification, none when they are equal.
-    void Assign(const platform::TPersistent& source) override;
 
     platform::TPersistent* GetOwner() const { return owner_; }
     TEditorViewFountain& Fountain() { return *fountain_; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/settings/UpdateGuard.h"
 #include "foundation/CharCode.h"
 
 namespace tev::engine {
@@ -33,23 +32,6 @@ const platform::TPropertyTable& TEditorWrapOption::ClassProperties() {
 
 void TEditorWrapOption::UpdateWrapByte(int value) {
     StoreWrapByte(std::clamp(value, kMinWrapByte, kMaxWrapByte));
-}
-
-void TEditorWrapOption::Assign(const TPersistent& source) {
-    const auto* other = dynamic_cast<const TEditorWrapOption*>(&source);
-    if (!other) {
-        TSettingsPersistent::Assign(source);
-        return;
-    }
-    TUpdateGuard<TEditorWrapOption> guard(*this);
-    SetFollowRetMark(other->FollowRetMark());
-    SetFollowPunctuation(other->FollowPunctuation());
-    SetFollowStr(other->FollowStr());
-    SetLeading(other->Leading());
-    SetLeadStr(other->LeadStr());
-    SetPunctuationStr(other->PunctuationStr());
-    SetWordBreak(other->WordBreak());
-    SetWrapByte(other->WrapByte());
 }
 
 }  // namespace tev::engine

@@ -26,7 +26,6 @@ public:
     }
     // Copies the eight settings with one notification; the wrap width is clamped as the
     // setter clamps it.
-    void Assign(const TPersistent& source) override;
 
     // A line that fills its last row exactly ends on that row (no empty row after it).
     bool FollowRetMark() const { return followRetMark_; }

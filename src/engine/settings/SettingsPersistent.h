@@ -39,10 +39,14 @@ private:
     bool ending_ = false;   // the Changed call comes from EndUpdate
 };
 
+// Assign copies the published properties through the property table inside one batch, so
+// a copy notifies once, and not at all when nothing changed. A class overrides it only for
+// state that is not published.
 class TSettingsPersistent : public TChangeOnlyBatches<TNotifyPersistent> {
 public:
     static const platform::TPropertyTable& ClassProperties();
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
+    void Assign(const platform::TPersistent& source) override;
 
 protected:
     // Stores `value` and notifies when it differs from the stored one.

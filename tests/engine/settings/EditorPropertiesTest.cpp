@@ -217,3 +217,17 @@ TEST(EditorProperties, AssignFromAnUnrelatedObjectIsAnError) {
     TEditorLeftbar leftbar;
     EXPECT_THROW(ruler.Assign(leftbar), tev::platform::EConvertError);
 }
+
+TEST(EditorProperties, MarginAssignCopiesTheUnstoredUnderlineInTheSameNotification) {
+    TEditorMargin margin;
+    int calls = 0;
+    margin.OnChange = [&](TPersistent*) { ++calls; };
+    TEditorMargin other;
+    other.SetLeft(7);
+    other.SetUnderline(true);
+    margin.Assign(other);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(margin.Left(), 7);
+    EXPECT_TRUE(margin.Underline());
+    EXPECT_EQ(tev::platform::WriteComponentStream(other).find("Underline"), std::string::npos);
+}
