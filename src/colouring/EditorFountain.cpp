@@ -1,6 +1,6 @@
 #include "colouring/EditorFountain.h"
 
-#include "engine/settings/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::colouring {
 
@@ -65,7 +65,7 @@ const TPropertyTable& TEditorColors::ClassProperties() {
 void TEditorColors::Assign(const TPersistent& source) {
     if (&source == this) return;
     // Reserve notifies the fountain directly; one batch on both sides gives one call.
-    engine::TUpdateGuard list(fountain_.NotifyEventList());
+    platform::TUpdateGuard list(fountain_.NotifyEventList());
     TSettingsPersistent::Assign(source);
 }
 
@@ -80,7 +80,7 @@ const TPropertyTable& TEditorBracketCollection::ClassProperties() {
 template <class F>
 void TEditorBracketCollection::ForEachColor(F&& apply) {
     if (Count() == 0) return;
-    engine::TUpdateGuard guard(*this);
+    platform::TUpdateGuard guard(*this);
     for (int i = 0; i < Count(); ++i) apply(Items(i).ItemColor());
 }
 
@@ -156,7 +156,7 @@ void TEditorFountain::ApplyColorProp(TPersistent& instance, const TPropertyInfo&
 }
 
 void TEditorFountain::SetAll(int mask, const TFountainColor& source) {
-    engine::TUpdateGuard guard(NotifyEventList());
+    platform::TUpdateGuard guard(NotifyEventList());
     ApplyColorToAll(*colors_, source, mask);
 }
 

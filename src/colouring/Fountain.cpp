@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "colouring/FountainParser.h"
-#include "engine/settings/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::colouring {
 
@@ -195,7 +195,7 @@ void TFountain::Assign(const TPersistent& source) {
     for (const TPropertyInfo& p : Properties().Items())
         if (p.Kind == TPropertyKind::StringList && !platform::SameIdent(p.Name, "FileExtList"))
             lists.emplace_back(&p, p.StringListOf(*this).ToVector());
-    engine::TUpdateGuard guard(*notifyEventList_);
+    platform::TUpdateGuard guard(*notifyEventList_);
     TFileExtComponent::Assign(source);
     for (const auto& [p, before] : lists)
         if (p->StringListOf(*this).ToVector() != before) notifyEventList_->Changed();
@@ -260,12 +260,8 @@ void TFountain::CheckItalicProp(TPersistent& instance, const TPropertyInfo& prop
 }
 
 void TFountain::ApplyColorToAll(TPersistent& target, const TFountainColor& source, int mask) {
-    applySource_ = &source;
+    platform::TScopedValue<const TFountainColor*> applying(applySource_, &source);
     applyMask_ = mask;
-    struct Reset {
-        TFountain& f;
-        ~Reset() { f.applySource_ = nullptr; }
-    } reset{*this};
     engine::EnumProperties(
         target, engine::TPropertyKinds::All(),
         [this](TPersistent& o, const TPropertyInfo& p) { ApplyColorProp(o, p); });

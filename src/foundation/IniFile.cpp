@@ -10,7 +10,7 @@
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/FileAccess.h"
-#include "platform/core/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::foundation {
 namespace {

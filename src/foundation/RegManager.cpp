@@ -8,7 +8,7 @@
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/NativeText.h"
-#include "platform/core/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::foundation {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
-#include "platform/core/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::foundation {
 namespace {

@@ -13,8 +13,8 @@
 #include "engine/document/EditorScreenStrings.h"
 #include "engine/document/FountainInterface.h"
 #include "engine/document/RowListView.h"
-#include "engine/settings/UpdateGuard.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine::testing {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/settings/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 
@@ -38,7 +38,7 @@ template <class TList>
 void TextToStrings(std::string_view text, TList& strings) {
     const size_t nul = text.find('\0');
     if (nul != std::string_view::npos) text = text.substr(0, nul);
-    TUpdateGuard<TList> guard(strings);
+    platform::TUpdateGuard<TList> guard(strings);
     strings.Clear();
     for (std::string_view line : SplitLines(text)) strings.Add(std::string(line));
 }

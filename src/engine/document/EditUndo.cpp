@@ -3,25 +3,9 @@
 #include <algorithm>
 
 #include "engine/document/EditorScreenStrings.h"
-#include "engine/settings/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
-
-namespace {
-
-// Sets a flag for a scope, so that an exception cannot leave it set.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TFlagScope() { flag_ = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
-}  // namespace
 
 TUndoData& TUndoDataList::Add(std::unique_ptr<TUndoData> record) {
     if (items_.empty() || items_.back()->Group != record->Group) ++groups_;
@@ -148,7 +132,7 @@ void TEditorUndoObj::ReplayGroup(TUndoDataList& from, TAfterReplay afterReplay) 
     bool done = false;
     int caretRow = 0, caretCol = 0;
     {
-        TUpdateGuard<TEditorScreenStrings> update(*FList);
+        platform::TUpdateGuard<TEditorScreenStrings> update(*FList);
         const std::uint64_t group = from.Last().Group;
         while (!from.Empty() && from.Last().Group == group) {
             if (!Fits(from.Last())) {
@@ -184,7 +168,7 @@ void TEditorUndoObj::Redo() {
     // What one redo puts back undoes again as one step.
     TUndoGroup group(*this);
     ReplayGroup(FRedoList, [this](TUndoData& r, TReplay x) {
-        TFlagScope keep(keepRedo_);
+        platform::TScopedValue keep(keepRedo_, true);
         if (TUndoData* u = NewUndoData()) {
             u->RowIndex = r.RowIndex;
             u->RowCount = x.NewCount;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/document/RowStringList.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 
@@ -126,15 +127,7 @@ private:
 };
 
 // Keeps an undo group open for a scope.
-class TUndoGroup {
-public:
-    explicit TUndoGroup(TEditorUndoObj& undo) : undo_(undo) { undo_.BeginGroup(); }
-    ~TUndoGroup() { undo_.EndGroup(); }
-    TUndoGroup(const TUndoGroup&) = delete;
-    TUndoGroup& operator=(const TUndoGroup&) = delete;
-
-private:
-    TEditorUndoObj& undo_;
-};
+using TUndoGroup = platform::TPairedCallGuard<TEditorUndoObj, &TEditorUndoObj::BeginGroup,
+                                              &TEditorUndoObj::EndGroup>;
 
 }  // namespace tev::engine

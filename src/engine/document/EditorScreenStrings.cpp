@@ -5,7 +5,7 @@
 
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/WordWrap.h"
-#include "engine/settings/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 
@@ -148,7 +148,7 @@ std::string TEditorScreenStrings::RowsToText() const {
 }
 
 void TEditorScreenStrings::LoadLines(std::string_view Text, bool Wrap) {
-    TUpdateGuard<TEditorScreenStrings> update(*this);
+    platform::TUpdateGuard<TEditorScreenStrings> update(*this);
     TEditorStringList::Clear();
     if (Text.empty()) return;
     IRowListView* ref = Editor();
@@ -193,7 +193,7 @@ bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Te
     const int start = RewrapStart(Index);
     const int last = Index + Count - 1;
     int lineEnd = LineEndRow(last);
-    TUpdateGuard<TEditorScreenStrings> update(*this);
+    platform::TUpdateGuard<TEditorScreenStrings> update(*this);
     TUndoData* undo = FUndoObj->RecordingSuspended() ? nullptr : FUndoObj->NewUndoData();
 
     if (start == Index && lineEnd == last && Text.empty()) {
@@ -252,7 +252,7 @@ bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Te
 void TEditorScreenStrings::PutRows(int Index, int OldCount, const TEditorStringList& NewRows) {
     const int newCount = NewRows.Count();
     if (Index < 0 || OldCount < 0 || Index > this->Count() - OldCount) IndexError();
-    TUpdateGuard<TEditorScreenStrings> update(*this);
+    platform::TUpdateGuard<TEditorScreenStrings> update(*this);
     std::vector<std::uint16_t> marks(static_cast<size_t>(newCount), 0);
     if (newCount < OldCount) {
         const int surplus = OldCount - newCount;
@@ -299,7 +299,7 @@ std::uint16_t TEditorScreenStrings::DeleteRows(int Index, int Count) {
     const int n = this->Count();
     if (Index < 0 || Index >= n || Count <= 0) return 0;
     Count = std::min(Count, n - Index);
-    TUpdateGuard<TEditorScreenStrings> update(*this);
+    platform::TUpdateGuard<TEditorScreenStrings> update(*this);
     std::uint16_t marks = 0;
     for (int r = Index; r < Index + Count; ++r) marks |= GetRowMarks(r);
     DeleteItems(Index, Count);

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "engine/settings/UpdateGuard.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 
@@ -171,7 +171,7 @@ void TEditorStrings::EndUpdate() {
 }
 
 void TEditorStrings::LoadText(std::string_view text) {
-    TUpdateGuard<TEditorStrings> update(*this);
+    platform::TUpdateGuard<TEditorStrings> update(*this);
     TEditorScreenStrings& list = List();
     list.Clear();
     list.LoadLines(text, true);
@@ -220,7 +220,7 @@ void TEditorStrings::ReadStrings(const std::vector<std::string>& strings) {
         text += "\r\n";
     }
     TEditorScreenStrings& list = List();
-    TUpdateGuard<TEditorScreenStrings> update(list);
+    platform::TUpdateGuard<TEditorScreenStrings> update(list);
     list.Clear();
     list.LoadLines(text, false);
 }

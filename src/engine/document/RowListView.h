@@ -4,6 +4,7 @@
 // it, so the row list, undo and the facade build and test without a window.
 
 #include "engine/document/DisplayAttributes.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 
@@ -68,20 +69,8 @@ public:
     virtual void SetRedraw(bool Value) = 0;
 };
 
-// Keeps a view's caret hidden for a scope, even when an exception passes.
-class TCaretHideGuard {
-public:
-    explicit TCaretHideGuard(IRowListView* view) : view_(view) {
-        if (view_) view_->BeginCaretHide();
-    }
-    ~TCaretHideGuard() {
-        if (view_) view_->EndCaretHide();
-    }
-    TCaretHideGuard(const TCaretHideGuard&) = delete;
-    TCaretHideGuard& operator=(const TCaretHideGuard&) = delete;
-
-private:
-    IRowListView* view_;
-};
+// Keeps a view's caret hidden for a scope (no view: nothing).
+using TCaretHideGuard = platform::TPairedCallGuard<IRowListView, &IRowListView::BeginCaretHide,
+                                                   &IRowListView::EndCaretHide>;
 
 }  // namespace tev::engine

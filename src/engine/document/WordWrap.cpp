@@ -9,7 +9,7 @@
 
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/EditorAttributeArray.h"
-#include "engine/settings/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 namespace {
@@ -100,21 +100,6 @@ void CutText(std::string_view text, bool wordWrap, const TEditorWrapOption& opti
     }
 }
 
-// Detaches the list's change event for the time of a whole-list rewrite.
-class TDetachedChange {
-public:
-    explicit TDetachedChange(TheStringList& list) : list_(list), saved_(std::move(list.OnChange)) {
-        list_.OnChange = nullptr;
-    }
-    ~TDetachedChange() { list_.OnChange = std::move(saved_); }
-    TDetachedChange(const TDetachedChange&) = delete;
-    TDetachedChange& operator=(const TDetachedChange&) = delete;
-
-private:
-    TheStringList& list_;
-    std::function<void()> saved_;
-};
-
 struct TNewRow {
     std::string text;
     TRowAttribute attribute;
@@ -161,7 +146,7 @@ std::string JoinRows(const TEditorStringList& rows, int first, int last) {
 
 void WrapText(std::string_view text, TEditorStringList& rows, bool wordWrap,
               const TEditorWrapOption& option, const TWrapMetrics& metrics) {
-    TUpdateGuard<TheStringList> guard(rows);
+    platform::TUpdateGuard<TheStringList> guard(rows);
     rows.Clear();
     CutText(text, wordWrap, option, metrics, [&](std::string_view row, TRowAttribute a) {
         const int i = rows.Add(row);
@@ -180,8 +165,9 @@ int WrapRowCount(std::string_view line, bool wordWrap, const TEditorWrapOption& 
 void WrapAll(TEditorStringList& rows, const TEditorWrapOption& option,
              const TWrapMetrics& metrics) {
     if (rows.Count() == 0) return;
-    TDetachedChange detached(rows);
-    TUpdateGuard<TheStringList> guard(rows);
+    // The list's change event stays away for the time of the whole-list rewrite.
+    platform::TScopedValue<std::function<void()>> detached(rows.OnChange, nullptr);
+    platform::TUpdateGuard<TheStringList> guard(rows);
     const TRowAttribute lastAttribute = rows.GetRowAttribute(rows.Count() - 1);
 
     std::vector<TNewRow> fresh;
@@ -205,8 +191,9 @@ void WrapAll(TEditorStringList& rows, const TEditorWrapOption& option,
 
 void UnwrapAll(TEditorStringList& rows) {
     if (rows.Count() == 0) return;
-    TDetachedChange detached(rows);
-    TUpdateGuard<TheStringList> guard(rows);
+    // The list's change event stays away for the time of the whole-list rewrite.
+    platform::TScopedValue<std::function<void()>> detached(rows.OnChange, nullptr);
+    platform::TUpdateGuard<TheStringList> guard(rows);
     TRowAttribute lastAttribute = rows.GetRowAttribute(rows.Count() - 1);
     if (lastAttribute == raWrapped) lastAttribute = raEof;
 

@@ -631,16 +631,8 @@ private:
     bool FPerTokenMode = false;
 };
 
-// Hides an editor's caret-row underline for a scope, even when an exception passes.
-class TUnderlineHideGuard {
-public:
-    explicit TUnderlineHideGuard(TEditor& editor) : editor_(editor) { editor_.HideUnderline(); }
-    ~TUnderlineHideGuard() { editor_.ShowUnderline(); }
-    TUnderlineHideGuard(const TUnderlineHideGuard&) = delete;
-    TUnderlineHideGuard& operator=(const TUnderlineHideGuard&) = delete;
-
-private:
-    TEditor& editor_;
-};
+// Hides an editor's caret-row underline for a scope.
+using TUnderlineHideGuard =
+    platform::TPairedCallGuard<TEditor, &TEditor::HideUnderline, &TEditor::ShowUnderline>;
 
 }  // namespace tev::engine

@@ -6,6 +6,7 @@
 #include "engine/editor/Editor.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 
@@ -16,22 +17,10 @@ platform::TColor Resolve(platform::TColor color, platform::TColor otherwise) {
     return color == platform::clNone ? otherwise : color;
 }
 
-// Restores the canvas painted on when a paint ends.
-class TPaintCanvas {
-public:
-    TPaintCanvas(ICanvas*& slot, ICanvas& canvas) : slot_(slot) { slot_ = &canvas; }
-    ~TPaintCanvas() { slot_ = nullptr; }
-    TPaintCanvas(const TPaintCanvas&) = delete;
-    TPaintCanvas& operator=(const TPaintCanvas&) = delete;
-
-private:
-    ICanvas*& slot_;
-};
-
 }  // namespace
 
 void TEditor::Paint(ICanvas& canvas, const TRect& clip) {
-    TPaintCanvas painting(FPaintCanvas, canvas);
+    platform::TScopedValue painting(FPaintCanvas, &canvas);
     PaintRect(clip);
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/settings/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 
@@ -166,7 +166,7 @@ void TEditorMargin::SetTop(int v) {
 }
 
 void TEditorMargin::Assign(const TPersistent& source) {
-    TUpdateGuard guard(*this);
+    platform::TUpdateGuard guard(*this);
     TSettingsPersistent::Assign(source);
     // The underline setting is not stored, yet editors copy it with the margins.
     if (const auto* s = dynamic_cast<const TEditorMargin*>(&source)) SetUnderline(s->underline_);

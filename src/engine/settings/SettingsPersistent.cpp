@@ -1,6 +1,6 @@
 #include "engine/settings/SettingsPersistent.h"
 
-#include "platform/core/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/core/Cp932.h"
-#include "platform/core/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/core/PropertyTable.h"
 
-#include "platform/core/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::platform {
 

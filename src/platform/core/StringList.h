@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::platform {
 

@@ -2,7 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "platform/core/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 
 #include <QApplication>
 #include <QDropEvent>

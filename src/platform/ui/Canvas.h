@@ -8,6 +8,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/core/Graphics.h"
+#include "platform/core/PairedCallGuard.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Geometry.h"
 
@@ -69,17 +70,8 @@ public:
     virtual void RestoreClipRect() = 0;
 };
 
-// Narrows the clip of a canvas for one scope.
-class TCanvasClip {
-public:
-    TCanvasClip(ICanvas& canvas, const TRect& rect) : canvas_(canvas) { canvas_.SetClipRect(rect); }
-    ~TCanvasClip() { canvas_.RestoreClipRect(); }
-    TCanvasClip(const TCanvasClip&) = delete;
-    TCanvasClip& operator=(const TCanvasClip&) = delete;
-
-private:
-    ICanvas& canvas_;
-};
+// Narrows the clip of a canvas for one scope: TCanvasClip clip(canvas, rect).
+using TCanvasClip = TPairedCallGuard<ICanvas, &ICanvas::SetClipRect, &ICanvas::RestoreClipRect>;
 
 // Cells of a Shift-JIS text as the canvas lays it out: a lead byte with a valid trail byte
 // after it is one character of two cells; any other byte is one cell, so a stray lead byte

@@ -109,7 +109,7 @@ TEST(EditorStrings, ABatchRepaintsOnceAtTheEnd) {
     TFakeView view;
     TEditorStrings lines(&view);
     {
-        TUpdateGuard<TEditorStrings> batch(lines);
+        tev::platform::TUpdateGuard<TEditorStrings> batch(lines);
         for (int i = 0; i < 5; ++i) lines.Add("line " + std::to_string(i));
         EXPECT_EQ(view.changes, 0);
         EXPECT_EQ(view.refreshes, 0);

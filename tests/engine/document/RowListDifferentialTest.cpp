@@ -11,8 +11,8 @@
 #include "common/RowListFakes.h"
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/EditorScreenStrings.h"
-#include "engine/settings/UpdateGuard.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/PairedCallGuard.h"
 
 using namespace tev::engine;
 using namespace tev::engine::testing;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/settings/UpdateGuard.h"
+#include "platform/core/PairedCallGuard.h"
 #include "platform/core/StringList.h"
 
 using namespace tev::engine;
@@ -168,8 +168,8 @@ TEST(RowStringList, ABatchAnnouncesOneChange) {
     EXPECT_EQ(changing, 1);
     EXPECT_EQ(changed, 1);
     {
-        TUpdateGuard<TheStringList> outer(list);
-        TUpdateGuard<TheStringList> inner(list);
+        tev::platform::TUpdateGuard<TheStringList> outer(list);
+        tev::platform::TUpdateGuard<TheStringList> inner(list);
         for (int i = 0; i < 5; ++i) list.Add("y");
         list.Delete(0);
         list.Exchange(0, 1);
