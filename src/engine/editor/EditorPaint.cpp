@@ -41,9 +41,7 @@ void TEditor::PaintRect(const TRect& Clip) {
         (FImagebar->Visible() ? FImagebarWidth : 0) + (LeftbarShown() ? FLeftbarWidth : 0);
     auto fill = [&](const TRect& r, platform::TColor color) {
         if (platform::IntersectRect(r, Clip).IsEmpty()) return;
-        canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-        canvas.SetBrushColor(color);
-        canvas.FillRect(platform::IntersectRect(r, Clip));
+        platform::FillSolidRect(canvas, platform::IntersectRect(r, Clip), color);
     };
     const int first = FTopRow + std::max(0, Clip.Top - topMargin) / FRowHeight;
     const int last = FTopRow + std::max(0, Clip.Bottom - topMargin - 1) / FRowHeight;
@@ -80,15 +78,12 @@ void TEditor::PaintTextArea(const TRect& Clip) {
         if (row < FList->Count()) {
             PaintRowPart(rect, x, nullptr, row, GetExpandedRow(row), y);
         } else {
-            canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-            canvas.SetBrushColor(FColor);
-            canvas.FillRect(rect);
+            platform::FillSolidRect(canvas, rect, FColor);
         }
         if (rowPart < FRowHeight) {
             // The line gap below the row.
-            canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-            canvas.SetBrushColor(FColor);
-            canvas.FillRect({area.Left, y + rowPart, area.Right, y + FRowHeight});
+            platform::FillSolidRect(canvas, {area.Left, y + rowPart, area.Right, y + FRowHeight},
+                                    FColor);
         }
     }
 }
@@ -107,9 +102,7 @@ void TEditor::PaintRowPartSelected(const TRect& ARect, int X, TFountainParserBas
 
 void TEditor::FillRowRect(const TRect& ARect, int X, int ARow, const std::string& Text, int Y) {
     ICanvas& canvas = Canvas();
-    canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-    canvas.SetBrushColor(GetRowBkColor(ARow));
-    canvas.FillRect(ARect);
+    platform::FillSolidRect(canvas, ARect, GetRowBkColor(ARow));
     if (FPerTokenMode) return;
     canvas.SetFont(FFont);
     DrawTextRect(ARect, X, platform::ETO_CLIPPED | platform::ETO_OPAQUE, Text, Y);
@@ -142,26 +135,25 @@ void TEditor::DrawTextRect(const TRect& ARect, int X, unsigned Options, std::str
 void TEditor::PaintRuler() {
     if (!HandleAllocated()) return;
     ICanvas& canvas = Canvas();
-    canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-    canvas.SetBrushColor(Resolve(FRuler->BkColor(), FColor));
-    canvas.FillRect({GetTextLeft(), 0, FSurface->ClientSize().Width, FRulerHeight});
+    platform::FillSolidRect(canvas, {GetTextLeft(), 0, FSurface->ClientSize().Width, FRulerHeight},
+                            Resolve(FRuler->BkColor(), FColor));
 }
 
 void TEditor::PaintLeftbar(int, int) {
     if (!HandleAllocated()) return;
     ICanvas& canvas = Canvas();
     const int left = FImagebar->Visible() ? FImagebarWidth : 0;
-    canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-    canvas.SetBrushColor(Resolve(FLeftbar->BkColor(), FColor));
-    canvas.FillRect({left, GetTopMargin(), left + FLeftbarWidth, FSurface->ClientSize().Height});
+    platform::FillSolidRect(
+        canvas, {left, GetTopMargin(), left + FLeftbarWidth, FSurface->ClientSize().Height},
+        Resolve(FLeftbar->BkColor(), FColor));
 }
 
 void TEditor::PaintImagebar(int, int) {
     if (!HandleAllocated()) return;
     ICanvas& canvas = Canvas();
-    canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-    canvas.SetBrushColor(FLeftbar->Visible() ? Resolve(FLeftbar->BkColor(), FColor) : FColor);
-    canvas.FillRect({0, GetTopMargin(), FImagebarWidth, FSurface->ClientSize().Height});
+    platform::FillSolidRect(canvas,
+                            {0, GetTopMargin(), FImagebarWidth, FSurface->ClientSize().Height},
+                            FLeftbar->Visible() ? Resolve(FLeftbar->BkColor(), FColor) : FColor);
 }
 
 // ---- invalidation

@@ -70,6 +70,13 @@ public:
     virtual void RestoreClipRect() = 0;
 };
 
+// Fills `rect` with `color` with a solid brush; the brush keeps that colour and style.
+inline void FillSolidRect(ICanvas& canvas, const TRect& rect, TColor color) {
+    canvas.SetBrushStyle(TBrushStyle::bsSolid);
+    canvas.SetBrushColor(color);
+    canvas.FillRect(rect);
+}
+
 // Narrows the clip of a canvas for one scope: TCanvasClip clip(canvas, rect).
 using TCanvasClip = TPairedCallGuard<ICanvas, &ICanvas::SetClipRect, &ICanvas::RestoreClipRect>;
 
