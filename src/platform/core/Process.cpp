@@ -45,6 +45,13 @@ bool IsExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
+// A wait status as the callers see it: the exit code, or 128 + the ending signal.
+int ExitStatus(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
 }  // namespace
 
 bool SpawnProcess(const std::vector<std::string>& argv, const std::string& workingDir, int& pid,
@@ -101,10 +108,21 @@ int WaitProcess(int pid) {
     do {
         r = ::waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
-    if (r != pid) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return r == pid ? ExitStatus(status) : -1;
+}
+
+bool ProcessEnded(int pid, int& status) {
+    status = -1;
+    if (pid <= 0) return true;
+    int raw = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid, &raw, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return false;
+    // Not our child (any more): nothing runs that this process could wait for.
+    if (r == pid) status = ExitStatus(raw);
+    return true;
 }
 
 bool StartProcess(const std::vector<std::string>& argv, const std::string& workingDir,

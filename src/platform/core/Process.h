@@ -23,6 +23,9 @@ bool SpawnProcess(const std::vector<std::string>& argv, const std::string& worki
 // Waits for a child started by SpawnProcess: its exit status, 128 + the signal that ended it,
 // or -1 when it cannot be waited for.
 int WaitProcess(int pid);
+// Whether a child started by SpawnProcess has ended, without waiting for it: true, with its
+// status as WaitProcess gives it, once it has (it is then reaped); false while it runs.
+bool ProcessEnded(int pid, int& status);
 
 // Opens a file, folder or URL with the desktop's handler (xdg-open) and waits until the
 // handler has taken it: false when the handler could not be started or reported a failure.

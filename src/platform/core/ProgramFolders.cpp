@@ -60,6 +60,12 @@ std::string UserConfigHome() {
     return v.empty() ? HomeFolder() + "/.config" : v;
 }
 
+std::string UserRuntimeHome() {
+    std::string v = EnvAbsolute("XDG_RUNTIME_DIR");
+    while (v.size() > 1 && v.back() == '/') v.pop_back();
+    return v;
+}
+
 std::string UserDirectory(const std::string& kind) {
     std::string fallback;
     if (kind == "DESKTOP")

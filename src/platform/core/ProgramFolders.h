@@ -17,6 +17,9 @@ std::string HomeFolder();
 std::string UserDataHome();
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute.
 std::string UserConfigHome();
+// $XDG_RUNTIME_DIR (the user's own folder for sockets and locks, gone at logout); empty when
+// it is unset or not absolute.
+std::string UserRuntimeHome();
 // A user folder of user-dirs.dirs ("DESKTOP", "DOCUMENTS", ...); ~/Desktop and
 // ~/Documents when the file does not name them; empty for an unknown kind.
 std::string UserDirectory(const std::string& kind);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,22 @@ TEST(Process, SpawnPassesArgumentsLiterallyInTheWorkingFolder) {
     ASSERT_TRUE(SpawnProcess({"false"}, "", pid));
     EXPECT_EQ(WaitProcess(pid), 1);
     EXPECT_EQ(WaitProcess(-1), -1);
+}
+
+TEST(Process, AChildIsSeenToEndWithoutWaitingForIt) {
+    TempFolder folder;
+    const std::string go = folder / "go";
+    int pid = -1;
+    ASSERT_TRUE(SpawnProcess({"sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exit 3", go},
+                             "", pid));
+    int status = 0;
+    EXPECT_FALSE(ProcessEnded(pid, status));
+    TempFolder::Write(go, "");
+    for (int i = 0; i < 500 && !ProcessEnded(pid, status); ++i) usleep(10000);
+    EXPECT_EQ(status, 3);
+    // Reaped: nothing is left to wait for.
+    EXPECT_TRUE(ProcessEnded(pid, status));
+    EXPECT_EQ(status, -1);
 }
 
 TEST(Process, FailuresToStartAreReported) {

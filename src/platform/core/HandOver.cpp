@@ -1,0 +1,432 @@
+#include "platform/core/HandOver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include "platform/core/ProgramFolders.h"
+
+namespace tev::platform {
+namespace {
+
+using std::chrono::milliseconds;
+using TClock = std::chrono::steady_clock;
+
+void PutLe32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t GetLe32(std::string_view in) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<unsigned char>(in[i])) << (8 * i);
+    return v;
+}
+
+// A failure without a message: not now (a lock held by another, nobody listening, a peer
+// that only looked), as opposed to a fault.
+TFileResult NotNow() {
+    TFileResult r;
+    r.ok = false;
+    return r;
+}
+
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+TFileResult LockPath(std::string_view name, std::string& path) {
+    if (!IsPlainName(name)) return TFileResult::Failure(EINVAL, "Not a lock name", name);
+    std::string folder;
+    if (TFileResult r = HandOverFolder(folder); !r) return r;
+    path = folder + "/" + std::string(name) + ".lock";
+    return TFileResult::Success();
+}
+
+bool PeerIsThisUser(int fd) {
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == geteuid();
+}
+
+// Waits for `events` on a socket; false on a failure of poll itself.
+bool WaitFor(int fd, short events, int ms) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int r = poll(&p, 1, ms);
+        if (r >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+enum class TIo { Done, Closed, Late, Failed };
+
+// Moves all `n` bytes through a non-blocking socket. Whenever it would block, `slice` gives
+// how long to wait next, or a negative number to give up.
+template <typename Slice>
+TIo Transfer(int fd, bool reading, char* p, std::size_t n, std::size_t& done, Slice slice) {
+    done = 0;
+    while (done < n) {
+        const ssize_t r =
+            reading ? recv(fd, p + done, n - done, 0) : send(fd, p + done, n - done, MSG_NOSIGNAL);
+        if (r > 0) {
+            done += static_cast<std::size_t>(r);
+            continue;
+        }
+        if (r == 0 && reading) return TIo::Closed;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return reading || errno != EPIPE ? TIo::Failed : TIo::Closed;
+        const int ms = slice();
+        if (ms < 0) return TIo::Late;
+        if (!WaitFor(fd, reading ? POLLIN : POLLOUT, ms)) return TIo::Failed;
+    }
+    return TIo::Done;
+}
+
+// A wait that ends at a fixed time.
+auto Until(TClock::time_point deadline) {
+    return [deadline] {
+        const auto left =
+            std::chrono::duration_cast<milliseconds>(deadline - TClock::now()).count();
+        return left > 0 ? static_cast<int>(std::min<long long>(left, 60000)) : -1;
+    };
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+void THandOverTiming::Sleep(milliseconds duration) const {
+    if (sleep)
+        sleep(duration);
+    else
+        std::this_thread::sleep_for(duration);
+}
+
+TFileResult HandOverFolder(std::string& folder) {
+    const std::string runtime = UserRuntimeHome();
+    folder = runtime.empty() ? "/tmp/Kesto-" + std::to_string(geteuid()) : runtime + "/Kesto";
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return TFileResult::Failure(errno, "Cannot create the hand-over folder", folder);
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0)
+        return TFileResult::Failure(errno, "Cannot read the hand-over folder", folder);
+    if (!S_ISDIR(st.st_mode))
+        return TFileResult::Failure(ENOTDIR, "The hand-over folder is not a folder", folder);
+    if (st.st_uid != geteuid())
+        return TFileResult::Failure(EPERM, "The hand-over folder belongs to another user", folder);
+    if ((st.st_mode & 077) != 0)
+        return TFileResult::Failure(EPERM, "Other users may enter the hand-over folder", folder);
+    return TFileResult::Success();
+}
+
+TFileResult HandOverSocketPath(std::string_view name, std::string& path) {
+    if (!IsPlainName(name)) return TFileResult::Failure(EINVAL, "Not an instance name", name);
+    std::string folder;
+    if (TFileResult r = HandOverFolder(folder); !r) return r;
+    path = folder + "/" + std::string(name);
+    if (path.size() >= sizeof(sockaddr_un{}.sun_path))
+        return TFileResult::Failure(ENAMETOOLONG, "The hand-over socket's path is too long", path);
+    return TFileResult::Success();
+}
+
+std::string EncodeHandOverBlock(std::u16string_view text, std::size_t minBytes) {
+    std::string block;
+    block.reserve(std::max(2 * text.size() + 2, minBytes));
+    for (const char16_t c : text) {
+        block += static_cast<char>(c & 0xFF);
+        block += static_cast<char>(c >> 8);
+    }
+    block.append(2, '\0');
+    if (block.size() < minBytes) block.resize(minBytes, '\0');
+    return block;
+}
+
+std::u16string DecodeHandOverBlock(std::string_view block) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
+        const auto c = static_cast<char16_t>(static_cast<unsigned char>(block[i]) |
+                                             static_cast<unsigned char>(block[i + 1]) << 8);
+        if (c == 0) break;
+        text += c;
+    }
+    return text;
+}
+
+std::string EncodeHandOverHeader(std::uint32_t kind, std::uint32_t length) {
+    std::string header;
+    PutLe32(header, kind);
+    PutLe32(header, length);
+    return header;
+}
+
+bool DecodeHandOverHeader(std::string_view header, std::uint32_t& kind, std::uint32_t& length) {
+    if (header.size() < kHandOverHeaderSize) return false;
+    kind = GetLe32(header);
+    length = GetLe32(header.substr(4));
+    return length <= kHandOverMaxBlock;
+}
+
+// --- TInstanceLock ---
+
+TFileResult TInstanceLock::TryAcquire() {
+    if (Held()) return TFileResult::Success();
+    std::string path;
+    if (TFileResult r = LockPath(name_, path); !r) return r;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return TFileResult::Failure(errno, "Cannot open the lock file", path);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TFileResult::Failure(EINVAL, "The lock file is not a file", path);
+    }
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EAGAIN || error == EACCES) return NotNow();
+        return TFileResult::Failure(error, "Cannot lock", path);
+    }
+    fd_ = fd;
+    return TFileResult::Success();
+}
+
+TFileResult TInstanceLock::Acquire(const THandOverTiming& timing) {
+    for (int attempt = 0;; ++attempt) {
+        TFileResult r = TryAcquire();
+        if (r || !r.message.empty() || attempt >= timing.tries) return r;
+        timing.Pause();
+    }
+}
+
+void TInstanceLock::Release() {
+    // Closing the only descriptor of the open file description drops its lock.
+    CloseFd(fd_);
+}
+
+bool TInstanceLock::IsHeld(std::string_view name) {
+    std::string path;
+    if (!LockPath(name, path)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool held = fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// --- THandOverClient ---
+
+TFileResult THandOverClient::Connect(std::string_view name) {
+    Close();
+    std::string path;
+    if (TFileResult r = HandOverSocketPath(name, path); !r) return r;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return TFileResult::Failure(errno, "Cannot create a socket", "");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    int rc;
+    do {
+        rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int error = errno;
+        ::close(fd);
+        // Nobody listens yet, any more, or just now: the caller may try again.
+        if (error == ENOENT || error == ECONNREFUSED || error == EAGAIN) return NotNow();
+        return TFileResult::Failure(error, "Cannot connect to", path);
+    }
+    if (!PeerIsThisUser(fd)) {
+        ::close(fd);
+        return TFileResult::Failure(EPERM, "The listener belongs to another user", path);
+    }
+    fd_ = fd;
+    return TFileResult::Success();
+}
+
+TFileResult THandOverClient::Send(std::uint32_t kind, std::string_view block, std::uint32_t& answer,
+                                  const std::function<bool()>& alive, milliseconds poll) {
+    answer = 0;
+    if (!Connected()) return TFileResult::Failure(ENOTCONN, "Not connected", "");
+    if (block.size() > kHandOverMaxBlock)
+        return TFileResult::Failure(EMSGSIZE, "The hand-over message is too long", "");
+    const auto slice = [&] { return alive() ? static_cast<int>(poll.count()) : -1; };
+    std::string frame = EncodeHandOverHeader(kind, static_cast<std::uint32_t>(block.size()));
+    frame.append(block);
+    std::size_t done = 0;
+    switch (Transfer(fd_, false, frame.data(), frame.size(), done, slice)) {
+        case TIo::Done:
+            break;
+        case TIo::Closed:
+            return TFileResult::Failure(EPIPE,
+                                        "The receiver closed the connection without answering", "");
+        case TIo::Late:
+            return TFileResult::Failure(ESRCH, "The receiver ended before it took the message", "");
+        case TIo::Failed:
+            return TFileResult::Failure(errno, "Cannot send the hand-over message", "");
+    }
+    char buf[4];
+    switch (Transfer(fd_, true, buf, sizeof buf, done, slice)) {
+        case TIo::Done:
+            answer = GetLe32(std::string_view(buf, sizeof buf));
+            return TFileResult::Success();
+        case TIo::Closed:
+            return TFileResult::Failure(ECONNRESET,
+                                        "The receiver closed the connection without answering", "");
+        case TIo::Late:
+            return TFileResult::Failure(ESRCH, "The receiver ended before it answered", "");
+        case TIo::Failed:
+            break;
+    }
+    return TFileResult::Failure(errno, "Cannot read the receiver's answer", "");
+}
+
+void THandOverClient::Close() {
+    CloseFd(fd_);
+}
+
+// --- THandOverConnection ---
+
+THandOverConnection& THandOverConnection::operator=(THandOverConnection&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+TFileResult THandOverConnection::Read(THandOverMessage& message, milliseconds timeout) {
+    message = {};
+    if (fd_ < 0) return TFileResult::Failure(ENOTCONN, "Not connected", "");
+    const auto slice = Until(TClock::now() + timeout);
+    char header[kHandOverHeaderSize];
+    std::size_t done = 0;
+    switch (Transfer(fd_, true, header, sizeof header, done, slice)) {
+        case TIo::Done:
+            break;
+        case TIo::Closed:
+            if (done == 0) return NotNow();
+            return TFileResult::Failure(EPROTO, "The hand-over message was cut short", "");
+        case TIo::Late:
+            return TFileResult::Failure(ETIMEDOUT, "The hand-over message did not arrive", "");
+        case TIo::Failed:
+            return TFileResult::Failure(errno, "Cannot read the hand-over message", "");
+    }
+    std::uint32_t kind = 0, length = 0;
+    if (!DecodeHandOverHeader(std::string_view(header, sizeof header), kind, length))
+        return TFileResult::Failure(EMSGSIZE, "The hand-over message is too long", "");
+    std::string block(length, '\0');
+    switch (Transfer(fd_, true, block.data(), block.size(), done, slice)) {
+        case TIo::Done:
+            message.kind = kind;
+            message.block = std::move(block);
+            return TFileResult::Success();
+        case TIo::Closed:
+            return TFileResult::Failure(EPROTO, "The hand-over message was cut short", "");
+        case TIo::Late:
+            return TFileResult::Failure(ETIMEDOUT, "The hand-over message did not arrive", "");
+        case TIo::Failed:
+            break;
+    }
+    return TFileResult::Failure(errno, "Cannot read the hand-over message", "");
+}
+
+TFileResult THandOverConnection::Answer(std::uint32_t result, milliseconds timeout) {
+    if (fd_ < 0) return TFileResult::Failure(ENOTCONN, "Not connected", "");
+    std::string bytes;
+    PutLe32(bytes, result);
+    std::size_t done = 0;
+    switch (
+        Transfer(fd_, false, bytes.data(), bytes.size(), done, Until(TClock::now() + timeout))) {
+        case TIo::Done:
+            return TFileResult::Success();
+        case TIo::Closed:
+            return TFileResult::Failure(EPIPE, "The sender left before the answer", "");
+        case TIo::Late:
+            return TFileResult::Failure(ETIMEDOUT, "The sender did not take the answer", "");
+        case TIo::Failed:
+            break;
+    }
+    return TFileResult::Failure(errno, "Cannot answer the sender", "");
+}
+
+void THandOverConnection::Close() {
+    CloseFd(fd_);
+}
+
+// --- THandOverServer ---
+
+TFileResult THandOverServer::Listen(const TInstanceLock& lock) {
+    Close();
+    if (!lock.Held())
+        return TFileResult::Failure(EPERM, "Only the holder of the instance lock may listen as",
+                                    lock.Name());
+    std::string path;
+    if (TFileResult r = HandOverSocketPath(lock.Name(), path); !r) return r;
+    // A socket file that is still there belongs to an instance that has ended: the lock
+    // says that no other runs.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return TFileResult::Failure(errno, "Cannot remove the old hand-over socket", path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return TFileResult::Failure(errno, "Cannot create a socket", "");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    struct stat st {};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0 || ::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return TFileResult::Failure(error, "Cannot listen on", path);
+    }
+    fd_ = fd;
+    path_ = path;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    return TFileResult::Success();
+}
+
+THandOverConnection THandOverServer::Accept(milliseconds timeout) {
+    if (fd_ < 0) return {};
+    const auto slice = Until(TClock::now() + timeout);
+    for (;;) {
+        const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            if (PeerIsThisUser(fd)) return THandOverConnection(fd);
+            ::close(fd);
+            return {};
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return {};
+        const int ms = slice();
+        if (ms < 0 || !WaitFor(fd_, POLLIN, ms)) return {};
+    }
+}
+
+void THandOverServer::Close() {
+    if (fd_ < 0) return;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_)
+        ::unlink(path_.c_str());
+    CloseFd(fd_);
+    path_.clear();
+}
+
+}  // namespace tev::platform
