@@ -91,6 +91,40 @@ TIo Transfer(int fd, bool reading, char* p, std::size_t n, std::size_t& done, Sl
     return TIo::Done;
 }
 
+// What a transfer that did not finish means, in the words of the side that ran it.
+struct TIoTexts {
+    const char* closed;
+    const char* late;
+    const char* failed;
+};
+
+constexpr TIoTexts kSending{"The receiver closed the connection without answering",
+                            "The receiver ended before it took the message",
+                            "Cannot send the hand-over message"};
+constexpr TIoTexts kAwaitingAnswer{"The receiver closed the connection without answering",
+                                   "The receiver ended before it answered",
+                                   "Cannot read the receiver's answer"};
+constexpr TIoTexts kReceiving{"The hand-over message was cut short",
+                              "The hand-over message did not arrive",
+                              "Cannot read the hand-over message"};
+constexpr TIoTexts kAnswering{"The sender left before the answer",
+                              "The sender did not take the answer", "Cannot answer the sender"};
+
+// Called at once after Transfer, while errno still tells why it failed.
+TFileResult Outcome(TIo io, const TIoTexts& texts) {
+    switch (io) {
+        case TIo::Done:
+            return TFileResult::Success();
+        case TIo::Closed:
+            return TFileResult::Failure(ECONNRESET, texts.closed, "");
+        case TIo::Late:
+            return TFileResult::Failure(ETIMEDOUT, texts.late, "");
+        case TIo::Failed:
+            break;
+    }
+    return TFileResult::Failure(errno, texts.failed, "");
+}
+
 // A wait that ends at a fixed time.
 auto Until(TClock::time_point deadline) {
     return [deadline] {
@@ -270,31 +304,13 @@ TFileResult THandOverClient::Send(std::uint32_t kind, std::string_view block, st
     std::string frame = EncodeHandOverHeader(kind, static_cast<std::uint32_t>(block.size()));
     frame.append(block);
     std::size_t done = 0;
-    switch (Transfer(fd_, false, frame.data(), frame.size(), done, slice)) {
-        case TIo::Done:
-            break;
-        case TIo::Closed:
-            return TFileResult::Failure(EPIPE,
-                                        "The receiver closed the connection without answering", "");
-        case TIo::Late:
-            return TFileResult::Failure(ESRCH, "The receiver ended before it took the message", "");
-        case TIo::Failed:
-            return TFileResult::Failure(errno, "Cannot send the hand-over message", "");
-    }
+    if (TIo io = Transfer(fd_, false, frame.data(), frame.size(), done, slice); io != TIo::Done)
+        return Outcome(io, kSending);
     char buf[4];
-    switch (Transfer(fd_, true, buf, sizeof buf, done, slice)) {
-        case TIo::Done:
-            answer = GetLe32(std::string_view(buf, sizeof buf));
-            return TFileResult::Success();
-        case TIo::Closed:
-            return TFileResult::Failure(ECONNRESET,
-                                        "The receiver closed the connection without answering", "");
-        case TIo::Late:
-            return TFileResult::Failure(ESRCH, "The receiver ended before it answered", "");
-        case TIo::Failed:
-            break;
-    }
-    return TFileResult::Failure(errno, "Cannot read the receiver's answer", "");
+    if (TIo io = Transfer(fd_, true, buf, sizeof buf, done, slice); io != TIo::Done)
+        return Outcome(io, kAwaitingAnswer);
+    answer = GetLe32(std::string_view(buf, sizeof buf));
+    return TFileResult::Success();
 }
 
 void THandOverClient::Close() {
@@ -318,34 +334,17 @@ TFileResult THandOverConnection::Read(THandOverMessage& message, milliseconds ti
     const auto slice = Until(TClock::now() + timeout);
     char header[kHandOverHeaderSize];
     std::size_t done = 0;
-    switch (Transfer(fd_, true, header, sizeof header, done, slice)) {
-        case TIo::Done:
-            break;
-        case TIo::Closed:
-            if (done == 0) return NotNow();
-            return TFileResult::Failure(EPROTO, "The hand-over message was cut short", "");
-        case TIo::Late:
-            return TFileResult::Failure(ETIMEDOUT, "The hand-over message did not arrive", "");
-        case TIo::Failed:
-            return TFileResult::Failure(errno, "Cannot read the hand-over message", "");
-    }
+    if (TIo io = Transfer(fd_, true, header, sizeof header, done, slice); io != TIo::Done)
+        return io == TIo::Closed && done == 0 ? NotNow() : Outcome(io, kReceiving);
     std::uint32_t kind = 0, length = 0;
     if (!DecodeHandOverHeader(std::string_view(header, sizeof header), kind, length))
         return TFileResult::Failure(EMSGSIZE, "The hand-over message is too long", "");
     std::string block(length, '\0');
-    switch (Transfer(fd_, true, block.data(), block.size(), done, slice)) {
-        case TIo::Done:
-            message.kind = kind;
-            message.block = std::move(block);
-            return TFileResult::Success();
-        case TIo::Closed:
-            return TFileResult::Failure(EPROTO, "The hand-over message was cut short", "");
-        case TIo::Late:
-            return TFileResult::Failure(ETIMEDOUT, "The hand-over message did not arrive", "");
-        case TIo::Failed:
-            break;
-    }
-    return TFileResult::Failure(errno, "Cannot read the hand-over message", "");
+    if (TIo io = Transfer(fd_, true, block.data(), block.size(), done, slice); io != TIo::Done)
+        return Outcome(io, kReceiving);
+    message.kind = kind;
+    message.block = std::move(block);
+    return TFileResult::Success();
 }
 
 TFileResult THandOverConnection::Answer(std::uint32_t result, milliseconds timeout) {
@@ -353,18 +352,9 @@ TFileResult THandOverConnection::Answer(std::uint32_t result, milliseconds timeo
     std::string bytes;
     PutLe32(bytes, result);
     std::size_t done = 0;
-    switch (
-        Transfer(fd_, false, bytes.data(), bytes.size(), done, Until(TClock::now() + timeout))) {
-        case TIo::Done:
-            return TFileResult::Success();
-        case TIo::Closed:
-            return TFileResult::Failure(EPIPE, "The sender left before the answer", "");
-        case TIo::Late:
-            return TFileResult::Failure(ETIMEDOUT, "The sender did not take the answer", "");
-        case TIo::Failed:
-            break;
-    }
-    return TFileResult::Failure(errno, "Cannot answer the sender", "");
+    return Outcome(
+        Transfer(fd_, false, bytes.data(), bytes.size(), done, Until(TClock::now() + timeout)),
+        kAnswering);
 }
 
 void THandOverConnection::Close() {

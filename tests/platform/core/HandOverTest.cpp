@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
+#include "common/LocalSocket.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "platform/core/Process.h"
 
 using namespace tev::platform;
 using namespace std::chrono_literals;
+using tev::test::LeaveDeadSocket;
+using tev::test::RawConnect;
 using tev::test::ScopedEnv;
 using tev::test::TempFolder;
 
@@ -41,16 +43,6 @@ std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
     for (int b : bytes) s += static_cast<char>(b);
     return s;
-}
-
-// Connects to a socket path without any of the module's checks, as a stray peer would.
-int RawConnect(const std::string& path) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    path.copy(a.sun_path, path.size());
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << path;
-    return fd;
 }
 
 }  // namespace
@@ -210,14 +202,7 @@ TEST_F(HandOverTest, NobodyListeningIsNotAnErrorAndAStaleSocketIsReplaced) {
     // An editor that ended without removing its socket.
     std::string path;
     ASSERT_TRUE(HandOverSocketPath("TevEditor", path));
-    {
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        path.copy(a.sun_path, path.size());
-        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        close(fd);
-    }
+    LeaveDeadSocket(path);
     r = client.Connect("TevEditor");
     EXPECT_FALSE(r);
     EXPECT_EQ(r.message, "");
