@@ -1,0 +1,104 @@
+#pragma once
+// For tests that start the real programs: a fresh home (HOME, the XDG folders and
+// TEV_REGISTRY point into a folder of the test's own while it lives), copies of the built
+// programs, and a started program whose standard error is kept.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/ScopedEnv.h"
+#include "common/TempFolder.h"
+
+extern char** environ;
+
+namespace tev::test {
+
+class ProgramSandbox {
+public:
+    ProgramSandbox() {
+        for (const char* sub : {"home", "config", "data", "cache", "run", "bin"})
+            mkdir((dir_ / sub).c_str(), 0700);
+    }
+
+    std::string operator/(const std::string& name) const { return dir_ / name; }
+    // Where the copied programs are, with a final "/".
+    std::string Bin() const { return dir_ / "bin/"; }
+    std::string Registry() const { return dir_ / "config/Kesto/registry.db"; }
+
+    // Copies a program of the build into the sandbox's program folder under `name`: a
+    // program finds its siblings beside its own file, so a copy meets the sandbox's ones.
+    void CopyProgram(const std::string& built, const std::string& name) const {
+        std::filesystem::copy_file(std::string(TEV_BIN_DIR) + "/" + built, Bin() + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+private:
+    TempFolder dir_;
+    ScopedEnv home_{"HOME", (dir_ / "home").c_str()};
+    ScopedEnv config_{"XDG_CONFIG_HOME", (dir_ / "config").c_str()};
+    ScopedEnv data_{"XDG_DATA_HOME", (dir_ / "data").c_str()};
+    ScopedEnv cache_{"XDG_CACHE_HOME", (dir_ / "cache").c_str()};
+    ScopedEnv runtime_{"XDG_RUNTIME_DIR", (dir_ / "run").c_str()};
+    ScopedEnv registry_{"TEV_REGISTRY", Registry().c_str()};
+};
+
+// A program started with an argument vector in a folder, its standard error going to a file.
+class RunningProgram {
+public:
+    RunningProgram(const std::vector<std::string>& argv, const std::string& workingDir,
+                   const std::string& errorFile)
+        : errorFile_(errorFile) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RunningProgram() { Wait(); }
+    RunningProgram(RunningProgram&& other) noexcept
+        : pid_(other.pid_),
+          status_(other.status_),
+          ended_(other.ended_),
+          errorFile_(std::move(other.errorFile_)) {
+        other.pid_ = -1;
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // The exit code (128 + the signal that ended it; -1 when it never started).
+    int Wait() {
+        if (pid_ > 0) {
+            int raw = 0;
+            while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+            }
+            ended_ = std::chrono::steady_clock::now();
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            pid_ = -1;
+        }
+        return status_;
+    }
+    std::chrono::steady_clock::time_point Ended() const { return ended_; }
+    std::string Errors() const { return TempFolder::Read(errorFile_); }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+    std::chrono::steady_clock::time_point ended_;
+    std::string errorFile_;
+};
+
+}  // namespace tev::test
