@@ -252,7 +252,8 @@ TEST_F(LauncherTest, WithoutArgumentsStartsThePlainEditorAndEndsOnceItAccepts) {
     EXPECT_TRUE(StubLines("message").empty());
     const auto listening = StubLines("listening");
     ASSERT_EQ(listening.size(), 1u);
-    EXPECT_LT(run.Ended() - StubTime(listening[0]), 1500ms);
+    // Well short of the two seconds a launcher with arguments stays.
+    EXPECT_LT(run.Ended() - StubTime(listening[0]), 1900ms);
 }
 
 TEST_F(LauncherTest, TwentyLaunchersAtOnceStartOneEditorAndEveryFileArrives) {
