@@ -261,7 +261,7 @@ TEST_F(LauncherTest, TwentyLaunchersAtOnceStartOneEditorAndEveryFileArrives) {
     TempFolder::Write(box_.Bin() + "stub.delay", "400 100");
     std::vector<std::string> files;
     std::vector<RunningProgram> runs;
-    for (int i = 0; i < 20; ++i) files.push_back(Doc("f" + std::to_string(i) + ".txt"));
+    for (int i = 0; i < 20; ++i) files.push_back(Doc(std::to_string(i) + ".txt"));
     for (const std::string& f : files) runs.push_back(Launch({f}));
     for (RunningProgram& r : runs) {
         EXPECT_EQ(r.Wait(), 0);
