@@ -95,20 +95,22 @@ TIo Transfer(int fd, bool reading, char* p, std::size_t n, std::size_t& done, Sl
 struct TIoTexts {
     const char* closed;
     const char* late;
+    int lateError;  // 0 where the text says it all
     const char* failed;
 };
 
 constexpr TIoTexts kSending{"The receiver closed the connection without answering",
-                            "The receiver ended before it took the message",
+                            "The receiver ended before it took the message", 0,
                             "Cannot send the hand-over message"};
 constexpr TIoTexts kAwaitingAnswer{"The receiver closed the connection without answering",
-                                   "The receiver ended before it answered",
+                                   "The receiver ended before it answered", 0,
                                    "Cannot read the receiver's answer"};
 constexpr TIoTexts kReceiving{"The hand-over message was cut short",
-                              "The hand-over message did not arrive",
+                              "The hand-over message did not arrive", ETIMEDOUT,
                               "Cannot read the hand-over message"};
 constexpr TIoTexts kAnswering{"The sender left before the answer",
-                              "The sender did not take the answer", "Cannot answer the sender"};
+                              "The sender did not take the answer", ETIMEDOUT,
+                              "Cannot answer the sender"};
 
 // Called at once after Transfer, while errno still tells why it failed.
 TFileResult Outcome(TIo io, const TIoTexts& texts) {
@@ -118,7 +120,7 @@ TFileResult Outcome(TIo io, const TIoTexts& texts) {
         case TIo::Closed:
             return TFileResult::Failure(ECONNRESET, texts.closed, "");
         case TIo::Late:
-            return TFileResult::Failure(ETIMEDOUT, texts.late, "");
+            return TFileResult::Failure(texts.lateError, texts.late, "");
         case TIo::Failed:
             break;
     }
