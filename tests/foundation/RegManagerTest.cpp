@@ -360,3 +360,26 @@ TEST(RegManagerIni, AFileThatCannotBeReadOrWrittenStaysAsItWas) {
     EXPECT_THROW(reg.Items("Text").WriteString("new"), ERegManagerError);
     EXPECT_EQ(std::filesystem::file_size(path), 300ULL << 20);
 }
+
+TEST(RegManagerIni, AFileWithAByteOrderMarkKeepsEverySectionThroughASettingsWrite) {
+    const std::string utf8 = "\xEF\xBB\xBF[Main]\r\nA=1\r\n[Other]\r\nC=3\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : utf8.substr(3)) utf16 += std::string{c, '\0'};
+    TempFolder dir;
+    const std::string path = dir / "s.ini";
+    for (const std::string& bytes : {utf8, utf16}) {
+        TempFolder::Write(path, bytes);
+        TRegManager reg;
+        reg.SetRegType(rtIni);
+        reg.SetIniFileName(NativeToWide(path));
+        reg.RegItems().Add("A", "Main", "A", "default");
+        reg.RegItems().Add("B", "Other", "B", "default");
+        reg.RegItems().Add("C", "Other", "C", "default");
+        EXPECT_EQ(reg.Items("A").ReadString(), "1");
+        reg.Items("B").WriteString("2");
+        EXPECT_EQ(reg.Items("A").ReadString(), "1");
+        EXPECT_EQ(reg.Items("B").ReadString(), "2");
+        EXPECT_EQ(reg.Items("C").ReadString(), "3");
+        EXPECT_EQ(TempFolder::Read(path).substr(0, 3), bytes.substr(0, 3));
+    }
+}
