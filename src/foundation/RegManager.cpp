@@ -7,6 +7,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
+#include "platform/core/FileLock.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/PairedCallGuard.h"
 
@@ -67,6 +68,12 @@ std::string IniPath(std::u16string_view fileName) {
     return platform::WideToNative(fileName);
 }
 
+// Writers read the whole file and write it back whole, so two processes writing at once
+// would each drop what the other wrote: the lock orders them from the read to the write.
+void LockForWriting(platform::TFileLock& lock, const std::string& path) {
+    if (platform::TFileResult r = lock.Lock(path); !r) throw ERegManagerError(r.message);
+}
+
 void CheckReadable(const TMemIniFile& ini) {
     // Writing the file back would drop every value that could not be read.
     if (!ini.LoadError())
@@ -121,7 +128,9 @@ public:
         if (manager.RegType() == rtIni) {
             if (manager.IniFileName().empty())
                 throw ERegManagerError("can not create Inifile object.");
-            ini_.emplace(IniPath(manager.IniFileName()));
+            const std::string path = IniPath(manager.IniFileName());
+            if (writing) LockForWriting(lock_, path);
+            ini_.emplace(path);
             if (writing) CheckReadable(*ini_);
         } else {
             if (manager.RegDir().empty()) throw ERegManagerError("can not create Registry object.");
@@ -182,6 +191,7 @@ private:
     TRegManager& manager_;
     bool writing_;
     bool dirty_ = false;
+    platform::TFileLock lock_;  // released after the file is written
     std::optional<TMemIniFile> ini_;
     platform::TRegistryStore* reg_ = nullptr;
     std::optional<platform::TRegistryStore::TTransaction> transaction_;
@@ -517,7 +527,10 @@ platform::TRegistryStore& TRegManager::Registry() {
 
 void SaveStreamToIni(std::string_view stream, std::u16string_view iniFileName,
                      std::string_view section, std::string_view ident) {
-    TMemIniFile ini(IniPath(iniFileName));
+    const std::string path = IniPath(iniFileName);
+    platform::TFileLock lock;
+    LockForWriting(lock, path);
+    TMemIniFile ini(path);
     CheckReadable(ini);
     PutStreamLines(ini, stream, section, ident);
     UpdateOrThrow(ini);

@@ -1,6 +1,7 @@
 #include "foundation/RegManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -381,5 +382,53 @@ TEST(RegManagerIni, AFileWithAByteOrderMarkKeepsEverySectionThroughASettingsWrit
         EXPECT_EQ(reg.Items("B").ReadString(), "2");
         EXPECT_EQ(reg.Items("C").ReadString(), "3");
         EXPECT_EQ(TempFolder::Read(path).substr(0, 3), bytes.substr(0, 3));
+    }
+}
+
+TEST(RegManagerIni, ProcessesWritingAtOnceLoseNothing) {
+    TempFolder dir;
+    const std::string path = dir / "shared.ini";
+    constexpr int kProcesses = 4, kWrites = 40;
+    const auto manager = [&](TRegManager& reg) {
+        reg.SetRegType(rtIni);
+        reg.SetIniFileName(NativeToWide(path));
+    };
+    const auto text = [](const char* what, int c, int i = -1) {
+        std::string s = what;
+        s += std::to_string(c);
+        if (i >= 0) s += '_' + std::to_string(i);
+        return s;
+    };
+    std::vector<pid_t> children;
+    for (int c = 0; c < kProcesses; ++c) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 0;
+            try {
+                TRegManager reg;
+                manager(reg);
+                for (int i = 0; i < kWrites; ++i)
+                    reg.Filer().WriteStr("MAIN", text("p", c, i), std::to_string(i));
+                SaveStreamToIni(text("stream of ", c), NativeToWide(path), "Streams", text("S", c));
+            } catch (...) {
+                status = 1;
+            }
+            _exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TRegManager reg;
+    manager(reg);
+    for (int c = 0; c < kProcesses; ++c) {
+        for (int i = 0; i < kWrites; ++i)
+            EXPECT_EQ(reg.Filer().ReadStr("MAIN", text("p", c, i), "lost"), std::to_string(i));
+        EXPECT_EQ(LoadStreamFromIni(NativeToWide(path), "Streams", text("S", c)),
+                  text("stream of ", c));
     }
 }
