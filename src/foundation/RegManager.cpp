@@ -1,9 +1,11 @@
 #include "foundation/RegManager.h"
 
 #include <charconv>
+#include <utility>
 
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
+#include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
@@ -519,8 +521,31 @@ TRegFiler& TRegManager::Items(std::string_view name) {
 }
 
 platform::TRegistryStore& TRegManager::Registry() {
-    if (!registry_) registry_ = std::make_unique<platform::TRegistryStore>();
+    if (!registry_) {
+        try {
+            registry_ = std::make_unique<platform::TRegistryStore>();
+        } catch (const platform::ERegistryError& e) {
+            if (!std::exchange(openFailureShown_, true))
+                ShowOwnedMessage(nullptr, SettingsDatabaseFailedMessage(e.what()), mtError, mbOK);
+            throw;
+        }
+    }
+    // Whoever opened the store and found it damaged, the user hears of it here.
+    for (const platform::TRegistryRecovery& moved : platform::TRegistryStore::TakeRecoveries())
+        ShowOwnedMessage(nullptr, SettingsDatabaseMovedMessage(moved.database, moved.movedTo),
+                         mtWarning, mbOK);
     return *registry_;
+}
+
+std::u16string SettingsDatabaseMovedMessage(const std::string& database,
+                                            const std::string& movedTo) {
+    return u"設定データベース「" + platform::NativeToWide(database) + u"」が壊れていたため、「" +
+           platform::NativeToWide(movedTo) + u"」に移して、新しい設定で始めます。";
+}
+
+std::u16string SettingsDatabaseFailedMessage(std::string_view reason) {
+    return u"設定データベースを使えないため、設定は既定値で読み込まれ、保存されません。\n" +
+           platform::NativeToWide(reason);
 }
 
 // --- streams in ini files ---

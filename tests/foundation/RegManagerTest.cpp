@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "common/ChildProcess.h"
 #include "common/FileSizeLimit.h"
+#include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
@@ -431,4 +433,84 @@ TEST(RegManagerIni, ProcessesWritingAtOnceLoseNothing) {
         EXPECT_EQ(LoadStreamFromIni(NativeToWide(path), "Streams", text("S", c)),
                   text("stream of ", c));
     }
+}
+
+namespace {
+
+bool Holds(const std::u16string& text, const std::string& path) {
+    return text.find(NativeToWide(path)) != std::u16string::npos;
+}
+
+// A manager of the settings database with one integer item, "Number" (default 7).
+void SetUpDatabaseManager(TRegManager& reg) {
+    reg.SetRegType(rtReg);
+    reg.SetRegDir(kRegDir);
+    reg.RegItems().Add("Number", "MAIN", "Number", "7");
+}
+
+}  // namespace
+
+TEST(RegManagerReg, ADamagedDatabaseIsMovedAsideAndTheUserToldOnceNamingBothFiles) {
+    TempFolder dir;
+    const std::string db = dir / "registry.db";
+    tev::test::ScopedEnv env("TEV_REGISTRY", db.c_str());
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 131 + 7);
+    TempFolder::Write(db, noise);
+    tev::test::RecordedMessages messages;
+
+    TRegManager reg;
+    SetUpDatabaseManager(reg);
+    EXPECT_EQ(reg.Items("Number").ReadInt(), 7);
+    reg.Items("Number").WriteInt(5);
+    EXPECT_EQ(reg.Items("Number").ReadInt(), 5);
+
+    std::string aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().starts_with("registry.db.damaged-")) aside = e.path();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(TempFolder::Read(aside), noise);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_TRUE(Holds(messages.boxes[0].text, db));
+    EXPECT_TRUE(Holds(messages.boxes[0].text, aside));
+
+    TRegManager later;  // the fresh database needs no word
+    SetUpDatabaseManager(later);
+    EXPECT_EQ(later.Items("Number").ReadInt(), 5);
+    EXPECT_EQ(messages.boxes.size(), 1u);
+}
+
+TEST(RegManagerReg, ADatabaseTheUserCannotWriteIsReportedNotReadAsDefaultsInSilence) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir / "ro");
+    const std::string db = dir / "ro/registry.db";
+    tev::test::ScopedEnv env("TEV_REGISTRY", db.c_str());
+    {
+        TRegManager reg;
+        SetUpDatabaseManager(reg);
+        reg.Items("Number").WriteInt(5);
+    }
+    // Only the folder stands in the way: the file and the path to it are open to anyone.
+    chmod(dir.Path().c_str(), 0755);
+    chmod(db.c_str(), 0666);
+    chmod((dir / "ro").c_str(), 0555);
+    const int status = tev::test::RunInChild(
+        [&] {
+            tev::test::RecordedMessages messages;
+            TRegManager reg;
+            SetUpDatabaseManager(reg);
+            if (reg.Items("Number").ReadInt() != 7) return 1;
+            try {
+                reg.Items("Number").WriteInt(6);
+                return 2;
+            } catch (const ERegManagerError& e) {
+                if (std::string(e.what()).find(db) == std::string::npos) return 3;
+            }
+            (void)reg.Items("Number").ReadInt();
+            if (messages.boxes.size() != 1 || messages.boxes[0].type != mtError) return 4;
+            const std::u16string& text = messages.boxes[0].text;
+            return Holds(text, db) && Holds(text, "cannot be written") ? 0 : 5;
+        },
+        true);
+    EXPECT_EQ(status, 0);
 }

@@ -10,12 +10,14 @@
 #include <csignal>
 #include <cstdint>
 
+#include "common/ChildProcess.h"
 #include "common/FileSizeLimit.h"
 #include "common/HeldLock.h"
 #include "common/TempFolder.h"
 
 using namespace tev::platform;
 using tev::test::FileSizeLimit;
+using tev::test::RunInChild;
 using tev::test::TempFolder;
 
 namespace {
@@ -164,15 +166,6 @@ std::string ReadingUserAcl() {
     return acl;
 }
 
-// Runs `body` in a child process and gives its exit status (the body's result).
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = -1;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
 TEST(SafeFile, AHardLinkedFileIsRewrittenInPlaceSoEveryNameShowsTheNewText) {
@@ -282,11 +275,12 @@ TEST(SafeFile, AGroupWritableFileOfAnotherOwnerKeepsItsOwner) {
     TempFolder::Write(path, "old");
     chmod(path.c_str(), 0666);
     // A user who may write the file and its folder, but may not give a file away.
-    const int status = InChild([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0) return 10;
-        const TFileResult r = WriteFileAtomically(path, "written by another user");
-        return !r ? 11 : r.inPlace ? 0 : 12;
-    });
+    const int status = RunInChild(
+        [&] {
+            const TFileResult r = WriteFileAtomically(path, "written by another user");
+            return !r ? 11 : r.inPlace ? 0 : 12;
+        },
+        true);
     EXPECT_EQ(status, 0);
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -300,7 +294,7 @@ TEST(SafeFile, TheNextSaveRemovesTheTemporaryFilesOfDeadWritersOnly) {
     const std::string path = dir / "a.txt";
     TempFolder::Write(path, "old");
     // A writer killed after its temporary file existed.
-    ASSERT_EQ(InChild([&] {
+    ASSERT_EQ(RunInChild([&] {
                   TAtomicFile* file = new TAtomicFile;  // never destroyed, as in a kill
                   return file->Begin(path) && file->Write(std::string(5000, 'x')) ? 0 : 1;
               }),
