@@ -39,13 +39,13 @@ public:
     // cannot, also when the user may not write it. A file that is no database or fails its
     // integrity check is moved aside under a dated name and a fresh database is started.
     explicit TRegistryStore(const std::string& path = DefaultPath());
+    ~TRegistryStore();
+    TRegistryStore(const TRegistryStore&) = delete;
+    TRegistryStore& operator=(const TRegistryStore&) = delete;
 
     // The damaged databases this process moved aside since the last call, each given out
     // once, so that the user is told once, whoever opened the store.
     static std::vector<TRegistryRecovery> TakeRecoveries();
-    ~TRegistryStore();
-    TRegistryStore(const TRegistryStore&) = delete;
-    TRegistryStore& operator=(const TRegistryStore&) = delete;
 
     const std::string& Path() const { return path_; }
 
