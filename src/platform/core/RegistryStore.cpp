@@ -161,12 +161,13 @@ std::string TRegistryStore::NormalizeKey(std::string_view key) {
     return out;
 }
 
-TRegistryStore::TRegistryStore(const std::string& path) : path_(path) {
+TRegistryStore::TRegistryStore(const std::string& path, TOnDamage onDamage) : path_(path) {
     if (const auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0)
         ForceDirectories(path.substr(0, slash));
     const std::optional<TFileId> judged = FileIdOf(path_);
     std::string damage;
     if (OpenSound(damage)) return;
+    if (onDamage == TOnDamage::Refuse) throw ERegistryError(StoreError(path_, damage));
     const std::string aside = MoveAside(judged, damage);
     if (!OpenSound(damage)) throw ERegistryError(StoreError(path_, damage));
     if (!aside.empty()) {

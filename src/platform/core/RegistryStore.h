@@ -35,10 +35,16 @@ public:
     // $TEV_REGISTRY when set, else the user's database.
     static std::string DefaultPath();
 
+    // What opening does with a file that is no database or fails its integrity check.
+    enum class TOnDamage {
+        MoveAside,  // move it aside under a dated name and start a fresh database
+        Refuse,     // leave it as it is and fail (for tools that must not change it)
+    };
+
     // Opens (creating when needed) the database; ERegistryError, naming the file, when it
-    // cannot, also when the user may not write it. A file that is no database or fails its
-    // integrity check is moved aside under a dated name and a fresh database is started.
-    explicit TRegistryStore(const std::string& path = DefaultPath());
+    // cannot, also when the user may not write it.
+    explicit TRegistryStore(const std::string& path = DefaultPath(),
+                            TOnDamage onDamage = TOnDamage::MoveAside);
     ~TRegistryStore();
     TRegistryStore(const TRegistryStore&) = delete;
     TRegistryStore& operator=(const TRegistryStore&) = delete;

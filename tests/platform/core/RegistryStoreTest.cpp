@@ -168,6 +168,15 @@ TEST(RegistryStore, ADamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
     EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
     for (const std::string& bytes : {noise, damagedPage}) {
         TempFolder::Write(path, bytes);
+        // A tool that must not change the file is refused and the bytes stay.
+        try {
+            TRegistryStore refused(path, TRegistryStore::TOnDamage::Refuse);
+            ADD_FAILURE() << "a damaged database opened";
+        } catch (const tev::platform::ERegistryError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(TempFolder::Read(path), bytes);
+        EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
         {
             TRegistryStore reg(path);
             reg.WriteString("K", "v", "fresh");
