@@ -53,7 +53,8 @@ std::optional<int> Number(std::u16string_view text) {
 std::u16string NextField(std::u16string_view& rest, std::u16string_view separator) {
     const std::size_t at = rest.find(separator);
     std::u16string field(rest.substr(0, at));
-    rest = at == std::u16string_view::npos ? std::u16string_view() : rest.substr(at + separator.size());
+    rest = at == std::u16string_view::npos ? std::u16string_view()
+                                           : rest.substr(at + separator.size());
     return field;
 }
 

@@ -67,11 +67,14 @@ TEST(CommandLineTest, ItemsGiveTheirFields) {
         {"a relative name, made absolute", u"sub/../a.txt", {.fileName = u"/work/here/a.txt"}},
         {"a quoted name with blanks", u"\" /docs/a b.txt \"", {.fileName = u"/docs/a b.txt"}},
         {"a final slash", u"/docs/dir/", {.fileName = u"/docs/dir"}},
-        {"/H=", u"/H=/docs/a.txt",
+        {"/H=",
+         u"/H=/docs/a.txt",
          {.fileName = u"/docs/a.txt", .prefix = TItemPrefix::Hidden, .hMark = true}},
-        {"lower-case /h= with a relative name", u"/h=a.txt",
+        {"lower-case /h= with a relative name",
+         u"/h=a.txt",
          {.fileName = u"/work/here/a.txt", .prefix = TItemPrefix::Hidden, .hMark = true}},
-        {"/S= in quotes", u"\"/S=/tmp/result 1.tmp\"",
+        {"/S= in quotes",
+         u"\"/S=/tmp/result 1.tmp\"",
          {.fileName = u"/tmp/result 1.tmp", .prefix = TItemPrefix::Result, .hMark = true}},
         {"/G= with all seven fields",
          u"/G=/docs/a.txt" + G + u"abc" + G + u"x" + G + u"101" + G + u"12" + G + G + u"5",
@@ -100,22 +103,26 @@ TEST(CommandLineTest, ItemsGiveTheirFields) {
           .jump = true,
           .findText = u"f",
           .line = u"7"}},
-        {"/G= with \"=\" separators and the line last", u"/G=/docs/a.txt=abc=x=5=40",
+        {"/G= with \"=\" separators and the line last",
+         u"/G=/docs/a.txt=abc=x=5=40",
          {.fileName = u"/docs/a.txt",
           .prefix = TItemPrefix::Jump,
           .jump = true,
           .findText = u"abc",
           .searchOptions = 0b0110,
           .line = u"40"}},
-        {"/G= with the name alone", u"/G=/docs/a.txt",
+        {"/G= with the name alone",
+         u"/G=/docs/a.txt",
          {.fileName = u"/docs/a.txt", .prefix = TItemPrefix::Jump, .jump = true}},
-        {"/I= with column and line", u"/I=/docs/a.txt=7,30",
+        {"/I= with column and line",
+         u"/I=/docs/a.txt=7,30",
          {.fileName = u"/docs/a.txt",
           .prefix = TItemPrefix::Line,
           .jump = true,
           .line = u"30",
           .column = 7}},
-        {"/I= whose line is no number", u"/I=\"/docs/a.txt\"=x",
+        {"/I= whose line is no number",
+         u"/I=\"/docs/a.txt\"=x",
          {.fileName = u"/docs/a.txt", .prefix = TItemPrefix::Line, .jump = true, .line = u"0"}},
     };
     for (const Case& c : cases) {
@@ -137,14 +144,12 @@ TEST(CommandLineTest, OptionDigitsDecodeToSearchOptions) {
     struct Case {
         const char16_t* digits;
         int options;
-    } cases[] = {{u"0", 0},     {u"100", 1},   {u"10", 8},  {u"1", 2},  {u"4", 2},
-                 {u"5", 6},     {u"9", 6},     {u"111", 11}, {u"115", 15}, {u"abc", 0},
-                 {u"", 0}};
+    } cases[] = {{u"0", 0}, {u"100", 1},  {u"10", 8},   {u"1", 2},   {u"4", 2}, {u"5", 6},
+                 {u"9", 6}, {u"111", 11}, {u"115", 15}, {u"abc", 0}, {u"", 0}};
     for (const Case& c : cases) {
         const std::u16string item =
             u"/G=/a->\\<-->\\<-->\\<-" + std::u16string(c.digits) + u"->\\<-1";
-        EXPECT_EQ(ParseFileParameter(item, kHere).searchOptions, c.options)
-            << N(c.digits);
+        EXPECT_EQ(ParseFileParameter(item, kHere).searchOptions, c.options) << N(c.digits);
     }
 }
 
@@ -152,8 +157,7 @@ TEST(CommandLineTest, ASecondStartHandsOverAbsoluteNamesEachWithTheSeparator) {
     const std::u16string S = u"*?\\?*";
     EXPECT_EQ(BuildHandOverText({}, kHere), u"");
     EXPECT_EQ(BuildHandOverText({u"a.txt", u"/abs/b.txt", u"../c.txt", u"/H=rel.txt"}, kHere),
-              u"/work/here/a.txt" + S + u"/abs/b.txt" + S + u"/work/c.txt" + S + u"/H=rel.txt" +
-                  S);
+              u"/work/here/a.txt" + S + u"/abs/b.txt" + S + u"/work/c.txt" + S + u"/H=rel.txt" + S);
     EXPECT_EQ(SplitHandOverText(u"/a" + S + S + u"/b" + S + u"/c"),
               (std::vector<std::u16string>{u"/a", u"/b", u"/c"}));
     EXPECT_TRUE(SplitHandOverText(u"").empty());
