@@ -127,6 +127,10 @@ void ParseLineItem(std::u16string_view text, TParameterFields& fields) {
     fields.jump = true;
 }
 
+int JumpLine(const TParameterFields& fields) {
+    return Number(fields.line).value_or(-1);
+}
+
 TParameterFields ParseFileParameter(std::u16string_view item, std::u16string_view currentFolder) {
     TParameterFields fields;
     fields.prefix = ItemPrefix(item);

@@ -52,6 +52,8 @@ std::u16string StripItemPrefix(std::u16string_view item);
 // The fields of "/G=" and "/I=" (the text after StripItemPrefix).
 void ParseJumpItem(std::u16string_view text, TParameterFields& fields);
 void ParseLineItem(std::u16string_view text, TParameterFields& fields);
+// The line a jump goes to (the stored text as a number; -1 when none).
+int JumpLine(const TParameterFields& fields);
 // The whole item: the fields, and a file name without final "/", made absolute against
 // `currentFolder` (plain names too) and normalised.
 TParameterFields ParseFileParameter(std::u16string_view item, std::u16string_view currentFolder);

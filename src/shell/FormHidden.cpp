@@ -9,6 +9,7 @@
 
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "platform/qt/FormHelpers.h"
 #include "shell/AppState.h"
 #include "shell/EditorWindows.h"
 #include "shell/HandOverReceiver.h"
@@ -54,6 +55,11 @@ void TFormHidden::Create() {
     }
     SetAppSettings(&prefs_->Vars);
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        activation_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
+                              [this](Qt::ApplicationState state) {
+                                  ApplicationActivated(state == Qt::ApplicationActive);
+                              });
     quitting_ = false;
     shutdownCounter_ = 0;
     created_ = true;
@@ -129,8 +135,7 @@ void TFormHidden::OpenParameter(const std::u16string& item, bool reuseFirst) {
         shower->SetParameterFields(fields);
         if (fields.jump) {
             BringWindowToFront(shower, true);
-            shower->JumpTo(std::stoi(std::string(fields.line.begin(), fields.line.end())),
-                           fields.column);
+            shower->JumpTo(JumpLine(fields), fields.column);
             return;
         }
         if (AskSameFileAction(shower, shower, name) != 1) return;
@@ -220,6 +225,23 @@ void TFormHidden::TrayIconClicked() {
     TBasicEditorTevForm* window = FirstUsableEditorWindow();
     if (!window) window = NewEditorWindow(nullptr, false);
     BringWindowToFront(window, true);
+}
+
+// --- the application's activation ---
+
+void TFormHidden::ApplicationActivated(bool active) {
+    const TAppState& app = App();
+    if (destroying_ || app.QuitRequested || app.AppClosing || (!active && quitting_)) return;
+    shell::PostToAllWindows(WM_TEV_UPDATECAPTION);
+    if (active) CheckActiveWindowFile();
+}
+
+void TFormHidden::CheckActiveWindowFile() {
+    // A dialog that waits for an answer comes first.
+    if (platform::ActivateModalForm() || !prefs_->Vars.FWatchAcitive) return;
+    auto* window = dynamic_cast<TBasicEditorTevForm*>(QApplication::activeWindow());
+    if (window && CanMessageEditorWindow(window))
+        PostAppMessage(window, Message(WM_TEV_CHECKFILEAGE));
 }
 
 // --- the clipboard ---
@@ -344,6 +366,7 @@ void TFormHidden::HiddenFormShutdown() {
     }
     if (receiver_) receiver_->Stop();
     StopClipboardWatch();
+    disconnect(activation_);
 }
 
 // --- settings ---

@@ -63,6 +63,12 @@ public:
     // A click on the icon: a window to the front (a new one when none is left).
     void TrayIconClicked();
 
+    // --- the application's activation ---
+    // The program came to the front or went to the back: every caption is rebuilt, and
+    // when asked for, the active window checks its file on disk.
+    void ApplicationActivated(bool active);
+    void CheckActiveWindowFile();
+
     // --- the clipboard ---
     void StartClipboardWatch();
     void StopClipboardWatch();
@@ -109,6 +115,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     QMetaObject::Connection clipboardWatch_;
+    QMetaObject::Connection activation_;
     bool created_ = false;
     bool destroying_ = false;
     bool quitting_ = false;

@@ -103,7 +103,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
         if (TFileResult r = hidden.AcceptHandOvers(std::move(lock)); !r)
             foundation::MsgErrorAbort(nullptr, HandOverFailedMessage(r.message));
     } else if (!lockProblem.empty()) {
-        foundation::MsgErrorAbort(nullptr, HandOverFailedMessage(lockProblem));
+        foundation::MsgErrorAbort(nullptr, RunningAloneMessage(lockProblem));
     }
 
     // A request to end the process closes every window in order, as a quit from the menu.
@@ -129,6 +129,12 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
 
 std::u16string HandOverFailedMessage(const std::string& reason) {
     return u"起動中のエディタにファイルを渡せませんでした。\r\n" + platform::NativeToWide(reason);
+}
+
+std::u16string RunningAloneMessage(const std::string& reason) {
+    return u"ほかの起動との受け渡しに使うフォルダが安全でないため、このエディタは単独で動作します"
+           u"（後から起動したファイルは、このエディタに渡されません）。\r\n" +
+           platform::NativeToWide(reason);
 }
 
 THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceLock& lock,

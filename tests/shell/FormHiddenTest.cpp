@@ -33,7 +33,10 @@ int SendFromAnotherThread(std::uint32_t kind, const std::string& block) {
             return;
         }
         std::uint32_t a = 0;
-        answer = client.Send(kind, block, a, [] { return true; }, 20ms) ? static_cast<int>(a) : -1;
+        answer = client.Send(
+                     kind, block, a, [] { return true; }, 20ms)
+                     ? static_cast<int>(a)
+                     : -1;
     });
     for (int i = 0; i < 500 && answer == -2; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -67,7 +70,8 @@ TEST_F(FormHiddenTest, AJumpToAnOpenFileOnlyMovesItsCaret) {
     SetSameFileDialog([&](auto*, auto*, const std::u16string&) { return ++asked; });
     Hidden().ReceiveHandOverText(Item(a));
     Pump();
-    Hidden().ReceiveHandOverText(Item(u"/G=" + a + u"->\\<-abc->\\<-->\\<-101->\\<-12->\\<-->\\<-5"));
+    Hidden().ReceiveHandOverText(
+        Item(u"/G=" + a + u"->\\<-abc->\\<-->\\<-101->\\<-12->\\<-->\\<-5"));
     Hidden().ReceiveHandOverText(Item(u"/I=" + a + u"=7,30"));
     Pump();
     ASSERT_EQ(made.size(), 1u);
@@ -166,7 +170,8 @@ TEST_F(FormHiddenTest, TheReceiverAnswersOnlyAWholeMessageOfItsKind) {
     const std::u16string a = W(File("a.txt"));
     const std::string good = tev::platform::EncodeHandOverBlock(Item(a));
     std::string unterminated;
-    for (char16_t ch : Item(a)) unterminated += {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
+    for (char16_t ch : Item(a))
+        unterminated += {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
 
     EXPECT_EQ(SendFromAnotherThread(0x12345, good), 0);
     EXPECT_EQ(SendFromAnotherThread(tev::platform::COPYDATA_TEV_COMMANDLINE, unterminated), 0);

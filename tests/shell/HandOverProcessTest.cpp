@@ -41,18 +41,23 @@ protected:
     }
     ~HandOverProcessTest() override {
         // Whatever editor is still running ends now.
-        for (const TLogLine& l : Log())
-            if (l.what == "start") kill(l.pid, SIGKILL);
+        for (auto& p : programs_) {
+            p->Kill(SIGKILL);
+            p->Wait();
+        }
     }
 
     std::string Doc(const std::string& name) {
         TempFolder::Write(docs_ + "/" + name, "text");
         return docs_ + "/" + name;
     }
-    RunningProgram Start(const std::vector<std::string>& args, const std::string& dir = "") {
-        std::vector<std::string> argv{box_.Bin() + "TevEditor2"};
+    RunningProgram& Start(const std::vector<std::string>& args, const std::string& dir = "",
+                          const std::string& program = "TevEditor2") {
+        std::vector<std::string> argv{box_.Bin() + program};
         argv.insert(argv.end(), args.begin(), args.end());
-        return RunningProgram(argv, dir, box_ / ("editor-" + std::to_string(++started_) + ".err"));
+        programs_.push_back(std::make_unique<RunningProgram>(
+            argv, dir, box_ / ("editor-" + std::to_string(++started_) + ".err")));
+        return *programs_.back();
     }
     std::vector<TLogLine> Log() {
         std::vector<TLogLine> lines;
@@ -97,17 +102,18 @@ protected:
     tev::test::ScopedEnv offscreen_{"QT_QPA_PLATFORM", "offscreen"};
     std::string docs_;
     int started_ = 0;
+    std::vector<std::unique_ptr<RunningProgram>> programs_;
 };
 
 }  // namespace
 
 TEST_F(HandOverProcessTest, ALaterStartHandsItsFilesToTheFirstAndEnds) {
     const std::string a = Doc("a.txt"), b = Doc("b b.txt"), c = Doc("c.txt");
-    RunningProgram first = Start({a});
+    RunningProgram& first = Start({a});
     ASSERT_TRUE(WaitFor(Listening));
     const int firstPid = PidOf("start");
 
-    RunningProgram second = Start({"b b.txt", "/H=" + c}, docs_);
+    RunningProgram& second = Start({"b b.txt", "/H=" + c}, docs_);
     EXPECT_EQ(second.Wait(), 0) << second.Errors();
     ASSERT_TRUE(WaitFor([&] { return Opened().size() == 3; }));
     EXPECT_EQ(Opened(), (std::vector<std::pair<int, std::string>>{
@@ -115,8 +121,9 @@ TEST_F(HandOverProcessTest, ALaterStartHandsItsFilesToTheFirstAndEnds) {
     // A start without files asks the running editor for a new window, and ends too.
     EXPECT_EQ(Start({}).Wait(), 0);
     EXPECT_EQ(Start({"/SILENT"}).Wait(), 0);
+    EXPECT_EQ(Opened().size(), 3u);
 
-    kill(firstPid, SIGTERM);
+    first.Kill(SIGTERM);
     EXPECT_EQ(first.Wait(), 0) << first.Errors();
     EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
 }
@@ -124,23 +131,23 @@ TEST_F(HandOverProcessTest, ALaterStartHandsItsFilesToTheFirstAndEnds) {
 TEST_F(HandOverProcessTest, AStartWhileTheFirstIsShuttingDownStillOpensItsFiles) {
     const std::string a = Doc("a.txt"), late = Doc("late.txt");
     TempFolder::Write(box_.Bin() + "editor.closedelay", "1500");
-    RunningProgram first = Start({a});
+    RunningProgram& first = Start({a});
     ASSERT_TRUE(WaitFor(Listening));
     const int firstPid = PidOf("start");
 
-    kill(firstPid, SIGTERM);
+    first.Kill(SIGTERM);
     ASSERT_TRUE(WaitFor([&] { return PidOf("closing") == firstPid; }));
     // The first editor is asking its save question: it still holds the lock but refuses.
-    RunningProgram second = Start({late});
+    RunningProgram& second = Start({late});
     EXPECT_EQ(first.Wait(), 0) << first.Errors();
     ASSERT_TRUE(WaitFor([&] { return Opened().size() == 2; }));
     const int secondPid = PidOf("start", 1);
-    EXPECT_EQ(Opened(), (std::vector<std::pair<int, std::string>>{{firstPid, a},
-                                                                  {secondPid, late}}));
+    EXPECT_EQ(Opened(),
+              (std::vector<std::pair<int, std::string>>{{firstPid, a}, {secondPid, late}}));
     // The later start has become the editor.
     ASSERT_TRUE(WaitFor(Listening));
     TempFolder::Write(box_.Bin() + "editor.closedelay", "0");
-    kill(secondPid, SIGTERM);
+    second.Kill(SIGTERM);
     EXPECT_EQ(second.Wait(), 0) << second.Errors();
 }
 
@@ -170,14 +177,14 @@ TEST_F(HandOverProcessTest, ASocketInAFolderOthersMayEnterIsNeverUsed) {
 
         const std::string file = Doc("mine.txt");
         const std::size_t before = Opened().size();
-        RunningProgram editor = Start({file});
+        RunningProgram& editor = Start({file});
         // It runs on its own, opening its file itself, and tells the user why it cannot be
         // the one editor; nothing ever connects to the stranger's socket.
         ASSERT_TRUE(WaitFor([&] { return Opened().size() == before + 1; }));
         EXPECT_EQ(Opened().back().second, file);
         std::this_thread::sleep_for(300ms);
         EXPECT_LT(accept(listener, nullptr, nullptr), 0);
-        kill(Opened().back().first, SIGKILL);
+        editor.Kill(SIGKILL);
         editor.Wait();
         close(listener);
         chown(folder.c_str(), geteuid(), static_cast<gid_t>(-1));
@@ -187,12 +194,12 @@ TEST_F(HandOverProcessTest, ASocketInAFolderOthersMayEnterIsNeverUsed) {
 TEST_F(HandOverProcessTest, TheProgramItselfHandsOverToTheRunningEditor) {
     box_.CopyProgram("TevEditor2", "RealEditor");
     const std::string a = Doc("a.txt");
-    RunningProgram first = Start({});
+    RunningProgram& first = Start({});
     ASSERT_TRUE(WaitFor(Listening));
-    RunningProgram real({box_.Bin() + "RealEditor", a}, "", box_ / "real.err");
+    RunningProgram& real = Start({a}, "", "RealEditor");
     EXPECT_EQ(real.Wait(), 0) << real.Errors();
     ASSERT_TRUE(WaitFor([&] { return Opened().size() == 1; }));
     EXPECT_EQ(Opened()[0], std::make_pair(PidOf("start"), a));
-    kill(PidOf("start"), SIGTERM);
+    first.Kill(SIGTERM);
     EXPECT_EQ(first.Wait(), 0);
 }

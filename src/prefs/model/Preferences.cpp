@@ -484,7 +484,7 @@ void TPreferences::LoadShortcutsFromRegistry() {
     std::vector<std::string> raw;
     try {
         platform::TRegistryStore& reg = store_.Registry();
-        const std::string key = KeyOf("FCustomShortCut");
+        const std::string key = GetCustomShortCutKey();
         reg.CreateKey(key);
         const int count = static_cast<int>(reg.ReadInteger(key, "Count").value_or(0));
         for (int n = 0; n < std::min(count, kMaxShortcuts); ++n)
@@ -497,7 +497,7 @@ void TPreferences::LoadShortcutsFromRegistry() {
 
 void TPreferences::SaveShortcutsToRegistry() {
     platform::TRegistryStore& reg = store_.Registry();
-    const std::string key = KeyOf("FCustomShortCut");
+    const std::string key = GetCustomShortCutKey();
     platform::TRegistryStore::TTransaction batch(reg);
     reg.DeleteKey(key);
     reg.CreateKey(key);
@@ -534,7 +534,19 @@ TFileResult TPreferences::SaveShortcutsToIni(std::u16string_view fileName) {
 }
 
 void TPreferences::LoadShortcutsFromDefaultIni() {
-    LoadShortcutsFromIni(foundation::ExeFolder() + u"TevDefault.ini");
+    LoadShortcutsFromIni(GetDefaultIniPath());
+}
+
+std::u16string GetDefaultIniPath() {
+    return foundation::ExeFolder() + u"TevDefault.ini";
+}
+
+std::string GetCustomToolbarKey() {
+    return KeyOf("FCustomToolbar2");
+}
+
+std::string GetCustomShortCutKey() {
+    return KeyOf("FCustomShortCut");
 }
 
 // --- export and import ---

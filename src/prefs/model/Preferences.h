@@ -140,6 +140,11 @@ private:
     std::unique_ptr<engine::TEditorProp> userProp_;
 };
 
+// The stores of the shortcut and toolbar customisation.
+std::u16string GetDefaultIniPath();  // "TevDefault.ini" in the program folder
+std::string GetCustomToolbarKey();   // the customised toolbars' key
+std::string GetCustomShortCutKey();  // the customised shortcuts' key
+
 // The question an import asks before it sets programs.
 std::u16string ImportProgramsQuestion(const std::vector<TProgramSetting>& programs);
 // The import's rejection texts.
