@@ -47,7 +47,8 @@ public:
         return !modified || agreeToClose;
     }
     bool AppMessage(shell::TAppMessage& m) override {
-        received.push_back(m.msg);
+        // Caption updates follow the desktop's activation, which the tests do not steer.
+        if (m.msg != shell::WM_TEV_UPDATECAPTION) received.push_back(m.msg);
         return TBasicEditorTevForm::AppMessage(m);
     }
 };
