@@ -101,7 +101,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     hidden.OpenCommandLine(plan, c.currentFolder);
     if (lock) {
         if (TFileResult r = hidden.AcceptHandOvers(std::move(lock)); !r)
-            foundation::MsgErrorAbort(nullptr, HandOverFailedMessage(r.message));
+            foundation::MsgErrorAbort(nullptr, RunningAloneMessage(r.message));
     } else if (!lockProblem.empty()) {
         foundation::MsgErrorAbort(nullptr, RunningAloneMessage(lockProblem));
     }
@@ -132,8 +132,8 @@ std::u16string HandOverFailedMessage(const std::string& reason) {
 }
 
 std::u16string RunningAloneMessage(const std::string& reason) {
-    return u"ほかの起動との受け渡しに使うフォルダが安全でないため、このエディタは単独で動作します"
-           u"（後から起動したファイルは、このエディタに渡されません）。\r\n" +
+    return u"後から起動したエディタのファイルを受け取れないため、このエディタは単独で動作します。\r"
+           u"\n" +
            platform::NativeToWide(reason);
 }
 

@@ -36,8 +36,9 @@ THandOverResult HandOverToRunningInstance(const std::u16string& text, platform::
                                           const platform::THandOverTiming& timing,
                                           std::string& failure);
 
-// What the user is told when a later start could not hand its items over, and when the
-// folder of the hand-over cannot be trusted, so that this editor runs on its own.
+// What the user is told when a later start could not hand its items over, and when this
+// editor cannot take hand-overs (an untrusted folder, a socket that cannot be made), so that
+// it runs on its own.
 std::u16string HandOverFailedMessage(const std::string& reason);
 std::u16string RunningAloneMessage(const std::string& reason);
 
