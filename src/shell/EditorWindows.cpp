@@ -125,22 +125,7 @@ TBasicEditorTevForm::TBasicEditorTevForm(QWidget* parent) : TNoBasicForm(parent)
 TBasicEditorTevForm::~TBasicEditorTevForm() = default;
 
 QKeySequence TBasicEditorTevForm::EditShortcut(TEditCommand command) const {
-    switch (command) {
-        case TEditCommand::Cut:
-            return QKeySequence::Cut;
-        case TEditCommand::Copy:
-            return QKeySequence::Copy;
-        case TEditCommand::Paste:
-            return QKeySequence::Paste;
-        case TEditCommand::SelectAll:
-            return QKeySequence::SelectAll;
-        case TEditCommand::Undo:
-            return QKeySequence::Undo;
-        case TEditCommand::Delete:
-            return QKeySequence::Delete;
-        default:
-            return {};
-    }
+    return StandardEditShortcut(command);
 }
 
 void TBasicEditorTevForm::LoadDocument(const TOpenRequest& request) {

@@ -225,18 +225,33 @@ void TNoBasicForm::showEvent(QShowEvent* e) {
 
 // --- TFormOwnedForm ---
 
+QKeySequence StandardEditShortcut(TEditCommand command) {
+    switch (command) {
+        case TEditCommand::Cut:
+            return QKeySequence::Cut;
+        case TEditCommand::Copy:
+            return QKeySequence::Copy;
+        case TEditCommand::Paste:
+            return QKeySequence::Paste;
+        case TEditCommand::SelectAll:
+            return QKeySequence::SelectAll;
+        case TEditCommand::Undo:
+            return QKeySequence::Undo;
+        case TEditCommand::Delete:
+            return QKeySequence::Delete;
+        default:
+            return {};
+    }
+}
+
 TFormOwnedForm::TFormOwnedForm(TNoBasicForm* window, platform::TWindowId editor, bool disableOwner)
     : QDialog(window), owner_(window), editor_(editor), disableOwner_(disableOwner) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (AppSettings().FDialogBeep) QApplication::beep();
     if (disableOwner_ && owner_) owner_->SetOwnedDialogState(1);
-    const QKeySequence standard[] = {
-        QKeySequence::Cut,       QKeySequence::Copy, QKeySequence::Paste,
-        QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Delete,
-        QKeySequence(),          QKeySequence(),     QKeySequence()};
-    for (const QKeySequence& keys : standard) {
+    for (int i = 0; i < kEditCommandCount; ++i) {
         auto* action = new QAction(this);
-        action->setShortcut(keys);
+        action->setShortcut(StandardEditShortcut(static_cast<TEditCommand>(i)));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
         editActions_.push_back(action);

@@ -7,6 +7,7 @@
 // disabled meanwhile, with the window's edit shortcuts, freed when closed.
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QWidget>
 #include <cstdint>
 #include <set>
@@ -131,6 +132,9 @@ private:
 
 // The dialog's edit commands, with the shortcuts an editor window gives them.
 enum class TEditCommand { Cut, Copy, Paste, SelectAll, Undo, Delete, Cut2, Copy2, Paste2 };
+inline constexpr int kEditCommandCount = 9;
+// The platform's shortcut of an edit command (none for the second cut, copy and paste).
+QKeySequence StandardEditShortcut(TEditCommand command);
 
 class TFormOwnedForm : public QDialog {
 public:

@@ -4,6 +4,9 @@
 
 #include "platform/core/NativeText.h"
 
+// The tables name only the fields that differ from the defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 using namespace tev::shell;
 
 namespace {
