@@ -178,7 +178,9 @@ TEST_F(GrepRun, ARefusedSearchReadsNoFile) {
         EXPECT_FALSE(runner.Running());
         EXPECT_TRUE(sink.rows.empty());
         ASSERT_EQ(sink.statuses.size(), 1u);  // no folder or file was ever shown
-        if (!cases[i].status.empty()) EXPECT_EQ(sink.statuses[0], cases[i].status);
+        if (!cases[i].status.empty()) {
+            EXPECT_EQ(sink.statuses[0], cases[i].status);
+        }
         EXPECT_TRUE(sink.summary.Refused);
         EXPECT_EQ(platform::ProcessPendingCalls(), 0);
     }
@@ -350,10 +352,9 @@ TEST_F(GrepRun, TheOtherRewritingModes) {
         cases[i].set(p);
         ASSERT_TRUE(Rewrite(cases[i].mode, p));
         EXPECT_EQ(Read("a.txt"), cases[i].after);
-        if (cases[i].row.file.empty())
-            EXPECT_TRUE(Rows().empty());
-        else
-            EXPECT_EQ(Rows(), std::vector<TRowView>{cases[i].row});
+        const std::vector<TRowView> want =
+            cases[i].row.file.empty() ? std::vector<TRowView>{} : std::vector{cases[i].row};
+        EXPECT_EQ(Rows(), want);
     }
 }
 
