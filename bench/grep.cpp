@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "foundation/CharCode.h"
+#include "foundation/EncodingConvert.h"
 #include "grep/core/GrepRun.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
@@ -56,15 +57,13 @@ std::string MakeFile(std::mt19937& rng, std::size_t size) {
             s += static_cast<char>(trail);
         };
         if (k < 40) {
-            const int j1 = kanjiRow(rng), j2 = cell(rng);
-            const int lead = ((j1 + 1) >> 1) + 0x70;
-            const int trail = (j1 & 1) ? j2 + (j2 < 0x60 ? 0x1F : 0x20) : j2 + 0x7E;
-            pair(lead, trail);
+            foundation::JisToSjisPair(static_cast<std::uint8_t>(kanjiRow(rng)),
+                                      static_cast<std::uint8_t>(cell(rng)), s);
         } else if (k < 70) {
             pair(0x82, hira(rng));
         } else if (k < 82) {
             const int t = kata(rng);
-            pair(0x83, t == 0x7F ? 0x80 : t);
+            pair(0x83, t == 0x7F ? 0x80 : t);  // 83 7F is unassigned; 83 8E is ヮ
         } else if (k < 85) {
             pair(0x82, wide(rng));  // ａ-ｚ: ｎ is 82 8E
         } else if (k < 88) {

@@ -243,6 +243,7 @@ void TKestoEditorSpGrep::Clear() {
     lines_.clear();
     finalBreak_ = false;
     linesBuilt_ = false;
+    edited_ = false;
     saveCode_ = fnd::ccSJIS;
     saveLineBreak_ = fnd::lbNone;
 }
@@ -412,6 +413,10 @@ std::string TKestoEditorSpGrep::JoinedText(fnd::TLineBreakCode lb) {
 int TKestoEditorSpGrep::ReplaceAllMatches(const TGrepPattern& pattern, std::string_view replacement,
                                           const std::stop_token& stop) {
     BuildLines();
+    // Most files of a run hold no match; a literal tells so without building anything.
+    if (pattern.SingleLine() && pattern.Literal() && !edited_ &&
+        pattern.Literal()->Find(text_) == std::string::npos)
+        return 0;
     const std::string with = pattern.ReplacementText(replacement);
     std::string out;
     int count = 0;
@@ -430,6 +435,7 @@ int TKestoEditorSpGrep::ReplaceAllMatches(const TGrepPattern& pattern, std::stri
     }
     if (count == 0 || stop.stop_requested()) return 0;
     SetLinesFromText(out);
+    edited_ = true;
     return count;
 }
 
@@ -454,6 +460,7 @@ int TKestoEditorSpGrep::DeleteLines(const TGrepPattern& pattern, bool containing
         if ((matches[i] != 0) != containing) kept.push_back(std::move(lines_[i]));
     const int deleted = static_cast<int>(lines_.size() - kept.size());
     lines_ = std::move(kept);
+    edited_ = edited_ || deleted > 0;
     return deleted;
 }
 

@@ -115,6 +115,7 @@ private:
     std::vector<std::string> lines_;
     bool finalBreak_ = false;
     bool linesBuilt_ = false;
+    bool edited_ = false;  // the lines no longer say what Text() says
     foundation::TCharCode saveCode_ = foundation::ccSJIS;
     foundation::TLineBreakCode saveLineBreak_ = foundation::lbNone;
 };

@@ -333,6 +333,18 @@ TEST_F(GrepRun, TheOtherRewritingModes) {
          Sjis(u"ⅰ\r\n"),
          Sjis(u"ⅰ\r\n"),
          {"a.txt", -1, 0, true, std::u16string(kGrepTargetCannotHoldText)}},
+        // Half-width kana alone read as EUC-JP by the quick guess, which the careful one
+        // doubts; a NUL would be saved as something else.
+        {gmTrimLineEnds,
+         [](TGrepParams&) {},
+         "\xB6\xC0\xB6\xC5 abc \r\n",
+         "\xB6\xC0\xB6\xC5 abc \r\n",
+         {"a.txt", -1, 0, true, std::u16string(kGrepUncertainText)}},
+        {gmTrimLineEnds,
+         [](TGrepParams&) {},
+         std::string("a\0b \r\n", 6),
+         std::string("a\0b \r\n", 6),
+         {"a.txt", -1, 0, true, std::u16string(kGrepHoldsNulText)}},
         {gmConvertIndent,
          [](TGrepParams& p) { p.TabWidth = 4; },
          "\tx\r\n",
