@@ -1,6 +1,6 @@
 #include "editorctl/search/EscapeSequences.h"
 
-#include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::editorctl {
 
@@ -9,7 +9,7 @@ std::string ExpandEscapes(std::string_view text) {
     out.reserve(text.size());
     bool pending = false;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = foundation::SjisCharLength(text, i);
+        const std::size_t len = platform::Cp932CharLength(text, i);
         const char c = text[i];
         if (len == 2) {
             if (pending) out += '\\';

@@ -22,7 +22,7 @@ TSjisLiteralMatcher::TSjisLiteralMatcher(std::string_view pattern, bool matchCas
     : pattern_(pattern), matchCase_(matchCase), wholeWord_(wholeWord) {
     foldBits_.assign(pattern_.size(), '\0');
     for (std::size_t i = 0; i < pattern_.size();) {
-        const std::size_t len = foundation::SjisCharLength(pattern_, i);
+        const std::size_t len = platform::Cp932CharLength(pattern_, i);
         const auto c = static_cast<unsigned char>(pattern_[i]);
         if (len == 1 && !matchCase_ && IsAsciiLetter(c)) {
             pattern_[i] = static_cast<char>(c | 0x20);
@@ -48,7 +48,7 @@ bool TSjisLiteralMatcher::IsMatchAt(const unsigned char* p) const {
 // at or before `p`, moved forward as boundaries become known.
 bool TSjisLiteralMatcher::Accept(std::string_view text, std::size_t p, std::size_t& anchor) const {
     const std::string_view window = text.substr(anchor);
-    if (!foundation::SjisIsCharStart(window, p - anchor)) {
+    if (!platform::Cp932IsCharStart(window, p - anchor)) {
         anchor = p - 1;  // p is the trail byte of a pair that starts one byte earlier
         return false;
     }

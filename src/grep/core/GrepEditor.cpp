@@ -7,6 +7,7 @@
 #include "foundation/EncodingDetect.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TextStream.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/FileAccess.h"
 
 #if defined(__SSE2__)
@@ -130,7 +131,7 @@ void MeasureIndent(std::string_view line, int tabWidth, int& width, std::size_t&
             width += tabWidth - width % tabWidth;
             bytes += 1;
             hasTab = true;
-        } else if (fnd::SjisCharLength(line, bytes) == 2 &&
+        } else if (platform::Cp932CharLength(line, bytes) == 2 &&
                    static_cast<unsigned char>(line[bytes]) == 0x81 && line[bytes + 1] == 0x40) {
             width += 2;
             bytes += 2;

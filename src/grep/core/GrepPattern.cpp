@@ -4,13 +4,11 @@
 #include "editorctl/search/EscapeSequences.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 
 namespace tev::grep {
 namespace {
-
-constexpr int kInvalidRegexMessage = 99;  // 使用できない正規表現の組み合わせです。
-constexpr int kEmptyMatchMessage = 100;  // 検索結果が0バイトになる検索は…
 
 std::u16string TableText(int index) {
     return std::u16string(foundation::AppMessageTexts[static_cast<std::size_t>(index)]);
@@ -45,12 +43,12 @@ public:
         // An escaped backslash before "n" is left as the two characters by the expansion,
         // which the built-in layer cannot search.
         if (foundation::SjisFind(expanded, "\\n") != std::string::npos)
-            throw EGrepPatternRefused(TableText(kInvalidRegexMessage));
+            throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination));
         singleLine_ = expanded.find("\r\n") == std::string::npos;
         try {
             awk_.SetRegExp(text);
         } catch (const std::exception& e) {
-            throw EGrepPatternRefused(TableText(kInvalidRegexMessage) + u"\r\n" +
+            throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination) + u"\r\n" +
                                       platform::NativeToWide(e.what()));
         }
         anchored_ = awk_.HasLineHeadAnchor() || awk_.HasLineTailAnchor();
@@ -77,7 +75,7 @@ public:
             // An empty match is no hit: go on one character after it.
             const std::size_t at = pos + m->Start;
             if (at >= text.size()) return false;
-            pos = at + foundation::SjisCharLength(text, at);
+            pos = at + platform::Cp932CharLength(text, at);
         }
         return false;
     }
@@ -110,7 +108,7 @@ std::unique_ptr<TGrepPattern> CreateGrepPattern(const std::string& text,
                                                 const TGrepSearchOptions& options,
                                                 const TGrepRegexFactory& regexFactory) {
     if (!IsValidFindPattern(text, options))
-        throw EGrepPatternRefused(TableText(kEmptyMatchMessage));
+        throw EGrepPatternRefused(TableText(foundation::kMsgEmptyMatchUnsupported));
     if (!options.Regexp) return std::make_unique<TLiteralPattern>(text, options);
     return regexFactory ? regexFactory(text, options) : CreateBuiltInRegexPattern(text, options);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "grep/core/FindFile.h"
 #include "grep/core/GrepBackup.h"
@@ -298,7 +299,7 @@ private:
             return;
         }
         if (!platform::WriteFileAtomically(path, bytes)) {
-            rows.push_back(ErrorRow(std::u16string(kGrepSaveFailedText)));
+            rows.push_back(ErrorRow(std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveFailed])));
             return;
         }
         TGrepRow row = Row();

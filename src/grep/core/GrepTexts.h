@@ -1,6 +1,7 @@
 #pragma once
 // The grep tool's own status, report and error texts. The texts it shares with the editor
-// come from the message table (foundation/MessageTexts.h).
+// ("保存に失敗しました。" and the refusals of a pattern) come from the message table
+// (foundation/MessageTexts.h).
 
 #include <string_view>
 
@@ -32,7 +33,6 @@ inline constexpr std::u16string_view kGrepLineEndsTrimmedText = u"行の行末�
 // Error rows.
 inline constexpr std::u16string_view kGrepDetectFailedText = u"文字コードの判別に失敗しました。";
 inline constexpr std::u16string_view kGrepReadOnlyText = u"書込禁止に設定されています。";
-inline constexpr std::u16string_view kGrepSaveFailedText = u"保存に失敗しました。";
 inline constexpr std::u16string_view kGrepUncertainText =
     u"文字コードを確実に判別できないため、書き換えませんでした。";
 inline constexpr std::u16string_view kGrepHoldsNulText = u"Nullを含むため、書き換えませんでした。";

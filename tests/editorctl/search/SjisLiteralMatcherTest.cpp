@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 
 using tev::editorctl::TSjisLiteralMatcher;
 namespace fnd = tev::foundation;
@@ -30,13 +31,13 @@ std::size_t ReferenceFind(const std::string& text, const std::string& pattern, b
     auto fold = [&](char c) {
         return !matchCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     };
-    for (std::size_t p = 0; p < text.size(); p += fnd::SjisCharLength(text, p)) {
+    for (std::size_t p = 0; p < text.size(); p += tev::platform::Cp932CharLength(text, p)) {
         if (p < from) continue;
         std::size_t t = p, k = 0;
         bool ok = true;
         while (ok && k < pattern.size()) {
-            const std::size_t lp = fnd::SjisCharLength(pattern, k);
-            const std::size_t lt = fnd::SjisCharLength(text, t);
+            const std::size_t lp = tev::platform::Cp932CharLength(pattern, k);
+            const std::size_t lt = tev::platform::Cp932CharLength(text, t);
             if (t >= text.size() || lp != lt) {
                 ok = false;
             } else if (lp == 1) {

@@ -25,12 +25,12 @@ TEST(GrepPattern, RefusesWhatTheEditorRefusesBeforeAnySearch) {
     struct Case {
         std::string text;
         TGrepSearchOptions options;
-        int message;  // index in the message table
+        int message;  // in the message table
     } cases[] = {
-        {"^", kRegex, 100},  // every match would be empty
-        {"$", kRegex, 100},
-        {"a(", kRegex, 99},      // the engine rejects it
-        {"a\\\\n", kRegex, 99},  // an escaped backslash before n
+        {"^", kRegex, foundation::kMsgEmptyMatchUnsupported},  // every match would be empty
+        {"$", kRegex, foundation::kMsgEmptyMatchUnsupported},
+        {"a(", kRegex, foundation::kMsgBadRegexCombination},      // the engine rejects it
+        {"a\\\\n", kRegex, foundation::kMsgBadRegexCombination},  // an escaped backslash before n
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);

@@ -162,8 +162,8 @@ TEST_F(GrepRun, ARefusedSearchReadsNoFile) {
         std::u16string folder;
         std::u16string status;
     } cases[] = {
-        {u"^", true, {}, std::u16string(fnd::AppMessageTexts[100])},
-        {u"$", true, {}, std::u16string(fnd::AppMessageTexts[100])},
+        {u"^", true, {}, std::u16string(fnd::AppMessageTexts[fnd::kMsgEmptyMatchUnsupported])},
+        {u"$", true, {}, std::u16string(fnd::AppMessageTexts[fnd::kMsgEmptyMatchUnsupported])},
         {u"(", true, {}, {}},  // the engine's own words follow the table's
         {u"😀", false, {}, std::u16string(kGrepFindTextNotSjisText)},
         {u"x", false, u"/no/such/folder", u"/no/such/folder" + std::u16string(kGrepNotExistsText)},
@@ -266,7 +266,7 @@ TEST_F(GrepRun, RewritingAsksFirstAndRefusesRiskyMasks) {
     p.Options.Regexp = true;
     p.FindText = u"^";
     EXPECT_FALSE(runner.StartRewriteOperation(u"置換", gmReplace, p));
-    EXPECT_EQ(prompter.errors.back(), fnd::AppMessageTexts[100]);
+    EXPECT_EQ(prompter.errors.back(), fnd::AppMessageTexts[fnd::kMsgEmptyMatchUnsupported]);
     EXPECT_EQ(prompter.questions.size(), 1u);
 
     EXPECT_EQ(Read("a.txt"), "old\r\n");
@@ -283,7 +283,8 @@ TEST_F(GrepRun, AFailedWriteKeepsTheOriginal) {
     }
     EXPECT_EQ(Read("a.txt"), "x\r\n");
     EXPECT_EQ(Rows(),
-              (std::vector<TRowView>{{"a.txt", -1, 0, true, std::u16string(kGrepSaveFailedText)}}));
+              (std::vector<TRowView>{{"a.txt", -1, 0, true,
+                                      std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveFailed])}}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
                             std::filesystem::directory_iterator()),
               1);  // no temporary file left behind
@@ -394,7 +395,7 @@ private:
 };
 
 TEST_F(GrepRun, ACancelReachesTheRunningSearchAndOneRunGoesAtATime) {
-    for (int i = 0; i < 20; ++i) Write("f" + std::to_string(10 + i) + ".txt", "hit\r\n");
+    for (int i = 10; i < 30; ++i) Write(std::to_string(i) + ".txt", "hit\r\n");
     TGate gate;
     runner.SetRegexFactory([&](const std::string& text, const TGrepSearchOptions& o) {
         return std::make_unique<TGatedPattern>(gate, CreateBuiltInRegexPattern(text, o));
