@@ -233,7 +233,10 @@ private:
                 if (stop_.stop_requested()) return;
                 const int n = editor_.DeleteLines(*pattern_, params_.DeleteMatchingLines, stop_);
                 if (n > 0)
-                    SaveAndReport(file, Number(n) + std::u16string(kGrepLinesDeletedText), rows);
+                    SaveAndReport(file,
+                                  Number(n) + u" " +
+                                      std::u16string(fnd::AppMessageTexts[fnd::kMsgLinesDeleted]),
+                                  rows);
                 break;
             }
             case gmConvertEncoding: {
@@ -342,7 +345,8 @@ bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewrit
     if (folder.empty() || !fnd::WideDirectoryExists(folder))
         return refuse(folder + std::u16string(kGrepNotExistsText));
     if (rewriting && params.Backup && MasksMatchBackups(params.Masks))
-        return refuse(kGrepLoopRiskText);
+        return refuse(std::u16string(kGrepLoopRiskText) + u"\r\n" +
+                      std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotRun]));
     data.Params = params;
     data.Mode = mode;
     data.Root = platform::WideToNative(folder);

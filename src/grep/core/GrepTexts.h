@@ -18,14 +18,15 @@ inline constexpr std::u16string_view kGrepReplaceTextNotSjisText =
     u"置換文字列にShift-JISで表せない文字が含まれています。";
 
 // Questions before a rewriting run.
+// Followed by CR LF and the table's "処理を実行できません。".
 inline constexpr std::u16string_view kGrepLoopRiskText =
-    u"現在の設定では無限ループの可能性があります。\r\n処理を実行できません。";
+    u"現在の設定では無限ループの可能性があります。";
 inline constexpr std::u16string_view kGrepConfirmText =
     u"処理を実行します。\r\nこの処理はやり直しができません。実行しますか？\r\n";
 
-// Report rows: a count or an encoding name comes first.
+// Report rows: a count or an encoding name comes first. Deleted lines are reported with
+// the table's "行削除しました。" after the count and a blank.
 inline constexpr std::u16string_view kGrepReplacedText = u" 個置き換えました。";
-inline constexpr std::u16string_view kGrepLinesDeletedText = u" 行削除しました。";
 inline constexpr std::u16string_view kGrepConvertedText = u"変換に成功しました。";
 inline constexpr std::u16string_view kGrepIndentConvertedText = u"箇所インデント変換しました。";
 inline constexpr std::u16string_view kGrepLineEndsTrimmedText = u"行の行末を削除しました。";

@@ -255,7 +255,8 @@ TEST_F(GrepRun, RewritingAsksFirstAndRefusesRiskyMasks) {
     p.Masks = {u"*.*"};
     EXPECT_FALSE(runner.StartRewriteOperation(u"置換", gmReplace, p));
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], kGrepLoopRiskText);
+    EXPECT_EQ(prompter.errors[0],
+              u"現在の設定では無限ループの可能性があります。\r\n処理を実行できません。");
     EXPECT_TRUE(prompter.questions.empty());
 
     p.Masks = {u"*.txt"};
@@ -302,7 +303,7 @@ TEST_F(GrepRun, TheOtherRewritingModes) {
          [](TGrepParams& p) { p.FindText = u"x"; },
          "x1\r\ny\r\nx2\r\n",
          "y\r\n",
-         {"a.txt", -1, 0, false, u"2" + std::u16string(kGrepLinesDeletedText)}},
+         {"a.txt", -1, 0, false, u"2 行削除しました。"}},
         {gmDeleteLines,
          [](TGrepParams& p) {
              p.FindText = u"x";
