@@ -1,0 +1,198 @@
+#include "colouring/languages/LanguageFountain.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace tev::colouring {
+
+using platform::TPropertyInfo;
+using platform::TPropertyTable;
+using platform::TPropertyTableBuilder;
+
+namespace {
+
+void ApplyDefault(TFountainColor& color, const TColourDefault& d) {
+    color.SetColor(d.Color);
+    color.SetStyle(d.Style);
+    color.SetBkColor(d.BkColor);
+}
+
+}  // namespace
+
+void AddWords(TStringList& list, TWords words) {
+    for (std::string_view w : words) list.Add(std::string(w));
+}
+
+TLanguageFountain::TLanguageFountain(const TLanguageDescription& description)
+    : description_(description),
+      colours_(description.Parts.size()),
+      lists_(description.Parts.size()) {}
+
+TLanguageFountain::~TLanguageFountain() = default;
+
+TPropertyTable TLanguageFountain::BuildTable(const TLanguageDescription& description,
+                                             std::vector<TPropertyInfo> custom) {
+    using C = TLanguageFountain;
+    TPropertyTableBuilder<C> parts("", nullptr);
+    for (size_t i = 0; i < description.Parts.size(); ++i) {
+        const TLanguagePart& part = description.Parts[i];
+        const int index = static_cast<int>(i);
+        const std::string name(part.Name);
+        switch (part.Kind) {
+            case TLanguagePart::TKind::Colour:
+                parts.Object(
+                    name, [index](const C& c) -> const TFountainColor& { return c.Colour(index); });
+                break;
+            case TLanguagePart::TKind::WordList:
+                parts.StringList(
+                    name, [index](const C& c) -> const TStringList& { return c.WordList(index); });
+                break;
+            case TLanguagePart::TKind::Custom:
+                break;
+        }
+    }
+    std::vector<TPropertyInfo> built = parts.Build().Items();
+    std::vector<TPropertyInfo> own;
+    auto next = built.begin();
+    for (const TLanguagePart& part : description.Parts) {
+        if (part.Kind != TLanguagePart::TKind::Custom) {
+            own.push_back(std::move(*next++));
+            continue;
+        }
+        const auto found = std::find_if(custom.begin(), custom.end(), [&](const TPropertyInfo& p) {
+            return p.Name == part.Name;
+        });
+        if (found == custom.end())
+            throw std::logic_error("no property " + std::string(part.Name) + " for " +
+                                   std::string(description.ClassName));
+        own.push_back(std::move(*found));
+    }
+    return TPropertyTable(std::string(description.ClassName), &TFountain::ClassProperties(),
+                          std::move(own));
+}
+
+void TLanguageFountain::AfterConstruction() {
+    TFountain::AfterConstruction();
+    for (size_t i = 0; i < description_.Parts.size(); ++i) {
+        const TLanguagePart& part = description_.Parts[i];
+        if (part.Kind != TLanguagePart::TKind::WordList) continue;
+        lists_[i] = CreateWordList();
+        bool caseSensitive = false;
+        const TWords words = WordsOf(part.Name, &caseSensitive);
+        lists_[i]->SetCaseSensitive(caseSensitive);
+        AddWords(*lists_[i], words);
+    }
+}
+
+TWords TLanguageFountain::WordsOf(std::string_view list, bool* caseSensitive) const {
+    for (const TListWords& w : description_.Words) {
+        if (w.List != list) continue;
+        if (caseSensitive) *caseSensitive = w.CaseSensitive;
+        return w.Words;
+    }
+    return {};
+}
+
+void TLanguageFountain::InitFileExtList() {
+    AddWords(FileExtList(), description_.Extensions);
+}
+
+void TLanguageFountain::AddDefaultBrackets() {
+    for (const TBracketDefault& b : description_.Brackets) {
+        TFountainBracketItem& item = Brackets().Add();
+        item.SetLeftBracket(std::string(b.Left));
+        item.SetRightBracket(std::string(b.Right));
+        ApplyDefault(item.ItemColor(), b.Colour);
+    }
+}
+
+void TLanguageFountain::InitBrackets() {
+    AddDefaultBrackets();
+}
+
+void TLanguageFountain::InitReserveWords() {
+    bool caseSensitive = false;
+    const TWords words = WordsOf("ReserveWordList", &caseSensitive);
+    ReserveWordList().SetCaseSensitive(caseSensitive);
+    AddWords(ReserveWordList(), words);
+}
+
+void TLanguageFountain::InitOutLineWords() {
+    AddWords(OutLineWordList(), WordsOf("OutLineWordList"));
+}
+
+void TLanguageFountain::CreateColors() {
+    TFountain::CreateColors();
+    ApplyDefault(*Reserve(), description_.Reserve);
+    for (size_t i = 0; i < description_.Parts.size(); ++i) {
+        const TLanguagePart& part = description_.Parts[i];
+        if (part.Kind != TLanguagePart::TKind::Colour) continue;
+        colours_[i] = CreateFountainColor();
+        ApplyDefault(*colours_[i], part.Default);
+    }
+}
+
+void TLanguageFountain::ApplyColorProp(TPersistent& instance, const TPropertyInfo& prop) {
+    auto kept = [&prop](TWords names) {
+        return std::any_of(names.begin(), names.end(), [&prop](std::string_view n) {
+            return platform::SameIdent(prop.Name, n);
+        });
+    };
+    if ((description_.KeepSharedColours && kept(kSharedColourNames)) ||
+        kept(description_.KeepColours))
+        return;
+    TFountain::ApplyColorProp(instance, prop);
+}
+
+TFountainColor& TLanguageFountain::Colour(int part) {
+    return *colours_.at(static_cast<size_t>(part));
+}
+
+const TFountainColor& TLanguageFountain::Colour(int part) const {
+    return *colours_.at(static_cast<size_t>(part));
+}
+
+TStringList& TLanguageFountain::WordList(int part) {
+    return *lists_.at(static_cast<size_t>(part));
+}
+
+const TStringList& TLanguageFountain::WordList(int part) const {
+    return *lists_.at(static_cast<size_t>(part));
+}
+
+void TLanguageFountain::SetColour(int part, const TFountainColor& value) {
+    if (description_.Parts[static_cast<size_t>(part)].Set != TSetRule::Ignore)
+        Colour(part).Assign(value);
+}
+
+void TLanguageFountain::SetPartWordList(int part, const TStringList& value) {
+    TStringList& list = WordList(part);
+    switch (description_.Parts[static_cast<size_t>(part)].Set) {
+        case TSetRule::Copy:
+            if (&list != &value) list.Assign(value);
+            break;
+        case TSetRule::CopyAndNotify:
+            SetWordList(list, value);
+            break;
+        case TSetRule::Ignore:
+            break;
+    }
+}
+
+// ---- TLanguageParser
+
+void TLanguageParser::ContinuedWordProc() {
+    const TFountainTokenKind kind = FStartToken != 0 ? FStartToken : FTokenKind;
+    (this->*FMethodTable[Peek()])();
+    FTokenKind = kind;
+}
+
+void TLanguageParser::DoubledCommentProc() {
+    if (Peek(1) == Peek())
+        CommentProc();
+    else
+        SymbolProc();
+}
+
+}  // namespace tev::colouring

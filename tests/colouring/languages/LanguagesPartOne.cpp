@@ -1,0 +1,21 @@
+// The language fountains of SQL, program and configuration languages, by the names of
+// their case folders.
+
+#include "colouring/FountainRegistry.h"
+#include "colouring/languages/SQLFountain3.h"
+
+namespace tev::colouring::testing {
+namespace {
+
+template <class F>
+TFountainMaker Maker() {
+    return [] { return engine::CreateComponent<F>(); };
+}
+
+const bool registered = [] {
+    RegisterFountain("sql", Maker<TSQLFountain3>());
+    return true;
+}();
+
+}  // namespace
+}  // namespace tev::colouring::testing

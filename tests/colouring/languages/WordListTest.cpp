@@ -1,0 +1,72 @@
+// Every word list of the languages holds the number of words it is given after duplicates
+// are dropped, and a few of them, so that a word lost or mistyped in the data shows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "colouring/FountainRegistry.h"
+
+using tev::colouring::TFountain;
+using tev::colouring::testing::Fountains;
+
+namespace {
+
+struct TListCase {
+    const char* fountain;
+    const char* list;
+    int count;
+    std::vector<std::string> samples;
+    bool caseSensitive = false;
+};
+
+void PrintTo(const TListCase& c, std::ostream* os) {
+    *os << c.fountain << "." << c.list;
+}
+
+const std::vector<TListCase> kLists = {
+    {"sql", "ReserveWordList", 27, {"|", "ELSIF", "WHILE"}},
+    {"sql", "ConstantWordList", 232, {"CLOSE_CURSOR", "VARCHAR2", "ROWTYPE_MISMATCH"}},
+    {"sql", "VerbWordList", 333, {"ADD_MONTHS", "NVL2", "UTL_URL"}},
+    {"sql", "CommitWordList", 3, {"COMMIT", "SAVEPOINT"}},
+    {"sql", "DMLWordList", 4, {"SELECT", "DELETE"}},
+    {"sql", "TagElementList", 111, {"a", "h6", "ul"}},
+    {"sql", "WorkerList1", 3, {"WK_", "W_"}},
+    {"sql", "WorkerList2", 3, {"S_", "PO_"}},
+    {"sql", "OutLineWordList", 2, {"PROCEDURE", "FUNCTION"}},
+};
+
+std::string OtherCase(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+    return s;
+}
+
+class WordLists : public ::testing::TestWithParam<TListCase> {};
+
+}  // namespace
+
+TEST_P(WordLists, HoldTheirWordsOnceEach) {
+    const TListCase& c = GetParam();
+    std::unique_ptr<TFountain> f = Fountains().at(c.fountain)();
+    const auto* p = f->Properties().Find(c.list);
+    ASSERT_NE(p, nullptr) << c.list;
+    const tev::platform::TStringList& list = p->StringListOf(*f);
+    EXPECT_EQ(list.Count(), c.count);
+    EXPECT_TRUE(list.Sorted());
+    EXPECT_EQ(list.CaseSensitive(), c.caseSensitive);
+    for (const std::string& w : c.samples) {
+        EXPECT_GE(list.IndexOf(w), 0) << w;
+        if (OtherCase(w) != w) EXPECT_EQ(list.IndexOf(OtherCase(w)) >= 0, !c.caseSensitive) << w;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WordLists, ::testing::ValuesIn(kLists),
+                         [](const ::testing::TestParamInfo<TListCase>& info) {
+                             return std::string(info.param.fountain) + "_" + info.param.list;
+                         });
