@@ -2,7 +2,10 @@
 // their case folders.
 
 #include "colouring/FountainRegistry.h"
+#include "colouring/languages/JAVAFountain.h"
+#include "colouring/languages/SQLFountain2.h"
 #include "colouring/languages/SQLFountain3.h"
+#include "colouring/languages/VBFountain.h"
 
 namespace tev::colouring::testing {
 namespace {
@@ -14,6 +17,9 @@ TFountainMaker Maker() {
 
 const bool registered = [] {
     RegisterFountain("sql", Maker<TSQLFountain3>());
+    RegisterFountain("sqlbase", Maker<TSQLFountain2>());
+    RegisterFountain("vb", Maker<TVBFountain>());
+    RegisterFountain("java", Maker<TJAVAFountain>());
     return true;
 }();
 

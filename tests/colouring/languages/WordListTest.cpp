@@ -35,6 +35,14 @@ const std::vector<TListCase> kLists = {
     {"sql", "WorkerList1", 3, {"WK_", "W_"}},
     {"sql", "WorkerList2", 3, {"S_", "PO_"}},
     {"sql", "OutLineWordList", 2, {"PROCEDURE", "FUNCTION"}},
+    {"sqlbase", "ReserveWordList", 27, {"|", "elsif", "while"}},
+    {"sqlbase", "ConstantWordList", 232, {"close_cursor", "OWA_UTIL", "htbuf_arr"}},
+    {"vb", "ReserveWordList", 13, {"Call", "ElseIf", "While"}},
+    {"vb", "ConstantWordList", 52, {"ByRef", "Variant", "Xor"}},
+    {"vb", "OutLineWordList", 2, {"sub", "function"}},
+    {"java", "ReserveWordList", 26, {"break", "synchronized", "while"}, true},
+    {"java", "ConstantWordList", 27, {"abstract", "instanceof", "volatile"}, true},
+    {"java", "OutLineWordList", 1, {"(class)[ \\t]+[._0-9a-zA-Z]"}},
 };
 
 std::string OtherCase(std::string s) {
