@@ -63,18 +63,11 @@ void TJAVAFountainParser::InitColorMap() {
 }
 
 void TJAVAFountainParser::ZeroProc() {
-    if (Peek(1) != 'x' && Peek(1) != 'X') {
-        ++FPosition;
-        NumberProc();
-        return;
-    }
-    FPosition += 2;
-    HexNumberProc();
+    ZeroProcOf(tkJavaHex);
 }
 
 void TJAVAFountainParser::HexNumberProc() {
-    FTokenKind = tkJavaHex;
-    TakeWhile(IsHexDigit);
+    HexDigitsOf(tkJavaHex);
 }
 
 }  // namespace tev::colouring

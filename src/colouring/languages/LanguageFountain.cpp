@@ -182,9 +182,28 @@ void TLanguageFountain::SetPartWordList(int part, const TStringList& value) {
 
 // ---- TLanguageParser
 
+void TLanguageParser::MapCommonKinds(const TCommonKinds& parts) {
+    auto colour = [this](int part) { return part < 0 ? nullptr : Colour(part); };
+    SetKindColor(tkSymbol, colour(parts.Symbol));
+    SetKindColors({tkInteger, tkFloat}, colour(parts.Int));
+    SetKindColor(tkLineComment, colour(parts.Comment));
+    SetKindColor(tkReserved, Language().Reserve());
+    SetKindColor(tkAnkWord, colour(parts.Ank));
+    SetKindColors(kDoubleByteKinds, colour(parts.DBCS));
+    SetKindColors(kHalfKanaKinds, colour(parts.DBCS));
+    SetKindColor(tkUrl, colour(parts.Url));
+    SetKindColor(tkMail, colour(parts.Mail));
+}
+
 void TLanguageParser::ContinuedWordProc() {
     const TFountainTokenKind kind = FStartToken != 0 ? FStartToken : FTokenKind;
     (this->*FMethodTable[Peek()])();
+    FTokenKind = kind;
+}
+
+void TLanguageParser::RestOfRowProc() {
+    const TFountainTokenKind kind = FStartToken != 0 ? FStartToken : FTokenKind;
+    CommentProc();
     FTokenKind = kind;
 }
 
@@ -193,6 +212,26 @@ void TLanguageParser::DoubledCommentProc() {
         CommentProc();
     else
         SymbolProc();
+}
+
+void TLanguageParser::ZeroProcOf(TFountainTokenKind hexKind) {
+    if (Peek(1) != 'x' && Peek(1) != 'X') {
+        ++FPosition;
+        NumberProc();
+        return;
+    }
+    FPosition += 2;
+    HexDigitsOf(hexKind);
+}
+
+void TLanguageParser::CharCodeProcOf(TFountainTokenKind decimalKind, TFountainTokenKind hexKind) {
+    if (Peek(1) == '$') {
+        FPosition += 2;
+        HexDigitsOf(hexKind);
+    } else {
+        ++FPosition;
+        DecimalDigitsOf(decimalKind);
+    }
 }
 
 }  // namespace tev::colouring

@@ -157,6 +157,13 @@ public:
 protected:
     TLanguageFountain& Language() const { return static_cast<TLanguageFountain&>(*FFountain); }
     TFountainColor* Colour(int part) const { return &Language().Colour(part); }
+    // The parts that colour the token classes most languages share (-1: none): symbols,
+    // numbers, line comments, words, double-byte and half-width text, URLs and mail
+    // addresses. Reserved words take the Reserve colour.
+    struct TCommonKinds {
+        int Symbol = -1, Int = -1, Comment = -1, Ank = -1, DBCS = -1, Url = -1, Mail = -1;
+    };
+    void MapCommonKinds(const TCommonKinds& parts);
     void SetKindColors(std::span<const TFountainTokenKind> kinds, TFountainColor* color) {
         for (TFountainTokenKind k : kinds) SetKindColor(k, color);
     }
@@ -166,8 +173,31 @@ protected:
     // A word of a list that a wrap cut continues: the byte's own handler scans the rest and
     // the word keeps the kind it was carried with.
     void ContinuedWordProc();
+    // A token that runs to the row end (a label, a preprocessor line), continued after a
+    // wrap in the kind it was carried with.
+    void RestOfRowProc();
     // A line comment where the byte is doubled ("--", "//"), else a symbol.
     void DoubledCommentProc();
+    // At "0": "0x" or "0X" and the hexadecimal digits after it are one token of `hexKind`
+    // (the prefix alone too); any other "0" begins a decimal number.
+    void ZeroProcOf(TFountainTokenKind hexKind);
+    // Hexadecimal digits as a token of `kind`.
+    void HexDigitsOf(TFountainTokenKind kind) {
+        FTokenKind = kind;
+        TakeWhile(IsHexDigit);
+    }
+    // At "#": "#$" and hexadecimal digits as `hexKind`, or "#" and decimal digits as
+    // `decimalKind` (the "#" alone too).
+    void CharCodeProcOf(TFountainTokenKind decimalKind, TFountainTokenKind hexKind);
+    void DecimalDigitsOf(TFountainTokenKind kind) {
+        FTokenKind = kind;
+        TakeWhile(IsDigit);
+    }
+    // At "$": the "$" and hexadecimal digits, a tkHex token.
+    void DollarHexProc() {
+        ++FPosition;
+        HexProc();
+    }
     // The column of the current token in its line, counted from 0; -1 in a row that
     // continues a wrapped line, whose columns lie beyond every column a language names.
     int LineColumn() const { return FPrevRowAttribute == engine::raWrapped ? -1 : FTokenStart; }

@@ -89,15 +89,13 @@ void TSQLFountain2Parser::InitColorMap() {
     TLanguageFountain& f = Language();
     AddWordList(f.WordList(F::kConstantWordList), Colour(F::kConstant), tkSQL2Constant);
 
-    SetKindColor(tkSymbol, Colour(F::kSymbol));
-    SetKindColors({tkInteger, tkFloat}, Colour(F::kInt));
-    SetKindColor(tkLineComment, Colour(F::kComment));
-    SetKindColor(tkReserved, f.Reserve());
-    SetKindColor(tkAnkWord, Colour(F::kAnk));
-    SetKindColors(kDoubleByteKinds, Colour(F::kDBCS));
-    SetKindColors(kHalfKanaKinds, Colour(F::kDBCS));
-    SetKindColor(tkUrl, Colour(F::kUrl));
-    SetKindColor(tkMail, Colour(F::kMail));
+    MapCommonKinds({.Symbol = F::kSymbol,
+                    .Int = F::kInt,
+                    .Comment = F::kComment,
+                    .Ank = F::kAnk,
+                    .DBCS = F::kDBCS,
+                    .Url = F::kUrl,
+                    .Mail = F::kMail});
     SetKindColors({tkSingleQuoted, tkDoubleQuoted}, Colour(F::kStr));
     SetKindColor(tkSQL2Constant, Colour(F::kConstant));
     SetKindColors({tkTagStart, tkTagEnd, tkTagAttributeDelimiter}, Colour(F::kTagColor));

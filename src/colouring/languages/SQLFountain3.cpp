@@ -317,15 +317,13 @@ void TSQLFountain3Parser::InitColorMap() {
     AddWordList(f.WordList(F::kVerbWordList), Colour(F::kVerb), tkSQLVerb);
     AddWordList(f.WordList(F::kTagElementList), Colour(F::kHTMLTagColor), 0);
 
-    SetKindColor(tkSymbol, Colour(F::kSymbol));
-    SetKindColors({tkInteger, tkFloat}, Colour(F::kInt));
-    SetKindColor(tkLineComment, Colour(F::kComment));
-    SetKindColor(tkReserved, f.Reserve());
-    SetKindColor(tkAnkWord, Colour(F::kAnk));
-    SetKindColors(kDoubleByteKinds, Colour(F::kDBCS));
-    SetKindColors(kHalfKanaKinds, Colour(F::kDBCS));
-    SetKindColor(tkUrl, Colour(F::kUrl));
-    SetKindColor(tkMail, Colour(F::kMail));
+    MapCommonKinds({.Symbol = F::kSymbol,
+                    .Int = F::kInt,
+                    .Comment = F::kComment,
+                    .Ank = F::kAnk,
+                    .DBCS = F::kDBCS,
+                    .Url = F::kUrl,
+                    .Mail = F::kMail});
     SetKindColor(tkDoubleQuoted, Colour(F::kStr));
     SetKindColor(tkSQLConstant, Colour(F::kConstant));
     SetKindColors({tkTagStart, tkTagEnd, tkTagElement}, Colour(F::kHTMLTagColor));

@@ -2,7 +2,9 @@
 // their case folders.
 
 #include "colouring/FountainRegistry.h"
+#include "colouring/languages/CppFountain.h"
 #include "colouring/languages/JAVAFountain.h"
+#include "colouring/languages/OraFountain.h"
 #include "colouring/languages/SQLFountain2.h"
 #include "colouring/languages/SQLFountain3.h"
 #include "colouring/languages/VBFountain.h"
@@ -20,6 +22,8 @@ const bool registered = [] {
     RegisterFountain("sqlbase", Maker<TSQLFountain2>());
     RegisterFountain("vb", Maker<TVBFountain>());
     RegisterFountain("java", Maker<TJAVAFountain>());
+    RegisterFountain("oracle", Maker<TOraFountain>());
+    RegisterFountain("cpp", Maker<TCppFountain>());
     return true;
 }();
 

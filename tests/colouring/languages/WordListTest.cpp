@@ -43,6 +43,16 @@ const std::vector<TListCase> kLists = {
     {"java", "ReserveWordList", 26, {"break", "synchronized", "while"}, true},
     {"java", "ConstantWordList", 27, {"abstract", "instanceof", "volatile"}, true},
     {"java", "OutLineWordList", 1, {"(class)[ \\t]+[._0-9a-zA-Z]"}},
+    {"oracle",
+     "ReserveWordList",
+     206,
+     {"=", "O7_DICTIONARY_ACCESSIBILITY", "oracle_sysman_webserver"}},
+    {"oracle", "ConstantWordList", 28, {"world", "ADDRESS_LIST", "LOCAL"}},
+    {"cpp", "ReserveWordList", 48, {"asm", "typedef", "while"}, true},
+    {"cpp",
+     "OutLineWordList",
+     1,
+     {"^[_a-zA-Z][ \\t_*:~&a-zA-Z0-9<>]*[(][ \\t\\[\\])_*:,&a-zA-Z0-9]"}},
 };
 
 std::string OtherCase(std::string s) {
