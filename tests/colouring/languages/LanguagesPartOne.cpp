@@ -2,7 +2,9 @@
 // their case folders.
 
 #include "colouring/FountainRegistry.h"
+#include "colouring/languages/COBOLFountain.h"
 #include "colouring/languages/CppFountain.h"
+#include "colouring/languages/DelphiFountain.h"
 #include "colouring/languages/JAVAFountain.h"
 #include "colouring/languages/OraFountain.h"
 #include "colouring/languages/SQLFountain2.h"
@@ -24,6 +26,8 @@ const bool registered = [] {
     RegisterFountain("java", Maker<TJAVAFountain>());
     RegisterFountain("oracle", Maker<TOraFountain>());
     RegisterFountain("cpp", Maker<TCppFountain>());
+    RegisterFountain("pascal", Maker<TDelphiFountain>());
+    RegisterFountain("cobol", Maker<TCOBOLFountain>());
     return true;
 }();
 

@@ -53,6 +53,11 @@ const std::vector<TListCase> kLists = {
      "OutLineWordList",
      1,
      {"^[_a-zA-Z][ \\t_*:~&a-zA-Z0-9<>]*[(][ \\t\\[\\])_*:,&a-zA-Z0-9]"}},
+    {"pascal", "ReserveWordList", 33, {"begin", "finalization", "with"}},
+    {"pascal", "ConstantWordList", 62, {"absolute", "resourcestring", "xor"}},
+    {"pascal", "VariableWordList", 23, {"boolean", "tnotifyevent", "twincontrol"}},
+    {"cobol", "VerbList", 90, {"ACCEPT", "END-OF-PAGE", "WRITE"}},
+    {"cobol", "ReserveWordList", 502, {"ALPHABETIC-LOWER", "SKIP1", "ZERO-FILL"}},
 };
 
 std::string OtherCase(std::string s) {
