@@ -2,9 +2,11 @@
 // their case folders.
 
 #include "colouring/FountainRegistry.h"
+#include "colouring/languages/BatFountain.h"
 #include "colouring/languages/COBOLFountain.h"
 #include "colouring/languages/CppFountain.h"
 #include "colouring/languages/DelphiFountain.h"
+#include "colouring/languages/IssFountain.h"
 #include "colouring/languages/JAVAFountain.h"
 #include "colouring/languages/OraFountain.h"
 #include "colouring/languages/SQLFountain2.h"
@@ -28,6 +30,8 @@ const bool registered = [] {
     RegisterFountain("cpp", Maker<TCppFountain>());
     RegisterFountain("pascal", Maker<TDelphiFountain>());
     RegisterFountain("cobol", Maker<TCOBOLFountain>());
+    RegisterFountain("batch", Maker<TBatFountain>());
+    RegisterFountain("iss", Maker<TIssFountain>());
     return true;
 }();
 

@@ -58,6 +58,11 @@ const std::vector<TListCase> kLists = {
     {"pascal", "VariableWordList", 23, {"boolean", "tnotifyevent", "twincontrol"}},
     {"cobol", "VerbList", 90, {"ACCEPT", "END-OF-PAGE", "WRITE"}},
     {"cobol", "ReserveWordList", 502, {"ALPHABETIC-LOWER", "SKIP1", "ZERO-FILL"}},
+    {"batch", "ReserveWordList", 71, {"ASSOC", "GRAFTABL", "XCOPY"}},
+    {"batch", "ConstantWordList", 12, {"%0", "%*", "%ERRORLEVEL%"}},
+    {"iss", "ReserveWordList", 122, {"AboutSetupNote", "UninstallDisplayIcon", "WorkingDir"}},
+    {"iss", "ConstantWordList", 38, {"alwaysoverwrite", "Inno", "waituntilidle"}},
+    {"iss", "CodeKeywordList", 19, {"and", "except", "with"}},
 };
 
 std::string OtherCase(std::string s) {
