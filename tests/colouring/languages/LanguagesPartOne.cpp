@@ -6,11 +6,14 @@
 #include "colouring/languages/COBOLFountain.h"
 #include "colouring/languages/CppFountain.h"
 #include "colouring/languages/DelphiFountain.h"
+#include "colouring/languages/IniFountain.h"
 #include "colouring/languages/IssFountain.h"
 #include "colouring/languages/JAVAFountain.h"
+#include "colouring/languages/MailLogFountain.h"
 #include "colouring/languages/OraFountain.h"
 #include "colouring/languages/SQLFountain2.h"
 #include "colouring/languages/SQLFountain3.h"
+#include "colouring/languages/TextFountain.h"
 #include "colouring/languages/VBFountain.h"
 
 namespace tev::colouring::testing {
@@ -32,6 +35,9 @@ const bool registered = [] {
     RegisterFountain("cobol", Maker<TCOBOLFountain>());
     RegisterFountain("batch", Maker<TBatFountain>());
     RegisterFountain("iss", Maker<TIssFountain>());
+    RegisterFountain("ini", Maker<TIniFountain>());
+    RegisterFountain("text", Maker<TTextFountain>());
+    RegisterFountain("maillog", Maker<TMailLogFountain>());
     return true;
 }();
 

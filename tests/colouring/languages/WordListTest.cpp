@@ -63,6 +63,8 @@ const std::vector<TListCase> kLists = {
     {"iss", "ReserveWordList", 122, {"AboutSetupNote", "UninstallDisplayIcon", "WorkingDir"}},
     {"iss", "ConstantWordList", 38, {"alwaysoverwrite", "Inno", "waituntilidle"}},
     {"iss", "CodeKeywordList", 19, {"and", "except", "with"}},
+    {"ini", "ConstantWordList", 1, {"="}},
+    {"ini", "OutLineWordList", 1, {"^(\\[.+\\])"}},
 };
 
 std::string OtherCase(std::string s) {
