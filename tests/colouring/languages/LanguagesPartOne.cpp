@@ -4,8 +4,10 @@
 #include "colouring/FountainRegistry.h"
 #include "colouring/languages/BatFountain.h"
 #include "colouring/languages/COBOLFountain.h"
+#include "colouring/languages/CSSFountain.h"
 #include "colouring/languages/CppFountain.h"
 #include "colouring/languages/DelphiFountain.h"
+#include "colouring/languages/HyphenFountain.h"
 #include "colouring/languages/IniFountain.h"
 #include "colouring/languages/IssFountain.h"
 #include "colouring/languages/JAVAFountain.h"
@@ -38,6 +40,8 @@ const bool registered = [] {
     RegisterFountain("ini", Maker<TIniFountain>());
     RegisterFountain("text", Maker<TTextFountain>());
     RegisterFountain("maillog", Maker<TMailLogFountain>());
+    RegisterFountain("hyphen", Maker<THyphenFountain>());
+    RegisterFountain("css", Maker<TCSSFountain>());
     return true;
 }();
 

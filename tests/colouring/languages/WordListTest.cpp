@@ -65,6 +65,9 @@ const std::vector<TListCase> kLists = {
     {"iss", "CodeKeywordList", 19, {"and", "except", "with"}},
     {"ini", "ConstantWordList", 1, {"="}},
     {"ini", "OutLineWordList", 1, {"^(\\[.+\\])"}},
+    {"css", "ReserveWordList", 116, {"@", "import", "blockquote", "xmp"}},
+    {"css", "ReserveWordList2", 161, {"azimuth", "filter: DropShadow()", "z-index"}},
+    {"css", "CSSColorWordList", 139, {"aliceblue", "lightgoldenrodyellow", "yellowgreen"}},
 };
 
 std::string OtherCase(std::string s) {
