@@ -56,26 +56,26 @@ constexpr TLanguagePart CustomPart(std::string_view name) {
 // the word-list parts, by name.
 struct TListWords {
     std::string_view List;
-    TWords Words;
+    TWords Words{};
     bool CaseSensitive = false;
 };
 
 struct TBracketDefault {
     std::string_view Left, Right;
-    TColourDefault Colour;
+    TColourDefault Colour{};
 };
 
 struct TLanguageDescription {
     std::string_view ClassName;
-    std::span<const TLanguagePart> Parts;
-    TColourDefault Reserve;
-    std::span<const TListWords> Words;
-    TWords Extensions;
-    std::span<const TBracketDefault> Brackets;
+    std::span<const TLanguagePart> Parts{};
+    TColourDefault Reserve{};
+    std::span<const TListWords> Words{};
+    TWords Extensions{};
+    std::span<const TBracketDefault> Brackets{};
     // Colours, by property name, that a colour applied to all leaves alone: those of
     // kSharedColourNames when KeepSharedColours is set, and KeepColours.
     bool KeepSharedColours = false;
-    TWords KeepColours;
+    TWords KeepColours{};
     // Every bracket is a comment, inside which bracket matching looks at nothing.
     bool CommentBrackets = false;
 };

@@ -48,7 +48,7 @@ constexpr TListWords kWords[] = {
     {"ConstantWordList", kConstantWords},
 };
 
-constexpr TBracketDefault kBlockComment[] = {{"/*", "*/", {}}};
+constexpr TBracketDefault kBlockComment[] = {{"/*", "*/"}};
 
 constexpr TLanguageDescription kSQL2 =
     SQLBaseLanguage("TSQLFountain2", kWords, kExtensions, kBlockComment);

@@ -29,7 +29,7 @@ constexpr TListWords kWords[] = {
 };
 
 // The block comment of the SQL base stays, with no colour of its own.
-constexpr TBracketDefault kBlockComment[] = {{"/*", "*/", {}}};
+constexpr TBracketDefault kBlockComment[] = {{"/*", "*/"}};
 
 constexpr TLanguageDescription kVB =
     SQLBaseLanguage("TVBFountain", kWords, kExtensions, kBlockComment);

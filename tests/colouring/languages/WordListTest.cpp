@@ -95,7 +95,9 @@ TEST_P(WordLists, HoldTheirWordsOnceEach) {
     EXPECT_EQ(list.CaseSensitive(), c.caseSensitive);
     for (const std::string& w : c.samples) {
         EXPECT_GE(list.IndexOf(w), 0) << w;
-        if (OtherCase(w) != w) EXPECT_EQ(list.IndexOf(OtherCase(w)) >= 0, !c.caseSensitive) << w;
+        if (OtherCase(w) != w) {
+            EXPECT_EQ(list.IndexOf(OtherCase(w)) >= 0, !c.caseSensitive) << w;
+        }
     }
 }
 
