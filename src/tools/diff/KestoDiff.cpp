@@ -1,6 +1,7 @@
 #include "tools/diff/KestoDiff.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace tev::tools {
@@ -21,9 +22,10 @@ public:
           changedA_(changedA),
           changedB_(changedB),
           maxRounds_(maxRounds),
-          // Diagonals run from -M - 1 to N + 1 in the largest box.
-          vf_(a_.size() + b_.size() + 3),
-          vb_(a_.size() + b_.size() + 3) {}
+          // Diagonals run from -M - 1 to N + 1 in the largest box; every entry is
+          // written before it is read.
+          vf_(std::make_unique_for_overwrite<int[]>(a_.size() + b_.size() + 3)),
+          vb_(std::make_unique_for_overwrite<int[]>(a_.size() + b_.size() + 3)) {}
 
     bool Run() { return Compare(0, 0, static_cast<int>(a_.size()), static_cast<int>(b_.size())); }
     TDiffFailure Failure() const { return failure_; }
@@ -38,7 +40,7 @@ private:
     std::vector<std::uint8_t>& changedA_;
     std::vector<std::uint8_t>& changedB_;
     const int maxRounds_;
-    std::vector<int> vf_, vb_;
+    std::unique_ptr<int[]> vf_, vb_;
     TDiffFailure failure_ = TDiffFailure::None;
 };
 
@@ -70,8 +72,8 @@ bool TKestoDiff::TSearch::FindMiddleSnake(int aLo, int bLo, int aHi, int bHi, in
                                           int& splitY) {
     const int n = aHi - aLo, m = bHi - bLo, delta = n - m;
     const bool odd = (delta & 1) != 0;
-    int* const vf = vf_.data() + m + 1;
-    int* const vb = vb_.data() + m + 1;
+    int* const vf = vf_.get() + m + 1;
+    int* const vb = vb_.get() + m + 1;
     vf[0] = aLo;
     vb[delta] = aHi;
     int fLo = 0, fHi = 0;            // forward diagonals of the last round

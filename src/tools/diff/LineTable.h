@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,9 +23,12 @@ public:
     // same number again for a line equal to an earlier one after the ignore options.
     std::uint32_t Number(std::string_view line);
     std::vector<std::uint32_t> NumberAll(std::span<const std::string> lines);
+    // Makes room for `lines` more distinct lines at most, so that numbering a text of that
+    // many lines does not grow the table on the way.
+    void Reserve(std::size_t lines);
 
     // How many distinct lines have been numbered.
-    std::size_t Size() const { return starts_.size(); }
+    std::size_t Size() const { return texts_.size(); }
 
 private:
     struct TSlot {
@@ -32,14 +36,16 @@ private:
         std::uint32_t numberPlus1 = 0;  // 0: empty
     };
 
-    std::string_view Text(std::uint32_t number) const;
-    void Grow();
+    std::string_view Keep(std::string_view text);
+    void Rehash(std::size_t slots);
 
     bool ignoreCase_;
     bool ignoreBlanks_;
-    std::vector<TSlot> slots_;         // open addressing, a power of two in size
-    std::string texts_;                // the distinct normalised texts, end to end
-    std::vector<std::size_t> starts_;  // where each number's text begins in texts_
+    std::vector<TSlot> slots_;                     // open addressing, a power of two in size
+    std::vector<std::string_view> texts_;          // each number's normalised text, in chunks_
+    std::vector<std::unique_ptr<char[]>> chunks_;  // never moved once written
+    char* free_ = nullptr;
+    std::size_t freeSize_ = 0;
     std::string scratch_;
 };
 
