@@ -30,6 +30,7 @@ TEST(KestoDiff, FindsTheBlocksOfEachEdgeCase) {
         bool result;
         std::vector<TDiffBlock> blocks;
         TDiffFailure failure = TDiffFailure::None;
+        bool cancelInRound = false;
     };
     const Case cases[] = {
         {"identical", {1, 2, 3}, {1, 2, 3}, true, {}},
@@ -56,9 +57,17 @@ TEST(KestoDiff, FindsTheBlocksOfEachEdgeCase) {
          {{dbModify, 1, 1, 1}, {dbDelete, 3, 0, 1}, {dbAdd, 5, 4, 1}}},
         {"an empty first text", {}, {1}, false, {}, TDiffFailure::EmptyText},
         {"an empty second text", {1}, {}, false, {}, TDiffFailure::EmptyText},
+        {"cancelled from the round callback",
+         {1, 2, 1, 2, 3},
+         {2, 1, 2, 1, 4},
+         false,
+         {},
+         TDiffFailure::Cancelled,
+         true},
     };
     for (const Case& c : cases) {
         TKestoDiff diff;
+        if (c.cancelInRound) diff.OnRound = [&diff] { diff.Cancel(); };
         EXPECT_EQ(diff.Execute(c.a, c.b), c.result) << c.what;
         EXPECT_EQ(BlocksOf(diff), c.blocks) << c.what;
         EXPECT_EQ(diff.GetCount(), static_cast<int>(c.blocks.size())) << c.what;
@@ -66,7 +75,7 @@ TEST(KestoDiff, FindsTheBlocksOfEachEdgeCase) {
     }
 }
 
-TEST(KestoDiff, CancelFromTheRoundCallbackLeavesNoResult) {
+TEST(KestoDiff, ACancelledRunStopsAtOnceAndLeavesTheNextOneAlone) {
     TKestoDiff diff;
     const TLines a = {1, 2, 1, 2, 1, 2, 3}, b = {2, 1, 2, 1, 2, 1, 4};
     ASSERT_TRUE(diff.Execute(a, b));
@@ -80,10 +89,9 @@ TEST(KestoDiff, CancelFromTheRoundCallbackLeavesNoResult) {
     EXPECT_FALSE(diff.Execute(a, b));
     EXPECT_EQ(rounds, 1);
     EXPECT_EQ(diff.GetCount(), 0);
-    EXPECT_EQ(diff.Failure(), TDiffFailure::Cancelled);
     EXPECT_TRUE(diff.FailureText().empty());
 
-    // The next run starts afresh.
+    // The request is cleared when the next run starts.
     diff.OnRound = nullptr;
     EXPECT_TRUE(diff.Execute(a, b));
     EXPECT_GT(diff.GetCount(), 0);
@@ -140,6 +148,22 @@ TEST(KestoDiff, LinesWithEqualHashesStillCountAsChanged) {
         TKestoDiff diff;
         ASSERT_TRUE(diff.Execute(a, b));
         EXPECT_EQ(BlocksOf(diff), (std::vector<TDiffBlock>{{dbModify, 1, 1, 1}})) << left;
+    }
+}
+
+TEST(KestoDiff, IgnoreOptionsOfTheLineTableMakeLinesEqual) {
+    const std::vector<std::string> text1 = {"int a = 1;", "\tCall();", "END"};
+    const std::vector<std::string> text2 = {"int a=1;", "Call();", "end"};
+    const struct {
+        bool ignoreCase, ignoreBlanks;
+        int blocks;
+    } cases[] = {{false, false, 1}, {false, true, 1}, {true, false, 1}, {true, true, 0}};
+    for (const auto& c : cases) {
+        TLineTable table(c.ignoreCase, c.ignoreBlanks);
+        const TLines a = table.NumberAll(text1), b = table.NumberAll(text2);
+        TKestoDiff diff;
+        ASSERT_TRUE(diff.Execute(a, b));
+        EXPECT_EQ(diff.GetCount(), c.blocks) << c.ignoreCase << c.ignoreBlanks;
     }
 }
 
