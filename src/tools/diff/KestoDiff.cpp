@@ -190,7 +190,7 @@ bool TKestoDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::
     std::uint32_t largest = 0;
     for (const std::uint32_t v : midA) largest = std::max(largest, v);
     for (const std::uint32_t v : midB) largest = std::max(largest, v);
-    const bool dense = largest <= 4 * (midA.size() + midB.size()) + 1024;
+    const bool dense = largest <= 4 * (a.size() + b.size()) + 1024;
     std::vector<std::uint8_t> seen(dense ? std::size_t{largest} + 1 : 0);
     if (dense) {
         for (const std::uint32_t v : midA) seen[v] |= 1;
