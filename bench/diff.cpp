@@ -28,6 +28,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The generated files live here and go when the run ends, however it ends.
+struct TScratchFolder {
+    fs::path path =
+        fs::temp_directory_path() / ("tev-bench-diff-" + std::to_string(std::random_device()()));
+    TScratchFolder() { fs::create_directories(path); }
+    ~TScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
 struct TFilePair {
     std::string name;
     std::string first, second;
@@ -187,9 +198,8 @@ bool CompareGnu(const std::string& diffProgram, const TFilePair& files, bool min
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
 
-    fs::path folder =
-        fs::temp_directory_path() / ("tev-bench-diff-" + std::to_string(std::random_device()()));
-    fs::create_directories(folder);
+    const TScratchFolder scratch;
+    const fs::path& folder = scratch.path;
     std::vector<TFilePair> pairs = {
         {"1M_lines_0.1pct_scattered", (folder / "big1.txt").string(),
          (folder / "big2.txt").string(), 5},
@@ -254,7 +264,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     return 0;
 }
