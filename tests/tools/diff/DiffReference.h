@@ -3,6 +3,7 @@
 // text that a list of blocks makes of the first text, and random text pairs shaped like
 // edited files (few distinct lines, runs of equal ones).
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
