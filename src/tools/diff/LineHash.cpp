@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::tools {
 namespace {
@@ -61,7 +61,7 @@ void NormalizeLine(std::string_view line, bool ignoreCase, bool ignoreBlanks, st
     }
     if (!ignoreCase) return;
     for (std::size_t i = 0; i < out.size();) {
-        const std::size_t len = foundation::SjisCharLength(out, i);
+        const std::size_t len = platform::Cp932CharLength(out, i);
         if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 32);
         i += len;
     }
