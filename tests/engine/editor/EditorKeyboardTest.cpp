@@ -47,18 +47,18 @@ TEST_F(EditorKeyboardTest, SmartHomeGoesToTheIndentationThenColumnZeroAndBack) {
 
 TEST_F(EditorKeyboardTest, HomeGoesToTheLineStartButEndStaysOnTheScreenRow) {
     WrapAt(20);
-    SetText(std::string(30, 'a') + "\r\nb");
-    ASSERT_EQ(editor->RowCount(), 3);
+    SetText(std::string(50, 'a') + "\r\nb");
+    ASSERT_EQ(editor->RowCount(), 4);
     editor->SetRowCol(0, 5);
     Press(platform::VK_DOWN);
     ASSERT_EQ(editor->Row(), 1);
     Press(platform::VK_END);
     EXPECT_EQ(editor->Row(), 1) << "End on a continuation row stays there";
-    EXPECT_EQ(editor->Col(), 10);
+    EXPECT_EQ(editor->Col(), 19) << "before the wrap, which is the start of the next row";
     Press(platform::VK_HOME);
     ExpectCaret(0, 0);
     Press(platform::VK_END, ssCtrl);
-    ExpectCaret(2, 1);
+    ExpectCaret(3, 1);
     Press(platform::VK_HOME, ssCtrl);
     ExpectCaret(0, 0);
 }
