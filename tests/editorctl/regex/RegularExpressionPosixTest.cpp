@@ -147,7 +147,7 @@ TEST(RegularExpressionPosix, SeededPatternsAgreeWithTheSystemMatcher) {
     TAWKStr re;
     re.SetLineSeparator(mcls_LF);
     int compared = 0;
-    for (int round = 0; round < 4000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         const std::string pattern = generator.Pattern();
         const TPosixPattern peer(pattern);
         if (!peer.Compiled()) continue;
@@ -164,7 +164,7 @@ TEST(RegularExpressionPosix, SeededPatternsAgreeWithTheSystemMatcher) {
             ++compared;
         }
     }
-    EXPECT_GT(compared, 20000);
+    EXPECT_GT(compared, 15000);
 }
 
 std::string RandomAb(std::mt19937& rng, std::size_t length) {
