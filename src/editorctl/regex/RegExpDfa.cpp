@@ -86,7 +86,8 @@ private:
         std::size_t Progress = 0;       // bytes walked so far in this search
         std::size_t FlushedAt = kNone;  // Progress at this search's last flush
         std::vector<int> Next;
-        std::vector<std::uint32_t> Chars;  // class << 1 | (length - 1), for the walk back
+        // For the walk back: one bit per character of the stretch, set for a double-byte one.
+        std::vector<std::uint64_t> Wide;
     };
 
     void Read(const unsigned char* p, std::size_t n, std::size_t pos, int& cls,
@@ -717,13 +718,16 @@ std::size_t TRE_DFA::TImpl::FindStart(std::string_view text, std::size_t from, s
                                       TREAnchors anchors, bool lineStart, bool stepNfa, TRun& run) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    run.Chars.clear();
-    for (std::size_t q = from; q < end;) {
+    // Shift-JIS cannot be read backwards, so the character boundaries come from a walk
+    // forwards.
+    run.Wide.clear();
+    std::size_t chars = 0;
+    for (std::size_t q = from; q < end; ++chars) {
         int cls;
         std::size_t len;
         Read(p, n, q, cls, len);
-        run.Chars.push_back(static_cast<std::uint32_t>(cls) << 1 |
-                            static_cast<std::uint32_t>(len - 1));
+        if (chars % 64 == 0) run.Wide.push_back(0);
+        if (len == 2) run.Wide.back() |= std::uint64_t{1} << (chars % 64);
         q += len;
     }
     int endCls;
@@ -742,8 +746,14 @@ std::size_t TRE_DFA::TImpl::FindStart(std::string_view text, std::size_t from, s
     const std::size_t base = run.Progress;
     std::size_t best = kNone;
     std::size_t q = end;
-    for (std::size_t i = run.Chars.size() + 1; i-- > 0;) {
-        const int cls = i > 0 ? static_cast<int>(run.Chars[i - 1] >> 1) : firstCls;
+    for (std::size_t i = chars + 1; i-- > 0;) {
+        std::size_t len = 0;
+        int cls = firstCls;
+        if (i > 0) {
+            len = (run.Wide[(i - 1) / 64] >> ((i - 1) % 64) & 1) + 1;
+            std::size_t read;
+            Read(p, n, q - len, cls, read);
+        }
         std::int32_t bits = 0;
         bool dead = false;
         if (state >= 0) {
@@ -773,7 +783,7 @@ std::size_t TRE_DFA::TImpl::FindStart(std::string_view text, std::size_t from, s
         }
         if (bits & kMatchBit) best = q;
         if (dead || i == 0) break;
-        q -= (run.Chars[i - 1] & 1) + 1;
+        q -= len;
     }
     if (best == kNone) throw std::runtime_error(kREMsgNfaFatal);
     return best;

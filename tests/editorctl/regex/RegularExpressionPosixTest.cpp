@@ -167,6 +167,70 @@ TEST(RegularExpressionPosix, SeededPatternsAgreeWithTheSystemMatcher) {
     EXPECT_GT(compared, 15000);
 }
 
+// The same searches over Shift-JIS: each letter of pattern and text becomes a character
+// whose bytes tempt a byte-wise search ("ア" is 83 41, holding "A"; "表" is 95 5C), and the
+// spans found, counted in characters, must be the peer's on the letters.
+std::string ToShiftJis(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        switch (c) {
+            case 'a':
+                out += "\x83\x41";  // ア
+                break;
+            case 'b':
+                out += "\x95\x5C";  // 表
+                break;
+            case 'c':
+                out += "\x82\xA0";  // あ
+                break;
+            case 'x':
+                out += 'A';
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<TREMatch> InCharacters(const std::optional<TREMatch>& bytes,
+                                     const std::string& sjis) {
+    if (!bytes) return std::nullopt;
+    std::size_t start = 0, end = 0, chars = 0;
+    for (std::size_t pos = 0; pos <= sjis.size(); ++chars) {
+        if (pos == bytes->Start) start = chars;
+        if (pos == bytes->End) end = chars;
+        if (pos == sjis.size()) break;
+        pos += static_cast<unsigned char>(sjis[pos]) >= 0x80 ? 2 : 1;
+    }
+    return TREMatch{start, end};
+}
+
+TEST(RegularExpressionPosix, ShiftJisTextsAgreeCharacterForCharacter) {
+    TPatternGenerator generator(932);
+    std::mt19937 rng(20240932);
+    TAWKStr re;
+    re.SetLineSeparator(mcls_LF);
+    for (int round = 0; round < 1500; ++round) {
+        std::string pattern = generator.Pattern();
+        // Ranges would span other characters once the letters are double-byte.
+        for (const auto& [range, letters] : {std::pair{"b-c", "bc"}, std::pair{"a-c", "abc"}})
+            for (std::size_t at; (at = pattern.find(range)) != std::string::npos;)
+                pattern.replace(at, 3, letters);
+        const TPosixPattern peer(pattern);
+        if (!peer.Compiled()) continue;
+        ASSERT_NO_THROW(re.SetRegExp(ToShiftJis(pattern))) << pattern;
+        for (int t = 0; t < 4; ++t) {
+            const std::string text = RandomText(rng, 24);
+            const bool lineStart = rng() % 4 != 0;
+            const std::string sjis = ToShiftJis(text);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameSpan(InCharacters(Ours(re, sjis, lineStart), sjis),
+                                                   peer.Search(text, lineStart), pattern, text,
+                                                   lineStart));
+        }
+    }
+}
+
 std::string RandomAb(std::mt19937& rng, std::size_t length) {
     std::string text(length, 'a');
     for (char& c : text) c = rng() % 2 ? 'a' : 'b';
