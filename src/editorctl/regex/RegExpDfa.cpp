@@ -327,17 +327,40 @@ void TRE_DFA::TImpl::BuildClasses(const TRE_NFA& nfa, TRECompileBudget& budget) 
         byteClass_[b] = static_cast<std::uint16_t>(ClassOfCode(b, nfa));
         trailByte_[b] = platform::Cp932IsTrailByte(static_cast<std::uint8_t>(b));
     }
+    // Most rows hold one class (none, or a piece that spans the whole row); those are made
+    // once each, and only mixed rows are read code by code.
+    const auto textEnd = pieces.end() - 2;
     std::map<std::vector<std::uint16_t>, unsigned> rows;
+    std::map<std::uint16_t, unsigned> uniformRows;
     std::vector<std::uint16_t> row(256);
     for (unsigned lead = 0; lead < 256; ++lead) {
         if (!platform::Cp932IsLeadByte(static_cast<std::uint8_t>(lead))) continue;
-        for (unsigned trail = 0; trail < 256; ++trail)
-            row[trail] = trailByte_[trail]
-                             ? static_cast<std::uint16_t>(ClassOfCode(lead << 8 | trail, nfa))
-                             : static_cast<std::uint16_t>(kClassNone);
-        const auto [it, added] = rows.try_emplace(row, static_cast<unsigned>(rows.size()) + 1);
-        if (added) trailClass_.insert(trailClass_.end(), row.begin(), row.end());
-        leadRow_[lead] = static_cast<std::uint16_t>(it->second);
+        const unsigned low = lead << 8, high = low | 0xFF;
+        auto it = std::upper_bound(pieces.begin(), textEnd, low,
+                                   [](unsigned c, const auto& piece) { return c < piece.first; });
+        if (it != pieces.begin() && std::prev(it)->second >= low) --it;
+        const bool none = it == textEnd || it->first > high;
+        const bool whole = !none && it->first <= low && it->second >= high;
+        if (none || whole) {
+            const auto cls = static_cast<std::uint16_t>(
+                none ? kClassNone : pieceClass_[static_cast<std::size_t>(it - pieces.begin())]);
+            const auto [found, added] =
+                uniformRows.try_emplace(cls, static_cast<unsigned>(trailClass_.size() / 256) + 1);
+            if (added)
+                for (unsigned trail = 0; trail < 256; ++trail)
+                    trailClass_.push_back(
+                        trailByte_[trail] ? cls : static_cast<std::uint16_t>(kClassNone));
+            leadRow_[lead] = static_cast<std::uint16_t>(found->second);
+        } else {
+            for (unsigned trail = 0; trail < 256; ++trail)
+                row[trail] = trailByte_[trail]
+                                 ? static_cast<std::uint16_t>(ClassOfCode(low | trail, nfa))
+                                 : static_cast<std::uint16_t>(kClassNone);
+            const auto [found, added] =
+                rows.try_emplace(row, static_cast<unsigned>(trailClass_.size() / 256) + 1);
+            if (added) trailClass_.insert(trailClass_.end(), row.begin(), row.end());
+            leadRow_[lead] = static_cast<std::uint16_t>(found->second);
+        }
     }
 }
 
@@ -385,13 +408,14 @@ void TRE_DFA::TImpl::BuildPrefilter(const TRE_NFA& nfa) {
                 if (fwdEdgePiece_[static_cast<std::size_t>(e)] == piece)
                     starts[static_cast<std::size_t>(cls)] = true;
     }
+    std::vector<bool> rowStarts(trailClass_.size() / 256, false);
+    for (std::size_t i = 0; i < trailClass_.size(); ++i)
+        if (starts[trailClass_[i]]) rowStarts[i / 256] = true;
     int stops = 0;
     unsigned stopByte = 0;
     for (unsigned b = 1; b < 256; ++b) {
-        bool stop = starts[byteClass_[b]];
-        if (leadRow_[b] != 0)
-            for (unsigned t = 0; t < 256 && !stop; ++t)
-                stop = starts[trailClass_[(leadRow_[b] - 1u) * 256 + t]];
+        const bool stop =
+            starts[byteClass_[b]] || (leadRow_[b] != 0 && rowStarts[leadRow_[b] - 1u]);
         stopPlain_[b] = stopHead_[b] = stop;
         if (stop) {
             ++stops;
