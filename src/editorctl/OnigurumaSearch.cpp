@@ -90,20 +90,44 @@ void TOnigurumaSearch::SetPattern(const std::string& pattern, const TOnigPattern
 }
 
 std::optional<TRegexHit> TOnigurumaSearch::Find(std::string_view text, std::size_t from) const {
+    if (from > text.size()) return std::nullopt;
+    return Search(text, from, text.size());
+}
+
+std::optional<TRegexHit> TOnigurumaSearch::FindBackward(std::string_view text,
+                                                        std::size_t from) const {
+    from = std::min(from, text.size());
+    // Oniguruma's own backward search gives a start at or before `from`, but passes over
+    // the starts whose required literal lies after `from` (a narrower range in a forward
+    // search does the same); the later starts are found searching forwards to the end.
+    std::optional<TRegexHit> best = Search(text, from, 0);
+    std::size_t start = best ? best->Start + platform::Cp932CharLength(text, best->Start) : 0;
+    while (start <= from && start < text.size()) {
+        std::optional<TRegexHit> hit = Search(text, start, text.size());
+        if (!hit || hit->Start > from) break;
+        start = hit->Start + platform::Cp932CharLength(text, hit->Start);
+        best = std::move(hit);
+    }
+    return best;
+}
+
+// Oniguruma tries the starts from `start` towards `range`, forwards or backwards.
+std::optional<TRegexHit> TOnigurumaSearch::Search(std::string_view text, std::size_t start,
+                                                  std::size_t range) const {
     TImpl& d = *impl_;
-    if (!d.Current || from > text.size()) return std::nullopt;
+    if (!d.Current) return std::nullopt;
     const TOnigurumaApi& api = d.Library.Api();
     if (!d.Region) d.Region = api.RegionNew();
     if (!d.Param) d.Param = api.NewMatchParam();
     if (!d.Region || !d.Param) throw std::bad_alloc();
     api.SetRetryLimitInMatch(d.Param, kOnigRetryLimitInMatch);
-    api.SetRetryLimitInSearch(d.Param, kOnigRetryLimitInSearchBase +
-                                           kOnigRetryLimitInSearchPerByte * (text.size() - from));
+    api.SetRetryLimitInSearch(
+        d.Param, kOnigRetryLimitInSearchBase + kOnigRetryLimitInSearchPerByte * text.size());
     api.SetMatchStackLimit(d.Param, kOnigMatchStackLimit);
     static const char kEmpty = '\0';
     const auto* str = reinterpret_cast<const OnigUChar*>(text.empty() ? &kEmpty : text.data());
     const OnigUChar* end = str + text.size();
-    const int result = api.SearchWithParam(d.Current, str, end, str + from, end, d.Region,
+    const int result = api.SearchWithParam(d.Current, str, end, str + start, str + range, d.Region,
                                            ONIG_OPTION_NONE, d.Param);
     if (result == ONIG_MISMATCH) return std::nullopt;
     if (result == ONIGERR_RETRY_LIMIT_IN_MATCH_OVER ||

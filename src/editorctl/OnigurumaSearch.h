@@ -68,12 +68,17 @@ public:
     // is never a hit. "^" and "$" hold at the line starts and ends of the whole text.
     // Raises ERegExpTooComplex when the retry limits stop the search.
     std::optional<TRegexHit> Find(std::string_view text, std::size_t from = 0) const;
+    // The hit that starts last at or before byte `from`; it may reach past `from`.
+    std::optional<TRegexHit> FindBackward(std::string_view text, std::size_t from) const;
 
     // Every hit of `text` replaced by `replacement` with its capture references substituted
     // (SubstituteCaptures): the number of hits. With none, `result` is `text` unchanged.
     int ReplaceAll(std::string_view text, std::string_view replacement, std::string& result) const;
 
 private:
+    std::optional<TRegexHit> Search(std::string_view text, std::size_t start,
+                                    std::size_t range) const;
+
     struct TImpl;
     std::unique_ptr<TImpl> impl_;
 };

@@ -87,6 +87,29 @@ TEST(OnigurumaSearch, FindsHitsWithTheirCapturesInShiftJisText) {
     EXPECT_FALSE(search.Find(text, text.size()).has_value());
 }
 
+TEST(OnigurumaSearch, BackwardSearchFindsTheHitStartingLastBeforeAPosition) {
+    SKIP_WITHOUT_ONIGURUMA();
+    TOnigurumaSearch search(TOnigurumaLibrary::Get());
+    // Oniguruma's own backward search would skip the starts whose "b" lies past `from`.
+    search.SetPattern("a+b", {});
+    const std::string text = "ab aab ab";
+    const struct {
+        std::size_t from;
+        std::size_t start;
+        std::size_t length;
+    } cases[] = {{9, 7, 2}, {7, 7, 2}, {6, 4, 2}, {4, 4, 2},
+                 {3, 3, 3}, {2, 0, 2}, {0, 0, 2}, {99, 7, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        const auto hit = search.FindBackward(text, c.from);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->Start, c.start);
+        EXPECT_EQ(hit->Length, c.length);
+    }
+    search.SetPattern("b", {});
+    EXPECT_FALSE(search.FindBackward(text, 0).has_value());
+}
+
 TEST(OnigurumaSearch, OptionsChooseCaseFoldingAndLiteralText) {
     SKIP_WITHOUT_ONIGURUMA();
     TOnigurumaSearch search(TOnigurumaLibrary::Get());
