@@ -123,7 +123,9 @@ TEST_F(MessageFormTest, EachTypeAndButtonSetHasItsCaptionIconAndDefaultAndCancel
             return b ? b->objectName().toStdU16String() : std::u16string();
         };
         EXPECT_EQ(name(form->DefaultButton()), c.defaultButton ? c.defaultButton : u"");
-        if (form->DefaultButton()) EXPECT_TRUE(form->DefaultButton()->isDefault());
+        if (form->DefaultButton()) {
+            EXPECT_TRUE(form->DefaultButton()->isDefault());
+        }
         EXPECT_EQ(name(form->CancelButton()), c.cancelButton ? c.cancelButton : u"");
         EXPECT_EQ(PressEscape(*form), c.escape);
         EXPECT_EQ(form->MessageLabel()->text(), QStringLiteral("保存しますか？"));
@@ -138,7 +140,9 @@ TEST_F(MessageFormTest, ButtonsCarryTheirCaptionsAndResults) {
         QPushButton* b = form->Button(i);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text().toStdU16String(), info.Caption);
-        if (i > 0) EXPECT_GT(b->x(), form->Button(i - 1)->x()) << "left to right in order";
+        if (i > 0) {
+            EXPECT_GT(b->x(), form->Button(i - 1)->x()) << "left to right in order";
+        }
         if (info.Result == mrNone) continue;
         form->setResult(-1);
         b->click();

@@ -87,6 +87,8 @@ TEST_F(URLLabelTest, OnlyWebAndMailLinksAreOpened) {
         Press();
         Release(QPointF(5, 5));
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
-        if (c.opens && !opened.empty()) EXPECT_EQ(opened[0], c.caption);
+        if (c.opens && !opened.empty()) {
+            EXPECT_EQ(opened[0], c.caption);
+        }
     }
 }
