@@ -160,14 +160,6 @@ void TKestoUnicodeStrGrid::ColWidthsChanged() {
     if (OnColWidthsChange) OnColWidthsChange();
 }
 
-void TKestoUnicodeStrGrid::FinishCell(QPainter& canvas, int col, int row, const QRect& rect,
-                                      TGridDrawState state) {
-    const bool drawing = DefaultDrawing();
-    SetDefaultDrawing(false);
-    TKestoUnicodeStrGridBasic::DrawCell(canvas, col, row, rect, state);
-    SetDefaultDrawing(drawing);
-}
-
 void TKestoUnicodeStrGrid::DrawListCell(QPainter& canvas, int col, int row, const QRect& rect,
                                         TGridDrawState state) {
     const std::u16string& text = Cells(col, row);

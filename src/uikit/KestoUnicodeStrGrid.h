@@ -60,8 +60,6 @@ protected:
     // The list's cell: the background, then a number right-aligned and vertically centred,
     // any other text 2 pixels in from the left at the top; OnDrawCell afterwards.
     void DrawListCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state);
-    // OnDrawCell alone, for cells a derived grid has drawn itself.
-    void FinishCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state);
 
 private:
     int hintedRow_ = 0;

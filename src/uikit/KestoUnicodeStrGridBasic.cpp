@@ -144,11 +144,7 @@ void TKestoUnicodeStrGridBasic::DrawCell(QPainter& canvas, int col, int row, con
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                         QString::fromStdU16String(Cells(col, row)));
     }
-    // The plain grid's part is only OnDrawCell now.
-    const bool drawing = DefaultDrawing();
-    SetDefaultDrawing(false);
-    TStringGrid::DrawCell(canvas, col, row, rect, state);
-    SetDefaultDrawing(drawing);
+    FinishCell(canvas, col, row, rect, state);
 }
 
 }  // namespace tev::uikit

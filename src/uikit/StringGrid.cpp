@@ -403,12 +403,11 @@ void TStringGrid::FocusCell(int col, int row) {
     col = std::clamp(col, fixedCols_, colCount_ - 1);
     row = std::clamp(row, fixedRows_, RowCount() - 1);
     if (SelectCell(col, row)) {
-        const QRect oldRow(0, CellRect(col_, row_).top(), ClientWidth(), defaultRowHeight_);
+        viewport()->update(RowRect(row_));
         col_ = col;
         row_ = row;
-        viewport()->update(oldRow);
         ScrollIntoView(col, row);
-        viewport()->update(QRect(0, CellRect(col_, row_).top(), ClientWidth(), defaultRowHeight_));
+        viewport()->update(RowRect(row_));
     }
     Click();
 }
@@ -456,6 +455,11 @@ void TStringGrid::DrawCell(QPainter& canvas, int col, int row, const QRect& rect
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                         ToQString(Cells(col, row)));
     }
+    FinishCell(canvas, col, row, rect, state);
+}
+
+void TStringGrid::FinishCell(QPainter& canvas, int col, int row, const QRect& rect,
+                             TGridDrawState state) {
     if (OnDrawCell) OnDrawCell(col, row, canvas, rect, state);
 }
 

@@ -133,6 +133,8 @@ protected:
     // OnDrawCell.
     virtual void DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                           TGridDrawState state);
+    // Runs OnDrawCell: the last step of every cell's drawing.
+    void FinishCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state);
     // Asked before the current cell moves; the default fires OnSelectCell.
     virtual bool SelectCell(int col, int row);
     // A press on the view: the default starts sizing a column at a header border (with
