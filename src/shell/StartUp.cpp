@@ -1,7 +1,6 @@
 #include "shell/StartUp.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "prefs/model/Preferences.h"
 #include "shell/AppState.h"
 #include "shell/FormHidden.h"
+#include "tools/KestoMessageForm.h"
 
 namespace tev::shell {
 namespace {
@@ -22,40 +22,9 @@ namespace {
 using platform::TFileResult;
 using platform::TInstanceLock;
 
-// Until the program's own message form exists, the boxes are Qt's.
+// The message boxes are the program's own message form.
 void InstallMessageBoxes() {
-    foundation::SetShowOwnedMessage([](foundation::TMessageOwner owner, std::u16string_view text,
-                                       foundation::TMsgDlgType type,
-                                       foundation::TMsgDlgButtons buttons) {
-        using namespace foundation;
-        QMessageBox box(const_cast<QWidget*>(static_cast<const QWidget*>(owner)));
-        box.setWindowTitle(QString::fromStdU16String(App().ProductName));
-        box.setText(QString::fromStdU16String(std::u16string(text)));
-        box.setIcon(type == mtError         ? QMessageBox::Critical
-                    : type == mtWarning     ? QMessageBox::Warning
-                    : type == mtInformation ? QMessageBox::Information
-                                            : QMessageBox::Question);
-        const std::pair<TMsgDlgButtons, QMessageBox::StandardButton> map[] = {
-            {mbYes, QMessageBox::Yes},
-            {mbNo, QMessageBox::No},
-            {mbOK, QMessageBox::Ok},
-            {mbCancel, QMessageBox::Cancel},
-            {mbAbort, QMessageBox::Abort}};
-        for (const auto& [bit, button] : map)
-            if (buttons & bit) box.addButton(button);
-        switch (box.exec()) {
-            case QMessageBox::Yes:
-                return mrYes;
-            case QMessageBox::No:
-                return mrNo;
-            case QMessageBox::Ok:
-                return mrOk;
-            case QMessageBox::Abort:
-                return mrAbort;
-            default:
-                return mrCancel;
-        }
-    });
+    tools::InstallMessageForm();
 }
 
 // A start that has no window yet makes its application only when it has something to show.
