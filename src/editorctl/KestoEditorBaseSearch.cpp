@@ -19,6 +19,12 @@ TColor Resolve(TColor color, TColor otherwise) {
     return color == platform::clNone ? otherwise : color;
 }
 
+// A replacement text as it is pasted: without its final line break unless kept.
+std::string_view AsPasted(std::string_view text, bool keepFinalBreak) {
+    if (!keepFinalBreak && text.ends_with('\n')) text.remove_suffix(text.ends_with(kCrLf) ? 2 : 1);
+    return text;
+}
+
 }  // namespace
 
 // ---- search text, options, matcher
@@ -360,9 +366,8 @@ int TKestoEditorBase::ReplaceInStringLines(std::string_view Replacement, std::st
 }
 
 void TKestoEditorBase::PasteReplacement(std::string_view Text, bool KeepFinalBreak) {
-    if (!KeepFinalBreak && Text.ends_with('\n')) Text.remove_suffix(Text.ends_with(kCrLf) ? 2 : 1);
     // Box selections are replaced as stream text until the box paste takes them.
-    SetSelTextBuf(Text);
+    SetSelTextBuf(AsPasted(Text, KeepFinalBreak));
 }
 
 bool TKestoEditorBase::ReplaceSelection(std::string_view Replacement) {
@@ -392,6 +397,8 @@ int TKestoEditorBase::FastReplaceAll(std::string_view Replacement, bool, bool Wh
     std::string replaced = text.substr(0, start) + result;
     // The text keeps having, or not having, a final line break.
     if (!EndsWithLineBreak() && replaced.ends_with(kCrLf)) replaced.resize(replaced.size() - 2);
+    // Hits replaced by themselves leave the text as it was, and unmodified.
+    if (replaced == text) return count;
     TEditorViewPosition view;
     SaveViewPosition(view);
     CleanSelection();
@@ -421,7 +428,7 @@ int TKestoEditorBase::ReplaceAll(std::string_view Replacement, bool, bool FromTo
             ++count;
             break;
         }
-        SetSelTextBuf(with);
+        if (GetSelText() != with) SetSelTextBuf(with);
         CleanSelection();
         ++count;
     }
@@ -436,7 +443,7 @@ int TKestoEditorBase::ReplaceInSelection(std::string_view Replacement) {
     const int count = IsSingleLinePattern(FFindString)
                           ? ReplaceInStringLines(with, selected, result)
                           : ReplaceInString(with, selected, result);
-    if (count > 0) PasteReplacement(result, keepBreak);
+    if (count > 0 && AsPasted(result, keepBreak) != selected) PasteReplacement(result, keepBreak);
     return count;
 }
 

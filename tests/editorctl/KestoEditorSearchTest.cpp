@@ -187,6 +187,9 @@ TEST_F(SearchFrame, ReplaceAllIsOneUndoStepAndNoHitChangesNothing) {
     EXPECT_EQ(editor->GetUndoObj().UndoList().GroupCount(), undoSteps);
 
     Find("a");
+    EXPECT_EQ(editor->ReplaceAll("a", true, true), 4);
+    EXPECT_EQ(editor->FastReplaceAll("a", true, true), 4);
+    EXPECT_FALSE(editor->Modified());
     EXPECT_EQ(editor->ReplaceAll("aa", true, true), 4);
     EXPECT_EQ(Text(), "aa-aa-aa\r\nb-aa\r\n");
     EXPECT_TRUE(editor->Modified());
@@ -207,10 +210,24 @@ TEST_F(SearchFrame, FastReplaceAllKeepsTheFinalLineBreakStateAndUndoesInOneStep)
     }
 }
 
+TEST_F(SearchFrame, AWholeTextReplaceThatDropsRowsLeavesTheCaretOnAnExistingRow) {
+    SetText("a\r\na\r\na\r\na");
+    editor->SetRowCol(3, 1);
+    Find("a\r\n");
+    EXPECT_EQ(editor->FastReplaceAll("", true, true), 3);
+    EXPECT_EQ(Text(), "a");
+    EXPECT_LT(editor->Row(), editor->RowCount());
+    editor->SetRowCol(0, 0);
+    EXPECT_FALSE(editor->FindNextPattern(editor->FindString()));
+}
+
 TEST_F(SearchFrame, ReplaceInSelectionReplacesOnlyTheSelectedHits) {
     SetText("ab ab\r\nab ab\r\n");
     Select(0, 3, 1, 2);
     Find("ab");
+    editor->SetModified(false);
+    EXPECT_EQ(editor->ReplaceInSelection("ab"), 2);
+    EXPECT_FALSE(editor->Modified());
     EXPECT_EQ(editor->ReplaceInSelection("X"), 2);
     EXPECT_EQ(Text(), "ab X\r\nX ab\r\n");
 }
