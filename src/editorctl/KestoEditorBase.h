@@ -39,8 +39,6 @@ using platform::TRect;
 inline constexpr int WM_TEV_INSERTTAB = 0x8064;
 inline constexpr int WM_TEV_SELECTIONCHANGED = 0x8066;
 
-// A line longer than this (in bytes) cannot be edited: a load that meets one fails.
-inline constexpr std::size_t kMaxLoadLineBytes = 0x7FFF;
 // A hit starting beyond this byte of an unwrapped line lies past the engine's columns.
 inline constexpr int kMaxHitStart = 0x8000;
 
@@ -277,7 +275,7 @@ public:
     // ======== load and save ========
     // Reads and decodes a file (EncodingCode ccAuto detects it; MaxBytes 0 reads it whole)
     // into the rows. False, with the rows as they were, when the file cannot be read or
-    // decoded or holds a line longer than kMaxLoadLineBytes.
+    // decoded or holds a line longer than kMaxLoadLineBytes (TextFileLoad.h).
     virtual bool LoadFromFile(const std::u16string& FileName, TCharCode EncodingCode,
                               std::int64_t MaxBytes = 0);
     // The file's bytes; Ok false when it cannot be read.
@@ -397,7 +395,6 @@ private:
     void PostToSelf(std::function<void(TKestoEditorBase&)> fn);
     // Collects the matcher's non-empty hits of Line into List.
     int CollectHits(const std::string& Line, std::vector<TSearchInfo>& List);
-    bool FindPrevIn(int Row, int Offset, TSearchInfo& Hit, int& HitRow);
     void ShowHitAt(int Row, const TSearchInfo& Hit, bool CaretToStart);
 
     std::unique_ptr<TKestoEditorExMarks> FExMarks;

@@ -222,6 +222,8 @@ bool TKestoEditors2::SaveToFileEncoded(const std::u16string& FileName, TCharCode
     const platform::TFileResult written = platform::WriteFileAtomically(path, bytes);
     if (!written) {
         SetSaveError(FileName, written.error);
+        // What the writer says names the step that failed (and a kept copy, if any).
+        FErrorText += std::u16string(kCrLfW) + platform::NativeToWide(written.message);
         return false;
     }
     // What is on the disk now must be every byte that was encoded.

@@ -15,6 +15,8 @@ namespace tev::editorctl {
 
 // Files above this size are not loaded.
 inline constexpr std::int64_t kMaxLoadFileBytes = std::int64_t{1} << 30;
+// A line longer than this (in bytes) cannot be edited: every load that meets one fails.
+inline constexpr std::size_t kMaxLoadLineBytes = 0x7FFF;
 
 struct TTextLoadOptions {
     foundation::TCharCode Code = foundation::ccAuto;  // ccAuto: detect
