@@ -1,15 +1,15 @@
 #pragma once
 // The search-capable editor control that the document editors derive from. It adds nothing
-// of its own: the regular-expression search layers take their place between it and the
-// control base, and the settings holder copies its added settings.
+// of its own: it stands on the built-in regular-expression search layer, and the settings
+// holder copies its added settings.
 
-#include "editorctl/KestoEditorBase.h"
+#include "editorctl/KestoEditorAWK.h"
 
 namespace tev::editorctl {
 
-class TKestoEditorEx : public TKestoEditorBase {
+class TKestoEditorEx : public TKestoEditorAWK {
 public:
-    explicit TKestoEditorEx(TCreateKey key) : TKestoEditorBase(key) {}
+    explicit TKestoEditorEx(TCreateKey key) : TKestoEditorAWK(key) {}
 };
 
 }  // namespace tev::editorctl

@@ -38,7 +38,7 @@ TEST_F(SettingsHolder, TheAddedSettingsGoFromAnEditorToAHolderAndBack) {
     EXPECT_EQ(other->ExMarks().TabMark().Color(), 0x112233u);
     EXPECT_EQ(other->Caret().TabSpaceCount(), 4);
     // The editor's search layer keeps what it can search.
-    EXPECT_EQ(other->ExSearchOptions(), ExOption(keWholeWord));
+    EXPECT_EQ(other->ExSearchOptions(), ExOption(keRegexp));
 }
 
 TEST_F(SettingsHolder, AHolderCopiesAnotherAndAnnouncesSearchChanges) {

@@ -1,6 +1,7 @@
 #pragma once
 // An editor control of the chain on the recording window stand-in, with the program's own
-// editor fountain, and helpers to set text, select and read the caret's place.
+// editor fountain, and helpers to set text, select and read the caret's place; and the
+// document editor by the search layer that serves it.
 
 #include <gtest/gtest.h>
 
@@ -48,5 +49,17 @@ protected:
 };
 
 using KestoEditorTest = KestoEditorTestT<TKestoEditors2>;
+
+// The document editor as it searches with the built-in layer.
+using TBuiltInSearchEditor = TKestoEditors2;
+
+template <class TControl>
+class SearchLayerTestT : public KestoEditorTestT<TControl> {
+protected:
+    void Find(std::string_view text, TKestoExSearchOptions options = 0) {
+        this->editor->SetExSearchOptions(options);
+        this->editor->SetFindString(text);
+    }
+};
 
 }  // namespace tev::editorctl::testing

@@ -1,9 +1,8 @@
 #include "grep/core/GrepPattern.h"
 
-#include "editorctl/regex/RegularExpression.h"
+#include "editorctl/search/AWKStrEx.h"
 #include "editorctl/search/EscapeSequences.h"
 #include "foundation/MessageTexts.h"
-#include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 
@@ -39,43 +38,32 @@ private:
 class TBuiltInRegexPattern final : public TGrepPattern {
 public:
     explicit TBuiltInRegexPattern(const std::string& text) {
-        const std::string expanded = editorctl::ExpandEscapes(text);
-        // An escaped backslash before "n" is left as the two characters by the expansion,
-        // which the built-in layer cannot search.
-        if (foundation::SjisFind(expanded, "\\n") != std::string::npos)
+        const editorctl::TREPatternReach reach = editorctl::BuiltInPatternReach(text);
+        if (reach == editorctl::TREPatternReach::Unsearchable)
             throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination));
-        singleLine_ = expanded.find("\r\n") == std::string::npos;
+        singleLine_ = reach == editorctl::TREPatternReach::SingleLine;
         try {
             awk_.SetRegExp(text);
         } catch (const std::exception& e) {
             throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination) + u"\r\n" +
                                       platform::NativeToWide(e.what()));
         }
-        anchored_ = awk_.HasLineHeadAnchor() || awk_.HasLineTailAnchor();
     }
 
     bool SingleLine() const override { return singleLine_; }
 
     bool Next(std::string_view text, std::size_t from, std::size_t, TGrepHit& hit) const override {
         std::size_t pos = from;
-        while (pos < text.size()) {
-            const std::string_view rest = text.substr(pos);
-            std::optional<editorctl::TREMatch> m;
-            if (!anchored_)
-                m = awk_.SearchPlain(rest);
-            else if (pos == 0 || text[pos - 1] == '\n')
-                m = awk_.SearchAtLineStart(rest);
-            else
-                m = awk_.SearchAfterLineStart(rest);
+        while (pos <= text.size()) {
+            const std::optional<editorctl::TREMatch> m = awk_.FindFrom(text, pos);
             if (!m) return false;
             if (m->End > m->Start) {
-                hit = {pos + m->Start, m->End - m->Start};
+                hit = {m->Start, m->End - m->Start};
                 return true;
             }
             // An empty match is no hit: go on one character after it.
-            const std::size_t at = pos + m->Start;
-            if (at >= text.size()) return false;
-            pos = at + platform::Cp932CharLength(text, at);
+            if (m->Start >= text.size()) return false;
+            pos = m->Start + platform::Cp932CharLength(text, m->Start);
         }
         return false;
     }
@@ -85,8 +73,7 @@ public:
     }
 
 private:
-    editorctl::TAWKStr awk_;
-    bool anchored_ = false;
+    editorctl::TAWKStrEx awk_;
     bool singleLine_ = true;
 };
 
