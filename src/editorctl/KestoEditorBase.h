@@ -240,7 +240,8 @@ public:
     // for a hit longer than the layer lets a find take (FoundHitLimit).
     virtual int FindInString(std::string_view Text, int& MatchLength);
     virtual int FindInStringBackward(std::string_view Text, int& MatchLength);
-    // Fills the hit list with the hits of Row's logical line; the number of hits.
+    // Fills the hit list with the hits of Row's logical line; the number of hits. A pattern
+    // that cannot be searched raises ERegExpParser.
     virtual int CollectRowHits(int Row);
     virtual int CollectHighlightHits(int Row);
     virtual void ClearHits();
@@ -412,8 +413,8 @@ protected:
     // Text with each hit replaced by ReplacementForHit(Prepared, hit).
     std::string SpliceHits(std::string_view Text, const std::vector<TSearchInfo>& Hits,
                            std::string_view Prepared);
-    // Replaces the whole text by Replaced as one undo step, keeping a final line break's
-    // presence and the view; nothing when Replaced is the text already.
+    // Replaces the whole text by Replaced as one undo step, keeping the view; nothing when
+    // Replaced is the text already.
     void ReplaceWholeText(std::string Replaced);
     std::vector<TSearchInfo>& HitList() { return FHits; }
     std::vector<TSearchInfo>& HighlightHitList() { return FHighlightHits; }

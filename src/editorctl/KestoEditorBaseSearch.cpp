@@ -414,8 +414,6 @@ bool TKestoEditorBase::ReplaceSelection(std::string_view Replacement) {
 }
 
 void TKestoEditorBase::ReplaceWholeText(std::string Replaced) {
-    // The text keeps having, or not having, a final line break.
-    if (!EndsWithLineBreak() && Replaced.ends_with(kCrLf)) Replaced.resize(Replaced.size() - 2);
     // Hits replaced by themselves leave the text as it was, and unmodified.
     if (Replaced == Lines().GetTextStr()) return;
     TEditorViewPosition view;
@@ -438,7 +436,13 @@ int TKestoEditorBase::FastReplaceAll(std::string_view Replacement, bool, bool Wh
         const std::string_view source = std::string_view(text).substr(start);
         const int count = singleLine ? ReplaceInStringLines(with, source, result)
                                      : ReplaceInString(with, source, result);
-        if (count > 0) ReplaceWholeText(text.substr(0, start) + result);
+        if (count == 0) return 0;
+        std::string replaced = text.substr(0, start) + result;
+        // Replaced line by line, every line ends with CR LF; the text keeps having, or not
+        // having, a final line break.
+        if (singleLine && !EndsWithLineBreak() && replaced.ends_with(kCrLf))
+            replaced.resize(replaced.size() - 2);
+        ReplaceWholeText(std::move(replaced));
         return count;
     } catch (const ERegExpParser& e) {
         SetSearchError(e);

@@ -38,7 +38,7 @@ protected:
 
 template <class TControl>
 using SearchFrame = SearchLayerTestT<TControl>;
-using Layers = ::testing::Types<TKestoEditorBase, TBuiltInSearchEditor>;
+using Layers = ::testing::Types<TKestoEditorBase, TBuiltInSearchEditor, TOnigurumaSearchEditor>;
 TYPED_TEST_SUITE(SearchFrame, Layers);
 
 using SearchFrameAlone = SearchLayerTestT<TKestoEditorBase>;
@@ -206,6 +206,13 @@ TYPED_TEST(SearchFrame, FastReplaceAllKeepsTheFinalLineBreakStateAndUndoesInOneS
         EXPECT_EQ(this->Text(), expected);
         this->editor->Undo();
         EXPECT_EQ(this->Text(), text);
+    }
+    // A line break that the replacement puts at the end stays, within lines or over them.
+    for (const std::string find : {"b", "b\r\nc"}) {
+        this->SetText(find == "b" ? "ab" : "ab\r\nc");
+        this->Find(find);
+        EXPECT_EQ(this->editor->FastReplaceAll("x\r\n", true, true), 1);
+        EXPECT_EQ(this->Text(), "ax\r\n");
     }
 }
 
