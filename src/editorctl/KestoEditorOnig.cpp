@@ -5,7 +5,6 @@
 #include "editorctl/OnigurumaBinding.h"
 #include "editorctl/OnigurumaSearch.h"
 #include "editorctl/regex/RegExpScanner.h"
-#include "editorctl/search/EscapeSequences.h"
 #include "editorctl/search/OnigSearchMatcher.h"
 #include "platform/core/Cp932.h"
 
@@ -251,7 +250,7 @@ bool TKestoEditorOnig::FindPrevOverLines() {
 
 std::string TKestoEditorOnig::ExpandEscapes(std::string_view Text) {
     if (!FBound) return TKestoEditorAWK::ExpandEscapes(Text);
-    return editorctl::ExpandEscapes(UniformLineBreakEscapes(Text));
+    return ExpandOnigReplacementEscapes(Text);
 }
 
 std::string TKestoEditorOnig::PrepareReplacement(std::string_view Text) {

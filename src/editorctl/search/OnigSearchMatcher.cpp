@@ -1,6 +1,7 @@
 #include "editorctl/search/OnigSearchMatcher.h"
 
 #include "editorctl/regex/RegExpScanner.h"
+#include "editorctl/search/EscapeSequences.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
 
@@ -106,6 +107,10 @@ std::string UniformLineBreakEscapes(std::string_view text) {
     if (cr) out += kBreak;
     if (backslash) out += '\\';
     return out;
+}
+
+std::string ExpandOnigReplacementEscapes(std::string_view text) {
+    return ExpandEscapes(UniformLineBreakEscapes(text));
 }
 
 bool OnigPatternSpansLines(std::string_view pattern, bool regExp) {

@@ -44,6 +44,9 @@ private:
 // The line-break escapes of a pattern or replacement made one: "\r", "\n" and "\r\n" all
 // become "\r\n"; any other escape, an escaped backslash included, stays as written.
 std::string UniformLineBreakEscapes(std::string_view text);
+// A replacement's escapes as the Oniguruma layer reads them: the line breaks made CR LF,
+// then "\t" and "\\" as the built-in layer does; capture references stay for the hit.
+std::string ExpandOnigReplacementEscapes(std::string_view text);
 // Whether a match of the pattern may run over line ends: a regular expression that escapes
 // a line break ("\n" or "\r"; "\\n" is a backslash and an n), or a literal that holds one.
 bool OnigPatternSpansLines(std::string_view pattern, bool regExp);

@@ -1,7 +1,10 @@
 #include "grep/core/GrepPattern.h"
 
+#include "editorctl/OnigurumaBinding.h"
+#include "editorctl/OnigurumaSearch.h"
 #include "editorctl/search/AWKStrEx.h"
 #include "editorctl/search/EscapeSequences.h"
+#include "editorctl/search/OnigSearchMatcher.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
@@ -77,6 +80,50 @@ private:
     bool singleLine_ = true;
 };
 
+class TOnigurumaPattern final : public TGrepPattern {
+public:
+    TOnigurumaPattern(const editorctl::TOnigurumaLibrary& library, const std::string& text,
+                      const TGrepSearchOptions& options)
+        : matcher_(library) {
+        using editorctl::ExOption;
+        editorctl::TKestoExSearchOptions kept = ExOption(editorctl::keRegexp);
+        if (options.MatchCase) kept |= ExOption(editorctl::keMatchCase);
+        if (options.WholeWord) kept |= ExOption(editorctl::keWholeWord);
+        try {
+            matcher_.SetPattern(text, matcher_.NormalizeOptions(kept));
+        } catch (const std::exception& e) {
+            throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination) + u"\r\n" +
+                                      platform::NativeToWide(e.what()));
+        }
+    }
+
+    bool SingleLine() const override { return matcher_.SingleLine(); }
+
+    bool Next(std::string_view text, std::size_t from, std::size_t base,
+              TGrepHit& hit) const override {
+        // Within lines Oniguruma sees the line without its break, as the editor's rows are.
+        if (matcher_.SingleLine() && text.ends_with("\r\n")) text.remove_suffix(2);
+        editorctl::TSearchMatch m;
+        if (!matcher_.Find(text, from, base, m)) return false;
+        hit.Start = m.Start;
+        hit.Length = m.Length;
+        hit.Captures = std::move(m.Captures);
+        return true;
+    }
+
+    std::string ReplacementText(std::string_view replacement) const override {
+        return editorctl::ExpandOnigReplacementEscapes(replacement);
+    }
+
+    void AppendReplacement(std::string& out, std::string_view prepared,
+                           const TGrepHit& hit) const override {
+        out += editorctl::SubstituteCaptures(prepared, hit.Captures);
+    }
+
+private:
+    editorctl::TOnigSearchMatcher matcher_;
+};
+
 }  // namespace
 
 EGrepPatternRefused::EGrepPatternRefused(std::u16string text)
@@ -89,6 +136,17 @@ bool IsValidFindPattern(std::string_view text, const TGrepSearchOptions& options
 std::unique_ptr<TGrepPattern> CreateBuiltInRegexPattern(const std::string& text,
                                                         const TGrepSearchOptions&) {
     return std::make_unique<TBuiltInRegexPattern>(text);
+}
+
+TGrepRegexFactory OnigurumaRegexFactory(const editorctl::TOnigurumaLibrary& library) {
+    if (!library.Bound()) return {};
+    return [&library](const std::string& text, const TGrepSearchOptions& options) {
+        return std::make_unique<TOnigurumaPattern>(library, text, options);
+    };
+}
+
+TGrepRegexFactory DefaultGrepRegexFactory() {
+    return OnigurumaRegexFactory(editorctl::TOnigurumaLibrary::Get());
 }
 
 std::unique_ptr<TGrepPattern> CreateGrepPattern(const std::string& text,
