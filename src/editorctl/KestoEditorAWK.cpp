@@ -12,10 +12,9 @@ std::unique_ptr<ISearchMatcher> TKestoEditorAWK::CreateSearchMatcher() {
 int TKestoEditorAWK::CollectRowHits(int Row) {
     if (!HasExOption(ExSearchOptions(), keRegexp) || FindString().empty())
         return TKestoEditorBase::CollectRowHits(Row);
-    std::string line = GetLineOfRow(Row);
     // "$" and a spelled line break see the line end as the text has it.
-    if (GetRowAttribute(LastRowOfLine(Row)) != engine::raEof) line += "\r\n";
-    return CollectHits(Matcher(), line, HitList());
+    const bool lineBreak = GetRowAttribute(LastRowOfLine(Row)) != engine::raEof;
+    return CollectHits(Matcher(), LineOfRow(Row, FLineBuffer, lineBreak ? "\r\n" : ""), HitList());
 }
 
 bool TKestoEditorAWK::IsSingleLinePattern(std::string_view Pattern) {

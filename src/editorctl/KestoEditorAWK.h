@@ -35,6 +35,9 @@ protected:
     int FoundHitLimit() const override { return kMaxFoundHitLength; }
     // Escapes are expanded for regular expressions only.
     std::string PrepareReplacement(std::string_view Text) override;
+
+private:
+    std::string FLineBuffer;  // kept, so collecting the hits of a row allocates nothing
 };
 
 }  // namespace tev::editorctl

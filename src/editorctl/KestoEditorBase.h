@@ -232,6 +232,9 @@ public:
     const std::u16string& SearchErrorText() const { return FSearchErrorText; }
     // The text of the whole logical line holding Row; empty outside the rows.
     std::string GetLineOfRow(int Row) const;
+    // The same without a copy where the line is one row; Buffer holds a joined line, and
+    // Extra is appended after it (the text then always goes through Buffer).
+    std::string_view LineOfRow(int Row, std::string& Buffer, std::string_view Extra = {}) const;
     int FirstRowOfLine(int Row) const;
     int LastRowOfLine(int Row) const;
 

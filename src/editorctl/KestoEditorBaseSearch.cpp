@@ -79,11 +79,19 @@ int TKestoEditorBase::LastRowOfLine(int Row) const {
 }
 
 std::string TKestoEditorBase::GetLineOfRow(int Row) const {
-    if (Row < 0 || Row >= RowCount()) return {};
-    const int last = LastRowOfLine(Row);
-    std::string line;
-    for (int r = FirstRowOfLine(Row); r <= last; ++r) line += ListString(r);
-    return line;
+    std::string buffer;
+    return std::string(LineOfRow(Row, buffer));
+}
+
+std::string_view TKestoEditorBase::LineOfRow(int Row, std::string& Buffer,
+                                             std::string_view Extra) const {
+    Buffer.clear();
+    if (Row < 0 || Row >= RowCount()) return Buffer;
+    const int first = FirstRowOfLine(Row), last = LastRowOfLine(Row);
+    if (first == last && Extra.empty()) return ListString(first);
+    for (int r = first; r <= last; ++r) Buffer += ListString(r);
+    Buffer += Extra;
+    return Buffer;
 }
 
 int TKestoEditorBase::LineByteOffset(int Row, int Col) const {
@@ -142,7 +150,8 @@ int TKestoEditorBase::CollectRowHits(int Row) {
         FHits.clear();
         return 0;
     }
-    return CollectHits(Matcher(), GetLineOfRow(Row), FHits);
+    std::string buffer;
+    return CollectHits(Matcher(), LineOfRow(Row, buffer), FHits);
 }
 
 int TKestoEditorBase::CollectHighlightHits(int) {

@@ -128,7 +128,8 @@ int TKestoEditorOnig::CollectRowHits(int Row) {
     std::vector<TSearchInfo>& hits = HitList();
     hits.clear();
     if (FindString().empty() || IsMultiLinePattern()) return 0;
-    CollectHits(Matcher(), GetLineOfRow(Row), hits);
+    std::string buffer;
+    CollectHits(Matcher(), LineOfRow(Row, buffer), hits);
     std::erase_if(hits, [&](const TSearchInfo& hit) {
         return !LinesHitInSearchArea(Row, static_cast<std::size_t>(hit.Start - 1),
                                      static_cast<std::size_t>(hit.Length));
@@ -146,7 +147,8 @@ int TKestoEditorOnig::CollectHighlightHits(int Row) {
             FHighlightReady = true;
             FHighlightMatcher->SetPattern(FHighlightPattern, ExOption(keWholeWord));
         }
-        return CollectHits(*FHighlightMatcher, GetLineOfRow(Row), hits);
+        std::string buffer;
+        return CollectHits(*FHighlightMatcher, LineOfRow(Row, buffer), hits);
     } catch (const ERegExpParser&) {
         hits.clear();
         return 0;
