@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/editor/EditorResources.h"
 #include "foundation/CharCode.h"
 #include "platform/ui/KeyboardState.h"
 #include "platform/ui/SystemMetrics.h"
@@ -92,12 +93,14 @@ void TEditor::Initialize() {
     FHScrollMaxAuto = true;
     FSkipEmptyRowIndent = true;
     FTabWidthSeen = FCaret->TabSpaceCount();
-    FWidthLimit = GetSystemMetrics(platform::SM_CXVIRTUALSCREEN);
+    FWidthLimit = VirtualScreenWidth();
 }
 
 TEditor::~TEditor() {
     FDestroying = true;
     SetFountain(nullptr);
+    SetImageDigits(nullptr);
+    SetImageMarks(nullptr);
     if (FSurface) {
         if (FCaretCreated) FSurface->Caret().Destroy();
         if (FSurface->EventSink() == this) FSurface->SetEventSink(nullptr);
@@ -210,7 +213,8 @@ void TEditor::SetSurface(IControlSurface* surface) {
 void TEditor::CreateHandle() {
     if (!HandleAllocated()) return;
     FSurface->SetCursor(platform::crIBeam);
-    FWidthLimit = GetSystemMetrics(platform::SM_CXVIRTUALSCREEN);
+    FSurface->SetBorder(FBorderStyle == bsSingle);
+    FWidthLimit = VirtualScreenWidth();
     // The scroll bars the window style carries.
     FSurface->ScrollBar(platform::sbHorizontal)
         .SetVisible(FScrollBars == ssHorizontal || FScrollBars == ssBoth);
@@ -251,8 +255,8 @@ int TEditor::ScreenHeight() const {
 // ---- properties
 
 void TEditor::SetBorderStyle(TBorderStyle Value) {
-    // The host draws no border of its own; the style is kept for the settings.
     FBorderStyle = Value;
+    if (HandleAllocated()) FSurface->SetBorder(Value == bsSingle);
 }
 
 void TEditor::SetColor(platform::TColor Value) {
@@ -558,7 +562,7 @@ void TEditor::Resize() {
 }
 
 void TEditor::DisplayChange() {
-    FWidthLimit = GetSystemMetrics(platform::SM_CXVIRTUALSCREEN);
+    FWidthLimit = VirtualScreenWidth();
     if (HandleAllocated()) FSurface->InvalidateAll();
 }
 

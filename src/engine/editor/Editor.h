@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/document/DisplayAttributes.h"
 #include "engine/document/EditorScreenStrings.h"
@@ -24,6 +25,7 @@
 #include "engine/document/FountainInterface.h"
 #include "engine/document/RowListView.h"
 #include "engine/editor/EditorScreen.h"
+#include "engine/editor/GutterPainter.h"
 #include "engine/editor/RowPainter.h"
 #include "engine/settings/EditorProp.h"
 #include "engine/settings/EditorProperties.h"
@@ -32,6 +34,7 @@
 #include "platform/core/Graphics.h"
 #include "platform/core/PropertyTable.h"
 #include "platform/ui/ControlSurface.h"
+#include "platform/ui/ImageList.h"
 
 namespace tev::engine {
 
@@ -597,38 +600,56 @@ public:
         return (FLeftbar->Visible() && FLeftbar->ShowNumber()) || FOwnNumbering;
     }
     bool LineNumberMode() const override { return FLeftbar->ShowNumberMode() == nmLine; }
-    // Sizes of the gutter strips. The base keeps no gutter images, so the image hooks
-    // do nothing.
+    // Sizes of the gutter strips.
     virtual void UpdateImagebarWidth();
     // True when the digits needed for the line numbers changed.
     virtual bool UpdateLeftbarColumn();
     virtual void UpdateLeftbarWidth();
     virtual void UpdateRulerHeight();
-    virtual void UpdateRuler() { UpdateRulerHeight(); }
-    virtual void CreateBitmaps() {}
-    virtual void FreeBitmaps() {}
-    virtual void PaintRulerBitmap() {}
-    virtual void DrawRulerMark(int ACol) {}
-    virtual void EraseRulerMark(int ACol) {}
-    virtual void CreateLeftbarEdge() {}
-    virtual void UpdateCornerBitmap() {}
-    virtual void SizeRulerBitmaps() {}
+    // The gutter images, built with the window and rebuilt when grid or colours change.
+    virtual void UpdateRuler();
+    virtual void CreateBitmaps();
+    virtual void FreeBitmaps();
+    virtual void PaintRulerBitmap();
+    // The ruler's mark cell at a caret column, drawn and erased.
+    virtual void DrawRulerMark(int ACol);
+    virtual void EraseRulerMark(int ACol);
+    virtual void CreateLeftbarEdge();
+    virtual void UpdateCornerBitmap();
+    virtual void SizeRulerBitmaps();
+    // The digit glyphs are the engine's own (EditorResources.h); nothing to build.
     virtual void CreateRulerDigits() {}
-    virtual void ColorRulerDigits() {}
-    virtual void CreateRulerEdge() {}
-    virtual void DrawRulerGauge() {}
-    virtual int RulerBitmapWidth() { return 0; }
+    virtual void ColorRulerDigits();
+    virtual void CreateRulerEdge();
+    virtual void DrawRulerGauge();
+    virtual int RulerBitmapWidth();
     void InvalidateLeftbar(int FromRow, int ToRow) override;
-    // Fill the gutter strips with their background colours.
+    // The gutter painter's strips for rows FromRow..ToRow of the window.
     virtual void PaintLeftbar(int FromRow, int ToRow);
-    virtual void RepaintLeftbar(int FromRow, int ToRow) { PaintLeftbar(FromRow, ToRow); }
+    virtual void RepaintLeftbar(int FromRow, int ToRow);
     virtual void PaintRuler();
     virtual void PaintImagebar(int FromRow, int ToRow);
+    void PaintCorner();
     virtual void ScrollLeftbarResize(int OldWidth, int NewWidth) { Refresh(); }
-    // Row marks: the base keeps none.
-    virtual void PutRowMark(int ARow, int Mark) {}
-    virtual void DeleteRowMark(int ARow, int Mark) {}
-    virtual void GotoRowMark(int Mark) {}
+    // The numbers the line-number bar shows for rows FromRow..ToRow (-1: blank).
+    std::vector<int> LeftbarNumbers(int FromRow, int ToRow) const;
+    // The grid, gutter settings and colours the gutter painter draws with.
+    TGutterStyle GutterStyle() const;
+    // The images of bookmark i and of mark bit b (image b - 10); the engine's own for an
+    // index a list does not hold. The lists are not owned; one going away is dropped.
+    platform::TImageList* ImageDigits() const { return FImageDigits; }
+    void SetImageDigits(platform::TImageList* Value);
+    platform::TImageList* ImageMarks() const { return FImageMarks; }
+    void SetImageMarks(platform::TImageList* Value);
+    // Row marks: bits 0-9 the numbered bookmarks (each on one row at most), 10-15 six
+    // further marks. Rows outside the list have none.
+    std::uint16_t GetRowMarks(int ARow) const;
+    void SetRowMarks(int ARow, std::uint16_t Bits);
+    virtual void PutRowMark(int ARow, int Mark);
+    virtual void DeleteRowMark(int ARow, int Mark);
+    // The caret goes to the first row carrying the mark, scrolled to the middle when it
+    // lies outside the window.
+    virtual void GotoRowMark(int Mark);
 
     // ======== clipboard ========
     // The base control has no clipboard commands.
@@ -742,6 +763,13 @@ private:
     void WithPainter(TPaint Paint);
     // Paints now unless redraw is off.
     void UpdateWindow();
+    // Gutters: the painter or the images with the current style, when the window exists.
+    template <class TPaint>
+    void WithGutterPainter(TPaint Paint);
+    template <class TBuild>
+    void WithGutterImages(TBuild Build);
+    bool RulerColumnShown(int ACol) const;
+    void SetImageList(platform::TImageList*& Field, platform::TImageList* Value);
 
     IControlSurface* FSurface = nullptr;
     ICanvas* FPaintCanvas = nullptr;
@@ -761,7 +789,10 @@ private:
     std::unique_ptr<TEditorRuler> FRuler;
     std::unique_ptr<TEditorSpeed> FSpeed;
     std::unique_ptr<TEditorPopupMenu> FPopupMenu;
+    std::unique_ptr<TGutterImages> FGutterImages;
     TFountainBase* FFountain = nullptr;
+    platform::TImageList* FImageDigits = nullptr;
+    platform::TImageList* FImageMarks = nullptr;
     TDelimiterSet FDelimiters;
 
     // Properties.

@@ -40,6 +40,9 @@ public:
     void SetCursor(TCursor cursor) override;
     TPoint CursorPos() const override;
     void SetCompositionWindow(TPoint pos, const TFont& font) override;
+    // A sunken frame two pixels wide around the client area and the scroll bars.
+    void SetBorder(bool visible) override;
+    bool Border() const { return border_ > 0; }
     IControlEvents* EventSink() const override { return sink_; }
     void SetEventSink(IControlEvents* sink) override { sink_ = sink; }
 
@@ -71,7 +74,12 @@ private:
     friend class TCaret;
     friend class THostScrollBar;
 
+    static constexpr int kBorderWidth = 2;
+    // The client area in client coordinates; the widget places it at Origin().
     QRect ClientRect() const;
+    QPoint Origin() const { return {border_, border_}; }
+    void UpdateClient(const QRect& rect);
+    void UpdateClient(const QRegion& region);
     void Relayout();
     void PaintPending();
     void ScrollAction(TScrollBarKind kind, int action);
@@ -83,6 +91,7 @@ private:
     QRect PreeditRect() const;
 
     IControlEvents* sink_ = nullptr;
+    int border_ = 0;
     QImage image_;
     QRegion pending_;
     TQtCanvas canvas_;

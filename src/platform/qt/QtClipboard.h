@@ -12,10 +12,16 @@ namespace tev::platform {
 
 QString ClipboardMimeType(std::string_view format);
 
+// The desktop's text as the engine reads it: Shift-JIS with CR LF line breaks, ending at a
+// zero character; `unmappable` counts the characters without a Shift-JIS form. And back.
+std::string DesktopTextToSjis(const QString& text, std::size_t* unmappable = nullptr);
+QString SjisToDesktopText(std::string_view sjis);
+
 class TQtClipboard : public IClipboard {
 public:
     bool HasFormat(std::string_view format) const override;
-    std::optional<std::string> Data(std::string_view format) const override;
+    std::optional<std::string> Data(std::string_view format,
+                                    std::size_t* unmappable = nullptr) const override;
     void SetData(const std::vector<TClipboardItem>& items) override;
 };
 

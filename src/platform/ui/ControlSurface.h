@@ -81,6 +81,9 @@ public:
     // The mouse pointer in client pixels.
     virtual TPoint CursorPos() const = 0;
 
+    // A frame around the control (its single border style); the client area lies inside.
+    virtual void SetBorder(bool visible) {}
+
     // Where the input method shows the composition being typed (and places its candidate
     // list), and in which font.
     virtual void SetCompositionWindow(TPoint pos, const TFont& font) = 0;

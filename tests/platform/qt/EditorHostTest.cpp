@@ -179,4 +179,32 @@ TEST_F(EditorHostTest, RowsLieOnTheCellGridWithAProportionalFont) {
         << "past the text of row 1";
 }
 
+// The gutters in the window: line numbers, a bookmark image and the ruler's numbers all
+// leave ink in their strips, and the single border frames the client area.
+TEST_F(EditorHostTest, TheGuttersAndTheBorderAreDrawnInTheWindow) {
+    editor->Leftbar().SetVisible(true);
+    editor->Ruler().SetVisible(true);
+    editor->Lines().SetTextStr("one\r\ntwo\r\nthree");
+    editor->PutRowMark(1, 4);
+    const platform::TSize before = host->ClientSize();
+    editor->SetBorderStyle(engine::bsSingle);
+    EXPECT_EQ(host->ClientSize().Width, before.Width - 4);
+    EXPECT_EQ(host->ClientSize().Height, before.Height - 4);
+
+    const QImage image = Painted();
+    image.save(QString::fromStdString(OutputFile("engine-editor-gutters.png").string()));
+    const int top = editor->GetTopMargin(), rh = editor->RowHeight();
+    const int bar = editor->ImagebarWidth();
+    EXPECT_TRUE(InkIn(image, bar, bar + editor->LeftbarWidth() - 2, top, top + rh))
+        << "the number of row 0";
+    EXPECT_TRUE(InkIn(image, 0, bar, top + rh, top + 2 * rh)) << "the bookmark of row 1";
+    EXPECT_FALSE(InkIn(image, 0, bar, top + 2 * rh, top + 3 * rh)) << "no mark on row 2";
+    EXPECT_TRUE(InkIn(image, editor->GetTextLeft(), editor->GetTextLeft() + 6, 0,
+                      editor->RulerHeight() - 2))
+        << "the ruler's 0";
+
+    const QImage window = host->grab().toImage();
+    EXPECT_NE(window.pixelColor(0, 0), window.pixelColor(2, 2)) << "the frame";
+}
+
 }  // namespace
