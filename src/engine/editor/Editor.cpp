@@ -524,38 +524,6 @@ bool TEditor::TokenFromPosEx(TPoint, bool, std::string& Token, bool, TFountainTo
 
 // ---- the window's events
 
-void TEditor::MouseDown(const platform::TMouseEvent&) {
-    // Any click takes the focus.
-    if (HandleAllocated() && !FSurface->HasFocus()) FSurface->SetFocus();
-}
-
-void TEditor::SetDragCopy(bool Copy) {
-    if (FDragState != 2 || !FCaret->AutoCursor() || !HandleAllocated()) return;
-    const TEditorCursors& cursors = FCaret->Cursors();
-    FSurface->SetCursor(Copy ? cursors.DragSelCopyCursor() : cursors.DragSelCursor());
-}
-
-void TEditor::CancelSelDrag() {
-    FDragState = 0;
-    if (FCaret->AutoCursor() && HandleAllocated())
-        FSurface->SetCursor(FCaret->Cursors().DefaultCursor());
-    CleanSelection();
-}
-
-void TEditor::FocusIn() {
-    CreateEditorCaret();
-    SetCaretPosition();
-    ShowEditorCaret();
-    if (OnEnter) OnEnter(this);
-}
-
-void TEditor::FocusOut() {
-    HideEditorCaret();
-    if (FSurface && FCaretCreated) FSurface->Caret().Destroy();
-    FCaretCreated = false;
-    if (OnExit) OnExit(this);
-}
-
 void TEditor::Resize() {
     Resized();
     if (OnResize) OnResize(this);

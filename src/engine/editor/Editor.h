@@ -33,6 +33,7 @@
 #include "engine/settings/NotifyPersistent.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/PropertyTable.h"
+#include "platform/core/TickCount.h"
 #include "platform/ui/ControlSurface.h"
 #include "platform/ui/ImageList.h"
 
@@ -93,6 +94,8 @@ using TSelectionChangeEvent = std::function<void(platform::TPersistent* Sender, 
 using TRowChangeEvent = std::function<void(platform::TPersistent* Sender, int OldRow, int NewRow)>;
 using TEditorKeyEvent =
     std::function<void(platform::TPersistent* Sender, std::uint16_t& Key, TShiftState Shift)>;
+using TEditorMouseEvent = std::function<void(
+    platform::TPersistent* Sender, platform::TMouseButton Button, TShiftState Shift, int X, int Y)>;
 // Key: a single byte, or a double-byte character with its lead byte in the high byte.
 using TEditorKeyPressEvent = std::function<void(platform::TPersistent* Sender, std::uint16_t& Key)>;
 
@@ -140,6 +143,9 @@ public:
     void KeyUp(const platform::TKeyEvent& e) override;
     void Char(const platform::TCharEvent& e) override;
     void MouseDown(const platform::TMouseEvent& e) override;
+    void MouseDoubleClick(const platform::TMouseEvent& e) override;
+    void MouseUp(const platform::TMouseEvent& e) override;
+    void MouseMove(const platform::TMouseEvent& e) override;
     void FocusIn() override;
     void FocusOut() override;
     void Resize() override;
@@ -538,10 +544,36 @@ public:
     virtual bool ImeReadingAvailable() const { return false; }
 
     // ======== mouse ========
-    // True claims the button message; the base claims none.
+    // The areas under the pointer, each with its cursor (Caret.Cursors) while
+    // Caret.AutoCursor is on.
+    enum TCursorArea : std::uint8_t {
+        caText,
+        caLeftMargin,
+        caTopMargin,
+        caInSelection,
+        caDragMove,
+        caDragCopy
+    };
+    // True claims the button message; the base claims none. A claimed button-up goes to
+    // DoHookLButtonUp.
     virtual bool HookLButtonDown(const platform::TMouseEvent& e) { return false; }
     virtual bool HookLButtonUp(const platform::TMouseEvent& e) { return false; }
     virtual void DoHookLButtonUp(const platform::TMouseEvent& e) {}
+    // With the focus guard on, the click that gives the control the focus (a click within
+    // 100 ms of getting it) leaves the caret where it was.
+    bool IgnoreFocusClick() const { return FIgnoreFocusClick; }
+    void SetIgnoreFocusClick(bool Value);
+    // The clock of the focus guard (milliseconds); the steady clock when none is set.
+    void SetTickClock(platform::TTickClock Clock) { FTickClock = std::move(Clock); }
+    // 0 none, 1 a drag pending (the button went down in a movable selection), 2 dragging.
+    int DragState() const { return FDragState; }
+    TCursorArea CursorState() const { return FCursorState; }
+    void SetCursorState(TCursorArea Area);
+    void BeginDragPending() { FDragState = 1; }
+    void StartSelDrag();
+    // The drop: the selection moved, or copied with Ctrl, to the caret; only removed when
+    // the pointer left the window or the caret stands in the selection.
+    void EndSelDrag();
     // The token under a point: none is found without a fountain's tokens.
     virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
                                 TFountainTokenKind& Kind);
@@ -549,6 +581,11 @@ public:
     // A selection drag: Ctrl switches it between copying and moving, Escape cancels it.
     virtual void SetDragCopy(bool Copy);
     virtual void CancelSelDrag();
+    // Mouse events of the window, fired after the editor handled them.
+    TEditorMouseEvent OnMouseDown;
+    TEditorMouseEvent OnMouseMove;
+    TEditorMouseEvent OnMouseUp;
+    TNotifyEvent OnDblClick;
 
     // ======== painting ========
     // Rows are painted by the row painter on the cell grid in the fountain's colours; these
@@ -685,6 +722,10 @@ protected:
     void ColorChanged();
     bool LeftbarShown() const { return FLeftbar->Visible() || FOwnNumbering; }
 
+    // Set by descendants after selecting a word with a double click: while the pointer
+    // stays inside that selection, moving it with the button held changes nothing.
+    void SetWordHold(bool Value) { FWordHold = Value; }
+
     // Search shows its match through the selection: while hit-selecting, finishing a
     // selection shows a hit; HitLength is what was found.
     void SetHitSelecting(bool Value) { FHitSelecting = Value; }
@@ -763,6 +804,11 @@ private:
     void WithPainter(TPaint Paint);
     // Paints now unless redraw is off.
     void UpdateWindow();
+    // Mouse helpers: the left button's press (also of a double click), the control taking
+    // the focus as any click gives it, and the row under a pointer above the text.
+    void LButtonDown(const platform::TMouseEvent& e);
+    void TakeFocus();
+    int RowUnder(int Y, int ARow) const;
     // Gutters: the painter or the images with the current style, when the window exists.
     template <class TPaint>
     void WithGutterPainter(TPaint Paint);
@@ -851,6 +897,18 @@ private:
     int FHorzOffset = 0;
     int FWidthLimit = 0;
     bool FPerTokenMode = false;
+
+    // Mouse.
+    bool FLButtonDown = false;  // pressed on the control and not yet released
+    TPoint FDownPoint;
+    TPoint FMousePoint;
+    TCursorArea FCursorState = caText;
+    bool FWordHold = false;
+    bool FIgnoreFocusClick = false;
+    bool FFocusGuardArmed = false;
+    bool FFocusJustGained = false;
+    std::uint64_t FFocusTime = 0;
+    platform::TTickClock FTickClock;
 
     // Selection.
     TSelectionState FSelectionState = selNone;
