@@ -34,8 +34,9 @@ void TEditorPopupMenu::RedoClick(int) {
     FEditor->Redo();
 }
 
-// Cutting comes with the clipboard: deleting text that was not copied would lose it.
-void TEditorPopupMenu::CutClick(int) {}
+void TEditorPopupMenu::CutClick(int) {
+    FEditor->CutToClipboard();
+}
 
 void TEditorPopupMenu::CopyClick(int) {
     FEditor->CopyToClipboard();
@@ -45,7 +46,9 @@ void TEditorPopupMenu::PasteClick(int) {
     FEditor->PasteFromClipboard();
 }
 
-void TEditorPopupMenu::BoxPasteClick(int) {}
+void TEditorPopupMenu::BoxPasteClick(int) {
+    if (FEditor->Surface()) FEditor->PasteBoxText(FEditor->Surface()->Clipboard().Text());
+}
 
 void TEditorPopupMenu::DeleteClick(int) {
     FEditor->DeleteSelection();

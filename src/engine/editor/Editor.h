@@ -689,9 +689,22 @@ public:
     virtual void GotoRowMark(int Mark);
 
     // ======== clipboard ========
-    // The base control has no clipboard commands.
-    virtual void CopyToClipboard() {}
-    virtual void PasteFromClipboard() {}
+    // The window's clipboard as Shift-JIS text. A box goes there as its rows, each ending
+    // with CR LF, together with the box marker format; text carrying a box marker (its own
+    // or another editor's column marker) is pasted as a box. Nothing without a window.
+    // Copy and cut take a selection only, not a search hit.
+    virtual void CopyToClipboard();
+    void DoCopyToClipboard() { CopyToClipboard(); }
+    void CutToClipboard();
+    virtual void PasteFromClipboard();
+    void DoPasteFromClipboard() { PasteFromClipboard(); }
+    // Each line of Text into a row of its own at the caret's column, or at the
+    // selection's first column over the rows it leaves: short rows padded with spaces,
+    // rows added past the end; every pasted row ends with a line break. One undo step.
+    void PasteBoxText(std::string_view Text);
+    // How many characters of the last paste had no Shift-JIS form (they went in as "?"),
+    // so that the window can warn.
+    std::size_t LastPasteUnmappable() const { return FPasteUnmappable; }
 
     // ======== search ========
     // The base finds nothing; Options is the set of plain-search options.
@@ -897,6 +910,8 @@ private:
     int FHorzOffset = 0;
     int FWidthLimit = 0;
     bool FPerTokenMode = false;
+
+    std::size_t FPasteUnmappable = 0;
 
     // Mouse.
     bool FLButtonDown = false;  // pressed on the control and not yet released

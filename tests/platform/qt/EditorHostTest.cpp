@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -205,6 +206,34 @@ TEST_F(EditorHostTest, TheGuttersAndTheBorderAreDrawnInTheWindow) {
 
     const QImage window = host->grab().toImage();
     EXPECT_NE(window.pixelColor(0, 0), window.pixelColor(2, 2)) << "the frame";
+}
+
+// A box copied to the desktop's clipboard comes back as a box, in another editor too;
+// characters without a Shift-JIS form are counted as they are pasted.
+TEST_F(EditorHostTest, ABoxRoundTripsThroughTheDesktopClipboard) {
+    editor->Lines().SetTextStr(Sjis(u"abcあいう\r\ndefかきく\r\n"));
+    editor->SetSelectionMode(true);
+    editor->SetRowCol(0, 1);
+    editor->StartSelection();
+    editor->SetRowCol(1, 5);
+    editor->ExtendSelection();
+    editor->CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"bcあ\nefか\n"));
+
+    platform::TControlHost otherHost;
+    auto other = TEditor::Create();
+    other->SetSurface(&otherHost);
+    other->Lines().SetTextStr("12\r\n34\r\n");
+    other->SetRowCol(0, 1);
+    other->PasteFromClipboard();
+    EXPECT_EQ(other->Lines().GetTextStr(), Sjis(u"1bcあ2\r\n3efか4\r\n"));
+    EXPECT_EQ(other->LastPasteUnmappable(), 0u);
+
+    QApplication::clipboard()->setText(QString::fromUtf16(u"x\U0001F600y"));
+    other->PasteFromClipboard();
+    EXPECT_EQ(other->LastPasteUnmappable(), 1u);
+    EXPECT_NE(other->Lines().GetTextStr().find("x?y"), std::string::npos);
+    other.reset();
 }
 
 }  // namespace
