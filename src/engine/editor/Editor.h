@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -706,6 +707,37 @@ public:
     // so that the window can warn.
     std::size_t LastPasteUnmappable() const { return FPasteUnmappable; }
 
+    // ======== EDIT-control messages ========
+    // Offsets count bytes of the text with every line break as 2 (the last row counts one
+    // more where a loop over rows needs it); a "line" is a row. Values packed into one
+    // result keep their low 16 bits.
+    // Answers a message of EditMessages.h as an edit control would; pointers travel in
+    // WParam and LParam. Unknown messages give 0.
+    std::intptr_t Perform(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam);
+    // Start and end of the selection (or the caret twice); the result packs both.
+    std::int32_t EmGetSel(std::int32_t* Start, std::int32_t* End) const;
+    // (0, -1) selects all, a Start of -1 removes the selection.
+    void EmSetSel(int Start, int End);
+    // Scrolls a caret outside the window to a third of it.
+    void EmScrollCaret();
+    // The offset of a row's first byte (-1: the caret row); -1 past the rows.
+    int EmLineIndex(int ARow) const;
+    // The length of the row holding an offset; -1: the caret row, or with a selection its
+    // unselected bytes on its rows.
+    int EmLineLength(int Offset) const;
+    // The row holding an offset (-1: the selection's or the caret's); the row count past
+    // the text.
+    int EmLineFromChar(int Offset) const;
+    // The client point of the character at an offset.
+    TPoint EmPosFromChar(int Offset) const;
+    // The row and offset of the character under a client point; False outside the window.
+    bool EmCharFromPos(TPoint Pos, int& ARow, int& Offset) const;
+    // Up to Size bytes of a row, without a terminating zero; the count copied.
+    int EmGetLine(int ARow, char* Buffer, int Size) const;
+    // The whole text into Buffer: at most Size - 1 bytes and a zero; the count copied, 0 for
+    // a Size of 0.
+    int GetTextBuf(char* Buffer, int Size) const;
+
     // ======== search ========
     // The base finds nothing; Options is the set of plain-search options.
     virtual bool Search(std::string_view Pattern, std::uint8_t Options) { return false; }
@@ -822,6 +854,8 @@ private:
     void LButtonDown(const platform::TMouseEvent& e);
     void TakeFocus();
     int RowUnder(int Y, int ARow) const;
+    // The row holding text offset Offset and the byte index in it.
+    void RowOfOffset(int Offset, int& ARow, int& Index) const;
     // Gutters: the painter or the images with the current style, when the window exists.
     template <class TPaint>
     void WithGutterPainter(TPaint Paint);
