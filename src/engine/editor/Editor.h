@@ -28,6 +28,7 @@
 #include "engine/editor/EditorScreen.h"
 #include "engine/editor/GutterPainter.h"
 #include "engine/editor/RowPainter.h"
+#include "engine/editor/TextSearch.h"
 #include "engine/settings/EditorProp.h"
 #include "engine/settings/EditorProperties.h"
 #include "engine/settings/EditorViewInfo.h"
@@ -739,11 +740,20 @@ public:
     int GetTextBuf(char* Buffer, int Size) const;
 
     // ======== search ========
-    // The base finds nothing; Options is the set of plain-search options.
-    virtual bool Search(std::string_view Pattern, std::uint8_t Options) { return false; }
+    // Finds Pattern forward from the end of the selection or hit (sfrDown), or backward
+    // from its start, and shows the match as a hit scrolled into view. The text is
+    // searched in chunks of about 8 KB of whole rows with one row of overlap, never
+    // joined whole. False, with caret and selection unchanged, when nothing matches.
+    virtual bool Search(std::string_view Pattern, TSearchOptions Options);
+    // Shows a hit of Length bytes from the caret by HitStyle: a selection, an area in the
+    // hit colours, or a block caret over the match.
+    virtual void HitSelect(int Length);
+    // A shown hit becomes a selection (with a block-caret hit, the caret goes to its end).
+    virtual void ConfirmHit();
     // Whether showing the found-text marks so would change them: the base shows none.
     virtual bool FindMarkChanging(bool Visible) { return false; }
     virtual void SetFindMarkVisible(bool Visible) {}
+    void HideFindMarks() { SetFindMarkVisible(false); }
 
 protected:
     // The construction steps after the object exists: the factories run here.
@@ -854,6 +864,11 @@ private:
     void LButtonDown(const platform::TMouseEvent& e);
     void TakeFocus();
     int RowUnder(int Y, int ARow) const;
+    // A chunk of the rows First..Last for the search, with the character on either side
+    // that belongs to the same logical line; Lead is the bytes before row First's text.
+    std::string SearchChunk(int First, int Last, int& Lead) const;
+    // Puts the caret Offset bytes after the start of row First and shows the hit.
+    void ShowSearchHit(int First, int Offset, int Length);
     // The row holding text offset Offset and the byte index in it.
     void RowOfOffset(int Offset, int& ARow, int& Index) const;
     // Gutters: the painter or the images with the current style, when the window exists.

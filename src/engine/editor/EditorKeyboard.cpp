@@ -33,7 +33,7 @@ void TEditor::KeyDown(const platform::TKeyEvent& e) {
             return;
         }
         if (FindMarkChanging(false)) {
-            SetFindMarkVisible(false);
+            HideFindMarks();
             return;
         }
     }
