@@ -541,9 +541,18 @@ public:
     virtual void KeyRepeatEnded() {}
     // Moves the input method's composition window to the caret.
     void UpdateImeWindow();
+    // The input method: a finished composition is typed text, one undo step (no character
+    // events follow it); the composition being typed is the window's to draw and never
+    // enters the document. While its candidate list is open the caret is hidden, until the
+    // list closes or the focus goes.
+    void ImeComposition(const platform::TImeComposition& e) override;
+    void ImeNotify(int Command) override;
+    platform::TImeSurroundingText ImeSurroundingText() const override;
+    // The reading of the last result, when the input method gave one.
+    const std::string& ImeReading() const { return FImeReading; }
     virtual void DoImeChange() {}
     virtual void ImeReconvert() {}
-    virtual bool ImeReadingAvailable() const { return false; }
+    virtual bool ImeReadingAvailable() const { return FImeReadingAvailable; }
 
     // ======== mouse ========
     // The areas under the pointer, each with its cursor (Caret.Cursors) while
@@ -790,8 +799,6 @@ protected:
     bool FComponentLoading = false;
     bool FOverwrite = false;
     int FDragState = 0;
-    // Character bytes still to come that echo an input-method result already inserted.
-    int FImeSkipCount = 0;
 
 private:
     // Keeps the editor hearing a fountain's changes and its destruction.
@@ -937,6 +944,9 @@ private:
     bool FCaretCreated = false;
     bool FKeyRepeating = false;
     bool FImePending = false;
+    bool FImeCaretHidden = false;  // hidden for the candidate list
+    std::string FImeReading;
+    bool FImeReadingAvailable = false;
     bool FBatch = false;
     bool FWrapEndFlag = false;
     int FUnderlineHideCount = 0;

@@ -51,6 +51,11 @@ void TEditor::FocusIn() {
 }
 
 void TEditor::FocusOut() {
+    // A candidate list open at the focus's going leaves no hidden caret behind.
+    if (FImeCaretHidden) {
+        FImeCaretHidden = false;
+        EndCaretHide();
+    }
     HideEditorCaret();
     if (FSurface && FCaretCreated) FSurface->Caret().Destroy();
     FCaretCreated = false;

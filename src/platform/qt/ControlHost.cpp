@@ -529,6 +529,7 @@ void TControlHost::keyReleaseEvent(QKeyEvent* e) {
 
 void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
     const QRect oldPreedit = preedit_.isEmpty() ? QRect() : PreeditRect();
+    const bool wasComposing = !preedit_.isEmpty();
     preedit_ = e->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& a : e->attributes())
@@ -536,14 +537,20 @@ void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
             preeditCursor_ = std::clamp(a.start, 0, int(preedit_.size()));
     UpdateClient(oldPreedit | (preedit_.isEmpty() ? QRect() : PreeditRect()) | CaretRect());
 
+    // The composition being typed stands for the candidate list: the control keeps its
+    // caret out of the way meanwhile.
+    if (!wasComposing && !preedit_.isEmpty())
+        Deliver(sink_, [](IControlEvents& s) { s.ImeNotify(IMN_OPENCANDIDATE); });
     TImeComposition ime;
     ime.Preedit = preedit_.toStdU16String();
     ime.PreeditCursor = preeditCursor_;
     const QString commit = e->commitString();
     ime.HasResult = !commit.isEmpty();
     if (ime.HasResult) ime.Result = Utf16ToCp932(commit.toStdU16String());
+    // The result is typed once, here; Qt sends no characters after it.
     Deliver(sink_, [&](IControlEvents& s) { s.ImeComposition(ime); });
-    if (ime.HasResult) SendChars(CharCodesOf(commit), MakeKeyData(0, false, false, false, false));
+    if (wasComposing && preedit_.isEmpty())
+        Deliver(sink_, [](IControlEvents& s) { s.ImeNotify(IMN_CLOSECANDIDATE); });
     e->accept();
 }
 
@@ -556,12 +563,17 @@ QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
                          QSize(1, QFontMetrics(compositionFont_).height()));
         case Qt::ImFont:
             return compositionFont_;
+        case Qt::ImSurroundingText:
         case Qt::ImCursorPosition:
         case Qt::ImAnchorPosition:
-            return 0;
-        case Qt::ImSurroundingText:
-        case Qt::ImCurrentSelection:
-            return QString();
+        case Qt::ImCurrentSelection: {
+            const TImeSurroundingText around =
+                sink_ ? sink_->ImeSurroundingText() : TImeSurroundingText{};
+            if (query == Qt::ImSurroundingText) return QString::fromStdU16String(around.Text);
+            if (query == Qt::ImCursorPosition) return around.CursorPos;
+            if (query == Qt::ImAnchorPosition) return around.AnchorPos;
+            return QString::fromStdU16String(around.Selection);
+        }
         default:
             return QWidget::inputMethodQuery(query);
     }
@@ -572,7 +584,10 @@ void TControlHost::SetCompositionWindow(TPoint pos, const TFont& font) {
     compositionPos_ = QPoint(pos.X, pos.Y);
     compositionFont_ = ToQFont(font);
     if (!preedit_.isEmpty()) UpdateClient(old | PreeditRect());
-    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImFont);
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImFont |
+                                               Qt::ImSurroundingText | Qt::ImCursorPosition |
+                                               Qt::ImAnchorPosition | Qt::ImCurrentSelection);
 }
 
 // ---- mouse

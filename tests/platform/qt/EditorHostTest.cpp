@@ -236,4 +236,33 @@ TEST_F(EditorHostTest, ABoxRoundTripsThroughTheDesktopClipboard) {
     other.reset();
 }
 
+// The input method in the window: a committed result is one undo step and a key typed
+// right after it reaches the text; the composition being typed is drawn by the window
+// but stays out of the text and the undo list; queries are answered from the text.
+TEST_F(EditorHostTest, TheInputMethodCommitsOnceAndItsPreeditStaysOutOfTheText) {
+    host->setFocus();
+    editor->Lines().SetTextStr("xy");
+    editor->SetRowCol(0, 1);
+    QInputMethodEvent composing(QString::fromUtf16(u"あいう"), {});
+    QApplication::sendEvent(host.get(), &composing);
+    EXPECT_EQ(editor->Lines().GetTextStr(), "xy");
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), QString("xy"));
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"あいう"));
+    QApplication::sendEvent(host.get(), &commit);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(host.get(), &press);
+    EXPECT_EQ(editor->Lines().GetTextStr(), "x" + Sjis(u"あいう") + "ay");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
+    editor->Undo();
+    EXPECT_EQ(editor->Lines().GetTextStr(), "x" + Sjis(u"あいう") + "y");
+    editor->Undo();
+    EXPECT_EQ(editor->Lines().GetTextStr(), "xy");
+    EXPECT_FALSE(editor->CanUndo()) << "the commit was one step";
+    EXPECT_EQ(editor->CaretHideCount(), 0) << "the composition's end shows the caret again";
+}
+
 }  // namespace
