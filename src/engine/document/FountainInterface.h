@@ -102,4 +102,12 @@ public:
                                      TRowAttributeData& Data) = 0;
 };
 
+// The parser of word lookups, which knows only the colouring framework's default rules and
+// gives no colours. The colouring layer registers it; without one, lookups use the
+// editor's fountain.
+using TTokenParserFactory = std::function<std::unique_ptr<TFountainParserBase>()>;
+void SetTokenParserFactory(TTokenParserFactory Factory);
+// A new parser of the registered kind; nullptr without one.
+std::unique_ptr<TFountainParserBase> CreateTokenParser();
+
 }  // namespace tev::engine

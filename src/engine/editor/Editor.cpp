@@ -519,12 +519,6 @@ void TEditor::DoWordWrapChanged() {
     if (OnWordWrapChanged) OnWordWrapChanged(this);
 }
 
-bool TEditor::TokenFromPosEx(TPoint, bool, std::string& Token, bool, TFountainTokenKind& Kind) {
-    Token.clear();
-    Kind = 0;
-    return false;
-}
-
 // ---- the window's events
 
 void TEditor::Resize() {

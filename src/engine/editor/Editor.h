@@ -442,7 +442,7 @@ public:
     void SelectRows(int ARow);
     void SelectRowsTo(int ARow);
     virtual void SelectAll();
-    virtual void SelectWordFromCaret() {}
+    virtual void SelectWordFromCaret();
     // Text offsets: every line break counts 2 bytes, the last row without one counts 1
     // more.
     int GetSelStart() const;
@@ -585,10 +585,6 @@ public:
     // The drop: the selection moved, or copied with Ctrl, to the caret; only removed when
     // the pointer left the window or the caret stands in the selection.
     void EndSelDrag();
-    // The token under a point: none is found without a fountain's tokens.
-    virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
-                                TFountainTokenKind& Kind);
-    virtual void SelectTokenAt(TPoint Pos, bool UseFountain, bool WithBrackets) {}
     // A selection drag: Ctrl switches it between copying and moving, Escape cancels it.
     virtual void SetDragCopy(bool Copy);
     virtual void CancelSelDrag();
@@ -716,6 +712,32 @@ public:
     // How many characters of the last paste had no Shift-JIS form (they went in as "?"),
     // so that the window can warn.
     std::size_t LastPasteUnmappable() const { return FPasteUnmappable; }
+
+    // ======== tokens and words ========
+    // The token under a client point or at the caret, from a parse of its logical line alone:
+    // with the editor's fountain (tokens follow the colouring language), starting from the
+    // line's saved state when WithBrackets (so a comment begun on an earlier line counts) or
+    // from none; or, for words, with the token parser of the framework's default rules. A
+    // point off the text gives an empty token of kind 0. The caret variants use the caret's
+    // row and column, so they answer without the focus too.
+    virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
+                                TFountainTokenKind& Kind);
+    virtual void SelectTokenAt(TPoint Pos, bool UseFountain, bool WithBrackets);
+    // The same for byte Index of row ARow.
+    virtual bool TokenAtIndex(int ARow, int Index, bool UseFountain, bool WithBrackets,
+                              std::string& Token, TFountainTokenKind& Kind);
+    void SelectTokenAtIndex(int ARow, int Index, bool UseFountain, bool WithBrackets);
+    std::string TokenFromPos(TPoint Pos);
+    std::string TokenFromCaret();
+    std::string TokenFromPosInContext(TPoint Pos, TFountainTokenKind& Kind);
+    TFountainTokenKind TokenKindFromPos(TPoint Pos);
+    TFountainTokenKind TokenKindFromCaret();
+    TFountainTokenKind TokenKindFromPosInContext(TPoint Pos);
+    std::string WordFromPos(TPoint Pos);
+    std::string WordFromCaret();
+    void SelectTokenFromPos(TPoint Pos) { SelectTokenAt(Pos, true, false); }
+    void SelectTokenFromCaret();
+    void SelectWordFromPos(TPoint Pos) { SelectTokenAt(Pos, false, false); }
 
     // ======== EDIT-control messages ========
     // Offsets count bytes of the text with every line break as 2 (the last row counts one
@@ -876,6 +898,10 @@ private:
     std::string SearchChunk(int First, int Last, int& Lead) const;
     // Puts the caret Offset bytes after the start of row First and shows the hit.
     void ShowSearchHit(int First, int Offset, int Length);
+    // The token holding byte Index of row ARow: its text, kind and start in its logical
+    // line (whose first row is LineStart); False when none holds it.
+    bool FindToken(int ARow, int Index, bool UseFountain, bool WithBrackets, std::string& Token,
+                   TFountainTokenKind& Kind, int& LineStart, int& Start);
     // The row holding text offset Offset and the byte index in it.
     void RowOfOffset(int Offset, int& ARow, int& Index) const;
     // Gutters: the painter or the images with the current style, when the window exists.
