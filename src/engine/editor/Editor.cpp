@@ -100,13 +100,14 @@ void TEditor::Initialize() {
 }
 
 TEditor::~TEditor() {
+    FFreeNotifier.Notify();
     FDestroying = true;
     SetFountain(nullptr);
     SetImageDigits(nullptr);
     SetImageMarks(nullptr);
     if (FSurface) {
         if (FCaretCreated) FSurface->Caret().Destroy();
-        if (FSurface->EventSink() == this) FSurface->SetEventSink(nullptr);
+        FSurface->SetEventSink(nullptr);
         FSurface = nullptr;
     }
     FScreen.reset();
@@ -204,7 +205,7 @@ void TEditor::SetSurface(IControlSurface* surface) {
     if (surface == FSurface) return;
     if (FSurface) {
         if (FCaretCreated) FSurface->Caret().Destroy();
-        if (FSurface->EventSink() == this) FSurface->SetEventSink(nullptr);
+        FSurface->SetEventSink(nullptr);
     }
     FSurface = surface;
     FCaretCreated = FCaretShown = false;

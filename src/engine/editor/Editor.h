@@ -33,6 +33,7 @@
 #include "engine/settings/EditorProperties.h"
 #include "engine/settings/EditorViewInfo.h"
 #include "engine/settings/NotifyPersistent.h"
+#include "platform/core/FreeNotifier.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/PropertyTable.h"
 #include "platform/core/TickCount.h"
@@ -129,8 +130,9 @@ public:
 
     // ======== the window ========
     // Attaching a surface stands for creating the window: metrics, scroll bars and gutter
-    // images are computed then. nullptr detaches. The surface must outlive the attachment;
-    // a surface going away calls WindowDestroyed.
+    // images are computed then. nullptr detaches, and the surface's event receiver is
+    // cleared whoever it is (a keyboard recorder hooked in front of the editor included).
+    // The surface must outlive the attachment; a surface going away calls WindowDestroyed.
     void SetSurface(IControlSurface* surface);
     IControlSurface* Surface() const { return FSurface; }
     bool HandleAllocated() const { return FSurface && FSurface->HasWindow(); }
@@ -155,6 +157,12 @@ public:
     void VScroll(platform::TScrollCode code, int pos) override;
     void DisplayChange() override;
     void WindowDestroyed() override;
+
+    // Whoever keeps a pointer to the editor (a keyboard recorder) hears of its end first.
+    void AddFreeNotification(const void* Owner, std::function<void()> Handler) {
+        FFreeNotifier.Add(Owner, std::move(Handler));
+    }
+    void RemoveFreeNotification(const void* Owner) { FFreeNotifier.Remove(Owner); }
 
     // ======== published properties and events ========
     TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -914,6 +922,7 @@ private:
 
     IControlSurface* FSurface = nullptr;
     ICanvas* FPaintCanvas = nullptr;
+    platform::TFreeNotifier FFreeNotifier;
     TRowPainter* FRowPainter = nullptr;
     bool FDestroying = false;
 

@@ -8,8 +8,7 @@ TImageList::TImageList(int width, int height, TColor transparent)
     : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {}
 
 TImageList::~TImageList() {
-    auto handlers = std::move(freeNotifications_);
-    for (auto& [owner, handler] : handlers) handler();
+    freeNotifier_.Notify();
 }
 
 int TImageList::Add(const TBitmap& image) {
@@ -27,15 +26,6 @@ const TBitmap& TImageList::Image(int index) const {
 void TImageList::Draw(ICanvas& canvas, int x, int y, int index) const {
     if (index < 0 || index >= Count()) return;
     canvas.Draw(x, y, images_[static_cast<size_t>(index)], {0, 0, width_, height_}, transparent_);
-}
-
-void TImageList::AddFreeNotification(const void* owner, std::function<void()> handler) {
-    RemoveFreeNotification(owner);
-    freeNotifications_.emplace_back(owner, std::move(handler));
-}
-
-void TImageList::RemoveFreeNotification(const void* owner) {
-    std::erase_if(freeNotifications_, [owner](const auto& e) { return e.first == owner; });
 }
 
 }  // namespace tev::platform

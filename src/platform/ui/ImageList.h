@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/FreeNotifier.h"
 #include "platform/core/Graphics.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Canvas.h"
@@ -39,15 +40,17 @@ public:
     void Draw(ICanvas& canvas, int x, int y, int index) const;
 
     // Owner is called (once per owner) when the list is destroyed.
-    void AddFreeNotification(const void* owner, std::function<void()> handler);
-    void RemoveFreeNotification(const void* owner);
+    void AddFreeNotification(const void* owner, std::function<void()> handler) {
+        freeNotifier_.Add(owner, std::move(handler));
+    }
+    void RemoveFreeNotification(const void* owner) { freeNotifier_.Remove(owner); }
 
 private:
     int width_;
     int height_;
     TColor transparent_;
     std::vector<TBitmap> images_;
-    std::vector<std::pair<const void*, std::function<void()>>> freeNotifications_;
+    TFreeNotifier freeNotifier_;
 };
 
 }  // namespace tev::platform

@@ -12,6 +12,7 @@
 #include "QtTestApp.h"
 #include "colouring/EditorFountain.h"
 #include "engine/editor/Editor.h"
+#include "engine/editor/KeyMacro.h"
 #include "foundation/CharCode.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/ui/KeyboardState.h"
@@ -263,6 +264,25 @@ TEST_F(EditorHostTest, TheInputMethodCommitsOnceAndItsPreeditStaysOutOfTheText) 
     EXPECT_EQ(editor->Lines().GetTextStr(), "xy");
     EXPECT_FALSE(editor->CanUndo()) << "the commit was one step";
     EXPECT_EQ(editor->CaretHideCount(), 0) << "the composition's end shows the caret again";
+}
+
+// A letter typed in the window is recorded and played back through the window's event
+// path into the editor.
+TEST_F(EditorHostTest, ARecordedLetterIsPlayedBackInTheWindow) {
+    host->setFocus();
+    engine::TKeyMacro macro;
+    macro.SetControl(editor.get());
+    macro.StartRecord();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(host.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(host.get(), &release);
+    macro.EndRecord();
+    ASSERT_EQ(macro.Records().size(), 2u);
+    EXPECT_EQ(macro.Records()[1].CharCode, 'a');
+    macro.Play();
+    EXPECT_EQ(editor->Lines().GetTextStr(), "aa");
+    EXPECT_EQ(host->EventSink(), editor.get());
 }
 
 }  // namespace
