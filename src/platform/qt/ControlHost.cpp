@@ -1,6 +1,8 @@
 #include "platform/qt/ControlHost.h"
 
 #include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -14,6 +16,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/QtDragDrop.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/ui/KeyboardState.h"
@@ -684,6 +687,79 @@ void TControlHost::SetCursor(TCursor cursor) {
 TPoint TControlHost::CursorPos() const {
     const QPoint p = mapFromGlobal(QCursor::pos()) - Origin();
     return {p.x(), p.y()};
+}
+
+// ---- drag and drop
+
+namespace {
+
+// Runs a call into the drop target as Deliver runs the control's.
+template <typename F>
+void CallTarget(const std::shared_ptr<IDropTarget>& target, F&& call) {
+    if (!target) return;
+    try {
+        call(*target);
+    } catch (const std::exception& e) {
+        qWarning("drop target failed: %s", e.what());
+    }
+}
+
+}  // namespace
+
+void TControlHost::RegisterDragDrop(std::shared_ptr<IDropTarget> Target) {
+    dropTarget_ = std::move(Target);
+    setAcceptDrops(dropTarget_ != nullptr);
+}
+
+void TControlHost::dragEnterEvent(QDragEnterEvent* e) {
+    dragData_ = std::make_shared<TMimeDataObject>(*e->mimeData());
+    const QPoint p = e->position().toPoint() - Origin();
+    std::uint32_t effect = EffectsOf(e->possibleActions());
+    CallTarget(dropTarget_, [&](IDropTarget& t) {
+        t.DragEnter(dragData_, KeyStateOf(e->buttons(), e->modifiers()), {p.x(), p.y()}, effect);
+    });
+    if (effect == DROPEFFECT_NONE) return e->ignore();
+    e->setDropAction(ActionOf(effect));
+    e->accept();
+}
+
+void TControlHost::dragMoveEvent(QDragMoveEvent* e) {
+    const QPoint p = e->position().toPoint() - Origin();
+    std::uint32_t effect = EffectsOf(e->possibleActions());
+    CallTarget(dropTarget_, [&](IDropTarget& t) {
+        t.DragOver(KeyStateOf(e->buttons(), e->modifiers()), {p.x(), p.y()}, effect);
+    });
+    if (effect == DROPEFFECT_NONE) return e->ignore();
+    e->setDropAction(ActionOf(effect));
+    e->accept();
+}
+
+void TControlHost::dragLeaveEvent(QDragLeaveEvent*) {
+    CallTarget(dropTarget_, [](IDropTarget& t) { t.DragLeave(); });
+    dragData_.reset();
+}
+
+void TControlHost::dropEvent(QDropEvent* e) {
+    const QPoint p = e->position().toPoint() - Origin();
+    std::uint32_t effect = EffectsOf(e->possibleActions());
+    auto data = dragData_ ? dragData_ : std::make_shared<TMimeDataObject>(*e->mimeData());
+    dragData_.reset();
+    CallTarget(dropTarget_, [&](IDropTarget& t) {
+        t.Drop(data, KeyStateOf(e->buttons(), e->modifiers()), {p.x(), p.y()}, effect);
+    });
+    if (effect == DROPEFFECT_NONE) return e->ignore();
+    e->setDropAction(ActionOf(effect));
+    e->accept();
+}
+
+HRESULT TControlHost::DoDragDrop(std::shared_ptr<IDataObject> Data, std::shared_ptr<IDropSource>,
+                                 std::uint32_t OkEffects, std::uint32_t& Effect) {
+    Effect = DROPEFFECT_NONE;
+    if (!Data) return E_UNEXPECTED;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MimeDataFromDataObject(*Data));
+    Effect = EffectsOf(drag->exec(ActionsOf(OkEffects)));
+    return Effect == DROPEFFECT_NONE ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
 }
 
 // ---- focus
