@@ -210,11 +210,27 @@ void TEditor::SetCursorState(TCursorArea Area) {
     FCursorState = Area;
     if (!FCaret->AutoCursor() || !HandleAllocated()) return;
     const TEditorCursors& c = FCaret->Cursors();
-    static constexpr TCursor (TEditorCursors::*kCursors[])()
-        const = {&TEditorCursors::DefaultCursor,   &TEditorCursors::LeftMarginCursor,
-                 &TEditorCursors::TopMarginCursor, &TEditorCursors::InSelCursor,
-                 &TEditorCursors::DragSelCursor,   &TEditorCursors::DragSelCopyCursor};
-    FSurface->SetCursor((c.*kCursors[Area])());
+    TCursor cursor = c.DefaultCursor();
+    switch (Area) {
+        case caLeftMargin:
+            cursor = c.LeftMarginCursor();
+            break;
+        case caTopMargin:
+            cursor = c.TopMarginCursor();
+            break;
+        case caInSelection:
+            cursor = c.InSelCursor();
+            break;
+        case caDragMove:
+            cursor = c.DragSelCursor();
+            break;
+        case caDragCopy:
+            cursor = c.DragSelCopyCursor();
+            break;
+        case caText:
+            break;
+    }
+    FSurface->SetCursor(cursor);
 }
 
 void TEditor::StartSelDrag() {
