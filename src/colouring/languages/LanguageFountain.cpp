@@ -78,20 +78,20 @@ void TLanguageFountain::AfterConstruction() {
         const TLanguagePart& part = description_.Parts[i];
         if (part.Kind != TLanguagePart::TKind::WordList) continue;
         lists_[i] = CreateWordList();
-        bool caseSensitive = false;
-        const TWords words = WordsOf(part.Name, &caseSensitive);
-        lists_[i]->SetCaseSensitive(caseSensitive);
-        AddWords(*lists_[i], words);
+        const TListWords* words = ListWordsOf(part.Name);
+        if (!words) continue;
+        lists_[i]->SetCaseSensitive(words->CaseSensitive);
+        if (words->Order == TListOrder::SortedWithRepeats)
+            lists_[i]->SetDuplicates(platform::TDuplicates::dupAccept);
+        lists_[i]->SetSorted(words->Order != TListOrder::AsGiven);
+        AddWords(*lists_[i], words->Words);
     }
 }
 
-TWords TLanguageFountain::WordsOf(std::string_view list, bool* caseSensitive) const {
-    for (const TListWords& w : description_.Words) {
-        if (w.List != list) continue;
-        if (caseSensitive) *caseSensitive = w.CaseSensitive;
-        return w.Words;
-    }
-    return {};
+const TListWords* TLanguageFountain::ListWordsOf(std::string_view list) const {
+    for (const TListWords& w : description_.Words)
+        if (w.List == list) return &w;
+    return nullptr;
 }
 
 void TLanguageFountain::InitFileExtList() {
@@ -112,14 +112,15 @@ void TLanguageFountain::InitBrackets() {
 }
 
 void TLanguageFountain::InitReserveWords() {
-    bool caseSensitive = false;
-    const TWords words = WordsOf("ReserveWordList", &caseSensitive);
-    ReserveWordList().SetCaseSensitive(caseSensitive);
-    AddWords(ReserveWordList(), words);
+    if (const TListWords* words = ListWordsOf("ReserveWordList")) {
+        ReserveWordList().SetCaseSensitive(words->CaseSensitive);
+        AddWords(ReserveWordList(), words->Words);
+    }
 }
 
 void TLanguageFountain::InitOutLineWords() {
-    AddWords(OutLineWordList(), WordsOf("OutLineWordList"));
+    if (const TListWords* words = ListWordsOf("OutLineWordList"))
+        AddWords(OutLineWordList(), words->Words);
 }
 
 void TLanguageFountain::CreateColors() {
@@ -232,6 +233,28 @@ void TLanguageParser::CharCodeProcOf(TFountainTokenKind decimalKind, TFountainTo
         ++FPosition;
         DecimalDigitsOf(decimalKind);
     }
+}
+
+bool TLanguageParser::AtWorkerPrefix(const TStringList& prefixes) {
+    for (int i = 0; i < prefixes.Count(); ++i) {
+        const std::string& prefix = prefixes[i];
+        // An empty entry would match everywhere and take nothing.
+        if (prefix.empty() || !AtFolded(prefix)) continue;
+        FPosition += static_cast<int>(prefix.size());
+        return true;
+    }
+    return false;
+}
+
+TByteSet TLanguageParser::WorkerFirst(const TStringList& prefixes) {
+    TByteSet first;
+    for (int i = 0; i < prefixes.Count(); ++i) first |= FirstOf(prefixes[i]);
+    return first;
+}
+
+void TLanguageParser::WorkerNameOf(TFountainTokenKind kind) {
+    FTokenKind = kind;
+    TakeWhile([](std::uint8_t b) { return IsWordByte(b) || b == '-'; });
 }
 
 }  // namespace tev::colouring

@@ -52,12 +52,17 @@ constexpr TLanguagePart CustomPart(std::string_view name) {
     return {TLanguagePart::TKind::Custom, name};
 }
 
+// How a word-list part holds its words: sorted with each word once, sorted keeping a word
+// given twice, or in the order given (a list whose entries are tried first to last).
+enum class TListOrder : std::uint8_t { Sorted, SortedWithRepeats, AsGiven };
+
 // The words a list of the language starts with: ReserveWordList, OutLineWordList or one of
-// the word-list parts, by name.
+// the word-list parts, by name. Order applies to the parts only.
 struct TListWords {
     std::string_view List;
     TWords Words{};
     bool CaseSensitive = false;
+    TListOrder Order = TListOrder::Sorted;
 };
 
 struct TBracketDefault {
@@ -123,7 +128,7 @@ protected:
     void AddDefaultBrackets();
 
 private:
-    TWords WordsOf(std::string_view list, bool* caseSensitive = nullptr) const;
+    const TListWords* ListWordsOf(std::string_view list) const;
 
     const TLanguageDescription& description_;
     // By part index; the slot of the other kind stays empty.
@@ -198,6 +203,17 @@ protected:
         ++FPosition;
         HexProc();
     }
+    // An ASCII letter or digit.
+    static bool IsLetterOrDigit(std::uint8_t b) {
+        return IsDigit(b) || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    }
+    // Worker prefixes, a list of prefixes that make the name after them a word of their own
+    // colour. AtWorkerPrefix: one at Position, compared without regard to ASCII case and
+    // tried in list order (an empty entry never matches); Position moves past it.
+    bool AtWorkerPrefix(const TStringList& prefixes);
+    static TByteSet WorkerFirst(const TStringList& prefixes);
+    // The name after a prefix (letters, digits, "_" and "-") as a token of `kind`.
+    void WorkerNameOf(TFountainTokenKind kind);
     // The column of the current token in its line, counted from 0; -1 in a row that
     // continues a wrapped line, whose columns lie beyond every column a language names.
     int LineColumn() const { return FPrevRowAttribute == engine::raWrapped ? -1 : FTokenStart; }

@@ -261,19 +261,6 @@ void TSQLFountain3::SetDelimitter(bool v) {
 
 // ---- TSQLFountain3Parser
 
-namespace {
-
-bool IsWorkerByte(std::uint8_t b) {
-    return b == '-' || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || b == '_' ||
-           (b >= 'a' && b <= 'z');
-}
-
-bool IsLetterOrDigit(std::uint8_t b) {
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-}
-
-}  // namespace
-
 void TSQLFountain3Parser::InitMethodTable() {
     TLanguageParser::InitMethodTable();
     SetMethod('<', '<', Handler(&TSQLFountain3Parser::TagOpenProc));
@@ -287,21 +274,14 @@ void TSQLFountain3Parser::InitMethodTable() {
     SetTokenMethod(tkSQLWorker2, Handler(&TSQLFountain3Parser::Worker2Proc));
 }
 
-TByteSet TSQLFountain3Parser::WorkerFirst(int list) const {
-    TByteSet first;
-    const TStringList& workers = Language().WordList(list);
-    for (int i = 0; i < workers.Count(); ++i) first |= FirstOf(workers[i]);
-    return first;
-}
-
 void TSQLFountain3Parser::InitDispatchChain() {
     TLanguageParser::InitDispatchChain();
     AddDispatch(&TSQLFountain3Parser::IsMailAddress, &TSQLFountain3Parser::MailProc, MailFirst());
     AddDispatch(&TSQLFountain3Parser::IsUrl, &TSQLFountain3Parser::UrlProc, UrlFirst());
     AddDispatch(Test(&TSQLFountain3Parser::IsWorker1), Handler(&TSQLFountain3Parser::Worker1Proc),
-                WorkerFirst(TSQLFountain3::kWorkerList1));
+                WorkerFirst(Language().WordList(TSQLFountain3::kWorkerList1)));
     AddDispatch(Test(&TSQLFountain3Parser::IsWorker2), Handler(&TSQLFountain3Parser::Worker2Proc),
-                WorkerFirst(TSQLFountain3::kWorkerList2));
+                WorkerFirst(Language().WordList(TSQLFountain3::kWorkerList2)));
 }
 
 void TSQLFountain3Parser::InitColorMap() {
@@ -348,27 +328,6 @@ bool TSQLFountain3Parser::IsWordOf(const TStringList& list) {
     if (&list == &Language().WordList(TSQLFountain3::kTagElementList) && !InTag(FTokenKind))
         return false;
     return TLanguageParser::IsWordOf(list);
-}
-
-bool TSQLFountain3Parser::IsWorker(const TStringList& list) {
-    for (int i = 0; i < list.Count(); ++i) {
-        const std::string& prefix = list[i];
-        // An empty entry would match everywhere and take nothing.
-        if (prefix.empty() || !AtFolded(prefix)) continue;
-        FPosition += static_cast<int>(prefix.size());
-        return true;
-    }
-    return false;
-}
-
-void TSQLFountain3Parser::Worker1Proc() {
-    FTokenKind = tkSQLWorker1;
-    TakeWhile(IsWorkerByte);
-}
-
-void TSQLFountain3Parser::Worker2Proc() {
-    FTokenKind = tkSQLWorker2;
-    TakeWhile(IsWorkerByte);
 }
 
 void TSQLFountain3Parser::SlashProc() {

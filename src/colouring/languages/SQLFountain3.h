@@ -105,19 +105,16 @@ protected:
     void InitColorMap() override;
     bool IsWordOf(const TStringList& list) override;
 
-    bool IsWorker1() { return IsWorker(Language().WordList(TSQLFountain3::kWorkerList1)); }
-    bool IsWorker2() { return IsWorker(Language().WordList(TSQLFountain3::kWorkerList2)); }
-    void Worker1Proc();
-    void Worker2Proc();
+    bool IsWorker1() { return AtWorkerPrefix(Language().WordList(TSQLFountain3::kWorkerList1)); }
+    bool IsWorker2() { return AtWorkerPrefix(Language().WordList(TSQLFountain3::kWorkerList2)); }
+    void Worker1Proc() { WorkerNameOf(tkSQLWorker1); }
+    void Worker2Proc() { WorkerNameOf(tkSQLWorker2); }
     void SlashProc();
     void TagOpenProc();
     void TagCloseProc();
     void TagWordProc();
 
 private:
-    // A prefix of `list` at Position, compared without regard to ASCII case.
-    bool IsWorker(const TStringList& list);
-    TByteSet WorkerFirst(int list) const;
     bool InTag(TFountainTokenKind kind) const {
         return (kind >= tkTagStart && kind <= tkTagElement) || FElementIndex == 1;
     }

@@ -13,6 +13,22 @@ QString ClipboardMimeType(std::string_view format) {
         .arg(QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())));
 }
 
+namespace {
+
+QString DesktopText(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+}  // namespace
+
+bool SetClipboardWideText(std::u16string_view text) {
+    if (text.empty()) return false;
+    QGuiApplication::clipboard()->setText(
+        DesktopText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()))));
+    return true;
+}
+
 bool TQtClipboard::HasFormat(std::string_view format) const {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return false;
@@ -28,10 +44,7 @@ std::string DesktopTextToSjis(const QString& desktop, std::size_t* unmappable) {
 }
 
 QString SjisToDesktopText(std::string_view sjis) {
-    sjis = sjis.substr(0, sjis.find('\0'));
-    QString text = QString::fromStdU16String(Cp932ToUtf16(sjis));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
+    return DesktopText(QString::fromStdU16String(Cp932ToUtf16(sjis.substr(0, sjis.find('\0')))));
 }
 
 std::optional<std::string> TQtClipboard::Data(std::string_view format,

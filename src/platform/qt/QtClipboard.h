@@ -17,6 +17,10 @@ QString ClipboardMimeType(std::string_view format);
 std::string DesktopTextToSjis(const QString& text, std::size_t* unmappable = nullptr);
 QString SjisToDesktopText(std::string_view sjis);
 
+// Puts UTF-16 text on the desktop clipboard as it is, CR LF line breaks made LF; false for
+// an empty text.
+bool SetClipboardWideText(std::u16string_view text);
+
 class TQtClipboard : public IClipboard {
 public:
     bool HasFormat(std::string_view format) const override;

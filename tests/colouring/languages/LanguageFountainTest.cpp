@@ -128,6 +128,27 @@ const std::vector<TColourCase> kColours = {
 
 class LanguageColours : public ::testing::TestWithParam<TColourCase> {};
 
+// A language with one word list of each order, given the same words.
+constexpr std::string_view kListWords[] = {"b", "$", "a", "B", "b"};
+constexpr TLanguagePart kOrderParts[] = {ListPart("Sorted"), ListPart("Repeats"),
+                                         ListPart("AsGiven")};
+constexpr TListWords kOrderWords[] = {
+    {"Sorted", kListWords},
+    {"Repeats", kListWords, false, TListOrder::SortedWithRepeats},
+    {"AsGiven", kListWords, false, TListOrder::AsGiven},
+};
+constexpr TLanguageDescription kListOrders{
+    .ClassName = "TListOrders", .Parts = kOrderParts, .Words = kOrderWords};
+
+class TListOrders : public TLanguageClass<TListOrders, TLanguageParser> {
+public:
+    TListOrders() : TLanguageClass(kListOrders) {}
+    static const tev::platform::TPropertyTable& ClassProperties() {
+        static const tev::platform::TPropertyTable table = BuildTable(kListOrders);
+        return table;
+    }
+};
+
 }  // namespace
 
 TEST(LanguageFountains, HaveTheirExtensionsBracketsAndDisplayDefaults) {
@@ -255,4 +276,21 @@ TEST(LanguageFountains, TheStyleSheetFountainStoresItsUrlAsAColour) {
     css->SetReserveWordList2(names);
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(css->ReserveWordList2().Count(), 1);
+}
+
+TEST(LanguageFountains, WordListsHoldTheirWordsInTheOrderTheirLanguageAsks) {
+    auto f = CreateComponent<TListOrders>();
+    const TStringList &sorted = f->WordList(0), &repeats = f->WordList(1),
+                      &asGiven = f->WordList(2);
+    EXPECT_EQ(sorted.CommaText(), "$,a,b");
+    EXPECT_TRUE(repeats.Sorted());
+    EXPECT_EQ(repeats.Count(), 5);
+    EXPECT_EQ(repeats[0], "$");
+    EXPECT_FALSE(asGiven.Sorted());
+    EXPECT_EQ(asGiven.CommaText(), "b,$,a,B,b");
+    // What is added later keeps to the same order.
+    for (int list : {0, 1, 2}) f->WordList(list).Add("A");
+    EXPECT_EQ(sorted.Count(), 3);
+    EXPECT_EQ(repeats.Count(), 6);
+    EXPECT_EQ(asGiven.CommaText(), "b,$,a,B,b,A");
 }
