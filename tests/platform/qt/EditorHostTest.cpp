@@ -105,7 +105,7 @@ TEST_F(EditorHostTest, ADocumentCanBeTypedIntoInTheWindow) {
     key(Qt::Key_End, QString());
     key(Qt::Key_Return, "\r");
     key(0, QString::fromUtf16(u"日"));
-    // A composition finished by the input method arrives as its characters.
+    // A composition finished by the input method arrives once, as its result.
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf16(u"本語です"));
     QApplication::sendEvent(host.get(), &commit);
