@@ -121,8 +121,8 @@ void TEditor::HitSelect(int Length) {
         SetSelLength(Length);
     }
     FHitLength = Length;
-    // The block caret stands over the match (a caret exists only with the focus).
-    if (FHitStyle == hsCaret && Focused()) SetRowCol(row, col);
+    // The caret stands on the match, focused or not, so the next search steps over it.
+    if (FHitStyle == hsCaret) SetRowCol(row, col);
 }
 
 void TEditor::ConfirmHit() {
