@@ -49,10 +49,17 @@ bool UserLocaleIsJapanese() {
 }
 
 TLocalDateTime LocalDateTimeNow() {
-    const std::time_t t = std::time(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
     std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    localtime_r(&now.tv_sec, &tm);
+    return {tm.tm_year + 1900,
+            tm.tm_mon + 1,
+            tm.tm_mday,
+            tm.tm_hour,
+            tm.tm_min,
+            tm.tm_sec,
+            static_cast<int>(now.tv_nsec / 1'000'000)};
 }
 
 }  // namespace tev::platform

@@ -23,6 +23,7 @@ struct TLocalDateTime {
     int Hour = 0;
     int Minute = 0;
     int Second = 0;
+    int Millisecond = 0;
 };
 TLocalDateTime LocalDateTimeNow();
 
