@@ -1,6 +1,7 @@
 #include "shell/SaveFlow.h"
 
 #include "editorctl/KestoEditors2.h"
+#include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/EditorWindows.h"
@@ -58,7 +59,9 @@ TSaveOutcome SaveDocumentFile(ISaveHost& host, IFlowPrompter& prompter, const TS
     }
     if (!written) {
         std::u16string reason = editor.ErrorText();
-        if (reason.empty()) reason = request.fileName + u"\r\n保存できませんでした。";
+        if (reason.empty())
+            reason = request.fileName + u"\r\n" +
+                     std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveFailed]);
         prompter.ShowError(reason);
         return TSaveOutcome::Failed;
     }

@@ -1,0 +1,150 @@
+#include "shell/OpenFlow.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+#include "common/ChildProcess.h"
+#include "common/HeldLock.h"
+#include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
+#include "platform/core/NativeText.h"
+#include "shell/FlowFakes.h"
+
+namespace tev::shell {
+namespace {
+
+namespace fnd = tev::foundation;
+using test::TempFolder;
+
+TEST(OpenEncoding, DetectionBecomesTheDefaultOpenEncodingExceptForAReloadThatAskedForIt) {
+    const std::string autoName = fnd::WideToSJIS(u"自動判別");
+    const std::string utf8 = fnd::WideToSJIS(u"Unicode(UTF-8 BOM無)");
+    struct Case {
+        fnd::TCharCode requested;
+        bool keepAutomatic;
+        std::string defaultName;
+        fnd::TCharCode expected;
+    } cases[] = {
+        {fnd::ccAuto, false, utf8, fnd::ccUTF8N},
+        {fnd::ccAuto, false, autoName, fnd::ccAuto},
+        {fnd::ccAuto, false, "no such encoding", fnd::ccSJIS},
+        {fnd::ccAuto, true, utf8, fnd::ccAuto},
+        {fnd::ccEUC, false, utf8, fnd::ccEUC},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpenEncoding(c.requested, c.keepAutomatic, c.defaultName), c.expected)
+            << int(c.requested) << " " << c.keepAutomatic << " " << c.defaultName;
+}
+
+TEST(OpenEncoding, AFileOfExactlyTheLimitInWholeMegabytesAsksAndOneByteLessDoesNot) {
+    EXPECT_TRUE(IsLargeForOpen(5 * 1024 * 1024, 5));
+    EXPECT_FALSE(IsLargeForOpen(5 * 1024 * 1024 - 1, 5));
+    EXPECT_EQ(SizeInMegabytes(6 * 1024 * 1024 - 1), 5);
+}
+
+class OpenPlanTest : public ::testing::Test {
+protected:
+    std::u16string W(const std::string& name) const { return platform::NativeToWide(box / name); }
+    TOpenPlan Plan(const std::string& name, int loadMode = kLoadNormal) {
+        return PlanDocumentOpen(W(name), loadMode, false, fnd::ccAuto, false, settings, prompter);
+    }
+
+    TempFolder box;
+    test::TScriptedPrompter prompter;
+    TOpenSettings settings{"", 0x20, true, 100};
+};
+
+TEST_F(OpenPlanTest, AMissingFileOrAFolderGivesOnlyTheMessage) {
+    mkdir((box / "folder").c_str(), 0700);
+    for (const char* name : {"gone.txt", "folder"}) {
+        const TOpenPlan plan = Plan(name);
+        EXPECT_FALSE(plan.go);
+        EXPECT_EQ(plan.message, W(name) + u"\r\n" + u"ファイルが存在しません。");
+    }
+    EXPECT_TRUE(prompter.errors.empty() && prompter.infos.empty() && prompter.questions.empty());
+}
+
+TEST_F(OpenPlanTest, AWritableFileOpensHeldUnlessItIsATemporaryDocument) {
+    TempFolder::Write(box / "a.txt", "text");
+    TOpenPlan plan = Plan("a.txt");
+    EXPECT_TRUE(plan.go);
+    EXPECT_FALSE(plan.readOnly);
+    EXPECT_EQ(plan.shareMode, 0x20);
+    EXPECT_EQ(Plan("a.txt", kLoadTemporary).shareMode, 0x40);
+}
+
+TEST_F(OpenPlanTest, AFileTheUserMayNotWriteOpensReadOnlyWithoutHoldingIt) {
+    TempFolder::Write(box / "ro.txt", "text");
+    chmod((box / "ro.txt").c_str(), 0444);
+    chmod(box.Path().c_str(), 0755);
+    // As an ordinary user, for whom the file is read-only.
+    const int failures = test::RunInChild(
+        [&] {
+            const TOpenPlan plan = Plan("ro.txt");
+            int bad = 0;
+            if (!plan.go) bad |= 1;
+            if (!plan.readOnly || !plan.foundReadOnly) bad |= 2;
+            if (plan.shareMode != 0x40) bad |= 4;
+            if (!prompter.infos.empty()) bad |= 8;
+            return bad;
+        },
+        true);
+    EXPECT_EQ(failures, 0) << "1: refused, 2: not read-only, 4: held, 8: a notice";
+}
+
+TEST_F(OpenPlanTest, AFileAnotherProgramKeepsFromWritersOpensReadOnlyAfterANotice) {
+    TempFolder::Write(box / "held.txt", "text");
+    test::HeldLock lock(box / "held.txt", F_RDLCK);
+    const TOpenPlan plan = Plan("held.txt");
+    EXPECT_TRUE(plan.go);
+    EXPECT_TRUE(plan.readOnly && plan.foundReadOnly);
+    EXPECT_EQ(plan.shareMode, 0x40);
+    ASSERT_EQ(prompter.infos.size(), 1u);
+    EXPECT_NE(prompter.infos[0].find(u"リードオンリー＆排他制御無しで読み込みます。"),
+              std::u16string::npos);
+}
+
+TEST_F(OpenPlanTest, AFileNoOneMayReadOrThatIsNoRegularFileIsRefusedWithAnError) {
+    TempFolder::Write(box / "locked.txt", "text");
+    mkfifo((box / "pipe").c_str(), 0600);
+    test::HeldLock lock(box / "locked.txt", F_WRLCK);
+    for (const char* name : {"locked.txt", "pipe"}) {
+        prompter.errors.clear();
+        EXPECT_FALSE(Plan(name).go) << name;
+        ASSERT_EQ(prompter.errors.size(), 1u) << name;
+        EXPECT_EQ(prompter.errors[0],
+                  W(name) + u"\r\n" +
+                      u"他のアプリケーションによって、読み込みが禁止されています。" + u"\r\n" +
+                      u"読み込み処理を中止します。");
+    }
+}
+
+TEST_F(OpenPlanTest, ALargeFileAsksFirstAndCancelLeavesItUnread) {
+    settings.maxReadSizeMB = 1;
+    TempFolder::Write(box / "big.txt", std::string(1024 * 1024, 'x'));
+    EXPECT_FALSE(Plan("big.txt").go);
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], W("big.txt") + fnd::LargeFileMessage(1));
+    prompter.answers = {true};
+    EXPECT_TRUE(Plan("big.txt").go);
+}
+
+TEST_F(OpenPlanTest, AReloadNeedsTheFileAndDropsEditsOnlyWhenTheUserAgrees) {
+    EXPECT_FALSE(MayReloadDocument(W("gone.txt"), false, prompter));
+    EXPECT_EQ(prompter.errors.size(), 1u);
+
+    TempFolder::Write(box / "a.txt", "text");
+    EXPECT_TRUE(MayReloadDocument(W("a.txt"), false, prompter));
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_FALSE(MayReloadDocument(W("a.txt"), true, prompter));
+    prompter.answers = {true};
+    EXPECT_TRUE(MayReloadDocument(W("a.txt"), true, prompter));
+    EXPECT_EQ(prompter.questions.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tev::shell
