@@ -25,7 +25,7 @@ TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileNam
     fnd::TMemoryStream stream{std::move(bytes), 0};
     const int skipped = fnd::SkipBom(stream, r.CharCode);
     r.NulCount = fnd::ReplaceNulsForCode(stream, r.CharCode);
-    const bool decoded = fnd::DecodeText(stream.Bytes, r.CharCode, r.Text);
+    const bool decoded = fnd::DecodeText(stream.Bytes, r.CharCode, r.Text, &r.Counts);
     if (!decoded || (r.Text.empty() && stream.Bytes.size() > static_cast<std::size_t>(skipped))) {
         r.Text.clear();
         r.ErrorText = fnd::ConvertFailedMessage(fileName, r.CharCode);

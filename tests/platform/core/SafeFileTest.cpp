@@ -345,15 +345,7 @@ TEST(SafeFile, ADuplicateDescriptorKeepsTheWritersLockOnTheFileThatTakesTheName)
     TempFolder dir;
     const std::string path = dir / "a.txt";
     TempFolder::Write(path, "old");
-    auto othersSeeLock = [&] {
-        const int fd = open(path.c_str(), O_RDONLY);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        EXPECT_EQ(fcntl(fd, F_OFD_GETLK, &fl), 0);
-        close(fd);
-        return fl.l_type != F_UNLCK;
-    };
+    auto othersSeeLock = [&] { return tev::test::HeldAgainstWriters(path); };
     TAtomicFile file;
     EXPECT_EQ(file.DuplicateDescriptor(), -1);
     ASSERT_TRUE(file.Begin(path));
