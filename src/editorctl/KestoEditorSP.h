@@ -2,20 +2,40 @@
 // The editor control of the editor windows. It loads files in the background: a worker reads
 // the file, detects and converts it (ReadThread.h) while the control stays read-only, and
 // the result comes back to the main thread to fill the lines and raise OnReadEnd; a control
-// destroyed meanwhile cancels the worker and never sees its result. It can hold its file
-// against writers with a shared lock, taken when the file is opened. A load that decoded
-// nothing or could not tell the encoding leaves its empty text unbound to the file.
+// destroyed meanwhile cancels the worker and never sees its result. It saves in the
+// document's encoding with its byte-order mark and line ends, and can hold its file against
+// writers: a shared lock on the file it shows, taken over by the new file of a save before
+// that file takes the name, so the name is never unlocked.
+//
+// Two guards keep a save from losing what the file holds: a load that decoded nothing or
+// could not tell the encoding leaves its empty text unbound (only an explicit SaveAs writes
+// it over that file), and a document whose load turned characters into "?" asks once before
+// it is saved over the file it came from.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "editorctl/KestoEditors2.h"
 #include "editorctl/ReadThread.h"
+#include "foundation/MessageTexts.h"
 #include "platform/core/FileLock.h"
 #include "platform/core/WorkerThread.h"
 
 namespace tev::editorctl {
+
+// The question before a document whose load turned Count characters into "?" is saved over
+// the file it came from, and the refusal to save an unloaded text over its file.
+std::u16string LostCharsSaveMessage(std::u16string_view FileName, std::int64_t Count);
+std::u16string NotLoadedSaveText();
+
+// Where a save stands when it tells OnSaveStage.
+enum class TSaveStage {
+    BeforeWrite,  // the bytes are encoded, nothing is written yet
+    AfterRename,  // the new file has the name
+    AfterSave,    // the lock, if any, is on the new file alone
+};
 
 class TKestoEditorSP : public TKestoEditors2 {
 public:
@@ -62,7 +82,15 @@ public:
     TNotifyEvent OnReadStart;
     TNotifyEvent OnReadEnd;
 
-    // ======== the file lock ========
+    // ======== encoded saving and the file lock ========
+    // Saves in Code with LineBreak (lbNone: CR LF) after expanding tabs in indentation and
+    // trimming trailing blanks as asked; false with the error texts set. A held lock moves to
+    // the new file before it takes the name.
+    bool SaveToFile(const std::u16string& FileName, TCharCode Code, TLineBreakCode LineBreak,
+                    bool ExpandTabIndent, bool TrimTrailingBlanks) override;
+    // The explicit save under a name, which may also write an unbound text over its file.
+    bool SaveAs(const std::u16string& FileName, TCharCode Code, TLineBreakCode LineBreak,
+                bool ExpandTabIndent, bool TrimTrailingBlanks) override;
     virtual bool IsFileLocked() const;
     // Lets the file go and turns locking off.
     virtual void UnlockFile();
@@ -71,12 +99,28 @@ public:
     // Holds the editor's file against writers and turns locking on, or lets it go; true when
     // the file is now held.
     bool SetFileLock(bool On);
+    // The bytes the editor's text takes saved in Code (a TConvCode) with LineBreak; 0 for a
+    // code without a writer.
+    static std::int64_t GetSaveByteCount(const TKestoEditorBase& Editor, foundation::TConvCode Code,
+                                         TLineBreakCode LineBreak);
+
+    // The window a question is asked for.
+    void SetMessageOwner(foundation::TMessageOwner Owner) { FMessageOwner = Owner; }
+    // Tells where a save stands (tests watch the lock through it).
+    std::function<void(TSaveStage)> OnSaveStage;
+
 protected:
     // The end of a load, an import or a failed start: writable again, OnReadEnd.
     void ReadEnd();
 
 private:
     void ReadThreadEnded(TReadResult& Result);
+    // The checks before a save writes anything; false with the error texts set.
+    bool MaySaveOver(const std::u16string& FileName);
+    void SaveStage(TSaveStage Stage) {
+        if (OnSaveStage) OnSaveStage(Stage);
+    }
+
     platform::TWorkerThread FReadThread;
     bool FReading = false;
     platform::TLockedFile FLock;
@@ -93,8 +137,10 @@ private:
     std::u16string FReadFileName;
     // The file of a load whose text may not be saved over it except by SaveAs.
     std::u16string FUnboundFileName;
+    bool FExplicitSaveAs = false;
     std::int64_t FLostCharCount = 0;
     bool FLossConfirmed = false;
+    foundation::TMessageOwner FMessageOwner = nullptr;
 };
 
 }  // namespace tev::editorctl
