@@ -14,6 +14,18 @@ namespace fnd = foundation;
 
 namespace {
 
+// What the careful detection is shown of a file. It stops at a fixed count of bytes, and a
+// character cut there counts as a bad sequence that wipes out the scores before it (half of
+// all large EUC-JP files would come out unsure): it is shown whole characters only, up to the
+// last ASCII byte within its reach, which no multibyte character of these encodings ends in
+// the middle of.
+std::string_view DetectionView(std::string_view bytes) {
+    if (bytes.size() <= fnd::kDetectLimit) return bytes;
+    for (std::size_t end = fnd::kDetectLimit; end > 0; --end)
+        if (static_cast<unsigned char>(bytes[end - 1]) < 0x80) return bytes.substr(0, end);
+    return bytes;
+}
+
 // The start of the file as it reads in a candidate encoding, for the user to choose by.
 std::u16string CandidatePreview(std::string_view bytes, fnd::TCharCode code) {
     fnd::TMemoryStream stream{std::string(bytes.substr(0, kCandidatePreviewBytes)), 0};
@@ -57,14 +69,15 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
 
     fnd::TCharCode decodeAs = requested;
     if (q.WorryCheck) {
-        fnd::TDetectStream detect{bytes, 0};
+        const std::string_view shown = DetectionView(bytes);
+        fnd::TDetectStream detect{shown, 0};
         fnd::TCharCode code = fnd::ccSJIS;
         const bool certain =
             fnd::DetectStreamCharCode(detect, r.CandidateCode1, r.CandidateCode2, code);
         r.DetectedCode = code;
         if (!certain && requested == fnd::ccAuto) {
-            r.CandidatePreview1 = CandidatePreview(bytes, r.CandidateCode1);
-            r.CandidatePreview2 = CandidatePreview(bytes, r.CandidateCode2);
+            r.CandidatePreview1 = CandidatePreview(shown, r.CandidateCode1);
+            r.CandidatePreview2 = CandidatePreview(shown, r.CandidateCode2);
             r.MessageKind = kReadMessageDetectUnsure;
             Warn(r, fnd::AutoDetectFailedMessage(name));
             r.Succeeded = true;

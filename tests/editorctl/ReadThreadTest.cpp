@@ -130,6 +130,24 @@ TEST_F(ReadThread, AnUnsureCarefulDetectionOffersTwoCandidatesAndNoText) {
     EXPECT_EQ(ReadTextFile(q).MessageKind, kReadMessageNone);
 }
 
+TEST_F(ReadThread, ACharacterCutWhereDetectionStopsDoesNotMakeItUnsure) {
+    // EUC-JP kana in lines; the pairs start at odd positions, so one straddles the end of
+    // what detection looks at (the byte 0xFFFFF is a lead byte).
+    std::string bytes = "x";
+    while (bytes.size() < (3u << 20)) {
+        for (int i = 0; i < 40; ++i) bytes += "\xA4\xA2";
+        bytes += "\r\n";
+    }
+    ASSERT_EQ(static_cast<unsigned char>(bytes[0xFFFFF]), 0xA4);
+    ASSERT_EQ(static_cast<unsigned char>(bytes[0x100000]), 0xA2);
+    TReadRequest q = Request("euc.txt", bytes);
+    q.WorryCheck = true;
+    const TReadResult r = ReadTextFile(q);
+    EXPECT_EQ(r.MessageKind, kReadMessageNone);
+    EXPECT_EQ(r.UsedCode, fnd::ccEUC);
+    EXPECT_EQ(r.Text.substr(0, 5), std::string("x") + fnd::WideToSJIS(u"ああ"));
+}
+
 TEST_F(ReadThread, BytesThatDecodeToNothingLeaveAnEmptyTextThatIsNotTheFiles) {
     TReadRequest q = Request("odd.txt", "a");
     q.Code = fnd::ccUnicode;  // one byte is no UTF-16 unit
