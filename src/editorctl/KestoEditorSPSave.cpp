@@ -109,7 +109,7 @@ bool TKestoEditorSP::SaveToFile(const std::u16string& FileName, TCharCode Code,
     // a copy written elsewhere.
     if (lock && (FExplicitSaveAs || SameFile(FileName, this->FileName()))) FLock = std::move(next);
     // The file holds what the text shows now: nothing more to lose, nothing unbound.
-    if (SameFile(FileName, this->FileName())) FLostCharCount = 0;
+    if (FExplicitSaveAs || SameFile(FileName, this->FileName())) FLostCharCount = 0;
     if (SameFile(FileName, FUnboundFileName)) FUnboundFileName.clear();
     SaveStage(TSaveStage::AfterSave);
     return true;

@@ -121,6 +121,14 @@ TEST_F(EncodedSave, SavingOverTheFileOfALossyLoadAsksOnceNamingTheLoss) {
     EXPECT_EQ(TempFolder::Read(path), "\xE6\xBC\xA2 ?\r\n");
     EXPECT_TRUE(Save(path, fnd::ccUTF8N));
     EXPECT_EQ(boxes.size(), 2u);
+
+    // Saved under another name, the document's file holds what it shows: nothing to ask.
+    TempFolder::Write(path, original);
+    Load(path);
+    ASSERT_EQ(editor->LostCharCount(), 1);
+    ASSERT_TRUE(editor->SaveAs(W(dir / "renamed.txt"), fnd::ccUTF8N, fnd::lbCRLF, false, false));
+    EXPECT_TRUE(Save(dir / "renamed.txt", fnd::ccUTF8N));
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST_F(EncodedSave, AnUnloadedTextIsSavedOverItsFileOnlyBySaveAs) {
