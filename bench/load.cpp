@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -135,9 +135,13 @@ std::string PathOf(const TEncodingCase& c) {
 
 // Each encoding's file: the prose converted, cut at the last line end within 100 MiB.
 void WriteFiles() {
-    char pattern[] = "/tmp/tev-bench-load-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-    gFolder = pattern;
+    std::random_device seed;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("tev-bench-load-" + std::to_string(seed()) + std::to_string(seed()));
+    if (!std::filesystem::create_directory(folder))
+        throw std::runtime_error("cannot create " + folder.string());
+    gFolder = folder.string();
     const std::string prose = MakeProse(kFileBytes);
     for (const TEncodingCase& c : kCases) {
         std::string bytes = c.code == foundation::ccSJIS ? prose : Iconv(c.iconv, "CP932", prose);
@@ -147,8 +151,8 @@ void WriteFiles() {
 }
 
 void RemoveFiles() {
-    for (const TEncodingCase& c : kCases) unlink(PathOf(c).c_str());
-    rmdir(gFolder.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
 }
 
 std::int64_t FileSizeOf(const TEncodingCase& c) {

@@ -185,6 +185,20 @@ TEST_F(EncodedSave, TheWritersEdgeCases) {
         EXPECT_EQ(TempFolder::Read(path), "a\r\nb");
     }
 
+    // The space asked for is twice the bytes in the code saved, not in Shift-JIS: 20 bytes
+    // free hold the 5 Shift-JIS bytes of "abcde" twice over but not its 12 UTF-16 bytes.
+    SetText("abcde");
+    editor->SetFreeSpaceQuery([](const std::string&, std::int64_t& freeBytes) {
+        freeBytes = 20;
+        return true;
+    });
+    EXPECT_FALSE(Save(path, fnd::ccUnicode));
+    EXPECT_EQ(editor->ErrorText(), NoDiskSpaceText());
+    EXPECT_EQ(TempFolder::Read(path), "a\r\nb");
+    EXPECT_TRUE(Save(path, fnd::ccSJIS));
+    EXPECT_EQ(TempFolder::Read(path), "abcde");
+    editor->SetFreeSpaceQuery({});
+
     // The window editor honours both flags: a line with a tab in its indentation has its
     // tabs expanded, others keep theirs.
     SetText("\tx\ty  \r\na\tb\t");
