@@ -107,7 +107,9 @@ void TKestoEditorSP::ReadEnd() {
     SetLoading(false);
     SetReadOnly(false);
     if (HandleAllocated()) Surface()->SetCursor(Caret().Cursors().DefaultCursor());
-    if (OnReadEnd) OnReadEnd(this);
+    // A copy: the owner may let the control go from its handler (a window closed on a failed
+    // open), and with it the handler.
+    if (TNotifyEvent handler = OnReadEnd) handler(this);
 }
 
 bool TKestoEditorSP::OpenFile(const std::u16string& FileName, TCharCode EncodingCode,

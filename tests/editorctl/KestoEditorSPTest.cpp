@@ -195,5 +195,25 @@ TEST_F(BackgroundLoad, AControlDestroyedInTheMiddleOfALoadIsNeverReached) {
     }
 }
 
+TEST_F(BackgroundLoad, AnOwnerMayLetTheControlGoFromItsReadEndHandler) {
+    const std::string path = File("doc.txt", "text\r\n");
+    auto e = engine::TEditor::Create<TKestoEditorSP>();
+    e->SetFileShareMode(fmShareDenyWrite);
+    int ended = 0;
+    e->OnReadEnd = [&](platform::TPersistent*) {
+        ++ended;
+        e.reset();
+    };
+    ASSERT_TRUE(e->LoadFromFile(W(path), fnd::ccAuto));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+        if (platform::ProcessPendingCalls() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(e, nullptr);
+    EXPECT_FALSE(test::HeldAgainstWriters(path));
+}
+
 }  // namespace
 }  // namespace tev::editorctl::testing
