@@ -384,17 +384,28 @@ bool TFountainLoader::WriteRegAll() {
 platform::TFileResult TFountainLoader::WriteIniAll(std::u16string_view fileName) {
     foundation::TMemIniFile ini(platform::WideToNative(fileName));
     if (!ini.LoadError()) return ini.LoadError();
-    for (TFountainType type : kIniOrder)
-        foundation::PutStreamLines(ini, platform::WriteComponentStream(GetFountain(type)),
-                                   kIniSection, StoredName(type));
+    WriteIniAll(ini);
     return ini.UpdateFile();
 }
 
+void TFountainLoader::WriteIniAll(foundation::TMemIniFile& ini) {
+    for (TFountainType type : kIniOrder)
+        foundation::PutStreamLines(ini, platform::WriteComponentStream(GetFountain(type)),
+                                   kIniSection, StoredName(type));
+}
+
 void TFountainLoader::ReadIniAll(std::u16string_view fileName) {
-    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    ReadIniAll(foundation::TMemIniFile(platform::WideToNative(fileName)));
+}
+
+bool TFountainLoader::IniHolds(const foundation::TMemIniFile& ini, TFountainType type) {
+    return ini.ValueExists(kIniSection, StoredName(type) + "_c");
+}
+
+void TFountainLoader::ReadIniAll(const foundation::TMemIniFile& ini) {
     for (TFountainType type : kIniOrder) {
+        if (!IniHolds(ini, type)) continue;
         const std::string name = StoredName(type);
-        if (!ini.ValueExists(kIniSection, name + "_c")) continue;
         TFountain& f = GetFountain(type);
         const std::optional<std::string> bytes = foundation::GetStreamLines(ini, kIniSection, name);
         std::string error = "its lines are damaged";
@@ -406,12 +417,11 @@ void TFountainLoader::ReadIniAll(std::u16string_view fileName) {
     }
 }
 
-std::vector<std::string> TFountainLoader::CheckIniAll(std::u16string_view fileName) const {
-    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+std::vector<std::string> TFountainLoader::CheckIniAll(const foundation::TMemIniFile& ini) {
     std::vector<std::string> damaged;
     for (TFountainType type : kIniOrder) {
+        if (!IniHolds(ini, type)) continue;
         const std::string name = StoredName(type);
-        if (!ini.ValueExists(kIniSection, name + "_c")) continue;
         const std::optional<std::string> bytes = foundation::GetStreamLines(ini, kIniSection, name);
         std::unique_ptr<TFountain> scratch = CreateBuiltInFountain(type);
         if (!bytes || !platform::ReadComponentStream(*scratch, *bytes)) damaged.push_back(name);

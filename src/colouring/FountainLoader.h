@@ -21,6 +21,10 @@
 #include "colouring/Fountain.h"
 #include "platform/core/SafeFile.h"
 
+namespace tev::foundation {
+class TMemIniFile;
+}
+
 namespace tev::colouring {
 
 class TBatFountain;
@@ -183,12 +187,16 @@ public:
     // Every fountain as a stream into section "Fountain" of an ini file (a settings
     // export), keyed by component name; one write of the file.
     platform::TFileResult WriteIniAll(std::u16string_view fileName);
+    void WriteIniAll(foundation::TMemIniFile& ini);
     // Every fountain stored in that section reads itself; one whose stream is damaged keeps
     // what it had and is reported. Use CheckIniAll first to refuse such a file whole.
     void ReadIniAll(std::u16string_view fileName);
+    void ReadIniAll(const foundation::TMemIniFile& ini);
+    // Whether the file holds a stream of that type.
+    static bool IniHolds(const foundation::TMemIniFile& ini, TFountainType type);
     // The component names of the fountains whose streams in the file cannot be read; an
     // empty list when the file may be read.
-    std::vector<std::string> CheckIniAll(std::u16string_view fileName) const;
+    static std::vector<std::string> CheckIniAll(const foundation::TMemIniFile& ini);
     void FreeFountains();
     // The XML fountain's extensions and colours from the HTML and SQL fountains.
     void SyncXMLFountain();

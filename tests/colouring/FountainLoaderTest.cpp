@@ -282,7 +282,8 @@ TEST(FountainLoader, AnExportReadBackRestoresEveryFountainAndRefusesADamagedOne)
     ASSERT_TRUE(a.WriteIniAll(file));
 
     TFountainLoader b(settings);
-    EXPECT_TRUE(b.CheckIniAll(file).empty());
+    EXPECT_TRUE(
+        TFountainLoader::CheckIniAll(tev::foundation::TMemIniFile(dir / "export.ini")).empty());
     b.ReadIniAll(file);
     EXPECT_TRUE(b.Problems().empty());
     for (const TFountainTypeInfo& t : FountainTypes())
@@ -297,7 +298,8 @@ TEST(FountainLoader, AnExportReadBackRestoresEveryFountainAndRefusesADamagedOne)
         ASSERT_TRUE(ini.UpdateFile());
     }
     TFountainLoader c(settings);
-    EXPECT_EQ(c.CheckIniAll(file), std::vector<std::string>{"RubyFountain1"});
+    EXPECT_EQ(TFountainLoader::CheckIniAll(tev::foundation::TMemIniFile(dir / "export.ini")),
+              std::vector<std::string>{"RubyFountain1"});
     c.ReadIniAll(file);
     EXPECT_EQ(c.GetFountain(ftRuby).TabCount(), 4);
     EXPECT_EQ(c.GetSQLFountain().Reserve()->Color(), 0x0A0B0C);
