@@ -1,5 +1,6 @@
 #include "shell/OpenFlow.h"
 
+#include "editorctl/KestoEditorSP.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
@@ -24,8 +25,8 @@ TOpenSettings TOpenSettings::FromSettings(const prefs::TSettingsVars& settings, 
     TOpenSettings s;
     s.openDefMoji = settings.FOpenDefMoji;
     s.shareMode = settings.ShareMode;
-    s.nulToSpace = settings.FReadNullChange;
     s.maxReadSizeMB = maxReadSizeMB;
+    s.maxWrapSizeMB = settings.FMaxWrapSize;
     return s;
 }
 
@@ -56,7 +57,6 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
     plan.loadMode = loadMode;
     plan.readOnly = readOnly;
     plan.shareMode = settings.shareMode;
-    plan.nulToSpace = settings.nulToSpace;
 
     const std::string path = platform::WideToNative(fileName);
     platform::TFileStatus status;
@@ -101,6 +101,64 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
         return plan;
     plan.go = true;
     return plan;
+}
+
+bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
+                       const TOpenSettings& settings, IFlowPrompter& prompter) {
+    if (!plan.go) return false;
+    bool started = false;
+    try {
+        editor.SetFileShareMode(plan.shareMode);
+        editor.SetLargeFileMB(settings.maxWrapSizeMB);
+        started = editor.LoadFromFile(plan.fileName, plan.code);
+    } catch (const std::exception&) {
+        started = false;
+    }
+    if (!started) {
+        std::u16string reason = editor.ErrorText();
+        if (reason.empty()) reason = plan.fileName + u"\r\n" + Text(fnd::kMsgLoadingStopped);
+        prompter.ShowError(reason);
+    }
+    return started;
+}
+
+TLoadFinish LoadFinishOf(const editorctl::TKestoEditorSP& editor, bool readOnly) {
+    TLoadFinish f;
+    f.readOnly = readOnly;
+    f.text = editor.ErrorText();
+    if (!editor.ReadSucceeded()) {
+        f.report = TLoadReport::Failed;
+        return f;
+    }
+    switch (editor.ReadMessageKind()) {
+        case editorctl::kReadMessageConvertFailed:
+            f.report = TLoadReport::ChooseEncoding;
+            break;
+        case editorctl::kReadMessageDetectUnsure:
+            f.report = TLoadReport::ChooseBetweenTwo;
+            break;
+        case editorctl::kReadMessageNotSjis:
+            f.report = TLoadReport::Notice;
+            f.readOnly = true;
+            break;
+        default:
+            if (editor.ReadWarning()) f.report = TLoadReport::Notice;
+            break;
+    }
+    return f;
+}
+
+void ShowLoadReport(const TLoadFinish& finish, IFlowPrompter& prompter) {
+    switch (finish.report) {
+        case TLoadReport::None:
+            break;
+        case TLoadReport::Failed:
+            prompter.ShowError(finish.text);
+            break;
+        default:
+            if (!finish.text.empty()) prompter.ShowInfo(finish.text);
+            break;
+    }
 }
 
 bool MayReloadDocument(std::u16string_view fileName, bool modified, IFlowPrompter& prompter) {

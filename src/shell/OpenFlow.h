@@ -10,6 +10,9 @@
 
 #include "foundation/CharCode.h"
 
+namespace tev::editorctl {
+class TKestoEditorSP;
+}
 namespace tev::prefs {
 struct TSettingsVars;
 }
@@ -27,8 +30,8 @@ inline constexpr int kLoadUnlisted = 2;
 struct TOpenSettings {
     std::string openDefMoji;  // FOpenDefMoji: the default open encoding's name
     int shareMode = 0x40;     // ShareMode: 0x20 holds the file against writers, 0x40 not
-    bool nulToSpace = true;   // FReadNullChange
     int maxReadSizeMB = 0;    // MaxReadSize of the user's editor settings: larger files ask
+    int maxWrapSizeMB = 3;    // FMaxWrapSize: larger files load with wrapping off
 
     static TOpenSettings FromSettings(const prefs::TSettingsVars& settings, int maxReadSizeMB);
 };
@@ -52,7 +55,6 @@ struct TOpenPlan {
     bool readOnly = false;       // the document opens read-only
     bool foundReadOnly = false;  // the file may not be written: read-only after the load too
     int shareMode = 0x40;
-    bool nulToSpace = true;
     // Why the load does not start, for the caller to show; empty when a box told it already
     // or the user chose not to go on.
     std::u16string message;
@@ -66,6 +68,31 @@ struct TOpenPlan {
 TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keepAutomatic,
                            foundation::TCharCode code, bool readOnly, const TOpenSettings& settings,
                            IFlowPrompter& prompter);
+
+// Hands a planned file to the window's editor control, which reads it in the background
+// and tells the end with OnReadEnd; false, with the control's reason shown, when the read
+// did not start.
+bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
+                       const TOpenSettings& settings, IFlowPrompter& prompter);
+
+// What a finished load leaves for the window to do.
+enum class TLoadReport {
+    None,
+    Failed,            // nothing was loaded: the reason, then an empty untitled window
+    ChooseEncoding,    // nothing could be decoded: the user picks another encoding
+    ChooseBetweenTwo,  // Shift-JIS or UTF-8 could not be told apart: the user picks one
+    Notice,            // loaded with something to tell (characters lost, wrapping off)
+};
+struct TLoadFinish {
+    TLoadReport report = TLoadReport::None;
+    bool readOnly = false;  // lost characters leave the document read-only
+    std::u16string text;    // the control's report or reason
+};
+// Reads the outcome off the control once OnReadEnd came; `readOnly` is the window's flag.
+TLoadFinish LoadFinishOf(const editorctl::TKestoEditorSP& editor, bool readOnly);
+// Shows a failure or a notice. The two encoding choices are the window's dialogs; here
+// they are told as a notice, their text unbound from the file so that no save empties it.
+void ShowLoadReport(const TLoadFinish& finish, IFlowPrompter& prompter);
 
 // The checks before the document is read again from its file: the file must exist (else an
 // error), and a modified document drops its edits only when the user agrees.

@@ -2,13 +2,16 @@
 // A prompter that answers from a script and keeps what it was shown, and a save host with
 // a real editor control, for the open and save flows without a window.
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "colouring/EditorFountain.h"
-#include "editorctl/KestoEditors2.h"
+#include "editorctl/KestoEditorSP.h"
+#include "platform/core/MainThread.h"
 #include "shell/DiskChange.h"
 #include "shell/EditorWindows.h"
 #include "shell/FlowPrompter.h"
@@ -32,13 +35,23 @@ public:
     void ShowInfo(std::u16string_view text) override { infos.emplace_back(text); }
 };
 
+// Runs the main thread's queue until the editor's background load has ended.
+inline bool WaitForLoad(editorctl::TKestoEditorSP& editor) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (editor.Reading() && std::chrono::steady_clock::now() < deadline)
+        if (platform::ProcessPendingCalls() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !editor.Reading();
+}
+
 // A window as the save flow sees it: its document's file, the outside-change watch the way
 // the window keeps it, and the files other windows show.
 class TFakeSaveHost : public shell::ISaveHost {
 public:
     explicit TFakeSaveHost(shell::IFlowPrompter& prompter) : prompter_(prompter) {
         colouring::RegisterEditorFountain();
-        editor = engine::TEditor::Create<editorctl::TKestoEditors2>();
+        platform::SetMainThread();
+        editor = engine::TEditor::Create<editorctl::TKestoEditorSP>();
     }
 
     editorctl::TKestoEditors2& SaveEditor() override { return *editor; }
@@ -62,14 +75,16 @@ public:
 
     // The document read from the file, as the window's open does.
     bool Open(const std::u16string& fileName) {
-        if (!editor->LoadFromFile(fileName, foundation::ccAuto)) return false;
+        if (!editor->LoadFromFile(fileName, foundation::ccAuto) || !WaitForLoad(*editor) ||
+            !editor->ReadSucceeded())
+            return false;
         editor->SetModified(false);
         document = fileName;
         watch.Record(document);
         return true;
     }
 
-    std::unique_ptr<editorctl::TKestoEditors2> editor;
+    std::unique_ptr<editorctl::TKestoEditorSP> editor;
     std::u16string document;
     shell::TDiskChangeWatch watch;
     std::vector<std::u16string> elsewhere;

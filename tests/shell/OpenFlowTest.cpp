@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdio>
 #include <string>
 
 #include "common/ChildProcess.h"
@@ -55,7 +56,7 @@ protected:
 
     TempFolder box;
     test::TScriptedPrompter prompter;
-    TOpenSettings settings{"", 0x20, true, 100};
+    TOpenSettings settings{"", 0x20, 100, 3};
 };
 
 TEST_F(OpenPlanTest, AMissingFileOrAFolderGivesOnlyTheMessage) {
@@ -144,6 +145,67 @@ TEST_F(OpenPlanTest, AReloadNeedsTheFileAndDropsEditsOnlyWhenTheUserAgrees) {
     prompter.answers = {true};
     EXPECT_TRUE(MayReloadDocument(W("a.txt"), true, prompter));
     EXPECT_EQ(prompter.questions.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tev::shell
+
+namespace tev::shell {
+namespace {
+
+class LoadFlowTest : public ::testing::Test {
+protected:
+    LoadFlowTest() : host(prompter) {}
+    std::u16string W(const std::string& name) const { return platform::NativeToWide(box / name); }
+    // Plans, starts and waits for the load as the window does.
+    TLoadFinish Load(const std::string& name) {
+        const TOpenPlan plan =
+            PlanDocumentOpen(W(name), kLoadNormal, false, fnd::ccAuto, false, settings, prompter);
+        EXPECT_TRUE(StartDocumentLoad(*host.editor, plan, settings, prompter));
+        EXPECT_TRUE(test::WaitForLoad(*host.editor));
+        return LoadFinishOf(*host.editor, plan.readOnly);
+    }
+
+    TempFolder box;
+    test::TScriptedPrompter prompter;
+    test::TFakeSaveHost host;
+    TOpenSettings settings{fnd::WideToSJIS(u"自動判別"), 0x20, 100, 3};
+};
+
+TEST_F(LoadFlowTest, APlannedFileLoadsInTheBackgroundHeldAgainstWritersWithNothingToReport) {
+    TempFolder::Write(box / "a.txt", fnd::WideToSJIS(u"日本語\r\n"));
+    const TLoadFinish finish = Load("a.txt");
+    EXPECT_EQ(finish.report, TLoadReport::None);
+    EXPECT_FALSE(finish.readOnly);
+    EXPECT_EQ(host.editor->Lines().GetTextStr(), fnd::WideToSJIS(u"日本語\r\n"));
+    EXPECT_TRUE(host.editor->IsFileLocked());
+    ShowLoadReport(finish, prompter);
+    EXPECT_TRUE(prompter.infos.empty() && prompter.errors.empty());
+}
+
+TEST_F(LoadFlowTest, CharactersWithoutAShiftJisFormLeaveTheDocumentReadOnlyWithANotice) {
+    TempFolder::Write(box / "k.txt", "\xEF\xBB\xBF\xED\x95\x9C\xEA\xB8\x80 text\r\n");  // 한글
+    const TLoadFinish finish = Load("k.txt");
+    EXPECT_EQ(finish.report, TLoadReport::Notice);
+    EXPECT_TRUE(finish.readOnly);
+    ShowLoadReport(finish, prompter);
+    ASSERT_EQ(prompter.infos.size(), 1u);
+    EXPECT_FALSE(prompter.infos[0].empty());
+}
+
+TEST_F(LoadFlowTest, AFileThatGoesBeforeItIsReadFailsWithTheReasonShown) {
+    TempFolder::Write(box / "gone.txt", "text");
+    const TOpenPlan plan =
+        PlanDocumentOpen(W("gone.txt"), kLoadNormal, false, fnd::ccAuto, false, settings, prompter);
+    std::remove((box / "gone.txt").c_str());
+    if (StartDocumentLoad(*host.editor, plan, settings, prompter)) {
+        ASSERT_TRUE(test::WaitForLoad(*host.editor));
+        const TLoadFinish finish = LoadFinishOf(*host.editor, false);
+        EXPECT_EQ(finish.report, TLoadReport::Failed);
+        ShowLoadReport(finish, prompter);
+    }
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    EXPECT_NE(prompter.errors[0].find(u"gone.txt"), std::u16string::npos);
 }
 
 }  // namespace
