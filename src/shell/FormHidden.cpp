@@ -14,6 +14,8 @@
 #include "shell/EditorWindows.h"
 #include "shell/HandOverReceiver.h"
 #include "shell/MessageRouting.h"
+#include "uikit/DialogSettings.h"
+#include "uikit/FormOwnedForm.h"
 
 namespace tev::shell {
 namespace {
@@ -34,8 +36,25 @@ TFormHidden::TFormHidden() {
 TFormHidden::~TFormHidden() {
     destroying_ = true;
     HiddenFormShutdown();
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        uikit::SetDialogSettingsSource({});
+        uikit::SetEditShortcutSource({});
+    }
     SetAppSettings(nullptr);
+}
+
+void TFormHidden::InstallDialogSources() {
+    uikit::SetDialogSettingsSource([this] {
+        return uikit::TDialogSettings{&prefs_->UserProp(), prefs_->Vars.FDialogComponentColor,
+                                      prefs_->Vars.FDialogBeep};
+    });
+    // A dialog's edit commands answer to the keys of the editor windows.
+    uikit::SetEditShortcutSource([](uikit::TEditCommand command) -> std::optional<QKeySequence> {
+        TBasicEditorTevForm* window = FirstEditorWindow();
+        if (!window || !CanMessageEditorWindow(window)) return std::nullopt;
+        return window->EditShortcut(command);
+    });
 }
 
 TFormHidden* TFormHidden::Instance() {
@@ -54,6 +73,7 @@ void TFormHidden::Create() {
         // The built-in values stay.
     }
     SetAppSettings(&prefs_->Vars);
+    InstallDialogSources();
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         activation_ = connect(gui, &QGuiApplication::applicationStateChanged, this,

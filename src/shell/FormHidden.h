@@ -104,6 +104,8 @@ protected:
 
 private:
     bool AppMessage(TAppMessage& m);
+    // What the dialogs read of the program: the settings and the windows' edit keys.
+    void InstallDialogSources();
     void DoClose();
     void CloseEditorWindowsLastToFirst();
     void LoadParameterIntoWindow(TBasicEditorTevForm* window, const TParameterFields& fields);
