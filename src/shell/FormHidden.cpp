@@ -28,9 +28,28 @@ const void* Owner(QWidget* window) {
 
 }  // namespace
 
-TFormHidden::TFormHidden() {
+// What the settings' export and import reach of the lists this form keeps.
+class TFormHidden::TPeers : public prefs::ISettingsPeers {
+public:
+    explicit TPeers(TFormHidden& form) : form_(form) {}
+    void WriteExtPrefs(std::u16string_view fileName) override {
+        form_.extPrefs_.WriteIni(fileName);
+    }
+    std::u16string CheckImport(std::u16string_view fileName) const override {
+        return form_.extPrefs_.CheckIni(fileName);
+    }
+    void ReadExtPrefs(std::u16string_view fileName) override {
+        form_.extPrefs_.ReadIni(fileName);
+        form_.SaveExtPrefsList();
+    }
+
+private:
+    TFormHidden& form_;
+};
+
+TFormHidden::TFormHidden() : peers_(std::make_unique<TPeers>(*this)) {
     instance = this;
-    prefs_ = std::make_unique<prefs::TPreferences>(regManager_);
+    prefs_ = std::make_unique<prefs::TPreferences>(regManager_, peers_.get());
 }
 
 TFormHidden::~TFormHidden() {
@@ -73,6 +92,7 @@ void TFormHidden::Create() {
         // The built-in values stay.
     }
     SetAppSettings(&prefs_->Vars);
+    LoadExtPrefsList();
     InstallDialogSources();
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -390,6 +410,28 @@ void TFormHidden::HiddenFormShutdown() {
 }
 
 // --- settings ---
+
+prefs::TExtPrefsDefaults TFormHidden::ExtPrefsDefaults() {
+    return {&prefs_->UserProp(), prefs_->Vars.FAutoWrap, prefs_->Vars.FShiteiByte,
+            prefs_->DeleteTrailingBlanks};
+}
+
+void TFormHidden::LoadExtPrefsList() {
+    try {
+        extPrefs_.Load(regManager_.Registry());
+    } catch (const std::exception&) {
+        // Without a settings database there are no entries.
+        extPrefs_.Clear();
+    }
+}
+
+bool TFormHidden::SaveExtPrefsList() {
+    try {
+        return extPrefs_.Save(regManager_.Registry());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 void TFormHidden::LoadSettings(bool withHistory) {
     prefs_->LoadSettings(withHistory);

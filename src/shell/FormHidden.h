@@ -14,6 +14,7 @@
 
 #include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
+#include "prefs/model/ExtPrefs.h"
 #include "prefs/model/Preferences.h"
 #include "shell/AppMessages.h"
 #include "shell/CommandLine.h"
@@ -41,6 +42,12 @@ public:
     bool Quitting() const { return quitting_; }
 
     prefs::TPreferences& Prefs() { return *prefs_; }
+    // The display settings by extension, and what their entries follow.
+    prefs::TExtPrefsList& ExtPrefs() { return extPrefs_; }
+    prefs::TExtPrefsDefaults ExtPrefsDefaults();
+    // The list as the settings database holds it (at start and when its dialog closes).
+    void LoadExtPrefsList();
+    bool SaveExtPrefsList();
     foundation::TRegManager& RegManager1() { return regManager_; }
 
     // --- the single instance ---
@@ -111,7 +118,11 @@ private:
     void LoadParameterIntoWindow(TBasicEditorTevForm* window, const TParameterFields& fields);
     foundation::TCharCode DefaultOpenEncoding() const;
 
+    class TPeers;
+
     foundation::TRegManager regManager_;
+    prefs::TExtPrefsList extPrefs_;
+    std::unique_ptr<TPeers> peers_;
     std::unique_ptr<prefs::TPreferences> prefs_;
     std::unique_ptr<THandOverReceiver> receiver_;
     QSystemTrayIcon* tray_ = nullptr;
