@@ -6,6 +6,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/StringUtils.h"
 #include "foundation/SystemHelpers.h"
+#include "prefs/model/TextProcedures.h"
 
 namespace tev::prefs {
 namespace {
@@ -513,8 +514,7 @@ void SetFieldFromText(const TSettingEntry& entry, std::string_view text, TSettin
         case K::Int:
         case K::ColourInt: {
             int value = foundation::ParseIniInteger(text).value_or(0);
-            if (entry.transform == TTransform::ShareMode)
-                value = value == 1 ? kShareDenyWrite : kShareDenyNone;
+            if (entry.transform == TTransform::ShareMode) value = ShareModeFromIndex(value);
             if (entry.transform == TTransform::ExitStyle) value = ExitStyleFromStore(value);
             Field<int>(vars, entry) = value;
             return;
@@ -606,7 +606,7 @@ void WriteSetting(TRegManager& store, const TSettingEntry& entry, const TSetting
         case K::Int:
         case K::ColourInt: {
             int value = Field<int>(vars, entry);
-            if (entry.transform == TTransform::ShareMode) value = value == kShareDenyWrite ? 1 : 0;
+            if (entry.transform == TTransform::ShareMode) value = ShareModeToIndex(value);
             if (entry.transform == TTransform::ExitStyle) value = StoredExitStyle(value);
             filer.WriteInt(value);
             return;

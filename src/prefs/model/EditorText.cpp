@@ -1,0 +1,54 @@
+#include "prefs/model/EditorText.h"
+
+#include "engine/editor/Editor.h"
+#include "foundation/CharCode.h"
+#include "foundation/EncodingDetect.h"
+#include "foundation/TextStream.h"
+#include "platform/core/FileAccess.h"
+#include "platform/core/NativeText.h"
+
+namespace tev::prefs {
+
+std::optional<std::u16string> ReadFileAsText(std::u16string_view fileName, bool considerUtf7) {
+    foundation::TMemoryStream stream;
+    if (!platform::ReadRegularFile(platform::WideToNative(fileName), stream.Bytes,
+                                   kMaxTextFileBytes))
+        return std::nullopt;
+    foundation::TDetectStream probe{stream.Bytes};
+    const foundation::TCharCode code = foundation::DetectStreamCharCodeQuick(probe, considerUtf7);
+    foundation::SkipBom(stream, code);
+    foundation::ReplaceNulsForCode(stream, code);
+    std::u16string text;
+    if (!foundation::StreamToWide(stream, code, text)) return std::nullopt;
+    return text;
+}
+
+std::string WrapTextAtBytes(std::string_view text, int width) {
+    auto editor = engine::TEditor::Create();
+    editor->WrapOption().SetWrapByte(width);
+    editor->SetWordWrap(true);
+    editor->Lines().SetText(text);
+    std::string wrapped;
+    for (int row = 0; row < editor->RowCount(); ++row) {
+        if (row > 0) wrapped += "\r\n";
+        wrapped += editor->ListString(row);
+    }
+    return wrapped;
+}
+
+std::u16string QuoteText(std::u16string_view text, char16_t quote) {
+    std::u16string quoted(1, quote);
+    for (char16_t c : text) {
+        if (c == quote) quoted += quote;
+        quoted += c;
+    }
+    return quoted + quote;
+}
+
+void QuoteSelection(engine::TEditor& editor, char16_t quote) {
+    if (editor.ReadOnly() || !editor.GetSelected()) return;
+    const std::u16string text = foundation::SJISToWide(editor.GetSelText());
+    editor.SetSelText(foundation::WideToSJIS(QuoteText(text, quote)));
+}
+
+}  // namespace tev::prefs

@@ -1,0 +1,188 @@
+#include "prefs/model/TextProcedures.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/StringUtils.h"
+#include "prefs/model/SettingsVars.h"
+
+namespace tev::prefs {
+namespace {
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The character at `i` and how many units it takes.
+std::pair<char32_t, std::size_t> CharAt(std::u16string_view s, std::size_t i) {
+    if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1]))
+        return {0x10000 + ((char32_t(s[i]) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00), 2};
+    return {s[i], 1};
+}
+
+// The length of a prefix cut at `end` that leaves no doubled "&" split.
+std::size_t KeepAmpersandPairs(std::u16string_view s, std::size_t end) {
+    std::size_t run = 0;
+    while (run < end && s[end - 1 - run] == u'&') ++run;
+    return run % 2 ? end - 1 : end;
+}
+
+}  // namespace
+
+int CharDisplayWidth(char32_t c) {
+    if ((c >= 32 && c <= 127) || c == 0x203E || (c >= 0xFF61 && c <= 0xFF9F)) return 1;
+    return 2;
+}
+
+std::u16string ElideText(std::u16string_view text, int width) {
+    const std::u16string s = foundation::EscapeAmpersandsW(text);
+    int used = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto [c, units] = CharAt(s, i);
+        used += CharDisplayWidth(c);
+        if (used > width && i + units < s.size())
+            return s.substr(0, KeepAmpersandPairs(s, i)) + u"...";
+        i += units;
+    }
+    return s;
+}
+
+int TabImageIndex(int kind, bool modified, bool readOnly) {
+    if (kind == 1) return 3;
+    if (kind == 2) return 4;
+    if (modified) return 2;
+    return readOnly ? 1 : 0;
+}
+
+std::u16string PadTo5(std::u16string_view text) {
+    std::u16string s(text.substr(0, 5));
+    s.resize(5, u' ');
+    return s;
+}
+
+std::u16string NumberText(long long n) {
+    if (n <= 0) return {};
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string MakeUntitledName(std::u16string_view untitledName, std::u16string_view text) {
+    return std::u16string(untitledName) + std::u16string(text);
+}
+
+std::u16string InstantSearchCaption(std::u16string_view text) {
+    return std::u16string(text) + u" でいきなり検索";
+}
+
+bool HasCommentMarker(std::string_view line) {
+    return line.substr(0, 2) == "--";
+}
+
+std::string RemoveCommentMarker(std::string_view line) {
+    return std::string(line.substr(std::min<std::size_t>(2, line.size())));
+}
+
+std::string AddCommentMarker(std::string_view line) {
+    return "--" + std::string(line);
+}
+
+void StripTwoFields(platform::TWideStringList& lines) {
+    platform::TWideStringList stripped;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::u16string& line = lines[i];
+        const std::size_t first = line.find(u'=');
+        const std::size_t second =
+            first == std::u16string::npos ? first : line.find(u'=', first + 1);
+        stripped.Add(second == std::u16string::npos ? std::u16string() : line.substr(second + 1));
+    }
+    lines.Assign(stripped);
+}
+
+std::u16string OpenDialogFilter(const platform::TWideStringList& pairs) {
+    std::u16string filter;
+    for (int i = 0; i + 1 < pairs.Count(); i += 2) {
+        if (!filter.empty()) filter += u'|';
+        filter += pairs[i] + u"|" + pairs[i + 1];
+    }
+    return filter;
+}
+
+foundation::TCharCode DefaultSaveEncoding(std::string_view encodingName) {
+    using namespace foundation;
+    const TCharCode code = ConvCodeToCharCode(CharCodeFromName(encodingName));
+    // Only codes a document can be written in; "automatic" names none.
+    switch (code) {
+        case ccUTF8:
+        case ccUnicode:
+        case ccUnicodeBE:
+        case ccJIS:
+        case ccJISAscii:
+        case ccEUC:
+        case ccUTF8N:
+        case ccUTF7:
+            return code;
+        default:
+            return ccSJIS;
+    }
+}
+
+int ShareModeFromIndex(int index) {
+    return index == 1 ? kShareDenyWrite : kShareDenyNone;
+}
+
+int ShareModeToIndex(int shareMode) {
+    return shareMode == kShareDenyWrite ? 1 : 0;
+}
+
+bool IsOwnThemeName(std::string_view name) {
+    return name == "Eos" || name == "Ruvev";
+}
+
+bool IsListedThemeName(std::string_view name) {
+    static constexpr std::array<std::string_view, 10> kListed = {
+        "OfficeC", "OfficeK",   "Office11Adaptive", "Office11Gray", "Nexos2",
+        "Nexos3",  "OceanBlue", "Cherryblossoms",   "EveningGlow",  "ForestGreen"};
+    return std::any_of(kListed.begin(), kListed.end(), [&](std::string_view listed) {
+        return foundation::WideSameText(std::u16string(name.begin(), name.end()),
+                                        std::u16string(listed.begin(), listed.end()));
+    });
+}
+
+bool IsDroppedImageFile(std::u16string_view extension) {
+    return extension == u".JPG" || extension == u".JPEG" || extension == u".GIF";
+}
+
+std::string DefaultHtmlSkeleton() {
+    return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
+           "<HTML>\r\n"
+           "<HEAD> \r\n"
+           "<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
+           "<TITLE></TITLE>\r\n"
+           "</HEAD>\r\n"
+           "<BODY>\r\n"
+           "\r\n"
+           "\r\n"
+           "</BODY>\r\n"
+           "</HTML>\r\n";
+}
+
+bool ShortcutHasCtrl(std::u16string_view shortcutText) {
+    for (std::size_t i = 0; i + 4 <= shortcutText.size(); ++i)
+        if (foundation::WideSameText(shortcutText.substr(i, 4), u"CTRL")) return true;
+    return false;
+}
+
+bool HasBookmarkMarks(std::uint16_t marks) {
+    for (int mark : {10, 11, 12, 13, 15})
+        if (marks == (1u << mark)) return false;
+    return true;
+}
+
+bool IsLinkTokenKind(int kind) {
+    return kind == 21 || kind == 22;
+}
+
+}  // namespace tev::prefs
