@@ -10,6 +10,7 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "platform/qt/FormHelpers.h"
+#include "prefs/model/UserFolders.h"
 #include "shell/AppState.h"
 #include "shell/EditorWindows.h"
 #include "shell/HandOverReceiver.h"
@@ -24,6 +25,10 @@ TFormHidden* instance = nullptr;
 
 const void* Owner(QWidget* window) {
     return window;
+}
+
+std::u16string UnreadKeywordFilesMessage() {
+    return u"次のキーワードファイルは読み込めなかったため、使用しません。";
 }
 
 }  // namespace
@@ -92,6 +97,7 @@ void TFormHidden::Create() {
         // The built-in values stay.
     }
     SetAppSettings(&prefs_->Vars);
+    LoadUserFountains();
     LoadExtPrefsList();
     InstallDialogSources();
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
@@ -410,6 +416,20 @@ void TFormHidden::HiddenFormShutdown() {
 }
 
 // --- settings ---
+
+void TFormHidden::LoadUserFountains() {
+    const prefs::TSettingsVars& v = prefs_->Vars;
+    userFountains_.Load(prefs::EnsureKeywordsFolder(v.FKeywordDirIchi),
+                        prefs_->UserProp().Font().Color(), v.FCobolColor);
+    if (userFountains_.SkippedFiles().empty()) return;
+    std::u16string text = UnreadKeywordFilesMessage();
+    for (const std::u16string& file : userFountains_.SkippedFiles()) text += u"\r\n" + file;
+    foundation::MsgErrorAbort(nullptr, text);
+}
+
+void TFormHidden::BroadcastFountainsChanged() {
+    PostToAllWindows(WM_TEV_FOUNTAINSCHANGED);
+}
 
 prefs::TExtPrefsDefaults TFormHidden::ExtPrefsDefaults() {
     return {&prefs_->UserProp(), prefs_->Vars.FAutoWrap, prefs_->Vars.FShiteiByte,

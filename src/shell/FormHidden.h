@@ -16,6 +16,7 @@
 #include "platform/core/HandOver.h"
 #include "prefs/model/ExtPrefs.h"
 #include "prefs/model/Preferences.h"
+#include "prefs/model/UserFountains.h"
 #include "shell/AppMessages.h"
 #include "shell/CommandLine.h"
 
@@ -42,6 +43,12 @@ public:
     bool Quitting() const { return quitting_; }
 
     prefs::TPreferences& Prefs() { return *prefs_; }
+    // The fountains of the user's keyword files. They load once the program has given the
+    // list the user-definable fountain class; a file that cannot be read is reported.
+    prefs::TUserFountainList& UserFountains() { return userFountains_; }
+    void LoadUserFountains();
+    // Tells every window that the fountains changed.
+    void BroadcastFountainsChanged();
     // The display settings by extension, and what their entries follow.
     prefs::TExtPrefsList& ExtPrefs() { return extPrefs_; }
     prefs::TExtPrefsDefaults ExtPrefsDefaults();
@@ -122,6 +129,7 @@ private:
 
     foundation::TRegManager regManager_;
     prefs::TExtPrefsList extPrefs_;
+    prefs::TUserFountainList userFountains_;
     std::unique_ptr<TPeers> peers_;
     std::unique_ptr<prefs::TPreferences> prefs_;
     std::unique_ptr<THandOverReceiver> receiver_;
