@@ -1,0 +1,69 @@
+// The display settings by extension as the windows reach them: applied to a document's
+// editor, and their dialog opened on a window.
+
+#include "shell/SharedProcedures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include "colouring/EditorFountain.h"
+#include "engine/editor/Editor.h"
+#include "prefs/SubPrefsForm.h"
+#include "shell/ShellFixture.h"
+
+using namespace tev;
+using namespace tev::shell;
+using tev::test::TTestWindow;
+
+namespace {
+
+class SharedProceduresTest : public tev::test::ShellFixture {
+protected:
+    std::vector<prefs::TSubPrefsForm*> Dialogs(QWidget* window) {
+        std::vector<prefs::TSubPrefsForm*> found;
+        for (QObject* child : window->children())
+            if (auto* d = dynamic_cast<prefs::TSubPrefsForm*>(child)) found.push_back(d);
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(SharedProceduresTest, ADocumentsEditorTakesTheEntryOfItsExtensionOrTheEditorSettings) {
+    Hidden().Prefs().UserProp().Font().SetName("UserFont");
+    prefs::TExtPrefsObj& web = Hidden().ExtPrefs().Add();
+    web.FileExtList().Add(".html");
+    web.SetOrgFont(true);
+    web.SetFontName("WebFont");
+    web.SetFontSize(14);
+
+    auto editor = engine::TEditor::Create();
+    EXPECT_EQ(ApplyExtPrefsToEditor(*editor, u"/site/index.HTML"), 0);
+    EXPECT_EQ(editor->Font().Name(), "WebFont");
+    EXPECT_EQ(ApplyExtPrefsToEditor(*editor, u"/site/main.c"), -1);
+    EXPECT_EQ(editor->Font().Name(), "WebFont");
+    ApplyExtPrefsEntry(*editor, -1);
+    EXPECT_EQ(editor->Font().Name(), "UserFont");
+}
+
+TEST_F(SharedProceduresTest, TheDialogKeepsItsWindowBusyAndOpensOnlyOnce) {
+    TTestWindow* w = NewWindow();
+    ShowExtPrefsDialog(w);
+    ASSERT_EQ(Dialogs(w).size(), 1u);
+    EXPECT_EQ(w->OwnedDialogState(), 1);
+    ShowExtPrefsDialog(w);
+    EXPECT_EQ(Dialogs(w).size(), 1u);
+
+    prefs::TSubPrefsForm* dialog = Dialogs(w).front();
+    dialog->NameEdit()->setText(QStringLiteral("Kept"));
+    dialog->OkButton()->click();
+    Pump();
+    EXPECT_EQ(w->OwnedDialogState(), 0);
+    EXPECT_TRUE(Dialogs(w).empty());
+    // Stored, and read back from the store when the dialog closed.
+    ASSERT_EQ(Hidden().ExtPrefs().Count(), 1);
+    EXPECT_EQ(Hidden().ExtPrefs().Items(0).ViewName(), "Kept");
+}
