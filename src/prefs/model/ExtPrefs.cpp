@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 
+#include "editorctl/KestoEditorBase.h"
 #include "engine/editor/Editor.h"
 #include "engine/settings/EditorProp.h"
 #include "foundation/CharCode.h"
@@ -59,6 +60,17 @@ std::vector<std::string> IniEntryNames(std::u16string_view fileName) {
     return names;
 }
 
+// The control chain's own wrapping at the window edge and its scroll bars.
+class TKestoControl : public IExtPrefsControl {
+public:
+    explicit TKestoControl(editorctl::TKestoEditorBase& editor) : editor_(editor) {}
+    void SetAutoWrap(bool on) override { editor_.SetAutoWrap(on); }
+    void UpdateScrollBars() override { editor_.UpdateScrollBars(); }
+
+private:
+    editorctl::TKestoEditorBase& editor_;
+};
+
 }  // namespace
 
 const platform::TPropertyTable& TExtPrefsObj::ClassProperties() {
@@ -85,6 +97,13 @@ const platform::TPropertyTable& TExtPrefsObj::ClassProperties() {
 void TExtPrefsObj::AssignTo(engine::TEditor& editor, const TExtPrefsDefaults& defaults,
                             IExtPrefsControl* control) const {
     try {
+        if (!control) {
+            if (auto* kesto = dynamic_cast<editorctl::TKestoEditorBase*>(&editor)) {
+                TKestoControl own(*kesto);
+                ApplyTo(editor, defaults, &own);
+                return;
+            }
+        }
         ApplyTo(editor, defaults, control);
     } catch (const std::exception&) {
         // The editor keeps what it was given so far.

@@ -25,8 +25,9 @@ namespace tev::prefs {
 // The store section of the entries, in the settings database and in settings files.
 inline constexpr std::string_view kExtPrefsSection = "SUBPREFS";
 
-// What an entry sets on an editor control beyond the engine editor's own settings; the
-// editor control chain stands behind it. A plain engine editor has none of these.
+// What an entry sets on an editor control beyond the engine editor's own settings. The
+// control chain's base answers the wrapping and the scroll bars itself; the compare view and
+// the save option come from the controls above it. A plain engine editor has none of these.
 class IExtPrefsControl {
 public:
     virtual ~IExtPrefsControl() = default;
@@ -89,7 +90,8 @@ public:
 
     // Applies the entry to an editor: font, tabs, then (not for a compare view) wrapping,
     // scroll bars and the save option, each the entry's own or the defaults'. A failure
-    // leaves the editor as far as it got.
+    // leaves the editor as far as it got. Without `control` an editor control of the chain
+    // gets its wrapping at the window edge and its scroll bars by itself.
     void AssignTo(engine::TEditor& editor, const TExtPrefsDefaults& defaults,
                   IExtPrefsControl* control = nullptr) const;
 

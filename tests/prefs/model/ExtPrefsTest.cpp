@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "colouring/EditorFountain.h"
+#include "common/FakeSurface.h"
 #include "common/TempFolder.h"
+#include "editorctl/KestoEditorBase.h"
 #include "engine/editor/Editor.h"
 #include "engine/settings/EditorProp.h"
 #include "foundation/CharCode.h"
@@ -320,4 +322,24 @@ TEST_F(ExtPrefsTest, ASettingsFileCarriesTheEntriesAndADamagedOneIsNamed) {
     imported.ReadIni(file);
     ASSERT_EQ(imported.Count(), 1);
     EXPECT_EQ(imported.Items(0).ViewName(), "One");
+}
+
+TEST_F(ExtPrefsTest, AnEditorControlWrapsAtItsWindowEdgeByItself) {
+    auto control = engine::TEditor::Create<editorctl::TKestoEditorBase>();
+    platform::TFakeSurface surface;
+    surface.SetSize(800, 200);
+    control->SetSurface(&surface);
+    auto entry = Entry();
+    entry->SetOrgWrap(true);
+    entry->SetWrapStyle(ewWindow);
+    entry->AssignTo(*control, defaults);
+    EXPECT_TRUE(control->AutoWrap());
+    EXPECT_TRUE(control->WordWrap());
+    entry->SetWrapStyle(ewBytes);
+    entry->SetWrapBytes(72);
+    entry->AssignTo(*control, defaults);
+    EXPECT_FALSE(control->AutoWrap());
+    EXPECT_TRUE(control->WordWrap());
+    EXPECT_EQ(control->WrapOption().WrapByte(), 72);
+    control->SetSurface(nullptr);
 }
