@@ -256,6 +256,10 @@ bool TExtPrefsList::Save(platform::TRegistryStore& store) const {
 }
 
 bool TExtPrefsList::WriteIni(std::u16string_view fileName) const {
+    // Entries of an earlier export to the same file would come back with an import.
+    foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    ini.EraseSection(kExtPrefsSection);
+    if (!ini.UpdateFile()) return false;
     for (const auto& entry : items_)
         if (!entry->WriteIni(fileName, kExtPrefsSection, entry->Name())) return false;
     return true;

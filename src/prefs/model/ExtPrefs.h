@@ -143,8 +143,8 @@ public:
     // not be written (what was stored stays).
     bool Save(platform::TRegistryStore& store) const;
 
-    // The entries as hexadecimal streams in section SUBPREFS of a settings file; false when
-    // the file could not be written.
+    // The entries as hexadecimal streams in section SUBPREFS of a settings file, in place of
+    // what the section held; false when the file could not be written.
     bool WriteIni(std::u16string_view fileName) const;
     // What is wrong with the entries of a settings file (their names), empty when each of
     // them reads.

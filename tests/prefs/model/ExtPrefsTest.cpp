@@ -307,6 +307,15 @@ TEST_F(ExtPrefsTest, ASettingsFileCarriesTheEntriesAndADamagedOneIsNamed) {
     imported.Add();
     imported.ReadIni(file);
     ASSERT_EQ(imported.Count(), 2);
+    // A later export of fewer entries to the same file leaves none of the earlier behind.
+    TExtPrefsList one;
+    one.Add().Assign(*Sample("Only", ".only"));
+    ASSERT_TRUE(one.WriteIni(file));
+    TExtPrefsList reread;
+    reread.ReadIni(file);
+    ASSERT_EQ(reread.Count(), 1);
+    EXPECT_EQ(reread.Items(0).ViewName(), "Only");
+    ASSERT_TRUE(list.WriteIni(file));
     for (int i = 0; i < 2; ++i) {
         ExpectSameEntry(imported.Items(i), list.Items(i));
         EXPECT_EQ(imported.Items(i).Name(), list.Items(i).Name());
