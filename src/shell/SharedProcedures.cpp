@@ -1,8 +1,14 @@
 #include "shell/SharedProcedures.h"
 
+#include "foundation/PathHelpers.h"
+#include "foundation/ShellThreads.h"
 #include "prefs/SubPrefsForm.h"
+#include "shell/AppMessages.h"
+#include "shell/EditorWindows.h"
 #include "shell/FormBases.h"
 #include "shell/FormHidden.h"
+#include "shell/MessageRouting.h"
+#include "uikit/StringGrid.h"
 
 namespace tev::shell {
 
@@ -36,6 +42,43 @@ void ShowExtPrefsDialog(TNoBasicForm* window) {
     context.reload = [hidden] { hidden->LoadExtPrefsList(); };
     auto* dialog = new prefs::TSubPrefsForm(window, std::move(context));
     dialog->show();
+}
+
+QWidget* MessageOwnerForm(QWidget* form) {
+    return form ? form : FirstEditorWindow();
+}
+
+bool IsEditorWindow(const QWidget* form) {
+    return dynamic_cast<const TBasicEditorTevForm*>(form) != nullptr;
+}
+
+bool AllowsNextEditorSearch(const QWidget*) {
+    return true;
+}
+
+void RestoreFromMinimised(QWidget* window) {
+    if (!window) return;
+    QWidget* top = window->window();
+    if (top->isMinimized()) top->showNormal();
+}
+
+void RefreshTabBars() {
+    PostToAllWindows(WM_TEV_WINDOWLISTCHANGED);
+}
+
+void RunProgram(const std::u16string& file) {
+    if (file.empty()) return;
+    foundation::TExecExe::Create(file, foundation::WideExtractFileDir(file), u"");
+}
+
+void ShellOpenFile(const std::u16string& file) {
+    if (file.empty()) return;
+    foundation::TExecExe::Create(file, u"", u"");
+}
+
+void ResetGridRows(uikit::TStringGrid& grid) {
+    if (grid.RowCount() > 1) grid.SetFixedRows(1);
+    grid.SetRow(0);
 }
 
 }  // namespace tev::shell

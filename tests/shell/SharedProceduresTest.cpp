@@ -13,6 +13,7 @@
 #include "engine/editor/Editor.h"
 #include "prefs/SubPrefsForm.h"
 #include "shell/ShellFixture.h"
+#include "uikit/StringGrid.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -66,4 +67,27 @@ TEST_F(SharedProceduresTest, TheDialogKeepsItsWindowBusyAndOpensOnlyOnce) {
     // Stored, and read back from the store when the dialog closed.
     ASSERT_EQ(Hidden().ExtPrefs().Count(), 1);
     EXPECT_EQ(Hidden().ExtPrefs().Items(0).ViewName(), "Kept");
+}
+
+TEST_F(SharedProceduresTest, AMessageStandsOverItsFormOrTheFirstEditorWindow) {
+    EXPECT_EQ(MessageOwnerForm(nullptr), nullptr);
+    TTestWindow* first = NewWindow();
+    TTestWindow* second = NewWindow();
+    QWidget plain;
+    EXPECT_EQ(MessageOwnerForm(nullptr), first);
+    EXPECT_EQ(MessageOwnerForm(second), second);
+    EXPECT_TRUE(IsEditorWindow(second));
+    EXPECT_FALSE(IsEditorWindow(&plain));
+    EXPECT_FALSE(IsEditorWindow(nullptr));
+}
+
+TEST_F(SharedProceduresTest, AGridWithDataRowsKeepsOneHeaderRowAndSelectsTheFirst) {
+    uikit::TStringGrid grid;
+    grid.SetFixedRows(0);
+    grid.SetRowCount(1);
+    ResetGridRows(grid);
+    EXPECT_EQ(grid.FixedRows(), 0);
+    grid.SetRowCount(4);
+    ResetGridRows(grid);
+    EXPECT_EQ(grid.FixedRows(), 1);
 }

@@ -1,5 +1,8 @@
 #include "prefs/model/EditorText.h"
 
+#include <algorithm>
+
+#include "engine/document/EditorScreenStrings.h"
 #include "engine/editor/Editor.h"
 #include "foundation/CharCode.h"
 #include "foundation/EncodingDetect.h"
@@ -49,6 +52,28 @@ void QuoteSelection(engine::TEditor& editor, char16_t quote) {
     if (editor.ReadOnly() || !editor.GetSelected()) return;
     const std::u16string text = foundation::SJISToWide(editor.GetSelText());
     editor.SetSelText(foundation::WideToSJIS(QuoteText(text, quote)));
+}
+
+TEditorLinesText EditorLinesText(const engine::TEditor& editor, int first, int last, int limit) {
+    TEditorLinesText result;
+    first = std::max(first, 0);
+    last = std::min(last, editor.Lines().Count() - 1);
+    if (first > last) return result;
+    // Walk the rows once: a line looked up by its number is found from the first row.
+    const engine::TEditorScreenStrings& list = editor.List();
+    int row = editor.LineToRow(first);
+    for (int line = first; line <= last && row < list.Count(); ++line) {
+        const int end = list.LineEndRow(row);
+        for (; row <= end; ++row) result.text += editor.ListString(row);
+        result.text += "\r\n";
+        if (line < limit) ++result.countBeforeLimit;
+    }
+    return result;
+}
+
+int LineToRowSafe(const engine::TEditor& editor, int line) {
+    if (line < 1 || line > editor.Lines().Count()) return -1;
+    return editor.LineToRow(line - 1);
 }
 
 }  // namespace tev::prefs

@@ -31,4 +31,15 @@ std::u16string QuoteText(std::u16string_view text, char16_t quote);
 // read-only editor.
 void QuoteSelection(engine::TEditor& editor, char16_t quote);
 
+// Lines `first` to `last` of an editor (0-based, only those that exist), each followed by
+// CR LF, and how many of them lie before line `limit`.
+struct TEditorLinesText {
+    std::string text;
+    int countBeforeLimit = 0;
+};
+TEditorLinesText EditorLinesText(const engine::TEditor& editor, int first, int last, int limit);
+
+// The screen row of a 1-based line; -1 for a line the editor does not hold.
+int LineToRowSafe(const engine::TEditor& editor, int line);
+
 }  // namespace tev::prefs

@@ -77,6 +77,49 @@ std::u16string InstantSearchCaption(std::u16string_view text) {
     return std::u16string(text) + u" でいきなり検索";
 }
 
+std::u16string CaretPositionText(int row, int col) {
+    const std::string text = std::to_string(row) + " : " + std::to_string(col);
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string NextEditorSearchCaption() {
+    return u"次のエディタを続けて検索";
+}
+
+std::u16string NextEditorReplaceCaption() {
+    return u"次のエディタを続けて置換";
+}
+
+std::u16string StripHtml(std::u16string_view html) {
+    static constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
+        {u"&quot;", u'"'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&nbsp;", u' '}};
+    std::u16string text;
+    text.reserve(html.size());
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == u'<') {
+            const std::size_t close = html.find(u'>', i);
+            if (close != std::u16string_view::npos) {
+                if (foundation::WideSameText(html.substr(i, close + 1 - i), u"<BR>"))
+                    text += u"\r\n";
+                i = close + 1;
+                continue;
+            }
+        } else if (html[i] == u'&') {
+            // One pass, so that "&amp;lt;" stays "&lt;".
+            const auto entity =
+                std::find_if(std::begin(kEntities), std::end(kEntities),
+                             [&](const auto& e) { return html.substr(i).starts_with(e.first); });
+            if (entity != std::end(kEntities)) {
+                text += entity->second;
+                i += entity->first.size();
+                continue;
+            }
+        }
+        text += html[i++];
+    }
+    return text;
+}
+
 bool HasCommentMarker(std::string_view line) {
     return line.substr(0, 2) == "--";
 }

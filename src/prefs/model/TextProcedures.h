@@ -33,6 +33,15 @@ std::u16string NumberText(long long n);
 std::u16string MakeUntitledName(std::u16string_view untitledName, std::u16string_view text);
 // The menu caption of a search for the text.
 std::u16string InstantSearchCaption(std::u16string_view text);
+// The caret's place on the status bar: "row : column".
+std::u16string CaretPositionText(int row, int col);
+// The check boxes of the find and replace dialogs that go on in the next editor window.
+std::u16string NextEditorSearchCaption();
+std::u16string NextEditorReplaceCaption();
+// The text of an HTML fragment: "<BR>" (any case) becomes CR LF, every tag is dropped and the
+// entities &quot; &lt; &gt; &amp; &nbsp; become their characters. A "<" that no ">" closes is
+// kept as text.
+std::u16string StripHtml(std::u16string_view html);
 
 // --- the comment marker ("--") of the comment commands ---
 

@@ -54,6 +54,10 @@ std::u16string DefaultDialogFolder(std::u16string_view lastDialogDir) {
     return foundation::SpecialFolderPath(5);
 }
 
+std::u16string TempFolderPath() {
+    return foundation::ExeFolder() + u"Temp/";
+}
+
 std::u16string RowColHistoryPath() {
     const std::u16string folder =
         foundation::SpecialFolderPath(26) + u"/" + foundation::ExeBaseFileName() + u"/";

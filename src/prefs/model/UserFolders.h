@@ -24,6 +24,8 @@ std::u16string EnsureMacroFolder(int location);
 // Where the open and save dialogs start: the last folder used (FLastDialogDir) while it
 // exists, else the user's documents folder.
 std::u16string DefaultDialogFolder(std::u16string_view lastDialogDir);
+// The program's folder for temporary files (the program folder's "Temp/").
+std::u16string TempFolderPath();
 // The caret history file in the user's data folder ("TevEditor/FileRowColHistry.ini"), its
 // folder created when missing.
 std::u16string RowColHistoryPath();

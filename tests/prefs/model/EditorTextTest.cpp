@@ -86,3 +86,33 @@ TEST_F(EditorTextTest, QuotingDoublesTheQuotesInsideAndNeedsAWritableSelection) 
     QuoteSelection(*editor, u'\'');
     EXPECT_EQ(editor->Lines().Get(0), foundation::WideToSJIS(u"x = '日本''語';"));
 }
+
+TEST_F(EditorTextTest, LinesOfAWrappedEditorComeWholeAndOnlyWhereTheyExist) {
+    auto editor = engine::TEditor::Create();
+    editor->WrapOption().SetWrapByte(20);
+    editor->SetWordWrap(true);
+    const std::string longLine(45, 'a');
+    editor->Lines().SetText("one\r\n" + longLine + "\r\nthree");
+    const struct {
+        int first, last, limit;
+        std::string text;
+        int before;
+    } cases[] = {
+        {0, 2, 99, "one\r\n" + longLine + "\r\nthree\r\n", 3},
+        {1, 1, 99, longLine + "\r\n", 1},
+        {-5, 0, 1, "one\r\n", 1},
+        {1, 50, 2, longLine + "\r\nthree\r\n", 1},
+        {3, 9, 99, "", 0},
+        {2, 1, 99, "", 0},
+    };
+    for (const auto& c : cases) {
+        const TEditorLinesText got = EditorLinesText(*editor, c.first, c.last, c.limit);
+        EXPECT_EQ(got.text, c.text) << c.first << ".." << c.last;
+        EXPECT_EQ(got.countBeforeLimit, c.before) << c.first << ".." << c.last;
+    }
+    // The long line takes rows 1 to 3, so line 3 starts on row 4.
+    EXPECT_EQ(LineToRowSafe(*editor, 3), 4);
+    EXPECT_EQ(LineToRowSafe(*editor, 1), 0);
+    EXPECT_EQ(LineToRowSafe(*editor, 0), -1);
+    EXPECT_EQ(LineToRowSafe(*editor, 4), -1);
+}

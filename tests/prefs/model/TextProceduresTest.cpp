@@ -68,6 +68,21 @@ TEST(TextProceduresTest, StatusTextsAndCaptions) {
     EXPECT_EQ(NumberText(1234), u"1234");
     EXPECT_EQ(MakeUntitledName(u"無題", u"3"), u"無題3");
     EXPECT_EQ(InstantSearchCaption(u"abc"), u"abc でいきなり検索");
+    EXPECT_EQ(CaretPositionText(12, 3), u"12 : 3");
+}
+
+TEST(TextProceduresTest, HtmlLosesItsTagsAndKeepsItsCharacters) {
+    const struct {
+        std::u16string_view html, text;
+    } cases[] = {
+        {u"<P>一<b>行</b>目<BR>二<br>行", u"一行目\r\n二\r\n行"},
+        {u"a &lt;b&gt; &quot;c&quot; &amp; d&nbsp;e", u"a <b> \"c\" & d e"},
+        {u"&amp;lt; stays an entity's text", u"&lt; stays an entity's text"},
+        {u"1 < 2 and no tag closes", u"1 < 2 and no tag closes"},
+        {u"&unknown; &", u"&unknown; &"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StripHtml(c.html), c.text);
 }
 
 TEST(TextProceduresTest, TheCommentMarkerIsTwoHyphensAtTheStart) {
