@@ -1,13 +1,22 @@
 #include "shell/SharedProcedures.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QPalette>
+#include <QToolTip>
+
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
+#include "foundation/SystemHelpers.h"
+#include "platform/qt/QtCanvas.h"
 #include "prefs/SubPrefsForm.h"
+#include "prefs/model/TextProcedures.h"
 #include "shell/AppMessages.h"
 #include "shell/EditorWindows.h"
 #include "shell/FormBases.h"
 #include "shell/FormHidden.h"
 #include "shell/MessageRouting.h"
+#include "tools/DialogPlacement.h"
 #include "uikit/StringGrid.h"
 
 namespace tev::shell {
@@ -74,6 +83,64 @@ void RunProgram(const std::u16string& file) {
 void ShellOpenFile(const std::u16string& file) {
     if (file.empty()) return;
     foundation::TExecExe::Create(file, u"", u"");
+}
+
+void LoadUserColors() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return;
+    const prefs::TUserColors colors = prefs::ParseUserColors(hidden->Prefs().Vars.FUserColorList);
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        if (colors[i])
+            QColorDialog::setCustomColor(static_cast<int>(i), platform::ToQColor(*colors[i]));
+}
+
+void SaveUserColors() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return;
+    prefs::TUserColors colors;
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = platform::FromQColor(QColorDialog::customColor(static_cast<int>(i)));
+    hidden->Prefs().Vars.FUserColorList = prefs::UserColorsText(colors);
+}
+
+bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {
+    LoadUserColors();
+    QColor chosen;
+    {
+        tools::TTopMostSuspension suspension;
+        chosen = QColorDialog::getColor(platform::ToQColor(color), form);
+    }
+    if (!chosen.isValid()) return false;
+    SaveUserColors();
+    color = platform::FromQColor(chosen);
+    return true;
+}
+
+void ApplyHintStyle() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return;
+    QPalette palette = QToolTip::palette();
+    if (hidden->Prefs().Vars.FThemeHint)
+        palette = QApplication::palette();
+    else
+        palette.setColor(QPalette::ToolTipBase,
+                         platform::ToQColor(hidden->Prefs().Vars.FHintColor));
+    QToolTip::setPalette(palette);
+}
+
+bool IsCtrlDown() {
+    return QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool CtrlHeldForShortcut(std::u16string_view shortcutText) {
+    return IsCtrlDown() && !prefs::ShortcutHasCtrl(shortcutText);
+}
+
+void OpenSpecialFolder(int kind) {
+    const int folder = kind == 1 ? 0 : kind == 4 ? 5 : -1;
+    if (folder < 0) return;
+    const std::u16string path = foundation::SpecialFolderPath(folder);
+    if (!path.empty()) foundation::TExecExe::Create(path, u"", u"");
 }
 
 void ResetGridRows(uikit::TStringGrid& grid) {

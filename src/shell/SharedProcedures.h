@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Graphics.h"
 #include "prefs/model/ExtPrefs.h"
 
 class QWidget;
@@ -46,6 +47,22 @@ void RefreshTabBars();
 void RunProgram(const std::u16string& file);
 // Opens the file with the desktop's handler.
 void ShellOpenFile(const std::u16string& file);
+// The colour dialog's custom colours from and to the setting FUserColorList.
+void LoadUserColors();
+void SaveUserColors();
+// The colour dialog over the form, starting at `color`, the always-on-top window stepping
+// back meanwhile; on OK the custom colours are stored, `color` takes the choice and the
+// result is true.
+bool ExecuteColorDialog(QWidget* form, platform::TColor& color);
+// Tooltips in the program's colours: the themed ones, or the hint colour FHintColor.
+void ApplyHintStyle();
+// The Ctrl key is down now.
+bool IsCtrlDown();
+// Ctrl is held while a shortcut without Ctrl runs (a Ctrl variant of the command is meant).
+bool CtrlHeldForShortcut(std::u16string_view shortcutText);
+// The desktop (1) or the documents folder (4) opened in the file manager; other kinds do
+// nothing.
+void OpenSpecialFolder(int kind);
 // One fixed header row when the grid holds data rows, and the first row selected.
 void ResetGridRows(uikit::TStringGrid& grid);
 

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QToolTip>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include "colouring/EditorFountain.h"
 #include "engine/editor/Editor.h"
 #include "prefs/SubPrefsForm.h"
+#include "prefs/model/TextProcedures.h"
 #include "shell/ShellFixture.h"
 #include "uikit/StringGrid.h"
 
@@ -90,4 +93,31 @@ TEST_F(SharedProceduresTest, AGridWithDataRowsKeepsOneHeaderRowAndSelectsTheFirs
     grid.SetRowCount(4);
     ResetGridRows(grid);
     EXPECT_EQ(grid.FixedRows(), 1);
+}
+
+TEST_F(SharedProceduresTest, TheColourDialogsCustomColoursComeFromTheSettingsAndGoBack) {
+    auto& vars = Hidden().Prefs().Vars;
+    vars.FUserColorList = "ColorA = F0FBFF,ColorC=0000FF";
+    LoadUserColors();
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(0xFF, 0xFB, 0xF0));
+    EXPECT_EQ(QColorDialog::customColor(2), QColor(0xFF, 0, 0));
+
+    QColorDialog::setCustomColor(15, QColor(0x12, 0x34, 0x56));
+    SaveUserColors();
+    const prefs::TUserColors saved = prefs::ParseUserColors(vars.FUserColorList);
+    EXPECT_EQ(saved[0], 0xF0FBFF);
+    EXPECT_EQ(saved[2], 0x0000FF);
+    EXPECT_EQ(saved[15], 0x563412);
+}
+
+TEST_F(SharedProceduresTest, HintsTakeTheHintColourUnlessThemed) {
+    auto& vars = Hidden().Prefs().Vars;
+    vars.FThemeHint = false;
+    vars.FHintColor = 0x00FFFF;
+    ApplyHintStyle();
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0xFF, 0));
+    vars.FThemeHint = true;
+    ApplyHintStyle();
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
+              QApplication::palette().color(QPalette::ToolTipBase));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 
 #include "foundation/StringUtils.h"
 #include "prefs/model/SettingsVars.h"
@@ -169,6 +171,59 @@ foundation::TCharCode DefaultSaveEncoding(std::string_view encodingName) {
             return code;
         default:
             return ccSJIS;
+    }
+}
+
+TUserColors ParseUserColors(std::string_view text) {
+    TUserColors colors;
+    const auto trim = [](std::string_view s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '"')) s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '"')) s.remove_suffix(1);
+        return s;
+    };
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const std::size_t eq = item.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view name = trim(item.substr(0, eq));
+        const std::string_view value = trim(item.substr(eq + 1));
+        if (name.size() != 6 || !name.starts_with("Color") || name[5] < 'A' || name[5] > 'P' ||
+            value.empty() || value.size() > 6)
+            continue;
+        platform::TColor color = 0;
+        const auto [end, ec] =
+            std::from_chars(value.data(), value.data() + value.size(), color, 16);
+        if (ec == std::errc() && end == value.data() + value.size()) colors[name[5] - 'A'] = color;
+    }
+    return colors;
+}
+
+std::string UserColorsText(const TUserColors& colors) {
+    std::string text;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (!colors[i]) continue;
+        char hex[8];
+        const auto end = std::to_chars(hex, hex + sizeof hex, *colors[i] & 0xFFFFFF, 16).ptr;
+        std::string value(hex, end);
+        for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!text.empty()) text += ',';
+        text += "Color";
+        text += static_cast<char>('A' + i);
+        text += '=' + std::string(6 - value.size(), '0') + value;
+    }
+    return text;
+}
+
+TImeMode ImeModeFromSetting(int focusedIme) {
+    switch (focusedIme) {
+        case 1:
+            return TImeMode::Hiragana;
+        case 2:
+            return TImeMode::Disable;
+        default:
+            return TImeMode::NoControl;
     }
 }
 

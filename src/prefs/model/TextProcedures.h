@@ -4,11 +4,14 @@
 // encoding from the settings, the names of themes, and the tests of mark words and token
 // kinds.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "foundation/CharCode.h"
+#include "platform/core/Graphics.h"
 #include "platform/core/StringList.h"
 
 namespace tev::prefs {
@@ -60,6 +63,16 @@ std::u16string OpenDialogFilter(const platform::TWideStringList& pairs);
 // The encoding a new document is saved in, from the encoding name FDefaultMoji; Shift-JIS
 // for a name that names no encoding a document can be saved in.
 foundation::TCharCode DefaultSaveEncoding(std::string_view encodingName);
+// The colour dialog's sixteen custom colours as FUserColorList keeps them: "ColorA=F0FBFF"
+// and so on to "ColorP", the value a colour's hexadecimal number, joined by commas (blanks
+// around "=" allowed). A colour not named, or not readable, is left empty.
+using TUserColors = std::array<std::optional<platform::TColor>, 16>;
+TUserColors ParseUserColors(std::string_view text);
+std::string UserColorsText(const TUserColors& colors);
+// How a focused editor treats the input method, by FFocusedIME: 1 hiragana, 2 switched off,
+// any other value left as it is.
+enum class TImeMode { NoControl, Hiragana, Disable };
+TImeMode ImeModeFromSetting(int focusedIme);
 // The stored share-mode choice: index 1 is deny-write, any other deny-none.
 int ShareModeFromIndex(int index);
 int ShareModeToIndex(int shareMode);

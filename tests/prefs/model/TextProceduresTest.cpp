@@ -164,3 +164,31 @@ TEST(TextProceduresTest, TheHtmlSkeletonHasItsEmptyBodyLines) {
     EXPECT_NE(s.find("<HEAD> \r\n"), std::string::npos);
     EXPECT_NE(s.find("<BODY>\r\n\r\n\r\n</BODY>\r\n</HTML>\r\n"), std::string::npos);
 }
+
+TEST(TextProceduresTest, CustomColoursRoundTripByTheirLettersAndSkipWhatCannotBeRead) {
+    const TUserColors stored = ParseUserColors("ColorA = F0FBFF");
+    ASSERT_TRUE(stored[0]);
+    EXPECT_EQ(*stored[0], 0xF0FBFF);
+    for (std::size_t i = 1; i < stored.size(); ++i) EXPECT_FALSE(stored[i]) << i;
+
+    const TUserColors mixed = ParseUserColors(
+        "ColorP=0000ff,ColorQ=123456,ColorB=zz,\"ColorC=00FF00\",ColorD=1234567,junk");
+    EXPECT_EQ(mixed[15], 0x0000FF);
+    EXPECT_EQ(mixed[2], 0x00FF00);
+    EXPECT_FALSE(mixed[1]);
+    EXPECT_FALSE(mixed[3]);
+
+    TUserColors colors;
+    colors[0] = 0xF0FBFF;
+    colors[4] = 0x00000A;
+    colors[15] = 0x123456;
+    EXPECT_EQ(UserColorsText(colors), "ColorA=F0FBFF,ColorE=00000A,ColorP=123456");
+    EXPECT_EQ(ParseUserColors(UserColorsText(colors)), colors);
+    EXPECT_EQ(UserColorsText({}), "");
+}
+
+TEST(TextProceduresTest, TheFocusedInputMethodSettingGivesItsMode) {
+    EXPECT_EQ(ImeModeFromSetting(1), TImeMode::Hiragana);
+    EXPECT_EQ(ImeModeFromSetting(2), TImeMode::Disable);
+    for (int other : {0, 3, -1}) EXPECT_EQ(ImeModeFromSetting(other), TImeMode::NoControl);
+}
