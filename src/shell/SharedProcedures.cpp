@@ -12,6 +12,7 @@
 #include "prefs/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/AppMessages.h"
+#include "shell/AppState.h"
 #include "shell/EditorWindows.h"
 #include "shell/FormBases.h"
 #include "shell/FormHidden.h"
@@ -69,6 +70,15 @@ void RestoreFromMinimised(QWidget* window) {
     if (!window) return;
     QWidget* top = window->window();
     if (top->isMinimized()) top->showNormal();
+}
+
+std::u16string WindowListCaption(const TBasicEditorTevForm& window) {
+    if (window.IsCompareWindow()) return u"DIFF";
+    const prefs::TSettingsVars& settings = AppSettings();
+    const std::u16string name =
+        window.IsUntitled() ? prefs::MakeUntitledName(settings.FFirstName, window.UntitledNumber())
+                            : foundation::WideExtractFileName(window.DocumentName());
+    return prefs::ElideText(name, settings.FTabByte);
 }
 
 void RefreshTabBars() {

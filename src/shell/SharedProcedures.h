@@ -21,6 +21,7 @@ class TStringGrid;
 
 namespace tev::shell {
 
+class TBasicEditorTevForm;
 class TNoBasicForm;
 
 // Applies the first display-settings entry that serves the file's extension to the editor;
@@ -41,6 +42,10 @@ bool IsEditorWindow(const QWidget* form);
 bool AllowsNextEditorSearch(const QWidget* form);
 // A minimised window (and so the program) comes back to its normal state.
 void RestoreFromMinimised(QWidget* window);
+// A window's caption in the window list and on its tab: "DIFF" for a compare window, else
+// its file's name (the untitled name and its number when it has no file) cut to FTabByte
+// cells.
+std::u16string WindowListCaption(const TBasicEditorTevForm& window);
 // Every window rebuilds its tabs from the open-window list.
 void RefreshTabBars();
 // Hands the program to the desktop with its own folder as the working folder.

@@ -121,3 +121,17 @@ TEST_F(SharedProceduresTest, HintsTakeTheHintColourUnlessThemed) {
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
               QApplication::palette().color(QPalette::ToolTipBase));
 }
+
+TEST_F(SharedProceduresTest, AWindowIsListedByItsFileNameOrUntitledNameCutToTheTabWidth) {
+    Hidden().Prefs().Vars.FTabByte = 12;
+    TTestWindow* w = NewWindow();
+    w->SetUntitledNumber(u"2");
+    w->SetDocumentName(u"");
+    EXPECT_EQ(WindowListCaption(*w), u"無題2");
+    w->SetDocumentName(u"/home/user/notes.txt");
+    EXPECT_EQ(WindowListCaption(*w), u"notes.txt");
+    w->SetDocumentName(u"/home/user/とても長い名前のファイル.txt");
+    EXPECT_EQ(WindowListCaption(*w), u"とても長い名...");
+    w->SetDocumentName(u"/home/user/R&D.txt");
+    EXPECT_EQ(WindowListCaption(*w), u"R&&D.txt");
+}
