@@ -9,6 +9,7 @@
 
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/ShellThreads.h"
 #include "platform/qt/FormHelpers.h"
 #include "prefs/model/UserFolders.h"
 #include "shell/AppState.h"
@@ -68,6 +69,20 @@ TFormHidden::~TFormHidden() {
     SetAppSettings(nullptr);
 }
 
+void TFormHidden::InstallShellThreadHooks() {
+    foundation::TShellThreadHooks hooks;
+    hooks.WindowExists = [](platform::TWindowId id) { return EditorWindowByHandle(id) != nullptr; };
+    hooks.OpenFileFromWindow = [](platform::TWindowId id, const std::u16string& name) {
+        OpenFileFromWindow(EditorWindowByHandle(id), name);
+    };
+    // The worker always asks for the encoding to be detected, as the open rules do anyway.
+    hooks.OpenFileInEditorWindow = [](platform::TWindowId id, const std::u16string& name,
+                                      bool allowDuplicate, foundation::TCharCode) {
+        OpenFileInEditorWindow(EditorWindowByHandle(id), name, allowDuplicate);
+    };
+    foundation::SetShellThreadHooks(std::move(hooks));
+}
+
 void TFormHidden::InstallDialogSources() {
     uikit::SetDialogSettingsSource([this] {
         return uikit::TDialogSettings{&prefs_->UserProp(), prefs_->Vars.FDialogComponentColor,
@@ -100,6 +115,7 @@ void TFormHidden::Create() {
     LoadUserFountains();
     LoadExtPrefsList();
     InstallDialogSources();
+    InstallShellThreadHooks();
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         activation_ = connect(gui, &QGuiApplication::applicationStateChanged, this,

@@ -120,6 +120,8 @@ private:
     bool AppMessage(TAppMessage& m);
     // What the dialogs read of the program: the settings and the windows' edit keys.
     void InstallDialogSources();
+    // How the shell workers reach the editor windows.
+    void InstallShellThreadHooks();
     void DoClose();
     void CloseEditorWindowsLastToFirst();
     void LoadParameterIntoWindow(TBasicEditorTevForm* window, const TParameterFields& fields);

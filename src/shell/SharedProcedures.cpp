@@ -85,6 +85,14 @@ void RefreshTabBars() {
     PostToAllWindows(WM_TEV_WINDOWLISTCHANGED);
 }
 
+void StartOpenDocument(TNoBasicForm* window, bool inEditorWindow, const std::u16string& name) {
+    if (name.empty()) return;
+    if (!window) window = FirstEditorWindow();
+    foundation::TOpenDocument::Create(window ? window->Id() : platform::kNoWindow, inEditorWindow,
+                                      name)
+        ->Start();
+}
+
 void RunProgram(const std::u16string& file) {
     if (file.empty()) return;
     foundation::TExecExe::Create(file, foundation::WideExtractFileDir(file), u"");

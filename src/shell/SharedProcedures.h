@@ -48,6 +48,10 @@ void RestoreFromMinimised(QWidget* window);
 std::u16string WindowListCaption(const TBasicEditorTevForm& window);
 // Every window rebuilds its tabs from the open-window list.
 void RefreshTabBars();
+// Opens the file from the window (the first editor window when none is given) once a worker
+// has found it on the disk: with `inEditorWindow` through the open-in-editor-window rules,
+// else as the window's own open command would.
+void StartOpenDocument(TNoBasicForm* window, bool inEditorWindow, const std::u16string& name);
 // Hands the program to the desktop with its own folder as the working folder.
 void RunProgram(const std::u16string& file);
 // Opens the file with the desktop's handler.

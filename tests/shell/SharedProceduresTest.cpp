@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QThread>
 #include <QToolTip>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include "colouring/EditorFountain.h"
 #include "engine/editor/Editor.h"
+#include "platform/core/MainThread.h"
 #include "prefs/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/ShellFixture.h"
@@ -134,4 +136,18 @@ TEST_F(SharedProceduresTest, AWindowIsListedByItsFileNameOrUntitledNameCutToTheT
     EXPECT_EQ(WindowListCaption(*w), u"とても長い名...");
     w->SetDocumentName(u"/home/user/R&D.txt");
     EXPECT_EQ(WindowListCaption(*w), u"R&&D.txt");
+}
+
+TEST_F(SharedProceduresTest, AStartedOpenReachesTheFirstWindowOnceTheFileIsFound) {
+    TTestWindow* w = NewWindow();
+    const std::u16string name = W(File("found.txt"));
+    StartOpenDocument(nullptr, false, name);
+    // The bound only keeps a broken worker from hanging the run.
+    for (int i = 0; i < 400 && w->loaded.empty() && made.size() == 1; ++i) {
+        platform::ProcessPendingCalls();
+        Pump();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(w->loaded.size(), 1u);
+    EXPECT_EQ(w->loaded.front().fileName, name);
 }
