@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "colouring/EditorFountain.h"
+#include "common/FakeSurface.h"
 #include "common/TempFolder.h"
 #include "engine/editor/Editor.h"
 #include "foundation/CharCode.h"
@@ -115,4 +116,44 @@ TEST_F(EditorTextTest, LinesOfAWrappedEditorComeWholeAndOnlyWhereTheyExist) {
     EXPECT_EQ(LineToRowSafe(*editor, 1), 0);
     EXPECT_EQ(LineToRowSafe(*editor, 0), -1);
     EXPECT_EQ(LineToRowSafe(*editor, 4), -1);
+}
+
+TEST_F(EditorTextTest, OnlyASingleLeftPressInsideAMovableSelectionStartsADrag) {
+    platform::TFakeSurface surface;  // outlives the editor
+    surface.SetSize(400, 200);
+    auto editor = engine::TEditor::Create();
+    editor->SetSurface(&surface);  // the metrics of the points below
+    editor->Lines().SetText("alpha beta\r\ngamma");
+    editor->SetSelStart(0);
+    editor->SetSelLength(5);
+    editor->Caret().SetSelDragMode(engine::dmManual);
+    const auto at = [&](int col, int row) {
+        return platform::TPoint{editor->GetTextLeft() + col * editor->ColWidth() + 1,
+                                editor->GetTopMargin() + row * editor->RowHeight() + 1};
+    };
+    using platform::TMouseButton;
+    const struct {
+        const char* what;
+        TMouseButton button;
+        platform::TShiftState shift;
+        platform::TPoint pos;
+        bool starts;
+    } cases[] = {
+        {"left press in the selection", TMouseButton::mbLeft, 0, at(2, 0), true},
+        {"outside the selection", TMouseButton::mbLeft, 0, at(7, 0), false},
+        {"on the next row", TMouseButton::mbLeft, 0, at(2, 1), false},
+        {"right button", TMouseButton::mbRight, 0, at(2, 0), false},
+        {"with Shift", TMouseButton::mbLeft, platform::ssShift, at(2, 0), false},
+        {"double click", TMouseButton::mbLeft, platform::ssDouble, at(2, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CanStartSelectionDrag(*editor, c.button, c.shift, c.pos), c.starts) << c.what;
+
+    editor->Caret().SetSelDragMode(engine::dmAutomatic);
+    EXPECT_FALSE(CanStartSelectionDrag(*editor, TMouseButton::mbLeft, 0, at(2, 0)))
+        << "the caret drags by itself";
+    editor->Caret().SetSelDragMode(engine::dmManual);
+    editor->Caret().SetSelMove(false);
+    EXPECT_FALSE(CanStartSelectionDrag(*editor, TMouseButton::mbLeft, 0, at(2, 0)))
+        << "a selection that may not move";
 }
