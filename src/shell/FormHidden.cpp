@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 
+#include "colouring/FountainLoader.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
@@ -34,14 +35,25 @@ std::u16string UnreadKeywordFilesMessage() {
 
 }  // namespace
 
-// What the settings' export and import reach of the lists this form keeps.
+// The settings reach the parts with stored data of their own through one peer: the fountain
+// loader's part and the display settings by extension that this form keeps.
 class TFormHidden::TPeers : public prefs::ISettingsPeers {
 public:
     explicit TPeers(TFormHidden& form) : form_(form) {}
+    void CreateFountainLoader() override { form_.fountains_->CreateFountainLoader(); }
+    void WriteFountains(std::u16string_view fileName) override {
+        form_.fountains_->WriteFountains(fileName);
+    }
+    void ReadFountains(std::u16string_view fileName) override {
+        form_.fountains_->ReadFountains(fileName);
+    }
     void WriteExtPrefs(std::u16string_view fileName) override {
         form_.extPrefs_.WriteIni(fileName);
     }
+    // An import goes ahead only when every part can read what the file holds for it.
     std::u16string CheckImport(std::u16string_view fileName) const override {
+        if (std::u16string problem = form_.fountains_->CheckImport(fileName); !problem.empty())
+            return problem;
         return form_.extPrefs_.CheckIni(fileName);
     }
     void ReadExtPrefs(std::u16string_view fileName) override {
@@ -55,12 +67,17 @@ private:
 
 TFormHidden::TFormHidden() : peers_(std::make_unique<TPeers>(*this)) {
     instance = this;
-    prefs_ = std::make_unique<prefs::TPreferences>(regManager_, peers_.get());
+    prefs_ = std::make_unique<prefs::TPreferences>(regManager_);
+    fountains_ = std::make_unique<prefs::TFountainPeers>(regManager_, prefs_->Vars);
+    prefs_->SetPeers(peers_.get());
+    // A new loader, or rewritten user fountains, make every window choose its fountain again.
+    colouring::SetColorsChangedBroadcast([] { shell::PostToAllWindows(WM_TEV_COLORSCHANGED); });
 }
 
 TFormHidden::~TFormHidden() {
     destroying_ = true;
     HiddenFormShutdown();
+    colouring::SetColorsChangedBroadcast(nullptr);
     if (instance == this) {
         instance = nullptr;
         uikit::SetDialogSettingsSource({});

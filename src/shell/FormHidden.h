@@ -15,6 +15,7 @@
 #include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
 #include "prefs/model/ExtPrefs.h"
+#include "prefs/model/FountainPeers.h"
 #include "prefs/model/Preferences.h"
 #include "prefs/model/UserFountains.h"
 #include "shell/AppMessages.h"
@@ -55,6 +56,8 @@ public:
     // The list as the settings database holds it (at start and when its dialog closes).
     void LoadExtPrefsList();
     bool SaveExtPrefsList();
+    // The fountain loader's part of the settings, and through it the program's loader.
+    prefs::TFountainPeers& Fountains() { return *fountains_; }
     foundation::TRegManager& RegManager1() { return regManager_; }
 
     // --- the single instance ---
@@ -132,6 +135,8 @@ private:
     foundation::TRegManager regManager_;
     prefs::TExtPrefsList extPrefs_;
     prefs::TUserFountainList userFountains_;
+    // Before the settings, which keep a pointer to it.
+    std::unique_ptr<prefs::TFountainPeers> fountains_;
     std::unique_ptr<TPeers> peers_;
     std::unique_ptr<prefs::TPreferences> prefs_;
     std::unique_ptr<THandOverReceiver> receiver_;

@@ -204,3 +204,15 @@ TEST_F(FormHiddenTest, TheDisplaySettingsByExtensionTravelWithTheSettingsFile) {
     EXPECT_EQ(list.Items(0).ViewName(), "Web");
     EXPECT_EQ(list.IndexOfFile(u"/x/index.html"), 0);
 }
+
+TEST_F(FormHiddenTest, TheSettingsMakeTheFountainLoaderAndItsResetReachesEveryWindow) {
+    ASSERT_NE(Hidden().Fountains().FountainLoader(), nullptr);
+    TTestWindow* a = NewWindow();
+    TTestWindow* b = NewWindow();
+    a->received.clear();
+    b->received.clear();
+    Hidden().Fountains().ResetFountainLoader();
+    Pump();
+    EXPECT_EQ(a->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
+    EXPECT_EQ(b->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
+}
