@@ -6,6 +6,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/WideIniFile.h"
 #include "platform/core/StringList.h"
+#include "prefs/model/UserFolders.h"
 
 namespace tev::shell {
 
@@ -161,6 +162,23 @@ void ApplyBookmarkLines(engine::TEditor& editor, const TBookmarkLines& lines) {
         const int row = RowOfLine(editor, lines[static_cast<std::size_t>(i)]);
         if (row >= 0) editor.PutRowMark(row, i);
     }
+}
+
+namespace {
+std::unique_ptr<TCaretHistory>& ProgramHistorySlot() {
+    static std::unique_ptr<TCaretHistory> history;
+    return history;
+}
+}  // namespace
+
+TCaretHistory& ProgramCaretHistory() {
+    std::unique_ptr<TCaretHistory>& slot = ProgramHistorySlot();
+    if (!slot) slot = std::make_unique<TCaretHistory>(prefs::RowColHistoryPath());
+    return *slot;
+}
+
+void ReleaseCaretHistory() {
+    ProgramHistorySlot().reset();
 }
 
 bool SaveCaretHistory(TCaretHistory& history, const engine::TEditor& editor,

@@ -76,6 +76,11 @@ TBookmarkLines BookmarkLinesOf(const engine::TEditor& editor);
 // Sets the recorded bookmarks whose line is in the text.
 void ApplyBookmarkLines(engine::TEditor& editor, const TBookmarkLines& lines);
 
+// The program's caret history, opened on first use at the user's history file.
+TCaretHistory& ProgramCaretHistory();
+// Lets the program's history go (the settings were stored); the next use reads it again.
+void ReleaseCaretHistory();
+
 // The history of a closed document: its place when `place` is set, its bookmarks when
 // `bookmarks` is set. Nothing for an empty file name.
 bool SaveCaretHistory(TCaretHistory& history, const engine::TEditor& editor,

@@ -2,8 +2,10 @@
 
 #include "editorctl/KestoEditorSP.h"
 #include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "prefs/model/RecentLists.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/FlowPrompter.h"
 
@@ -120,6 +122,26 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
         prompter.ShowError(reason);
     }
     return started;
+}
+
+void AddToRecentLists(prefs::TSettingsVars& settings, std::u16string_view fileName) {
+    if (fileName.empty()) return;
+    prefs::AddRecentFolder(settings.RecentDirs,
+                           fnd::WideExcludeTrailingBackslash(fnd::WideExtractFilePath(fileName)));
+    prefs::AddRecentDocument(settings.RecentDocs, fileName);
+}
+
+TLoadStart LoadDocument(editorctl::TKestoEditorSP& editor, IFlowPrompter& prompter,
+                        prefs::TSettingsVars& settings, int maxReadSizeMB,
+                        std::u16string_view fileName, int loadMode, bool keepAutomatic,
+                        fnd::TCharCode code, bool readOnly) {
+    const TOpenSettings openSettings = TOpenSettings::FromSettings(settings, maxReadSizeMB);
+    TLoadStart start;
+    start.plan =
+        PlanDocumentOpen(fileName, loadMode, keepAutomatic, code, readOnly, openSettings, prompter);
+    start.started = StartDocumentLoad(editor, start.plan, openSettings, prompter);
+    if (start.started && loadMode == kLoadNormal) AddToRecentLists(settings, fileName);
+    return start;
 }
 
 TLoadFinish LoadFinishOf(const editorctl::TKestoEditorSP& editor, bool readOnly) {

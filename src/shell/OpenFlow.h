@@ -75,6 +75,21 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
 bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
                        const TOpenSettings& settings, IFlowPrompter& prompter);
 
+// A file and its folder go first into the recent documents and folders.
+void AddToRecentLists(prefs::TSettingsVars& settings, std::u16string_view fileName);
+
+// The whole start of an open in a window's editor: the checks, the load handed to the
+// control, and for a normal document the recent lists. The plan tells the window how the
+// document opens (read-only, load mode); `started` whether OnReadEnd will come.
+struct TLoadStart {
+    bool started = false;
+    TOpenPlan plan;
+};
+TLoadStart LoadDocument(editorctl::TKestoEditorSP& editor, IFlowPrompter& prompter,
+                        prefs::TSettingsVars& settings, int maxReadSizeMB,
+                        std::u16string_view fileName, int loadMode, bool keepAutomatic,
+                        foundation::TCharCode code, bool readOnly);
+
 // What a finished load leaves for the window to do.
 enum class TLoadReport {
     None,

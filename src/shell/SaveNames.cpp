@@ -8,6 +8,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
+#include "prefs/model/TextProcedures.h"
 #include "shell/FlowPrompter.h"
 
 namespace tev::shell {
@@ -101,12 +102,9 @@ TSaveFilter SaveFilterFor(std::u16string_view extension, const platform::TWideSt
     TSaveFilter f;
     const std::u16string mask = ExtensionMask(extension);
     const int pairCount = pairs.Count() / 2;
-    for (int i = 0; i < pairCount; ++i) {
-        if (!f.filter.empty()) f.filter += u'|';
-        f.filter += pairs[2 * i] + u"|" + pairs[2 * i + 1];
-        if (f.index == 0 && Lower(pairs[2 * i + 1]).find(mask) != std::u16string::npos)
-            f.index = i + 1;
-    }
+    f.filter = prefs::OpenDialogFilter(pairs);
+    for (int i = 0; i < pairCount && f.index == 0; ++i)
+        if (Lower(pairs[2 * i + 1]).find(mask) != std::u16string::npos) f.index = i + 1;
     if (f.index == 0) {
         f.filter += u"|その他(" + mask + u")|" + mask;
         f.extraExtension = mask.substr(2);

@@ -13,6 +13,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/NativeText.h"
+#include "prefs/model/SettingsVars.h"
 #include "shell/FlowFakes.h"
 
 namespace tev::shell {
@@ -206,6 +207,28 @@ TEST_F(LoadFlowTest, AFileThatGoesBeforeItIsReadFailsWithTheReasonShown) {
     }
     ASSERT_EQ(prompter.errors.size(), 1u);
     EXPECT_NE(prompter.errors[0].find(u"gone.txt"), std::u16string::npos);
+}
+
+TEST_F(LoadFlowTest, OnlyANormalDocumentThatStartedLoadingEntersTheRecentLists) {
+    prefs::TSettingsVars vars;
+    vars.FOpenDefMoji = fnd::WideToSJIS(u"自動判別");
+    TempFolder::Write(box / "a.txt", "a");
+    TempFolder::Write(box / "t.txt", "t");
+    const auto load = [&](const std::string& name, int mode) {
+        const TLoadStart start = LoadDocument(*host.editor, prompter, vars, 100, W(name), mode,
+                                              false, fnd::ccAuto, false);
+        if (start.started) EXPECT_TRUE(test::WaitForLoad(*host.editor));
+        return start.started;
+    };
+    EXPECT_TRUE(load("t.txt", kLoadTemporary));
+    EXPECT_TRUE(load("a.txt", kLoadUnlisted));
+    EXPECT_FALSE(load("gone.txt", kLoadNormal));
+    EXPECT_EQ(vars.RecentDocs.Count(), 0);
+    EXPECT_TRUE(load("a.txt", kLoadNormal));
+    ASSERT_EQ(vars.RecentDocs.Count(), 1);
+    EXPECT_EQ(vars.RecentDocs[0], W("a.txt"));
+    ASSERT_EQ(vars.RecentDirs.Count(), 1);
+    EXPECT_EQ(vars.RecentDirs[0], platform::NativeToWide(box.Path()));
 }
 
 }  // namespace
