@@ -1,0 +1,62 @@
+#pragma once
+// Small operations on an editor control that the window's commands and the file flows
+// share: placing the caret and the view, wheel steps, the input method's mark on the status
+// bar, the bookmark digit of a row, and line edits over the selected lines (SQL comment
+// markers, the case of a line's first letter). A line edit is one undo step and keeps the
+// caret and the view where they were.
+
+#include <cstdint>
+#include <string>
+
+namespace tev::editorctl {
+class TKestoEditorBase;
+}
+
+namespace tev::shell {
+
+// The top row that shows `row` three rows below the top, inside the text.
+int NearTopRow(int row, int rowCount);
+void ScrollRowNearTop(editorctl::TKestoEditorBase& editor, int row);
+// The caret to a row (and column); with `scroll` the row stands near the top.
+void GoToRow(editorctl::TKestoEditorBase& editor, int row, bool scroll);
+void GoToRowCol(editorctl::TKestoEditorBase& editor, int row, int col, bool scroll);
+// The caret to a 1-based line and column of the text, brought inside it, its row in the
+// middle of the view.
+void JumpToLineCol(editorctl::TKestoEditorBase& editor, int line, int col);
+// The top row of a compare view that shows the caret row: 0 while it stands in the first
+// nine tenths of a screen, else the caret row half a screen down.
+int CenteredTopRow(int visibleRows, int caretRow);
+
+// Rows one wheel step scrolls: FMouseWheelScroll 1 gives FMouseWheelGyo rows, 2 a part of
+// the visible rows by FMouseWheelPage (1 all, 2 one and a half, 3 twice, else half), any
+// other value the system's wheel lines.
+int WheelScrollRows(int wheelScroll, int wheelRows, int wheelPage, int visibleRows,
+                    int systemLines);
+
+// The input method's mark and hint on the status bar, from whether it is open and its
+// conversion-mode bits (native 1, katakana 2, full shape 8).
+struct TImeModeText {
+    std::u16string mark;
+    std::u16string hint;
+};
+TImeModeText ImeModeText(bool open, unsigned conversionBits);
+
+// The digit of the lowest numbered bookmark (0 to 9) in a row's marks, or "".
+std::u16string BookmarkNumberText(std::uint16_t marks);
+
+// The logical lines a line command acts on: those the selection touches, without a last
+// line that the selection only reaches at its start; the caret's line without a selection.
+struct TLineRange {
+    int first = 0;
+    int last = -1;
+};
+TLineRange SelectedLineRange(const editorctl::TKestoEditorBase& editor);
+// "--" before every line of the range that has none / off every line that starts with it.
+// Nothing in a read-only editor or one without text.
+void CommentOutSqlLines(editorctl::TKestoEditorBase& editor);
+void UncommentSqlLines(editorctl::TKestoEditorBase& editor);
+// The first letter after a line's leading blanks (spaces, tabs, full-width spaces) in upper
+// or lower case, when it is a single-byte character.
+void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper);
+
+}  // namespace tev::shell
