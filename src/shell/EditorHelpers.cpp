@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "editorctl/KestoEditorBase.h"
+#include "foundation/WidthConvert.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/ShiftState.h"
 #include "prefs/model/TextProcedures.h"
 
 namespace tev::shell {
@@ -181,6 +183,44 @@ void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper) {
         }
         return out;
     });
+}
+
+void ConvertSelectedCharacters(editorctl::TKestoEditorBase& editor, bool toFullWidth,
+                               const TWidthChoice& choice) {
+    if (editor.ReadOnly() || editor.SelectionMode() || editor.GetSelLength() <= 0) return;
+    const std::string old = editor.GetSelText();
+    std::string text = old;
+    const auto apply = [&](bool on, foundation::TZenHanKind full, foundation::TZenHanKind half) {
+        if (on) text = foundation::ConvertZenHan(toFullWidth ? full : half, text);
+    };
+    apply(choice.digits, foundation::zhDigitsToFullWidth, foundation::zhDigitsToHalfWidth);
+    apply(choice.letters, foundation::zhLettersToFullWidth, foundation::zhLettersToHalfWidth);
+    apply(choice.kana, foundation::zhKanaToFullWidth, foundation::zhKanaToHalfWidth);
+    apply(choice.symbols, foundation::zhSymbolsToFullWidth, foundation::zhSymbolsToHalfWidth);
+    if (text == old) return;
+    const int start = editor.GetSelStart();
+    editor.SetSelText(text);
+    editor.SetSelStart(start);
+    editor.SetSelLength(static_cast<int>(text.size()));
+}
+
+void CursorMove(editorctl::TKestoEditorBase& editor, TCaretStep step, bool ctrlHeld) {
+    if (editor.ReadOnly()) return;
+    const platform::TShiftState shift = ctrlHeld ? platform::ssCtrl : 0;
+    switch (step) {
+        case TCaretStep::Up:
+            editor.CaretUp(shift);
+            break;
+        case TCaretStep::Down:
+            editor.CaretDown(shift);
+            break;
+        case TCaretStep::Left:
+            editor.CaretLeft(shift);
+            break;
+        case TCaretStep::Right:
+            editor.CaretRight(shift);
+            break;
+    }
 }
 
 }  // namespace tev::shell

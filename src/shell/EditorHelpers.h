@@ -59,4 +59,21 @@ void UncommentSqlLines(editorctl::TKestoEditorBase& editor);
 // or lower case, when it is a single-byte character.
 void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper);
 
+// Width conversions of the selected text, in the order digits, letters, kana, symbols, to
+// full or half width; the result stays selected. Nothing without a stream selection or in a
+// read-only editor.
+struct TWidthChoice {
+    bool letters = false;
+    bool digits = false;
+    bool symbols = false;
+    bool kana = false;
+};
+void ConvertSelectedCharacters(editorctl::TKestoEditorBase& editor, bool toFullWidth,
+                               const TWidthChoice& choice);
+
+// One caret step of the cursor commands; `ctrlHeld` (Ctrl down while the command's own
+// shortcut has none) makes it the Ctrl step. Nothing in a read-only editor.
+enum class TCaretStep { Up, Down, Left, Right };
+void CursorMove(editorctl::TKestoEditorBase& editor, TCaretStep step, bool ctrlHeld);
+
 }  // namespace tev::shell

@@ -135,5 +135,30 @@ TEST_F(LineEditTest, AJumpBringsTheLineIntoTheTextAndTheMiddleOfTheView) {
     EXPECT_EQ(editor->Row(), editor->LineToRow(editor->Lines().Count() - 1));
 }
 
+TEST_F(LineEditTest, TheChosenKindsOfCharactersChangeWidthInTheSelectionAndStaySelected) {
+    editor->AssignText(fnd::WideToSJIS(u"ab12ｱｲ!\r\nrest"));
+    Select(0, 0, 1, 1);
+    ConvertSelectedCharacters(*editor, true, TWidthChoice{false, true, false, true});
+    EXPECT_EQ(Text(), fnd::WideToSJIS(u"ab１２アイ!\r\nrest"));
+    EXPECT_EQ(editor->GetSelText(), fnd::WideToSJIS(u"ab１２アイ!\r\nr"));
+    ConvertSelectedCharacters(*editor, false, TWidthChoice{true, true, true, true});
+    EXPECT_EQ(Text(), fnd::WideToSJIS(u"ab12ｱｲ!\r\nrest"));
+}
+
+TEST_F(LineEditTest, TheCursorCommandsStepTheCaretUnlessTheEditorIsReadOnly) {
+    editor->AssignText("one two\r\nthree");
+    editor->SetRowCol(0, 0);
+    CursorMove(*editor, TCaretStep::Down, false);
+    CursorMove(*editor, TCaretStep::Right, false);
+    EXPECT_EQ(editor->Row(), 1);
+    EXPECT_EQ(editor->Col(), 1);
+    editor->SetRowCol(0, 0);
+    CursorMove(*editor, TCaretStep::Right, true);
+    EXPECT_GT(editor->Col(), 1) << "the Ctrl step goes by words";
+    editor->SetReadOnly(true);
+    CursorMove(*editor, TCaretStep::Down, false);
+    EXPECT_EQ(editor->Row(), 0);
+}
+
 }  // namespace
 }  // namespace tev::shell
