@@ -321,9 +321,15 @@ public:
     const std::u16string& FileName() const { return FFileName; }
     void SetFileName(const std::u16string& Value) { FFileName = Value; }
     int LineCountAfterLoad() const { return FLineCountAfterLoad; }
+    void SetLineCountAfterLoad(int Value) { FLineCountAfterLoad = Value; }
     const std::u16string& ErrorText() const { return FErrorText; }
     const std::u16string& ShortErrorText() const { return FShortErrorText; }
     void ClearErrorText();
+    // What a load done outside the control (an import) leaves for the window.
+    void SetErrorTexts(std::u16string Full, std::u16string Short) {
+        FErrorText = std::move(Full);
+        FShortErrorText = std::move(Short);
+    }
 
     // ======== triple click and ruler clicks ========
     bool IsTripleClick(int X, int Y) const;

@@ -1,0 +1,44 @@
+#include "editorctl/import/DocumentImport.h"
+
+namespace tev::editorctl {
+
+TDocumentImport::~TDocumentImport() {
+    if (!FImportThread) return;
+    FImportThread.reset();
+    FEditor.SetReadOnly(FWasReadOnly);
+    FEditor.SetLoading(false);
+}
+
+bool TDocumentImport::StartDocumentImport(const TConverterCommand& Converter,
+                                          const std::u16string& FileName) {
+    if (FImportThread) return false;
+    FWasReadOnly = FEditor.ReadOnly();
+    FEditor.SetLoading(true);
+    FEditor.SetReadOnly(true);
+    FImportThread = std::make_unique<TXdoc2txtThread>(Converter, FileName);
+    FImportThread->OnEnd = [this](TXdoc2txtThread& Thread) { ImportEnd(Thread); };
+    FImportThread->Start();
+    return true;
+}
+
+void TDocumentImport::ImportEnd(TXdoc2txtThread& Thread) {
+    const bool succeeded = Thread.Success();
+    // The thread is done; it goes once this step has read it.
+    std::unique_ptr<TXdoc2txtThread> done = std::move(FImportThread);
+    FEditor.SetErrorTexts(Thread.Message(), Thread.ShortMessage());
+    FEditor.SetReadOnly(false);
+    {
+        platform::TUpdateGuard update(FEditor.Lines());
+        FEditor.AssignText(succeeded ? std::string_view(Thread.Output()) : std::string_view());
+    }
+    // Untitled either way: the text is not the bytes of the document it came from.
+    FEditor.SetFileName(u"");
+    FEditor.SetCharCode(foundation::ccSJIS);
+    FEditor.SetLineCountAfterLoad(FEditor.Lines().Count());
+    FEditor.SetModified(succeeded);
+    FEditor.SetReadOnly(FWasReadOnly);
+    FEditor.SetLoading(false);
+    if (OnReadEnd) OnReadEnd(succeeded);
+}
+
+}  // namespace tev::editorctl
