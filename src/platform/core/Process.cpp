@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -155,29 +156,31 @@ TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,
         if (!killed) ::kill(-pid, SIGKILL);
         killed = true;
     };
-    char buffer[16384];
-    while (out.Read >= 0 || err.Read >= 0) {
-        if (stop.stop_requested()) {
-            r.Cancelled = true;
-            killGroup();
-            break;
-        }
-        int waitMs = 100;
-        if (deadline) {
+    // Whether the run must stop now (cancelled or out of time); kills it when so. Otherwise
+    // how long the next wait may take.
+    auto mustStop = [&](int& waitMs) {
+        waitMs = 100;
+        if (stop.stop_requested()) r.Cancelled = true;
+        if (deadline && !r.Cancelled) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-            if (left.count() <= 0) {
-                r.TimedOut = true;
-                killGroup();
-                break;
-            }
+            if (left.count() <= 0) r.TimedOut = true;
             waitMs = static_cast<int>(std::min<long long>(waitMs, left.count()));
         }
+        if (r.Cancelled || r.TimedOut) killGroup();
+        return killed;
+    };
+
+    char buffer[16384];
+    int waitMs = 0;
+    while ((out.Read >= 0 || err.Read >= 0) && !mustStop(waitMs)) {
         pollfd fds[2] = {{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}};
         const int n = ::poll(fds, 2, waitMs);
-        if (n < 0 && errno != EINTR) break;
-        if (n <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
+        if (n < 0 && errno != EINTR) {
+            r.Error = std::string("poll: ") + std::strerror(errno);
+            killGroup();
+        }
+        for (int i = 0; i < 2 && n > 0 && !killed; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             int& fd = i == 0 ? out.Read : err.Read;
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -187,23 +190,27 @@ TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,
                 continue;
             }
             const auto size = static_cast<std::size_t>(got);
-            if (i == 0) {
-                if (r.Output.size() + size > limits.MaxOutputBytes) {
-                    r.TooMuchOutput = true;
-                    killGroup();
-                    break;
-                }
+            if (i == 1) {
+                const std::size_t room = limits.MaxErrorBytes - r.ErrorOutput.size();
+                r.ErrorOutput.append(buffer, std::min(size, room));
+            } else if (r.Output.size() + size > limits.MaxOutputBytes) {
+                r.TooMuchOutput = true;
+                killGroup();
+            } else {
                 r.Output.append(buffer, size);
-            } else if (r.ErrorOutput.size() < limits.MaxErrorBytes) {
-                r.ErrorOutput.append(buffer,
-                                     std::min(size, limits.MaxErrorBytes - r.ErrorOutput.size()));
             }
         }
-        if (r.TooMuchOutput) break;
     }
-    r.ExitStatus = WaitProcess(pid);
-    // A helper the child left behind must not outlive a run that was stopped.
-    if (killed) ::kill(-pid, SIGKILL);
+    // A child that closed its output may still run: the limits hold until it ends.
+    int status = -1;
+    while (!killed && !ProcessEnded(pid, status))
+        if (!mustStop(waitMs)) ::poll(nullptr, 0, std::min(waitMs, 10));
+    if (killed) {
+        status = WaitProcess(pid);
+        // A helper the child left behind must not outlive a run that was stopped.
+        ::kill(-pid, SIGKILL);
+    }
+    r.ExitStatus = status;
     return r;
 }
 

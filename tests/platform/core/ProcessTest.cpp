@@ -189,3 +189,14 @@ TEST(Process, ACapturedRunOfAMissingProgramIsNotStarted) {
     EXPECT_NE(r.Error.find("/no/such/program-tev"), std::string::npos);
     EXPECT_FALSE(RunProcessCaptured({}, {}).Started);
 }
+
+TEST(Process, ACapturedRunThatClosesItsOutputIsStillTimed) {
+    TCaptureLimits limits;
+    limits.Timeout = std::chrono::milliseconds(200);
+    const auto begin = std::chrono::steady_clock::now();
+    const TCaptureResult r =
+        RunProcessCaptured({"sh", "-c", "echo done; exec >&- 2>&-; sleep 30"}, limits);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_TRUE(r.TimedOut);
+    EXPECT_EQ(r.Output, "done\n");
+}
