@@ -69,6 +69,13 @@ std::string_view GetBytes(std::string_view d, std::size_t at, std::size_t n) {
     return d.substr(at, n);
 }
 
+// The three attribute bytes of a cell of the first format, after its row and column.
+int Attributes(std::string_view d) {
+    const std::string_view a = GetBytes(d, 4, 3);
+    return static_cast<unsigned char>(a[0]) | static_cast<unsigned char>(a[1]) << 8 |
+           static_cast<unsigned char>(a[2]) << 16;
+}
+
 // Characters of a workbook string: 16-bit little-endian units, or 8-bit ones that stand for
 // the first 256 code points; as Shift-JIS through the program's one code page 932 codec.
 void AppendUnits(std::u16string& out, std::string_view bytes, bool wide) {
@@ -256,12 +263,11 @@ void TXBiff::ReadRecords(std::string_view Data) {
                 if (Get16(b, 2) == kWorksheetType) ++FSheetNo;
                 break;
             case kInteger2:
-                Cell(Get16(b, 0), Get16(b, 2), static_cast<int>(Get32(b, 3) & 0xFFFFFF),
+                Cell(Get16(b, 0), Get16(b, 2), Attributes(b),
                      std::to_string(static_cast<std::int16_t>(Get16(b, 7))));
                 break;
             case kNumber2:
-                Cell(Get16(b, 0), Get16(b, 2), static_cast<int>(Get32(b, 3) & 0xFFFFFF),
-                     FormatCellNumber(GetDouble(b, 7)));
+                Cell(Get16(b, 0), Get16(b, 2), Attributes(b), FormatCellNumber(GetDouble(b, 7)));
                 break;
             case kNumber:
                 Cell(Get16(b, 0), Get16(b, 2), Get16(b, 4), FormatCellNumber(GetDouble(b, 6)));
@@ -271,7 +277,7 @@ void TXBiff::ReadRecords(std::string_view Data) {
                 if (FKind == 8)
                     Cell(Get16(b, 0), Get16(b, 2), Get16(b, 4), ReadUnicodeString(b, 6, false));
                 else
-                    Cell(Get16(b, 0), Get16(b, 2), static_cast<int>(Get32(b, 3) & 0xFFFFFF),
+                    Cell(Get16(b, 0), Get16(b, 2), Attributes(b),
                          LegacyText(GetBytes(b, 8, b.size() < 8 ? 1 : b.size() - 8)));
                 break;
             case kFormula2:
@@ -279,7 +285,7 @@ void TXBiff::ReadRecords(std::string_view Data) {
             case kFormula: {
                 const bool old = FKind == 2;
                 const int row = Get16(b, 0), col = Get16(b, 2);
-                const int attr = old ? static_cast<int>(Get32(b, 3) & 0xFFFFFF) : Get16(b, 4);
+                const int attr = old ? Attributes(b) : Get16(b, 4);
                 const std::size_t result = old ? 7 : 6;
                 const std::string_view r = GetBytes(b, result, 8);
                 FFormulaRow = FFormulaCol = -1;

@@ -164,6 +164,30 @@ TEST(XBiff, ReadsFormulaResultsAndOlderRecords) {
     EXPECT_EQ(name, "Old");
 }
 
+TEST(XBiff, ReadsTheFirstFormatsCellsWithTheirAttributeBytes) {
+    const std::string attr("\x01\x02\x03", 3);
+    const std::string book =
+        Record(0x0009, Le16(0x0002) + Le16(0x0010)) +
+        Record(0x0002, Le16(0) + Le16(0) + attr + Le16(static_cast<std::uint16_t>(-42))) +
+        Record(0x0003, Le16(0) + Le16(1) + attr + LeDouble(1e-7)) +
+        Record(0x0004, Le16(1) + Le16(0) + attr + "\x03" + "abc") +
+        Record(0x0006, Le16(2) + Le16(0) + attr + std::string(6, '\0') + Le16(0xFFFF) + "??") +
+        Record(0x0007, "\x02" + std::string("xy")) + Eof();
+    std::vector<std::pair<TCell, int>> cells;
+    TXBiff biff;
+    biff.OnReadCell = [&](TXBiff&, int sheet, int row, int col, int rgb, const std::string& t,
+                          bool&) {
+        cells.push_back({{sheet, row, col, t}, rgb});
+    };
+    biff.ReadBytes(book);
+    EXPECT_EQ(biff.FormatKind(), 2);
+    const int rgb = 0x030201;
+    EXPECT_EQ(cells, (std::vector<std::pair<TCell, int>>{{{1, 0, 0, "-42"}, rgb},
+                                                         {{1, 0, 1, "1e-07"}, rgb},
+                                                         {{1, 1, 0, "abc"}, rgb},
+                                                         {{1, 2, 0, "xy"}, 0}}));
+}
+
 TEST(XBiff, ACellHandlerCanStopTheReading) {
     EXPECT_EQ(Read(Workbook(), 2).Cells.size(), 2u);
 }
