@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "editorctl/import/CompoundFileWriter.h"
 #include "editorctl/import/ImportError.h"
 #include "foundation/CharCode.h"
@@ -109,6 +111,23 @@ TEST(ReadDoc, ATextEndPastTheStreamReadsOnlyTheStream) {
             WriteCompoundFile({{u"WordDocument", DocumentStream(0, 512, 0xFFFFFE00, wide)}}), list),
         0);
     EXPECT_EQ(Lines(list), std::vector<std::string>{"only this"});
+}
+
+TEST(ReadDoc, RandomlyDamagedDocumentsFailCleanlyOrRead) {
+    std::string wide = Utf16(u"本文です\r");
+    wide.resize(1024, 'a');
+    const std::string good =
+        WriteCompoundFile({{u"WordDocument", DocumentStream(0, 512, 1024, wide)}});
+    std::mt19937 random(1213);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
+        platform::TStringList list;
+        try {
+            TReadDoc().ReadBytes(bytes, list);
+        } catch (const EImportError&) {
+        }
+    }
 }
 
 }  // namespace

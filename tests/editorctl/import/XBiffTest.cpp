@@ -247,17 +247,17 @@ TEST(XBiff, ABrokenWorkbookFailsTheImport) {
 }
 
 TEST(XBiff, RandomlyDamagedWorkbooksFailCleanlyOrRead) {
-    const std::string good = WriteCompoundFile(
-        {{u"Workbook", Workbook(Record(0x0200, std::string(5000, 'x')))}, {u"Small", "abc"}});
+    const std::string records = Workbook(Record(0x0200, std::string(5000, 'x')));
+    const std::string compound = WriteCompoundFile({{u"Workbook", records}, {u"Small", "abc"}});
     std::mt19937 random(20261213);
-    for (int round = 0; round < 400; ++round) {
-        std::string bytes = good;
+    for (int round = 0; round < 600; ++round) {
+        // By turns: the container's header, tables and directory (its first 2048 bytes), the
+        // container anywhere, and the workbook's records as a plain file.
+        const int kind = round % 3;
+        std::string bytes = kind == 2 ? records : compound;
+        const std::size_t span = kind == 0 ? 2048 : bytes.size();
         const int flips = 1 + static_cast<int>(random() % 8);
-        for (int i = 0; i < flips; ++i) {
-            // Most damage goes where the structure is: the header, tables and directory.
-            const std::size_t at = round % 2 ? random() % 2048 : random() % bytes.size();
-            bytes[at] = static_cast<char>(random());
-        }
+        for (int i = 0; i < flips; ++i) bytes[random() % span] = static_cast<char>(random());
         if (round % 5 == 0) bytes.resize(random() % bytes.size());
         try {
             Read(bytes);
