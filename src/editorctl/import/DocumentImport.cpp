@@ -5,6 +5,10 @@ namespace tev::editorctl {
 TDocumentImport::~TDocumentImport() {
     if (!FImportThread) return;
     FImportThread.reset();
+    GiveBack();
+}
+
+void TDocumentImport::GiveBack() {
     FEditor.SetReadOnly(FWasReadOnly);
     FEditor.SetLoading(false);
 }
@@ -15,10 +19,18 @@ bool TDocumentImport::StartDocumentImport(const TConverterCommand& Converter,
     FWasReadOnly = FEditor.ReadOnly();
     FEditor.SetLoading(true);
     FEditor.SetReadOnly(true);
-    FImportThread = std::make_unique<TXdoc2txtThread>(Converter, FileName);
-    FImportThread->OnEnd = [this](TXdoc2txtThread& Thread) { ImportEnd(Thread); };
-    FImportThread->Start();
-    return true;
+    try {
+        FImportThread = std::make_unique<TXdoc2txtThread>(Converter, FileName);
+        FImportThread->OnEnd = [this](TXdoc2txtThread& Thread) { ImportEnd(Thread); };
+        FImportThread->Start();
+        return true;
+    } catch (const std::exception&) {
+        // No thread: the editor is given back at once, and the caller hears of the failure.
+        FImportThread.reset();
+        GiveBack();
+        if (OnReadEnd) OnReadEnd(false);
+        return false;
+    }
 }
 
 void TDocumentImport::ImportEnd(TXdoc2txtThread& Thread) {
@@ -36,8 +48,7 @@ void TDocumentImport::ImportEnd(TXdoc2txtThread& Thread) {
     FEditor.SetCharCode(foundation::ccSJIS);
     FEditor.SetLineCountAfterLoad(FEditor.Lines().Count());
     FEditor.SetModified(succeeded);
-    FEditor.SetReadOnly(FWasReadOnly);
-    FEditor.SetLoading(false);
+    GiveBack();
     if (OnReadEnd) OnReadEnd(succeeded);
 }
 

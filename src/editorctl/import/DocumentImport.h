@@ -33,6 +33,8 @@ public:
 
 private:
     void ImportEnd(TXdoc2txtThread& Thread);
+    // The editor writable (unless it was read-only before) and no longer loading.
+    void GiveBack();
 
     TKestoEditorBase& FEditor;
     bool FWasReadOnly = false;

@@ -9,7 +9,8 @@ void TXdoc2txtThread::Start() {
         // object drops the report unrun.
         FWorker.Report([this, result = std::move(result)]() mutable {
             FResult = std::move(result);
-            if (OnEnd) OnEnd(*this);
+            // A copy runs: the handler may let this thread object go.
+            if (const auto onEnd = OnEnd) onEnd(*this);
         });
     });
 }
