@@ -332,6 +332,7 @@ public:
     TCharCode CharCode() const { return FCharCode; }
     void SetCharCode(TCharCode Value) { FCharCode = Value; }
     TCharCode DetectedCode() const { return FDetectedCode; }
+    void SetDetectedCode(TCharCode Value) { FDetectedCode = Value; }
     TLineBreakCode LineBreak() const { return FLineBreak; }
     void SetLineBreak(TLineBreakCode Value) { FLineBreak = Value; }
     const std::u16string& FileName() const { return FFileName; }
