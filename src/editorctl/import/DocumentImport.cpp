@@ -38,6 +38,7 @@ void TDocumentImport::ImportEnd(TXdoc2txtThread& Thread) {
     // The thread is done; it goes once this step has read it.
     std::unique_ptr<TXdoc2txtThread> done = std::move(FImportThread);
     FEditor.SetErrorTexts(Thread.Message(), Thread.ShortMessage());
+    if (succeeded && OnTextArrived) OnTextArrived(Thread.Output().size());
     FEditor.SetReadOnly(false);
     {
         platform::TUpdateGuard update(FEditor.Lines());

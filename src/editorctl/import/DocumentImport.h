@@ -5,6 +5,7 @@
 // came from; a failed import leaves the error texts and an empty, untitled text. The editor
 // must outlive this object; letting it go stops a converter that still runs.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ public:
     // The converter thread of the running import.
     TXdoc2txtThread* ImportThread() const { return FImportThread.get(); }
 
+    // Runs when the converter's text has come, before it fills the lines.
+    std::function<void(std::size_t Bytes)> OnTextArrived;
     // Runs when the import has ended, once the control is writable again.
     std::function<void(bool Succeeded)> OnReadEnd;
 
