@@ -8,7 +8,7 @@
 
 #include <QDialog>
 #include <QKeySequence>
-#include <QWidget>
+#include <QMainWindow>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -57,7 +57,8 @@ private:
 
 class TFormOwnedForm;
 
-class TNoBasicForm : public QWidget {
+// A main window, so that an editor window carries its menu bar, toolbars and status bar.
+class TNoBasicForm : public QMainWindow {
 public:
     explicit TNoBasicForm(QWidget* parent = nullptr);
     ~TNoBasicForm() override;

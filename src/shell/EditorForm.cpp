@@ -1,0 +1,644 @@
+#include "shell/EditorForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <stack>
+
+#include "colouring/FountainParser.h"
+#include "colouring/languages/SQLFountain3.h"
+#include "engine/editor/EditorResources.h"
+#include "engine/settings/StoreComponent.h"
+#include "foundation/MessageTexts.h"
+#include "platform/qt/ControlHost.h"
+#include "shell/AppState.h"
+#include "shell/EditorActions.h"
+#include "shell/EditorCommands.h"
+#include "shell/FormHidden.h"
+#include "uikit/PopupMenu.h"
+
+namespace tev::shell {
+namespace {
+
+namespace fnd = foundation;
+
+constexpr std::string_view kEditorPopupName = "TBPopupMenuMemo";
+
+// The document's colouring by its extension. Until the settings' fountain loader chooses
+// among every language, only SQL files are coloured; the one SQL fountain is shared by the
+// windows as the loader's will be.
+colouring::TFountain* FountainForFile(std::u16string_view fileName) {
+    const QString ext = QString::fromStdU16String(fnd::WideExtractFileExt(fileName)).toLower();
+    if (ext != QStringLiteral(".sql")) return nullptr;
+    static const std::unique_ptr<colouring::TSQLFountain3> sql =
+        engine::CreateComponent<colouring::TSQLFountain3>();
+    return sql.get();
+}
+
+bool HasCr(std::string_view text) {
+    return text.find('\r') != std::string_view::npos;
+}
+
+}  // namespace
+
+TEditorForm::TEditorForm() {
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("Panel2"));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    panelEditor_ = new QSplitter(Qt::Vertical, body);
+    panelEditor_->setObjectName(QStringLiteral("PanelEditor"));
+    layout->addWidget(panelEditor_);
+    setCentralWidget(body);
+    connect(panelEditor_, &QSplitter::splitterMoved, this, [this] { SplitterMoved(); });
+
+    main_ = CreateEditor(mainHost_);
+    main_->SetLineBreak(fnd::LineBreakFromName(AppSettings().FDefaultCr));
+    CreateActions();
+    CreateMenus();
+    SetupCommands();
+    uikit::SetPopupMenu(mainHost_, editorPopup_);
+    ConnectEditorEvents(main_.get(), true);
+    fileName_ = AppSettings().FFirstName;
+    RefreshWindowCaption();
+}
+
+TEditorForm::~TEditorForm() {
+    MarkDestroying();
+    // The editors leave their windows before the windows go with the form.
+    if (split_) ConnectEditorEvents(split_.get(), false);
+    ConnectEditorEvents(main_.get(), false);
+    split_.reset();
+    main_.reset();
+}
+
+std::unique_ptr<TWindowEditor> TEditorForm::CreateEditor(platform::TControlHost*& host) {
+    host = new platform::TControlHost(panelEditor_);
+    auto editor = engine::TEditor::Create<TWindowEditor>();
+    editor->SetSurface(host);
+    editor->SetFountain(fountain_);
+    editor->SetReadOnly(readOnly_);
+    return editor;
+}
+
+// --- actions and menus ---
+
+void TEditorForm::CreateActions() {
+    for (const TActionDef& def : EditorActionTable()) {
+        auto* action = new QAction(QString::fromStdU16String(std::u16string(def.Caption)), this);
+        action->setObjectName(QString::fromLatin1(def.Name.data(), def.Name.size()));
+        if (!def.Shortcut.empty())
+            action->setShortcut(
+                QKeySequence(QString::fromLatin1(def.Shortcut.data(), def.Shortcut.size()),
+                             QKeySequence::PortableText));
+        // Actions outside the visible menus still answer their shortcuts.
+        addAction(action);
+        if (def.Command) {
+            const TCommandProc command = def.Command;
+            connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        } else {
+            action->setEnabled(false);
+        }
+        actions_.emplace(std::string(def.Name), action);
+    }
+    for (const char* checkable : {"ActionReadOnly", "ActionSeparateWindow", "ActionSetTopMost"})
+        Action(checkable)->setCheckable(true);
+}
+
+void TEditorForm::CreateMenus() {
+    auto build = [this](std::span<const TMenuEntry> layout, QMenu* root) {
+        std::stack<QMenu*> open;
+        if (root) open.push(root);
+        for (const TMenuEntry& entry : layout) {
+            switch (entry.Kind) {
+                case TMenuEntry::Begin: {
+                    const QString caption =
+                        QString::fromStdU16String(std::u16string(entry.Caption));
+                    QMenu* menu =
+                        open.empty() ? menuBar()->addMenu(caption) : open.top()->addMenu(caption);
+                    menu->setObjectName(QString::fromLatin1(entry.Name.data(), entry.Name.size()));
+                    menus_.emplace(std::string(entry.Name), menu);
+                    open.push(menu);
+                    break;
+                }
+                case TMenuEntry::End:
+                    // A submenu filled at run time is disabled while it has nothing.
+                    open.top()->menuAction()->setEnabled(!open.top()->actions().isEmpty());
+                    open.pop();
+                    break;
+                case TMenuEntry::Separator: {
+                    QAction* separator = open.top()->addSeparator();
+                    if (!entry.Name.empty()) actions_.emplace(std::string(entry.Name), separator);
+                    break;
+                }
+                case TMenuEntry::Action:
+                    open.top()->addAction(Action(entry.Name));
+                    break;
+            }
+        }
+    };
+    build(MenuBarLayout(), nullptr);
+    editorPopup_ = new QMenu(this);
+    editorPopup_->setObjectName(
+        QString::fromLatin1(kEditorPopupName.data(), kEditorPopupName.size()));
+    menus_.emplace(std::string(kEditorPopupName), editorPopup_);
+    build(EditorPopupLayout(), editorPopup_);
+
+    Menu("mnuHidden")->menuAction()->setVisible(false);
+    connect(Menu("mnuEdit"), &QMenu::aboutToShow, this, [this] {
+        UpdateSelectionCommands();
+        UpdateClipboardCommands();
+    });
+    connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
+            [this] { UpdateSortAndCommentCommands(); });
+    connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
+}
+
+void TEditorForm::SetupCommands() {
+    // The HTML commands belong to the HTML edit mode, which document windows do not have.
+    Action("ActionHTMLMode")->setVisible(false);
+    Action("ActionHTMLColor")->setVisible(false);
+    // The compare commands are the compare window's; their keys stay free for others.
+    for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
+        Action(name)->setEnabled(false);
+        Action(name)->setShortcut({});
+    }
+}
+
+QAction* TEditorForm::Action(std::string_view name) const {
+    if (const auto it = actions_.find(name); it != actions_.end()) return it->second;
+    if (const auto it = menus_.find(name); it != menus_.end()) return it->second->menuAction();
+    return nullptr;
+}
+
+QMenu* TEditorForm::Menu(std::string_view name) const {
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void TEditorForm::RunCommand(TCommandProc command) {
+    if (Destroying()) return;
+    try {
+        command(*this);
+    } catch (const std::exception&) {
+        // A failed command leaves the window usable.
+    }
+}
+
+// --- command states ---
+
+TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor) const {
+    TCommandInputs in;
+    if (editor) {
+        in.canUndo = editor->CanUndo();
+        in.canRedo = editor->CanRedo();
+        in.modified = main_->Modified();
+        in.hasSelection = !editor->IsSelectionEmpty();
+        if (in.hasSelection) {
+            const std::string selected = editor->GetSelText();
+            in.selectionHasLf = selected.find('\n') != std::string::npos;
+            in.selectionHasCrLf = selected.find("\r\n") != std::string::npos;
+        }
+        in.readOnly = editor->ReadOnly() || editor->IsLoading();
+        const platform::TControlHost* host = HostOf(editor);
+        in.focusInEditor = host && (host->hasFocus() || editor == lastFocused_);
+    }
+    in.hasDocumentName = !DocumentName().empty();
+    in.ownedDialogOpen = OwnedDialogState() != 0;
+    const platform::IClipboard& clipboard = mainHost_->Clipboard();
+    try {
+        in.clipboardHasText = clipboard.HasText();
+        if (in.clipboardHasText) {
+            in.clipboardHasBoxFormat = clipboard.HasFormat(engine::kBoxClipboardFormat) ||
+                                       clipboard.HasFormat(engine::kColumnSelectClipboardFormat);
+            in.clipboardTextHasCr = HasCr(clipboard.Text());
+        }
+    } catch (const std::exception&) {
+        // A clipboard that cannot be read holds no text.
+        in.clipboardHasText = false;
+    }
+    in.sqlHighlighter = dynamic_cast<colouring::TSQLFountain3*>(main_->Fountain()) != nullptr;
+    in.lineCount = main_->Lines().Count();
+    return in;
+}
+
+void TEditorForm::ApplyCommandStates(const TCommandStates& states) {
+    for (const TCommandState& s : states) {
+        QAction* action = Action(s.action);
+        if (!action) continue;
+        if (s.kind == TCommandState::Visible) {
+            action->setVisible(s.value);
+            continue;
+        }
+        // Only a command that exists is ever enabled.
+        const TActionDef* def = FindActionDef(s.action);
+        const bool hasCommand = def ? def->Command != nullptr : action->menu() != nullptr;
+        action->setEnabled(s.value && hasCommand);
+    }
+}
+
+bool TEditorForm::IsWindowReady() const {
+    return shownOnce_ && isVisible() && !Destroying() && !CloseRequested() && !ClosePosted() &&
+           IsHiddenFormReady();
+}
+
+void TEditorForm::UpdateEditorCommands() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    ApplyCommandStates(EditorCommandStates(CommandInputs(ActiveEditor())));
+    RefreshWindowCaption();
+}
+
+void TEditorForm::UpdateSelectionCommands() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    ApplyCommandStates(SelectionCommandStates(CommandInputs(ActiveEditor())));
+}
+
+void TEditorForm::UpdateClipboardCommands() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    ApplyCommandStates(ClipboardCommandStates(CommandInputs(ActiveEditor())));
+}
+
+void TEditorForm::UpdateSortAndCommentCommands() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    ApplyCommandStates(SortAndCommentCommandStates(CommandInputs(ActiveEditor())));
+}
+
+void TEditorForm::EditorPopupShowing() {
+    TWindowEditor* editor = ActiveEditor();
+    const bool compare = IsCompareWindow();
+    for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub", "DiffSeparator"})
+        Action(name)->setVisible(compare);
+    UpdateSortAndCommentCommands();
+    const bool selected = editor && !editor->IsSelectionEmpty();
+    QAction* findSp = Action("ActionFindSp");
+    findSp->setVisible(selected);
+    if (selected)
+        findSp->setText(QString::fromStdU16String(QuickSearchCaption(editor->GetSelText())));
+    Action("ActionPopSelDelete")->setVisible(selected);
+    Action("ActionIMMSaihankan")->setVisible(selected && AppSettings().FSaiHenkan);
+    const engine::TFountainTokenKind kind = editor ? editor->TokenKindFromCaret() : 0;
+    Action("ActionPopUrlCopy")->setVisible(kind == colouring::tkUrl || kind == colouring::tkMail);
+}
+
+// --- editors ---
+
+TWindowEditor* TEditorForm::ActiveEditor() const {
+    if (split_ &&
+        (splitHost_->hasFocus() || (lastFocused_ == split_.get() && !mainHost_->hasFocus())))
+        return split_.get();
+    return main_.get();
+}
+
+platform::TControlHost* TEditorForm::HostOf(const TWindowEditor* editor) const {
+    if (editor && editor == main_.get()) return mainHost_;
+    if (editor && editor == split_.get()) return splitHost_;
+    return nullptr;
+}
+
+void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
+    if (!editor) return;
+    if (!on) {
+        editor->OnChange = nullptr;
+        editor->OnSelectionChange = nullptr;
+        editor->OnEnter = nullptr;
+        return;
+    }
+    editor->OnChange = [this, editor](platform::TPersistent*) { EditorChanged(editor); };
+    editor->OnSelectionChange = [this, editor](platform::TPersistent*, bool) {
+        EditorSelectionChanged(editor);
+    };
+    editor->OnEnter = [this, editor](platform::TPersistent*) { EditorEntered(editor); };
+}
+
+void TEditorForm::EditorChanged(TWindowEditor*) {
+    if (!IsWindowReady()) return;
+    UpdateEditorCommands();
+}
+
+void TEditorForm::EditorSelectionChanged(TWindowEditor* editor) {
+    if (!IsWindowReady() || editor != ActiveEditor()) return;
+    UpdateSelectionCommands();
+}
+
+void TEditorForm::EditorEntered(TWindowEditor* editor) {
+    lastFocused_ = editor;
+    if (!IsWindowReady()) return;
+    UpdateEditorCommands();
+    UpdateSelectionCommands();
+    UpdateClipboardCommands();
+}
+
+void TEditorForm::SetSplitView(bool on) {
+    if (on == HasSplitEditor()) return;
+    if (on) {
+        split_ = CreateEditor(splitHost_);
+        split_->ShareRowList(main_.get());
+        uikit::SetPopupMenu(splitHost_, editorPopup_);
+        ConnectEditorEvents(split_.get(), true);
+        splitHost_->show();
+        panelEditor_->setSizes({1, 1});
+    } else {
+        const bool hadFocus = splitHost_->hasFocus();
+        ConnectEditorEvents(split_.get(), false);
+        if (lastFocused_ == split_.get()) lastFocused_ = main_.get();
+        split_.reset();
+        delete std::exchange(splitHost_, nullptr);
+        mainHost_->show();
+        if (hadFocus) FocusMainEditor();
+    }
+    Action("ActionSeparateWindow")->setChecked(on);
+}
+
+void TEditorForm::SplitterMoved() {
+    if (!split_) return;
+    const QList<int> sizes = panelEditor_->sizes();
+    // Dragging the splitter to an edge closes the second editor.
+    if (sizes.contains(0)) PostAppMessage(this, Message(WM_TEV_SPLITCOLLAPSED));
+}
+
+void TEditorForm::FocusMainEditor() {
+    if (mainHost_->isVisible() && mainHost_->isEnabled()) mainHost_->SetFocus();
+}
+
+void TEditorForm::ChooseFountain() {
+    fountain_ = FountainForFile(fileName_);
+    main_->SetFountain(fountain_);
+    if (split_) split_->SetFountain(fountain_);
+}
+
+// --- the document ---
+
+void TEditorForm::SetDocumentName(const std::u16string& name) {
+    const std::u16string& untitled = AppSettings().FFirstName;
+    const bool isUntitled = name.empty() || name == untitled;
+    TBasicEditorTevForm::SetDocumentName(isUntitled ? std::u16string() : name);
+    fileName_ = isUntitled ? untitled : name;
+    RefreshWindowCaption();
+}
+
+bool TEditorForm::WindowHasRealFileName() const {
+    return !fileName_.empty() && fileName_ != AppSettings().FFirstName;
+}
+
+bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
+    TWindowEditor& editor = *main_;
+    if (editor.IsLoading()) return false;
+    if (!editor.LoadFromFile(request.fileName, request.encoding)) {
+        fnd::MsgErrorAbort(static_cast<QWidget*>(this), editor.ErrorText());
+        return false;
+    }
+    editor.SetModified(false);
+    SetDocumentName(request.fileName);
+    SetSecondName(request.fileName);
+    ChooseFountain();
+    UpdateEditorCommands();
+    UpdateSelectionCommands();
+    return true;
+}
+
+bool TEditorForm::SaveDocumentToFile(const std::u16string& name) {
+    TWindowEditor& editor = *main_;
+    if (editor.IsLoading() || name.empty()) return false;
+    if (!editor.SaveToFile(name, editor.CharCode(), editor.LineBreak(), false, false)) {
+        fnd::MsgErrorAbort(static_cast<QWidget*>(this), editor.ErrorText());
+        return false;
+    }
+    editor.SetFileName(name);
+    editor.SetModified(false);
+    if (name != DocumentName()) {
+        SetDocumentName(name);
+        SetSecondName(name);
+        ChooseFountain();
+    }
+    UpdateEditorCommands();
+    return true;
+}
+
+bool TEditorForm::SaveDocument() {
+    if (readOnly_ || DocumentName().empty()) return SaveDocumentAs();
+    return SaveDocumentToFile(DocumentName());
+}
+
+bool TEditorForm::SaveDocumentAs() {
+    const std::u16string name = AskFileName(*this, TFileNameQueryKind::SaveAs);
+    if (name.empty()) return false;
+    // Save As never writes over the file another window shows.
+    if (TBasicEditorTevForm* shower = EditorWindowByFileName(name); shower && shower != this) {
+        fnd::MsgErrorAbort(
+            static_cast<QWidget*>(this),
+            name + u"\r\n" + std::u16string(fnd::AppMessageTexts[fnd::kMsgFileAlreadyOpen]));
+        return false;
+    }
+    return SaveDocumentToFile(name);
+}
+
+void TEditorForm::SetReadOnly(bool on) {
+    readOnly_ = on;
+    main_->SetReadOnly(on);
+    if (split_) split_->SetReadOnly(on);
+    Action("ActionReadOnly")->setChecked(on);
+    UpdateEditorCommands();
+    UpdateSelectionCommands();
+    UpdateClipboardCommands();
+}
+
+// --- caption ---
+
+TCaptionState TEditorForm::CaptionState() const {
+    const prefs::TSettingsVars& s = AppSettings();
+    TCaptionState c;
+    c.documentName = DocumentName();
+    c.fileName = fileName_;
+    c.untitledName = s.FFirstName;
+    c.untitledNumber = UntitledNumber();
+    c.numberUntitled = s.FIncFileNo;
+    c.captionMode = s.FCaption;
+    c.shortenPath = s.FDefaultShortName;
+    c.windowWidth = width();
+    c.visible = isVisible();
+    c.active = isActiveWindow();
+    c.minimized = isMinimized();
+    c.readOnly = readOnly_;
+    c.modified = main_ && main_->Modified();
+    c.compare = IsCompareWindow();
+    c.loading = Loading || (main_ && main_->IsLoading());
+    return c;
+}
+
+void TEditorForm::RefreshWindowCaption() {
+    if (Destroying() || !main_) return;
+    const QFontMetrics metrics(font());
+    const std::u16string caption =
+        BuildWindowCaption(CaptionState(), [&metrics](std::u16string_view text) {
+            return metrics.horizontalAdvance(
+                QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        });
+    setWindowTitle(QString::fromStdU16String(caption));
+}
+
+// --- what the window management asks ---
+
+bool TEditorForm::MainEditorModified() const {
+    return main_ && main_->Modified();
+}
+
+bool TEditorForm::MainEditorEmpty() const {
+    return main_->Lines().Count() == 0 || main_->Lines().GetTextStr().empty();
+}
+
+QKeySequence TEditorForm::EditShortcut(TEditCommand command) const {
+    const char* name = nullptr;
+    switch (command) {
+        case TEditCommand::Cut:
+            name = "ActionCut";
+            break;
+        case TEditCommand::Copy:
+            name = "ActionCopy";
+            break;
+        case TEditCommand::Paste:
+            name = "ActionPaste";
+            break;
+        case TEditCommand::SelectAll:
+            name = "ActionSelectAll";
+            break;
+        case TEditCommand::Undo:
+            name = "ActionUndo";
+            break;
+        case TEditCommand::Cut2:
+            name = "ActionRightCut";
+            break;
+        case TEditCommand::Copy2:
+            name = "ActionRightCopy";
+            break;
+        case TEditCommand::Paste2:
+            name = "ActionRightPaste";
+            break;
+        default:
+            return StandardEditShortcut(command);
+    }
+    return Action(name)->shortcut();
+}
+
+void TEditorForm::LoadDocument(const TOpenRequest& request) {
+    OpenDocumentFile(request);
+}
+
+void TEditorForm::ClearDocumentForReload() {
+    main_->Lines().Clear();
+    main_->SetModified(false);
+    SetDocumentName({});
+    SetSecondName({});
+    ChooseFountain();
+    UpdateEditorCommands();
+}
+
+bool TEditorForm::QuerySaveChanges() {
+    if (!main_->Modified()) return true;
+    BringWindowToFront(this, true);
+    UpdateEditorCommands();
+    const auto text = [](int id) { return std::u16string(fnd::AppMessageTexts[id]); };
+    const std::u16string question =
+        readOnly_ ? fileName_ + u"\r\n" + text(fnd::kMsgModifiedInNoOverwrite) + u"\r\n" +
+                        text(fnd::kMsgSaveAsQuestion)
+                  : fileName_ + u"\r\n" + text(fnd::kMsgSaveChangesQuestion);
+    switch (fnd::MsgWarnYesNoCancel(static_cast<QWidget*>(this), question)) {
+        case fnd::mrYes:
+            return (readOnly_ ? SaveDocumentAs() : SaveDocument()) && !main_->Modified();
+        case fnd::mrNo:
+            return true;
+        default:
+            PostAppMessage(this, Message(WM_TEV_AFTERACTIVATE));
+            return false;
+    }
+}
+
+bool TEditorForm::QueryClose() {
+    if (!App().SessionEnding && (Loading || main_->IsLoading())) {
+        fnd::MsgErrorAbort(static_cast<QWidget*>(this),
+                           fileName_ + u"\r\n" +
+                               std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotQuitDuringIo]));
+        return false;
+    }
+    // The editor takes no input while the question is open.
+    panelEditor_->setEnabled(false);
+    bool allowed = false;
+    try {
+        allowed = closeWithoutQuestion_ || QuerySaveChanges();
+    } catch (const std::exception&) {
+        allowed = false;
+    }
+    if (allowed) {
+        if (IsHiddenFormReady() && !App().AppClosing)
+            AppSettings().ChildState = isMaximized() ? 2 : 0;
+    } else {
+        panelEditor_->setEnabled(true);
+    }
+    return allowed;
+}
+
+bool TEditorForm::AppMessage(TAppMessage& m) {
+    switch (m.msg) {
+        case WM_TEV_SHOWED:
+            shownOnce_ = true;
+            UpdateEditorCommands();
+            UpdateSelectionCommands();
+            UpdateClipboardCommands();
+            return TBasicEditorTevForm::AppMessage(m);
+        case WM_TEV_SETTINGSCHANGED:
+            if (IsWindowReady()) {
+                UpdateSelectionCommands();
+                UpdateClipboardCommands();
+                RefreshWindowCaption();
+            }
+            return true;
+        case WM_TEV_UPDATECAPTION:
+            if (IsWindowReady()) RefreshWindowCaption();
+            return true;
+        case WM_TEV_AFTERACTIVATE:
+            if (IsWindowReady()) FocusMainEditor();
+            return true;
+        case WM_TEV_CLIPBOARDCHANGED:
+            if (IsWindowReady()) UpdateClipboardCommands();
+            return true;
+        case WM_TEV_FOUNTAINSCHANGED:
+        case WM_TEV_COLORSCHANGED:
+            ChooseFountain();
+            return true;
+        case WM_TEV_SPLITCOLLAPSED:
+            SetSplitView(false);
+            return true;
+        case WM_TEV_TOGGLESPLIT:
+            SplitEditorCommand(*this);
+            return true;
+        case WM_TEV_CLOSEDISCARD:
+            main_->SetModified(false);
+            closeWithoutQuestion_ = true;
+            close();
+            return true;
+        default:
+            return TBasicEditorTevForm::AppMessage(m);
+    }
+}
+
+void TEditorForm::changeEvent(QEvent* e) {
+    TBasicEditorTevForm::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowStateChange) {
+        if (!Destroying() && !CloseRequested() && !ClosePosted()) RefreshWindowCaption();
+        if (isActiveWindow() && IsWindowReady()) {
+            UpdateSelectionCommands();
+            UpdateClipboardCommands();
+        }
+    }
+}
+
+void TEditorForm::resizeEvent(QResizeEvent* e) {
+    TBasicEditorTevForm::resizeEvent(e);
+    if (!Destroying()) RefreshWindowCaption();
+}
+
+}  // namespace tev::shell

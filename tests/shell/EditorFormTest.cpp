@@ -1,0 +1,402 @@
+// The document window with its real editor, on the offscreen platform: typing, the caption's
+// modified mark, saving, the two-stage close with its save question, the split view, the
+// read-only mode and the actions made from the action table.
+
+#include "shell/EditorForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QSplitter>
+#include <QThread>
+#include <QWindow>
+#include <deque>
+#include <set>
+
+#include "common/FileSizeLimit.h"
+#include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
+#include "platform/qt/ControlHost.h"
+#include "shell/EditorActions.h"
+#include "shell/EditorCommands.h"
+#include "shell/ShellFixture.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+class EditorFormTest : public test::ShellFixture {
+protected:
+    EditorFormTest() {
+        SetEditorWindowFactory([] { return new TEditorForm(); });
+        // The name alone: the offscreen desktop activates no window.
+        AppSettings().FCaption = 2;
+        foundation::SetShowOwnedMessage([this](foundation::TMessageOwner, std::u16string_view text,
+                                               foundation::TMsgDlgType,
+                                               foundation::TMsgDlgButtons buttons) {
+            questions.emplace_back(text);
+            if (answers.empty()) return foundation::DefaultButtonResult(buttons);
+            const foundation::TModalResult answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        SetFileNameQuery([this](TEditorForm&, TFileNameQueryKind) { return saveAsName; });
+    }
+    ~EditorFormTest() override {
+        SetFileNameQuery({});
+        foundation::SetShowOwnedMessage({});
+    }
+
+    TEditorForm* NewForm() {
+        auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+        Pump();
+        return w;
+    }
+
+    // A new window showing the file.
+    TEditorForm* OpenForm(const std::string& file) {
+        TEditorForm* w = NewForm();
+        TOpenRequest request;
+        request.fileName = W(file);
+        EXPECT_TRUE(w->OpenDocumentFile(request));
+        return w;
+    }
+
+    static void Type(TEditorForm* w, const QString& text) {
+        QWidget* host = w->HostOf(w->ActiveEditor());
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(host, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(host, &release);
+        }
+    }
+
+    static std::string Text(const TWindowEditor* e) { return e->Lines().GetTextStr(); }
+    static std::u16string Title(const TEditorForm* w) { return w->windowTitle().toStdU16String(); }
+    std::u16string SaveQuestion(const std::u16string& name) const {
+        return name + u"\r\n" +
+               std::u16string(foundation::AppMessageTexts[foundation::kMsgSaveChangesQuestion]);
+    }
+
+    std::vector<std::u16string> questions;
+    std::deque<foundation::TModalResult> answers;
+    std::u16string saveAsName;
+};
+
+}  // namespace
+
+TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndClearsTheMark) {
+    TEditorForm* w = NewForm();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Title(w), u"無題");
+    EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
+
+    Type(w, QString::fromUtf16(u"select 1; -- 日本"));
+    EXPECT_EQ(Text(w->MainEditor()), foundation::WideToSJIS(u"select 1; -- 日本"));
+    EXPECT_EQ(Title(w), u"無題(更新)");
+    EXPECT_TRUE(w->Action("ActionFileSave")->isEnabled());
+    EXPECT_TRUE(w->Action("ActionUndo")->isEnabled());
+
+    saveAsName = W(box_ / "q.sql");
+    w->Action("ActionFileSave")->trigger();  // untitled: saves under a new name
+    EXPECT_EQ(test::TempFolder::Read(box_ / "q.sql"), foundation::WideToSJIS(u"select 1; -- 日本"));
+    EXPECT_EQ(Title(w), u"q.sql");
+    EXPECT_EQ(w->DocumentName(), saveAsName);
+    EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
+    EXPECT_NE(w->DocumentFountain(), nullptr) << "a .sql name colours the document";
+}
+
+TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadLeavesItAlone) {
+    const std::string sql = File("report.sql", "SELECT *\r\n  FROM t;\r\n");
+    const std::string txt = File("notes.txt", "plain\r\n");
+    TEditorForm* w = NewForm();
+    TOpenRequest request;
+    request.fileName = W(sql);
+    ASSERT_TRUE(w->OpenDocumentFile(request));
+    EXPECT_EQ(Title(w), u"report.sql");
+    EXPECT_EQ(Text(w->MainEditor()), "SELECT *\r\n  FROM t;\r\n");
+    EXPECT_FALSE(w->MainEditorModified());
+    EXPECT_NE(w->DocumentFountain(), nullptr);
+    w->Menu("mnuSeikei")->aboutToShow();
+    EXPECT_TRUE(w->Action("ActionComment")->isVisible()) << "SQL offers its comment commands";
+
+    request.fileName = W(box_ / "missing.txt");
+    EXPECT_FALSE(w->OpenDocumentFile(request));
+    ASSERT_EQ(questions.size(), 1u) << "the reason is shown";
+    EXPECT_EQ(w->DocumentName(), W(sql));
+    EXPECT_EQ(Text(w->MainEditor()), "SELECT *\r\n  FROM t;\r\n");
+
+    request.fileName = W(txt);
+    ASSERT_TRUE(w->OpenDocumentFile(request));
+    EXPECT_EQ(w->DocumentFountain(), nullptr);
+    w->Menu("mnuSeikei")->aboutToShow();
+    EXPECT_FALSE(w->Action("ActionComment")->isVisible());
+}
+
+TEST_F(EditorFormTest, ClosingAModifiedWindowAsksInTheSecondStageAndCancelKeepsItUsable) {
+    TEditorForm* w = NewForm();
+    QPointer<TEditorForm> alive(w);
+    Type(w, "x");
+
+    answers = {foundation::mrCancel};
+    w->close();
+    EXPECT_TRUE(questions.empty()) << "the first request only posts the close";
+    Pump();
+    ASSERT_EQ(questions, std::vector<std::u16string>{SaveQuestion(u"無題")});
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->centralWidget()->findChild<QSplitter*>()->isEnabled());
+    EXPECT_FALSE(w->ClosePosted());
+    Type(w, "y");
+    EXPECT_EQ(Text(w->MainEditor()), "xy");
+
+    answers = {foundation::mrNo};
+    w->close();
+    Pump();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_FALSE(alive) << "No lets the window go without saving";
+}
+
+TEST_F(EditorFormTest, AnsweringYesSavesTheDocumentBeforeTheWindowGoes) {
+    const std::string file = File("a.txt", "old\r\n");
+    TEditorForm* w = OpenForm(file);
+    QPointer<TEditorForm> alive(w);
+    Type(w, "new ");
+
+    answers = {foundation::mrYes};
+    w->close();
+    Pump();
+    ASSERT_EQ(questions, std::vector<std::u16string>{SaveQuestion(W(file))});
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(test::TempFolder::Read(file), "new old\r\n");
+}
+
+TEST_F(EditorFormTest, ASaveThatFailsKeepsTheWindowAndItsChanges) {
+    const std::string file = File("a.txt", "old\r\n");
+    TEditorForm* w = OpenForm(file);
+    QPointer<TEditorForm> alive(w);
+    Type(w, "new ");
+
+    answers = {foundation::mrYes};
+    w->close();
+    {
+        const test::FileSizeLimit full(4);  // the disk fills up during the save
+        Pump();
+    }
+    ASSERT_EQ(questions.size(), 2u) << "the question, then why the save failed";
+    ASSERT_TRUE(alive) << "a failed save keeps the window";
+    EXPECT_TRUE(w->MainEditorModified());
+    EXPECT_EQ(Title(w), u"a.txt(更新)");
+    EXPECT_EQ(test::TempFolder::Read(file), "old\r\n");
+}
+
+TEST_F(EditorFormTest, AWindowThatIsLoadingRefusesToCloseAndStaysUsable) {
+    TEditorForm* w = NewForm();
+    QPointer<TEditorForm> alive(w);
+    Type(w, "x");
+    w->Loading = true;
+    w->close();
+    Pump();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0],
+              u"無題\r\n" +
+                  std::u16string(foundation::AppMessageTexts[foundation::kMsgCannotQuitDuringIo]));
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(w->CloseRequested());
+    EXPECT_FALSE(w->ClosePosted());
+
+    w->Loading = false;
+    answers = {foundation::mrNo};
+    w->close();
+    Pump();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(EditorFormTest, ADiscardCloseAsksNothing) {
+    TEditorForm* w = NewForm();
+    QPointer<TEditorForm> alive(w);
+    Type(w, "x");
+    PostAppMessage(w, Message(WM_TEV_CLOSEDISCARD));
+    Pump();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(EditorFormTest, TheSplitViewShowsTheSameTextAndGoesWhenCollapsed) {
+    TEditorForm* w = NewForm();
+    Type(w, "abc");
+    w->Action("ActionSeparateWindow")->trigger();
+    ASSERT_TRUE(w->HasSplitEditor());
+    EXPECT_TRUE(w->Action("ActionSeparateWindow")->isChecked());
+    EXPECT_EQ(Text(w->SplitEditor()), "abc");
+
+    w->HostOf(w->SplitEditor())->setFocus();
+    w->SplitEditor()->OnEnter(w->SplitEditor());
+    EXPECT_EQ(w->ActiveEditor(), w->SplitEditor());
+    Type(w, "d");
+    EXPECT_EQ(Text(w->MainEditor()), "dabc") << "both views show one text";
+
+    PostAppMessage(w, Message(WM_TEV_SPLITCOLLAPSED));
+    Pump();
+    EXPECT_FALSE(w->HasSplitEditor());
+    EXPECT_EQ(w->ActiveEditor(), w->MainEditor());
+    EXPECT_FALSE(w->Action("ActionSeparateWindow")->isChecked());
+}
+
+TEST_F(EditorFormTest, ReadOnlyModeMarksTheCaptionAndRefusesChangesButNotCopies) {
+    TEditorForm* w = NewForm();
+    Type(w, "abc");
+    w->Action("ActionSelectAll")->trigger();
+    w->Action("ActionReadOnly")->trigger();
+    EXPECT_TRUE(w->ReadOnly());
+    EXPECT_EQ(Title(w), u"無題 -[ReadOnly](更新)");
+    EXPECT_TRUE(w->Action("ActionCopy")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionCut")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionPaste")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionUndo")->isEnabled());
+    Type(w, "z");
+    EXPECT_EQ(Text(w->MainEditor()), "abc");
+
+    w->Action("ActionReadOnly")->trigger();
+    EXPECT_EQ(Title(w), u"無題(更新)");
+    EXPECT_TRUE(w->Action("ActionCut")->isEnabled());
+}
+
+TEST_F(EditorFormTest, CutAndPasteGoThroughTheClipboardAndFollowIt) {
+    TEditorForm* w = NewForm();
+    Type(w, "one");
+    w->Action("ActionSelectAll")->trigger();
+    w->Action("ActionCut")->trigger();
+    EXPECT_EQ(Text(w->MainEditor()), "");
+    EXPECT_TRUE(w->Action("ActionPaste")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionKukei")->isVisible() && w->Action("ActionKukei")->isEnabled())
+        << "one line: no box paste";
+    w->Action("ActionPaste")->trigger();
+    w->Action("ActionPaste")->trigger();
+    EXPECT_EQ(Text(w->MainEditor()), "oneone");
+    w->Action("ActionAllUndo")->trigger();
+    EXPECT_EQ(Text(w->MainEditor()), "");
+}
+
+TEST_F(EditorFormTest, EveryActionOfTheTableIsMadeAndOnlyThoseWithACommandCanBeEnabled) {
+    TEditorForm* w = NewForm();
+    Type(w, "a\r\nb\r\n");
+    w->Action("ActionSelectAll")->trigger();
+    w->Action("ActionCopy")->trigger();
+    // Every rule has its say, with a selection, a clipboard and a SQL document.
+    w->Menu("mnuEdit")->aboutToShow();
+    w->Menu("mnuSeikei")->aboutToShow();
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    for (const TActionDef& def : EditorActionTable()) {
+        QAction* action = w->Action(def.Name);
+        ASSERT_NE(action, nullptr) << def.Name;
+        if (!def.Command) EXPECT_FALSE(action->isEnabled()) << def.Name << " has no command";
+    }
+    EXPECT_TRUE(w->Action("ActionCopy")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionUpper")->isEnabled()) << "its command comes later";
+    EXPECT_FALSE(w->Menu("mnuHidden")->menuAction()->isVisible());
+    EXPECT_FALSE(w->Menu("mnuFileHistory")->menuAction()->isEnabled())
+        << "an empty run-time submenu is disabled";
+}
+
+TEST_F(EditorFormTest, NoTwoActionsOfAWindowShareAShortcut) {
+    TEditorForm* w = NewForm();
+    std::map<QString, QString> owners;
+    for (QAction* action : w->actions()) {
+        const QKeySequence key = action->shortcut();
+        if (key.isEmpty()) continue;
+        const auto [it, fresh] = owners.emplace(key.toString(), action->objectName());
+        EXPECT_TRUE(fresh) << key.toString().toStdString() << ": " << it->second.toStdString()
+                           << " and " << action->objectName().toStdString();
+    }
+    // Each shortcut of the table reads as one key.
+    for (const TActionDef& def : EditorActionTable())
+        if (!def.Shortcut.empty())
+            EXPECT_EQ(w->Action(def.Name)->shortcut().count() == 1 ||
+                          def.Name == "ActionDiffNext" || def.Name == "ActionDiffPrev",
+                      true)
+                << def.Name;
+    EXPECT_EQ(w->Action("ActionFileSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    EXPECT_EQ(w->Action("ActionGoKakko")->shortcut(), QKeySequence("F6"));
+}
+
+TEST_F(EditorFormTest, ThePopupOffersTheQuickSearchForTheSelection) {
+    TEditorForm* w = NewForm();
+    Type(w, "0123456789AB");
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    EXPECT_FALSE(w->Action("ActionFindSp")->isVisible());
+    EXPECT_FALSE(w->Action("ActionDiffNext")->isVisible()) << "not a compare window";
+    w->Action("ActionSelectAll")->trigger();
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    EXPECT_TRUE(w->Action("ActionFindSp")->isVisible());
+    EXPECT_EQ(w->Action("ActionFindSp")->text().toStdU16String(), u"0123456789... でいきなり検索");
+    EXPECT_TRUE(w->Action("ActionPopSelDelete")->isVisible());
+}
+
+namespace {
+
+// The real window on the screen: under an X server (the test run starts one) the
+// screen's pixels, elsewhere the window's own rendering.
+class EditorWindowScreenshot : public EditorFormTest {
+protected:
+    static QImage Shoot(TEditorForm* w) {
+        for (int i = 0; i < 100 && !(w->windowHandle() && w->windowHandle()->isExposed()); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+            return w->screen()->grabWindow(w->winId()).toImage();
+        return w->grab().toImage();
+    }
+    // A pixel whose channels differ clearly: colour, not a shade of grey.
+    static bool Chromatic(QRgb p) {
+        const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+        const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+        return hi - lo > 60;
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorWindowScreenshot, TheWindowShowsAColouredSqlFileWithJapaneseTextAndNamesIt) {
+    const std::string file =
+        File("schema.sql", foundation::WideToSJIS(u"-- 社員の一覧\r\n"
+                                                  u"SELECT name, '東京' FROM employees\r\n"
+                                                  u" WHERE id = 1;\r\n"));
+    TEditorForm* w = OpenForm(file);
+    w->resize(720, 320);
+    w->show();
+    w->raise();
+    const QImage shot = Shoot(w);
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string name =
+        "editor-window-" + QGuiApplication::platformName().toStdString() + ".png";
+    ASSERT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+
+    EXPECT_EQ(Title(w), u"schema.sql") << "the caption names the file";
+    ASSERT_FALSE(shot.isNull());
+    // The editor's part of the shot: it is not blank, it has dark text and coloured words.
+    const QWidget* host = w->HostOf(w->MainEditor());
+    const QRect area(host->mapTo(w, QPoint(0, 0)), host->size());
+    std::set<QRgb> colours;
+    int dark = 0, chromatic = 0;
+    for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            colours.insert(p);
+            if (qGray(p) < 100) ++dark;
+            if (Chromatic(p)) ++chromatic;
+        }
+    EXPECT_GT(colours.size(), 4u) << "the window is not blank";
+    EXPECT_GT(dark, 100) << "text is drawn";
+    EXPECT_GT(chromatic, 50) << "the SQL words are coloured";
+}
