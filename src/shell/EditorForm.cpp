@@ -15,6 +15,7 @@
 #include "engine/editor/EditorResources.h"
 #include "engine/settings/StoreComponent.h"
 #include "foundation/MessageTexts.h"
+#include "platform/core/PairedCallGuard.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/AppState.h"
 #include "shell/EditorActions.h"
@@ -59,9 +60,11 @@ TEditorForm::TEditorForm() {
 
     main_ = CreateEditor(mainHost_);
     main_->SetLineBreak(fnd::LineBreakFromName(AppSettings().FDefaultCr));
+    ApplyUserSettingsToEditor(*main_);
     CreateActions();
     CreateMenus();
     SetupCommands();
+    Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
     uikit::SetPopupMenu(mainHost_, editorPopup_);
     ConnectEditorEvents(main_.get(), true);
     fileName_ = AppSettings().FFirstName;
@@ -106,7 +109,8 @@ void TEditorForm::CreateActions() {
         }
         actions_.emplace(std::string(def.Name), action);
     }
-    for (const char* checkable : {"ActionReadOnly", "ActionSeparateWindow", "ActionSetTopMost"})
+    for (const char* checkable :
+         {"ActionReadOnly", "ActionSeparateWindow", "ActionSetTopMost", "ActionShowKakko"})
         Action(checkable)->setCheckable(true);
 }
 
@@ -338,6 +342,7 @@ void TEditorForm::SetSplitView(bool on) {
     if (on) {
         split_ = CreateEditor(splitHost_);
         split_->ShareRowList(main_.get());
+        ApplyUserSettingsToEditor(*split_);
         uikit::SetPopupMenu(splitHost_, editorPopup_);
         ConnectEditorEvents(split_.get(), true);
         splitHost_->show();
@@ -369,6 +374,46 @@ void TEditorForm::ChooseFountain() {
     fountain_ = FountainForFile(fileName_);
     main_->SetFountain(fountain_);
     if (split_) split_->SetFountain(fountain_);
+}
+
+// --- settings ---
+
+void TEditorForm::ApplyUserSettingsToEditor(TWindowEditor& editor) {
+    const prefs::TSettingsVars& s = AppSettings();
+    const platform::TUpdateGuard<engine::TEditorStrings> update(editor.Lines());
+    if (TFormHidden* hidden = TFormHidden::Instance())
+        hidden->Prefs().UserProp().AssignToEditor(editor);
+    editor.SetAutoWrap(s.FAutoWrap);
+    editor.SetWrapMode(s.FWrap);
+    editor.SetCobolColor(s.FCobolColor);
+    editor.SetKakko(s.FKakko);
+    editor.SetKakkoColor(s.FKakkoColor);
+    editor.SetKakkoBold(s.FKakkoBold);
+    editor.SetParenComment(s.FParenComment);
+    editor.SetRowMargin(s.FRowMargin);
+    editor.SetCopyIndent(s.FCopyIndent);
+    editor.SetSmartHome(s.FSmartHome);
+    editor.SetSmartIndent(s.FSmartIndent);
+    editor.SetUndoListMax(s.FUndoMax);
+    editor.SetScrollPastEnd(s.FScrollEOF);
+    editor.SetReconvertEnabled(s.FSaiHenkan);
+    editor.SetDrawHitUnderLine(s.FDrawHitUnderLine);
+    editor.SetDrawHitColor(s.FDrawHitColor);
+    editor.SetSpaceIndentMode(s.FSpaceIndentCol);
+    editor.SetDetectUtf7(s.FAutoUTF7);
+    editor.SetCheckUnicode(s.FCheckUnicode);
+    editor.SetSkipEmptyRowIndent(s.FNoIndentEmptyRow);
+    editor.SetCanTripleClick(s.FTripleClickEvent != 1);
+}
+
+void TEditorForm::ApplySettingsToWindow() {
+    const platform::TUpdateGuard<engine::TEditorStrings> update(main_->Lines());
+    ApplyUserSettingsToEditor(*main_);
+    if (split_) ApplyUserSettingsToEditor(*split_);
+    UpdateSelectionCommands();
+    UpdateClipboardCommands();
+    Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
+    RefreshWindowCaption();
 }
 
 // --- the document ---
@@ -590,11 +635,7 @@ bool TEditorForm::AppMessage(TAppMessage& m) {
             UpdateClipboardCommands();
             return TBasicEditorTevForm::AppMessage(m);
         case WM_TEV_SETTINGSCHANGED:
-            if (IsWindowReady()) {
-                UpdateSelectionCommands();
-                UpdateClipboardCommands();
-                RefreshWindowCaption();
-            }
+            if (IsWindowReady()) ApplySettingsToWindow();
             return true;
         case WM_TEV_UPDATECAPTION:
             if (IsWindowReady()) RefreshWindowCaption();

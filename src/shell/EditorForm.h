@@ -72,6 +72,10 @@ public:
     // The window's read-only mode: the editors take no changes.
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on);
+    // The program's editor settings onto an editor of the window.
+    void ApplyUserSettingsToEditor(TWindowEditor& editor);
+    // The settings once more onto the whole window (they changed).
+    void ApplySettingsToWindow();
     // The fountain colouring the document, or nil.
     colouring::TFountain* DocumentFountain() const { return fountain_; }
 
