@@ -440,6 +440,7 @@ bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
     editor.SetModified(false);
     SetDocumentName(request.fileName);
     SetSecondName(request.fileName);
+    RecordFileStamp();
     ChooseFountain();
     UpdateEditorCommands();
     UpdateSelectionCommands();
@@ -455,6 +456,7 @@ bool TEditorForm::SaveDocumentToFile(const std::u16string& name) {
     }
     editor.SetFileName(name);
     editor.SetModified(false);
+    RecordFileStamp();
     if (name != DocumentName()) {
         SetDocumentName(name);
         SetSecondName(name);
@@ -466,7 +468,52 @@ bool TEditorForm::SaveDocumentToFile(const std::u16string& name) {
 
 bool TEditorForm::SaveDocument() {
     if (readOnly_ || DocumentName().empty()) return SaveDocumentAs();
+    // A newer file on disk is read again instead, when the user wants.
+    if (ReloadIfChangedOnDisk(true)) return false;
     return SaveDocumentToFile(DocumentName());
+}
+
+void TEditorForm::RecordFileStamp() {
+    stamp_ = ReadFileStamp(DocumentName());
+    changedOnDisk_ = false;
+}
+
+bool TEditorForm::ReloadIfChangedOnDisk(bool saving) {
+    try {
+        if (!WindowHasRealFileName() || !stamp_) return false;
+        const std::optional<TFileStamp> now = ReadFileStamp(fileName_);
+        if (!now || (*now == *stamp_ && !(saving && changedOnDisk_))) return false;
+        const auto text = [](int id) { return std::u16string(fnd::AppMessageTexts[id]); };
+        std::u16string question =
+            fileName_ + u"\r\n\r\n" + text(fnd::kMsgMayBeChangedElsewhere) + u"\r\n";
+        question +=
+            saving ? text(fnd::kMsgStopSaveAndDiscard) + u"\r\n" + text(fnd::kMsgReloadFileQuestion)
+                   : text(fnd::kMsgDiscardEditsAndReloadQuestion);
+        question += u"\r\n" + text(fnd::kMsgYesDiscardsEditsNoUndo) + u"\r\n";
+        if (fnd::MsgWarnYesCancel(static_cast<QWidget*>(this), question) != fnd::mrYes) {
+            // Not asked again for this change; a save over the file asks once more.
+            stamp_ = now;
+            changedOnDisk_ = true;
+            return false;
+        }
+        main_->SetModified(false);
+        TOpenRequest request;
+        request.fileName = fileName_;
+        request.encoding = main_->CharCode();
+        OpenDocumentFile(request);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TEditorForm::CheckFileChanged() {
+    if (!IsWindowReady() || App().AppClosing || Loading || main_->IsLoading() ||
+        changeCheckRunning_)
+        return;
+    changeCheckRunning_ = true;
+    ReloadIfChangedOnDisk(false);
+    changeCheckRunning_ = false;
 }
 
 bool TEditorForm::SaveDocumentAs() {
@@ -576,6 +623,8 @@ void TEditorForm::LoadDocument(const TOpenRequest& request) {
 void TEditorForm::ClearDocumentForReload() {
     main_->Lines().Clear();
     main_->SetModified(false);
+    stamp_.reset();
+    changedOnDisk_ = false;
     SetDocumentName({});
     SetSecondName({});
     ChooseFountain();
@@ -645,6 +694,9 @@ bool TEditorForm::AppMessage(TAppMessage& m) {
             return true;
         case WM_TEV_CLIPBOARDCHANGED:
             if (IsWindowReady()) UpdateClipboardCommands();
+            return true;
+        case WM_TEV_CHECKFILEAGE:
+            CheckFileChanged();
             return true;
         case WM_TEV_FOUNTAINSCHANGED:
         case WM_TEV_COLORSCHANGED:

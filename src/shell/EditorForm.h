@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "shell/CommandStates.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorWindows.h"
+#include "shell/FileStamp.h"
 #include "shell/WindowCaption.h"
 
 class QAction;
@@ -69,6 +71,12 @@ public:
     bool SaveDocument();
     // Save As: asks for a name first.
     bool SaveDocumentAs();
+    // When the document's file changed on disk since the window read or wrote it: asks
+    // whether to drop the edits and read it again (before a save: instead of saving), and
+    // reads it again on Yes; true when it did. Cancel keeps the edits and marks the document
+    // as changed on disk, so that a later save over the file asks once more.
+    bool ReloadIfChangedOnDisk(bool saving);
+    bool ChangedOnDisk() const { return changedOnDisk_; }
     // The window's read-only mode: the editors take no changes.
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on);
@@ -122,6 +130,9 @@ private:
     void ChooseFountain();
     void RunCommand(TCommandProc command);
     void FocusMainEditor();
+    void RecordFileStamp();
+    // The outside-change check of the active window, when nothing else runs.
+    void CheckFileChanged();
 
     QSplitter* panelEditor_ = nullptr;
     platform::TControlHost* mainHost_ = nullptr;
@@ -134,6 +145,9 @@ private:
     std::map<std::string, QMenu*, std::less<>> menus_;
     colouring::TFountain* fountain_ = nullptr;
     std::u16string fileName_;
+    std::optional<TFileStamp> stamp_;
+    bool changedOnDisk_ = false;
+    bool changeCheckRunning_ = false;
     bool readOnly_ = false;
     bool shownOnce_ = false;
     bool closeWithoutQuestion_ = false;

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QThread>
 #include <QWindow>
+#include <cstdio>
 #include <deque>
 #include <set>
 
@@ -216,6 +217,54 @@ TEST_F(EditorFormTest, AWindowThatIsLoadingRefusesToCloseAndStaysUsable) {
     w->close();
     Pump();
     EXPECT_FALSE(alive);
+}
+
+TEST_F(EditorFormTest, AFileChangedOnDiskIsReadAgainWhenTheUserAgrees) {
+    const std::string file = File("a.txt", "one\r\n");
+    TEditorForm* w = OpenForm(file);
+    Type(w, "edit ");
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Pump();
+    EXPECT_TRUE(questions.empty()) << "the file has not changed";
+
+    test::TempFolder::Write(file, "two\r\n");
+    answers = {foundation::mrYes};
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Pump();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(u"編集中の内容をすべて破棄して、再度ファイルを読み直しますか？"),
+              std::u16string::npos);
+    EXPECT_EQ(Text(w->MainEditor()), "two\r\n");
+    EXPECT_FALSE(w->MainEditorModified());
+    EXPECT_EQ(Title(w), u"a.txt");
+}
+
+TEST_F(EditorFormTest, KeepingTheEditsOverAChangedFileAsksAgainOnlyWhenSavingOverIt) {
+    const std::string file = File("a.txt", "one\r\n");
+    TEditorForm* w = OpenForm(file);
+    Type(w, "edit ");
+    // Another program writes a new file under the name, of the same size.
+    test::TempFolder::Write(file + ".new", "two\r\n");
+    std::rename((file + ".new").c_str(), file.c_str());
+
+    answers = {foundation::mrCancel};
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Pump();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(w->ChangedOnDisk());
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Pump();
+    EXPECT_EQ(questions.size(), 1u) << "the same change is not asked about twice";
+
+    answers = {foundation::mrCancel};
+    w->Action("ActionFileSave")->trigger();
+    ASSERT_EQ(questions.size(), 2u) << "saving over the newer file asks again";
+    EXPECT_NE(questions[1].find(u"保存作業を中止し、"), std::u16string::npos);
+    EXPECT_EQ(test::TempFolder::Read(file), "edit one\r\n") << "Cancel saves the edits";
+    EXPECT_FALSE(w->ChangedOnDisk());
+    Type(w, "x");
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(questions.size(), 2u) << "the window's own file asks nothing";
 }
 
 TEST_F(EditorFormTest, ADiscardCloseAsksNothing) {
