@@ -679,6 +679,7 @@ bool TEditorForm::AppMessage(TAppMessage& m) {
     switch (m.msg) {
         case WM_TEV_SHOWED:
             shownOnce_ = true;
+            resizeArmed_ = true;
             UpdateEditorCommands();
             UpdateSelectionCommands();
             UpdateClipboardCommands();
@@ -698,6 +699,12 @@ bool TEditorForm::AppMessage(TAppMessage& m) {
         case WM_TEV_CHECKFILEAGE:
             CheckFileChanged();
             return true;
+        case WM_TEV_MAXIMIZE:
+        case WM_TEV_RESTORE:
+        case WM_TEV_MINIMIZE:
+            if (!IsWindowReady()) return true;
+            resizeArmed_ = false;
+            return TBasicEditorTevForm::AppMessage(m);
         case WM_TEV_FOUNTAINSCHANGED:
         case WM_TEV_COLORSCHANGED:
             ChooseFountain();
@@ -718,8 +725,18 @@ bool TEditorForm::AppMessage(TAppMessage& m) {
     }
 }
 
+void TEditorForm::WindowStateChanged() {
+    if (!IsWindowReady()) return;
+    if (!std::exchange(resizeArmed_, true)) return;
+    // The other windows follow when the windows share their state.
+    if (AppSettings().FClientControlAll)
+        if (TFormHidden* hidden = TFormHidden::Instance())
+            PostAppMessage(hidden, Message(WM_TEV_WINDOWSTATECHANGED, Id(), isMinimized() ? 1 : 0));
+}
+
 void TEditorForm::changeEvent(QEvent* e) {
     TBasicEditorTevForm::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) WindowStateChanged();
     if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowStateChange) {
         if (!Destroying() && !CloseRequested() && !ClosePosted()) RefreshWindowCaption();
         if (isActiveWindow() && IsWindowReady()) {

@@ -131,6 +131,8 @@ private:
     void RunCommand(TCommandProc command);
     void FocusMainEditor();
     void RecordFileStamp();
+    // Tells the hidden form of a change of the window's state by the user.
+    void WindowStateChanged();
     // The outside-change check of the active window, when nothing else runs.
     void CheckFileChanged();
 
@@ -148,6 +150,8 @@ private:
     std::optional<TFileStamp> stamp_;
     bool changedOnDisk_ = false;
     bool changeCheckRunning_ = false;
+    // Cleared by a window-state message: the state change it causes is not reported.
+    bool resizeArmed_ = false;
     bool readOnly_ = false;
     bool shownOnce_ = false;
     bool closeWithoutQuestion_ = false;

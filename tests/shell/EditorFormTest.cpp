@@ -277,6 +277,23 @@ TEST_F(EditorFormTest, ADiscardCloseAsksNothing) {
     EXPECT_FALSE(alive);
 }
 
+TEST_F(EditorFormTest, AStateChangeOfTheUserIsSharedAndOneCausedByAMessageIsNot) {
+    AppSettings().FClientControlAll = true;
+    AppSettings().FClientControlAllMin = true;
+    TEditorForm* first = NewForm();
+    TEditorForm* second = NewForm();
+    PostAppMessage(first, Message(WM_TEV_MINIMIZE));
+    Pump();
+    ASSERT_TRUE(first->isMinimized());
+    EXPECT_FALSE(second->isMinimized()) << "a minimise by message is not passed on";
+
+    PostAppMessage(first, Message(WM_TEV_RESTORE, static_cast<std::uint64_t>(-1)));
+    Pump();
+    first->showMinimized();  // as the user does
+    Pump();
+    EXPECT_TRUE(second->isMinimized()) << "the user's minimise reaches every window";
+}
+
 TEST_F(EditorFormTest, TheSplitViewShowsTheSameTextAndGoesWhenCollapsed) {
     TEditorForm* w = NewForm();
     Type(w, "abc");
