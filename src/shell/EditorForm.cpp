@@ -15,6 +15,7 @@
 #include "engine/editor/EditorResources.h"
 #include "engine/settings/StoreComponent.h"
 #include "foundation/MessageTexts.h"
+#include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/AppState.h"
@@ -33,12 +34,17 @@ constexpr std::string_view kEditorPopupName = "TBPopupMenuMemo";
 // The document's colouring by its extension. Until the settings' fountain loader chooses
 // among every language, only SQL files are coloured; the one SQL fountain is shared by the
 // windows as the loader's will be.
-colouring::TFountain* FountainForFile(std::u16string_view fileName) {
-    const QString ext = QString::fromStdU16String(fnd::WideExtractFileExt(fileName)).toLower();
-    if (ext != QStringLiteral(".sql")) return nullptr;
+colouring::TFountain* FountainForExtension(std::u16string_view ext) {
+    if (ext != u".sql") return nullptr;
     static const std::unique_ptr<colouring::TSQLFountain3> sql =
         engine::CreateComponent<colouring::TSQLFountain3>();
     return sql.get();
+}
+
+std::u16string LowerExtension(std::u16string_view fileName) {
+    std::u16string ext = fnd::WideExtractFileExt(fileName);
+    for (char16_t& c : ext) c = fnd::WideLowerChar(c);
+    return ext;
 }
 
 bool HasCr(std::string_view text) {
@@ -157,6 +163,11 @@ void TEditorForm::CreateMenus() {
     connect(Menu("mnuEdit"), &QMenu::aboutToShow, this, [this] {
         UpdateSelectionCommands();
         UpdateClipboardCommands();
+    });
+    connect(Menu("mnuFile"), &QMenu::aboutToShow, this, [this] {
+        // Only a file on disk can be opened again in another encoding.
+        Menu("mnuReopen")->menuAction()->setEnabled(WindowHasRealFileName());
+        UpdateEditorCommands();
     });
     connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
             [this] { UpdateSortAndCommentCommands(); });
@@ -371,7 +382,7 @@ void TEditorForm::FocusMainEditor() {
 }
 
 void TEditorForm::ChooseFountain() {
-    fountain_ = FountainForFile(fileName_);
+    fountain_ = FountainForExtension(LowerExtension(fileName_));
     main_->SetFountain(fountain_);
     if (split_) split_->SetFountain(fountain_);
 }
@@ -424,6 +435,11 @@ void TEditorForm::SetDocumentName(const std::u16string& name) {
     TBasicEditorTevForm::SetDocumentName(isUntitled ? std::u16string() : name);
     fileName_ = isUntitled ? untitled : name;
     RefreshWindowCaption();
+}
+
+std::u16string TEditorForm::ActiveFileExtension() const {
+    const TWindowEditor* editor = ActiveEditor();
+    return editor ? LowerExtension(editor->FileName()) : std::u16string();
 }
 
 bool TEditorForm::WindowHasRealFileName() const {

@@ -58,6 +58,8 @@ public:
     // The name shown and used in messages: the path, or the untitled name.
     const std::u16string& FileName() const { return fileName_; }
     void SetDocumentName(const std::u16string& name) override;
+    // The lower-cased extension, with its dot, of the active editor's file.
+    std::u16string ActiveFileExtension() const;
     // FileName is a real file's name (neither empty nor the untitled name).
     bool WindowHasRealFileName() const;
     // Reads the file into the main editor and makes it the window's document; false, with

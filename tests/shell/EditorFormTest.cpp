@@ -97,6 +97,8 @@ TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndCle
     TEditorForm* w = NewForm();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Title(w), u"無題");
+    w->Menu("mnuFile")->aboutToShow();
+    EXPECT_FALSE(w->Menu("mnuReopen")->menuAction()->isEnabled()) << "no file to open again";
     EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
 
     Type(w, QString::fromUtf16(u"select 1; -- 日本"));
@@ -115,18 +117,21 @@ TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndCle
 }
 
 TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadLeavesItAlone) {
-    const std::string sql = File("report.sql", "SELECT *\r\n  FROM t;\r\n");
+    const std::string sql = File("report.SQL", "SELECT *\r\n  FROM t;\r\n");
     const std::string txt = File("notes.txt", "plain\r\n");
     TEditorForm* w = NewForm();
     TOpenRequest request;
     request.fileName = W(sql);
     ASSERT_TRUE(w->OpenDocumentFile(request));
-    EXPECT_EQ(Title(w), u"report.sql");
+    EXPECT_EQ(Title(w), u"report.SQL");
+    EXPECT_EQ(w->ActiveFileExtension(), u".sql");
     EXPECT_EQ(Text(w->MainEditor()), "SELECT *\r\n  FROM t;\r\n");
     EXPECT_FALSE(w->MainEditorModified());
     EXPECT_NE(w->DocumentFountain(), nullptr);
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_TRUE(w->Action("ActionComment")->isVisible()) << "SQL offers its comment commands";
+    w->Menu("mnuFile")->aboutToShow();
+    EXPECT_TRUE(w->Menu("mnuReopen")->menuAction()->isEnabled());
 
     request.fileName = W(box_ / "missing.txt");
     EXPECT_FALSE(w->OpenDocumentFile(request));
