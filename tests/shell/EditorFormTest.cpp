@@ -47,7 +47,7 @@ protected:
             answers.pop_front();
             return answer;
         });
-        SetFileNameQuery([this](TEditorForm&, TFileNameQueryKind) { return saveAsName; });
+        SetFileNameQuery([this](TEditorForm&, TFileNameQueryKind) { return fileAnswer; });
     }
     ~EditorFormTest() override {
         SetFileNameQuery({});
@@ -88,7 +88,7 @@ protected:
 
     std::vector<std::u16string> questions;
     std::deque<foundation::TModalResult> answers;
-    std::u16string saveAsName;
+    std::u16string fileAnswer;
 };
 
 }  // namespace
@@ -107,11 +107,11 @@ TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndCle
     EXPECT_TRUE(w->Action("ActionFileSave")->isEnabled());
     EXPECT_TRUE(w->Action("ActionUndo")->isEnabled());
 
-    saveAsName = W(box_ / "q.sql");
+    fileAnswer = W(box_ / "q.sql");
     w->Action("ActionFileSave")->trigger();  // untitled: saves under a new name
     EXPECT_EQ(test::TempFolder::Read(box_ / "q.sql"), foundation::WideToSJIS(u"select 1; -- 日本"));
     EXPECT_EQ(Title(w), u"q.sql");
-    EXPECT_EQ(w->DocumentName(), saveAsName);
+    EXPECT_EQ(w->DocumentName(), fileAnswer);
     EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
     EXPECT_NE(w->DocumentFountain(), nullptr) << "a .sql name colours the document";
 }
@@ -144,6 +144,26 @@ TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadL
     EXPECT_EQ(w->DocumentFountain(), nullptr);
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_FALSE(w->Action("ActionComment")->isVisible());
+}
+
+TEST_F(EditorFormTest, TheOpenCommandFillsAnEmptyWindowAndOpensANewOneOtherwise) {
+    const std::string a = File("a.txt", "A\r\n"), b = File("b.txt", "B\r\n");
+    TEditorForm* w = NewForm();
+    fileAnswer = W(a);
+    w->Action("ActionFileOpen")->trigger();
+    Pump();
+    EXPECT_EQ(w->DocumentName(), W(a));
+    EXPECT_EQ(EditorWindows().size(), 1u);
+
+    fileAnswer = W(b);
+    w->Action("ActionFileOpen")->trigger();
+    Pump();
+    ASSERT_EQ(EditorWindows().size(), 2u);
+    auto* other = dynamic_cast<TEditorForm*>(EditorWindowByFileName(W(b)));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, w);
+    EXPECT_EQ(Text(other->MainEditor()), "B\r\n");
+    EXPECT_EQ(Title(other), u"b.txt");
 }
 
 TEST_F(EditorFormTest, ClosingAModifiedWindowAsksInTheSecondStageAndCancelKeepsItUsable) {
