@@ -637,13 +637,26 @@ void TEditorForm::LoadDocument(const TOpenRequest& request) {
 }
 
 void TEditorForm::ClearDocumentForReload() {
+    ResetWindowToUntitled();
+}
+
+void TEditorForm::ResetWindowToUntitled() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    const prefs::TSettingsVars& s = AppSettings();
+    Loading = false;
     main_->Lines().Clear();
     main_->SetModified(false);
+    main_->SetFileName({});
+    main_->SetCharCode(fnd::ccSJIS);
+    main_->SetLineBreak(fnd::LineBreakFromName(s.FDefaultCr));
     stamp_.reset();
     changedOnDisk_ = false;
+    SetReadOnly(false);
     SetDocumentName({});
     SetSecondName({});
+    SetUntitledNumber(NextUntitledNumber());
     ChooseFountain();
+    ApplyUserSettingsToEditor(*main_);
     UpdateEditorCommands();
 }
 

@@ -82,6 +82,8 @@ public:
     // The window's read-only mode: the editors take no changes.
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on);
+    // Empties the window into a new untitled document, as a fresh window starts.
+    void ResetWindowToUntitled();
     // The program's editor settings onto an editor of the window.
     void ApplyUserSettingsToEditor(TWindowEditor& editor);
     // The settings once more onto the whole window (they changed).

@@ -166,6 +166,21 @@ TEST_F(EditorFormTest, TheOpenCommandFillsAnEmptyWindowAndOpensANewOneOtherwise)
     EXPECT_EQ(Title(other), u"b.txt");
 }
 
+TEST_F(EditorFormTest, AWindowEmptiedForAnotherFileIsANewUntitledDocument) {
+    AppSettings().FIncFileNo = true;
+    const std::string file = File("a.sql", "SELECT 1;\r\n");
+    TEditorForm* w = OpenForm(file);
+    w->SetReadOnly(true);
+    w->ClearDocumentForReload();
+    EXPECT_TRUE(w->DocumentName().empty());
+    EXPECT_EQ(w->FileName(), u"無題");
+    EXPECT_TRUE(w->MainEditorEmpty());
+    EXPECT_FALSE(w->ReadOnly());
+    EXPECT_EQ(w->DocumentFountain(), nullptr);
+    EXPECT_EQ(Title(w), u"無題" + w->UntitledNumber());
+    EXPECT_FALSE(w->UntitledNumber().empty());
+}
+
 TEST_F(EditorFormTest, ClosingAModifiedWindowAsksInTheSecondStageAndCancelKeepsItUsable) {
     TEditorForm* w = NewForm();
     QPointer<TEditorForm> alive(w);
