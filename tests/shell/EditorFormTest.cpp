@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
+#include <QTest>
 #include <QThread>
 #include <QWindow>
 #include <cstdio>
@@ -430,6 +431,29 @@ TEST_F(EditorFormTest, NoTwoActionsOfAWindowShareAShortcut) {
                 << def.Name;
     EXPECT_EQ(w->Action("ActionFileSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
     EXPECT_EQ(w->Action("ActionGoKakko")->shortcut(), QKeySequence("F6"));
+}
+
+TEST_F(EditorFormTest, KeysOfCommandsRunThemAndKeysOfCommandsToComeReachTheEditor) {
+    const std::string file = File("a.txt", "abc\r\n");
+    TEditorForm* w = OpenForm(file);
+    w->activateWindow();
+    QWidget* host = w->HostOf(w->MainEditor());
+    host->setFocus();
+    Pump();
+    QTest::keyClicks(host, "xy");
+    QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::TempFolder::Read(file), "xyabc\r\n") << "Ctrl+S saves";
+    EXPECT_EQ(Title(w), u"a.txt");
+    // Ctrl+U belongs to a conversion that does not exist yet: the editor has the key.
+    int editorKeys = 0;
+    w->MainEditor()->OnKeyDown = [&](platform::TPersistent*, std::uint16_t& key,
+                                     engine::TShiftState) {
+        if (key == 'U') ++editorKeys;
+    };
+    QTest::keyClick(host, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(editorKeys, 1);
+    QTest::keyClick(host, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(w->MainEditor()), "xabc\r\n") << "Ctrl+Z undoes once";
 }
 
 TEST_F(EditorFormTest, ThePopupOffersTheQuickSearchForTheSelection) {
