@@ -472,12 +472,12 @@ bool TEditorForm::SaveDocumentToFile(const std::u16string& name) {
     }
     editor.SetFileName(name);
     editor.SetModified(false);
-    RecordFileStamp();
     if (name != DocumentName()) {
         SetDocumentName(name);
         SetSecondName(name);
         ChooseFountain();
     }
+    RecordFileStamp();
     UpdateEditorCommands();
     return true;
 }

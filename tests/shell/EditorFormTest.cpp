@@ -115,6 +115,14 @@ TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndCle
     EXPECT_EQ(w->DocumentName(), fileAnswer);
     EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
     EXPECT_NE(w->DocumentFountain(), nullptr) << "a .sql name colours the document";
+
+    // The window watches the file it saved to.
+    test::TempFolder::Write(box_ / "q.sql", "changed elsewhere");
+    answers = {foundation::mrYes};
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Pump();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(Text(w->MainEditor()), "changed elsewhere");
 }
 
 TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadLeavesItAlone) {
