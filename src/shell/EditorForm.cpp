@@ -207,24 +207,30 @@ void TEditorForm::RunCommand(TCommandProc command) {
 
 // --- command states ---
 
-TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor) const {
+TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor, bool withClipboard) const {
     TCommandInputs in;
     if (editor) {
         in.canUndo = editor->CanUndo();
         in.canRedo = editor->CanRedo();
         in.modified = main_->Modified();
         in.hasSelection = !editor->IsSelectionEmpty();
-        if (in.hasSelection) {
-            const std::string selected = editor->GetSelText();
-            in.selectionHasLf = selected.find('\n') != std::string::npos;
-            in.selectionHasCrLf = selected.find("\r\n") != std::string::npos;
-        }
+        // A selection holds a line break when it reaches past the line it starts in (a box:
+        // past its first row); the rows end their lines with CR LF. Nothing is copied, as a
+        // selection of a whole large document changes often.
+        if (in.hasSelection)
+            in.selectionHasLf = in.selectionHasCrLf =
+                editor->SelectionMode()
+                    ? editor->SelStartRow() < editor->SelEndRow()
+                    : editor->LastRowOfLine(editor->SelStartRow()) < editor->SelEndRow();
         in.readOnly = editor->ReadOnly() || editor->IsLoading();
         const platform::TControlHost* host = HostOf(editor);
         in.focusInEditor = host && (host->hasFocus() || editor == lastFocused_);
     }
     in.hasDocumentName = !DocumentName().empty();
     in.ownedDialogOpen = OwnedDialogState() != 0;
+    in.sqlHighlighter = dynamic_cast<colouring::TSQLFountain3*>(main_->Fountain()) != nullptr;
+    in.lineCount = main_->Lines().Count();
+    if (!withClipboard) return in;
     const platform::IClipboard& clipboard = mainHost_->Clipboard();
     try {
         in.clipboardHasText = clipboard.HasText();
@@ -237,8 +243,6 @@ TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor) const {
         // A clipboard that cannot be read holds no text.
         in.clipboardHasText = false;
     }
-    in.sqlHighlighter = dynamic_cast<colouring::TSQLFountain3*>(main_->Fountain()) != nullptr;
-    in.lineCount = main_->Lines().Count();
     return in;
 }
 
@@ -275,7 +279,7 @@ void TEditorForm::UpdateSelectionCommands() {
 
 void TEditorForm::UpdateClipboardCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
-    ApplyCommandStates(ClipboardCommandStates(CommandInputs(ActiveEditor())));
+    ApplyCommandStates(ClipboardCommandStates(CommandInputs(ActiveEditor(), true)));
 }
 
 void TEditorForm::UpdateSortAndCommentCommands() {

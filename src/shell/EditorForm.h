@@ -97,7 +97,8 @@ public:
     QAction* Action(std::string_view name) const;
     // A submenu of the menu bar by name, or the editor popup ("TBPopupMenuMemo").
     QMenu* Menu(std::string_view name) const;
-    TCommandInputs CommandInputs(const TWindowEditor* editor) const;
+    // What the command states follow; the clipboard is read only when asked for.
+    TCommandInputs CommandInputs(const TWindowEditor* editor, bool withClipboard = false) const;
     void ApplyCommandStates(const TCommandStates& states);
     void UpdateEditorCommands();
     void UpdateSelectionCommands();

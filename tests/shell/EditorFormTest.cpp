@@ -464,6 +464,34 @@ TEST_F(EditorFormTest, KeysOfCommandsRunThemAndKeysOfCommandsToComeReachTheEdito
     EXPECT_EQ(Text(w->MainEditor()), "xabc\r\n") << "Ctrl+Z undoes once";
 }
 
+TEST_F(EditorFormTest, ASelectionHoldsALineBreakOnlyWhenItReachesPastItsLogicalLine) {
+    TEditorForm* w = NewForm();
+    TWindowEditor* e = w->MainEditor();
+    e->WrapOption().SetWrapByte(20);
+    e->SetWordWrap(true);
+    // The first line is wrapped over two rows.
+    e->Lines().SetTextStr("0123456789abcdefghijKLMNO\r\ntwo\r\n");
+    ASSERT_EQ(e->RowCount(), 3);
+    struct Case {
+        const char* what;
+        int start, length;
+        bool want;
+    } cases[] = {
+        {"within a row", 1, 3, false},          {"over the wrap, within the line", 15, 8, false},
+        {"up to the line's end", 0, 25, false}, {"with the line break", 0, 27, true},
+        {"into the next line", 20, 8, true},
+    };
+    for (const Case& c : cases) {
+        e->SetSelStart(c.start);
+        e->SetSelLength(c.length);
+        ASSERT_FALSE(e->IsSelectionEmpty()) << c.what;
+        EXPECT_EQ(w->CommandInputs(e).selectionHasLf, c.want) << c.what;
+        EXPECT_EQ(w->CommandInputs(e).selectionHasLf,
+                  e->GetSelText().find('\n') != std::string::npos)
+            << c.what << ": as the selected text says";
+    }
+}
+
 TEST_F(EditorFormTest, ThePopupOffersTheQuickSearchForTheSelection) {
     TEditorForm* w = NewForm();
     Type(w, "0123456789AB");
