@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 
+#include "colouring/FountainLoader.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "platform/qt/FormHelpers.h"
@@ -29,11 +30,16 @@ const void* Owner(QWidget* window) {
 TFormHidden::TFormHidden() {
     instance = this;
     prefs_ = std::make_unique<prefs::TPreferences>(regManager_);
+    fountains_ = std::make_unique<prefs::TFountainPeers>(regManager_, prefs_->Vars);
+    prefs_->SetPeers(fountains_.get());
+    // A new loader, or rewritten user fountains, make every window choose its fountain again.
+    colouring::SetColorsChangedBroadcast([] { shell::PostToAllWindows(WM_TEV_COLORSCHANGED); });
 }
 
 TFormHidden::~TFormHidden() {
     destroying_ = true;
     HiddenFormShutdown();
+    colouring::SetColorsChangedBroadcast(nullptr);
     if (instance == this) instance = nullptr;
     SetAppSettings(nullptr);
 }

@@ -14,6 +14,7 @@
 
 #include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
+#include "prefs/model/FountainPeers.h"
 #include "prefs/model/Preferences.h"
 #include "shell/AppMessages.h"
 #include "shell/CommandLine.h"
@@ -41,6 +42,8 @@ public:
     bool Quitting() const { return quitting_; }
 
     prefs::TPreferences& Prefs() { return *prefs_; }
+    // The fountain loader's part of the settings, and through it the program's loader.
+    prefs::TFountainPeers& Fountains() { return *fountains_; }
     foundation::TRegManager& RegManager1() { return regManager_; }
 
     // --- the single instance ---
@@ -110,6 +113,8 @@ private:
     foundation::TCharCode DefaultOpenEncoding() const;
 
     foundation::TRegManager regManager_;
+    // Before the settings, which keep a pointer to it.
+    std::unique_ptr<prefs::TFountainPeers> fountains_;
     std::unique_ptr<prefs::TPreferences> prefs_;
     std::unique_ptr<THandOverReceiver> receiver_;
     QSystemTrayIcon* tray_ = nullptr;

@@ -186,3 +186,15 @@ TEST_F(FormHiddenTest, TheReceiverAnswersOnlyAWholeMessageOfItsKind) {
     App().AppClosing = false;
     EXPECT_EQ(EditorWindowCount(), 1);
 }
+
+TEST_F(FormHiddenTest, TheSettingsMakeTheFountainLoaderAndItsResetReachesEveryWindow) {
+    ASSERT_NE(Hidden().Fountains().FountainLoader(), nullptr);
+    TTestWindow* a = NewWindow();
+    TTestWindow* b = NewWindow();
+    a->received.clear();
+    b->received.clear();
+    Hidden().Fountains().ResetFountainLoader();
+    Pump();
+    EXPECT_EQ(a->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
+    EXPECT_EQ(b->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
+}

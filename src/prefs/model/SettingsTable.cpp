@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "colouring/TabInfo.h"
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtils.h"
@@ -413,14 +414,6 @@ bool TextIsTrue(std::string_view text) {
     return upper == "1" || upper == "TRUE" || upper == "YES";
 }
 
-int StoredExitStyle(int value) {
-    return value >= 1 && value <= 3 ? value : value == 4 ? 99 : 0;
-}
-
-int ExitStyleFromStore(int stored) {
-    return stored >= 1 && stored <= 3 ? stored : stored == 99 ? 4 : 0;
-}
-
 template <typename T>
 T& Field(TSettingsVars& vars, const TSettingEntry& entry) {
     return vars.*std::get<T TSettingsVars::*>(entry.member);
@@ -515,7 +508,7 @@ void SetFieldFromText(const TSettingEntry& entry, std::string_view text, TSettin
             int value = foundation::ParseIniInteger(text).value_or(0);
             if (entry.transform == TTransform::ShareMode)
                 value = value == 1 ? kShareDenyWrite : kShareDenyNone;
-            if (entry.transform == TTransform::ExitStyle) value = ExitStyleFromStore(value);
+            if (entry.transform == TTransform::ExitStyle) value = colouring::IntToExitStyle(value);
             Field<int>(vars, entry) = value;
             return;
         }
@@ -607,7 +600,7 @@ void WriteSetting(TRegManager& store, const TSettingEntry& entry, const TSetting
         case K::ColourInt: {
             int value = Field<int>(vars, entry);
             if (entry.transform == TTransform::ShareMode) value = value == kShareDenyWrite ? 1 : 0;
-            if (entry.transform == TTransform::ExitStyle) value = StoredExitStyle(value);
+            if (entry.transform == TTransform::ExitStyle) value = colouring::ExitStyleToInt(value);
             filer.WriteInt(value);
             return;
         }
