@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 #include <stack>
 
+#include "colouring/FountainLoader.h"
 #include "colouring/FountainParser.h"
 #include "colouring/languages/SQLFountain3.h"
 #include "engine/editor/EditorResources.h"
-#include "engine/settings/StoreComponent.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
@@ -31,14 +31,12 @@ namespace fnd = foundation;
 
 constexpr std::string_view kEditorPopupName = "TBPopupMenuMemo";
 
-// The document's colouring by its extension. Until the settings' fountain loader chooses
-// among every language, only SQL files are coloured; the one SQL fountain is shared by the
-// windows as the loader's will be.
+// The fountain for a lower-cased extension, as the program's loader chooses it (the
+// default fountain for none); nil before the settings have made the loader.
 colouring::TFountain* FountainForExtension(std::u16string_view ext) {
-    if (ext != u".sql") return nullptr;
-    static const std::unique_ptr<colouring::TSQLFountain3> sql =
-        engine::CreateComponent<colouring::TSQLFountain3>();
-    return sql.get();
+    TFormHidden* hidden = TFormHidden::Instance();
+    colouring::TFountainLoader* loader = hidden ? hidden->Fountains().FountainLoader() : nullptr;
+    return loader ? &loader->FountainByExt(fnd::WideToSJIS(ext)) : nullptr;
 }
 
 std::u16string LowerExtension(std::u16string_view fileName) {
@@ -90,7 +88,7 @@ std::unique_ptr<TWindowEditor> TEditorForm::CreateEditor(platform::TControlHost*
     host = new platform::TControlHost(panelEditor_);
     auto editor = engine::TEditor::Create<TWindowEditor>();
     editor->SetSurface(host);
-    editor->SetFountain(fountain_);
+    if (main_) editor->SetFountain(main_->Fountain());
     editor->SetReadOnly(readOnly_);
     return editor;
 }
@@ -386,9 +384,10 @@ void TEditorForm::FocusMainEditor() {
 }
 
 void TEditorForm::ChooseFountain() {
-    fountain_ = FountainForExtension(LowerExtension(fileName_));
-    main_->SetFountain(fountain_);
-    if (split_) split_->SetFountain(fountain_);
+    // The main editor holds the document; the second editor views it.
+    colouring::TFountain* fountain = FountainForExtension(LowerExtension(main_->FileName()));
+    main_->SetFountain(fountain);
+    if (split_) split_->SetFountain(fountain);
 }
 
 // --- settings ---

@@ -29,9 +29,6 @@ class QSplitter;
 namespace tev::platform {
 class TControlHost;
 }
-namespace tev::colouring {
-class TFountain;
-}
 
 namespace tev::shell {
 
@@ -89,7 +86,7 @@ public:
     // The settings once more onto the whole window (they changed).
     void ApplySettingsToWindow();
     // The fountain colouring the document, or nil.
-    colouring::TFountain* DocumentFountain() const { return fountain_; }
+    engine::TFountainBase* DocumentFountain() const { return main_->Fountain(); }
 
     // --- caption and command states ---
     TCaptionState CaptionState() const;
@@ -150,7 +147,6 @@ private:
     QMenu* editorPopup_ = nullptr;
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, QMenu*, std::less<>> menus_;
-    colouring::TFountain* fountain_ = nullptr;
     std::u16string fileName_;
     std::optional<TFileStamp> stamp_;
     bool changedOnDisk_ = false;

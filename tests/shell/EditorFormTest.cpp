@@ -20,6 +20,8 @@
 #include <deque>
 #include <set>
 
+#include "colouring/FountainLoader.h"
+#include "colouring/languages/SQLFountain3.h"
 #include "common/FileSizeLimit.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
@@ -81,6 +83,11 @@ protected:
     }
 
     static std::string Text(const TWindowEditor* e) { return e->Lines().GetTextStr(); }
+    colouring::TFountainLoader& Loader() { return *Hidden().Fountains().FountainLoader(); }
+    static const engine::TFountainBase* Fountain(const TEditorForm* w) {
+        return w->DocumentFountain();
+    }
+    static const engine::TFountainBase* Base(const colouring::TFountain& f) { return &f; }
     static std::u16string Title(const TEditorForm* w) { return w->windowTitle().toStdU16String(); }
     std::u16string SaveQuestion(const std::u16string& name) const {
         return name + u"\r\n" +
@@ -114,7 +121,7 @@ TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndCle
     EXPECT_EQ(Title(w), u"q.sql");
     EXPECT_EQ(w->DocumentName(), fileAnswer);
     EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
-    EXPECT_NE(w->DocumentFountain(), nullptr) << "a .sql name colours the document";
+    EXPECT_EQ(Fountain(w), Base(Loader().GetSQLFountain())) << "a .sql name colours the document";
 
     // The window watches the file it saved to.
     test::TempFolder::Write(box_ / "q.sql", "changed elsewhere");
@@ -136,7 +143,7 @@ TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadL
     EXPECT_EQ(w->ActiveFileExtension(), u".sql");
     EXPECT_EQ(Text(w->MainEditor()), "SELECT *\r\n  FROM t;\r\n");
     EXPECT_FALSE(w->MainEditorModified());
-    EXPECT_NE(w->DocumentFountain(), nullptr);
+    EXPECT_EQ(Fountain(w), Base(Loader().GetSQLFountain()));
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_TRUE(w->Action("ActionComment")->isVisible()) << "SQL offers its comment commands";
     w->Menu("mnuFile")->aboutToShow();
@@ -150,7 +157,8 @@ TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadL
 
     request.fileName = W(txt);
     ASSERT_TRUE(w->OpenDocumentFile(request));
-    EXPECT_EQ(w->DocumentFountain(), nullptr);
+    EXPECT_EQ(Fountain(w), Base(Loader().FountainByExt(".txt")));
+    EXPECT_NE(Fountain(w), Base(Loader().GetSQLFountain()));
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_FALSE(w->Action("ActionComment")->isVisible());
 }
@@ -185,7 +193,8 @@ TEST_F(EditorFormTest, AWindowEmptiedForAnotherFileIsANewUntitledDocument) {
     EXPECT_EQ(w->FileName(), u"無題");
     EXPECT_TRUE(w->MainEditorEmpty());
     EXPECT_FALSE(w->ReadOnly());
-    EXPECT_EQ(w->DocumentFountain(), nullptr);
+    EXPECT_EQ(Fountain(w), Base(Loader().FountainByType(AppSettings().FDefParser)))
+        << "an untitled document takes the default fountain";
     EXPECT_EQ(Title(w), u"無題" + w->UntitledNumber());
     EXPECT_FALSE(w->UntitledNumber().empty());
 }
