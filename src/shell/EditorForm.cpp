@@ -558,6 +558,18 @@ void TEditorForm::SetReadOnly(bool on) {
     UpdateClipboardCommands();
 }
 
+colouring::TTabInfo TEditorForm::FillTabInfo() {
+    colouring::TTabInfo info;
+    if (!DocumentName().empty()) info.DisplayName = fnd::WideExtractFileName(fileName_);
+    info.FileName = DocumentName();
+    info.Handle = Id();
+    info.Modified = MainEditorModified();
+    info.ReadOnly = readOnly_;
+    info.Kind = colouring::kTabEditor;
+    info.UntitledNo = UntitledNumber();
+    return info;
+}
+
 // --- caption ---
 
 TCaptionState TEditorForm::CaptionState() const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "colouring/TabInfo.h"
 #include "editorctl/KestoEditors2.h"
 #include "shell/CommandStates.h"
 #include "shell/EditorActions.h"
@@ -87,6 +88,9 @@ public:
     void ApplySettingsToWindow();
     // The fountain colouring the document, or nil.
     engine::TFountainBase* DocumentFountain() const { return main_->Fountain(); }
+
+    // The window's entry for the tab strip and the window menus.
+    colouring::TTabInfo FillTabInfo();
 
     // --- caption and command states ---
     TCaptionState CaptionState() const;

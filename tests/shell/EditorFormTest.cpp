@@ -140,6 +140,11 @@ TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadL
     request.fileName = W(sql);
     ASSERT_TRUE(w->OpenDocumentFile(request));
     EXPECT_EQ(Title(w), u"report.SQL");
+    const colouring::TTabInfo tab = w->FillTabInfo();
+    EXPECT_EQ(tab.DisplayName, u"report.SQL");
+    EXPECT_EQ(tab.FileName, W(sql));
+    EXPECT_EQ(tab.Kind, colouring::kTabEditor);
+    EXPECT_FALSE(tab.Modified);
     EXPECT_EQ(w->ActiveFileExtension(), u".sql");
     EXPECT_EQ(Text(w->MainEditor()), "SELECT *\r\n  FROM t;\r\n");
     EXPECT_FALSE(w->MainEditorModified());
@@ -197,6 +202,10 @@ TEST_F(EditorFormTest, AWindowEmptiedForAnotherFileIsANewUntitledDocument) {
         << "an untitled document takes the default fountain";
     EXPECT_EQ(Title(w), u"無題" + w->UntitledNumber());
     EXPECT_FALSE(w->UntitledNumber().empty());
+    const colouring::TTabInfo tab = w->FillTabInfo();
+    EXPECT_EQ(tab.DisplayName, u"") << "an untitled tab shows its untitled caption";
+    EXPECT_EQ(tab.UntitledNo, w->UntitledNumber());
+    EXPECT_EQ(tab.Handle, w->Id());
 }
 
 TEST_F(EditorFormTest, ClosingAModifiedWindowAsksInTheSecondStageAndCancelKeepsItUsable) {
