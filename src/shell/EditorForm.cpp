@@ -88,6 +88,7 @@ std::unique_ptr<TWindowEditor> TEditorForm::CreateEditor(platform::TControlHost*
     host = new platform::TControlHost(panelEditor_);
     auto editor = engine::TEditor::Create<TWindowEditor>();
     editor->SetSurface(host);
+    editor->SetMessageOwner(static_cast<QWidget*>(this));
     if (main_) editor->SetFountain(main_->Fountain());
     editor->SetReadOnly(readOnly_);
     return editor;
@@ -323,8 +324,18 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
         editor->OnChange = nullptr;
         editor->OnSelectionChange = nullptr;
         editor->OnEnter = nullptr;
+        editor->OnReadStart = nullptr;
+        editor->OnReadEnd = nullptr;
         return;
     }
+    editor->OnReadStart = [this](platform::TPersistent*) {
+        Loading = true;
+        UpdateEditorCommands();
+    };
+    // The load finishes from the message loop, after the control is done with its report.
+    editor->OnReadEnd = [this](platform::TPersistent*) {
+        PostAppMessage(this, Message(WM_TEV_READEND));
+    };
     editor->OnChange = [this, editor](platform::TPersistent*) { EditorChanged(editor); };
     editor->OnSelectionChange = [this, editor](platform::TPersistent*, bool) {
         EditorSelectionChanged(editor);
@@ -451,19 +462,36 @@ bool TEditorForm::WindowHasRealFileName() const {
 
 bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
     TWindowEditor& editor = *main_;
-    if (editor.IsLoading()) return false;
-    if (!editor.LoadFromFile(request.fileName, request.encoding)) {
-        fnd::MsgErrorAbort(static_cast<QWidget*>(this), editor.ErrorText());
-        return false;
+    if (Loading || editor.IsLoading()) return false;
+    // The load runs in the background; FinishDocumentLoad takes its outcome, also that of a
+    // load that could not start.
+    return editor.LoadFromFile(request.fileName, request.encoding);
+}
+
+void TEditorForm::FinishDocumentLoad() {
+    if (Destroying()) return;
+    Loading = false;
+    TWindowEditor& editor = *main_;
+    // The control is writable again after a load; the window's mode stays.
+    editor.SetReadOnly(readOnly_);
+    if (split_) split_->SetReadOnly(readOnly_);
+    if (!editor.ReadSucceeded()) {
+        const std::u16string error = editor.ErrorText();
+        ResetWindowToUntitled();
+        if (!error.empty()) fnd::MsgErrorAbort(static_cast<QWidget*>(this), error);
+        return;
     }
     editor.SetModified(false);
-    SetDocumentName(request.fileName);
-    SetSecondName(request.fileName);
+    // A text that does not stand for its file (nothing decoded, an unsure encoding) stays
+    // untitled, so that a save asks for a name.
+    SetDocumentName(editor.FileName());
+    SetSecondName(editor.ReadFileName());
     RecordFileStamp();
     ChooseFountain();
     UpdateEditorCommands();
     UpdateSelectionCommands();
-    return true;
+    if (editor.ReadWarning() && !editor.ErrorText().empty())
+        fnd::MsgInfoOK(static_cast<QWidget*>(this), editor.ErrorText());
 }
 
 bool TEditorForm::SaveDocumentToFile(const std::u16string& name) {
@@ -742,6 +770,9 @@ bool TEditorForm::AppMessage(TAppMessage& m) {
             return true;
         case WM_TEV_CHECKFILEAGE:
             CheckFileChanged();
+            return true;
+        case WM_TEV_READEND:
+            FinishDocumentLoad();
             return true;
         case WM_TEV_MAXIMIZE:
         case WM_TEV_RESTORE:

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "colouring/TabInfo.h"
-#include "editorctl/KestoEditors2.h"
+#include "editorctl/KestoEditorSP.h"
 #include "shell/CommandStates.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorWindows.h"
@@ -34,7 +34,7 @@ class TControlHost;
 namespace tev::shell {
 
 // The editor control of the document windows.
-using TWindowEditor = editorctl::TKestoEditors2;
+using TWindowEditor = editorctl::TKestoEditorSP;
 
 class TEditorForm : public TBasicEditorTevForm {
 public:
@@ -60,9 +60,11 @@ public:
     std::u16string ActiveFileExtension() const;
     // FileName is a real file's name (neither empty nor the untitled name).
     bool WindowHasRealFileName() const;
-    // Reads the file into the main editor and makes it the window's document; false, with
-    // the reason shown and the window as it was, when it cannot be read.
+    // Starts reading the file into the main editor in the background (false while a load
+    // runs); when it ends, FinishDocumentLoad makes it the window's document, or shows why
+    // it could not be read and leaves an untitled window.
     bool OpenDocumentFile(const TOpenRequest& request);
+    void FinishDocumentLoad();
     // Writes the document to that file and makes it the window's document; false, with the
     // reason shown and the file untouched, when it cannot be written.
     bool SaveDocumentToFile(const std::u16string& name);

@@ -26,6 +26,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/MainThreadWakeup.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
 #include "shell/ShellFixture.h"
@@ -38,6 +39,8 @@ namespace {
 class EditorFormTest : public test::ShellFixture {
 protected:
     EditorFormTest() {
+        // The background loads report to the main thread through the event loop.
+        platform::InstallMainThreadWakeup();
         SetEditorWindowFactory([] { return new TEditorForm(); });
         // The name alone: the offscreen desktop activates no window.
         AppSettings().FCaption = 2;
@@ -59,17 +62,35 @@ protected:
 
     TEditorForm* NewForm() {
         auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
-        Pump();
+        Settle();
         return w;
     }
 
     // A new window showing the file.
     TEditorForm* OpenForm(const std::string& file) {
         TEditorForm* w = NewForm();
+        Open(w, file);
+        return w;
+    }
+    // Opens the file in the window and waits for the load to end.
+    static bool Open(TEditorForm* w, const std::string& file) {
         TOpenRequest request;
         request.fileName = W(file);
-        EXPECT_TRUE(w->OpenDocumentFile(request));
-        return w;
+        const bool started = w->OpenDocumentFile(request);
+        Settle();
+        return started;
+    }
+    // Lets the posted messages run until no window loads any more.
+    static void Settle() {
+        for (int i = 0; i < 2000; ++i) {
+            Pump();
+            bool loading = false;
+            for (TBasicEditorTevForm* w : EditorWindows())
+                if (auto* f = dynamic_cast<TEditorForm*>(w))
+                    loading = loading || f->Loading || f->MainEditor()->IsLoading();
+            if (!loading) return;
+            QThread::msleep(5);
+        }
     }
 
     static void Type(TEditorForm* w, const QString& text) {
@@ -127,18 +148,22 @@ TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndCle
     test::TempFolder::Write(box_ / "q.sql", "changed elsewhere");
     answers = {foundation::mrYes};
     PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
-    Pump();
+    Settle();
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_EQ(Text(w->MainEditor()), "changed elsewhere");
 }
 
-TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadLeavesItAlone) {
+TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeReadIsReported) {
     const std::string sql = File("report.SQL", "SELECT *\r\n  FROM t;\r\n");
     const std::string txt = File("notes.txt", "plain\r\n");
     TEditorForm* w = NewForm();
     TOpenRequest request;
     request.fileName = W(sql);
     ASSERT_TRUE(w->OpenDocumentFile(request));
+    EXPECT_TRUE(w->Loading) << "the file loads in the background";
+    EXPECT_NE(Title(w).find(u" ** 読み込み中 **"), std::u16string::npos);
+    Settle();
+    EXPECT_FALSE(w->Loading);
     EXPECT_EQ(Title(w), u"report.SQL");
     const colouring::TTabInfo tab = w->FillTabInfo();
     EXPECT_EQ(tab.DisplayName, u"report.SQL");
@@ -154,14 +179,12 @@ TEST_F(EditorFormTest, AnOpenedFileIsTheWindowsDocumentAndAFileThatCannotBeReadL
     w->Menu("mnuFile")->aboutToShow();
     EXPECT_TRUE(w->Menu("mnuReopen")->menuAction()->isEnabled());
 
-    request.fileName = W(box_ / "missing.txt");
-    EXPECT_FALSE(w->OpenDocumentFile(request));
+    Open(w, box_ / "missing.txt");
     ASSERT_EQ(questions.size(), 1u) << "the reason is shown";
-    EXPECT_EQ(w->DocumentName(), W(sql));
-    EXPECT_EQ(Text(w->MainEditor()), "SELECT *\r\n  FROM t;\r\n");
+    EXPECT_TRUE(w->DocumentName().empty()) << "what is left is an untitled window";
+    EXPECT_EQ(Title(w).substr(0, 2), u"無題");
 
-    request.fileName = W(txt);
-    ASSERT_TRUE(w->OpenDocumentFile(request));
+    Open(w, txt);
     EXPECT_EQ(Fountain(w), Base(Loader().FountainByExt(".txt")));
     EXPECT_NE(Fountain(w), Base(Loader().GetSQLFountain()));
     w->Menu("mnuSeikei")->aboutToShow();
@@ -173,13 +196,13 @@ TEST_F(EditorFormTest, TheOpenCommandFillsAnEmptyWindowAndOpensANewOneOtherwise)
     TEditorForm* w = NewForm();
     fileAnswer = W(a);
     w->Action("ActionFileOpen")->trigger();
-    Pump();
+    Settle();
     EXPECT_EQ(w->DocumentName(), W(a));
     EXPECT_EQ(EditorWindows().size(), 1u);
 
     fileAnswer = W(b);
     w->Action("ActionFileOpen")->trigger();
-    Pump();
+    Settle();
     ASSERT_EQ(EditorWindows().size(), 2u);
     auto* other = dynamic_cast<TEditorForm*>(EditorWindowByFileName(W(b)));
     ASSERT_NE(other, nullptr);
@@ -216,7 +239,7 @@ TEST_F(EditorFormTest, ClosingAModifiedWindowAsksInTheSecondStageAndCancelKeepsI
     answers = {foundation::mrCancel};
     w->close();
     EXPECT_TRUE(questions.empty()) << "the first request only posts the close";
-    Pump();
+    Settle();
     ASSERT_EQ(questions, std::vector<std::u16string>{SaveQuestion(u"無題")});
     ASSERT_TRUE(alive);
     EXPECT_TRUE(w->centralWidget()->findChild<QSplitter*>()->isEnabled());
@@ -226,7 +249,7 @@ TEST_F(EditorFormTest, ClosingAModifiedWindowAsksInTheSecondStageAndCancelKeepsI
 
     answers = {foundation::mrNo};
     w->close();
-    Pump();
+    Settle();
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_FALSE(alive) << "No lets the window go without saving";
 }
@@ -239,7 +262,7 @@ TEST_F(EditorFormTest, AnsweringYesSavesTheDocumentBeforeTheWindowGoes) {
 
     answers = {foundation::mrYes};
     w->close();
-    Pump();
+    Settle();
     ASSERT_EQ(questions, std::vector<std::u16string>{SaveQuestion(W(file))});
     EXPECT_FALSE(alive);
     EXPECT_EQ(test::TempFolder::Read(file), "new old\r\n");
@@ -255,7 +278,7 @@ TEST_F(EditorFormTest, ASaveThatFailsKeepsTheWindowAndItsChanges) {
     w->close();
     {
         const test::FileSizeLimit full(4);  // the disk fills up during the save
-        Pump();
+        Settle();
     }
     ASSERT_EQ(questions.size(), 2u) << "the question, then why the save failed";
     ASSERT_TRUE(alive) << "a failed save keeps the window";
@@ -270,7 +293,7 @@ TEST_F(EditorFormTest, AWindowThatIsLoadingRefusesToCloseAndStaysUsable) {
     Type(w, "x");
     w->Loading = true;
     w->close();
-    Pump();
+    Settle();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0],
               u"無題\r\n" +
@@ -282,7 +305,7 @@ TEST_F(EditorFormTest, AWindowThatIsLoadingRefusesToCloseAndStaysUsable) {
     w->Loading = false;
     answers = {foundation::mrNo};
     w->close();
-    Pump();
+    Settle();
     EXPECT_FALSE(alive);
 }
 
@@ -291,13 +314,13 @@ TEST_F(EditorFormTest, AFileChangedOnDiskIsReadAgainWhenTheUserAgrees) {
     TEditorForm* w = OpenForm(file);
     Type(w, "edit ");
     PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
-    Pump();
+    Settle();
     EXPECT_TRUE(questions.empty()) << "the file has not changed";
 
     test::TempFolder::Write(file, "two\r\n");
     answers = {foundation::mrYes};
     PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
-    Pump();
+    Settle();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_NE(questions[0].find(u"編集中の内容をすべて破棄して、再度ファイルを読み直しますか？"),
               std::u16string::npos);
@@ -316,11 +339,11 @@ TEST_F(EditorFormTest, KeepingTheEditsOverAChangedFileAsksAgainOnlyWhenSavingOve
 
     answers = {foundation::mrCancel};
     PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
-    Pump();
+    Settle();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(w->ChangedOnDisk());
     PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
-    Pump();
+    Settle();
     EXPECT_EQ(questions.size(), 1u) << "the same change is not asked about twice";
 
     answers = {foundation::mrCancel};
@@ -339,7 +362,7 @@ TEST_F(EditorFormTest, ADiscardCloseAsksNothing) {
     QPointer<TEditorForm> alive(w);
     Type(w, "x");
     PostAppMessage(w, Message(WM_TEV_CLOSEDISCARD));
-    Pump();
+    Settle();
     EXPECT_TRUE(questions.empty());
     EXPECT_FALSE(alive);
 }
@@ -350,14 +373,14 @@ TEST_F(EditorFormTest, AStateChangeOfTheUserIsSharedAndOneCausedByAMessageIsNot)
     TEditorForm* first = NewForm();
     TEditorForm* second = NewForm();
     PostAppMessage(first, Message(WM_TEV_MINIMIZE));
-    Pump();
+    Settle();
     ASSERT_TRUE(first->isMinimized());
     EXPECT_FALSE(second->isMinimized()) << "a minimise by message is not passed on";
 
     PostAppMessage(first, Message(WM_TEV_RESTORE, static_cast<std::uint64_t>(-1)));
-    Pump();
+    Settle();
     first->showMinimized();  // as the user does
-    Pump();
+    Settle();
     EXPECT_TRUE(second->isMinimized()) << "the user's minimise reaches every window";
 }
 
@@ -376,7 +399,7 @@ TEST_F(EditorFormTest, TheSplitViewShowsTheSameTextAndGoesWhenCollapsed) {
     EXPECT_EQ(Text(w->MainEditor()), "dabc") << "both views show one text";
 
     PostAppMessage(w, Message(WM_TEV_SPLITCOLLAPSED));
-    Pump();
+    Settle();
     EXPECT_FALSE(w->HasSplitEditor());
     EXPECT_EQ(w->ActiveEditor(), w->MainEditor());
     EXPECT_FALSE(w->Action("ActionSeparateWindow")->isChecked());
@@ -399,6 +422,13 @@ TEST_F(EditorFormTest, ReadOnlyModeMarksTheCaptionAndRefusesChangesButNotCopies)
     w->Action("ActionReadOnly")->trigger();
     EXPECT_EQ(Title(w), u"無題(更新)");
     EXPECT_TRUE(w->Action("ActionCut")->isEnabled());
+
+    // A document loaded while the window is read-only stays read-only.
+    TEditorForm* other = NewForm();
+    other->SetReadOnly(true);
+    Open(other, File("a.txt", "abc"));
+    EXPECT_EQ(Title(other), u"a.txt -[ReadOnly]");
+    EXPECT_TRUE(other->MainEditor()->ReadOnly());
 }
 
 TEST_F(EditorFormTest, CutAndPasteGoThroughTheClipboardAndFollowIt) {
@@ -465,7 +495,7 @@ TEST_F(EditorFormTest, KeysOfCommandsRunThemAndKeysOfCommandsToComeReachTheEdito
     w->activateWindow();
     QWidget* host = w->HostOf(w->MainEditor());
     host->setFocus();
-    Pump();
+    Settle();
     QTest::keyClicks(host, "xy");
     QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(test::TempFolder::Read(file), "xyabc\r\n") << "Ctrl+S saves";
