@@ -494,10 +494,13 @@ void TEditorForm::FinishDocumentLoad() {
         fnd::MsgInfoOK(static_cast<QWidget*>(this), editor.ErrorText());
 }
 
-bool TEditorForm::SaveDocumentToFile(const std::u16string& name) {
+bool TEditorForm::SaveDocumentToFile(const std::u16string& name, bool saveAs) {
     TWindowEditor& editor = *main_;
     if (editor.IsLoading() || name.empty()) return false;
-    if (!editor.SaveToFile(name, editor.CharCode(), editor.LineBreak(), false, false)) {
+    const bool saved =
+        saveAs ? editor.SaveAs(name, editor.CharCode(), editor.LineBreak(), false, false)
+               : editor.SaveToFile(name, editor.CharCode(), editor.LineBreak(), false, false);
+    if (!saved) {
         fnd::MsgErrorAbort(static_cast<QWidget*>(this), editor.ErrorText());
         return false;
     }
@@ -573,7 +576,7 @@ bool TEditorForm::SaveDocumentAs() {
             name + u"\r\n" + std::u16string(fnd::AppMessageTexts[fnd::kMsgFileAlreadyOpen]));
         return false;
     }
-    return SaveDocumentToFile(name);
+    return SaveDocumentToFile(name, true);
 }
 
 void TEditorForm::SetReadOnly(bool on) {

@@ -67,7 +67,9 @@ public:
     void FinishDocumentLoad();
     // Writes the document to that file and makes it the window's document; false, with the
     // reason shown and the file untouched, when it cannot be written.
-    bool SaveDocumentToFile(const std::u16string& name);
+    // With saveAs, the explicit save under a name, which may also write a text that does not
+    // stand for its file (an unsure load) over it.
+    bool SaveDocumentToFile(const std::u16string& name, bool saveAs = false);
     // Save: to the document's file, or by Save As for an untitled window. True when the
     // document was written.
     bool SaveDocument();
