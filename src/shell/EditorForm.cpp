@@ -22,6 +22,7 @@
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
 #include "shell/FormHidden.h"
+#include "shell/SharedProcedures.h"
 #include "uikit/PopupMenu.h"
 
 namespace tev::shell {
@@ -397,8 +398,12 @@ void TEditorForm::FocusMainEditor() {
 void TEditorForm::ChooseFountain() {
     // The main editor holds the document; the second editor views it.
     colouring::TFountain* fountain = FountainForExtension(LowerExtension(main_->FileName()));
-    main_->SetFountain(fountain);
-    if (split_) split_->SetFountain(fountain);
+    for (TWindowEditor* editor : {main_.get(), split_.get()}) {
+        if (!editor) continue;
+        editor->SetFountain(fountain);
+        // The display settings of the document's extension, when an entry serves it.
+        ApplyExtPrefsToEditor(*editor, main_->FileName());
+    }
 }
 
 // --- settings ---
@@ -408,6 +413,7 @@ void TEditorForm::ApplyUserSettingsToEditor(TWindowEditor& editor) {
     const platform::TUpdateGuard<engine::TEditorStrings> update(editor.Lines());
     if (TFormHidden* hidden = TFormHidden::Instance())
         hidden->Prefs().UserProp().AssignToEditor(editor);
+    ApplyExtPrefsToEditor(editor, main_ ? main_->FileName() : std::u16string());
     editor.SetAutoWrap(s.FAutoWrap);
     editor.SetWrapMode(s.FWrap);
     editor.SetCobolColor(s.FCobolColor);

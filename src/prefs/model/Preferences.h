@@ -74,6 +74,8 @@ public:
     bool LoadFailed = false;
     // Whether the clipboard is watched; a load sets it from FClipboardHook.
     bool ClipboardWatchState = false;
+    // The save's program-wide removal of trailing tabs and blanks; off at every start.
+    bool DeleteTrailingBlanks = false;
 
     engine::TEditorProp& DefProp() { return *defProp_; }
     engine::TEditorProp& UserProp() { return *userProp_; }

@@ -7,6 +7,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/StringUtils.h"
 #include "foundation/SystemHelpers.h"
+#include "prefs/model/TextProcedures.h"
 
 namespace tev::prefs {
 namespace {
@@ -506,8 +507,7 @@ void SetFieldFromText(const TSettingEntry& entry, std::string_view text, TSettin
         case K::Int:
         case K::ColourInt: {
             int value = foundation::ParseIniInteger(text).value_or(0);
-            if (entry.transform == TTransform::ShareMode)
-                value = value == 1 ? kShareDenyWrite : kShareDenyNone;
+            if (entry.transform == TTransform::ShareMode) value = ShareModeFromIndex(value);
             if (entry.transform == TTransform::ExitStyle) value = colouring::IntToExitStyle(value);
             Field<int>(vars, entry) = value;
             return;
@@ -599,7 +599,7 @@ void WriteSetting(TRegManager& store, const TSettingEntry& entry, const TSetting
         case K::Int:
         case K::ColourInt: {
             int value = Field<int>(vars, entry);
-            if (entry.transform == TTransform::ShareMode) value = value == kShareDenyWrite ? 1 : 0;
+            if (entry.transform == TTransform::ShareMode) value = ShareModeToIndex(value);
             if (entry.transform == TTransform::ExitStyle) value = colouring::ExitStyleToInt(value);
             filer.WriteInt(value);
             return;
