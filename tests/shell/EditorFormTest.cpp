@@ -27,6 +27,7 @@
 #include "foundation/MessageTexts.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "prefs/model/ExtPrefs.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
 #include "shell/ShellFixture.h"
@@ -189,6 +190,20 @@ TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeRe
     EXPECT_NE(Fountain(w), Base(Loader().GetSQLFountain()));
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_FALSE(w->Action("ActionComment")->isVisible());
+}
+
+TEST_F(EditorFormTest, ADocumentsEditorsTakeTheEditorSettingsAndTheEntryOfItsExtension) {
+    Hidden().Prefs().UserProp().Font().SetName("UserFont");
+    prefs::TExtPrefsObj& sql = Hidden().ExtPrefs().Add();
+    sql.FileExtList().Add(".sql");
+    sql.SetOrgFont(true);
+    sql.SetFontName("SqlFont");
+    TEditorForm* w = NewForm();
+    EXPECT_EQ(w->MainEditor()->Font().Name(), "UserFont");
+    Open(w, File("q.sql", "SELECT 1;"));
+    EXPECT_EQ(w->MainEditor()->Font().Name(), "SqlFont");
+    w->SetSplitView(true);
+    EXPECT_EQ(w->SplitEditor()->Font().Name(), "SqlFont") << "the second editor too";
 }
 
 TEST_F(EditorFormTest, TheOpenCommandFillsAnEmptyWindowAndOpensANewOneOtherwise) {
