@@ -365,7 +365,10 @@ void TEditorForm::EditorEntered(TWindowEditor* editor) {
 void TEditorForm::SetSplitView(bool on) {
     if (on == HasSplitEditor()) return;
     if (on) {
+        // Stacked, the second editor above the main one; else side by side, on its left.
+        panelEditor_->setOrientation(AppSettings().FSpritJoge ? Qt::Vertical : Qt::Horizontal);
         split_ = CreateEditor(splitHost_);
+        panelEditor_->insertWidget(0, splitHost_);
         split_->ShareRowList(main_.get());
         ApplyUserSettingsToEditor(*split_);
         uikit::SetPopupMenu(splitHost_, editorPopup_);

@@ -406,6 +406,9 @@ TEST_F(EditorFormTest, TheSplitViewShowsTheSameTextAndGoesWhenCollapsed) {
     ASSERT_TRUE(w->HasSplitEditor());
     EXPECT_TRUE(w->Action("ActionSeparateWindow")->isChecked());
     EXPECT_EQ(Text(w->SplitEditor()), "abc");
+    auto* panel = w->centralWidget()->findChild<QSplitter*>();
+    EXPECT_EQ(panel->orientation(), Qt::Vertical);
+    EXPECT_EQ(panel->widget(0), w->HostOf(w->SplitEditor())) << "stacked above the main one";
 
     w->HostOf(w->SplitEditor())->setFocus();
     w->SplitEditor()->OnEnter(w->SplitEditor());
