@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <set>
 
 #include "colouring/FountainLoader.h"
@@ -269,37 +270,41 @@ TEST_F(EditorFormTest, ClosingAModifiedWindowAsksInTheSecondStageAndCancelKeepsI
     EXPECT_FALSE(alive) << "No lets the window go without saving";
 }
 
-TEST_F(EditorFormTest, AnsweringYesSavesTheDocumentBeforeTheWindowGoes) {
-    const std::string file = File("a.txt", "old\r\n");
-    TEditorForm* w = OpenForm(file);
-    QPointer<TEditorForm> alive(w);
-    Type(w, "new ");
-
-    answers = {foundation::mrYes};
-    w->close();
-    Settle();
-    ASSERT_EQ(questions, std::vector<std::u16string>{SaveQuestion(W(file))});
-    EXPECT_FALSE(alive);
-    EXPECT_EQ(test::TempFolder::Read(file), "new old\r\n");
-}
-
-TEST_F(EditorFormTest, ASaveThatFailsKeepsTheWindowAndItsChanges) {
-    const std::string file = File("a.txt", "old\r\n");
-    TEditorForm* w = OpenForm(file);
-    QPointer<TEditorForm> alive(w);
-    Type(w, "new ");
-
-    answers = {foundation::mrYes};
-    w->close();
-    {
-        const test::FileSizeLimit full(4);  // the disk fills up during the save
-        Settle();
+TEST_F(EditorFormTest, AnsweringYesSavesBeforeTheWindowGoesAndAFailedSaveKeepsTheWindow) {
+    struct Case {
+        const char* what;
+        bool diskFull;
+    } cases[] = {{"saved", false}, {"the disk fills up during the save", true}};
+    // Another window keeps the program running when the saved one goes.
+    ASSERT_NE(NewForm(), nullptr);
+    for (const Case& c : cases) {
+        const std::string file = File("a.txt", "old\r\n");
+        TEditorForm* w = OpenForm(file);
+        ASSERT_NE(w, nullptr);
+        QPointer<TEditorForm> alive(w);
+        Type(w, "new ");
+        questions.clear();
+        answers = {foundation::mrYes};
+        w->close();
+        {
+            std::optional<test::FileSizeLimit> full;
+            if (c.diskFull) full.emplace(4);
+            Settle();
+        }
+        ASSERT_FALSE(questions.empty()) << c.what;
+        EXPECT_EQ(questions.front(), SaveQuestion(W(file))) << c.what;
+        if (!c.diskFull) {
+            EXPECT_EQ(questions.size(), 1u);
+            EXPECT_FALSE(alive);
+            EXPECT_EQ(test::TempFolder::Read(file), "new old\r\n");
+            continue;
+        }
+        ASSERT_EQ(questions.size(), 2u) << "the question, then why the save failed";
+        ASSERT_TRUE(alive) << "a failed save keeps the window";
+        EXPECT_TRUE(w->MainEditorModified());
+        EXPECT_EQ(Title(w), u"a.txt(更新)");
+        EXPECT_EQ(test::TempFolder::Read(file), "old\r\n");
     }
-    ASSERT_EQ(questions.size(), 2u) << "the question, then why the save failed";
-    ASSERT_TRUE(alive) << "a failed save keeps the window";
-    EXPECT_TRUE(w->MainEditorModified());
-    EXPECT_EQ(Title(w), u"a.txt(更新)");
-    EXPECT_EQ(test::TempFolder::Read(file), "old\r\n");
 }
 
 TEST_F(EditorFormTest, AWindowThatIsLoadingRefusesToCloseAndStaysUsable) {
