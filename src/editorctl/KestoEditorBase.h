@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editorctl/ExtraMarks.h"
 #include "editorctl/KestoEditorExMarks.h"
 #include "editorctl/KestoExSearchOptions.h"
 #include "editorctl/VerticalLines.h"
@@ -41,6 +42,14 @@ inline constexpr int WM_TEV_SELECTIONCHANGED = 0x8066;
 
 // A hit starting beyond this byte of an unwrapped line lies past the engine's columns.
 inline constexpr int kMaxHitStart = 0x8000;
+
+// The row mark the windows' mark command sets and the mark navigation steps to.
+inline constexpr int kNavigationMark = 14;
+// A bracket's partner is looked for at most this many rows away.
+inline constexpr int kParenReach = 1000;
+// The COBOL column lines.
+inline constexpr int kCobolColumn1 = 7;
+inline constexpr int kCobolColumn2 = 72;
 
 // One hit within a logical line: 1-based byte start, length in bytes, the hit's text and
 // the texts of its groups (index 0 the whole hit) when the matcher gives them.
@@ -348,7 +357,8 @@ public:
     void CreateEditorCaret() override;
     void DoImeChange() override;
 
-    // Paints what the control adds to a row piece: find and highlight hits.
+    // Paints what the control adds to a row piece: the current-line background, find and
+    // highlight hits, the marks over its characters and, with own numbering, its number.
     virtual void PaintRow(const TRect& ARect, int X, bool Selected, int ARow,
                           const std::string& Text, int Y);
     virtual void DrawHitText(const TRect& ARect, int X, std::string_view Text, int Y,
@@ -360,6 +370,48 @@ public:
 
     // The matcher behind the search frame, prepared for FindString and the options.
     ISearchMatcher& Matcher();
+
+    // ======== marks, control codes and guide lines ========
+    // The marks over the characters of Row as the mark settings, the caret and the matched
+    // brackets give them now, in byte order; what PaintRow paints of the row.
+    std::vector<TExtraMark> ExtraMarksOfRow(int Row) const;
+    void Paint(platform::ICanvas& canvas, const TRect& clip) override;
+    void DrawUnderline(int ARow) override;
+    void DrawEofMark(int X, int Y) override;
+    void DrawRetMarkSelected(int X, int Y) override;
+    void DrawWrapMarkSelected(int X, int Y) override;
+    bool UpdateLeftbarColumn() override;
+    void InvalidateLeftbar(int FromRow, int ToRow) override;
+    void EraseRulerMark(int ACol) override;
+    // The navigation mark shares the bookmark's place in the image bar.
+    int ImagebarPlaceMark() const override { return kNavigationMark; }
+    // The mark shapes, each at the cell whose left edge is X on the row at Y.
+    virtual void DrawDBSpaceMark(int X, int Y, bool Whole);
+    virtual void DrawSpaceMark(int X, int Y, int Row, bool Selected);
+    virtual void DrawTabMark(int X, int Y);
+    virtual void DrawControlCode(int X, int Y, char Letter);
+    virtual void DrawZeroMark(int X, int Y);
+    // A character drawn again in Color on the control-code background (the selection's
+    // when Selected), clipped to ARect.
+    virtual void DrawColoredChar(int X, int Y, TColor Color, bool Selected, const TRect& ARect,
+                                 std::string_view Text);
+    virtual void DrawDoubleByteChar(int X, int Y, bool Selected, const TRect& ARect,
+                                    std::string_view Text);
+    virtual void DrawPlatformDependentChar(const TRect& ARect, int X, std::string_view Text, int Y);
+    // ARect filled with Color and the row's tokens drawn again in their colours.
+    virtual void FillRowBackground(const TRect& ARect, int X, TColor Color, int Row,
+                                   const std::string& Text, int Y);
+    // ARect as a selected or hit piece, the rest of it past the text in Color.
+    virtual void PaintTextRun(const TRect& ARect, int X, TColor Color, int Row,
+                              const std::string& Text, int Y);
+    virtual void PaintLineNumber(int Row, const TRect& ARect, int Y, int X);
+    // Line Index of VerticalLines over the text area's height; all of them.
+    virtual void PaintVerticalLine(int Index);
+    virtual void PaintVerticalLines();
+
+    // The bracket drawn at X in the paren-mark colours over the background its cell has.
+    virtual void DrawParenMark(int Row, int X, int Col, bool Selected, std::string_view Bracket,
+                               int Y);
 
 protected:
     // Creating an editor runs it (TEditor::Create).
@@ -449,6 +501,21 @@ private:
     int FSearchStartCol = 0;
     int FSearchEndCol = 0;
     TFreeSpaceQuery FFreeSpaceQuery;
+
+    // Marks and guide lines.
+    // Paints the vertical, COBOL and guide lines between two heights.
+    void PaintGuideLines(platform::ICanvas& canvas, int Top, int Bottom);
+    // Text on the cell grid at (X, Y) in two colours, clipped to its cells within Clip.
+    void DrawCellsText(const TRect& Clip, int X, int Y, std::string_view Text, TColor Fore,
+                       TColor Back, platform::TFontStyles Style);
+    // The background of a selected or hit piece, as the engine paints it.
+    TColor SelectionBackColor() const;
+    // Behind a coloured character: the selection's, else the control-code background.
+    TColor MarkBackColor(bool Selected) const;
+    void FillMarkCellSelected(int X, int Y);
+    TParenInfo FOpenParen;
+    TParenInfo FCloseParen;
+    bool FParenFound = false;
 };
 
 // Keeps a bulk update open for a scope.

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "editorctl/KestoEditorBase.h"
+#include "engine/editor/RowPainter.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/StringList.h"
 
@@ -14,10 +15,6 @@ namespace tev::editorctl {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-TColor Resolve(TColor color, TColor otherwise) {
-    return color == platform::clNone ? otherwise : color;
-}
 
 // A replacement text as it is pasted: without its final line break unless kept.
 std::string_view AsPasted(std::string_view text, bool keepFinalBreak) {
@@ -440,11 +437,6 @@ bool TKestoEditorBase::IsInHighlightHit(int Row, int Col) {
 
 // ---- painting hits
 
-void TKestoEditorBase::PaintRow(const TRect& ARect, int X, bool Selected, int ARow,
-                                const std::string& Text, int Y) {
-    PaintHits(ARect, X, Selected, ARow, Text, Y);
-}
-
 void TKestoEditorBase::PaintHits(const TRect& ARect, int X, bool Selected, int ARow,
                                  const std::string& Text, int Y) {
     const bool marks = FExMarks->FindMark().Visible() && (FDrawHitColor || FDrawHitUnderLine);
@@ -509,16 +501,16 @@ void TKestoEditorBase::DrawHitText(const TRect& ARect, int X, std::string_view T
     platform::ICanvas& canvas = Canvas();
     canvas.SetFont(Font());
     canvas.SetFontStyle(Colors.Style());
-    canvas.SetFontColor(Resolve(Colors.Color(), Font().Color()));
+    canvas.SetFontColor(engine::ResolveColor(Colors.Color(), Font().Color()));
     canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-    canvas.SetBrushColor(Resolve(Colors.BkColor(), Color()));
+    canvas.SetBrushColor(engine::ResolveColor(Colors.BkColor(), Color()));
     canvas.ExtTextOut(X, Y, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &ARect, Text, ColWidth());
 }
 
 void TKestoEditorBase::DrawHitUnderLine(int X1, int X2, int Y) {
     if (!Showing()) return;
     platform::ICanvas& canvas = Canvas();
-    canvas.SetPenColor(Resolve(FExMarks->FindMark().Color(), Font().Color()));
+    canvas.SetPenColor(engine::ResolveColor(FExMarks->FindMark().Color(), Font().Color()));
     canvas.MoveTo(X1, Y);
     canvas.LineTo(X2, Y);
 }
