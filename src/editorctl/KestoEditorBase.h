@@ -409,9 +409,29 @@ public:
     virtual void PaintVerticalLine(int Index);
     virtual void PaintVerticalLines();
 
+    // ======== bracket matching ========
+    // The pair of the last scan: rows and 1-based byte columns in their rows.
+    bool ParenFound() const { return FParenFound; }
+    const TParenInfo& OpenParen() const { return FOpenParen; }
+    const TParenInfo& CloseParen() const { return FCloseParen; }
+    // The bracket at the caret, else the one before it, with its partner.
+    bool FindBracketPair();
+    // The partner of the bracket at 1-based byte Col of Row, at most kParenReach rows away;
+    // a bracket without one fires OnParenInfoChange.
+    bool FindMatch(int Row, int Col);
+    // Whether the bracket at byte Index of Row counts: with ParenComment, not one in a
+    // comment or string.
+    virtual bool IsCountableParen(int Row, int Index);
+    virtual bool IsCommentOrStringToken(engine::TFountainTokenKind Kind) const;
+    virtual void DoParenInfoChange();
     // The bracket drawn at X in the paren-mark colours over the background its cell has.
     virtual void DrawParenMark(int Row, int X, int Col, bool Selected, std::string_view Bracket,
                                int Y);
+    // The caret to the partner of the bracket at or before it.
+    void GotoMatchingParen();
+    // The 0-based byte of Row at display column Col (a trail byte or tab filler counts as
+    // its character); -1 outside the rows.
+    int CaretByteIndex(int Row, int Col) const;
 
 protected:
     // Creating an editor runs it (TEditor::Create).
@@ -513,9 +533,33 @@ private:
     // Behind a coloured character: the selection's, else the control-code background.
     TColor MarkBackColor(bool Selected) const;
     void FillMarkCellSelected(int X, int Y);
+    // Invalidates the rows of the pair shown before and of the pair shown now.
+    void InvalidateParenRows();
+    // The bracket step of a caret move; RepaintDue: the whole view is due.
+    void BracketCaretStep(bool RepaintDue);
+    // The tokens of the logical line a bracket scan looked at last, so that a scan parses
+    // each line once; valid for one scan.
+    struct TParenToken {
+        int Start = 0;
+        int Length = 0;
+        engine::TFountainTokenKind Kind = 0;
+        int Item = -1;
+    };
+    struct TParenLineTokens {
+        int FirstRow = -1;
+        int LastRow = -1;
+        std::vector<int> RowOffsets;
+        std::vector<TParenToken> Tokens;
+    };
+    const TParenToken* ParenTokenAt(int Row, int Index);
+    TParenLineTokens FParenLine;
+    int FParenScanDepth = 0;
     TParenInfo FOpenParen;
     TParenInfo FCloseParen;
     bool FParenFound = false;
+    int FShownParenRows[2] = {-1, -1};
+    bool FTextChangedForParen = false;
+    int FParenRepaintCount = 0;
 };
 
 // Keeps a bulk update open for a scope.

@@ -420,6 +420,8 @@ void TKestoEditorBase::PaintVerticalLines() {
 }
 
 void TKestoEditorBase::Paint(platform::ICanvas& canvas, const TRect& clip) {
+    // The marks PaintRow draws belong to the caret's place now.
+    if (Kakko()) FindBracketPair();
     TEditor::Paint(canvas, clip);
     if (!Showing()) return;
     engine::TCaretHideGuard hide(this);
