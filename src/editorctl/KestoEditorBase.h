@@ -433,6 +433,79 @@ public:
     // its character); -1 outside the rows.
     int CaretByteIndex(int Row, int Col) const;
 
+    // ======== text commands ========
+    // Smart indentation while typing: Enter after "{" indents one step more, "}" on a blank
+    // line steps back to its block's indentation.
+    void Char(const platform::TCharEvent& e) override;
+    // The message WM_TEV_INSERTTAB: one indent step at the caret.
+    void InsertTabMessage();
+    // "}" typed on a line of blanks inside a block: the line loses one indent step and gets
+    // the "}"; False, with nothing changed, outside a block or on a line with text.
+    bool ClosingBraceStep();
+    // The selection's spaces to tabs at tab stops, or its tabs to spaces, as one edit.
+    void ConvertSpacesToTabs();
+    void ConvertTabsToSpaces();
+    // Every tab of the text expanded, or the leading blanks of every line as tabs (a partial
+    // step rounded up). One undo step that keeps the text's final line break and leaves an
+    // unchanged text unmodified; the number of changed lines when Count.
+    int ConvertTabsToSpacesEveryLine(bool Count);
+    int ConvertSpaceIndentToTabs(bool Count);
+    // The selected text by logical line (a box: its rows).
+    virtual void GetSelectedLines(platform::TStringList& List);
+    // The selected text of any editor by row, with an empty last entry when the selection
+    // ends at a row start.
+    static void GetSelectedLinesOf(const TEditor& Editor, platform::TStringList& List);
+    virtual void GetSelLines(platform::TStringList& Strings);
+    // The entries joined by CR LF replace the selection (as a box in box mode unless
+    // ForceStream).
+    void SetSelLines(const platform::TStringList& List, bool ForceStream = false);
+    // The rows the selection touches: a selection ending at a row start leaves that row out.
+    virtual int GetSelRowCount() const;
+    // The selected lines sorted without regard to case; the final line break stays.
+    virtual void SortSelectedLines(bool Ascending);
+    void GotoLineStart();
+    void GotoLineEnd();
+    void DeleteToLineStart();
+    void DeleteToLineEnd();
+    void DeleteCaretRow();
+    void SelectCaretRow();
+    // The caret row without its line break.
+    void SelectCaretRowText();
+    // Blanks (also full-width) before the caret on its row, and after it.
+    void DeleteBlanksBeforeCaret();
+    void DeleteBlanksAfterCaret();
+    void SetBoxSelectMode(bool On, bool FreeCaretWhenOff);
+    // The caret to display column Col of the line that starts at Row, counted over its
+    // wrapped rows.
+    void GotoLineColumn(int Row, int Col);
+    // A 1-based byte column of the line of Row to a row and display column.
+    void LineColToRowCol(int& Row, int& Col) const;
+    void CenterCaretRow();
+    void FocusAndRevealCaret();
+    void ScrollToCaret() { ScrollCaretInView(); }
+    // The word at the caret, looking left past blanks and quotes on its row.
+    bool SelectWordAtCaret();
+    std::string GetWordAtCaret();
+    bool SelectWordAtMouse();
+    // Marks First..Last off every row.
+    void DeleteRowMarkRange(int First, int Last);
+    // Each bookmark's last row, -1 for none.
+    virtual void UpdateBookmarkRows();
+    int BookmarkRow(int Bookmark) const;
+    // The first row carrying Mark (0..15), -1 for none.
+    int FindFirstRowMark(int Mark) const;
+    // The caret to the next (previous) row carrying the navigation mark.
+    void GotoNextRowMark();
+    void GotoPrevRowMark();
+    // Undoes every step, in one repaint.
+    void UndoAll();
+    // A box goes to the clipboard with both box markers.
+    void CopyToClipboard() override;
+    // A stream selection holds the columns of its rows' text only.
+    bool IsInSelection(int ARow, int ACol) const override;
+    // Whether a press at X with these keys and flags starts dragging the selection.
+    bool CanStartSelectionDrag(platform::TShiftState Shift, int Flags, int X) const;
+
 protected:
     // Creating an editor runs it (TEditor::Create).
     friend class engine::TEditor;
@@ -521,6 +594,19 @@ private:
     int FSearchStartCol = 0;
     int FSearchEndCol = 0;
     TFreeSpaceQuery FFreeSpaceQuery;
+
+    // Text commands.
+    // Rewrites each logical line by Rewrite, as one undo step that keeps the view and the
+    // line breaks; nothing when no line changes. The number of lines changed.
+    int RewriteEveryLine(const std::function<std::string(const std::string&)>& Rewrite);
+    // The selection's lines converted by Convert and put back, selected again.
+    void ConvertSelectedLines(const std::function<std::string(const std::string&)>& Convert);
+    // Whether typing indents smartly now.
+    bool SmartIndentActive() const;
+    // The caret to the first row from From on, stepping by Step, that carries the
+    // navigation mark.
+    void StepToRowMark(int From, int Step);
+    int FBookmarkRows[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
     // Marks and guide lines.
     // Paints the vertical, COBOL and guide lines between two heights.
