@@ -506,6 +506,14 @@ public:
     // Whether a press at X with these keys and flags starts dragging the selection.
     bool CanStartSelectionDrag(platform::TShiftState Shift, int Flags, int X) const;
 
+    // ======== input-method reconversion ========
+    // With reconversion on, a selection on a writable control is what the input method is
+    // told: the selected text (line breaks as LF) wholly selected, and the place of its
+    // start for the input method's window. Otherwise the engine's answer.
+    platform::TImeSurroundingText ImeSurroundingText() const override;
+    // Moves the input method's window to the selection offered for reconversion.
+    void ImeReconvert() override;
+
 protected:
     // Creating an editor runs it (TEditor::Create).
     friend class engine::TEditor;
@@ -607,6 +615,10 @@ private:
     // navigation mark.
     void StepToRowMark(int From, int Step);
     int FBookmarkRows[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+    // Reconversion: the selection's text and the client point of its start, when it is
+    // offered to the input method.
+    bool ReconversionText(std::string& Text, platform::TPoint& Pos) const;
 
     // Marks and guide lines.
     // Paints the vertical, COBOL and guide lines between two heights.
