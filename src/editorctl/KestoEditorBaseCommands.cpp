@@ -109,7 +109,7 @@ void TKestoEditorBase::InsertTabMessage() {
 
 bool TKestoEditorBase::ClosingBraceStep() {
     engine::TEditorScreenStrings& list = List();
-    if (list.Count() == 0) return false;
+    if (ReadOnly() || list.Count() == 0) return false;
     const int first = FirstRowOfLine(Row()), last = LastRowOfLine(Row());
     std::string line = GetLineOfRow(Row());
     if (line.find_first_not_of(" \t") != std::string::npos) return false;

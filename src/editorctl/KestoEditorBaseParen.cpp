@@ -225,7 +225,8 @@ void TKestoEditorBase::InvalidateParenRows() {
 
 void TKestoEditorBase::BracketCaretStep(bool RepaintDue) {
     if (!Modified() && RowCount() == 0) return;
-    if (Kakko()) {
+    // The pair is only shown: an editor without a window does not scan for it.
+    if (Kakko() && HandleAllocated()) {
         FindBracketPair();
         InvalidateParenRows();
         if (!FParenFound && HandleAllocated()) InvalidateRow(Row());

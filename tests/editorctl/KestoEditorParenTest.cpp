@@ -111,5 +111,24 @@ TEST_F(BracketMatching, ThePairIsPaintedInTheBracketColourAndFollowsTheCaret) {
     EXPECT_EQ(painted(), "");
 }
 
+TEST_F(BracketMatching, AMovingCaretRepaintsTheRowsOfThePairItLeaves) {
+    Attach();
+    surface.SetHasFocus(true);
+    SetText("(\r\nx\r\n)\r\ny");
+    editor->SetRowCol(0, 0);
+    EXPECT_TRUE(editor->ParenFound());
+    surface.Invalidated.clear();
+    editor->SetRowCol(3, 1);
+    EXPECT_FALSE(editor->ParenFound());
+    auto invalidated = [&](int row) {
+        const int y = editor->GetTopMargin() + row * editor->RowHeight();
+        for (const TRect& r : surface.Invalidated)
+            if (r.Top <= y && y < r.Bottom) return true;
+        return false;
+    };
+    EXPECT_TRUE(invalidated(0));
+    EXPECT_TRUE(invalidated(2));
+}
+
 }  // namespace
 }  // namespace tev::editorctl::testing
