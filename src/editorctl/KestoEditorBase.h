@@ -631,6 +631,8 @@ private:
     // Behind a coloured character: the selection's, else the control-code background.
     TColor MarkBackColor(bool Selected) const;
     void FillMarkCellSelected(int X, int Y);
+    // The selected part of a row other than the caret row, drawn over its underline's place.
+    void PaintSelectionUnderline(const TRect& ARect, int X, int ARow);
     // Invalidates the rows of the pair shown before and of the pair shown now.
     void InvalidateParenRows();
     // The bracket step of a caret move; RepaintDue: the whole view is due.

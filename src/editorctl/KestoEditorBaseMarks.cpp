@@ -131,6 +131,8 @@ void TKestoEditorBase::PaintRow(const TRect& ARect, int X, bool Selected, int AR
         FillRowBackground(ARect, X, m.CurrentLine().Color(), ARow, Text, Y);
     }
 
+    if (!caretRow && Marks().Underline().Visible()) PaintSelectionUnderline(ARect, X, ARow);
+
     PaintHits(ARect, X, Selected, ARow, Text, Y);
 
     const std::string& raw = ListString(ARow);
@@ -186,6 +188,25 @@ void TKestoEditorBase::PaintRow(const TRect& ARect, int X, bool Selected, int AR
         }
     }
     if (OwnNumbering()) PaintLineNumber(ARow, ARect, Y, X);
+}
+
+void TKestoEditorBase::PaintSelectionUnderline(const TRect& ARect, int X, int ARow) {
+    if (!GetSelected() || ARow < SelStartRow() || ARow > SelEndRow()) return;
+    const int y = UnderlineY(ARow);
+    if (y < 0) return;
+    // The selection stays one block over the underline's gap.
+    const int width = ExpandTabLength(ARow);
+    int from = 0, to = width;
+    if (SelectionMode()) {
+        from = SelStartCol();
+        to = std::min(SelEndCol(), width);
+    } else {
+        if (ARow == SelStartRow()) from = SelStartCol();
+        if (ARow == SelEndRow()) to = SelEndCol();
+    }
+    const int cw = ColWidth();
+    const int x1 = std::max(X + from * cw, ARect.Left), x2 = std::min(X + to * cw, ARect.Right);
+    if (x1 < x2) FillSolidRect(Canvas(), {x1, y, x2, y + 1}, SelectionBackColor());
 }
 
 void TKestoEditorBase::FillRowBackground(const TRect& ARect, int X, TColor Color, int Row,

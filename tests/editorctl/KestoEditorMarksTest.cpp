@@ -220,6 +220,26 @@ TEST_F(ExtraMarks, TheNavigationMarkTakesTheBookmarkPlaceAndAnotherMarkStandsRig
     EXPECT_EQ(images[1].From.X, left + editor->Imagebar().DigitWidth());
 }
 
+TEST_F(ExtraMarks, TheSelectionCoversTheUnderlinePlaceOfRowsOtherThanTheCaretRow) {
+    Attach();
+    editor->Marks().Underline().SetVisible(true);
+    SetText("abc\r\nde\r\nghi");
+    Select(0, 1, 2, 1);
+    const int left = editor->GetTextLeft(), cw = editor->ColWidth();
+    std::vector<std::pair<int, int>> spans;  // x ranges of one-pixel fills, by row
+    std::vector<TCanvasOp> fills = OfKind(PaintAll(), TCanvasOp::opFillRect);
+    for (int row : {0, 1, 2}) {
+        const int y = editor->UnderlineY(row);
+        std::pair<int, int> span{-1, -1};
+        for (const TCanvasOp& op : fills)
+            if (op.Rect.Top == y && op.Rect.Bottom == y + 1 && op.Rect.Left >= left)
+                span = {op.Rect.Left, op.Rect.Right};
+        spans.push_back(span);
+    }
+    EXPECT_EQ(spans[0], std::make_pair(left + cw, left + 3 * cw)) << "first row: to its end";
+    EXPECT_EQ(spans[1], std::make_pair(left, left + 2 * cw)) << "a row between: all of it";
+}
+
 using OwnNumbers = KestoEditorTestT<TNumberingEditor>;
 
 TEST_F(OwnNumbers, WithFirstNumberZeroRowZeroShowsOne) {
