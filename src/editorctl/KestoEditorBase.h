@@ -526,6 +526,19 @@ protected:
     // The message WM_TEV_SELECTIONCHANGED.
     void SelectionChangedMessage();
 
+    // The hourglass over a shown control for a scope, the caret's default cursor after it.
+    class THourGlassCursor {
+    public:
+        explicit THourGlassCursor(TKestoEditorBase& Editor);
+        ~THourGlassCursor();
+        THourGlassCursor(const THourGlassCursor&) = delete;
+        THourGlassCursor& operator=(const THourGlassCursor&) = delete;
+
+    private:
+        TKestoEditorBase& FEditor;
+        bool FShown;
+    };
+
     // The 0-based byte offset of (Row, Col) within its logical line.
     int LineByteOffset(int Row, int Col) const;
     // The hits of Row's line as the find marks paint them.

@@ -76,6 +76,16 @@ void ForEachSelectedRowPiece(const TEditor& editor, TAdd add) {
 
 }  // namespace
 
+TKestoEditorBase::THourGlassCursor::THourGlassCursor(TKestoEditorBase& Editor)
+    : FEditor(Editor), FShown(Editor.HandleAllocated()) {
+    if (FShown) FEditor.Surface()->SetCursor(platform::crHourGlass);
+}
+
+TKestoEditorBase::THourGlassCursor::~THourGlassCursor() {
+    if (FShown && FEditor.HandleAllocated())
+        FEditor.Surface()->SetCursor(FEditor.Caret().Cursors().DefaultCursor());
+}
+
 // ---- smart indentation
 
 bool TKestoEditorBase::SmartIndentActive() const {
@@ -149,6 +159,7 @@ bool TKestoEditorBase::ClosingBraceStep() {
 void TKestoEditorBase::ConvertSelectedLines(
     const std::function<std::string(const std::string&)>& Convert) {
     if (ReadOnly() || !GetSelected()) return;
+    THourGlassCursor hourGlass(*this);
     try {
         const int start = GetSelStart();
         const std::string selected = GetSelText();
@@ -186,6 +197,7 @@ void TKestoEditorBase::ConvertTabsToSpaces() {
 int TKestoEditorBase::RewriteEveryLine(
     const std::function<std::string(const std::string&)>& Rewrite) {
     int changedLines = 0;
+    THourGlassCursor hourGlass(*this);
     try {
         engine::TEditorScreenStrings& list = List();
         TEditorViewPosition view;
@@ -521,6 +533,7 @@ void TKestoEditorBase::GotoPrevRowMark() {
 }
 
 void TKestoEditorBase::UndoAll() {
+    THourGlassCursor hourGlass(*this);
     platform::TUpdateGuard<engine::TEditorStrings> update(Lines());
     while (CanUndo()) Undo();
 }

@@ -198,16 +198,21 @@ TEST_F(TextCommands, RowMarksAreFoundAndTheNavigationMarkIsSteppedTo) {
     EXPECT_EQ(editor->FindFirstRowMark(4), 2);
 }
 
-TEST_F(TextCommands, UndoAllGoesBackToTheLoadedText) {
+TEST_F(TextCommands, UndoAllGoesBackToTheLoadedTextUnderTheHourglass) {
+    Attach();
     SetText("abc");
     editor->SetRowCol(0, 3);
     Type('x');
     Type('y');
     editor->SetRowCol(0, 0);
     Type('z');
+    platform::TCursor during = platform::crDefault;
+    editor->OnChange = [&](platform::TPersistent*) { during = surface.Cursor; };
     editor->UndoAll();
     EXPECT_EQ(Text(), "abc");
     EXPECT_FALSE(editor->CanUndo());
+    EXPECT_EQ(during, platform::crHourGlass);
+    EXPECT_EQ(surface.Cursor, editor->Caret().Cursors().DefaultCursor());
 }
 
 TEST_F(TextCommands, ABoxCopyCarriesBothBoxMarkers) {
