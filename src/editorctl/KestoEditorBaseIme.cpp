@@ -9,8 +9,20 @@
 
 namespace tev::editorctl {
 
+namespace {
+
+// A longer selection is not a reconversion: the input method is told the caret's
+// surroundings, as the engine tells them, rather than the whole of a large selection.
+constexpr int kMaxReconversionBytes = 4096;
+
+}  // namespace
+
 bool TKestoEditorBase::ReconversionText(std::string& Text, platform::TPoint& Pos) const {
     if (!FReconvertEnabled || ReadOnly() || !GetSelected()) return false;
+    // Each row holds a byte at least: the row count bounds the length before it is measured.
+    if (SelEndRow() - SelStartRow() > kMaxReconversionBytes ||
+        GetSelLength() > kMaxReconversionBytes)
+        return false;
     Text = foundation::ConvertLineBreaksTo(GetSelText(), foundation::lbLF);
     Pos = {GetTextLeft() + (SelStartCol() - TopCol()) * ColWidth(),
            RowHeight() * (SelStartRow() - TopRow()) + GetTopMargin()};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "editorctl/KestoEditorFixture.h"
 
 namespace tev::editorctl::testing {
@@ -43,6 +45,16 @@ TEST_F(Reconversion, WithoutASelectionOnAReadOnlyControlOrSwitchedOffTheEngineAn
         EXPECT_FALSE(told.ReconvertPos);
         EXPECT_EQ(told.Text, u"cd") << "the caret's line";
     }
+}
+
+TEST_F(Reconversion, AHugeSelectionIsNotHandedOver) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "abc\r\n";
+    SetText(text);
+    editor->SelectAll();
+    const platform::TImeSurroundingText told = editor->ImeSurroundingText();
+    EXPECT_FALSE(told.ReconvertPos);
+    EXPECT_LT(told.Text.size(), 5000u);
 }
 
 }  // namespace
