@@ -134,7 +134,9 @@ bool TKestoEditorBase::FindMatch(int Row, int Col) {
 
     const bool forward = open != std::string_view::npos;
     const char partner = forward ? kClosings[open] : kOpenings[close];
-    (forward ? FOpenParen : FCloseParen) = {Row, Col, std::string(1, c)};
+    TParenInfo& from = forward ? FOpenParen : FCloseParen;
+    TParenInfo& to = forward ? FCloseParen : FOpenParen;
+    from = TParenInfo{Row, Col, std::string(1, c)};
     const int lastRow =
         forward ? std::min(Row + kParenReach, RowCount() - 1) : std::max(Row - kParenReach, 0);
     int depth = 0;
@@ -154,7 +156,7 @@ bool TKestoEditorBase::FindMatch(int Row, int Col) {
             if (r == Row && (forward ? i < Col - 1 : i > Col - 1)) continue;
             if (platform::Cp932CharLength(rowText, static_cast<std::size_t>(i)) != 1) continue;
             if (!step(r, rowText, i)) continue;
-            (forward ? FCloseParen : FOpenParen) = {r, i + 1, std::string(1, partner)};
+            to = TParenInfo{r, i + 1, std::string(1, partner)};
             FParenFound = true;
             return true;
         }
