@@ -341,11 +341,13 @@ public:
     TCharCode CharCode() const { return FCharCode; }
     void SetCharCode(TCharCode Value) { FCharCode = Value; }
     TCharCode DetectedCode() const { return FDetectedCode; }
+    void SetDetectedCode(TCharCode Value) { FDetectedCode = Value; }
     TLineBreakCode LineBreak() const { return FLineBreak; }
     void SetLineBreak(TLineBreakCode Value) { FLineBreak = Value; }
     const std::u16string& FileName() const { return FFileName; }
     void SetFileName(const std::u16string& Value) { FFileName = Value; }
     int LineCountAfterLoad() const { return FLineCountAfterLoad; }
+    void SetLineCountAfterLoad(int Value) { FLineCountAfterLoad = Value; }
     const std::u16string& ErrorText() const { return FErrorText; }
     const std::u16string& ShortErrorText() const { return FShortErrorText; }
     void ClearErrorText();

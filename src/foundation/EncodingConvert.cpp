@@ -540,14 +540,15 @@ std::size_t CountHighSingleBytes(std::string_view sjis) {
 }
 
 TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target) {
-    const TConvertResult unchanged{true, std::string(text), {}};
-    if (source < cvJIS || source == target || source == cvUnknown) return unchanged;
+    // Made only when it is the answer: a copy of a large text up front would double its cost.
+    const auto unchanged = [text] { return TConvertResult{true, std::string(text), {}}; };
+    if (source < cvJIS || source == target || source == cvUnknown) return unchanged();
     const bool fromJis = source == cvJIS || source == cvJISAscii;
     TConvertCounts counts;
     switch (target) {
         case cvJIS:
         case cvJISAscii:
-            if (fromJis) return unchanged;
+            if (fromJis) return unchanged();
             if (source == cvEUC) return Done(EucTextToJis(text, target == cvJIS, &counts), counts);
             if (source == cvSJIS)
                 return Done(SjisTextToJis(text, target == cvJIS, &counts), counts);
@@ -587,7 +588,7 @@ TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode ta
             }
             break;
         default:
-            return unchanged;
+            return unchanged();
     }
     return {};
 }
@@ -605,8 +606,8 @@ TConvertResult ConvertForSave(std::string_view sjis, TCharCode code) {
 }
 
 TConvertResult ConvertDetected(std::string_view text, TConvCode target) {
-    const TConvertResult unchanged{true, std::string(text), {}};
-    if (target < cvJIS || target > cvSJIS) return unchanged;
+    const auto unchanged = [text] { return TConvertResult{true, std::string(text), {}}; };
+    if (target < cvJIS || target > cvSJIS) return unchanged();
     const TConvCode detected = DetectConvCode(text);
     switch (detected) {
         case cvJIS:
@@ -617,7 +618,7 @@ TConvertResult ConvertDetected(std::string_view text, TConvCode target) {
         case cvUTF7:
             return {};  // no Japanese transform reads UTF-7
         default:
-            return unchanged;
+            return unchanged();
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace tev::foundation {
 
-bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis) {
+bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis, TConvertCounts* counts) {
     const std::string_view bom = BomOf(code);
     if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
     if (code == ccSJIS || code == ccRaw) {
@@ -15,6 +15,7 @@ bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis) {
                                          : ConvertText(bytes, CharCodeToConvCode(code), cvSJIS);
     // Bytes that decode to nothing were not text of that encoding.
     if (!r || (r.text.empty() && !bytes.empty())) return false;
+    if (counts) *counts += r.counts;
     sjis = std::move(r.text);
     return true;
 }
