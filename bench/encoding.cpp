@@ -1,6 +1,7 @@
 // Encoding throughput beside glibc iconv on the same generated text, in the same run. Each
 // pair treats both sides alike: both write into fresh memory (allocated, and freed, inside
-// the timed loop), or both into a buffer allocated and touched before it. Every benchmark
+// the timed loop), or both into a buffer allocated and touched before it (ours through
+// ConvertTextInto). Every benchmark
 // runs once untimed first. A memcpy of the same input bytes is the floor under each pair.
 // The program ends with one "RATIO <name> <ours / reference>" line per goal.
 #include <benchmark/benchmark.h>
@@ -133,6 +134,16 @@ void OursFresh(benchmark::State& state, const std::string& in, TConvCode source,
     SetBytes(state, in);
 }
 
+// Ours into one string kept from round to round, as a loader converting file after file.
+void OursReused(benchmark::State& state, const std::string& in, TConvCode source,
+                TConvCode target) {
+    std::string out;
+    TConvertCounts counts;
+    ConvertTextInto(in, source, target, out, counts);  // warm-up: the buffer reaches its size
+    for (auto _ : state) benchmark::DoNotOptimize(ConvertTextInto(in, source, target, out, counts));
+    SetBytes(state, in);
+}
+
 // The floor: copying the input bytes, into a reused or into a fresh buffer.
 void MemcpyReused(benchmark::State& state, const std::string& in) {
     std::string out(in.size(), '\0');
@@ -162,6 +173,9 @@ void SjisToUtf16_Iconv_Fresh(benchmark::State& state) {
 void SjisToUtf16_Ours_Fresh(benchmark::State& state) {
     OursFresh(state, BigSjis(), cvSJIS, cvUTF16LE);
 }
+void SjisToUtf16_Ours_Reused(benchmark::State& state) {
+    OursReused(state, BigSjis(), cvSJIS, cvUTF16LE);
+}
 void Utf8ToSjis_Memcpy_Reused(benchmark::State& state) {
     MemcpyReused(state, BigUtf8());
 }
@@ -177,16 +191,21 @@ void Utf8ToSjis_Iconv_Fresh(benchmark::State& state) {
 void Utf8ToSjis_Ours_Fresh(benchmark::State& state) {
     OursFresh(state, BigUtf8(), cvUTF8, cvSJIS);
 }
+void Utf8ToSjis_Ours_Reused(benchmark::State& state) {
+    OursReused(state, BigUtf8(), cvUTF8, cvSJIS);
+}
 
 #define CONVERSION_BENCHMARK(name) \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
 CONVERSION_BENCHMARK(SjisToUtf16_Memcpy_Reused);
 CONVERSION_BENCHMARK(SjisToUtf16_Iconv_Reused);
+CONVERSION_BENCHMARK(SjisToUtf16_Ours_Reused);
 CONVERSION_BENCHMARK(SjisToUtf16_Memcpy_Fresh);
 CONVERSION_BENCHMARK(SjisToUtf16_Iconv_Fresh);
 CONVERSION_BENCHMARK(SjisToUtf16_Ours_Fresh);
 CONVERSION_BENCHMARK(Utf8ToSjis_Memcpy_Reused);
 CONVERSION_BENCHMARK(Utf8ToSjis_Iconv_Reused);
+CONVERSION_BENCHMARK(Utf8ToSjis_Ours_Reused);
 CONVERSION_BENCHMARK(Utf8ToSjis_Memcpy_Fresh);
 CONVERSION_BENCHMARK(Utf8ToSjis_Iconv_Fresh);
 CONVERSION_BENCHMARK(Utf8ToSjis_Ours_Fresh);
@@ -288,7 +307,9 @@ int main(int argc, char** argv) {
         {nullptr, "Utf8ToSjis_Memcpy_Fresh", "Utf8ToSjis_Iconv_Fresh"},
         {"conv_utf8_sjis_fresh", "Utf8ToSjis_Ours_Fresh", "Utf8ToSjis_Iconv_Fresh"},
         {nullptr, "SjisToUtf16_Memcpy_Reused", "SjisToUtf16_Iconv_Reused"},
+        {"conv_sjis_utf16_reused", "SjisToUtf16_Ours_Reused", "SjisToUtf16_Iconv_Reused"},
         {nullptr, "Utf8ToSjis_Memcpy_Reused", "Utf8ToSjis_Iconv_Reused"},
+        {"conv_utf8_sjis_reused", "Utf8ToSjis_Ours_Reused", "Utf8ToSjis_Iconv_Reused"},
         {nullptr, "Detect_Quick_1MiB", "Detect_Iconv_1MiB"},
         {nullptr, "Detect_Quick_64MiB", "Detect_Iconv_1MiB"},
         {nullptr, "Detect_Quick_LateJapanese", "Detect_Iconv_1MiB"},
