@@ -30,7 +30,7 @@ int FillersBefore(std::string_view attributes, int count) {
     return static_cast<int>(std::count(attributes.begin(), attributes.begin() + count, kFiller));
 }
 
-int RowContribution(const std::string& text, TRowAttribute attribute) {
+int RowContribution(std::string_view text, TRowAttribute attribute) {
     const int n = static_cast<int>(text.size());
     return attribute == raCrlf ? n + 2 : attribute == raEof ? n + 1 : n;
 }
@@ -39,9 +39,8 @@ int RowContribution(const std::string& text, TRowAttribute attribute) {
 
 // ---- rows, attributes and tabs
 
-const std::string& TEditor::ListString(int ARow) const {
-    static const std::string empty;
-    return ARow >= 0 && ARow < FList->Count() ? FList->Get(ARow) : empty;
+TRowText TEditor::ListString(int ARow) const {
+    return ARow >= 0 && ARow < FList->Count() ? FList->Get(ARow) : TRowText();
 }
 
 TRowAttribute TEditor::GetRowAttribute(int ARow) const {
@@ -126,7 +125,7 @@ void TEditor::SetRowColFromOffset(int StartRow, int Offset) {
     Offset = std::max(Offset, 0);
     const int n = FList->Count();
     for (int r = std::max(StartRow, 0); r < n; ++r) {
-        const std::string& text = FList->Get(r);
+        const std::string_view text = FList->Get(r);
         const TRowAttribute attribute = FList->GetRowAttribute(r);
         const int contribution = RowContribution(text, attribute);
         if (Offset < contribution || attribute == raEof) {
