@@ -83,7 +83,8 @@ private:
         while (true) {
             const auto stretch = std::min<std::size_t>(static_cast<std::size_t>(end - p),
                                                        static_cast<std::size_t>(wrap_ - column));
-            const auto* tab = static_cast<const char*>(std::memchr(p, '\t', stretch));
+            const auto* tab =
+                stretch ? static_cast<const char*>(std::memchr(p, '\t', stretch)) : nullptr;
             if (!tab) {
                 if (stretch < static_cast<std::size_t>(wrap_ - column)) return 0;
                 // The wrap column falls on byte k; a double-byte character starting there
