@@ -130,6 +130,8 @@ public:
     platform::TCollection& ViewBrackets() override { return Brackets(); }
     TPersistent& ViewColors() override { return Colors(); }
     platform::TStringList& ViewReserveWordList() override { return ReserveWordList(); }
+    engine::TTokenColor SelectColor() const override { return TokenColorOf(Colors().Select()); }
+    engine::TTokenColor HitColor() const override { return TokenColorOf(Colors().Hit()); }
 
 protected:
     std::unique_ptr<TFountainBracketCollection> CreateBrackets() override;
@@ -144,6 +146,9 @@ private:
         NotifyEventList().Changed();
     }
     void SetAll(int mask, const TFountainColor& source);
+    static engine::TTokenColor TokenColorOf(const TFountainColor& c) {
+        return {c.BkColor(), c.Color(), c.Style()};
+    }
 
     std::unique_ptr<TEditorColors> colors_;
     std::string commenter_;

@@ -89,6 +89,9 @@ void TFountainParser::Initialize() {
     InitMethodTable();
     InitDispatchChain();
     InitColorMap();
+    FReserveRanked = std::any_of(FWordLists.begin(), FWordLists.end(), [this](const auto& rule) {
+        return rule.List == &FFountain->ReserveWordList();
+    });
 }
 
 void TFountainParser::SetMethod(std::uint8_t first, std::uint8_t last, THandler h) {
@@ -600,13 +603,17 @@ bool TFountainParser::IsReserveWord() {
     return IsWordOf(FFountain->ReserveWordList());
 }
 
+bool TFountainParser::IsWordOfRule(const TWordListRule& rule) {
+    return rule.List == &FFountain->ReserveWordList() ? IsReserveWord() : IsWordOf(*rule.List);
+}
+
 void TFountainParser::CheckReserveKind(TFountainTokenKind& Kind) {
-    if (IsReserveWord()) {
+    if (!FReserveRanked && IsReserveWord()) {
         Kind = tkReserved;
         return;
     }
     for (const TWordListRule& rule : FWordLists) {
-        if (rule.Kind != 0 && IsWordOf(*rule.List)) {
+        if (rule.Kind != 0 && IsWordOfRule(rule)) {
             Kind = rule.Kind;
             return;
         }
@@ -614,9 +621,9 @@ void TFountainParser::CheckReserveKind(TFountainTokenKind& Kind) {
 }
 
 TFountainColor* TFountainParser::TokenColor() {
-    if (IsReserveWord() && FFountain->Reserve()) return FFountain->Reserve();
+    if (!FReserveRanked && IsReserveWord() && FFountain->Reserve()) return FFountain->Reserve();
     for (const TWordListRule& rule : FWordLists)
-        if (IsWordOf(*rule.List)) return rule.Color;
+        if (IsWordOfRule(rule)) return rule.Color;
     if (FTokenKind == tkBracket) {
         TFountainBracketCollection& brackets = FFountain->Brackets();
         if (FTokenBracketIndex >= 0 && FTokenBracketIndex < brackets.Count())

@@ -94,7 +94,9 @@ public:
         TByteSet First;
     };
     // A word list whose words take their own colour (and, for a token cut by a wrap, their
-    // own carried kind when Kind is not 0).
+    // own carried kind when Kind is not 0). The lists are tested in the order they were added,
+    // after the fountain's reserved words unless a language ranks those among its lists by
+    // adding the fountain's ReserveWordList itself.
     struct TWordListRule {
         const TStringList* List;
         TFountainColor* Color;
@@ -279,6 +281,9 @@ protected:
     std::vector<TWordListRule> FWordLists;
 
 private:
+    // Whether the word lists name the reserved words (and so set their rank).
+    bool FReserveRanked = false;
+    bool IsWordOfRule(const TWordListRule& rule);
     bool TestBracketStart();
     void Exponent();
     // After a handler: a token that did not move takes one character unless it changed the

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "foundation/CharCode.h"
+#include "foundation/EncodingConvert.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
@@ -17,6 +19,12 @@ namespace {
 
 // Ini files are read whole into memory; anything larger is not one of ours.
 constexpr std::int64_t kMaxIniFileSize = 256LL << 20;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool Lossless(const TConvertCounts& c) {
+    return c.bad == 0 && c.unmappable == 0 && c.lossy == 0;
+}
 
 std::string_view Trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
@@ -366,10 +374,38 @@ TMemIniFile::TMemIniFile(std::string fileName, THashedStringList::TFold fold)
     if (fileName_.empty()) return;
     std::string text;
     platform::TFileResult r = platform::ReadRegularFile(fileName_, text, kMaxIniFileSize);
-    if (r)
+    if (r) {
+        loadError_ = DecodeFile(text);
         Parse(text);
-    else if (r.error != ENOENT)
+    } else if (r.error != ENOENT) {
         loadError_ = r;
+    }
+}
+
+platform::TFileResult TMemIniFile::DecodeFile(std::string& bytes) {
+    if (bytes.starts_with(kUtf8Mark)) {
+        encoding_ = TFileEncoding::Utf8WithMark;
+        bytes.erase(0, kUtf8Mark.size());
+        return platform::TFileResult::Success();
+    }
+    const bool littleEndian = bytes.starts_with("\xFF\xFE");
+    if (littleEndian || bytes.starts_with("\xFE\xFF")) {
+        encoding_ = littleEndian ? TFileEncoding::Utf16LE : TFileEncoding::Utf16BE;
+        TConvertResult text = ConvertText(bytes, littleEndian ? cvUTF16LE : cvUTF16BE, cvSJIS);
+        bytes = std::move(text.text);
+        if (!text || !Lossless(text.counts))
+            return platform::TFileResult::Failure(EILSEQ, "Holds characters that cannot be kept in",
+                                                  fileName_);
+        return platform::TFileResult::Success();
+    }
+    // Text of another unmarked encoding (UTF-16 without its mark, UTF-32) or no text at all:
+    // what Parse would make of it is not the file, so nothing is read.
+    if (bytes.find('\0') != std::string::npos) {
+        bytes.clear();
+        return platform::TFileResult::Failure(EILSEQ, "Not an ini file in a known encoding",
+                                              fileName_);
+    }
+    return platform::TFileResult::Success();
 }
 
 void TMemIniFile::SetCaseSensitive(bool v) {
@@ -513,6 +549,9 @@ void TMemIniFile::ReadSectionValues(std::string_view section, platform::TStringL
 }
 
 platform::TFileResult TMemIniFile::UpdateFile() {
+    if (!loadError_)
+        return platform::TFileResult::Failure(loadError_.error,
+                                              "Cannot write over the unreadable file", fileName_);
     std::string text;
     for (const Section& s : sections_) {
         text += '[';
@@ -523,6 +562,22 @@ platform::TFileResult TMemIniFile::UpdateFile() {
             text += "\r\n";
         }
         text += "\r\n";
+    }
+    switch (encoding_) {
+        case TFileEncoding::Bytes:
+            break;
+        case TFileEncoding::Utf8WithMark:
+            text.insert(0, kUtf8Mark);
+            break;
+        case TFileEncoding::Utf16LE:
+        case TFileEncoding::Utf16BE: {
+            TConvertResult wide = ConvertText(
+                text, cvSJIS, encoding_ == TFileEncoding::Utf16LE ? cvUTF16LE : cvUTF16BE);
+            if (!wide || !Lossless(wide.counts))
+                return platform::TFileResult::Failure(EILSEQ, "Cannot write as UTF-16", fileName_);
+            text = std::move(wide.text);
+            break;
+        }
     }
     return platform::WriteFileAtomically(fileName_, text);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Ini files held in memory: read whole when created, written whole by UpdateFile under the
-// saving rule. Names and values are byte strings. A line is "name=value", trimmed on both
-// sides of the "=", so a value keeps no outer blanks once the file is read back; text that
-// would break the line structure (a line break anywhere, an "=" or a leading "[" or ";" in
-// a name) is refused with EIniFileError instead of being written into the file.
+// saving rule. Names and values are byte strings: the file's own bytes, or Shift-JIS for a
+// file in UTF-16, which is written back in UTF-16; a UTF-8 byte-order mark is kept. A line is
+// "name=value", trimmed on both sides of the "=", so a value keeps no outer blanks once the file is
+// read back; text that would break the line structure (a line break anywhere, an "=" or a leading
+// "[" or ";" in a name) is refused with EIniFileError instead of being written into the file.
 
 #include <cstdint>
 #include <optional>
@@ -123,7 +124,8 @@ public:
 class TMemIniFile : public TCustomIniFile {
 public:
     // Reads the file; a missing file gives an empty ini, one that cannot be read too, with
-    // the reason in LoadError.
+    // the reason in LoadError. A UTF-16 file with characters that Shift-JIS lacks reads as far
+    // as it converts and also reports LoadError, since writing it back would lose them.
     explicit TMemIniFile(std::string fileName);
 
     const std::string& FileName() const { return fileName_; }
@@ -142,7 +144,7 @@ public:
     void ReadSections(platform::TStringList& names) const override;
     void ReadSectionValues(std::string_view section, platform::TStringList& lines) const override;
     // Writes every section, "[name]", its lines and an empty line, replacing the file only
-    // when all of it was written.
+    // when all of it was written. A file that could not be read is not written over.
     platform::TFileResult UpdateFile() override;
     bool ValueExists(std::string_view section, std::string_view ident) const override;
 
@@ -155,10 +157,16 @@ protected:
     TMemIniFile(std::string fileName, THashedStringList::TFold fold);
 
 private:
+    // How the file's bytes stand for the text held in memory.
+    enum class TFileEncoding { Bytes, Utf8WithMark, Utf16LE, Utf16BE };
+
     struct Section {
         std::string name;
         THashedStringList lines;
     };
+    // Turns the file's bytes into the text that Parse reads; a failure when they are not text
+    // this class can write back unchanged.
+    platform::TFileResult DecodeFile(std::string& bytes);
     const Section* FindSection(std::string_view name) const;
     Section* FindSection(std::string_view name);
     std::string SectionKey(std::string_view name) const;
@@ -168,6 +176,7 @@ private:
     std::string fileName_;
     THashedStringList::TFold fold_;
     platform::TFileResult loadError_;
+    TFileEncoding encoding_ = TFileEncoding::Bytes;
     bool caseSensitive_ = false;
     std::vector<Section> sections_;
     mutable bool indexValid_ = false;

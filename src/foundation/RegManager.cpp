@@ -1,12 +1,15 @@
 #include "foundation/RegManager.h"
 
 #include <charconv>
+#include <utility>
 
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
+#include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
+#include "platform/core/FileLock.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/PairedCallGuard.h"
 
@@ -67,6 +70,12 @@ std::string IniPath(std::u16string_view fileName) {
     return platform::WideToNative(fileName);
 }
 
+// Writers read the whole file and write it back whole, so two processes writing at once
+// would each drop what the other wrote: the lock orders them from the read to the write.
+void LockForWriting(platform::TFileLock& lock, const std::string& path) {
+    if (platform::TFileResult r = lock.Lock(path); !r) throw ERegManagerError(r.message);
+}
+
 void CheckReadable(const TMemIniFile& ini) {
     // Writing the file back would drop every value that could not be read.
     if (!ini.LoadError())
@@ -121,7 +130,9 @@ public:
         if (manager.RegType() == rtIni) {
             if (manager.IniFileName().empty())
                 throw ERegManagerError("can not create Inifile object.");
-            ini_.emplace(IniPath(manager.IniFileName()));
+            const std::string path = IniPath(manager.IniFileName());
+            if (writing) LockForWriting(lock_, path);
+            ini_.emplace(path);
             if (writing) CheckReadable(*ini_);
         } else {
             if (manager.RegDir().empty()) throw ERegManagerError("can not create Registry object.");
@@ -182,6 +193,7 @@ private:
     TRegManager& manager_;
     bool writing_;
     bool dirty_ = false;
+    platform::TFileLock lock_;  // released after the file is written
     std::optional<TMemIniFile> ini_;
     platform::TRegistryStore* reg_ = nullptr;
     std::optional<platform::TRegistryStore::TTransaction> transaction_;
@@ -509,15 +521,41 @@ TRegFiler& TRegManager::Items(std::string_view name) {
 }
 
 platform::TRegistryStore& TRegManager::Registry() {
-    if (!registry_) registry_ = std::make_unique<platform::TRegistryStore>();
+    if (!registry_) {
+        try {
+            registry_ = std::make_unique<platform::TRegistryStore>();
+        } catch (const platform::ERegistryError& e) {
+            if (!std::exchange(openFailureShown_, true))
+                ShowOwnedMessage(nullptr, SettingsDatabaseFailedMessage(e.what()), mtError, mbOK);
+            throw;
+        }
+    }
+    // Whoever opened the store and found it damaged, the user hears of it here.
+    for (const platform::TRegistryRecovery& moved : platform::TRegistryStore::TakeRecoveries())
+        ShowOwnedMessage(nullptr, SettingsDatabaseMovedMessage(moved.database, moved.movedTo),
+                         mtWarning, mbOK);
     return *registry_;
+}
+
+std::u16string SettingsDatabaseMovedMessage(const std::string& database,
+                                            const std::string& movedTo) {
+    return u"設定データベース「" + platform::NativeToWide(database) + u"」が壊れていたため、「" +
+           platform::NativeToWide(movedTo) + u"」に移して、新しい設定で始めます。";
+}
+
+std::u16string SettingsDatabaseFailedMessage(std::string_view reason) {
+    return u"設定データベースを使えないため、設定は既定値で読み込まれ、保存されません。\n" +
+           platform::NativeToWide(reason);
 }
 
 // --- streams in ini files ---
 
 void SaveStreamToIni(std::string_view stream, std::u16string_view iniFileName,
                      std::string_view section, std::string_view ident) {
-    TMemIniFile ini(IniPath(iniFileName));
+    const std::string path = IniPath(iniFileName);
+    platform::TFileLock lock;
+    LockForWriting(lock, path);
+    TMemIniFile ini(path);
     CheckReadable(ini);
     PutStreamLines(ini, stream, section, ident);
     UpdateOrThrow(ini);

@@ -142,6 +142,8 @@ public:
     TRegFiler& Filer();
 
     // The settings database of rtReg, opened on first use (TEV_REGISTRY or the user's).
+    // The user is told, once, when it cannot be opened or written (reads then give their
+    // defaults) and when a damaged database was moved aside for a fresh one.
     platform::TRegistryStore& Registry();
 
 protected:
@@ -154,7 +156,13 @@ private:
     TRegType regType_ = rtReg;
     std::unique_ptr<TRegFiler> filer_;
     std::unique_ptr<platform::TRegistryStore> registry_;
+    bool openFailureShown_ = false;
 };
+
+// What the user is told about the settings database.
+std::u16string SettingsDatabaseMovedMessage(const std::string& database,
+                                            const std::string& movedTo);
+std::u16string SettingsDatabaseFailedMessage(std::string_view reason);
 
 // The ini form of a stream: Ident + "_c" holds the number of lines, Ident + "_d0" ... the
 // bytes as hexadecimal lines. The file is written once, atomically; stale lines go.

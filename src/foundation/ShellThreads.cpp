@@ -39,8 +39,6 @@ bool OpenWithDesktop(const TShellThreadHooks& hooks, const std::string& target,
     return platform::ShellOpen(target, dir);
 }
 
-constexpr int kMsgFileNotFound = 61;
-
 }  // namespace
 
 void SetShellThreadHooks(TShellThreadHooks hooks) {

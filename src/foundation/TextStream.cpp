@@ -175,7 +175,7 @@ int MarkPenWidth(int rowHeight) {
 std::u16string ReadFailedMessage(std::u16string_view name, int error) {
     std::u16string out = std::u16string(name) + CRLF + CRLF;
     if (error != 0) out += ErrorText(error) + CRLF + CRLF;
-    return out + std::u16string(AppMessageTexts[89]);
+    return out + std::u16string(AppMessageTexts[kMsgFileReadFailed]);
 }
 
 std::u16string ConvertFailedMessage(std::u16string_view name, TCharCode code) {
@@ -202,7 +202,8 @@ std::u16string NulCharsMessage(std::u16string_view name, std::int64_t count) {
 }
 
 std::u16string LineTooLongMessage(std::u16string_view name, std::int64_t byteCount) {
-    return std::u16string(name) + CRLF + CRLF + std::u16string(AppMessageTexts[89]) + CRLF +
+    return std::u16string(name) + CRLF + CRLF +
+           std::u16string(AppMessageTexts[kMsgFileReadFailed]) + CRLF +
            u"テキストファイルではないか、1行に" + Decimal(byteCount) +
            u"バイト以上の文字列を含むファイルです。" + CRLF + CRLF +
            u"ファイルの読み込みを中止します。";

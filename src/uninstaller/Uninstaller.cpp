@@ -10,7 +10,8 @@ int UninstallMain(const std::string& registryPath, std::ostream& errors) {
     platform::TFileStatus status;
     if (!platform::GetFileStatus(registryPath, status)) return 0;
     try {
-        platform::TRegistryStore store(registryPath);
+        // A damaged database is the user's to recover: it is reported, never moved aside.
+        platform::TRegistryStore store(registryPath, platform::TRegistryStore::TOnDamage::Refuse);
         if (store.KeyExists(kEditorSettingsKey)) store.DeleteKey(kEditorSettingsKey);
         return 0;
     } catch (const platform::ERegistryError& e) {

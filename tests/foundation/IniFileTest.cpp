@@ -12,7 +12,19 @@ using tev::test::TempFolder;
 
 namespace {
 const std::string kLegacy = std::string(TEV_FIXTURES_DIR) + "/foundation/ini/legacy.ini";
+
+// The text in UTF-16, after its byte-order mark when `mark` is set.
+std::string Utf16(std::u16string_view text, bool bigEndian, bool mark = true) {
+    std::string out;
+    if (mark) out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
 }
+}  // namespace
 
 TEST(IniFile, ParsesLinesAsTheWindowsVersionWroteThem) {
     TMemIniFile ini(kLegacy);
@@ -169,4 +181,63 @@ TEST(IniFile, ThousandsOfKeysAnswerFromTheHash) {
     TStringList names;
     ini.ReadSection("History", names);
     EXPECT_EQ(names.Count(), 5000);
+}
+
+TEST(IniFile, AFileWithAByteOrderMarkKeepsItsSectionsAndItsEncoding) {
+    const std::u16string before = u"[Main]\r\nA=1\r\n[Other]\r\nC=3\r\n";
+    const std::u16string after = u"[Main]\r\nA=1\r\n\r\n[Other]\r\nC=3\r\nB=2\r\n\r\n";
+    const auto ascii = [](std::u16string_view t) { return std::string(t.begin(), t.end()); };
+    struct Case {
+        const char* encoding;
+        std::string bytes, written;
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" + ascii(before), "\xEF\xBB\xBF" + ascii(after)},
+        {"UTF-16LE", Utf16(before, false), Utf16(after, false)},
+        {"UTF-16BE", Utf16(before, true), Utf16(after, true)},
+    };
+    TempFolder dir;
+    const std::string path = dir / "marked.ini";
+    for (const Case& c : cases) {
+        TempFolder::Write(path, c.bytes);
+        TMemIniFile ini(path);
+        EXPECT_TRUE(ini.LoadError()) << c.encoding;
+        EXPECT_EQ(ini.ReadString("Main", "A", "default"), "1") << c.encoding;
+        EXPECT_EQ(ini.ReadString("Other", "C", "default"), "3") << c.encoding;
+        ini.WriteString("Other", "B", "2");
+        ASSERT_TRUE(ini.UpdateFile()) << c.encoding;
+        EXPECT_EQ(TempFolder::Read(path), c.written) << c.encoding;
+    }
+
+    // UTF-16 text is held as Shift-JIS and goes back to UTF-16.
+    TempFolder::Write(path, Utf16(u"[表示]\r\nK=値\r\n", false));
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("\x95\x5C\x8E\xA6", "K", ""), "\x92\x6C");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(TempFolder::Read(path), Utf16(u"[表示]\r\nK=値\r\n\r\n", false));
+}
+
+TEST(IniFile, AFileThatAWriteWouldChangeIsReadAsFarAsItCanButNotWrittenOver) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool readable;  // whether [Main] A=1 still reads
+    } cases[] = {
+        {"UTF-16 with a character Shift-JIS lacks",
+         Utf16(u"[Main]\r\nA=1\r\nName=caf\u00E9\r\n", false), true},
+        {"UTF-16 cut in the middle of a unit", Utf16(u"[Main]\r\nA=1\r\n", true) + "x", true},
+        {"UTF-16 without its mark", Utf16(u"[Main]\r\nA=1\r\n", false, false), false},
+        {"binary bytes", std::string("[Main]\r\nA=1\r\n\0\x01\x02", 15), false},
+    };
+    TempFolder dir;
+    const std::string path = dir / "odd.ini";
+    for (const Case& c : cases) {
+        TempFolder::Write(path, c.bytes);
+        TMemIniFile ini(path);
+        EXPECT_FALSE(ini.LoadError()) << c.what;
+        EXPECT_NE(ini.LoadError().message.find(path), std::string::npos) << c.what;
+        EXPECT_EQ(ini.ReadString("Main", "A", "default"), c.readable ? "1" : "default") << c.what;
+        ini.WriteString("Main", "B", "2");
+        EXPECT_FALSE(ini.UpdateFile()) << c.what;
+        EXPECT_EQ(TempFolder::Read(path), c.bytes) << c.what;
+    }
 }

@@ -36,40 +36,57 @@ struct RecordingForm {
 
 TEST(MessageTexts, TableKeepsFragmentsAndOddCharactersExactly) {
     ASSERT_EQ(AppMessageTexts.size(), 167u);
-    EXPECT_EQ(T(0), u"コンパイルエラー数が多いため、エラー行にジャンプできません。");
-    EXPECT_EQ(T(6), u"オラクル接続ソフトのバージョンが ");  // trailing blank
-    EXPECT_EQ(T(7), u" と古いのでログインできません。");    // leading blank
-    EXPECT_EQ(T(31), u"'\\/:\uFF64;*?<>|'は拡張子に使用できません。");
-    EXPECT_EQ(T(57), u"処理を継続しますか?");  // half-width question mark
-    EXPECT_EQ(T(102), u"を削除しますか？ ");
-    EXPECT_EQ(T(119), u"JavaScriptのCloseメソッドが正常に実行されました。\n\n");
-    EXPECT_EQ(T(120), u"のプレビュー画面は、JavaScriptによるCloseはできません。\n");
-    EXPECT_EQ(T(126),
+    EXPECT_EQ(T(kMsgTooManyCompileErrors),
+              u"コンパイルエラー数が多いため、エラー行にジャンプできません。");
+    EXPECT_EQ(T(kMsgOracleClientVersionIs),
+              u"オラクル接続ソフトのバージョンが ");                      // trailing blank
+    EXPECT_EQ(T(kMsgTooOldToLogIn), u" と古いのでログインできません。");  // leading blank
+    EXPECT_EQ(T(kMsgBadExtensionChars), u"'\\/:\uFF64;*?<>|'は拡張子に使用できません。");
+    EXPECT_EQ(T(kMsgContinueQuestion), u"処理を継続しますか?");  // half-width question mark
+    EXPECT_EQ(T(kMsgDeleteQuestion), u"を削除しますか？ ");
+    EXPECT_EQ(T(kMsgScriptCloseDone), u"JavaScriptのCloseメソッドが正常に実行されました。\n\n");
+    EXPECT_EQ(T(kMsgPreviewScriptCloseUnsupported),
+              u"のプレビュー画面は、JavaScriptによるCloseはできません。\n");
+    EXPECT_EQ(T(kMsgYesDiscardsEditsNoUndo),
               u"\u3000＊「はい」を選択すると、編集中の内容はすべて破棄され、UNDOできません。");
-    EXPECT_EQ(T(165), u"「次のエディタも続けて・・・」検索オプション");
-    EXPECT_EQ(T(166), u"変更されているファイルがあります。");
+    EXPECT_EQ(T(kMsgContinueNextEditorOption), u"「次のエディタも続けて・・・」検索オプション");
+    EXPECT_EQ(T(kMsgSomeFilesModified), u"変更されているファイルがあります。");
     for (std::u16string_view t : AppMessageTexts) EXPECT_FALSE(t.empty());
 }
 
 TEST(MessageTexts, BuildersJoinTextsLineBreaksAndNumbers) {
     const std::u16string crlf = u"\r\n";
-    EXPECT_EQ(ReplacedAllFilesMessage(3, 10),
-              std::u16string(u"3") + T(98) + crlf + crlf + T(163) + crlf + u"トータルで10" + T(98));
-    EXPECT_EQ(ReplacedNextEditorMessage(2), std::u16string(u"2") + T(98) + crlf + T(161));
-    EXPECT_EQ(LargeFileMessage(120),
-              crlf + crlf + T(90) + u"120" + T(91) + crlf + T(92) + crlf + crlf + T(57));
-    EXPECT_EQ(BackColorChangedMessage(), T(51) + crlf + T(52) + crlf + T(53) + crlf);
-    EXPECT_EQ(ReopenSameFileMessage(), T(150) + crlf + u"TevEditor" + T(151));
-    EXPECT_EQ(WordWrapOffMessage(u"/a/表.txt"), std::u16string(u"/a/表.txt") + crlf + crlf + T(85) +
-                                                    crlf + T(86) + crlf + crlf + T(87));
-    EXPECT_EQ(RichTextNotWordMessage(u"x.doc"),
-              std::u16string(u"x.doc") + crlf + crlf + T(153) + crlf + T(154));
-    EXPECT_EQ(UndeterminedCodeSaveMessage(), T(79) + crlf + T(80) + crlf + crlf + T(57));
-    EXPECT_EQ(ManyFilesMessage(25), std::u16string(u"25") + T(149) + T(92) + crlf + crlf + T(57));
-    EXPECT_EQ(ClearConfirmMessage(u"履歴"), std::u16string(u"履歴") + T(104) + crlf + T(59));
-    EXPECT_EQ(ReplacedCountMessage(-1), std::u16string(u"-1") + T(98));
-    EXPECT_EQ(DropFolderNameMessage(), WideToSJIS(T(114) + crlf + T(115) + crlf + T(116) + crlf +
-                                                  T(117) + crlf + crlf + T(118) + crlf + T(57)));
+    EXPECT_EQ(ReplacedAllFilesMessage(3, 10), std::u16string(u"3") + T(kMsgReplacedCount) + crlf +
+                                                  crlf + T(kMsgReplacedAllFiles) + crlf +
+                                                  u"トータルで10" + T(kMsgReplacedCount));
+    EXPECT_EQ(ReplacedNextEditorMessage(2), std::u16string(u"2") + T(kMsgReplacedCount) + crlf +
+                                                T(kMsgReplaceNextEditorQuestion));
+    EXPECT_EQ(LargeFileMessage(120), crlf + crlf + T(kMsgFileSizeAbout) + u"120" +
+                                         T(kMsgMegabytes) + crlf + T(kMsgLoadMayTakeLong) + crlf +
+                                         crlf + T(kMsgContinueQuestion));
+    EXPECT_EQ(BackColorChangedMessage(), T(kMsgBackColorChanged) + crlf +
+                                             T(kMsgHighlightMayHideText) + crlf +
+                                             T(kMsgHighlightExample) + crlf);
+    EXPECT_EQ(ReopenSameFileMessage(),
+              T(kMsgReopeningOpenFile) + crlf + u"TevEditor" + T(kMsgCannotShowFileTwice));
+    EXPECT_EQ(WordWrapOffMessage(u"/a/表.txt"),
+              std::u16string(u"/a/表.txt") + crlf + crlf + T(kMsgFileOverSizeSetting) + crlf +
+                  T(kMsgWordWrapTurnedOff) + crlf + crlf + T(kMsgWordWrapOnIsSlow));
+    EXPECT_EQ(RichTextNotWordMessage(u"x.doc"), std::u16string(u"x.doc") + crlf + crlf +
+                                                    T(kMsgRichTextNotWord) + crlf +
+                                                    T(kMsgLoadAsRichTextQuestion));
+    EXPECT_EQ(UndeterminedCodeSaveMessage(), T(kMsgCodeUndetermined) + crlf + T(kMsgSaveMayFail) +
+                                                 crlf + crlf + T(kMsgContinueQuestion));
+    EXPECT_EQ(ManyFilesMessage(25), std::u16string(u"25") + T(kMsgOpeningFileCount) +
+                                        T(kMsgLoadMayTakeLong) + crlf + crlf +
+                                        T(kMsgContinueQuestion));
+    EXPECT_EQ(ClearConfirmMessage(u"履歴"),
+              std::u16string(u"履歴") + T(kMsgWillClear) + crlf + T(kMsgIrreversibleRunQuestion));
+    EXPECT_EQ(ReplacedCountMessage(-1), std::u16string(u"-1") + T(kMsgReplacedCount));
+    EXPECT_EQ(DropFolderNameMessage(),
+              WideToSJIS(T(kMsgDropFolderNameFailed) + crlf + T(kMsgFolderOptionsViewTab) + crlf +
+                         T(kMsgShowPathInTitleBar) + crlf + T(kMsgShowPathInAddressBar) + crlf +
+                         crlf + T(kMsgActsAsCopyNotSave) + crlf + T(kMsgContinueQuestion)));
 }
 
 TEST(MessageTexts, WrappersShowTheirTypeAndButtonsThroughTheInstalledForm) {
@@ -98,7 +115,7 @@ TEST(MessageTexts, WrappersShowTheirTypeAndButtonsThroughTheInstalledForm) {
     }
     EXPECT_EQ(form.calls.size(), 6u);
     // No owner is passed on as none, for the form to centre itself on the screen.
-    MsgErrorAbort(nullptr, T(61));
+    MsgErrorAbort(nullptr, T(kMsgFileNotFound));
     EXPECT_EQ(form.calls.back().owner, nullptr);
 }
 

@@ -1,11 +1,14 @@
 #include "foundation/RegManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 
+#include "common/ChildProcess.h"
 #include "common/FileSizeLimit.h"
+#include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
@@ -359,4 +362,155 @@ TEST(RegManagerIni, AFileThatCannotBeReadOrWrittenStaysAsItWas) {
     ASSERT_EQ(truncate(path.c_str(), 300LL << 20), 0);
     EXPECT_THROW(reg.Items("Text").WriteString("new"), ERegManagerError);
     EXPECT_EQ(std::filesystem::file_size(path), 300ULL << 20);
+}
+
+TEST(RegManagerIni, AFileWithAByteOrderMarkKeepsEverySectionThroughASettingsWrite) {
+    const std::string utf8 = "\xEF\xBB\xBF[Main]\r\nA=1\r\n[Other]\r\nC=3\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : utf8.substr(3)) utf16 += std::string{c, '\0'};
+    TempFolder dir;
+    const std::string path = dir / "s.ini";
+    for (const std::string& bytes : {utf8, utf16}) {
+        TempFolder::Write(path, bytes);
+        TRegManager reg;
+        reg.SetRegType(rtIni);
+        reg.SetIniFileName(NativeToWide(path));
+        reg.RegItems().Add("A", "Main", "A", "default");
+        reg.RegItems().Add("B", "Other", "B", "default");
+        reg.RegItems().Add("C", "Other", "C", "default");
+        EXPECT_EQ(reg.Items("A").ReadString(), "1");
+        reg.Items("B").WriteString("2");
+        EXPECT_EQ(reg.Items("A").ReadString(), "1");
+        EXPECT_EQ(reg.Items("B").ReadString(), "2");
+        EXPECT_EQ(reg.Items("C").ReadString(), "3");
+        EXPECT_EQ(TempFolder::Read(path).substr(0, 3), bytes.substr(0, 3));
+    }
+}
+
+TEST(RegManagerIni, ProcessesWritingAtOnceLoseNothing) {
+    TempFolder dir;
+    const std::string path = dir / "shared.ini";
+    constexpr int kProcesses = 4, kWrites = 40;
+    const auto manager = [&](TRegManager& reg) {
+        reg.SetRegType(rtIni);
+        reg.SetIniFileName(NativeToWide(path));
+    };
+    const auto text = [](const char* what, int c, int i = -1) {
+        std::string s = what;
+        s += std::to_string(c);
+        if (i >= 0) s += '_' + std::to_string(i);
+        return s;
+    };
+    std::vector<pid_t> children;
+    for (int c = 0; c < kProcesses; ++c) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 0;
+            try {
+                TRegManager reg;
+                manager(reg);
+                for (int i = 0; i < kWrites; ++i)
+                    reg.Filer().WriteStr("MAIN", text("p", c, i), std::to_string(i));
+                SaveStreamToIni(text("stream of ", c), NativeToWide(path), "Streams", text("S", c));
+            } catch (...) {
+                status = 1;
+            }
+            _exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TRegManager reg;
+    manager(reg);
+    for (int c = 0; c < kProcesses; ++c) {
+        for (int i = 0; i < kWrites; ++i)
+            EXPECT_EQ(reg.Filer().ReadStr("MAIN", text("p", c, i), "lost"), std::to_string(i));
+        EXPECT_EQ(LoadStreamFromIni(NativeToWide(path), "Streams", text("S", c)),
+                  text("stream of ", c));
+    }
+}
+
+namespace {
+
+bool Holds(const std::u16string& text, const std::string& path) {
+    return text.find(NativeToWide(path)) != std::u16string::npos;
+}
+
+// A manager of the settings database with one integer item, "Number" (default 7).
+void SetUpDatabaseManager(TRegManager& reg) {
+    reg.SetRegType(rtReg);
+    reg.SetRegDir(kRegDir);
+    reg.RegItems().Add("Number", "MAIN", "Number", "7");
+}
+
+}  // namespace
+
+TEST(RegManagerReg, ADamagedDatabaseIsMovedAsideAndTheUserToldOnceNamingBothFiles) {
+    TempFolder dir;
+    const std::string db = dir / "registry.db";
+    tev::test::ScopedEnv env("TEV_REGISTRY", db.c_str());
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 131 + 7);
+    TempFolder::Write(db, noise);
+    tev::test::RecordedMessages messages;
+
+    TRegManager reg;
+    SetUpDatabaseManager(reg);
+    EXPECT_EQ(reg.Items("Number").ReadInt(), 7);
+    reg.Items("Number").WriteInt(5);
+    EXPECT_EQ(reg.Items("Number").ReadInt(), 5);
+
+    std::string aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().starts_with("registry.db.damaged-")) aside = e.path();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(TempFolder::Read(aside), noise);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_TRUE(Holds(messages.boxes[0].text, db));
+    EXPECT_TRUE(Holds(messages.boxes[0].text, aside));
+
+    TRegManager later;  // the fresh database needs no word
+    SetUpDatabaseManager(later);
+    EXPECT_EQ(later.Items("Number").ReadInt(), 5);
+    EXPECT_EQ(messages.boxes.size(), 1u);
+}
+
+TEST(RegManagerReg, ADatabaseTheUserCannotWriteIsReportedNotReadAsDefaultsInSilence) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir / "ro");
+    const std::string db = dir / "ro/registry.db";
+    tev::test::ScopedEnv env("TEV_REGISTRY", db.c_str());
+    {
+        TRegManager reg;
+        SetUpDatabaseManager(reg);
+        reg.Items("Number").WriteInt(5);
+    }
+    // Only the folder stands in the way: the file and the path to it are open to anyone.
+    chmod(dir.Path().c_str(), 0755);
+    chmod(db.c_str(), 0666);
+    chmod((dir / "ro").c_str(), 0555);
+    const int status = tev::test::RunInChild(
+        [&] {
+            tev::test::RecordedMessages messages;
+            TRegManager reg;
+            SetUpDatabaseManager(reg);
+            if (reg.Items("Number").ReadInt() != 7) return 1;
+            try {
+                reg.Items("Number").WriteInt(6);
+                return 2;
+            } catch (const ERegManagerError& e) {
+                if (std::string(e.what()).find(db) == std::string::npos) return 3;
+            }
+            (void)reg.Items("Number").ReadInt();
+            if (messages.boxes.size() != 1 || messages.boxes[0].type != mtError) return 4;
+            const std::u16string& text = messages.boxes[0].text;
+            return Holds(text, db) && Holds(text, "cannot be written") ? 0 : 5;
+        },
+        true);
+    EXPECT_EQ(status, 0);
 }

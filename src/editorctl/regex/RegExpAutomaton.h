@@ -1,11 +1,13 @@
 #pragma once
-// The automata of the built-in regular-expression engine: the NFA built from a parse tree
-// and the DFA built from it by subset construction. Both are capped, so that a pattern
-// whose automaton would grow without bound is refused as too complex.
+// The automata of the built-in regular-expression engine: the NFA built from a parse tree,
+// and the DFA over it, whose states are made as the searched text reaches them and kept in
+// a cache of bounded size. Only the NFA is capped: a pattern is refused for its own size,
+// never for the number of states a text might need.
 
-#include <array>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "editorctl/regex/RegExpParser.h"
@@ -14,10 +16,12 @@ namespace tev::editorctl {
 
 // Caps of one compilation.
 inline constexpr int kREMaxNfaStates = 100000;
-inline constexpr int kREMaxDfaStates = 10000;
-// Units of compilation work (pieces, NFA edges and closure steps, bytes of DFA state sets
-// / 8): about a second at most, and memory in proportion.
+// Units of compilation work (pieces, NFA edges and closure steps): about a second at most,
+// and memory in proportion.
 inline constexpr std::size_t kREMaxCompileWork = 32'000'000;
+// Bytes of DFA states that one compiled pattern keeps; a full cache is emptied and filled
+// again from the state in hand.
+inline constexpr std::size_t kREDfaCacheBytes = std::size_t{2} << 20;
 
 // Charges compilation work and refuses the pattern past the cap.
 class TRECompileBudget {
@@ -32,19 +36,30 @@ private:
     std::size_t work_ = 0;
 };
 
-// A set of NFA states, one bit per state (states / 8 + 1 bytes); its bytes are its key.
-class TRE_NFAStateSet {
+// The work one search may do (making DFA states, and stepping the NFA itself when the
+// cache cannot hold the states the text needs); past it the search is refused as too
+// complex.
+class TRESearchBudget {
 public:
-    explicit TRE_NFAStateSet(int stateCount)
-        : bits_(static_cast<std::size_t>(stateCount) / 8 + 1, '\0') {}
-    void Include(int state) { bits_[state >> 3] |= static_cast<char>(1 << (state & 7)); }
-    bool Has(int state) const { return (bits_[state >> 3] >> (state & 7)) & 1; }
-    bool operator==(const TRE_NFAStateSet& other) const { return bits_ == other.bits_; }
-    const std::string& Bytes() const { return bits_; }
+    explicit TRESearchBudget(std::size_t units) : left_(units) {}
+    void Spend(std::size_t units) {
+        if (units > left_) throw ERegExpTooComplex(kREMsgTooComplex, 0);
+        left_ -= units;
+    }
 
 private:
-    std::string bits_;
+    std::size_t left_;
 };
+
+// A match: byte offsets in the text searched, End exclusive.
+struct TREMatch {
+    std::size_t Start;
+    std::size_t End;
+};
+
+// How a search treats the anchors: not at all, or with the line tail before CR (and the
+// end), or before LF (and the end). Line heads are after LF in both anchored modes.
+enum class TREAnchors : std::uint8_t { None = 0, CrLf = 1, Lf = 2 };
 
 class TRE_NFA {
 public:
@@ -87,37 +102,40 @@ private:
     bool endsWithLineTail_ = false;
 };
 
+// The DFA of a pattern, made lazily. A state of the forward walk is the ordered list of the
+// NFA state sets of the matches in progress, one set per start position, earliest first,
+// each NFA state kept only in the earliest set that reaches it; so one walk over the text
+// finds where the leftmost match ends longest, and a walk back from there over the reversed
+// NFA finds where it starts. States are made as the text reaches them and kept in a cache of
+// kREDfaCacheBytes, emptied when full; when it fills again with too little progress in
+// between, the search steps the NFA sets itself for the rest of the way. Searches of one
+// DFA take turns, so it may be shared between threads.
 class TRE_DFA {
 public:
-    struct TTransition {
-        std::uint16_t Low;
-        std::uint16_t High;
-        int Target;
-    };
-    struct TState {
-        bool Accepting = false;
-        std::vector<TTransition> Transitions;  // sorted by Low, disjoint
-    };
-    static constexpr int kStart = 0;
-    static constexpr int kNone = -1;
-
     TRE_DFA(const TRE_NFA& nfa, TRECompileBudget& budget);
-
-    int StateCount() const { return static_cast<int>(states_.size()); }
-    const TState& State(int i) const { return states_[static_cast<std::size_t>(i)]; }
-    bool Accepting(int state) const { return states_[static_cast<std::size_t>(state)].Accepting; }
-    // The target of `state` on `code`, or kNone.
-    int Next(int state, std::uint16_t code) const;
+    ~TRE_DFA();
+    TRE_DFA(const TRE_DFA&) = delete;
+    TRE_DFA& operator=(const TRE_DFA&) = delete;
 
     bool HasLineHeadAnchor() const { return hasLineHeadAnchor_; }
     bool HasLineTailAnchor() const { return hasLineTailAnchor_; }
-    // Whether some character whose first byte is `b` has a transition from the start
-    // state; a search skips the positions where none has.
-    bool MayStartWith(unsigned char b) const { return startBytes_[b]; }
+
+    // The leftmost-longest match in `text`, which ends at its end or at its first NUL byte.
+    // `lineStart`: position 0 is a line start. Raises ERegExpTooComplex when the search
+    // would need more than `budget` units of work.
+    std::optional<TREMatch> Search(std::string_view text, TREAnchors anchors, bool lineStart,
+                                   std::size_t budget) const;
+
+    struct TCacheStats {
+        std::size_t States = 0;    // in the cache now
+        std::size_t Flushes = 0;   // since compilation
+        std::size_t NfaSteps = 0;  // characters stepped without the cache
+    };
+    TCacheStats CacheStats() const;
 
 private:
-    std::vector<TState> states_;
-    std::array<bool, 256> startBytes_{};
+    class TImpl;
+    std::unique_ptr<TImpl> impl_;
     bool hasLineHeadAnchor_ = false;
     bool hasLineTailAnchor_ = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// The built-in regular-expression engine: a pattern of Shift-JIS text compiled into a DFA,
-// and the leftmost-longest search in Shift-JIS text. Literals, escapes, bracket
-// expressions, ".", grouping, "|", "*", "+", "?" and the line anchors "^" and "$".
+// The built-in regular-expression engine: a pattern of Shift-JIS text compiled into an
+// automaton, and the leftmost-longest search in Shift-JIS text, in time linear in the text.
+// Literals, escapes, bracket expressions, ".", grouping, "|", "*", "+", "?" and the line
+// anchors "^" and "$".
 
 #include <cstdint>
 #include <memory>
@@ -18,9 +19,9 @@ namespace tev::editorctl {
 // Compiled patterns kept, the empty one included.
 inline constexpr int kRECacheCapacity = 30;
 
-// The work of one search: DFA steps, at most a base plus a share per byte of the text.
-// Leftmost-longest search restarts at every position, so some patterns ("a.*b" over a
-// long run of "a") would take time quadratic in the length of a line.
+// The work of one search, at most a base plus a share per byte of the text: the automaton
+// states it makes, and the NFA steps when a text needs more states than the cache keeps.
+// Searching with cached states costs nothing against it.
 inline constexpr std::size_t kRESearchStepsBase = std::size_t{1} << 22;
 inline constexpr std::size_t kRESearchStepsPerByte = 64;
 
@@ -70,12 +71,6 @@ private:
 
 enum TMatchCORE_LineSeparator { mcls_CRLF = 0, mcls_LF = 1 };
 
-// A match: byte offsets in the text searched, End exclusive.
-struct TREMatch {
-    std::size_t Start;
-    std::size_t End;
-};
-
 class TMatchCORE : public TRegularExpression {
 public:
     TMatchCORE() = default;
@@ -83,22 +78,20 @@ public:
     TMatchCORE_LineSeparator LineSeparator() const { return lineSeparator_; }
     void SetLineSeparator(TMatchCORE_LineSeparator value) { lineSeparator_ = value; }
 
-    // The matchers. The text ends at its end or at its first NUL byte. A search whose work
-    // passes the cap raises ERegExpTooComplex.
-    // Leftmost-longest, without anchor handling.
+    // The matchers: the leftmost match, and the longest one starting there. The text ends at
+    // its end or at its first NUL byte; a match may be empty, at the end too. A search whose
+    // work passes the cap raises ERegExpTooComplex. One object may search from several
+    // threads at once; its searches then take turns.
+    // Without anchor handling.
     std::optional<TREMatch> SearchPlain(std::string_view text) const;
-    // The text begins at a line start.
+    // The text begins at a line start; "^" holds there and after each LF, "$" before each
+    // line end (CR, or LF with mcls_LF) and at the end.
     std::optional<TREMatch> SearchAtLineStart(std::string_view text) const;
-    // Only the positions after an LF are line starts.
+    // The same, but only the positions after an LF are line starts.
     std::optional<TREMatch> SearchAfterLineStart(std::string_view text) const;
 
 private:
-    class TSteps;
-    std::optional<std::size_t> MatchHere(int state, std::string_view text, std::size_t pos,
-                                         bool lineTail, TSteps& steps) const;
-    std::optional<std::size_t> MatchHereAtLineStart(std::string_view text, std::size_t pos,
-                                                    TSteps& steps) const;
-    std::optional<TREMatch> SearchAfterLineStartFrom(std::string_view text, TSteps& steps) const;
+    std::optional<TREMatch> Search(std::string_view text, TREAnchors anchors, bool lineStart) const;
 
     TMatchCORE_LineSeparator lineSeparator_ = mcls_CRLF;
 };

@@ -79,6 +79,10 @@ public:
     constexpr TRowText() noexcept = default;
     constexpr TRowText(std::string_view text) noexcept : std::string_view(text) {}
     operator std::string() const { return std::string(data(), size()); }
+    // A piece of the row, again a row text, so that it too turns into a string on demand.
+    constexpr TRowText substr(size_type pos = 0, size_type n = npos) const {
+        return TRowText(std::string_view::substr(pos, n));
+    }
 };
 inline std::string Joined(std::string_view a, std::string_view b) {
     std::string s;

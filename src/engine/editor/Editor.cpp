@@ -33,7 +33,7 @@ void TEditorPopupMenu::RedoClick(int) {
     FEditor->Redo();
 }
 
-// Cutting, pasting and deleting come with the editing and clipboard operations.
+// Cutting comes with the clipboard: deleting text that was not copied would lose it.
 void TEditorPopupMenu::CutClick(int) {}
 
 void TEditorPopupMenu::CopyClick(int) {
@@ -46,7 +46,9 @@ void TEditorPopupMenu::PasteClick(int) {
 
 void TEditorPopupMenu::BoxPasteClick(int) {}
 
-void TEditorPopupMenu::DeleteClick(int) {}
+void TEditorPopupMenu::DeleteClick(int) {
+    FEditor->DeleteSelection();
+}
 
 void TEditorPopupMenu::SelectAllClick(int) {
     FEditor->SelectAll();
@@ -54,6 +56,7 @@ void TEditorPopupMenu::SelectAllClick(int) {
 
 void TEditorPopupMenu::BoxSelectClick(int) {
     boxItemChecked_ = !boxItemChecked_;
+    FEditor->SetSelectionMode(boxItemChecked_);
 }
 
 // ---- construction
@@ -344,10 +347,6 @@ void TEditor::SetHScrollMaxAuto(bool Value) {
     UpdateScrollInfo();
 }
 
-void TEditor::SetModified(bool Value) {
-    FModified = Value;
-}
-
 // ---- fountain
 
 void TEditor::AttachFountain(TFountainBase* Fountain) {
@@ -376,6 +375,7 @@ void TEditor::SetFountain(TFountainBase* Value) {
     if (Value) AttachFountain(Value);
     FFountain = Value;
     if (FDestroying) return;
+    UpdatePerTokenMode();
     FList->InitRowStates();
     if (HandleAllocated()) FSurface->InvalidateAll();
 }
@@ -422,6 +422,8 @@ void TEditor::PropertyChanged(platform::TPersistent* Sender) {
 }
 
 void TEditor::DoChange() {
+    // A change made through another view of the rows leaves this view's extent stale.
+    if (FList->ChangeValid() && !FKeepSelection) CleanSelection();
     FScreen->Update();
     if (FLeftbar->Visible() && FLeftbar->ShowNumber() && HandleAllocated()) {
         const int oldWidth = FLeftbarWidth;
@@ -433,10 +435,7 @@ void TEditor::DoChange() {
         }
     }
     UpdateScrollInfo();
-    if (FList->ChangeValid()) {
-        SetModified(true);
-        if (OnChange) OnChange(this);
-    }
+    if (FList->ChangeValid()) SetModified(true);
 }
 
 void TEditor::Refresh() {
@@ -485,26 +484,6 @@ void TEditor::ShareRowList(TEditor* Other) {
     if (!FBatch) UpdateCaret();
 }
 
-// ---- undo
-
-bool TEditor::CanUndo() const {
-    return FList->UndoObj().CanUndo();
-}
-
-bool TEditor::CanRedo() const {
-    return FList->UndoObj().CanRedo();
-}
-
-void TEditor::Undo() {
-    if (!IsSelectionEmpty()) CleanSelection();
-    FList->Undo();
-}
-
-void TEditor::Redo() {
-    if (!IsSelectionEmpty()) CleanSelection();
-    FList->Redo();
-}
-
 // ---- event slots
 
 void TEditor::DoCaretMoved() {
@@ -514,14 +493,6 @@ void TEditor::DoCaretMoved() {
 void TEditor::DoDrawLine(const TRect& ARect, int X, int State, int ARow, const std::string& Text,
                          int Y) {
     if (OnDrawLine) OnDrawLine(this, Text, X, Y, ARow, ARect, State != 0);
-}
-
-void TEditor::DoSelectionChange(bool Selected) {
-    if (OnSelectionChange) OnSelectionChange(this, Selected);
-}
-
-void TEditor::DoSelectionModeChange() {
-    if (OnSelectionModeChange) OnSelectionModeChange(this);
 }
 
 void TEditor::DoTopColChange() {
@@ -549,35 +520,22 @@ bool TEditor::TokenFromPosEx(TPoint, bool, std::string& Token, bool, TFountainTo
 
 // ---- the window's events
 
-void TEditor::KeyDown(const platform::TKeyEvent& e) {
-    std::uint16_t key = e.Key;
-    if (OnKeyDown) OnKeyDown(this, key, e.Shift);
-    FKeyRepeating = platform::KeyDataWasDown(e.KeyData);
-    if (key == platform::VK_ESCAPE) {
-        if (!IsSelectionEmpty())
-            CleanSelection();
-        else if (FindMarkChanging(false))
-            SetFindMarkVisible(false);
-    }
-}
-
-void TEditor::KeyUp(const platform::TKeyEvent& e) {
-    std::uint16_t key = e.Key;
-    if (OnKeyUp) OnKeyUp(this, key, e.Shift);
-    if (FKeyRepeating) KeyRepeatEnded();
-    FKeyRepeating = false;
-    if (FImePending) UpdateImeWindow();
-}
-
-void TEditor::Char(const platform::TCharEvent& e) {
-    std::uint16_t key = e.CharCode;
-    if (OnKeyPress) OnKeyPress(this, key);
-    if (FImePending) UpdateImeWindow();
-}
-
 void TEditor::MouseDown(const platform::TMouseEvent&) {
     // Any click takes the focus.
     if (HandleAllocated() && !FSurface->HasFocus()) FSurface->SetFocus();
+}
+
+void TEditor::SetDragCopy(bool Copy) {
+    if (FDragState != 2 || !FCaret->AutoCursor() || !HandleAllocated()) return;
+    const TEditorCursors& cursors = FCaret->Cursors();
+    FSurface->SetCursor(Copy ? cursors.DragSelCopyCursor() : cursors.DragSelCursor());
+}
+
+void TEditor::CancelSelDrag() {
+    FDragState = 0;
+    if (FCaret->AutoCursor() && HandleAllocated())
+        FSurface->SetCursor(FCaret->Cursors().DefaultCursor());
+    CleanSelection();
 }
 
 void TEditor::FocusIn() {

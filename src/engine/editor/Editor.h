@@ -9,6 +9,7 @@
 // and position, scrolling, selection, editing, keyboard and input method, mouse, painting,
 // gutters, clipboard, search), each concern with its extension points together.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "engine/document/FountainInterface.h"
 #include "engine/document/RowListView.h"
 #include "engine/editor/EditorScreen.h"
+#include "engine/editor/RowPainter.h"
 #include "engine/settings/EditorProp.h"
 #include "engine/settings/EditorProperties.h"
 #include "engine/settings/EditorViewInfo.h"
@@ -266,13 +268,8 @@ public:
     TEditorScreen& Screen() const { return *FScreen; }
     TEditorPopupMenu* PopupMenu() const { return FPopupMenu.get(); }
     const TDelimiterSet& Delimiters() const override { return FDelimiters; }
-    bool Modified() const { return FModified; }
-    void SetModified(bool Value);
-    bool Overwrite() const { return FOverwrite; }
     bool HScrollMaxAuto() const override { return FHScrollMaxAuto; }
     void SetHScrollMaxAuto(bool Value) override;
-    bool SkipEmptyRowIndent() const { return FSkipEmptyRowIndent; }
-    void SetSkipEmptyRowIndent(bool Value) { FSkipEmptyRowIndent = Value; }
     // What the row list and the repaint ask (IRowListView, IEditorScreenView).
     bool Loading() const override { return FComponentLoading; }
     bool Destroying() const override { return FDestroying; }
@@ -325,8 +322,6 @@ public:
     int CaretLineCol() const;
     virtual int CaretLineNumber() const;
     int GetTextLen() const;
-    int GetSelStart() const;
-    void SetSelStart(int Value);
     void ClientToRowCol(int X, int Y, bool Round, int& ACol, int& ARow) const;
     // The row and byte index of the character under a client point; False outside text.
     virtual bool PosToRowCol(TPoint Pos, int& ARow, int& Index) const;
@@ -389,29 +384,148 @@ public:
     virtual int VScrollMax() const;
 
     // ======== selection ========
-    // No selection exists yet: the editor is always unselected.
-    bool IsSelectionEmpty() const override { return true; }
-    void CleanSelection() override {}
-    void ExtendSelection() {}
-    virtual bool CanSelMove() const { return false; }
-    virtual void CopySelectionTo(int ARow, int ACol) {}
-    virtual bool IsInSelection(int ARow, int ACol) const { return false; }
-    virtual void SelectAll() {}
+    // What the selection area shows: nothing, a selection only started at its anchor
+    // (invisible until it covers something), a selection, or a search hit.
+    enum TSelectionState : std::uint8_t { selNone, selSelecting, selSelected, selHit };
+
+    TSelectionState SelectionState() const { return FSelectionState; }
+    bool GetSelected() const { return FSelectionState == selSelected; }
+    bool GetHitSelected() const { return FSelectionState == selHit; }
+    bool GetSelectedOrHit() const { return GetSelected() || GetHitSelected(); }
+    // A selection, or a hit shown in the hit colours: the area is painted.
+    bool GetSelectedDraw() const {
+        return GetSelected() || (GetHitSelected() && FHitStyle == hsDraw);
+    }
+    bool GetSelDragging() const { return FDragState == 2; }
+    // The model keeps its selection without a window too, so edits of a hidden editor
+    // consume it like those of a shown one.
+    bool IsSelectionEmpty() const override { return !GetSelectedOrHit(); }
+    // Box mode: a rectangle of display columns over the covered rows.
+    bool SelectionMode() const { return FSelectionMode; }
+    void SetSelectionMode(bool Box);
+    // The extent. Rows: the first and the last covered. Columns: a stream's start column on
+    // the first row and exclusive end column on the last; a box's left and exclusive right
+    // edge. Bytes: the first selected byte on SelStartRow and the last, inclusive, on
+    // SelEndRow (-1 when the selection ends at column 0 of that row).
+    int SelStartRow() const { return FSelStartRow; }
+    int SelEndRow() const { return FSelEndRow; }
+    int SelStartCol() const { return FSelStartCol; }
+    int SelEndCol() const { return FSelEndCol; }
+    int SelStartIndex() const { return FSelStartIndex; }
+    int SelEndIndex() const { return FSelEndIndex; }
+    // Where the selection started: row, display column and byte index.
+    int AnchorRow() const { return FAnchorRow; }
+    int AnchorCol() const { return FAnchorCol; }
+    int AnchorIndex() const { return FAnchorIndex; }
+    // The byte length of the search hit shown (0 for none).
+    int HitLength() const { return FHitLength; }
+    bool RowSelecting() const { return FRowSelecting; }
+
+    // A selection starts at the caret; the caret moves with Shift extend it.
+    void StartSelection();
+    void ExtendSelection();
+    void FinishSelection();
+    void UpdateSelection();
+    void CleanSelection() override;
+    // Whole rows, from a click and a drag left of the text.
+    void SelectRows(int ARow);
+    void SelectRowsTo(int ARow);
+    virtual void SelectAll();
     virtual void SelectWordFromCaret() {}
+    // Text offsets: every line break counts 2 bytes, the last row without one counts 1
+    // more.
+    int GetSelStart() const;
+    void SetSelStart(int Value);
+    int GetSelLength() const;
+    void SetSelLength(int Value);
+    std::string GetSelText() const;
+    // One string per row of a box, per logical line of a stream.
+    void GetSelStrings(platform::TStringList& Strings) const;
+    virtual bool CanSelMove() const;
+    // Whether display column ACol of row ARow lies in the selection. A box compares with
+    // its edges moved onto the row's characters, as its text is cut.
+    virtual bool IsInSelection(int ARow, int ACol) const;
+    // The covered rows without their selected part, with the attribute of the row and, as
+    // data, the 1-based byte position where the selection was: one item per row of a box,
+    // one for a whole stream.
+    void RowsWithoutSelection(TEditorStringList& Rows) const;
+    // Paints what changed since the extent was last painted.
+    void RepaintSelectionChange();
     virtual void DoSelectionChange(bool Selected);
     virtual void DoSelectionModeChange();
 
     // ======== editing ========
+    // Every edit is one replacement of the row list and so one undo step; the caret is
+    // then placed by a text offset, which survives re-wrapping.
+    bool Modified() const { return FModified; }
+    // Setting it fires OnChange.
+    void SetModified(bool Value);
+    bool Overwrite() const { return FOverwrite; }
+    void SetOverWrite(bool Value);
+    TEditorUndoObj& GetUndoObj() const { return FList->UndoObj(); }
+    // Typed text at the caret or over the selection, overwriting in overwrite mode.
+    virtual void InsertTypedText(std::string_view Text);
+    // Replaces the selection by Text, or inserts it at the caret; an empty Text deletes the
+    // selection. A zero byte ends Text.
+    void SetSelTextBuf(std::string_view Text);
+    void SetSelText(std::string_view Text) { SetSelTextBuf(Text); }
+    void SetSelTextStr(std::string_view Text) { SetSelTextBuf(Text); }
+    void DeleteSelection();
+    virtual void DoDeleteSelection() { DeleteSelection(); }
+    void DeleteRow(int ARow);
+    void Clear();
+    // The Back Space and Delete keys.
+    virtual void BackSpaceKey();
+    virtual void DeleteKey();
+    // A dragged selection dropped at (ARow, ACol): moved or copied there.
+    virtual void MoveSelectionTo(int ARow, int ACol);
+    virtual void CopySelectionTo(int ARow, int ACol);
     virtual bool CanUndo() const;
     virtual bool CanRedo() const;
     virtual void Undo();
     virtual void Redo();
     // Views Other's row list (the split view of a window).
     virtual void ShareRowList(TEditor* Other);
-    // Rows that automatic indent skips: none.
+
+    // ======== indentation ========
+    // Return copies the previous line's blank characters rather than writing the width
+    // anew; Space on a selection of lines indents by mode 0 tab steps in spaces, 1 one
+    // space, 2 a tab; empty rows stay empty when a block is indented.
+    bool CopyIndent() const { return FCopyIndent; }
+    void SetCopyIndent(bool Value) { FCopyIndent = Value; }
+    int SpaceIndentMode() const { return FSpaceIndentMode; }
+    void SetSpaceIndentMode(int Value) { FSpaceIndentMode = std::clamp(Value, 0, 2); }
+    bool SkipEmptyRowIndent() const { return FSkipEmptyRowIndent; }
+    void SetSkipEmptyRowIndent(bool Value) { FSkipEmptyRowIndent = Value; }
+    // Width of the leading blanks (space 1, full-width space 2, tab to its stop); -1 for
+    // an empty text.
+    int LeadingBlankColumns(std::string_view Text) const;
+    static std::string GetLeadingBlanks(std::string_view Text);
+    // The indentation of the nearest earlier non-empty line before the line of ARow.
+    int PrevLineIndent(int ARow) const;
+    std::string PrevLineBlanks(int ARow) const;
+    // Width columns of indentation: tabs and spaces with Caret.TabIndent, else spaces.
+    std::string IndentString(int Width) const;
+    // Return splits the line at the caret and indents the new one; with Above (Shift) an
+    // indented empty line goes in above the caret's line instead.
+    void InsertLineBreak(bool Above);
+    // Back Space in the indentation back to the next outer level; False when it does not
+    // apply.
+    bool BackSpaceUnIndent();
+    void TabIndent(bool SpaceFlag, bool ForceBlock);
+    void IndentBlockTabStep();
+    void IndentBlockSpace();
+    void IndentBlockTab();
+    void UnIndentBlock();
+    // Rows that indentation leaves alone: none.
     virtual bool IndentSkipRow(int ARow) { return false; }
 
     // ======== keyboard and input method ========
+    // Home goes to the indentation of the line first.
+    bool SmartHome() const { return FSmartHome; }
+    void SetSmartHome(bool Value) { FSmartHome = Value; }
+    // Scrolls by Rows and moves the caret as far, keeping its place in the window.
+    void PageMove(int Rows);
     // The end of a key's auto-repeat.
     virtual void KeyRepeatEnded() {}
     // Moves the input method's composition window to the caret.
@@ -429,11 +543,21 @@ public:
     virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
                                 TFountainTokenKind& Kind);
     virtual void SelectTokenAt(TPoint Pos, bool UseFountain, bool WithBrackets) {}
+    // A selection drag: Ctrl switches it between copying and moving, Escape cancels it.
+    virtual void SetDragCopy(bool Copy);
+    virtual void CancelSelDrag();
 
     // ======== painting ========
+    // Rows are painted by the row painter on the cell grid in the fountain's colours; these
+    // hooks are where derived editors paint rows, pieces and marks their own way.
     void PaintRect(const TRect& Clip);
+    // A row crossing the selection: its pieces each painted as selected or not.
+    void PaintRowSplit(const TRect& Clip, int X, TFountainParserBase* Parser, int ARow,
+                       const std::string& Text, int Y);
     // The pixel rectangle of a row across the text area; rows are RowHeight high.
     TRect RowRect(int ARow) const;
+    // Columns FromCol..ToCol (exclusive; -1 for the right edge) of ARect's row.
+    TRect ColRangeRect(const TRect& ARect, int FromCol, int ToCol) const;
     void InvalidateRow(int ARow) override;
     void InvalidateRows(int FromRow, int ToRow) override;
     void InvalidateTextArea() override;
@@ -441,7 +565,7 @@ public:
     // Fills a row rectangle with the row background and draws its text in the default
     // colours.
     virtual void FillRowRect(const TRect& ARect, int X, int ARow, const std::string& Text, int Y);
-    // Paints an unselected piece of a row in the default colours.
+    // Paints an unselected piece of a row, and a selected or hit one.
     virtual void PaintRowPart(const TRect& ARect, int X, TFountainParserBase* Parser, int ARow,
                               const std::string& Text, int Y);
     virtual void PaintRowPartSelected(const TRect& ARect, int X, TFountainParserBase* Parser,
@@ -449,20 +573,23 @@ public:
     // Draws Text at (X, Y) on the cell grid, only the characters that reach into ARect.
     virtual void DrawTextRect(const TRect& ARect, int X, unsigned Options, std::string_view Text,
                               int Y);
-    // The marks after a row's text: the base draws none.
-    virtual void DrawEofMark(int X, int Y) {}
-    virtual void DrawRetMark(int X, int Y) {}
-    virtual void DrawRetMarkSelected(int X, int Y) {}
-    virtual void DrawWrapMark(int X, int Y) {}
-    virtual void DrawWrapMarkSelected(int X, int Y) {}
-    virtual void DrawHideMark(int X, int Y) {}
-    virtual void DrawHideMarkSelected(int X, int Y) {}
-    // The caret-row underline, hidden in nested scopes; the base draws none.
-    virtual void DrawUnderline(int ARow) {}
-    virtual void EraseUnderline(int ARow) {}
+    // The marks after a row's text: end of text, line break, wrap, and text hidden beyond
+    // column 32768.
+    virtual void DrawEofMark(int X, int Y);
+    virtual void DrawRetMark(int X, int Y);
+    virtual void DrawRetMarkSelected(int X, int Y);
+    virtual void DrawWrapMark(int X, int Y);
+    virtual void DrawWrapMarkSelected(int X, int Y);
+    virtual void DrawHideMark(int X, int Y);
+    virtual void DrawHideMarkSelected(int X, int Y);
+    // The caret-row underline, hidden in nested scopes.
+    virtual void DrawUnderline(int ARow);
+    virtual void EraseUnderline(int ARow);
     void HideUnderline() override;
     void ShowUnderline() override;
     virtual int UnderlineY(int ARow) const;
+    // The colours, marks and grid the row painter draws this editor's rows with.
+    TRowPaintStyle RowPaintStyle() const;
 
     // ======== gutters: image bar, line-number bar and ruler ========
     bool ImagebarVisible() const override { return FImagebar->Visible(); }
@@ -537,10 +664,17 @@ protected:
     void ColorChanged();
     bool LeftbarShown() const { return FLeftbar->Visible() || FOwnNumbering; }
 
+    // Search shows its match through the selection: while hit-selecting, finishing a
+    // selection shows a hit; HitLength is what was found.
+    void SetHitSelecting(bool Value) { FHitSelecting = Value; }
+    void SetHitLength(int Value) { FHitLength = Value; }
+
     // Loading from a stream is under way (set by a stream reader, cleared by Loaded).
     bool FComponentLoading = false;
     bool FOverwrite = false;
     int FDragState = 0;
+    // Character bytes still to come that echo an input-method result already inserted.
+    int FImeSkipCount = 0;
 
 private:
     // Keeps the editor hearing a fountain's changes and its destruction.
@@ -552,12 +686,66 @@ private:
     int SnapColBack(std::string_view Attributes, int ACol) const;
     int ComputeHScrollCols() const;
     int RowMarginInView() const;
+
+    // Selection helpers. The caret's byte index, limited to its row.
+    int CaretByteIndex() const { return ColToByteIndex(FRow, FCol); }
+    // The byte range [first, last) of row ARow that a box covers: characters wholly
+    // inside its columns.
+    std::pair<int, int> BoxRowBytes(int ARow) const;
+    // The text offset of byte Index of row ARow, counted from row StartRow.
+    int OffsetOf(int StartRow, int ARow, int Index) const;
+    // Puts the caret at the display column of byte Index of row ARow.
+    void SetRowColFromIndex(int ARow, int Index);
+    bool SelectionHasLineBreak() const;
+    void SetExtentFromAnchorAndCaret();
+
+    // Editing helpers: replaces rows First..First+Count-1 by Text (one undo step) with the
+    // caret hidden and no selection left, then puts the caret Offset bytes after the start
+    // of the logical line of row First.
+    void ReplaceAndPlace(int First, int Count, std::string_view Text, int Offset);
+    // The first row of the logical line of ARow (the row count for the place after the
+    // last row): what every edit measures the caret offset from.
+    int EditLineStart(int ARow) const;
+    // Replaces the selection by Text, which goes in where the selection began (a box: at
+    // its left edge on its first row); the caret goes Length bytes after it.
+    void ReplaceSelection(std::string_view Text, int Length);
+
+    // Indentation helpers: rewrites the leading blanks of the line-start rows of the
+    // selection by NewBlanks (nullopt leaves a row alone), keeping the selection on the
+    // same text.
+    template <class TNewBlanks>
+    void RewriteBlockIndent(TNewBlanks NewBlanks);
+    // Inserts at the byte of every line-start row of a box where its left edge falls.
+    template <class TAtEdge>
+    void RewriteBoxEdge(TAtEdge AtEdge);
+    int BlockLastRow() const;
+
     void PaintTextArea(const TRect& Clip);
+    void ComputeRowState(int ARow);
+    // The tokens of a row piece drawn over its fill.
+    void PaintRowTokens(const TRect& ARect, int X, TFountainParserBase* Parser, int ARow,
+                        const std::string& Text, int Y, TRowPiece Piece);
+    // The marks after the text of a row piece.
+    void PaintRowMarks(const TRect& ARect, int X, int ARow, const std::string& Text, int Y,
+                       bool Selected);
+    // Text for the parser: the row and, for a wrapped row, the next row, so that tokens
+    // crossing the wrap are coloured whole.
+    std::string ParseText(int ARow, const std::string& Text) const;
+    std::unique_ptr<TFountainParserBase> CreatePaintParser() const;
+    void UpdatePerTokenMode();
+    // A mark's shape in the mark's colour, or in the selection's for a selected one.
+    void DrawMarkShape(int X, int Y, const TEditorMark* Mark,
+                       void (TRowPainter::*Shape)(int, int, platform::TColor));
+    void UnderlineIn(int ARow, platform::TColor Color);
+    // Runs Paint with the row painter of the paint under way, or one made for the call.
+    template <class TPaint>
+    void WithPainter(TPaint Paint);
     // Paints now unless redraw is off.
     void UpdateWindow();
 
     IControlSurface* FSurface = nullptr;
     ICanvas* FPaintCanvas = nullptr;
+    TRowPainter* FRowPainter = nullptr;
     bool FDestroying = false;
 
     // Composition.
@@ -589,6 +777,9 @@ private:
     TScrollbarSumOption FScrollbarSumOption = ksAutoSize;
     bool FHScrollMaxAuto = true;
     bool FSkipEmptyRowIndent = true;
+    bool FCopyIndent = false;
+    int FSpaceIndentMode = 0;
+    bool FSmartHome = false;
     bool FOwnNumbering = false;
     bool FFullRow = false;
     bool FModified = false;
@@ -629,6 +820,33 @@ private:
     int FHorzOffset = 0;
     int FWidthLimit = 0;
     bool FPerTokenMode = false;
+
+    // Selection.
+    TSelectionState FSelectionState = selNone;
+    bool FSelectionMode = false;
+    int FAnchorRow = 0;
+    int FAnchorCol = 0;
+    int FAnchorIndex = 0;
+    int FSelStartRow = 0;
+    int FSelEndRow = 0;
+    int FSelStartCol = 0;
+    int FSelEndCol = 0;
+    int FSelStartIndex = 0;
+    int FSelEndIndex = -1;
+    // The extent as last painted.
+    int FPaintedStartRow = 0;
+    int FPaintedEndRow = 0;
+    int FPaintedStartCol = 0;
+    int FPaintedEndCol = 0;
+    bool FRowSelecting = false;
+    int FRowSelectAnchor = 0;
+    int FRowSelectEnd = 0;
+    bool FHitSelecting = false;
+    int FHitLength = 0;
+    // Rows painted while a selection is cleaned cover the underline gap.
+    bool FSelCleaning = false;
+    // A block edit keeps its selection through its own change.
+    bool FKeepSelection = false;
 };
 
 // Hides an editor's caret-row underline for a scope.

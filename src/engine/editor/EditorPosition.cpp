@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/editor/Editor.h"
+#include "engine/editor/RowColumns.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
 #include "platform/ui/KeyboardState.h"
@@ -12,28 +13,14 @@ namespace tev::engine {
 
 namespace {
 
-constexpr char kTrail = '5';
-constexpr char kLead = '4';
-constexpr char kFiller = '3';
+using columns::AttributeAt;
+using columns::FillersBefore;
+using columns::kFiller;
+using columns::kLead;
+using columns::kTrail;
+using columns::RowContribution;
 // tkSymbol: word moves pass over symbols unless they stop at token ends too.
 constexpr TFountainTokenKind kSymbolToken = 1;
-
-char AttributeAt(std::string_view attributes, int col) {
-    return col >= 0 && col < static_cast<int>(attributes.size())
-               ? attributes[static_cast<size_t>(col)]
-               : '\0';
-}
-
-// Filler columns among the first `count` columns.
-int FillersBefore(std::string_view attributes, int count) {
-    count = std::clamp(count, 0, static_cast<int>(attributes.size()));
-    return static_cast<int>(std::count(attributes.begin(), attributes.begin() + count, kFiller));
-}
-
-int RowContribution(std::string_view text, TRowAttribute attribute) {
-    const int n = static_cast<int>(text.size());
-    return attribute == raCrlf ? n + 2 : attribute == raEof ? n + 1 : n;
-}
 
 }  // namespace
 
@@ -55,43 +42,21 @@ std::string TEditor::StrToAttributes(std::string_view Text) const {
     return engine::StrToAttributes(Text, TabWidth(), FDelimiters, WrapByteLimit());
 }
 
-namespace {
-
-// Walks the display cells of a row text: Visit(byte index, byte count, column, columns),
-// a tab taking the columns to its tab stop (limited by the wrap width when wrapping).
-template <class Visit>
-int WalkColumns(std::string_view text, int tabWidth, int wrapByte, Visit visit) {
-    int col = 0;
-    for (size_t i = 0; i < text.size();) {
-        const size_t n = platform::Cp932CharLength(text, i);
-        int width = static_cast<int>(n);
-        if (n == 1 && text[i] == '\t') {
-            width = tabWidth - col % tabWidth;
-            if (wrapByte > 0) width = std::min(width, wrapByte - col % wrapByte);
-        }
-        visit(i, n, col, width);
-        col += width;
-        i += n;
-    }
-    return col;
-}
-
-}  // namespace
-
 std::string TEditor::ExpandTab(std::string_view Text) const {
     std::string out;
     out.reserve(Text.size());
-    WalkColumns(Text, TabWidth(), WrapByteLimit(), [&](size_t i, size_t n, int, int width) {
-        if (n == 1 && Text[i] == '\t')
-            out.append(static_cast<size_t>(width), ' ');
-        else
-            out.append(Text.substr(i, n));
-    });
+    columns::WalkColumns(Text, TabWidth(), WrapByteLimit(),
+                         [&](size_t i, size_t n, int, int width) {
+                             if (n == 1 && Text[i] == '\t')
+                                 out.append(static_cast<size_t>(width), ' ');
+                             else
+                                 out.append(Text.substr(i, n));
+                         });
     return out;
 }
 
 int TEditor::ExpandTabLengthOf(std::string_view Text) const {
-    return WalkColumns(Text, TabWidth(), WrapByteLimit(), [](size_t, size_t, int, int) {});
+    return columns::WalkColumns(Text, TabWidth(), WrapByteLimit(), [](size_t, size_t, int, int) {});
 }
 
 int TEditor::ColToCharIndex(std::string_view Attributes, int ACol) {
@@ -114,11 +79,15 @@ int TEditor::ColToByteIndex(int ARow, int ACol) const {
     return std::clamp(ACol - FillersBefore(attributes, ACol + 1), 0, length);
 }
 
-int TEditor::LineOffsetOf(int StartRow, int ARow, int ACol) const {
+int TEditor::OffsetOf(int StartRow, int ARow, int Index) const {
     int offset = 0;
     for (int r = std::max(StartRow, 0); r < ARow && r < FList->Count(); ++r)
         offset += RowContribution(FList->Get(r), FList->GetRowAttribute(r));
-    return offset + ColToByteIndex(ARow, ACol);
+    return offset + Index;
+}
+
+int TEditor::LineOffsetOf(int StartRow, int ARow, int ACol) const {
+    return OffsetOf(StartRow, ARow, ColToByteIndex(ARow, ACol));
 }
 
 void TEditor::SetRowColFromOffset(int StartRow, int Offset) {
@@ -181,15 +150,6 @@ int TEditor::GetTextLen() const {
         length +=
             static_cast<int>(FList->Get(r).size()) + (FList->GetRowAttribute(r) == raCrlf ? 2 : 0);
     return length;
-}
-
-int TEditor::GetSelStart() const {
-    return LineOffsetOf(0, FRow, FCol);
-}
-
-void TEditor::SetSelStart(int Value) {
-    if (!IsSelectionEmpty()) CleanSelection();
-    SetRowColFromOffset(0, Value);
 }
 
 void TEditor::ClientToRowCol(int X, int Y, bool Round, int& ACol, int& ARow) const {
@@ -294,7 +254,9 @@ void TEditor::AdjustCol(bool IsRowMove, int Direction) {
         if (IsRowMove) RememberCol();
         const TRowAttribute rowAttribute = GetRowAttribute(FRow);
         if (rowAttribute == raWrapped) {
-            if (FCol == width && (FPrevRow < FRow || FWrapEndFlag)) {
+            // Only a move down (or a descendant's wish) goes on to the next row; End and
+            // right moves stay on the row.
+            if (FCol == width && ((IsRowMove && FPrevRow < FRow) || FWrapEndFlag)) {
                 // The end of a wrapped row is the start of the next one.
                 ++FRow;
                 FCol = 0;

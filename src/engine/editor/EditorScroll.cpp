@@ -74,7 +74,7 @@ void TEditor::UpdateMetrics() {
     // A font without a width would leave no grid at all.
     FColWidth = std::max(1, tm.AveCharWidth + FMargin->Character());
     FRowHeight = std::max(1, FFontHeight + FMargin->Line() + (FMargin->Underline() ? 1 : 0));
-    FPerTokenMode = (FFont.Style() & platform::fsItalic) != 0;
+    UpdatePerTokenMode();
     UpdateRulerHeight();
     UpdateLeftbarColumn();
     UpdateLeftbarWidth();

@@ -27,6 +27,9 @@ public:
     virtual platform::TPersistent& ViewColors() = 0;
     // The reserved words the fountain colours (the editor's ReserveWordList).
     virtual platform::TStringList& ViewReserveWordList() = 0;
+    // The colours of a selection and of a search hit; clNone parts show inverse video.
+    virtual TTokenColor SelectColor() const { return {}; }
+    virtual TTokenColor HitColor() const { return {}; }
 
     virtual const std::string& Commenter() const = 0;
     virtual void SetCommenter(const std::string& v) = 0;

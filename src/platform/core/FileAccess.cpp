@@ -14,6 +14,8 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/core/FileLock.h"
+
 namespace tev::platform {
 namespace {
 
@@ -55,15 +57,6 @@ struct FdCloser {
         if (fd >= 0) close(fd);
     }
 };
-
-// True when another open file description holds a lock that `type` would conflict with.
-bool LockedByOthers(int fd, short type) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;  // no locks on this file system
-    return fl.l_type != F_UNLCK;
-}
 
 // Opens a regular file without blocking on anything else; -1 with errno set otherwise.
 int OpenRegular(const std::string& path, int flags) {
@@ -143,14 +136,15 @@ TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& ent
 int ProbeOpenMode(const std::string& path) {
     if (ProbeOpenForWriting(path)) return 0;
     FdCloser f{OpenRegular(path, O_RDONLY)};
-    if (f.fd >= 0 && !LockedByOthers(f.fd, F_RDLCK)) return 1;
+    // A file system without locks has no other holders.
+    if (f.fd >= 0 && !LockedByOthers(f.fd, false).value_or(false)) return 1;
     return 9;
 }
 
 TFileResult ProbeOpenForWriting(const std::string& path) {
     FdCloser f{OpenRegular(path, O_RDWR)};
     if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
-    if (LockedByOthers(f.fd, F_WRLCK))
+    if (LockedByOthers(f.fd, true).value_or(false))
         return TFileResult::Failure(EBUSY, "Locked by another program", path);
     return TFileResult::Success();
 }

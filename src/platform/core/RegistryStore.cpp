@@ -1,18 +1,52 @@
 #include "platform/core/RegistryStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/core/ProgramFolders.h"
+#include "platform/core/SafeFile.h"
+#include "platform/core/SystemInfo.h"
 
 namespace tev::platform {
 namespace {
 
 // How long a call waits for another process's write before it fails.
 constexpr int kBusyTimeoutMs = 15000;
+
+std::string StoreError(const std::string& path, std::string_view message) {
+    return "Settings database \"" + path + "\": " + std::string(message);
+}
+
+// Why the user may not write the database, or nothing when nothing forbids it.
+std::optional<std::string> WhyNotWritable(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "its folder \"" + folder + "\" cannot be written (" + SystemErrorText(errno) + ")";
+    if (access(path.c_str(), W_OK) != 0 && errno != ENOENT) return SystemErrorText(errno);
+    return std::nullopt;
+}
+
+std::mutex& RecoveriesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<TRegistryRecovery>& Recoveries() {
+    static std::vector<TRegistryRecovery> recoveries;
+    return recoveries;
+}
 
 char Fold(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
@@ -38,9 +72,27 @@ std::optional<std::string_view> Below(std::string_view path, std::string_view ke
     return std::nullopt;
 }
 
+}  // namespace
+
+// The file a database was judged on, so that a file put in its place meanwhile is not
+// taken for it.
+struct TRegistryStore::TFileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const TFileId&) const = default;
+};
+
+std::optional<TRegistryStore::TFileId> TRegistryStore::FileIdOf(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return TFileId{st.st_dev, st.st_ino};
+}
+
+namespace {
+
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
+    Statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail();
     }
     ~Statement() { sqlite3_finalize(stmt_); }
@@ -80,9 +132,10 @@ private:
     void Check(int rc) {
         if (rc != SQLITE_OK) Fail();
     }
-    [[noreturn]] void Fail() { throw ERegistryError(sqlite3_errmsg(db_)); }
+    [[noreturn]] void Fail() { throw ERegistryError(StoreError(path_, sqlite3_errmsg(db_))); }
 
     sqlite3* db_;
+    const std::string& path_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -108,46 +161,118 @@ std::string TRegistryStore::NormalizeKey(std::string_view key) {
     return out;
 }
 
-TRegistryStore::TRegistryStore(const std::string& path) : path_(path) {
+TRegistryStore::TRegistryStore(const std::string& path, TOnDamage onDamage) : path_(path) {
     if (const auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0)
         ForceDirectories(path.substr(0, slash));
-    const int rc = sqlite3_open_v2(
-        path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-        nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw ERegistryError("Cannot open the settings database \"" + path + "\": " + message);
+    const std::optional<TFileId> judged = FileIdOf(path_);
+    std::string damage;
+    if (OpenSound(damage)) return;
+    if (onDamage == TOnDamage::Refuse) throw ERegistryError(StoreError(path_, damage));
+    const std::string aside = MoveAside(judged, damage);
+    if (!OpenSound(damage)) throw ERegistryError(StoreError(path_, damage));
+    if (!aside.empty()) {
+        const std::lock_guard lock(RecoveriesMutex());
+        Recoveries().push_back({path_, aside});
     }
-    try {
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        // Switching to WAL needs a moment alone with the file; a second process starting at
-        // the same time may hold it, and the busy handler does not cover this case.
-        for (int attempt = 0;; ++attempt) {
-            char* error = nullptr;
-            const int r = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, &error);
-            sqlite3_free(error);
-            if (r == SQLITE_OK) break;
-            if ((r != SQLITE_BUSY && r != SQLITE_LOCKED) || attempt * 20 > kBusyTimeoutMs)
-                throw ERegistryError(sqlite3_errmsg(db_));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+std::vector<TRegistryRecovery> TRegistryStore::TakeRecoveries() {
+    const std::lock_guard lock(RecoveriesMutex());
+    return std::exchange(Recoveries(), {});
+}
+
+bool TRegistryStore::OpenSound(std::string& damage) {
+    // Gives false for a damaged file, with the reason in `damage`; throws for a file that
+    // cannot be reached or written, which moving it aside would not mend.
+    const auto failed = [&](int rc, std::string message = {}) {
+        if (message.empty()) message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Close();
+        const int primary = rc & 0xFF;
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+            damage = message;
+            return false;
         }
-        // A commit survives the process at once; like the registry's lazy flush, the disk
-        // catches up at the next checkpoint instead of paying a sync for every value.
-        Exec("PRAGMA synchronous=NORMAL");
-        TTransaction t(*this);
-        Exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)");
-        Exec(
-            "CREATE TABLE IF NOT EXISTS vals(key TEXT NOT NULL COLLATE NOCASE, "
-            "name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, data, "
-            "PRIMARY KEY(key, name))");
-        t.Commit();
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
+        if (const std::optional<std::string> why = WhyNotWritable(path_))
+            throw ERegistryError("The settings database \"" + path_ +
+                                 "\" cannot be written: " + *why);
+        throw ERegistryError("Cannot open the settings database \"" + path_ + "\": " + message);
+    };
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Switching to WAL needs a moment alone with the file; a second process starting at the
+    // same time may hold it, and the busy handler does not cover this case.
+    for (int attempt = 0;; ++attempt) {
+        rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) break;
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || attempt * 20 > kBusyTimeoutMs)
+            return failed(rc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // A commit survives the process at once; like the registry's lazy flush, the disk
+    // catches up at the next checkpoint instead of paying a sync for every value.
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    const std::string result = verdict ? reinterpret_cast<const char*>(verdict) : "";
+    if (rc != SQLITE_ROW) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_finalize(check);
+        return failed(rc == SQLITE_DONE ? SQLITE_ERROR : rc, message);
+    }
+    sqlite3_finalize(check);
+    if (result != "ok") {
+        damage = result;
+        Close();
+        return false;
+    }
+
+    rc = sqlite3_exec(db_,
+                      "BEGIN IMMEDIATE;"
+                      "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
+                      "CREATE TABLE IF NOT EXISTS vals(key TEXT NOT NULL COLLATE NOCASE, "
+                      "name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, data, "
+                      "PRIMARY KEY(key, name));"
+                      "COMMIT",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    return true;
+}
+
+std::string TRegistryStore::MoveAside(const std::optional<TFileId>& judged,
+                                      const std::string& damage) {
+    // Another process that met the same damage may have moved the file already and started
+    // a fresh one, which must stay.
+    if (!judged || FileIdOf(path_) != judged) return std::string();
+    const TLocalDateTime now = LocalDateTimeNow();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", now.Year, now.Month,
+                  now.Day, now.Hour, now.Minute, now.Second);
+    std::string aside = path_ + stamp;
+    for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)
+        aside = path_ + stamp + "-" + std::to_string(n);
+    if (rename(path_.c_str(), aside.c_str()) != 0)
+        throw ERegistryError(
+            StoreError(path_, damage + "; it cannot be moved aside: " + SystemErrorText(errno)));
+    // Its log and shared index belong to it, not to the fresh database.
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        const std::string from = path_ + companion;
+        if (rename(from.c_str(), (aside + companion).c_str()) != 0 && errno != ENOENT)
+            unlink(from.c_str());
+    }
+    return aside;
+}
+
+void TRegistryStore::Close() {
+    sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 TRegistryStore::~TRegistryStore() {
@@ -159,7 +284,7 @@ void TRegistryStore::Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        throw ERegistryError(message);
+        throw ERegistryError(StoreError(path_, message));
     }
 }
 
@@ -168,14 +293,14 @@ void TRegistryStore::EnsureKey(const std::string& key) {
         end = key.find('\\', end + 1);
         const std::string_view part = std::string_view(key).substr(0, end);
         if (part.empty()) continue;
-        Statement(db_, "INSERT OR IGNORE INTO keys(path) VALUES(?1)").Text(1, part).Step();
+        Statement(db_, path_, "INSERT OR IGNORE INTO keys(path) VALUES(?1)").Text(1, part).Step();
     }
 }
 
 bool TRegistryStore::KeyExists(std::string_view key) {
     const std::string k = NormalizeKey(key);
     if (k.empty()) return true;
-    Statement s(db_, "SELECT 1 FROM keys WHERE path = ?1");
+    Statement s(db_, path_, "SELECT 1 FROM keys WHERE path = ?1");
     return s.Text(1, k).Step();
 }
 
@@ -187,17 +312,17 @@ void TRegistryStore::CreateKey(std::string_view key) {
 
 void TRegistryStore::DeleteKey(std::string_view key) {
     const std::string k = NormalizeKey(key);
-    if (k.empty()) throw ERegistryError("The root key cannot be deleted");
+    if (k.empty()) throw ERegistryError(StoreError(path_, "the root key cannot be deleted"));
     TTransaction t(*this);
     std::vector<std::string> doomed;
-    Statement all(db_, "SELECT path FROM keys");
+    Statement all(db_, path_, "SELECT path FROM keys");
     while (all.Step()) {
         std::string path = all.ColumnBytes(0);
         if (Below(path, k)) doomed.push_back(std::move(path));
     }
     for (const std::string& path : doomed) {
-        Statement(db_, "DELETE FROM vals WHERE key = ?1").Text(1, path).Step();
-        Statement(db_, "DELETE FROM keys WHERE path = ?1").Text(1, path).Step();
+        Statement(db_, path_, "DELETE FROM vals WHERE key = ?1").Text(1, path).Step();
+        Statement(db_, path_, "DELETE FROM keys WHERE path = ?1").Text(1, path).Step();
     }
     t.Commit();
 }
@@ -205,7 +330,7 @@ void TRegistryStore::DeleteKey(std::string_view key) {
 std::vector<std::string> TRegistryStore::KeyNames(std::string_view key) {
     const std::string k = NormalizeKey(key);
     std::vector<std::string> names;
-    Statement all(db_, "SELECT path FROM keys");
+    Statement all(db_, path_, "SELECT path FROM keys");
     while (all.Step()) {
         const std::string path = all.ColumnBytes(0);
         const auto rest = Below(path, k);
@@ -217,20 +342,20 @@ std::vector<std::string> TRegistryStore::KeyNames(std::string_view key) {
 
 std::vector<std::string> TRegistryStore::ValueNames(std::string_view key) {
     std::vector<std::string> names;
-    Statement s(db_, "SELECT name FROM vals WHERE key = ?1");
+    Statement s(db_, path_, "SELECT name FROM vals WHERE key = ?1");
     s.Text(1, NormalizeKey(key));
     while (s.Step()) names.push_back(s.ColumnBytes(0));
     return names;
 }
 
 TRegValueType TRegistryStore::ValueType(std::string_view key, std::string_view name) {
-    Statement s(db_, "SELECT type FROM vals WHERE key = ?1 AND name = ?2");
+    Statement s(db_, path_, "SELECT type FROM vals WHERE key = ?1 AND name = ?2");
     s.Text(1, NormalizeKey(key)).Text(2, name);
     return s.Step() ? static_cast<TRegValueType>(s.ColumnInt(0)) : TRegValueType::None;
 }
 
 std::optional<std::string> TRegistryStore::ReadString(std::string_view key, std::string_view name) {
-    Statement s(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    Statement s(db_, path_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
     s.Text(1, NormalizeKey(key)).Text(2, name);
     if (!s.Step()) return std::nullopt;
     switch (static_cast<TRegValueType>(s.ColumnInt(0))) {
@@ -245,7 +370,7 @@ std::optional<std::string> TRegistryStore::ReadString(std::string_view key, std:
 
 std::optional<std::int64_t> TRegistryStore::ReadInteger(std::string_view key,
                                                         std::string_view name) {
-    Statement s(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    Statement s(db_, path_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
     s.Text(1, NormalizeKey(key)).Text(2, name);
     if (!s.Step() || static_cast<TRegValueType>(s.ColumnInt(0)) != TRegValueType::Integer)
         return std::nullopt;
@@ -253,7 +378,7 @@ std::optional<std::int64_t> TRegistryStore::ReadInteger(std::string_view key,
 }
 
 std::optional<std::string> TRegistryStore::ReadBinary(std::string_view key, std::string_view name) {
-    Statement s(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    Statement s(db_, path_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
     s.Text(1, NormalizeKey(key)).Text(2, name);
     if (!s.Step() || static_cast<TRegValueType>(s.ColumnInt(0)) != TRegValueType::Binary)
         return std::nullopt;
@@ -265,7 +390,8 @@ void TRegistryStore::WriteValue(std::string_view key, std::string_view name, TRe
     const std::string k = NormalizeKey(key);
     TTransaction t(*this);
     EnsureKey(k);
-    Statement s(db_, "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4)");
+    Statement s(db_, path_,
+                "INSERT OR REPLACE INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4)");
     s.Text(1, k).Text(2, name).Int(3, static_cast<int>(type));
     if (type == TRegValueType::Integer)
         s.Int(4, integer);
@@ -290,7 +416,7 @@ void TRegistryStore::WriteBinary(std::string_view key, std::string_view name,
 }
 
 void TRegistryStore::DeleteValue(std::string_view key, std::string_view name) {
-    Statement s(db_, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
+    Statement s(db_, path_, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
     s.Text(1, NormalizeKey(key)).Text(2, name).Step();
 }
 

@@ -24,16 +24,34 @@ public:
 
 enum class TRegValueType { None = 0, String = 1, Binary = 3, Integer = 4 };
 
+// A damaged database that was moved aside so that a fresh one could start.
+struct TRegistryRecovery {
+    std::string database;  // the file, now a fresh database
+    std::string movedTo;   // the damaged file, in the same folder under a dated name
+};
+
 class TRegistryStore {
 public:
     // $TEV_REGISTRY when set, else the user's database.
     static std::string DefaultPath();
 
-    // Opens (creating when needed) the database; ERegistryError when it cannot.
-    explicit TRegistryStore(const std::string& path = DefaultPath());
+    // What opening does with a file that is no database or fails its integrity check.
+    enum class TOnDamage {
+        MoveAside,  // move it aside under a dated name and start a fresh database
+        Refuse,     // leave it as it is and fail (for tools that must not change it)
+    };
+
+    // Opens (creating when needed) the database; ERegistryError, naming the file, when it
+    // cannot, also when the user may not write it.
+    explicit TRegistryStore(const std::string& path = DefaultPath(),
+                            TOnDamage onDamage = TOnDamage::MoveAside);
     ~TRegistryStore();
     TRegistryStore(const TRegistryStore&) = delete;
     TRegistryStore& operator=(const TRegistryStore&) = delete;
+
+    // The damaged databases this process moved aside since the last call, each given out
+    // once, so that the user is told once, whoever opened the store.
+    static std::vector<TRegistryRecovery> TakeRecoveries();
 
     const std::string& Path() const { return path_; }
 
@@ -80,6 +98,14 @@ public:
     static std::string NormalizeKey(std::string_view key);
 
 private:
+    struct TFileId;
+    static std::optional<TFileId> FileIdOf(const std::string& path);
+    // Opens the database and checks it; false, with the reason, when the file is damaged.
+    bool OpenSound(std::string& damage);
+    // Moves the damaged file (when it is still the one judged) and its companions aside;
+    // the new name, or "" when another process has already done so.
+    std::string MoveAside(const std::optional<TFileId>& judged, const std::string& damage);
+    void Close();
     void Exec(const char* sql);
     void WriteValue(std::string_view key, std::string_view name, TRegValueType type,
                     const void* data, std::size_t size, std::int64_t integer);

@@ -1,16 +1,26 @@
 #include "platform/core/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <vector>
+
+#include "platform/core/FileLock.h"
 
 namespace tev::platform {
 namespace {
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
 
 // The process's file-creation mask, read without changing it (umask() would have to set it
 // to learn it, racing with other threads that create files).
@@ -39,6 +49,164 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The start of the names of a target's temporary files, ".<name>.tev-", with room for the
+// rest within NAME_MAX.
+std::string TempPrefix(const std::string& target) {
+    std::string name = NameOf(target);
+    if (name.size() > 200) name.resize(200);
+    return "." + name + ".tev-";
+}
+
+// A new file in the target's folder named prefix + tag + "<pid>-XXXXXX"; -1 with errno.
+int CreateBeside(const std::string& target, std::string_view tag, std::string& created) {
+    std::string pattern = FolderOf(target) + "/" + TempPrefix(target) + std::string(tag) +
+                          std::to_string(getpid()) + "-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) created = std::move(pattern);
+    return fd;
+}
+
+// The process that wrote the temporary file `entry` of the target whose names start with
+// `prefix` ("<prefix><pid>-XXXXXX"); 0 for any other name.
+pid_t TempWriter(std::string_view entry, std::string_view prefix) {
+    if (!entry.starts_with(prefix)) return 0;
+    entry.remove_prefix(prefix.size());
+    const auto dash = entry.find('-');
+    if (dash == std::string_view::npos || dash == 0 || entry.size() != dash + 7) return 0;
+    pid_t pid = 0;
+    const auto r = std::from_chars(entry.data(), entry.data() + dash, pid);
+    return r.ec == std::errc() && r.ptr == entry.data() + dash ? pid : 0;
+}
+
+// Removes the temporary files that writers of `target` left when they were killed. A file
+// goes only when its process is gone and nobody holds the lock its writer takes (a writer in
+// another pid namespace or on another machine sharing the folder still holds it).
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(FolderOf(target).c_str()), closedir);
+    if (!dir) return;
+    const std::string prefix = TempPrefix(target);
+    const pid_t self = getpid();
+    while (const dirent* e = readdir(dir.get())) {
+        const pid_t pid = TempWriter(e->d_name, prefix);
+        if (pid <= 0 || pid == self || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        const int fd = openat(dirfd(dir.get()), e->d_name,
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        const bool stale =
+            fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockedByOthers(fd, true) == false;
+        close(fd);
+        if (stale) unlinkat(dirfd(dir.get()), e->d_name, 0);
+    }
+}
+
+// The names of a file's extended attributes; false when they cannot be listed (a file
+// system without them has none).
+bool AttributeNames(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    std::vector<char> buf;
+    for (;;) {
+        const ssize_t size = listxattr(path.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        buf.resize(static_cast<std::size_t>(size));
+        const ssize_t n = listxattr(path.c_str(), buf.data(), buf.size());
+        if (n >= 0) {
+            buf.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        if (errno != ERANGE) return false;
+    }
+    for (std::size_t i = 0; i < buf.size();) {
+        const std::size_t end = std::find(buf.begin() + i, buf.end(), '\0') - buf.begin();
+        if (end > i) names.emplace_back(buf.data() + i, end - i);
+        i = end + 1;
+    }
+    return true;
+}
+
+// An attribute's value by path or, with path null, by descriptor; nothing when absent.
+std::optional<std::string> AttributeValue(const char* path, int fd, const std::string& name) {
+    for (;;) {
+        const ssize_t size = path ? getxattr(path, name.c_str(), nullptr, 0)
+                                  : fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t n = path ? getxattr(path, name.c_str(), value.data(), value.size())
+                               : fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (n >= 0) {
+            value.resize(static_cast<std::size_t>(n));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;
+    }
+}
+
+// Gives the new file the extended attributes and ACL of the file it replaces (after its
+// mode, which an ACL refines); false when one of them cannot be set.
+bool CopyAttributes(const std::string& source, int fd) {
+    std::vector<std::string> names;
+    if (!AttributeNames(source, names)) return false;
+    bool hasAcl = false;
+    for (const std::string& name : names) {
+        const std::optional<std::string> value = AttributeValue(source.c_str(), -1, name);
+        if (!value) {
+            if (errno == ENODATA) continue;  // removed since it was listed
+            return false;
+        }
+        hasAcl = hasAcl || name == kAccessAcl;
+        // A value the new file already has (a security label given at creation) is left
+        // alone: setting it may need a privilege that keeping it does not.
+        if (AttributeValue(nullptr, fd, name) == value) continue;
+        if (fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+    }
+    // An ACL the new file inherited from the folder's default ACL, which the old one lacks.
+    if (!hasAcl && fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return false;
+    return true;
+}
+
+// Copies all of `from` over the start of `to` (both from offset 0); 0 or the errno.
+int CopyContents(int from, int to, off_t& copied) {
+    std::vector<char> buf(1 << 18);
+    copied = 0;
+    for (;;) {
+        const ssize_t n = pread(from, buf.data(), buf.size(), copied);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w =
+                pwrite(to, buf.data() + done, static_cast<std::size_t>(n - done), copied + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return w < 0 ? errno : EIO;
+            done += w;
+        }
+        copied += n;
+    }
+}
+
+// `to` holds exactly the bytes of `from`, with the modification time `mtime` when one is
+// given (a time that cannot be set does not fail), on the disk; 0 or the errno.
+int Overwrite(int from, int to, const std::optional<timespec>& mtime) {
+    off_t size = 0;
+    if (const int e = CopyContents(from, to, size); e != 0) return e;
+    if (ftruncate(to, size) != 0) return errno;
+    if (mtime) {
+        const timespec times[2] = {{0, UTIME_OMIT}, *mtime};
+        (void)futimens(to, times);
+    }
+    return fsync(to) == 0 ? 0 : errno;
+}
+
+void SyncFolder(const std::string& folder) {
+    // Failing this only weakens durability against a power cut, so it is not reported.
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)fsync(dir);
+        close(dir);
+    }
 }
 
 }  // namespace
@@ -99,31 +267,45 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
         return TFileResult::Failure(S_ISDIR(old.st_mode) ? EISDIR : EINVAL, "Not a regular file",
                                     target_);
 
-    std::string name = NameOf(target_);
-    if (name.size() > 200) name.resize(200);  // room for the suffix within NAME_MAX
-    std::string pattern = FolderOf(target_) + "/." + name + ".tev-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    fd_ = mkostemp(buf.data(), O_CLOEXEC);
+    RemoveStaleTemporaries(target_);
+    fd_ = CreateBeside(target_, "", temp_);
     if (fd_ < 0)
         return TFileResult::Failure(errno, "Cannot create a file in the folder of", target_);
-    temp_.assign(buf.data());
+    // Tells a later save of the same target that this file is still being written.
+    (void)TryLockFile(fd_, true);
 
+    bool inPlace = false;
     mode_t mode = 0666 & ~CurrentUmask();
     if (exists) {
         mode = old.st_mode & 07777;
+        // Another name of the same file would keep the old text after a rename.
+        inPlace = old.st_nlink > 1;
         // Changing the owner clears set-id bits, so it goes before the mode. Only root may
-        // give a file away; for anyone else keeping the owner is best effort.
-        if (fchown(fd_, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
-            const int e = errno;
-            Abort();
-            return TFileResult::Failure(e, "Cannot keep the owner of", target_);
+        // give a file away; for anyone else a file of another owner is written in place.
+        if (!inPlace && fchown(fd_, old.st_uid, old.st_gid) != 0) {
+            if (errno != EPERM) {
+                const int e = errno;
+                Abort();
+                return TFileResult::Failure(e, "Cannot keep the owner of", target_);
+            }
+            inPlace = true;
         }
     }
-    if (fchmod(fd_, mode) != 0) {
+    if (!inPlace && fchmod(fd_, mode) != 0) {
         const int e = errno;
         Abort();
         return TFileResult::Failure(e, "Cannot keep the mode of", target_);
+    }
+    if (exists && !inPlace) inPlace = !CopyAttributes(target_, fd_);
+    if (inPlace) {
+        targetFd_ = open(target_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st;
+        if (targetFd_ < 0 || fstat(targetFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int e = targetFd_ < 0 ? errno : EINVAL;
+            Abort();
+            return TFileResult::Failure(e, "Cannot write", target_);
+        }
+        originalTime_ = st.st_mtim;
     }
     return TFileResult::Success();
 }
@@ -148,6 +330,7 @@ TFileResult TAtomicFile::Write(std::string_view bytes) {
 
 TFileResult TAtomicFile::Commit() {
     if (fd_ < 0) return TFileResult::Failure(EBADF, "Not open for writing", target_);
+    if (targetFd_ >= 0) return CommitInPlace();
     if (mtime_) {
         const timespec times[2] = {{0, UTIME_OMIT}, *mtime_};
         (void)futimens(fd_, times);  // a date that cannot be set does not stop the save
@@ -170,20 +353,57 @@ TFileResult TAtomicFile::Commit() {
         return TFileResult::Failure(e, "Cannot replace", target_);
     }
     temp_.clear();
-    // The rename itself reaches the disk with the folder; failing that only weakens
-    // durability against a power cut, so it is not reported.
-    const int dir = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)fsync(dir);
-        close(dir);
-    }
+    SyncFolder(FolderOf(target_));
     return TFileResult::Success();
+}
+
+TFileResult TAtomicFile::CommitInPlace() {
+    // The new bytes are whole on the disk before the old ones are touched.
+    if (fsync(fd_) != 0) {
+        const int e = errno;
+        Abort();
+        return TFileResult::Failure(e, "Cannot write to the disk", target_);
+    }
+    std::string kept;
+    const int keep = CreateBeside(target_, "old-", kept);
+    if (keep < 0) {
+        const int e = errno;
+        Abort();
+        return TFileResult::Failure(e, "Cannot create a file in the folder of", target_);
+    }
+    if (const int e = Overwrite(targetFd_, keep, std::nullopt); e != 0) {
+        close(keep);
+        unlink(kept.c_str());
+        Abort();
+        return TFileResult::Failure(e, "Cannot keep a copy of", target_);
+    }
+    SyncFolder(FolderOf(target_));  // the copy's name survives a crash too
+
+    TFileResult result = TFileResult::Success();
+    if (const int e = Overwrite(fd_, targetFd_, mtime_); e != 0) {
+        result = TFileResult::Failure(e, "Cannot write", target_);
+        // The old bytes go back with their date, so the file does not look changed by
+        // another program; only when that fails too does the copy stay for the user.
+        if (Overwrite(keep, targetFd_, originalTime_) != 0) {
+            result.message += "; the old content is kept in \"" + kept + "\"";
+            kept.clear();
+        }
+    }
+    close(keep);
+    if (!kept.empty()) unlink(kept.c_str());
+    Abort();
+    result.inPlace = true;
+    return result;
 }
 
 void TAtomicFile::Abort() {
     if (fd_ >= 0) {
         close(fd_);
         fd_ = -1;
+    }
+    if (targetFd_ >= 0) {
+        close(targetFd_);
+        targetFd_ = -1;
     }
     if (!temp_.empty()) {
         unlink(temp_.c_str());

@@ -1,9 +1,16 @@
 #pragma once
 // How every user's file is written: all content goes to a temporary file in the target's
-// folder, every byte is checked, the data reaches the disk (fsync), the file keeps the old
-// mode and, where allowed, owner, a symbolic link is followed to the file it names, and a
-// rename puts the new file in place. On any failure the original stays as it was and the
-// caller gets the error number captured at the failing call together with a message.
+// folder (named after the target and the writing process, ".<name>.tev-<pid>-XXXXXX"), every
+// byte is checked, the data reaches the disk (fsync), the file keeps the old mode, owner,
+// extended attributes and ACLs, a symbolic link is followed to the file it names, and a
+// rename puts the new file in place. Where a rename would change what the user knows of the
+// file (it has other hard links, or its owner or an attribute cannot be given to a new
+// file), the new bytes are copied into the file itself instead, after the old bytes are kept
+// beside it (".<name>.tev-old-<pid>-XXXXXX") until the new ones are on the disk. Beginning a
+// save removes the temporary files that dead processes left for the same target.
+// On any failure the original stays as it was (or, in place, is put back from the kept
+// copy, whose name the message gives when even that fails) and the caller gets the error
+// number captured at the failing call together with a message naming the file.
 
 #include <cstdint>
 #include <ctime>
@@ -16,8 +23,9 @@ namespace tev::platform {
 
 struct TFileResult {
     bool ok = true;
-    int error = 0;        // errno of the failing call
-    std::string message;  // what failed, with the system's text for the error
+    int error = 0;         // errno of the failing call
+    std::string message;   // what failed, with the system's text for the error
+    bool inPlace = false;  // the save rewrote the file through its own inode, not by a rename
 
     explicit operator bool() const { return ok; }
     static TFileResult Success() { return {}; }
@@ -61,9 +69,13 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
+    TFileResult CommitInPlace();
+
     std::string target_;
     std::string temp_;
     int fd_ = -1;
+    int targetFd_ = -1;  // the file itself, open for writing in place
+    timespec originalTime_{};
     std::optional<timespec> mtime_;
 };
 

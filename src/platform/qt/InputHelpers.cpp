@@ -20,13 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxDroppedNameLength = 1040;
 
-QFont TahomaFont(const QPainter* canvas, bool bold) {
-    QFont font = canvas ? canvas->font() : QApplication::font();
-    font.setFamily(QStringLiteral("Tahoma"));
-    font.setBold(bold);
-    return font;
-}
-
 QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -52,13 +45,20 @@ struct FcFontSetDeleter {
 
 }  // namespace
 
+QFont TahomaFont(const QFont& base, bool bold) {
+    QFont font = base;
+    font.setFamily(QStringLiteral("Tahoma"));
+    font.setBold(bold);
+    return font;
+}
+
 bool IsLeftButtonDown() {
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
 }
 
 void MeasureTextTahoma(QPainter* canvas, std::u16string_view text, bool bold, int& width,
                        int& height) {
-    const QFont font = TahomaFont(canvas, bold);
+    const QFont font = TahomaFont(canvas ? canvas->font() : QApplication::font(), bold);
     if (canvas) canvas->setFont(font);
     const QFontMetrics metrics =
         canvas && canvas->device() ? QFontMetrics(font, canvas->device()) : QFontMetrics(font);

@@ -11,12 +11,17 @@
 #include "platform/core/StringList.h"
 
 class QDropEvent;
+class QFont;
 class QPainter;
 
 namespace tev::platform {
 
 // The primary mouse button is down (the system's button swap is already applied).
 bool IsLeftButtonDown();
+
+// The font in the face the dialogs and grids measure and draw their texts in ("Tahoma"),
+// with the base font's size.
+QFont TahomaFont(const QFont& base, bool bold = false);
 
 // Sets the canvas's font to Tahoma (bold or regular, its size kept) and measures the text.
 // Without a canvas the application font's size is used.

@@ -13,6 +13,22 @@ QString ClipboardMimeType(std::string_view format) {
         .arg(QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())));
 }
 
+namespace {
+
+QString DesktopText(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+}  // namespace
+
+bool SetClipboardWideText(std::u16string_view text) {
+    if (text.empty()) return false;
+    QGuiApplication::clipboard()->setText(
+        DesktopText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()))));
+    return true;
+}
+
 bool TQtClipboard::HasFormat(std::string_view format) const {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return false;
@@ -43,9 +59,7 @@ void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {
             const std::string_view bytes(item.Data.data(), item.Data.find('\0') == std::string::npos
                                                                ? item.Data.size()
                                                                : item.Data.find('\0'));
-            QString text = QString::fromStdU16String(Cp932ToUtf16(bytes));
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            mime->setText(text);
+            mime->setText(DesktopText(QString::fromStdU16String(Cp932ToUtf16(bytes))));
         } else {
             mime->setData(ClipboardMimeType(item.Format),
                           QByteArray(item.Data.data(), static_cast<qsizetype>(item.Data.size())));

@@ -12,6 +12,10 @@ namespace tev::platform {
 
 QString ClipboardMimeType(std::string_view format);
 
+// Puts UTF-16 text on the desktop clipboard as it is, CR LF line breaks made LF; false for
+// an empty text.
+bool SetClipboardWideText(std::u16string_view text);
+
 class TQtClipboard : public IClipboard {
 public:
     bool HasFormat(std::string_view format) const override;

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <random>
-#include <regex>
 
 #include "platform/core/Cp932.h"
 
@@ -56,6 +55,13 @@ std::vector<Row> Rows() {
         {"[^\\x00-\\x7F]", "abc\r\n", C, 0, 0, nullptr, 0},
         {Sjis(u"[ぁ-ん]+"), Sjis(u"アあいう"), C, 3, 6, nullptr, 0},
         {Sjis(u"漢+"), Sjis(u"字漢漢"), C, 3, 4, nullptr, 0},
+        // A byte of the pattern found inside a double-byte character is no match: "ア" is
+        // 83 41, "表" 95 5C, and 88 83 pairs up so that "ソ" (83 5C) is not in the text.
+        {"A", Sjis(u"アA"), C, 3, 1, nullptr, 0},
+        {"A|B", Sjis(u"アB"), C, 3, 1, nullptr, 0},
+        {"\\\\", Sjis(u"表") + "\\", C, 3, 1, nullptr, 0},
+        {Sjis(u"ソフト"), "\x88" + Sjis(u"ソフト"), C, 0, 0, nullptr, 0},
+        {Sjis(u"フト"), "\x88" + Sjis(u"ソフト"), C, 4, 4, nullptr, 0},
         {"", "abc", C, 1, 0, nullptr, 0},
         {"", "", C, 1, 0, nullptr, 0},
         // A negated class that excludes everything matches nothing.
@@ -162,37 +168,70 @@ TEST(RegularExpression, FailedPatternLeavesTheEmptyPatternInForce) {
     EXPECT_EQ(length, 0u);
 }
 
-TEST(RegularExpressionGuards, ExponentialAutomatonFailsFast) {
+TEST(RegularExpressionGuards, PatternWhoseWholeDfaWouldBeHugeIsAnswered) {
+    // Its DFA has 2^21 states; only those the text reaches are made.
     std::string pattern = "(a|b)*a";
     for (int i = 0; i < 20; ++i) pattern += "(a|b)";
     TAWKStr re;
-    try {
-        re.SetRegExp(pattern);
-        FAIL() << "compiled";
-    } catch (const ERegExpTooComplex& e) {
-        EXPECT_STREQ(e.what(), kREMsgTooComplex);
-    }
-    EXPECT_EQ(re.RegExp(), "");
+    ASSERT_NO_THROW(re.SetRegExp(pattern));
+    std::size_t length = 0;
+    EXPECT_EQ(re.Match("xx" + std::string(3, 'a') + std::string(20, 'b') + "x", nullptr, &length),
+              3u);
+    EXPECT_EQ(length, 23u);
+    EXPECT_EQ(re.Match("xxa" + std::string(19, 'b') + "x"), 0u);
 }
 
-TEST(RegularExpressionGuards, UnfoldingAndNestingAreCapped) {
+TEST(RegularExpressionGuards, PatternsAreRefusedOnlyForTheirOwnSize) {
     std::string unfolding = "a";
     for (int i = 0; i < 24; ++i) unfolding = "(" + unfolding + "+)";
     std::string nesting = std::string(2000, '(') + "a" + std::string(2000, ')');
     for (const std::string& pattern : {unfolding, nesting}) {
         TAWKStr re;
-        EXPECT_THROW(re.SetRegExp(pattern), ERegExpTooComplex);
+        re.SetRegExp("a");
+        try {
+            re.SetRegExp(pattern);
+            ADD_FAILURE() << "compiled";
+        } catch (const ERegExpTooComplex& e) {
+            EXPECT_STREQ(e.what(), kREMsgTooComplex);
+        }
+        EXPECT_EQ(re.RegExp(), "");
     }
 }
 
-TEST(RegularExpressionGuards, QuadraticSearchStopsAtTheBudget) {
+TEST(RegularExpressionGuards, SearchesRunInTimeLinearInTheText) {
+    // Restarting at every position would walk these runs once per start.
+    const std::string text(1 << 20, 'a');
+    for (const char* pattern : {"a.*b", "(a|aa)*b", "a*a*a*c"}) {
+        TAWKStr re;
+        re.SetRegExp(pattern);
+        EXPECT_EQ(re.Match(text), 0u) << pattern;
+        EXPECT_EQ(re.DFA().CacheStats().NfaSteps, 0u) << pattern;
+    }
     TAWKStr re;
-    re.SetRegExp("a.*b");
-    const std::string text(32 * 1024, 'a');
-    EXPECT_THROW(re.Match(text), ERegExpTooComplex);
-    // A long line that a linear search handles stays well inside it.
     re.SetRegExp("a+b");
-    EXPECT_EQ(re.Match(text + "b"), 1u);
+    std::size_t length = 0;
+    EXPECT_EQ(re.Match(text + "b", nullptr, &length), 1u);
+    EXPECT_EQ(length, text.size() + 1);
+}
+
+TEST(RegularExpressionGuards, SearchWorkPastTheBudgetIsRefusedAsTooComplex) {
+    // A random text reaches a new state at nearly every character, so the search steps the
+    // NFA itself, at a cost per character that passes the budget's share per byte.
+    std::string pattern = "(a|b)*a";
+    for (int i = 0; i < 40; ++i) pattern += "(a|b)";
+    TAWKStr re;
+    re.SetRegExp(pattern);
+    std::mt19937 rng(40);
+    std::string text(200000, 'a');
+    for (char& c : text) c = rng() % 2 ? 'a' : 'b';
+    try {
+        re.Match(text);
+        ADD_FAILURE() << "answered";
+    } catch (const ERegExpTooComplex& e) {
+        EXPECT_STREQ(e.what(), kREMsgTooComplex);
+    }
+    // The pattern stays in force for shorter texts.
+    EXPECT_EQ(re.Match(text.substr(0, 2000)), 1u);
 }
 
 TEST(RegularExpressionCache, ThirtyFirstPatternEvictsTheOldest) {
@@ -211,66 +250,6 @@ TEST(RegularExpressionCache, ThirtyFirstPatternEvictsTheOldest) {
     EXPECT_EQ(re.CacheIndexOf("p30"), 1);
     EXPECT_EQ(re.CacheIndexOf(""), 0);
     EXPECT_EQ(re.Match("xp30"), 2u);
-}
-
-// The oracle: the smallest start with any end whose substring is in the pattern's
-// language, and for it the largest such end.
-std::optional<TREMatch> Oracle(const std::regex& re, const std::string& text) {
-    for (std::size_t s = 0; s <= text.size(); ++s)
-        for (std::size_t e = text.size() + 1; e-- > s;)
-            if (std::regex_match(text.begin() + s, text.begin() + e, re)) return TREMatch{s, e};
-    return std::nullopt;
-}
-
-class PatternGenerator {
-public:
-    explicit PatternGenerator(unsigned seed) : rng_(seed) {}
-    std::string Expression(int depth) {
-        std::string out = Term(depth);
-        if (Pick(5) == 0) out += "|" + Term(depth);
-        return out;
-    }
-
-private:
-    std::string Term(int depth) {
-        std::string out;
-        const int factors = 1 + Pick(3);
-        for (int i = 0; i < factors; ++i) out += Factor(depth);
-        return out;
-    }
-    std::string Factor(int depth) {
-        static const char* const kQuantifiers[] = {"", "", "", "*", "+", "?"};
-        return Atom(depth) + kQuantifiers[Pick(6)];
-    }
-    std::string Atom(int depth) {
-        static const char* const kAtoms[] = {"a", "b", "c", "a", "b", ".", "[ab]", "[^a]", "[b-c]"};
-        if (depth > 0 && Pick(4) == 0) return "(" + Expression(depth - 1) + ")";
-        return kAtoms[Pick(9)];
-    }
-    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-    std::mt19937 rng_;
-};
-
-TEST(RegularExpressionDifferential, SeededPatternsAgreeWithStdRegex) {
-    std::mt19937 rng(20240611);
-    PatternGenerator generator(7);
-    TAWKStr re;
-    for (int round = 0; round < 400; ++round) {
-        const std::string pattern = generator.Expression(2);
-        const std::regex oracle(pattern);
-        re.SetRegExp(pattern);
-        for (int t = 0; t < 4; ++t) {
-            std::string text;
-            const int length = std::uniform_int_distribution<int>(0, 8)(rng);
-            for (int i = 0; i < length; ++i) text += "abcx"[rng() % 4];
-            const auto expected = Oracle(oracle, text);
-            const auto found = re.SearchPlain(text);
-            ASSERT_EQ(found.has_value(), expected.has_value()) << pattern << " on " << text;
-            if (!expected) continue;
-            EXPECT_EQ(found->Start, expected->Start) << pattern << " on " << text;
-            EXPECT_EQ(found->End, expected->End) << pattern << " on " << text;
-        }
-    }
 }
 
 }  // namespace

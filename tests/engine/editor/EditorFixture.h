@@ -11,6 +11,7 @@
 #include "common/FakeSurface.h"
 #include "engine/editor/Editor.h"
 #include "foundation/CharCode.h"
+#include "platform/core/Cp932.h"
 #include "platform/ui/KeyboardState.h"
 
 namespace tev::engine::testing {
@@ -130,6 +131,44 @@ protected:
         editor->SetWordWrap(true);
     }
     std::string Attributes(int row) const { return editor->RowAttributes(row); }
+    std::string Text() const { return editor->Lines().GetTextStr(); }
+
+    // A key press with the modifiers held, as the window delivers it.
+    void Press(std::uint16_t vk, TShiftState shift = 0, bool repeat = false) {
+        HoldModifiers(shift);
+        editor->KeyDown({vk, platform::MakeKeyData(0, false, false, repeat, false), shift});
+        editor->KeyUp({vk, platform::MakeKeyData(0, false, false, true, true), shift});
+        HoldModifiers(0);
+    }
+    // Shift-JIS text typed as character messages, a double-byte character as one.
+    void Type(std::string_view text, TShiftState shift = 0) {
+        HoldModifiers(shift);
+        for (size_t i = 0; i < text.size();) {
+            const auto b = static_cast<std::uint8_t>(text[i]);
+            if (platform::Cp932CharLength(text, i) == 2) {
+                editor->Char(
+                    {static_cast<std::uint16_t>(b << 8 | static_cast<std::uint8_t>(text[i + 1])),
+                     1});
+                i += 2;
+            } else {
+                editor->Char({b, 1});
+                ++i;
+            }
+        }
+        HoldModifiers(0);
+    }
+    void HoldModifiers(TShiftState shift) {
+        platform::SetKeyDown(platform::VK_SHIFT, shift & platform::ssShift);
+        platform::SetKeyDown(platform::VK_CONTROL, shift & platform::ssCtrl);
+        platform::SetKeyDown(platform::VK_MENU, shift & platform::ssAlt);
+    }
+    // Anchor at (r1, c1), caret moved to (r2, c2) with Shift.
+    void Select(int r1, int c1, int r2, int c2) {
+        editor->SetRowCol(r1, c1);
+        editor->StartSelection();
+        editor->SetRowCol(r2, c2);
+        editor->ExtendSelection();
+    }
 
     platform::TKeyboardStateGuard keys;
     platform::TFakeSurface surface;  // outlives the editor

@@ -4,8 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "common/ChildProcess.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 
@@ -142,9 +147,85 @@ TEST(RegistryStore, TwoProcessesWritingAtOnceKeepBothValues) {
     }
 }
 
-TEST(RegistryStore, AFileThatIsNoDatabaseIsAnError) {
+TEST(RegistryStore, ADamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
     TempFolder dir;
-    EXPECT_THROW(TRegistryStore reg(dir.Path()), ERegistryError);
-    TempFolder::Write(dir / "junk.db", std::string(4096, 'x'));
-    EXPECT_THROW(TRegistryStore reg(dir / "junk.db"), ERegistryError);
+    const std::string path = dir / "r.db";
+    std::mt19937 random(14);
+    std::string noise(8192, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    std::string damagedPage;
+    {
+        {
+            TRegistryStore reg(dir / "whole.db");
+            for (int i = 0; i < 400; ++i)
+                reg.WriteString("K", std::to_string(i), std::string(100, 'a'));
+        }
+        damagedPage = TempFolder::Read(dir / "whole.db");
+        ASSERT_GT(damagedPage.size(), 4u * 4096);
+        std::fill(damagedPage.begin() + 3 * 4096, damagedPage.begin() + 4 * 4096, '\x7F');
+        std::filesystem::remove(dir / "whole.db");
+    }
+    EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
+    for (const std::string& bytes : {noise, damagedPage}) {
+        TempFolder::Write(path, bytes);
+        // A tool that must not change the file is refused and the bytes stay.
+        try {
+            TRegistryStore refused(path, TRegistryStore::TOnDamage::Refuse);
+            ADD_FAILURE() << "a damaged database opened";
+        } catch (const tev::platform::ERegistryError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(TempFolder::Read(path), bytes);
+        EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
+        {
+            TRegistryStore reg(path);
+            reg.WriteString("K", "v", "fresh");
+            EXPECT_EQ(reg.ReadString("K", "v"), "fresh");
+        }
+        const std::vector<TRegistryRecovery> moved = TRegistryStore::TakeRecoveries();
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0].database, path);
+        EXPECT_EQ(moved[0].movedTo.rfind(path + ".damaged-", 0), 0u) << moved[0].movedTo;
+        EXPECT_EQ(TempFolder::Read(moved[0].movedTo), bytes);
+        std::filesystem::remove(moved[0].movedTo);
+
+        // The fresh database is sound: nothing more is moved, the value stays.
+        TRegistryStore again(path);
+        EXPECT_EQ(again.ReadString("K", "v"), "fresh");
+        EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(RegistryStore, WhatCannotBeOpenedOrWrittenIsAnErrorNamingTheFile) {
+    TempFolder dir;
+    try {
+        TRegistryStore reg(dir.Path());  // a folder
+        FAIL() << "no error";
+    } catch (const ERegistryError& e) {
+        EXPECT_NE(std::string(e.what()).find('"' + dir.Path() + '"'), std::string::npos)
+            << e.what();
+    }
+
+    std::filesystem::create_directory(dir / "ro");
+    const std::string path = dir / "ro/r.db";
+    { TRegistryStore(path).WriteString("K", "v", "1"); }
+    // Only the folder stands in the way: the file and the path to it are open to anyone.
+    chmod(dir.Path().c_str(), 0755);
+    chmod(path.c_str(), 0666);
+    chmod((dir / "ro").c_str(), 0555);
+    const int status = tev::test::RunInChild(
+        [&] {
+            try {
+                TRegistryStore reg(path);
+                return 1;
+            } catch (const ERegistryError& e) {
+                const std::string message = e.what();
+                return message.find('"' + path + "\" cannot be written") != std::string::npos ? 0
+                                                                                              : 2;
+            }
+        },
+        true);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <filesystem>
@@ -85,6 +86,49 @@ TEST_F(EditorHostTest, TypedJapaneseReachesTheEditorAsOneShiftJisCharacter) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf16(u"あ"));
     QApplication::sendEvent(host.get(), &press);
     EXPECT_EQ(pressed, std::vector<std::uint16_t>{0x82A0});
+}
+
+TEST_F(EditorHostTest, ADocumentCanBeTypedIntoInTheWindow) {
+    auto key = [&](int qtKey, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+        QApplication::sendEvent(host.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+        QApplication::sendEvent(host.get(), &release);
+    };
+    for (const QChar c : QString("Hello, wrld")) key(0, QString(c));
+    key(Qt::Key_Left, QString());
+    key(Qt::Key_Left, QString());
+    key(Qt::Key_Left, QString());
+    key(0, "o");
+    key(Qt::Key_End, QString());
+    key(Qt::Key_Return, "\r");
+    key(0, QString::fromUtf16(u"日"));
+    // A composition finished by the input method arrives as its characters.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"本語です"));
+    QApplication::sendEvent(host.get(), &commit);
+    key(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(editor->Lines().GetTextStr(), "Hello, world\r\n" + Sjis(u"日本語で"));
+    EXPECT_EQ(editor->Row(), 1);
+    EXPECT_EQ(editor->Col(), 8);
+    editor->Undo();
+    EXPECT_EQ(editor->Lines().GetTextStr(), "Hello, world\r\n" + Sjis(u"日本語です"));
+}
+
+// A selection is painted in inverse video: the background of its cells is the text colour.
+TEST_F(EditorHostTest, ASelectionIsPaintedInTheSelectionColours) {
+    editor->Lines().SetTextStr("selected and not");
+    editor->SetRowCol(0, 0);
+    editor->StartSelection();
+    editor->SetRowCol(0, 8);
+    editor->ExtendSelection();
+    const QImage image = Painted();
+    const int left = editor->GetTextLeft(), top = editor->GetTopMargin();
+    const int cw = editor->ColWidth();
+    // The top pixel row of a cell is background, above any glyph.
+    EXPECT_LT(qGray(image.pixel(left + cw / 2, top)), 60) << "inside the selection";
+    EXPECT_LT(qGray(image.pixel(left + 7 * cw + cw / 2, top)), 60);
+    EXPECT_GT(qGray(image.pixel(left + 9 * cw + cw / 2, top)), 200) << "after it";
 }
 
 // With a proportional font narrow "i" and wide "W" still take one cell each and every

@@ -1,0 +1,457 @@
+#include "grep/core/GrepRun.h"
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
+#include "grep/core/FindFile.h"
+#include "grep/core/GrepBackup.h"
+#include "grep/core/GrepEditor.h"
+#include "grep/core/GrepTexts.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/SafeFile.h"
+
+namespace tev::grep {
+namespace fnd = foundation;
+
+namespace {
+
+// Rows of one file reach the main thread in batches of at most this many, so that a file
+// with a great many hits shows them while it is still being searched.
+constexpr std::size_t kRowBatch = 4096;
+
+std::u16string Number(std::int64_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+// Backups written into the searched folders would be matched again by such a mask.
+bool MasksMatchBackups(const std::vector<std::u16string>& masks) {
+    for (const std::u16string& mask : masks)
+        if (fnd::WideExtractFileExt(mask) == u".*") return true;
+    return false;
+}
+
+bool UsesPattern(TGrepMode mode) {
+    return mode == gmGrep || mode == gmReplace || mode == gmDeleteLines;
+}
+
+std::u16string_view RewriteRefusal(TRewriteCheck check) {
+    switch (check) {
+        case TRewriteCheck::DetectFailed:
+            return kGrepDetectFailedText;
+        case TRewriteCheck::Uncertain:
+            return kGrepUncertainText;
+        case TRewriteCheck::HoldsNul:
+            return kGrepHoldsNulText;
+        case TRewriteCheck::NoRoundTrip:
+            return kGrepNoRoundTripText;
+        default:
+            return {};
+    }
+}
+
+// The row text of a hit's line: every tab four blanks.
+std::u16string RowText(std::string_view line) {
+    std::string text;
+    text.reserve(line.size());
+    for (const char c : line) {
+        if (c == '\t')
+            text += "    ";
+        else
+            text += c;
+    }
+    return fnd::SJISToWide(text);
+}
+
+}  // namespace
+
+fnd::TCharCode EncodingListCode(int index) {
+    static constexpr fnd::TCharCode kCodes[] = {fnd::ccJIS,     fnd::ccEUC,       fnd::ccSJIS,
+                                                fnd::ccUnicode, fnd::ccUnicodeBE, fnd::ccUTF8,
+                                                fnd::ccUTF8N,   fnd::ccUTF7,      fnd::ccAuto};
+    if (index < 0 || index >= static_cast<int>(std::size(kCodes))) return fnd::ccSJIS;
+    return kCodes[index];
+}
+
+// What a run needs besides the window's fields, made on the main thread before it starts.
+struct TGrepRunner::TStartData {
+    TGrepParams Params;
+    TGrepMode Mode = gmGrep;
+    std::string Root;  // native, with its final "/"
+    std::string FindText;
+    std::string ReplaceText;
+    platform::TLocalDateTime Date;
+};
+
+namespace {
+
+// How a run talks to the main thread.
+struct TRunReports {
+    std::function<void(std::u16string status)> Status;
+    std::function<void(std::u16string status, std::vector<TGrepRow> rows, std::u16string hitFile)>
+        Rows;
+    std::function<void(TGrepSummary summary, std::u16string status)> Finished;
+};
+
+// The worker's side of a run.
+class TGrepRun {
+public:
+    TGrepRun(const TGrepParams& params, TGrepMode mode, std::string root, std::string replaceText,
+             platform::TLocalDateTime date, std::unique_ptr<TGrepPattern> pattern,
+             TRunReports reports, std::stop_token stop)
+        : params_(params),
+          mode_(mode),
+          root_(std::move(root)),
+          replaceText_(std::move(replaceText)),
+          date_(date),
+          pattern_(std::move(pattern)),
+          reports_(std::move(reports)),
+          stop_(std::move(stop)) {
+        summary_.Mode = mode;
+    }
+
+    void RunGrepSearch() {
+        std::u16string last;
+        try {
+            TKestoUnicodeFindFile find;
+            find.SetFolderName(platform::NativeToWide(root_));
+            find.SetFileMask(params_.Masks);
+            find.SetIsFindSub(params_.IncludeSubFolders);
+            find.SetMaxDepth(params_.MaxDepth);
+            find.SetStopToken(stop_);
+            find.OnDirChange = [this](const std::string& folder) {
+                reports_.Status(platform::NativeToWide(folder));
+            };
+            if (mode_ == gmGrep) {
+                find.OnFind = [this](const TFoundFile& file, bool& cancel) {
+                    ProcessFoundFile(file, cancel);
+                };
+                find.Execute();
+            } else {
+                // Every file is known before the first one is written, so the run never
+                // meets what it writes.
+                std::vector<TFoundFile> files;
+                find.OnFind = [&files](const TFoundFile& file, bool&) { files.push_back(file); };
+                find.Execute();
+                for (const TFoundFile& file : files) {
+                    bool cancel = false;
+                    ProcessFoundFile(file, cancel);
+                    if (cancel) break;
+                }
+            }
+        } catch (const std::exception& e) {
+            last = platform::NativeToWide(e.what());
+        }
+        summary_.Cancelled = stop_.stop_requested();
+        if (summary_.Cancelled)
+            last = kGrepCancelledText;
+        else if (last.empty())
+            last = kGrepFinishedText;
+        reports_.Finished(summary_, std::move(last));
+    }
+
+private:
+    void ProcessFoundFile(const TFoundFile& file, bool& cancel) {
+        if (stop_.stop_requested()) {
+            cancel = true;
+            return;
+        }
+        ++summary_.Files;
+        fileName_ = platform::NativeToWide(file.Name);
+        folder_ = platform::NativeToWide(file.Folder);
+        std::string relative = file.Folder.substr(root_.size());
+        if (!relative.empty()) relative.pop_back();
+        relativeFolder_ = platform::NativeToWide(relative);
+        status_ = folder_ + fileName_;
+        hitReported_ = false;
+        std::vector<TGrepRow> rows;
+        try {
+            RunOperation(file, rows);
+        } catch (const std::exception& e) {
+            // A search that grew too complex, or memory that ran out: this file only.
+            rows.push_back(ErrorRow(platform::NativeToWide(e.what())));
+        }
+        Send(rows);
+        if (!status_.empty()) reports_.Rows(std::move(status_), {}, {});
+    }
+
+    // Hands rows over; the status and the hit file go with the first batch.
+    void Send(std::vector<TGrepRow>& rows) {
+        if (rows.empty()) return;
+        summary_.Rows += static_cast<std::int64_t>(rows.size());
+        std::u16string hitFile;
+        if (mode_ == gmGrep && !hitReported_) {
+            hitFile = folder_ + fileName_;
+            hitReported_ = true;
+        }
+        reports_.Rows(std::move(status_), std::move(rows), std::move(hitFile));
+        status_.clear();
+        rows.clear();
+    }
+
+    TGrepRow Row() const {
+        TGrepRow row;
+        row.FileName = fileName_;
+        row.Folder = folder_;
+        row.RelativeFolder = relativeFolder_;
+        return row;
+    }
+
+    TGrepRow ErrorRow(std::u16string text) const {
+        TGrepRow row = Row();
+        row.Error = true;
+        row.Text = std::move(text);
+        return row;
+    }
+
+    void RunOperation(const TFoundFile& file, std::vector<TGrepRow>& rows) {
+        const std::string path = file.Path();
+        // A file that cannot be loaded gives no row, as in the editor.
+        if (!editor_.LoadFromFile(path, params_.ReadCode, params_.DetectUtf7, mode_ != gmGrep))
+            return;
+        switch (mode_) {
+            case gmGrep:
+                editor_.FindAll(*pattern_, stop_, [&](const TGrepLineHit& hit) {
+                    TGrepRow row = Row();
+                    row.Line = hit.Line;
+                    row.Text = RowText(hit.LineText);
+                    row.Column = static_cast<std::int64_t>(hit.Column);
+                    rows.push_back(std::move(row));
+                    if (rows.size() >= kRowBatch) Send(rows);
+                });
+                break;
+            case gmReplace: {
+                if (stop_.stop_requested()) return;
+                const int n = editor_.ReplaceAllMatches(*pattern_, replaceText_, stop_);
+                if (n > 0) SaveAndReport(file, Number(n) + std::u16string(kGrepReplacedText), rows);
+                break;
+            }
+            case gmDeleteLines: {
+                if (stop_.stop_requested()) return;
+                const int n = editor_.DeleteLines(*pattern_, params_.DeleteMatchingLines, stop_);
+                if (n > 0)
+                    SaveAndReport(file,
+                                  Number(n) + u" " +
+                                      std::u16string(fnd::AppMessageTexts[fnd::kMsgLinesDeleted]),
+                                  rows);
+                break;
+            }
+            case gmConvertEncoding: {
+                if (stop_.stop_requested()) return;
+                if (editor_.CharCode() == fnd::ccUnknown) {
+                    rows.push_back(ErrorRow(std::u16string(kGrepDetectFailedText)));
+                    return;
+                }
+                bool changed = false;
+                if (params_.TargetCode != editor_.CharCode()) {
+                    editor_.SetSaveCharCode(params_.TargetCode);
+                    changed = true;
+                }
+                if (params_.TargetLineBreak != fnd::lbNone &&
+                    params_.TargetLineBreak != editor_.LineBreak()) {
+                    editor_.SetSaveLineBreak(params_.TargetLineBreak);
+                    changed = true;
+                }
+                if (changed)
+                    SaveAndReport(file,
+                                  fnd::CharCodeNameW(params_.TargetCode, true) +
+                                      std::u16string(kGrepConvertedText),
+                                  rows);
+                break;
+            }
+            case gmConvertIndent: {
+                if (stop_.stop_requested()) return;
+                const int n = editor_.ConvertIndent(params_.TabsToSpaces, params_.TabWidth);
+                if (n > 0)
+                    SaveAndReport(file, Number(n) + std::u16string(kGrepIndentConvertedText), rows);
+                break;
+            }
+            case gmTrimLineEnds: {
+                if (stop_.stop_requested()) return;
+                const int n = editor_.TrimLineEnds();
+                if (n > 0)
+                    SaveAndReport(file, Number(n) + std::u16string(kGrepLineEndsTrimmedText), rows);
+                break;
+            }
+        }
+    }
+
+    void SaveAndReport(const TFoundFile& file, std::u16string message,
+                       std::vector<TGrepRow>& rows) {
+        const std::string path = file.Path();
+        const int attributes = platform::FileAttributes(path);
+        if (attributes == -1 || (attributes & platform::faReadOnly) != 0) {
+            rows.push_back(ErrorRow(std::u16string(kGrepReadOnlyText)));
+            return;
+        }
+        if (const TRewriteCheck check = editor_.CheckRewritable(); check != TRewriteCheck::Ok) {
+            rows.push_back(ErrorRow(std::u16string(RewriteRefusal(check))));
+            return;
+        }
+        std::string bytes;
+        if (!editor_.EncodeForSave(bytes)) {
+            rows.push_back(ErrorRow(std::u16string(kGrepTargetCannotHoldText)));
+            return;
+        }
+        if (stop_.stop_requested()) return;
+        if (params_.Backup && !BackupBeforeWrite(path, editor_.FileBytes(), file.Status, date_)) {
+            rows.push_back(ErrorRow(std::u16string(kGrepBackupFailedText)));
+            return;
+        }
+        if (!platform::WriteFileAtomically(path, bytes)) {
+            rows.push_back(ErrorRow(std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveFailed])));
+            return;
+        }
+        TGrepRow row = Row();
+        row.Text = std::move(message);
+        rows.push_back(std::move(row));
+    }
+
+    const TGrepParams& params_;
+    TGrepMode mode_;
+    std::string root_;
+    std::string replaceText_;
+    platform::TLocalDateTime date_;
+    std::unique_ptr<TGrepPattern> pattern_;
+    TRunReports reports_;
+    std::stop_token stop_;
+    TKestoEditorSpGrep editor_;
+    TGrepSummary summary_;
+    // The file in hand.
+    std::u16string fileName_, folder_, relativeFolder_, status_;
+    bool hitReported_ = false;
+};
+
+}  // namespace
+
+TGrepRunner::TGrepRunner(TGrepSink& sink, TGrepPrompter& prompter)
+    : sink_(sink), prompter_(prompter) {}
+
+TGrepRunner::~TGrepRunner() = default;
+
+bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewriting,
+                          TStartData& data) {
+    auto refuse = [&](std::u16string_view text) {
+        if (rewriting)
+            prompter_.GrepError(text);
+        else
+            RefuseSearch(text);
+        return false;
+    };
+    const std::u16string folder = TrimFieldText(params.Folder);
+    if (folder.empty() || !fnd::WideDirectoryExists(folder))
+        return refuse(folder + std::u16string(kGrepNotExistsText));
+    if (rewriting && params.Backup && MasksMatchBackups(params.Masks))
+        return refuse(std::u16string(kGrepLoopRiskText) + u"\r\n" +
+                      std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotRun]));
+    data.Params = params;
+    data.Mode = mode;
+    data.Root = platform::WideToNative(folder);
+    if (data.Root.back() != '/') data.Root += '/';
+    data.Date = platform::LocalDateTimeNow();
+    if (UsesPattern(mode)) {
+        if (fnd::HasUnmappableChars(params.FindText)) return refuse(kGrepFindTextNotSjisText);
+        data.FindText = fnd::WideToSJIS(params.FindText);
+        try {
+            // Compiled here once so that a refused pattern stops the run before any file is
+            // read; the worker compiles its own copy.
+            CreateGrepPattern(data.FindText, params.Options, regexFactory_);
+        } catch (const EGrepPatternRefused& e) {
+            return refuse(e.Text());
+        }
+    }
+    if (mode == gmReplace) {
+        if (fnd::HasUnmappableChars(params.ReplaceText)) return refuse(kGrepReplaceTextNotSjisText);
+        data.ReplaceText = fnd::WideToSJIS(params.ReplaceText);
+    }
+    return true;
+}
+
+void TGrepRunner::RefuseSearch(std::u16string_view status) {
+    running_ = false;
+    sink_.GrepStatus(status);
+    TGrepSummary summary;
+    summary.Mode = mode_;
+    summary.Refused = true;
+    sink_.GrepFinished(summary);
+}
+
+bool TGrepRunner::StartSearch(const TGrepParams& params) {
+    if (running_) return false;
+    mode_ = gmGrep;
+    cancelled_ = false;
+    running_ = true;
+    hitFiles_.clear();
+    sink_.GrepStarted(gmGrep);
+    TStartData data;
+    if (!Prepare(params, gmGrep, false, data)) return false;
+    Launch(std::move(data));
+    return true;
+}
+
+bool TGrepRunner::StartRewriteOperation(std::u16string_view operationName, TGrepMode mode,
+                                        const TGrepParams& params) {
+    if (running_ || mode == gmGrep) return false;
+    TStartData data;
+    if (!Prepare(params, mode, true, data)) return false;
+    if (!prompter_.GrepConfirm(std::u16string(operationName) + std::u16string(kGrepConfirmText)))
+        return false;
+    mode_ = mode;
+    cancelled_ = false;
+    running_ = true;
+    hitFiles_.clear();
+    sink_.GrepStarted(mode);
+    Launch(std::move(data));
+    return true;
+}
+
+void TGrepRunner::CancelGrep() {
+    cancelled_ = true;
+    worker_.Cancel();
+}
+
+void TGrepRunner::Launch(TStartData data) {
+    TRunReports reports;
+    reports.Status = [this](std::u16string status) {
+        worker_.Report([this, status = std::move(status)] { sink_.GrepStatus(status); });
+    };
+    reports.Rows = [this](std::u16string status, std::vector<TGrepRow> rows,
+                          std::u16string hitFile) {
+        worker_.Report([this, status = std::move(status), rows = std::move(rows),
+                        hitFile = std::move(hitFile)]() mutable {
+            if (!status.empty()) sink_.GrepStatus(status);
+            if (!hitFile.empty()) hitFiles_.push_back(std::move(hitFile));
+            if (!rows.empty()) sink_.GrepRows(std::move(rows));
+        });
+    };
+    reports.Finished = [this](TGrepSummary summary, std::u16string status) {
+        worker_.Report([this, summary, status = std::move(status)] {
+            running_ = false;
+            sink_.GrepStatus(status);
+            sink_.GrepFinished(summary);
+        });
+    };
+    worker_.Start([data = std::move(data), regex = regexFactory_,
+                   reports = std::move(reports)](std::stop_token stop) mutable {
+        std::unique_ptr<TGrepPattern> pattern;
+        try {
+            pattern = UsesPattern(data.Mode)
+                          ? CreateGrepPattern(data.FindText, data.Params.Options, regex)
+                          : CreateGrepPattern(std::string(), TGrepSearchOptions{});
+        } catch (const std::exception& e) {
+            TGrepSummary summary;
+            summary.Mode = data.Mode;
+            summary.Refused = true;
+            reports.Finished(summary, platform::NativeToWide(e.what()));
+            return;
+        }
+        TGrepRun run(data.Params, data.Mode, std::move(data.Root), std::move(data.ReplaceText),
+                     data.Date, std::move(pattern), std::move(reports), std::move(stop));
+        run.RunGrepSearch();
+    });
+}
+
+}  // namespace tev::grep

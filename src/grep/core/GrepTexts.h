@@ -1,0 +1,47 @@
+#pragma once
+// The grep tool's own status, report and error texts. The texts it shares with the editor
+// ("保存に失敗しました。" and the refusals of a pattern) come from the message table
+// (foundation/MessageTexts.h).
+
+#include <string_view>
+
+namespace tev::grep {
+
+// Status.
+inline constexpr std::u16string_view kGrepFinishedText = u"終了しました。";
+inline constexpr std::u16string_view kGrepCancelledText = u"キャンセルされました。";
+inline constexpr std::u16string_view kGrepNotExistsText = u" は存在しません。";
+inline constexpr std::u16string_view kGrepBadConditionText = u"検索条件が不正です。";
+inline constexpr std::u16string_view kGrepFindTextNotSjisText =
+    u"検索文字列にShift-JISで表せない文字が含まれています。";
+inline constexpr std::u16string_view kGrepReplaceTextNotSjisText =
+    u"置換文字列にShift-JISで表せない文字が含まれています。";
+
+// Questions before a rewriting run.
+// Followed by CR LF and the table's "処理を実行できません。".
+inline constexpr std::u16string_view kGrepLoopRiskText =
+    u"現在の設定では無限ループの可能性があります。";
+inline constexpr std::u16string_view kGrepConfirmText =
+    u"処理を実行します。\r\nこの処理はやり直しができません。実行しますか？\r\n";
+
+// Report rows: a count or an encoding name comes first. Deleted lines are reported with
+// the table's "行削除しました。" after the count and a blank.
+inline constexpr std::u16string_view kGrepReplacedText = u" 個置き換えました。";
+inline constexpr std::u16string_view kGrepConvertedText = u"変換に成功しました。";
+inline constexpr std::u16string_view kGrepIndentConvertedText = u"箇所インデント変換しました。";
+inline constexpr std::u16string_view kGrepLineEndsTrimmedText = u"行の行末を削除しました。";
+
+// Error rows.
+inline constexpr std::u16string_view kGrepDetectFailedText = u"文字コードの判別に失敗しました。";
+inline constexpr std::u16string_view kGrepReadOnlyText = u"書込禁止に設定されています。";
+inline constexpr std::u16string_view kGrepUncertainText =
+    u"文字コードを確実に判別できないため、書き換えませんでした。";
+inline constexpr std::u16string_view kGrepHoldsNulText = u"Nullを含むため、書き換えませんでした。";
+inline constexpr std::u16string_view kGrepNoRoundTripText =
+    u"読み込んだ文字コードでは元のとおりに保存できないため、書き換えませんでした。";
+inline constexpr std::u16string_view kGrepTargetCannotHoldText =
+    u"保存する文字コードで表せない文字を含むため、書き換えませんでした。";
+inline constexpr std::u16string_view kGrepBackupFailedText =
+    u"バックアップの作成に失敗したため、書き換えませんでした。";
+
+}  // namespace tev::grep

@@ -1,0 +1,79 @@
+#include "platform/core/FileLock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace tev::platform {
+
+std::optional<bool> LockedByOthers(int fd, bool forWriting) {
+    struct flock fl {};
+    fl.l_type = forWriting ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return std::nullopt;
+    return fl.l_type != F_UNLCK;
+}
+
+bool TryLockFile(int fd, bool forWriting) {
+    struct flock fl {};
+    fl.l_type = forWriting ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+std::string TFileLock::LockFileFor(const std::string& target) {
+    const auto slash = target.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, nameStart) + "." + target.substr(nameStart) + ".lock";
+}
+
+TFileResult TFileLock::Lock(const std::string& path, int timeoutMs) {
+    Unlock();
+    std::string target;
+    if (TFileResult r = ResolveWriteTarget(path, target); !r) return r;
+    // O_NOFOLLOW: a link planted under the lock file's name must not redirect the open.
+    const int fd = open(LockFileFor(target).c_str(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return TFileResult::Failure(errno, "Cannot create the lock file of", target);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return TFileResult::Failure(EINVAL, "Cannot use the lock file of", target);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fcntl(fd, F_OFD_SETLK, &fl) == 0) break;
+        const int e = errno;
+        if (e != EAGAIN && e != EACCES && e != EINTR) {
+            // The file system keeps no locks: the cycle runs unordered, as it would without.
+            close(fd);
+            return TFileResult::Success();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            close(fd);
+            return TFileResult::Failure(EBUSY, "Another process keeps writing", target);
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+    }
+    fd_ = fd;
+    return TFileResult::Success();
+}
+
+void TFileLock::Unlock() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+}  // namespace tev::platform

@@ -1,0 +1,250 @@
+#include "tools/diff/KestoDiff.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace tev::tools {
+
+// The search over the part of the texts that is left once the common head and tail are
+// gone and the lines that have no partner in the other text are set aside. It marks each
+// line that the shortest edit script deletes or inserts; the blocks are read off the marks.
+class TKestoDiff::TSearch {
+public:
+    TSearch(TKestoDiff& owner, std::vector<std::uint32_t> a, std::vector<std::uint32_t> b,
+            std::vector<int> whereA, std::vector<int> whereB, std::vector<std::uint8_t>& changedA,
+            std::vector<std::uint8_t>& changedB, int maxRounds)
+        : owner_(owner),
+          a_(std::move(a)),
+          b_(std::move(b)),
+          whereA_(std::move(whereA)),
+          whereB_(std::move(whereB)),
+          changedA_(changedA),
+          changedB_(changedB),
+          maxRounds_(maxRounds),
+          // Diagonals run from -M - 1 to N + 1 in the largest box; every entry is
+          // written before it is read.
+          vf_(std::make_unique_for_overwrite<int[]>(a_.size() + b_.size() + 3)),
+          vb_(std::make_unique_for_overwrite<int[]>(a_.size() + b_.size() + 3)) {}
+
+    bool Run() { return Compare(0, 0, static_cast<int>(a_.size()), static_cast<int>(b_.size())); }
+    TDiffFailure Failure() const { return failure_; }
+
+private:
+    bool Compare(int aLo, int bLo, int aHi, int bHi);
+    bool FindMiddleSnake(int aLo, int bLo, int aHi, int bHi, int& splitX, int& splitY);
+
+    TKestoDiff& owner_;
+    const std::vector<std::uint32_t> a_, b_;
+    const std::vector<int> whereA_, whereB_;  // index in the compared part of each kept line
+    std::vector<std::uint8_t>& changedA_;
+    std::vector<std::uint8_t>& changedB_;
+    const int maxRounds_;
+    std::unique_ptr<int[]> vf_, vb_;
+    TDiffFailure failure_ = TDiffFailure::None;
+};
+
+// Solves the box A[aLo, aHi) against B[bLo, bHi). Each half that the middle snake leaves
+// costs at most half of the box, so the recursion is only logarithmically deep.
+bool TKestoDiff::TSearch::Compare(int aLo, int bLo, int aHi, int bHi) {
+    while (aLo < aHi && bLo < bHi && a_[aLo] == b_[bLo]) ++aLo, ++bLo;
+    while (aLo < aHi && bLo < bHi && a_[aHi - 1] == b_[bHi - 1]) --aHi, --bHi;
+    if (aLo == aHi) {
+        for (int y = bLo; y < bHi; ++y) changedB_[whereB_[y]] = 1;
+        return true;
+    }
+    if (bLo == bHi) {
+        for (int x = aLo; x < aHi; ++x) changedA_[whereA_[x]] = 1;
+        return true;
+    }
+    int x = 0, y = 0;
+    if (!FindMiddleSnake(aLo, bLo, aHi, bHi, x, y)) return false;
+    return Compare(aLo, bLo, x, y) && Compare(x, y, aHi, bHi);
+}
+
+// Searches forwards from the box's start and backwards from its end, one edit more each
+// round, until the two searches meet on a diagonal; the meeting point lies on a shortest
+// edit script. Diagonal k holds the points with (x - aLo) - (y - bLo) = k; vf keeps the
+// furthest x reached on it from the start, vb the least x reached from the end. Only the
+// diagonals of the box are searched, and every entry read was written earlier in this box.
+// The box arrives trimmed, so neither end starts with equal lines.
+bool TKestoDiff::TSearch::FindMiddleSnake(int aLo, int bLo, int aHi, int bHi, int& splitX,
+                                          int& splitY) {
+    const int n = aHi - aLo, m = bHi - bLo, delta = n - m;
+    const bool odd = (delta & 1) != 0;
+    int* const vf = vf_.get() + m + 1;
+    int* const vb = vb_.get() + m + 1;
+    vf[0] = aLo;
+    vb[delta] = aHi;
+    int fLo = 0, fHi = 0;            // forward diagonals of the last round
+    int bkLo = delta, bkHi = delta;  // backward diagonals of the last round
+    const auto yOf = [&](int x, int k) { return bLo + (x - aLo) - k; };
+
+    for (int d = 1; d <= maxRounds_; ++d) {
+        if (owner_.OnRound) owner_.OnRound();
+        if (owner_.CancelRequested()) {
+            failure_ = TDiffFailure::Cancelled;
+            return false;
+        }
+
+        // Forward: diagonals -d..d of d's parity, inside -m..n.
+        int lo = -d < -m ? -m + ((d - m) & 1) : -d;
+        int hi = d > n ? n - ((d - n) & 1) : d;
+        for (int k = lo; k <= hi; k += 2) {
+            const bool fromAbove = k + 1 >= fLo && k + 1 <= fHi;
+            const bool fromLeft = k - 1 >= fLo && k - 1 <= fHi;
+            int x = fromAbove && (!fromLeft || vf[k - 1] < vf[k + 1]) ? vf[k + 1] : vf[k - 1] + 1;
+            int y = yOf(x, k);
+            while (x < aHi && y < bHi && a_[x] == b_[y]) ++x, ++y;
+            vf[k] = x;
+            if (odd && k >= bkLo && k <= bkHi && x >= vb[k] && x <= aHi && y <= bHi) {
+                splitX = x;
+                splitY = y;
+                return true;
+            }
+        }
+        fLo = lo;
+        fHi = hi;
+
+        // Backward: diagonals delta-d..delta+d of their parity, inside -m..n.
+        lo = delta - d < -m ? -m + ((delta - d + m) & 1) : delta - d;
+        hi = delta + d > n ? n - ((delta + d - n) & 1) : delta + d;
+        for (int k = lo; k <= hi; k += 2) {
+            const bool fromBelow = k - 1 >= bkLo && k - 1 <= bkHi;
+            const bool fromRight = k + 1 >= bkLo && k + 1 <= bkHi;
+            int x = fromBelow && (!fromRight || vb[k - 1] < vb[k + 1]) ? vb[k - 1] : vb[k + 1] - 1;
+            int y = yOf(x, k);
+            while (x > aLo && y > bLo && a_[x - 1] == b_[y - 1]) --x, --y;
+            vb[k] = x;
+            if (!odd && k >= fLo && k <= fHi && x <= vf[k] && x >= aLo && y >= bLo) {
+                splitX = x;
+                splitY = y;
+                return true;
+            }
+        }
+        bkLo = lo;
+        bkHi = hi;
+    }
+    failure_ = TDiffFailure::TooManyRounds;
+    return false;
+}
+
+namespace {
+
+// Lists the changes in text order: each stretch of changed lines between two equal ones
+// is one gap; its first min(deleted, inserted) lines pair up as changed rows, and the rest
+// follows as an add or a delete block.
+std::vector<TDiffBlock> BlocksOf(const std::vector<std::uint8_t>& changedA,
+                                 const std::vector<std::uint8_t>& changedB, int offset) {
+    std::vector<TDiffBlock> blocks;
+    const std::size_t n = changedA.size(), m = changedB.size();
+    std::size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && !changedA[i] && !changedB[j]) {
+            ++i, ++j;
+            continue;
+        }
+        const std::size_t i0 = i, j0 = j;
+        while (i < n && changedA[i]) ++i;
+        while (j < m && changedB[j]) ++j;
+        if (i == i0 && j == j0) throw std::logic_error("edit script out of step");
+        const auto del = static_cast<std::int32_t>(i - i0), add = static_cast<std::int32_t>(j - j0);
+        const std::int32_t pos1 = offset + static_cast<std::int32_t>(i0);
+        const std::int32_t pos2 = offset + static_cast<std::int32_t>(j0);
+        const std::int32_t rows = std::min(del, add);
+        if (rows > 0) blocks.push_back({dbModify, pos1, pos2, rows});
+        if (add > rows) blocks.push_back({dbAdd, pos1 + rows, pos2 + rows, add - rows});
+        if (del > rows) blocks.push_back({dbDelete, pos1 + rows, 0, del - rows});
+    }
+    return blocks;
+}
+
+}  // namespace
+
+bool TKestoDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
+    Clear();
+    cancel_.store(false, std::memory_order_relaxed);
+    failure_ = TDiffFailure::None;
+    if (a.empty() || b.empty()) {
+        failure_ = TDiffFailure::EmptyText;
+        return false;
+    }
+    if (a.size() > kMaxDiffLines || b.size() > kMaxDiffLines) {
+        failure_ = TDiffFailure::TooManyLines;
+        return false;
+    }
+
+    std::size_t head = 0, endA = a.size(), endB = b.size();
+    while (head < endA && head < endB && a[head] == b[head]) ++head;
+    while (endA > head && endB > head && a[endA - 1] == b[endB - 1]) --endA, --endB;
+    if (head == endA && head == endB) return true;
+    const std::span<const std::uint32_t> midA = a.subspan(head, endA - head);
+    const std::span<const std::uint32_t> midB = b.subspan(head, endB - head);
+
+    // A line whose number the other text lacks is changed in every edit script. Leaving
+    // such lines out keeps the shortest script's length and spares the search the edits
+    // it would spend on them; a text rewritten wholesale then costs almost nothing.
+    // Numbers from TLineTable are dense enough for a flag table; any others are searched
+    // as they are.
+    std::vector<std::uint8_t> changedA(midA.size()), changedB(midB.size());
+    std::uint32_t largest = 0;
+    for (const std::uint32_t v : midA) largest = std::max(largest, v);
+    for (const std::uint32_t v : midB) largest = std::max(largest, v);
+    const bool dense = largest <= 4 * (a.size() + b.size()) + 1024;
+    std::vector<std::uint8_t> seen(dense ? std::size_t{largest} + 1 : 0);
+    if (dense) {
+        for (const std::uint32_t v : midA) seen[v] |= 1;
+        for (const std::uint32_t v : midB) seen[v] |= 2;
+    }
+    const auto keep = [&](std::span<const std::uint32_t> mid, std::vector<std::uint8_t>& changed,
+                          std::vector<std::uint32_t>& kept, std::vector<int>& where) {
+        kept.reserve(mid.size());
+        where.reserve(mid.size());
+        for (std::size_t i = 0; i < mid.size(); ++i) {
+            if (dense && seen[mid[i]] != 3) {
+                changed[i] = 1;
+            } else {
+                kept.push_back(mid[i]);
+                where.push_back(static_cast<int>(i));
+            }
+        }
+    };
+    std::vector<std::uint32_t> keptA, keptB;
+    std::vector<int> whereA, whereB;
+    keep(midA, changedA, keptA, whereA);
+    keep(midB, changedB, keptB, whereB);
+    std::vector<std::uint8_t>().swap(seen);
+
+    const int maxRounds = static_cast<int>(std::max(a.size(), b.size()));
+    TSearch search(*this, std::move(keptA), std::move(keptB), std::move(whereA), std::move(whereB),
+                   changedA, changedB, maxRounds);
+    if (!search.Run()) {
+        failure_ = search.Failure();
+        return false;
+    }
+    blocks_ = BlocksOf(changedA, changedB, static_cast<int>(head));
+    return true;
+}
+
+bool TKestoDiff::GetBlock(int index, TDiffBlock& block) const {
+    if (index < 0 || index >= GetCount()) return false;
+    block = blocks_[static_cast<std::size_t>(index)];
+    return true;
+}
+
+std::u16string TKestoDiff::FailureText() const {
+    switch (failure_) {
+        case TDiffFailure::EmptyText:
+            return u"比較するテキストに行がありません。";
+        case TDiffFailure::TooManyLines:
+            return u"行数が多すぎるため比較できません。比較できるのは 16,777,215 行までです。";
+        case TDiffFailure::TooManyRounds:
+            return u"相違点が多すぎるため比較できませんでした。";
+        case TDiffFailure::None:
+        case TDiffFailure::Cancelled:
+            break;
+    }
+    return {};
+}
+
+}  // namespace tev::tools

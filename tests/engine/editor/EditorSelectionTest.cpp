@@ -1,0 +1,234 @@
+// The selection: its extent in columns and bytes, its text and length, boxes, rows, and
+// repainting only what changed.
+
+#include <algorithm>
+
+#include "EditorFixture.h"
+
+namespace tev::engine::testing {
+namespace {
+
+// "abc", "あい", "xyz" (the last row without a line break).
+class EditorSelectionTest : public EditorTest {
+protected:
+    void SetUp() override { SetText("abc\r\n" + Sjis(u"あい") + "\r\nxyz"); }
+};
+
+struct TStreamCase {
+    const char* name;
+    int anchorRow, anchorCol, caretRow, caretCol;
+    int startRow, endRow, startCol, endCol, startIndex, endIndex;
+    std::u16string text;
+    int selStart;
+};
+
+TEST_F(EditorSelectionTest, AStreamSelectionHoldsItsExtentInColumnsAndBytes) {
+    const TStreamCase cases[] = {
+        {"within a row", 0, 1, 0, 3, 0, 0, 1, 3, 1, 2, u"bc", 1},
+        {"into the double-byte row", 0, 1, 1, 2, 0, 1, 1, 2, 1, 1, u"bc\r\nあ", 1},
+        {"upward", 2, 1, 0, 2, 0, 2, 2, 1, 2, 0, u"c\r\nあい\r\nx", 2},
+        {"ending at column 0", 0, 0, 1, 0, 0, 1, 0, 0, 0, -1, u"abc\r\n", 0},
+        {"upward to column 0", 2, 0, 1, 0, 1, 2, 0, 0, 0, -1, u"あい\r\n", 5},
+        {"the whole text", 0, 0, 2, 3, 0, 2, 0, 3, 0, 2, u"abc\r\nあい\r\nxyz", 0},
+        {"backward over a double-byte character", 1, 4, 1, 2, 1, 1, 2, 4, 2, 3, u"い", 7},
+    };
+    for (const TStreamCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.anchorRow, c.anchorCol, c.caretRow, c.caretCol);
+        ASSERT_TRUE(editor->GetSelected());
+        EXPECT_EQ(editor->SelStartRow(), c.startRow);
+        EXPECT_EQ(editor->SelEndRow(), c.endRow);
+        EXPECT_EQ(editor->SelStartCol(), c.startCol);
+        EXPECT_EQ(editor->SelEndCol(), c.endCol);
+        EXPECT_EQ(editor->SelStartIndex(), c.startIndex);
+        EXPECT_EQ(editor->SelEndIndex(), c.endIndex);
+        const std::string text = Sjis(c.text);
+        EXPECT_EQ(editor->GetSelText(), text);
+        EXPECT_EQ(editor->GetSelLength(), static_cast<int>(text.size()));
+        EXPECT_EQ(editor->GetSelStart(), c.selStart);
+        EXPECT_EQ(editor->AnchorRow(), c.anchorRow) << "the anchor stays where it started";
+        editor->CleanSelection();
+    }
+}
+
+TEST_F(EditorSelectionTest, WithoutASelectionItsTextIsEmptyAndItsStartIsTheCaret) {
+    editor->SetRowCol(1, 2);
+    EXPECT_FALSE(editor->GetSelected());
+    EXPECT_EQ(editor->GetSelText(), "");
+    EXPECT_EQ(editor->GetSelLength(), 0);
+    EXPECT_EQ(editor->GetSelStart(), 7);
+    editor->StartSelection();
+    EXPECT_TRUE(editor->IsSelectionEmpty()) << "started, nothing covered yet";
+}
+
+TEST_F(EditorSelectionTest, StringsOfAStreamAreItsLogicalLines) {
+    WrapAt(20);
+    SetText(std::string(30, 'a') + "\r\nbc\r\nd");
+    ASSERT_EQ(editor->RowCount(), 4);
+    Select(0, 5, 3, 1);
+    platform::TStringList strings;
+    strings.Add("left over");
+    editor->GetSelStrings(strings);
+    ASSERT_EQ(strings.Count(), 3);
+    EXPECT_EQ(strings[0], std::string(25, 'a')) << "the two rows of the wrapped line as one";
+    EXPECT_EQ(strings[1], "bc");
+    EXPECT_EQ(strings[2], "d");
+    EXPECT_EQ(editor->GetSelText(), std::string(25, 'a') + "\r\nbc\r\nd");
+}
+
+// Box columns 1..4 with tabs four columns wide: "a\tb" gives its tab (columns 1-3), "あいう"
+// gives い (あ and う stand half outside), "abcdef" gives "bcd".
+TEST_F(EditorSelectionTest, ABoxTakesTheCharactersWhollyInsideItsColumns) {
+    editor->Caret().SetTabSpaceCount(4);
+    SetText("a\tb\r\n" + Sjis(u"あいう") + "\r\nabcdef");
+    editor->SetSelectionMode(true);
+    Select(0, 1, 2, 4);
+    ASSERT_TRUE(editor->GetSelected());
+    EXPECT_EQ(editor->SelStartCol(), 1);
+    EXPECT_EQ(editor->SelEndCol(), 4);
+    EXPECT_EQ(editor->GetSelText(), "\t\r\n" + Sjis(u"い") + "\r\nbcd\r\n");
+    EXPECT_EQ(editor->GetSelLength(), 12);
+
+    platform::TStringList strings;
+    editor->GetSelStrings(strings);
+    ASSERT_EQ(strings.Count(), 3);
+    EXPECT_EQ(strings[1], Sjis(u"い"));
+
+    TEditorStringList rows;
+    editor->RowsWithoutSelection(rows);
+    ASSERT_EQ(rows.Count(), 3);
+    EXPECT_EQ(rows.Get(0), "ab");
+    EXPECT_EQ(rows.GetData(0), 2);
+    EXPECT_EQ(rows.Get(1), Sjis(u"あう"));
+    EXPECT_EQ(rows.GetData(1), 3);
+    EXPECT_EQ(rows.Get(2), "aef");
+    EXPECT_EQ(rows.GetRowAttribute(2), raEof);
+
+    // Columns against columns: the edges moved onto each row's characters.
+    struct THit {
+        int row, col;
+        bool in;
+    };
+    for (const THit h : {THit{0, 0, false},
+                         {0, 1, true},
+                         {0, 3, true},
+                         {0, 4, false},
+                         {1, 1, false},
+                         {1, 2, true},
+                         {1, 3, true},
+                         {1, 4, false},
+                         {2, 1, true},
+                         {2, 3, true},
+                         {2, 4, false}})
+        EXPECT_EQ(editor->IsInSelection(h.row, h.col), h.in) << h.row << "," << h.col;
+}
+
+TEST_F(EditorSelectionTest, AStreamIsInSelectionFromItsStartColumnToItsEndColumn) {
+    Select(0, 1, 2, 2);
+    EXPECT_FALSE(editor->IsInSelection(0, 0));
+    EXPECT_TRUE(editor->IsInSelection(0, 1));
+    EXPECT_TRUE(editor->IsInSelection(1, 0));
+    EXPECT_TRUE(editor->IsInSelection(2, 1));
+    EXPECT_FALSE(editor->IsInSelection(2, 2));
+}
+
+TEST_F(EditorSelectionTest, WholeRowsTakeTheirLineBreakExceptTheLastWithoutOne) {
+    editor->SelectRows(0);
+    EXPECT_EQ(editor->GetSelText(), "abc\r\n");
+    EXPECT_EQ(editor->Row(), 0);
+    editor->SelectRowsTo(1);
+    EXPECT_EQ(editor->GetSelText(), "abc\r\n" + Sjis(u"あい") + "\r\n");
+    editor->SelectRows(2);
+    EXPECT_EQ(editor->GetSelText(), "xyz");
+    editor->SelectRowsTo(0);
+    EXPECT_EQ(editor->GetSelText(), "abc\r\n" + Sjis(u"あい") + "\r\nxyz");
+}
+
+TEST_F(EditorSelectionTest, SelectingByOffsetsStopsAtTheEndOfTheText) {
+    editor->SetSelStart(2);
+    EXPECT_EQ(editor->Row(), 0);
+    EXPECT_EQ(editor->Col(), 2);
+    editor->SetSelLength(5);
+    EXPECT_EQ(editor->GetSelText(), Sjis(u"c\r\nあ"));
+    editor->SetSelLength(1000);
+    EXPECT_EQ(editor->GetSelText(), "c\r\n" + Sjis(u"あい") + "\r\nxyz");
+    EXPECT_EQ(editor->Row(), 2);
+    EXPECT_EQ(editor->Col(), 3);
+    editor->SelectAll();
+    EXPECT_EQ(editor->GetSelText(), Text());
+    editor->SetSelLength(0);
+    EXPECT_FALSE(editor->GetSelected());
+    EXPECT_EQ(editor->Row(), 0) << "the caret goes to where the selection started";
+    EXPECT_EQ(editor->Col(), 0);
+}
+
+TEST_F(EditorSelectionTest, SelectAllOfATextEndingWithALineBreakReachesThePlaceAfterIt) {
+    SetText("ab\r\ncd\r\n");
+    editor->SelectAll();
+    EXPECT_EQ(editor->GetSelText(), "ab\r\ncd\r\n");
+    EXPECT_EQ(editor->Row(), 2);
+}
+
+TEST_F(EditorSelectionTest, ShiftMovesUpPastTheAnchorAndBackKeepTheAnchor) {
+    editor->SetRowCol(1, 2);
+    Press(platform::VK_UP, platform::ssShift);
+    EXPECT_EQ(editor->GetSelText(), Sjis(u"c\r\nあ"));
+    Press(platform::VK_DOWN, platform::ssShift);
+    Press(platform::VK_DOWN, platform::ssShift);
+    EXPECT_EQ(editor->GetSelText(), Sjis(u"い") + "\r\nxy");
+    EXPECT_EQ(editor->AnchorRow(), 1);
+    EXPECT_EQ(editor->AnchorCol(), 2);
+}
+
+TEST_F(EditorSelectionTest, ExtendingRepaintsOnlyTheColumnsThatChanged) {
+    surface.SetSize(400, 100);
+    Attach();
+    surface.Update();
+    editor->SetRowCol(0, 1);
+    editor->StartSelection();
+    editor->SetRowCol(0, 2);
+    surface.Painted.clear();
+    editor->ExtendSelection();
+    const int left = editor->GetTextLeft(), cw = editor->ColWidth();
+    ASSERT_EQ(surface.Painted.size(), 1u);
+    EXPECT_EQ(surface.Painted[0].Left, left + cw);
+    EXPECT_EQ(surface.Painted[0].Right, left + 2 * cw) << "the one newly selected cell";
+
+    editor->SetRowCol(0, 3);
+    surface.Painted.clear();
+    editor->ExtendSelection();
+    ASSERT_EQ(surface.Painted.size(), 1u);
+    EXPECT_EQ(surface.Painted[0].Left, left + 2 * cw);
+    EXPECT_EQ(surface.Painted[0].Right, left + 3 * cw);
+
+    surface.Painted.clear();
+    editor->CleanSelection();
+    ASSERT_FALSE(surface.Painted.empty());
+    EXPECT_EQ(surface.Painted[0].Left, left) << "cleaning repaints the selected rows";
+}
+
+TEST_F(EditorSelectionTest, AnEditThroughAnotherViewRemovesThisViewsSelection) {
+    auto other = TEditor::Create();
+    other->ShareRowList(editor.get());
+    Select(0, 0, 0, 2);
+    ASSERT_TRUE(editor->GetSelected());
+    other->SetRowCol(2, 0);
+    other->InsertTypedText("new ");
+    EXPECT_FALSE(editor->GetSelected());
+    other.reset();
+}
+
+TEST_F(EditorSelectionTest, BoxModeIsSwitchedOffBySelectingByLengthAndRefusedWhileDragging) {
+    int modeChanges = 0;
+    editor->OnSelectionModeChange = [&](platform::TPersistent*) { ++modeChanges; };
+    editor->SetSelectionMode(true);
+    editor->SetSelectionMode(true);
+    EXPECT_EQ(modeChanges, 1);
+    editor->SetSelStart(0);
+    editor->SetSelLength(2);
+    EXPECT_FALSE(editor->SelectionMode());
+    EXPECT_EQ(modeChanges, 2);
+}
+
+}  // namespace
+}  // namespace tev::engine::testing

@@ -1,0 +1,72 @@
+#include "grep/core/GrepPattern.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/MessageTexts.h"
+
+namespace tev::grep {
+namespace {
+
+const TGrepSearchOptions kRegex{false, false, true};
+
+std::vector<std::size_t> Starts(const TGrepPattern& p, std::string_view text) {
+    std::vector<std::size_t> starts;
+    TGrepHit hit;
+    std::size_t from = 0, base = 0;
+    while (p.Next(text, from, base, hit)) {
+        starts.push_back(hit.Start);
+        base = hit.Start;
+        from = hit.Start + hit.Length;
+    }
+    return starts;
+}
+
+TEST(GrepPattern, RefusesWhatTheEditorRefusesBeforeAnySearch) {
+    struct Case {
+        std::string text;
+        TGrepSearchOptions options;
+        int message;  // in the message table
+    } cases[] = {
+        {"^", kRegex, foundation::kMsgEmptyMatchUnsupported},  // every match would be empty
+        {"$", kRegex, foundation::kMsgEmptyMatchUnsupported},
+        {"a(", kRegex, foundation::kMsgBadRegexCombination},      // the engine rejects it
+        {"a\\\\n", kRegex, foundation::kMsgBadRegexCombination},  // an escaped backslash before n
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        try {
+            CreateGrepPattern(cases[i].text, cases[i].options);
+            ADD_FAILURE() << "not refused";
+        } catch (const EGrepPatternRefused& e) {
+            const std::u16string_view head =
+                foundation::AppMessageTexts[static_cast<std::size_t>(cases[i].message)];
+            EXPECT_EQ(e.Text().substr(0, head.size()), head);
+        }
+    }
+    // As literals they are ordinary text.
+    EXPECT_NO_THROW(CreateGrepPattern("^", {}));
+    EXPECT_TRUE(IsValidFindPattern("^a", kRegex));
+}
+
+TEST(GrepPattern, TheBuiltInEngineIgnoresCaseAndWordOptionsAsTheEditorDoes) {
+    const auto p = CreateGrepPattern("abc", {false, true, true});
+    EXPECT_EQ(Starts(*p, "ABC xabcx"), (std::vector<std::size_t>{5}));
+}
+
+TEST(GrepPattern, ALiteralHoldingALineBreakNeverMatches) {
+    const auto p = CreateGrepPattern("a\r\nb", {});
+    EXPECT_TRUE(Starts(*p, "a\r\nb").empty());
+}
+
+TEST(GrepPattern, AnchorsHoldAtLineStartsOnly) {
+    const auto p = CreateGrepPattern("^a", kRegex);
+    EXPECT_EQ(Starts(*p, "aa\r\na\r\n"), (std::vector<std::size_t>{0, 4}));
+}
+
+TEST(GrepPattern, ReplacementsExpandEscapesOnlyForRegularExpressions) {
+    EXPECT_EQ(CreateGrepPattern("x", kRegex)->ReplacementText("a\\tb"), "a\tb");
+    EXPECT_EQ(CreateGrepPattern("x", {})->ReplacementText("a\\tb"), "a\\tb");
+}
+
+}  // namespace
+}  // namespace tev::grep

@@ -1,0 +1,422 @@
+#include "grep/core/GrepRun.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "common/FileSizeLimit.h"
+#include "common/TempFolder.h"
+#include "foundation/MessageTexts.h"
+#include "grep/core/GrepTestSupport.h"
+#include "grep/core/GrepTexts.h"
+#include "platform/core/NativeText.h"
+
+namespace tev::grep {
+namespace {
+
+namespace fnd = foundation;
+using test::Encoded;
+using test::RunToEnd;
+using test::Sjis;
+using tev::test::FileSizeLimit;
+using tev::test::TempFolder;
+
+// A row as the tests compare it: file below the root, line, column, error flag, text.
+struct TRowView {
+    std::string file;
+    std::int64_t line;
+    std::int64_t column;
+    bool error;
+    std::u16string text;
+    bool operator==(const TRowView&) const = default;
+};
+
+void PrintTo(const TRowView& r, std::ostream* os) {
+    *os << r.file << ":" << r.line << ":" << r.column << (r.error ? " error " : " ")
+        << platform::WideToNative(r.text);
+}
+
+class GrepRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetMainThread();
+        while (platform::ProcessPendingCalls() > 0) {
+        }
+        root = dir / "tree";
+        std::filesystem::create_directory(root);
+    }
+
+    void Write(const std::string& name, const std::string& bytes) {
+        const std::string path = root + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        TempFolder::Write(path, bytes);
+    }
+    std::string Read(const std::string& name) { return TempFolder::Read(root + "/" + name); }
+
+    TGrepParams Params(std::u16string find) const {
+        TGrepParams p;
+        p.Folder = platform::NativeToWide(root);
+        p.Masks = {u"*.txt"};
+        p.FindText = std::move(find);
+        p.ReadCode = fnd::ccAuto;
+        return p;
+    }
+
+    std::vector<TRowView> Rows() const {
+        std::vector<TRowView> out;
+        for (const TGrepRow& r : sink.rows) {
+            std::string rel = platform::WideToNative(r.RelativeFolder);
+            if (!rel.empty()) rel += "/";
+            out.push_back(
+                {rel + platform::WideToNative(r.FileName), r.Line, r.Column, r.Error, r.Text});
+        }
+        return out;
+    }
+
+    bool Search(const TGrepParams& p) {
+        const bool started = runner.StartSearch(p);
+        if (started) RunToEnd(runner);
+        return started;
+    }
+    bool Rewrite(TGrepMode mode, const TGrepParams& p) {
+        const bool started = runner.StartRewriteOperation(u"置換", mode, p);
+        if (started) RunToEnd(runner);
+        return started;
+    }
+
+    TempFolder dir;
+    std::string root;
+    test::TRecordingSink sink;
+    test::TFakePrompter prompter;
+    TGrepRunner runner{sink, prompter};
+};
+
+const std::u16string kText = u"これは事務所です。\r\n\t事件と記事\r\nおわり\r\n";
+
+TEST_F(GrepRun, SearchesFilesOfEveryEncodingInWalkOrder) {
+    Write("a_sjis.txt", Encoded(kText, fnd::ccSJIS));
+    Write("b_euc.txt", Encoded(kText, fnd::ccEUC));
+    Write("c_jis.txt", Encoded(kText, fnd::ccJISAscii));
+    Write("d_utf8.txt", Encoded(kText, fnd::ccUTF8N));
+    Write("e_utf16.txt", Encoded(kText, fnd::ccUnicode));
+    Write(".hidden/f.txt", Encoded(u"事\r\n", fnd::ccSJIS));
+    Write("skip.sql", Encoded(kText, fnd::ccSJIS));
+    ASSERT_EQ(mkfifo((root + "/pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(root.c_str(), (root + "/loop").c_str()), 0);
+
+    ASSERT_TRUE(Search(Params(u"事")));
+    std::vector<TRowView> want = {{".hidden/f.txt", 1, 1, false, u"事"}};
+    for (const char* file : {"a_sjis.txt", "b_euc.txt", "c_jis.txt", "d_utf8.txt", "e_utf16.txt"}) {
+        // A tab shows as four blanks; the column counts bytes of the Shift-JIS line.
+        want.push_back({file, 1, 7, false, u"これは事務所です。"});
+        want.push_back({file, 2, 2, false, u"    事件と記事"});
+        want.push_back({file, 2, 10, false, u"    事件と記事"});
+    }
+    EXPECT_EQ(Rows(), want);
+    EXPECT_EQ(runner.HitFiles().size(), 6u);
+    EXPECT_EQ(runner.HitFiles()[1], platform::NativeToWide(root + "/a_sjis.txt"));
+    EXPECT_EQ(sink.statuses.back(), kGrepFinishedText);
+    EXPECT_EQ(sink.summary.Files, 6);
+    EXPECT_FALSE(sink.summary.Cancelled);
+    EXPECT_EQ(sink.started, 1);
+    EXPECT_EQ(sink.finished, 1);
+}
+
+TEST_F(GrepRun, SearchOptionsSelectTheHits) {
+    Write("a.txt", "Word word\r\nwords\r\n" + Sjis(u"ヂア事\r\n"));
+    Write("sub/b.txt", "word\r\n");
+    struct Case {
+        std::u16string find;
+        TGrepSearchOptions options;
+        bool sub;
+        std::vector<std::pair<std::int64_t, std::int64_t>> hits;  // line, column
+    } cases[] = {
+        {u"word", {false, false, false}, false, {{1, 1}, {1, 6}, {2, 1}}},
+        {u"word", {true, false, false}, false, {{1, 6}, {2, 1}}},
+        {u"word", {false, true, false}, false, {{1, 1}, {1, 6}}},
+        {u"ヂ", {false, false, false}, false, {{3, 1}}},  // not ア
+        {u"w.rds?$", {false, false, true}, false, {{1, 6}, {2, 1}}},
+        {u"word", {true, false, false}, true, {{1, 6}, {2, 1}, {1, 1}}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        sink.rows.clear();
+        TGrepParams p = Params(cases[i].find);
+        p.Options = cases[i].options;
+        p.IncludeSubFolders = cases[i].sub;
+        ASSERT_TRUE(Search(p));
+        std::vector<std::pair<std::int64_t, std::int64_t>> got;
+        for (const TGrepRow& r : sink.rows) got.push_back({r.Line, r.Column});
+        EXPECT_EQ(got, cases[i].hits);
+    }
+}
+
+TEST_F(GrepRun, ARefusedSearchReadsNoFile) {
+    Write("a.txt", "^$\r\n");
+    struct Case {
+        std::u16string find;
+        bool regex;
+        std::u16string folder;
+        std::u16string status;
+    } cases[] = {
+        {u"^", true, {}, std::u16string(fnd::AppMessageTexts[fnd::kMsgEmptyMatchUnsupported])},
+        {u"$", true, {}, std::u16string(fnd::AppMessageTexts[fnd::kMsgEmptyMatchUnsupported])},
+        {u"(", true, {}, {}},  // the engine's own words follow the table's
+        {u"😀", false, {}, std::u16string(kGrepFindTextNotSjisText)},
+        {u"x", false, u"/no/such/folder", u"/no/such/folder" + std::u16string(kGrepNotExistsText)},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        sink = {};
+        TGrepParams p = Params(cases[i].find);
+        p.Options.Regexp = cases[i].regex;
+        if (!cases[i].folder.empty()) p.Folder = cases[i].folder;
+        EXPECT_FALSE(runner.StartSearch(p));
+        EXPECT_FALSE(runner.Running());
+        EXPECT_TRUE(sink.rows.empty());
+        ASSERT_EQ(sink.statuses.size(), 1u);  // no folder or file was ever shown
+        if (!cases[i].status.empty()) {
+            EXPECT_EQ(sink.statuses[0], cases[i].status);
+        }
+        EXPECT_TRUE(sink.summary.Refused);
+        EXPECT_EQ(platform::ProcessPendingCalls(), 0);
+    }
+}
+
+TEST_F(GrepRun, ReplacingRewritesOnlyWhatSavesBackSafely) {
+    const std::string plain = Sjis(u"古い文字列\r\n古い\r\n");
+    Write("a.txt", plain);
+    chmod((root + "/a.txt").c_str(), 0640);
+    Write("target/real.txt", plain);
+    ASSERT_EQ(symlink("target/real.txt", (root + "/link.txt").c_str()), 0);
+    Write("ro.txt", plain);
+    chmod((root + "/ro.txt").c_str(), 0444);
+    // 😀 has no Shift-JIS form, and mixed line ends would all become one kind.
+    const std::string emoji = test::Utf8(u"古い") + "\xF0\x9F\x98\x80\r\n";
+    Write("emoji.txt", emoji);
+    const std::string mixed = Sjis(u"古い\r\n古い\n");
+    Write("mixed.txt", mixed);
+    Write("none.txt", "nothing here\r\n");
+
+    TGrepParams p = Params(u"古い");
+    p.ReplaceText = u"新しい";
+    ASSERT_TRUE(Rewrite(gmReplace, p));
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], u"置換" + std::u16string(kGrepConfirmText));
+
+    const std::string replaced = Sjis(u"新しい文字列\r\n新しい\r\n");
+    EXPECT_EQ(Read("a.txt"), replaced);
+    struct stat st;
+    ASSERT_EQ(stat((root + "/a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Read("target/real.txt"), replaced);  // through the link, once
+    ASSERT_EQ(lstat((root + "/link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read("ro.txt"), plain);
+    EXPECT_EQ(Read("emoji.txt"), emoji);
+    EXPECT_EQ(Read("mixed.txt"), mixed);
+    EXPECT_EQ(Read("none.txt"), "nothing here\r\n");
+
+    const std::u16string two = u"2" + std::u16string(kGrepReplacedText);
+    EXPECT_EQ(Rows(), (std::vector<TRowView>{
+                          {"a.txt", -1, 0, false, two},
+                          {"emoji.txt", -1, 0, true, std::u16string(kGrepNoRoundTripText)},
+                          {"link.txt", -1, 0, false, two},
+                          {"mixed.txt", -1, 0, true, std::u16string(kGrepNoRoundTripText)},
+                          {"ro.txt", -1, 0, true, std::u16string(kGrepReadOnlyText)},
+                      }));
+    EXPECT_TRUE(runner.HitFiles().empty());
+}
+
+TEST_F(GrepRun, BackupsAreCopiesThatTheRunNeverTakesUpAgain) {
+    Write("a.txt", "old\r\n");
+    TGrepParams p = Params(u"old");
+    p.ReplaceText = u"new";
+    p.Backup = true;
+    p.Masks = {u"*.txt", u"*.bak"};
+    ASSERT_TRUE(Rewrite(gmReplace, p));
+    EXPECT_EQ(Read("a.txt"), "new\r\n");
+    std::vector<std::string> backups;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        if (e.path().extension() == ".bak") backups.push_back(e.path().filename());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(Read(backups[0]), "old\r\n");
+    EXPECT_EQ(sink.rows.size(), 1u);  // the new backup matches "*.bak" but was not there before
+}
+
+TEST_F(GrepRun, RewritingAsksFirstAndRefusesRiskyMasks) {
+    Write("a.txt", "old\r\n");
+    TGrepParams p = Params(u"old");
+    p.ReplaceText = u"new";
+    p.Backup = true;
+    p.Masks = {u"*.*"};
+    EXPECT_FALSE(runner.StartRewriteOperation(u"置換", gmReplace, p));
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(prompter.errors[0],
+              u"現在の設定では無限ループの可能性があります。\r\n処理を実行できません。");
+    EXPECT_TRUE(prompter.questions.empty());
+
+    p.Masks = {u"*.txt"};
+    prompter.answer = false;
+    EXPECT_FALSE(runner.StartRewriteOperation(u"置換", gmReplace, p));
+    EXPECT_EQ(prompter.questions.size(), 1u);
+
+    p.Options.Regexp = true;
+    p.FindText = u"^";
+    EXPECT_FALSE(runner.StartRewriteOperation(u"置換", gmReplace, p));
+    EXPECT_EQ(prompter.errors.back(), fnd::AppMessageTexts[fnd::kMsgEmptyMatchUnsupported]);
+    EXPECT_EQ(prompter.questions.size(), 1u);
+
+    EXPECT_EQ(Read("a.txt"), "old\r\n");
+    EXPECT_EQ(sink.started, 0);
+}
+
+TEST_F(GrepRun, AFailedWriteKeepsTheOriginal) {
+    Write("a.txt", "x\r\n");
+    TGrepParams p = Params(u"x");
+    p.ReplaceText = std::u16string(8000, u'y');
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(Rewrite(gmReplace, p));
+    }
+    EXPECT_EQ(Read("a.txt"), "x\r\n");
+    EXPECT_EQ(Rows(),
+              (std::vector<TRowView>{{"a.txt", -1, 0, true,
+                                      std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveFailed])}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file left behind
+}
+
+TEST_F(GrepRun, TheOtherRewritingModes) {
+    const std::u16string utf8Name = fnd::CharCodeNameW(fnd::ccUTF8N, true);
+    struct Case {
+        TGrepMode mode;
+        std::function<void(TGrepParams&)> set;
+        std::string before, after;
+        TRowView row;  // file "a.txt"
+    } cases[] = {
+        {gmDeleteLines,
+         [](TGrepParams& p) { p.FindText = u"x"; },
+         "x1\r\ny\r\nx2\r\n",
+         "y\r\n",
+         {"a.txt", -1, 0, false, u"2 行削除しました。"}},
+        {gmDeleteLines,
+         [](TGrepParams& p) {
+             p.FindText = u"x";
+             p.DeleteMatchingLines = false;
+         },
+         "a\r\nb\r\n",
+         "a\r\nb\r\n",
+         {}},
+        {gmConvertEncoding,
+         [](TGrepParams& p) {
+             p.TargetCode = fnd::ccUTF8N;
+             p.TargetLineBreak = fnd::lbLF;
+         },
+         Sjis(u"事\r\n"),
+         test::Utf8(u"事\n"),
+         {"a.txt", -1, 0, false, utf8Name + std::u16string(kGrepConvertedText)}},
+        {gmConvertEncoding,
+         [](TGrepParams& p) { p.TargetCode = fnd::ccSJIS; },
+         Sjis(u"事\r\n"),
+         Sjis(u"事\r\n"),
+         {}},
+        {gmConvertEncoding,
+         [](TGrepParams& p) { p.TargetCode = fnd::ccSJIS; },
+         "\xFF\x20\r\n",
+         "\xFF\x20\r\n",
+         {"a.txt", -1, 0, true, std::u16string(kGrepDetectFailedText)}},
+        {gmConvertEncoding,
+         [](TGrepParams& p) { p.TargetCode = fnd::ccJIS; },
+         Sjis(u"ⅰ\r\n"),
+         Sjis(u"ⅰ\r\n"),
+         {"a.txt", -1, 0, true, std::u16string(kGrepTargetCannotHoldText)}},
+        // Half-width kana alone read as EUC-JP by the quick guess, which the careful one
+        // doubts; a NUL would be saved as something else.
+        {gmTrimLineEnds,
+         [](TGrepParams&) {},
+         "\xB6\xC0\xB6\xC5 abc \r\n",
+         "\xB6\xC0\xB6\xC5 abc \r\n",
+         {"a.txt", -1, 0, true, std::u16string(kGrepUncertainText)}},
+        {gmTrimLineEnds,
+         [](TGrepParams&) {},
+         std::string("a\0b \r\n", 6),
+         std::string("a\0b \r\n", 6),
+         {"a.txt", -1, 0, true, std::u16string(kGrepHoldsNulText)}},
+        {gmConvertIndent,
+         [](TGrepParams& p) { p.TabWidth = 4; },
+         "\tx\r\n",
+         "    x\r\n",
+         {"a.txt", -1, 0, false, u"1" + std::u16string(kGrepIndentConvertedText)}},
+        {gmTrimLineEnds,
+         [](TGrepParams&) {},
+         Sjis(u"a　\r\nb\r\n"),
+         "a\r\nb\r\n",
+         {"a.txt", -1, 0, false, u"1" + std::u16string(kGrepLineEndsTrimmedText)}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        sink = {};
+        Write("a.txt", cases[i].before);
+        TGrepParams p = Params(u"");
+        cases[i].set(p);
+        ASSERT_TRUE(Rewrite(cases[i].mode, p));
+        EXPECT_EQ(Read("a.txt"), cases[i].after);
+        const std::vector<TRowView> want =
+            cases[i].row.file.empty() ? std::vector<TRowView>{} : std::vector{cases[i].row};
+        EXPECT_EQ(Rows(), want);
+    }
+}
+
+// A pattern that holds the worker inside its first search until the test lets it go, so
+// that a cancel or a second start meets a run that is surely going.
+struct TGate {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+};
+
+class TGatedPattern : public TGrepPattern {
+public:
+    TGatedPattern(TGate& gate, std::unique_ptr<TGrepPattern> inner)
+        : gate_(gate), inner_(std::move(inner)) {}
+    bool Next(std::string_view text, std::size_t from, std::size_t base,
+              TGrepHit& hit) const override {
+        gate_.entered = true;
+        while (!gate_.open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return inner_->Next(text, from, base, hit);
+    }
+
+private:
+    TGate& gate_;
+    std::unique_ptr<TGrepPattern> inner_;
+};
+
+TEST_F(GrepRun, ACancelReachesTheRunningSearchAndOneRunGoesAtATime) {
+    for (int i = 10; i < 30; ++i) Write(std::to_string(i) + ".txt", "hit\r\n");
+    TGate gate;
+    runner.SetRegexFactory([&](const std::string& text, const TGrepSearchOptions& o) {
+        return std::make_unique<TGatedPattern>(gate, CreateBuiltInRegexPattern(text, o));
+    });
+    TGrepParams p = Params(u"hit");
+    p.Options.Regexp = true;
+    // The check before the start builds the pattern but searches nothing.
+    ASSERT_TRUE(runner.StartSearch(p));
+    while (!gate.entered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(runner.Running());
+    EXPECT_FALSE(runner.StartSearch(p));
+    runner.CancelGrep();
+    EXPECT_TRUE(runner.GrepCancelled());
+    gate.open = true;
+    RunToEnd(runner);
+    EXPECT_TRUE(sink.summary.Cancelled);
+    EXPECT_EQ(sink.statuses.back(), kGrepCancelledText);
+    EXPECT_EQ(sink.rows.size(), 1u);  // the file in hand is finished, no further one begun
+    EXPECT_EQ(sink.started, 1);
+}
+
+}  // namespace
+}  // namespace tev::grep
