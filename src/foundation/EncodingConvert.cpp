@@ -273,7 +273,21 @@ char* EncodeUtf8ToSjis(std::string_view utf8, std::size_t pos, char* p, TConvert
             continue;
         }
         // Most of Japanese text: a three-byte form whose lead byte sets no narrower range
-        // for its second byte decodes inline; the strict decoder takes the rest.
+        // for its second byte decodes inline (its bytes read as one word where four are
+        // left); the strict decoder takes the rest.
+        if (kUtf8LeadKind[b] == 2 && pos + 3 < n) {
+            std::uint32_t w;
+            std::memcpy(&w, s + pos, 4);
+            if constexpr (kLittleEndianHost) {
+                if ((w & 0xC0C000) == 0x808000) {
+                    const auto u = static_cast<char16_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) |
+                                                         ((w >> 16) & 0x3F));
+                    pos += 3;
+                    p = encoder.Put(u, p);
+                    continue;
+                }
+            }
+        }
         if (kUtf8LeadKind[b] == 2 && pos + 2 < n && IsContinuation(s[pos + 1]) &&
             IsContinuation(s[pos + 2])) {
             const auto u = static_cast<char16_t>(((b & 0x0F) << 12) | ((s[pos + 1] & 0x3F) << 6) |

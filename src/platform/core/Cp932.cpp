@@ -19,6 +19,7 @@ struct Tables {
     std::array<char16_t, 0x10000> decode;       // code -> unit, kNone when unassigned
     std::array<std::uint16_t, 0x10000> encode;  // unit -> code, kNone when none
     std::array<std::uint64_t, 0x10000 / 64> oneWay{};
+    std::array<std::uint32_t, 0x10000> written{};
     TCp932Tables view{};
 };
 
@@ -103,7 +104,18 @@ std::unique_ptr<Tables> BuildTables() {
         if (code != kNone && t->decode[code] != u)
             t->oneWay[u >> 6] |= std::uint64_t{1} << (u & 63);
     }
-    t->view = {t->decode.data(), t->encode.data(), t->oneWay.data()};
+    for (int u = 0; u < 0x10000; ++u) {
+        const std::uint16_t code = u < 0x80 ? static_cast<std::uint16_t>(u) : t->encode[u];
+        if (code == kNone || (u >= 0xD800 && u <= 0xDFFF)) {
+            t->written[u] = '?' | (1u << 24) | kWrittenNone;
+        } else if (code > 0xFF) {
+            t->written[u] = (code >> 8) | ((code & 0xFFu) << 8) | (2u << 24);
+        } else {
+            t->written[u] = code | (1u << 24);
+        }
+        if (u >= 0x80 && (t->oneWay[u >> 6] >> (u & 63)) & 1) t->written[u] |= kWrittenOneWay;
+    }
+    t->view = {t->decode.data(), t->encode.data(), t->oneWay.data(), t->written.data()};
     return t;
 }
 

@@ -101,13 +101,20 @@ inline std::size_t Cp932CharStart(std::string_view text, std::size_t index) {
 // - decode[code]: what Cp932DecodeCode gives;
 // - encode[unit]: what Cp932EncodeUnit gives;
 // - oneWay: bit `unit` set when the unit has a code that decodes to another unit (the
-//   "best fit" forms, counted as lossy).
+//   "best fit" forms, counted as lossy);
+// - written[unit]: what an encoder writes for the unit, in one word: the bytes in bits
+//   0-15 (the first in the low byte), their count in bits 24-31, kWrittenOneWay for a
+//   one-way form and kWrittenNone for a unit without a form (written as one "?");
+//   surrogates count as without a form.
 struct TCp932Tables {
     const char16_t* decode;
     const std::uint16_t* encode;
     const std::uint64_t* oneWay;
+    const std::uint32_t* written;
     bool IsOneWay(char16_t unit) const { return (oneWay[unit >> 6] >> (unit & 63)) & 1; }
 };
+inline constexpr std::uint32_t kWrittenOneWay = 1u << 16;
+inline constexpr std::uint32_t kWrittenNone = 1u << 17;
 const TCp932Tables& Cp932Tables();
 inline constexpr std::uint16_t kCp932NoCode = 0xFFFF;
 
@@ -175,21 +182,19 @@ std::size_t Cp932Decode(std::string_view sjis, Ascii16&& ascii16, Unit&& unit) {
 // The encoding side for converters that write straight into their output: Put writes a
 // unit that is no surrogate as its one or two bytes, or "?" when it has no form, counting
 // the characters without a form (`unmappable`) and those written in a one-way form
-// (`lossy`, such as U+00A5 as "\"); Unmappable writes the "?" of a character known to have
-// none (a supplementary character).
+// (`lossy`, such as U+00A5 as "\\"); it needs room for two bytes at `p` whatever it writes.
+// Unmappable writes the "?" of a character known to have none (a supplementary
+// character).
 class TCp932Encoder {
 public:
     char* Put(char16_t u, char* p) {
-        if (u < 0x80) {
-            *p++ = static_cast<char>(u);
-            return p;
-        }
-        const std::uint16_t code = encode_[u];
-        if (code == kCp932NoCode) return Unmappable(p);
-        if (code > 0xFF) *p++ = static_cast<char>(code >> 8);
-        *p++ = static_cast<char>(code & 0xFF);
-        lossy += (oneWay_[u >> 6] >> (u & 63)) & 1;
-        return p;
+        const std::uint32_t w = written_[u];
+        // Two bytes always, without a branch on how many count; the count moves on.
+        p[0] = static_cast<char>(w);
+        p[1] = static_cast<char>(w >> 8);
+        lossy += (w >> 16) & 1;
+        unmappable += (w >> 17) & 1;
+        return p + (w >> 24);
     }
     char* Unmappable(char* p) {
         ++unmappable;
@@ -200,8 +205,7 @@ public:
     std::size_t unmappable = 0, lossy = 0;
 
 private:
-    const std::uint16_t* const encode_ = Cp932Tables().encode;
-    const std::uint64_t* const oneWay_ = Cp932Tables().oneWay;
+    const std::uint32_t* const written_ = Cp932Tables().written;
 };
 
 // The UTF-16 unit of a single byte (code < 0x100) or a double-byte code (lead * 256 +
