@@ -62,6 +62,9 @@ function(tev_add_layer name dir)
       TEV_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
     target_link_libraries(${test_target} PRIVATE ${target} tev_test_support GTest::gtest
                           GTest::gmock GTest::gtest_main)
+    # The code under test is optimised in its library; the tests themselves compile at -O1,
+    # which roughly halves their build time on the 2-core CI machine.
+    target_compile_options(${test_target} PRIVATE $<$<CONFIG:Release>:-O1>)
     gtest_discover_tests(${test_target}
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEV_REGISTRY=${CMAKE_BINARY_DIR}/test-registry.db")

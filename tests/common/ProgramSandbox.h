@@ -4,6 +4,7 @@
 // programs, and a started program whose standard error is kept.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,6 +93,11 @@ public:
         return status_;
     }
     std::chrono::steady_clock::time_point Ended() const { return ended_; }
+    // Sends a signal while the program has not been waited for (its id cannot be reused
+    // before that).
+    void Kill(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
     std::string Errors() const { return TempFolder::Read(errorFile_); }
 
 private:

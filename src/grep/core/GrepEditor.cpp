@@ -6,7 +6,7 @@
 #include "foundation/EncodingConvert.h"
 #include "foundation/EncodingDetect.h"
 #include "foundation/StringUtils.h"
-#include "foundation/TextStream.h"
+#include "foundation/TextEncoding.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileAccess.h"
 
@@ -177,62 +177,6 @@ std::int64_t CountLineBreaks(std::string_view text, std::size_t from, std::size_
     return n;
 }
 
-bool DecodeText(std::string_view bytes, fnd::TCharCode code, std::string& sjis) {
-    const std::string_view bom = fnd::BomOf(code);
-    if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
-    if (code == fnd::ccSJIS || code == fnd::ccRaw) {
-        sjis.assign(bytes);
-        return true;
-    }
-    const fnd::TConvertResult r =
-        code == fnd::ccUnknown
-            ? fnd::ConvertDetected(bytes, fnd::cvSJIS)
-            : fnd::ConvertText(bytes, fnd::CharCodeToConvCode(code), fnd::cvSJIS);
-    // Bytes that decode to nothing were not text of that encoding.
-    if (!r || (r.text.empty() && !bytes.empty())) return false;
-    sjis = std::move(r.text);
-    return true;
-}
-
-bool EncodeText(std::string_view sjis, fnd::TCharCode code, std::string& bytes) {
-    fnd::TConvertResult r;
-    switch (code) {
-        case fnd::ccSJIS:
-        case fnd::ccRaw:
-            bytes.assign(sjis);
-            return true;
-        case fnd::ccJIS:
-        case fnd::ccJISAscii:
-        case fnd::ccEUC:
-            r = fnd::ConvertForSave(sjis, code);
-            break;
-        case fnd::ccUTF8:
-            r = fnd::ConvertText(sjis, fnd::cvSJIS, fnd::cvUTF8BOM);
-            break;
-        case fnd::ccUTF8N:
-            r = fnd::ConvertText(sjis, fnd::cvSJIS, fnd::cvUTF8);
-            break;
-        case fnd::ccUnicode:
-        case fnd::ccUnicodeBE:
-            r = fnd::ConvertText(sjis, fnd::cvSJIS,
-                                 code == fnd::ccUnicode ? fnd::cvUTF16LE : fnd::cvUTF16BE);
-            if (r) r.text.insert(0, fnd::BomOf(code));
-            break;
-        case fnd::ccUTF7:
-            r = fnd::ConvertText(sjis, fnd::cvSJIS, fnd::cvUTF7);
-            break;
-        default:
-            return false;
-    }
-    if (!r || r.counts.bad != 0 || r.counts.unmappable != 0 || r.counts.lossy != 0) return false;
-    // Some conversions change a character rather than fail on it (JIS has no half-width
-    // kana and takes the full-width ones): what does not read back the same is refused.
-    std::string back;
-    if (!DecodeText(r.text, code, back) || back != sjis) return false;
-    bytes = std::move(r.text);
-    return true;
-}
-
 void TKestoEditorSpGrep::Clear() {
     text_.clear();
     bytes_.clear();
@@ -276,7 +220,7 @@ bool TKestoEditorSpGrep::LoadFromFile(const std::string& path, fnd::TCharCode co
 
     if ((code == fnd::ccSJIS || code == fnd::ccRaw) && !forRewrite) {
         text_ = std::move(raw);  // the common case reads the bytes as they are, uncopied
-    } else if (!DecodeText(raw, code, text_)) {
+    } else if (!fnd::DecodeText(raw, code, text_)) {
         Clear();
         return false;
     }
@@ -384,7 +328,8 @@ void TKestoEditorSpGrep::BuildLines() {
         // for line ends of more than one kind.
         const std::string joined = JoinedText(lineBreak_);
         std::string again;
-        roundTrips_ = joined == text_ && EncodeText(joined, charCode_, again) && again == bytes_;
+        roundTrips_ =
+            joined == text_ && fnd::EncodeText(joined, charCode_, again) && again == bytes_;
     }
 }
 
@@ -531,7 +476,7 @@ TRewriteCheck TKestoEditorSpGrep::CheckRewritable() {
 
 bool TKestoEditorSpGrep::EncodeForSave(std::string& bytes) {
     BuildLines();
-    return EncodeText(JoinedText(saveLineBreak_), saveCode_, bytes);
+    return fnd::EncodeText(JoinedText(saveLineBreak_), saveCode_, bytes);
 }
 
 }  // namespace tev::grep

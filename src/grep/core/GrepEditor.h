@@ -41,14 +41,6 @@ enum class TRewriteCheck { Ok, DetectFailed, Uncertain, HoldsNul, NoRoundTrip };
 // unless text[to] is LF.
 std::int64_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to);
 
-// A file's bytes in `code` as Shift-JIS text; a byte-order mark of the code is skipped.
-// False when the bytes are not text of that code.
-bool DecodeText(std::string_view bytes, foundation::TCharCode code, std::string& sjis);
-// Shift-JIS text in `code` as the bytes of a file (byte-order mark included). False when
-// the code cannot be written, or some character has no form in it or would not read back
-// the same.
-bool EncodeText(std::string_view sjis, foundation::TCharCode code, std::string& bytes);
-
 class TKestoEditorSpGrep {
 public:
     // Loads a file in `code` (ccAuto detects it). With `forRewrite` the bytes read are

@@ -278,4 +278,24 @@ std::string AbsolutePath(const std::string& path) {
     return out;
 }
 
+std::string CanonicalPath(const std::string& path) {
+    const std::string absolute = AbsolutePath(path);
+    if (absolute.empty()) return absolute;
+    // The real path of the longest leading part that exists, then the rest as it stands.
+    std::string head = absolute, tail;
+    while (true) {
+        if (char* real = ::realpath(head.c_str(), nullptr)) {
+            std::string out(real);
+            std::free(real);
+            if (!tail.empty()) out += (out == "/" ? "" : "/") + tail;
+            return out;
+        }
+        const std::size_t slash = head.find_last_of('/');
+        if (slash == std::string::npos || head == "/") return absolute;
+        const std::string part = head.substr(slash + 1);
+        if (!part.empty()) tail = tail.empty() ? part : part + "/" + tail;
+        head = slash == 0 ? "/" : head.substr(0, slash);
+    }
+}
+
 }  // namespace tev::platform

@@ -82,6 +82,10 @@ bool IsOnRemovableVolume(const std::string& path);
 // The absolute form of `path` against the current directory, with "." and ".." and
 // doubled "/" resolved as text (links are not followed).
 std::string AbsolutePath(const std::string& path);
+// The absolute path with symbolic links resolved as well: the real path of its longest
+// leading part that exists, followed by the rest. The name a file is known by, whatever way
+// it was reached.
+std::string CanonicalPath(const std::string& path);
 std::string CurrentDirectory();
 
 }  // namespace tev::platform

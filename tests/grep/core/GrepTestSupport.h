@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/CharCode.h"
+#include "foundation/TextEncoding.h"
 #include "grep/core/GrepEditor.h"
 #include "grep/core/GrepRun.h"
 #include "platform/core/MainThread.h"
@@ -24,7 +25,7 @@ inline std::string Sjis(std::u16string_view text) {
 // The bytes of Shift-JIS text written in `code`.
 inline std::string Encoded(std::u16string_view text, foundation::TCharCode code) {
     std::string bytes;
-    EXPECT_TRUE(EncodeText(Sjis(text), code, bytes));
+    EXPECT_TRUE(foundation::EncodeText(Sjis(text), code, bytes));
     return bytes;
 }
 

@@ -156,6 +156,27 @@ TEST(FileAccess, AbsolutePathResolvesDotsAsText) {
     for (const Case& c : cases) EXPECT_EQ(AbsolutePath(c.in), c.out) << c.in;
 }
 
+TEST(FileAccess, CanonicalPathResolvesLinksAlsoBelowAMissingName) {
+    TempFolder dir;
+    const std::string real = CanonicalPath(dir.Path());
+    mkdir((dir / "real").c_str(), 0700);
+    TempFolder::Write(dir / "real/a.txt", "a");
+    ASSERT_EQ(symlink((dir / "real").c_str(), (dir / "link").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "real/a.txt").c_str(), (dir / "alias.txt").c_str()), 0);
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {dir / "real/a.txt", real + "/real/a.txt"},
+        {dir / "link/a.txt", real + "/real/a.txt"},
+        {dir / "alias.txt", real + "/real/a.txt"},
+        {dir.Path() + "//link/../real/./a.txt", real + "/real/a.txt"},
+        {dir / "link/new/b.txt", real + "/real/new/b.txt"},
+        {dir / "real/A.TXT", real + "/real/A.TXT"},
+        {"/", "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CanonicalPath(c.in), c.out) << c.in;
+}
+
 TEST(FileAccess, DiskSpaceAndVolumeKindOfAFileStillToBeWritten) {
     TempFolder dir;
     TDiskSpace space;

@@ -1,0 +1,230 @@
+// The hand-over of a later editor start: the time from starting TevEditor2 with a file while
+// an editor runs to that start ending, which it does once the running editor has taken the
+// file (the answer comes after the file is open). Beside it the floor: a program that links
+// the same libraries and does nothing, started and ended the same way in the same run,
+// interleaved with the editor's starts so that both see the same machine. Then a flood:
+// starts fired at once, each with its own file, none of which may be lost.
+//
+// Usage: bench_handover [starts (100)]
+// Runs in a sandbox of its own (HOME, XDG folders, settings database) on the offscreen
+// platform.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using TClock = std::chrono::steady_clock;
+
+std::string Here() {
+    return fs::canonical("/proc/self/exe").parent_path().string() + "/";
+}
+
+pid_t Spawn(const std::vector<std::string>& argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Milliseconds from the start to the end of one run; -1 when it failed.
+double Timed(const std::vector<std::string>& argv) {
+    const auto t0 = TClock::now();
+    const int rc = Wait(Spawn(argv));
+    const double ms = std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
+    return rc == 0 ? ms : -1;
+}
+
+bool Listening(const std::string& socketPath) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    socketPath.copy(a.sun_path, sizeof a.sun_path - 1);
+    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        if (done()) return true;
+    return false;
+}
+
+struct TStats {
+    double median, mean, p90, min;
+};
+
+TStats Stats(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v) sum += x;
+    return {v[v.size() / 2], sum / v.size(), v[v.size() * 9 / 10], v.front()};
+}
+
+void Print(const char* name, const TStats& s) {
+    std::printf("%-34s median %7.2f ms  mean %7.2f ms  p90 %7.2f ms  min %7.2f ms\n", name,
+                s.median, s.mean, s.p90, s.min);
+}
+
+class TSandbox {
+public:
+    TSandbox() {
+        char pattern[] = "/tmp/tev-bench-handover-XXXXXX";
+        root_ = mkdtemp(pattern);
+        for (const char* sub : {"home", "config", "data", "cache", "run", "bin", "docs"})
+            fs::create_directory(root_ + "/" + sub);
+        chmod((root_ + "/run").c_str(), 0700);
+        setenv("HOME", (root_ + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+        setenv("TEV_REGISTRY", (root_ + "/config/registry.db").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ~TSandbox() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    std::string operator/(const std::string& name) const { return root_ + "/" + name; }
+    std::string Socket() const { return root_ + "/run/Kesto/TevEditor"; }
+    std::string Doc(int n) const {
+        const std::string path = root_ + "/docs/file-" + std::to_string(n) + ".txt";
+        std::ofstream(path) << "text " << n << "\n";
+        return path;
+    }
+
+private:
+    std::string root_;
+};
+
+// Fires `count` later starts at once, each with its own file; the number that ended well.
+int Flood(const std::string& program, const TSandbox& box, int first, int count) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < count; ++i) pids.push_back(Spawn({program, box.Doc(first + i)}));
+    int ok = 0;
+    for (pid_t pid : pids) ok += pid > 0 && Wait(pid) == 0;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const std::string here = Here();
+    TSandbox box;
+    const std::string editor = box / "bin/TevEditor2";
+    const std::string floor = box / "bin/floor";
+    fs::copy_file(here + "TevEditor2", editor);
+    fs::copy_file(here + "bench_floor_editor", floor);
+
+    const pid_t first = Spawn({editor});
+    if (!WaitUntil([&] { return Listening(box.Socket()); })) {
+        std::fprintf(stderr, "the first editor did not come up\n");
+        return 1;
+    }
+
+    // Untimed warm-up of both sides.
+    for (int i = 0; i < 5; ++i) {
+        Timed({floor});
+        Timed({editor, box.Doc(-1 - i)});
+    }
+    std::vector<double> handOver, bare;
+    int failed = 0;
+    for (int i = 0; i < starts; ++i) {
+        const std::string file = box.Doc(i);
+        const double f = Timed({floor}), h = Timed({editor, file});
+        if (f < 0 || h < 0) {
+            ++failed;
+            continue;
+        }
+        bare.push_back(f);
+        handOver.push_back(h);
+    }
+    if (handOver.empty()) {
+        std::fprintf(stderr, "every hand-over failed\n");
+        return 1;
+    }
+    const TStats h = Stats(handOver), f = Stats(bare);
+    std::printf("%d later starts, each handing one file to the running editor\n", starts);
+    Print("hand-over (TevEditor2 file)", h);
+    Print("floor (same libraries, no work)", f);
+    std::printf("ratio of medians hand-over / floor: %.2f   failed: %d\n", h.median / f.median,
+                failed);
+
+    const int flood = Flood(editor, box, 100000, starts);
+    std::printf("%d starts fired at once: %d handed over, %d lost\n", starts, flood,
+                starts - flood);
+    kill(first, SIGTERM);
+    Wait(first);
+
+    // The same flood against the editor build whose windows log what they open.
+    int opened = -1;
+    if (fs::exists(here + "tev_shell_test_editor")) {
+        const std::string logged = box / "bin/logged/TevEditor2";
+        fs::create_directories(box / "bin/logged");
+        fs::copy_file(here + "tev_shell_test_editor", logged);
+        const pid_t loggedFirst = Spawn({logged});
+        if (WaitUntil([&] { return Listening(box.Socket()); })) {
+            Flood(logged, box, 200000, starts);
+            // A window loads its file once it is shown, after the start was answered.
+            auto count = [&] {
+                std::set<std::string> files;
+                std::ifstream log(box / "bin/logged/editor.log");
+                for (std::string line; std::getline(log, line);)
+                    if (line.rfind("open\t", 0) == 0)
+                        files.insert(line.substr(line.rfind('\t') + 1));
+                return static_cast<int>(files.size());
+            };
+            WaitUntil([&] { return count() >= starts; });
+            opened = count();
+            std::printf("the same flood, counted by the windows: %d of %d files opened\n", opened,
+                        starts);
+        }
+        kill(loggedFirst, SIGTERM);
+        Wait(loggedFirst);
+    }
+
+    std::ifstream load("/proc/loadavg");
+    std::string loadavg;
+    std::getline(load, loadavg);
+    std::printf("load average: %s\n", loadavg.c_str());
+    return flood == starts && (opened < 0 || opened == starts) ? 0 : 1;
+}

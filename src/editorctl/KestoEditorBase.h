@@ -1,0 +1,464 @@
+#pragma once
+// The first editor control of the chain on top of the engine's TEditor, and the base of
+// every editor control the windows, dialogs and the grep tool place: the added marks, the
+// vertical and guide lines, the frame of search and replace (options, search text, the hits
+// of a line, find next and previous, the replace loops, hit painting), synchronous loading
+// with encoding detection and the steps before saving, a view position kept across bulk
+// edits, wrapping at the window edge, a select-all that clearing the selection undoes, a
+// triple click and Shift+wheel caret moves.
+//
+// Matching is the search matcher's (CreateSearchMatcher): the plain literal matcher here,
+// the regular-expression matchers in the layers above. Loads and saves never raise: they
+// answer with a Boolean and leave a full and a one-line error text for the window.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editorctl/KestoEditorExMarks.h"
+#include "editorctl/KestoExSearchOptions.h"
+#include "editorctl/VerticalLines.h"
+#include "editorctl/search/SearchMatcher.h"
+#include "engine/editor/Editor.h"
+#include "foundation/CharCode.h"
+#include "platform/core/PairedCallGuard.h"
+#include "platform/core/StringList.h"
+
+namespace tev::editorctl {
+
+using engine::TEditor;
+using engine::TNotifyEvent;
+using foundation::TCharCode;
+using foundation::TLineBreakCode;
+using platform::TRect;
+
+// Messages the control posts to itself.
+inline constexpr int WM_TEV_INSERTTAB = 0x8064;
+inline constexpr int WM_TEV_SELECTIONCHANGED = 0x8066;
+
+// A hit starting beyond this byte of an unwrapped line lies past the engine's columns.
+inline constexpr int kMaxHitStart = 0x8000;
+
+// One hit within a logical line: 1-based byte start, length in bytes, the hit's text and
+// the texts of its groups (index 0 the whole hit) when the matcher gives them.
+struct TSearchInfo {
+    int Start = 0;
+    int Length = 0;
+    std::string Text;
+    std::vector<std::string> Captures;
+};
+
+// One logical line being replaced (the Oniguruma layer's replace loop).
+struct TReplaceInfo {
+    int Row = 0;
+    std::string ReplaceText;
+    std::string Result;
+    bool JoinNext = false;
+};
+
+// A bracket of a matched pair: row, 1-based byte column and the bracket's text.
+struct TParenInfo {
+    int Row = 0;
+    int Col = 0;
+    std::string Text;
+};
+
+// Caret and scroll position, kept across bulk edits; -1 leaves a part as it is.
+struct TEditorViewPosition {
+    int Row = -1;
+    int Col = -1;
+    int TopRow = -1;
+    int TopCol = -1;
+};
+
+// Asked on every caret move whether the whole view must be repainted.
+using TKestoAllDrawEvent = std::function<void(platform::TPersistent* Sender, bool& IsNeedDraw)>;
+
+// Free space of the volume holding a folder, in bytes; false when it cannot be read.
+using TFreeSpaceQuery = std::function<bool(const std::string& folder, std::int64_t& freeBytes)>;
+
+class TKestoEditorBase : public TEditor {
+public:
+    explicit TKestoEditorBase(TCreateKey key);
+    ~TKestoEditorBase() override;
+
+    // ======== published properties and events ========
+    bool AlwaysCaretHide() const { return FAlwaysCaretHide; }
+    void SetAlwaysCaretHide(bool Value) { FAlwaysCaretHide = Value; }
+    bool AutoWrap() const { return GetAutoWrapMode(); }
+    void SetAutoWrap(bool Value) { SetAutoWrapMode(Value); }
+    TColor CobolColor() const { return FCobolColor; }
+    void SetCobolColor(TColor Value);
+    bool CobolMode() const { return FCobolMode; }
+    void SetCobolMode(bool Value);
+    bool DrawHitColor() const { return FDrawHitColor; }
+    void SetDrawHitColor(bool Value);
+    bool DrawHitUnderLine() const { return FDrawHitUnderLine; }
+    void SetDrawHitUnderLine(bool Value);
+    TKestoEditorExMarks& ExMarks() { return *FExMarks; }
+    const TKestoEditorExMarks& ExMarks() const { return *FExMarks; }
+    void SetExMarks(const TKestoEditorExMarks& Value) { FExMarks->Assign(Value); }
+    // As the search layer keeps them; assigning goes through SetSearchOptions.
+    TKestoExSearchOptions ExSearchOptions() const { return FExSearchOptions; }
+    void SetExSearchOptions(TKestoExSearchOptions Value) { SetSearchOptions(Value); }
+    const std::string& FindString() const { return FFindString; }
+    // Stores a changed search text and repaints when find marks are shown.
+    void SetFindString(std::string_view Value);
+    bool Kakko() const { return FExMarks->ParenMark().Visible(); }
+    void SetKakko(bool Value) { FExMarks->ParenMark().SetVisible(Value); }
+    bool KakkoBold() const { return FKakkoBold; }
+    void SetKakkoBold(bool Value) { FKakkoBold = Value; }
+    TColor KakkoColor() const { return FExMarks->ParenMark().Color(); }
+    void SetKakkoColor(TColor Value) { FExMarks->ParenMark().SetColor(Value); }
+    bool NulltoSpace() const { return FNulltoSpace; }
+    void SetNulltoSpace(bool Value) { FNulltoSpace = Value; }
+    bool ParenComment() const { return FParenComment; }
+    void SetParenComment(bool Value) { FParenComment = Value; }
+    TColor SeigyoBackColor() const { return FSeigyoBackColor; }
+    void SetSeigyoBackColor(TColor Value) { FSeigyoBackColor = Value; }
+    bool SmartIndent() const { return FSmartIndent; }
+    void SetSmartIndent(bool Value) { FSmartIndent = Value; }
+    bool UsePreview() const { return FUsePreview; }
+    // Preview shows text without a caret or brackets, and unwrapped.
+    void SetUsePreview(bool Value);
+    TColor VerticalLineColor() const { return FVerticalLineColor; }
+    // Colours the first vertical line and every guide line; clNone changes nothing.
+    void SetVerticalLineColor(TColor Value);
+    TVerticalLines& VerticalLines() { return *FVerticalLines; }
+    const TVerticalLines& VerticalLines() const { return *FVerticalLines; }
+    void SetVerticalLines(const TVerticalLines& Value) { FVerticalLines->Assign(Value); }
+    // Kept for the windows; the control itself does not read it.
+    int WheelRollLineCount() const { return FWheelRollLineCount; }
+    void SetWheelRollLineCount(int Value) { FWheelRollLineCount = std::clamp(Value, -8, 8); }
+    bool CanTripleClick() const { return FCanTripleClick; }
+    void SetCanTripleClick(bool Value) { FCanTripleClick = Value; }
+    // Copied in and out by the settings holder; not read by the control.
+    int MaxReadSize() const { return FMaxReadSize; }
+    void SetMaxReadSize(int Value) { FMaxReadSize = Value; }
+
+    TNotifyEvent OnChangedAfter;
+    TNotifyEvent OnFindMarkChanged;
+    TNotifyEvent OnIMEChange;
+    TNotifyEvent OnTripleClick;
+    TNotifyEvent OnParenInfoChange;
+    TKestoAllDrawEvent OnAllDrawEvent;
+
+    // ======== settings the windows copy in ========
+    bool ReconvertEnabled() const { return FReconvertEnabled; }
+    void SetReconvertEnabled(bool Value) { FReconvertEnabled = Value; }
+    bool DetectUtf7() const { return FDetectUtf7; }
+    void SetDetectUtf7(bool Value) { FDetectUtf7 = Value; }
+    // Reported by the background load: characters without a Shift-JIS form.
+    bool CheckUnicode() const { return FCheckUnicode; }
+    void SetCheckUnicode(bool Value) { FCheckUnicode = Value; }
+    bool MarkZero() const { return FMarkZero; }
+    void SetMarkZero(bool Value) { FMarkZero = Value; }
+    // Editors that show foreign text never colour the caret row.
+    bool NoCurrentLineColor() const { return FNoCurrentLineColor; }
+    void SetNoCurrentLineColor(bool Value) { FNoCurrentLineColor = Value; }
+    int FirstLineNumber() const { return FFirstLineNumber; }
+    void SetFirstLineNumber(int Value) { FFirstLineNumber = Value; }
+    bool RulerClickGuideLines() const { return FRulerClickGuideLines; }
+    void SetRulerClickGuideLines(bool Value) { FRulerClickGuideLines = Value; }
+    // A background load or import runs, or the window saves: commands leave the text alone.
+    bool IsLoading() const { return FLoading; }
+    void SetLoading(bool Value) { FLoading = Value; }
+
+    // ======== view positions and bulk updates ========
+    void SaveViewPosition(TEditorViewPosition& Pos) const;
+    // Moves the caret (one move when both parts change) and, unless CaretOnly, scrolls.
+    void RestoreViewPosition(const TEditorViewPosition& Pos, bool CaretOnly);
+    // Drawing off and the lines in one update until EndBulkUpdate; not nested.
+    void BeginBulkUpdate();
+    void EndBulkUpdate(bool Force = false);
+    bool BulkUpdateActive() const { return FBulkUpdate; }
+    void EndBulkUpdateNormally() { EndBulkUpdate(false); }
+
+    // ======== wrapping and scrolling ========
+    // The window width in whole columns, less the wrap mark's room.
+    int WindowWidthInColumns() const;
+    virtual bool GetAutoWrapMode() const { return FAutoWrap; }
+    virtual void SetAutoWrapMode(bool Value);
+    virtual void UpdateWrapLayout();
+    using TEditor::UpdateScrollBars;
+    // The scroll bars the wrap state needs, and the visible rows and columns.
+    void UpdateScrollBars();
+    bool ScrollPastEnd() const { return FScrollPastEnd; }
+    void SetScrollPastEnd(bool Value);
+    int AdjustScrollRows(int Rows) override;
+    int ClampTopRow(int Value) const override;
+    int VScrollMax() const override;
+
+    // ======== guide lines, highlight, search area ========
+    bool GuideLinesVisible() const { return FGuideLinesVisible; }
+    // Guide lines at every tenth column up to 10000, made once.
+    void SetGuideLinesVisible(bool Value);
+    TVerticalLines* GuideLines() const { return FGuideLines.get(); }
+    const std::string& HighlightWord() const { return FHighlightWord; }
+    void SetHighlightWord(std::string_view Text);
+    bool HighlightWordVisible() const { return FHighlightVisible; }
+    void SetHighlightWordVisible(bool Value);
+    // Keeps the selection's rows and columns as the area a search may be limited to.
+    void StoreSearchArea();
+    bool IsInSearchArea(int Row, int Col) const;
+
+    // ======== selection ========
+    bool IsSelectionEmpty() const override;
+    void CleanSelection() override;
+    // Selects the whole text keeping the view; clearing that selection restores the view.
+    void SelectAll() override;
+    void SelectWordFromCaret() override;
+    bool SelectAllActive() const { return FSelectAllActive; }
+    // The selection's start row, -1 without a selection.
+    int GetSelStartRow() const;
+    // The selection changed: DoSelectionChange runs from the message queue, once.
+    void PostSelectionChanged();
+    bool SelectionChangePending() const { return FSelectionChangePending; }
+
+    // ======== the search frame ========
+    // The hits of the logical line collected last.
+    const std::vector<TSearchInfo>& Hits() const { return FHits; }
+    const std::vector<TSearchInfo>& HighlightHits() const { return FHighlightHits; }
+    bool PatternUnsearchable() const { return FPatternUnsearchable; }
+    // The text of the whole logical line holding Row; empty outside the rows.
+    std::string GetLineOfRow(int Row) const;
+    int FirstRowOfLine(int Row) const;
+    int LastRowOfLine(int Row) const;
+
+    virtual void SetSearchOptions(TKestoExSearchOptions Value);
+    // 1-based position of the first (last) hit of FindString in Text, 0 for none.
+    virtual int FindInString(std::string_view Text, int& MatchLength);
+    virtual int FindInStringBackward(std::string_view Text, int& MatchLength);
+    // Fills the hit list with the hits of Row's logical line; the number of hits.
+    virtual int CollectRowHits(int Row);
+    virtual int CollectHighlightHits(int Row);
+    virtual void ClearHits();
+    virtual bool IsSingleLinePattern(std::string_view Pattern);
+    // Step from the caret to the next (previous) hit and show it; no wrap-around.
+    virtual bool FindNext();
+    virtual bool FindPrev();
+    // What the windows call: a found hit becomes the selection. Never raises.
+    virtual bool FindNextPattern(std::string_view Pattern);
+    virtual bool FindPrevPattern(std::string_view Pattern);
+    virtual bool ReplaceSelection(std::string_view Replacement);
+    // Replaces every hit by rebuilding the text (the middle flag is not read).
+    virtual int FastReplaceAll(std::string_view Replacement, bool Flag, bool WholeText);
+    // Replaces hit after hit from the caret or the top (the middle flag is not read).
+    virtual int ReplaceAll(std::string_view Replacement, bool Flag, bool FromTop);
+    virtual int ReplaceInSelection(std::string_view Replacement);
+    // The replacement as it is inserted.
+    virtual std::string BuildReplaceText(std::string_view Text);
+    virtual bool IsInFindHit(int Row, int Col);
+    virtual bool IsInHighlightHit(int Row, int Col);
+
+    // Whole-text searches for patterns over line ends.
+    bool FindNextInText();
+    bool FindPrevInText();
+    // Every hit of Text replaced (an empty match replaces nothing and moves one character
+    // on); the count.
+    int ReplaceInString(std::string_view Replacement, std::string_view Text, std::string& Result);
+    // The same line by line; Result has a CR LF after every line.
+    int ReplaceInStringLines(std::string_view Replacement, std::string_view Text,
+                             std::string& Result);
+    // Replaces the selection by Text (as a box in box mode), without its final line break
+    // unless KeepFinalBreak.
+    void PasteReplacement(std::string_view Text, bool KeepFinalBreak);
+
+    // The engine's hit display: a hit of Length bytes at the caret in the hit style, and
+    // a shown hit made a normal selection.
+    void HitSelect(int Length);
+    void ConfirmHit();
+
+    // ======== load and save ========
+    // Reads and decodes a file (EncodingCode ccAuto detects it; MaxBytes 0 reads it whole)
+    // into the rows. False, with the rows as they were, when the file cannot be read or
+    // decoded or holds a line longer than kMaxLoadLineBytes (TextFileLoad.h).
+    virtual bool LoadFromFile(const std::u16string& FileName, TCharCode EncodingCode,
+                              std::int64_t MaxBytes = 0);
+    // The file's bytes; Ok false when it cannot be read.
+    virtual std::string LoadFileToStream(const std::u16string& FileName, bool& Ok);
+    // The text; Mode is for descendants.
+    virtual std::string GetText(std::uint8_t Mode) const;
+    virtual std::string GetLineBreakName();
+    virtual std::u16string GetEncodingName() const;
+    std::u16string GetLineBreakNameW() { return foundation::SJISToWide(GetLineBreakName()); }
+    std::u16string GetEncodingNameW() const { return GetEncodingName(); }
+    // Whether a written file looks complete: present, and not empty unless the text is.
+    virtual bool CheckSaveTarget(const std::u16string& FileName);
+    // Tabs in the indentation expanded, blanks at line ends trimmed; one undo step, and
+    // nothing at all when no line changes.
+    virtual void PrepareTextForSave(bool TabsToSpaces, bool TrimTrailingBlanks);
+    // Every line followed by CR LF; and the text with its real ending.
+    virtual std::string GetTextStream() const;
+    virtual std::string GetTextStreamExact() const;
+
+    // Sets the text; a text without a final line break keeps none.
+    void AssignText(std::string_view Text);
+    // A new text ending in CR LF loses it when the current text has no final line break.
+    void SetTextKeepEnding(std::string_view Text);
+    bool EndsWithLineBreak() const;
+    // The decoded text of a file (detected), the rows untouched.
+    bool ReadFileText(const std::u16string& FileName, std::u16string& Text);
+    platform::TStringList GetTextAsStringList() const;
+    // Drops the final CR LF of a text stream unless the text ends with a line break.
+    void TrimFinalLineBreak(std::string& Stream) const;
+    // The text with the line break asked for, as the unconverted and Shift-JIS writers
+    // write it; false, with Stream untouched, when the disk lacks the space.
+    bool WriteTextToStream(std::string& Stream, const std::u16string& FileName,
+                           TLineBreakCode LineBreak, std::uint8_t Mode);
+    static std::string ConvertLineBreaksForSave(std::string_view Text, TLineBreakCode LineBreak);
+    // Enough room for a file of Size bytes beside FileName: twice that free, or a network
+    // volume. A free space that cannot be read counts as too little.
+    bool CheckDiskSpace(const std::u16string& FileName, std::int64_t Size) const;
+    std::u16string GetSaveErrorText(const std::u16string& FileName, int Error = 0) const;
+    void SetSaveError(const std::u16string& FileName, int Error);
+    // Where the free space comes from (tests give the volume any size).
+    void SetFreeSpaceQuery(TFreeSpaceQuery Query) { FFreeSpaceQuery = std::move(Query); }
+
+    TCharCode CharCode() const { return FCharCode; }
+    void SetCharCode(TCharCode Value) { FCharCode = Value; }
+    TCharCode DetectedCode() const { return FDetectedCode; }
+    TLineBreakCode LineBreak() const { return FLineBreak; }
+    void SetLineBreak(TLineBreakCode Value) { FLineBreak = Value; }
+    const std::u16string& FileName() const { return FFileName; }
+    void SetFileName(const std::u16string& Value) { FFileName = Value; }
+    int LineCountAfterLoad() const { return FLineCountAfterLoad; }
+    const std::u16string& ErrorText() const { return FErrorText; }
+    const std::u16string& ShortErrorText() const { return FShortErrorText; }
+    void ClearErrorText();
+
+    // ======== triple click and ruler clicks ========
+    bool IsTripleClick(int X, int Y) const;
+    bool HookLButtonDown(const platform::TMouseEvent& e) override;
+    bool HookLButtonUp(const platform::TMouseEvent& e) override;
+    void DoHookLButtonUp(const platform::TMouseEvent& e) override;
+
+    // ======== window events ========
+    void Resize() override;
+    void MouseDown(const platform::TMouseEvent& e) override;
+    void MouseDoubleClick(const platform::TMouseEvent& e) override;
+    void MouseWheel(const platform::TWheelEvent& e) override;
+
+    // ======== engine slots ========
+    void DoCaretMoved() override;
+    void DoChange() override;
+    void DoDrawLine(const TRect& ARect, int X, int State, int ARow, const std::string& Text,
+                    int Y) override;
+    void DoTopColChange() override;
+    bool FindMarkChanging(bool Visible) override;
+    void SetFindMarkVisible(bool Visible) override;
+    void CreateEditorCaret() override;
+    void DoImeChange() override;
+
+    // Paints what the control adds to a row piece: find and highlight hits.
+    virtual void PaintRow(const TRect& ARect, int X, bool Selected, int ARow,
+                          const std::string& Text, int Y);
+    virtual void DrawHitText(const TRect& ARect, int X, std::string_view Text, int Y,
+                             const TFountainColor& Colors);
+    virtual void DrawHitUnderLine(int X1, int X2, int Y);
+
+    // The marks of every row off.
+    virtual void ClearAllRowMarks() { RemoveRowMarks(0xFFFF); }
+
+    // The matcher behind the search frame, prepared for FindString and the options.
+    ISearchMatcher& Matcher();
+
+protected:
+    // Creating an editor runs it (TEditor::Create).
+    friend class engine::TEditor;
+    void Initialize() override;
+    virtual std::unique_ptr<TKestoEditorExMarks> CreateExMarks();
+    // The search layer's matcher; the base finds literals.
+    virtual std::unique_ptr<ISearchMatcher> CreateSearchMatcher();
+    // Takes mark bits off every row.
+    void RemoveRowMarks(std::uint16_t Bits);
+    // The message WM_TEV_SELECTIONCHANGED.
+    void SelectionChangedMessage();
+
+    // The 0-based byte offset of (Row, Col) within its logical line.
+    int LineByteOffset(int Row, int Col) const;
+    // The hits of Row's line as the find marks paint them.
+    void PaintHits(const TRect& ARect, int X, bool Selected, int ARow, const std::string& Text,
+                   int Y);
+
+    std::u16string FErrorText;
+    std::u16string FShortErrorText;
+
+private:
+    void VerticalLinesChanged();
+    void MarksChanged(platform::TPersistent* Sender);
+    void RefreshFindMarks();
+    // Runs `fn` on the control later, unless it is gone by then.
+    void PostToSelf(std::function<void(TKestoEditorBase&)> fn);
+    // Collects the matcher's non-empty hits of Line into List.
+    int CollectHits(const std::string& Line, std::vector<TSearchInfo>& List);
+    void ShowHitAt(int Row, const TSearchInfo& Hit, bool CaretToStart);
+
+    std::unique_ptr<TKestoEditorExMarks> FExMarks;
+    std::unique_ptr<TVerticalLines> FVerticalLines;
+    std::unique_ptr<TVerticalLines> FGuideLines;
+    std::unique_ptr<ISearchMatcher> FMatcher;
+    bool FMatcherStale = true;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+    bool FAlwaysCaretHide = false;
+    bool FReconvertEnabled = true;
+    bool FGuideLinesVisible = false;
+    TColor FSeigyoBackColor = 0;
+    bool FSmartIndent = true;
+    bool FScrollPastEnd = false;
+    int FWheelRollLineCount = 0;
+    bool FKakkoBold = false;
+    bool FDrawHitColor = true;
+    bool FDrawHitUnderLine = true;
+    platform::TRect FDoubleClickRect{};
+    std::int64_t FDoubleClickTime = 0;  // milliseconds of a steady clock; 0 none
+    bool FSelectAllActive = false;
+    TEditorViewPosition FSelectAllView;
+    bool FBulkUpdate = false;
+    bool FSelectionChangePending = false;
+    int FLastCaretRow = 0;
+    TColor FVerticalLineColor = 0xC0C0C0;
+    bool FMarkZero = false;
+    bool FDetectUtf7 = false;
+    bool FCheckUnicode = true;
+    bool FCanTripleClick = true;
+    bool FAutoWrap = false;
+    bool FLoading = false;
+    bool FPatternUnsearchable = false;
+    bool FNulltoSpace = true;
+    TCharCode FCharCode = foundation::ccSJIS;
+    TCharCode FDetectedCode = foundation::ccSJIS;
+    int FMaxReadSize = 0;
+    std::u16string FFileName;
+    bool FParenComment = true;
+    TLineBreakCode FLineBreak = foundation::lbNone;
+    int FFirstLineNumber = 1;
+    bool FNoCurrentLineColor = false;
+    bool FUsePreview = false;
+    int FLineCountAfterLoad = 0;
+    bool FCobolMode = false;
+    TColor FCobolColor = 0xC0C0C0;
+    std::string FFindString;
+    TKestoExSearchOptions FExSearchOptions = 0;
+    std::vector<TSearchInfo> FHits;
+    bool FHighlightVisible = false;
+    std::string FHighlightWord;
+    std::vector<TSearchInfo> FHighlightHits;
+    bool FRulerClickGuideLines = true;
+    int FSearchStartRow = 0;
+    int FSearchEndRow = 0;
+    int FSearchStartCol = 0;
+    int FSearchEndCol = 0;
+    TFreeSpaceQuery FFreeSpaceQuery;
+};
+
+// Keeps a bulk update open for a scope.
+using TBulkUpdateGuard =
+    platform::TPairedCallGuard<TKestoEditorBase, &TKestoEditorBase::BeginBulkUpdate,
+                               &TKestoEditorBase::EndBulkUpdateNormally>;
+
+}  // namespace tev::editorctl

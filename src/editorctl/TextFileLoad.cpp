@@ -1,0 +1,64 @@
+#include "editorctl/TextFileLoad.h"
+
+#include "foundation/EncodingConvert.h"
+#include "foundation/EncodingDetect.h"
+#include "foundation/MessageTexts.h"
+#include "foundation/TextEncoding.h"
+#include "foundation/TextStream.h"
+
+namespace tev::editorctl {
+
+namespace fnd = foundation;
+
+TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileName,
+                                  const TTextLoadOptions& options) {
+    TTextLoadResult r;
+    fnd::TDetectStream detect{bytes, 0};
+    r.DetectedCode = fnd::DetectStreamCharCodeQuick(detect, options.DetectUtf7);
+    r.CharCode = options.Code == fnd::ccAuto ? r.DetectedCode : options.Code;
+    if (bytes.empty()) {
+        r.Ok = true;
+        return r;
+    }
+    if (options.MaxBytes > 0 && static_cast<std::uint64_t>(options.MaxBytes) < bytes.size())
+        bytes.resize(static_cast<std::size_t>(options.MaxBytes));
+    fnd::TMemoryStream stream{std::move(bytes), 0};
+    const int skipped = fnd::SkipBom(stream, r.CharCode);
+    r.NulCount = fnd::ReplaceNulsForCode(stream, r.CharCode);
+    const bool decoded = fnd::DecodeText(stream.Bytes, r.CharCode, r.Text);
+    if (!decoded || (r.Text.empty() && stream.Bytes.size() > static_cast<std::size_t>(skipped))) {
+        r.Text.clear();
+        r.ErrorText = fnd::ConvertFailedMessage(fileName, r.CharCode);
+        r.ShortErrorText = fnd::ConvertFailedShortMessage(options.Preview);
+        return r;
+    }
+    r.LineBreak = fnd::DetectLineBreak(r.Text);
+    r.Ok = true;
+    return r;
+}
+
+std::size_t LongestLineLength(std::string_view text) {
+    std::size_t longest = 0, start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        longest = std::max(longest, stop - start);
+        if (end == std::string_view::npos) break;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return longest;
+}
+
+std::u16string ReadFailedText() {
+    return std::u16string(fnd::AppMessageTexts[fnd::kMsgFileReadFailed]);
+}
+
+std::u16string LineTooLongShortText() {
+    return u"このファイルは、各行の長さ制限を超える文字列を含んでいます。";
+}
+
+std::u16string NoDiskSpaceText() {
+    return u"ファイル保存に必要な空き容量がありません。";
+}
+
+}  // namespace tev::editorctl

@@ -1,0 +1,44 @@
+#pragma once
+// What the editor controls' search frame asks of a matcher: the options it can keep, the
+// pattern to look for, and the first match in a text from a byte on. The frame does all the
+// stepping, collecting, painting and replacing; a matcher only matches. The plain matcher
+// finds literals; the regular-expression layers supply matchers of their own.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editorctl/KestoExSearchOptions.h"
+
+namespace tev::editorctl {
+
+// One match in the text searched: 0-based byte start and length (0 for an empty match),
+// and the texts of its groups when the matcher has any (index 0 the whole match).
+struct TSearchMatch {
+    std::size_t Start = 0;
+    std::size_t Length = 0;
+    std::vector<std::string> Captures;
+};
+
+class ISearchMatcher {
+public:
+    virtual ~ISearchMatcher() = default;
+
+    // The options as this matcher keeps them: what it cannot honour is dropped, so the
+    // windows can read back what the search will do.
+    virtual TKestoExSearchOptions NormalizeOptions(TKestoExSearchOptions options) const = 0;
+    // Makes `pattern` (Shift-JIS) current with options already normalised. A pattern the
+    // matcher refuses raises an exception with a message for the user.
+    virtual void SetPattern(std::string_view pattern, TKestoExSearchOptions options) = 0;
+    // The first match in `text` starting at or after byte `from`. `text` starts a line or
+    // a whole text; `from` and `base` (base <= from) are character starts, and the matcher
+    // looks back no further than `base` (a caller stepping through a text passes the start
+    // of its previous match, so each step costs only what it reads).
+    virtual bool Find(std::string_view text, std::size_t from, std::size_t base,
+                      TSearchMatch& match) const = 0;
+    // False when a match may run over line ends, so the text must be searched whole.
+    virtual bool SingleLine() const { return true; }
+};
+
+}  // namespace tev::editorctl

@@ -1,0 +1,77 @@
+#include "foundation/TextEncoding.h"
+
+#include "foundation/TextStream.h"
+
+namespace tev::foundation {
+
+bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis) {
+    const std::string_view bom = BomOf(code);
+    if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
+    if (code == ccSJIS || code == ccRaw) {
+        sjis.assign(bytes);
+        return true;
+    }
+    TConvertResult r = code == ccUnknown ? ConvertDetected(bytes, cvSJIS)
+                                         : ConvertText(bytes, CharCodeToConvCode(code), cvSJIS);
+    // Bytes that decode to nothing were not text of that encoding.
+    if (!r || (r.text.empty() && !bytes.empty())) return false;
+    sjis = std::move(r.text);
+    return true;
+}
+
+bool HasTextWriter(TCharCode code) {
+    switch (code) {
+        case ccSJIS:
+        case ccRaw:
+        case ccJIS:
+        case ccJISAscii:
+        case ccEUC:
+        case ccUTF8:
+        case ccUTF8N:
+        case ccUnicode:
+        case ccUnicodeBE:
+        case ccUTF7:
+            return true;
+        default:
+            return false;
+    }
+}
+
+TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code) {
+    switch (code) {
+        case ccSJIS:
+        case ccRaw:
+            return {true, std::string(sjis), {}};
+        case ccJIS:
+        case ccJISAscii:
+        case ccEUC:
+            return ConvertForSave(sjis, code);
+        case ccUTF8:
+            return ConvertText(sjis, cvSJIS, cvUTF8BOM);
+        case ccUTF8N:
+            return ConvertText(sjis, cvSJIS, cvUTF8);
+        case ccUnicode:
+        case ccUnicodeBE:
+            // The UTF-16 leg writes the byte-order mark itself.
+            return ConvertText(sjis, cvSJIS, code == ccUnicode ? cvUTF16LE : cvUTF16BE);
+        case ccUTF7:
+            return ConvertText(sjis, cvSJIS, cvUTF7);
+        default:
+            return {};
+    }
+}
+
+bool EncodeText(std::string_view sjis, TCharCode code, std::string& bytes) {
+    TConvertResult r = EncodeTextForSave(sjis, code);
+    if (!r || r.counts.bad != 0 || r.counts.unmappable != 0 || r.counts.lossy != 0) return false;
+    if (code != ccSJIS && code != ccRaw) {
+        // Some conversions change a character rather than fail on it (JIS has no half-width
+        // kana and takes the full-width ones): what does not read back the same is refused.
+        std::string back;
+        if (!DecodeText(r.text, code, back) || back != sjis) return false;
+    }
+    bytes = std::move(r.text);
+    return true;
+}
+
+}  // namespace tev::foundation

@@ -1,0 +1,33 @@
+#pragma once
+// A document's Shift-JIS text and the bytes of a file in one of the program's encodings,
+// both ways, as the editor controls and the grep tool load and save files. Shift-JIS and
+// the unconverted form are the bytes themselves, so a Shift-JIS file loads byte for byte
+// and its unedited text saves byte-identical (vendor characters such as ED 40 included).
+
+#include <string>
+#include <string_view>
+
+#include "foundation/CharCode.h"
+#include "foundation/EncodingConvert.h"
+
+namespace tev::foundation {
+
+// A file's bytes in `code` as Shift-JIS text; a byte-order mark of the code is skipped and
+// ccUnknown is detected. False when the bytes are not text of that code.
+bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis);
+
+// Whether `code` has a writer: Shift-JIS, unconverted, JIS (both endings), EUC-JP, UTF-8
+// with and without mark, UTF-16 LE and BE with mark, UTF-7.
+bool HasTextWriter(TCharCode code);
+
+// The bytes of a file holding Shift-JIS text in `code`, byte-order mark included. Not ok
+// for a code without a writer; the counts tell what could not be written as it stands
+// (each such character became "?").
+TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code);
+
+// Shift-JIS text in `code` as the bytes of a file, only when every character is written
+// as it stands and the bytes read back as the same text. False when the code cannot be
+// written or some character has no form in it or would not read back the same.
+bool EncodeText(std::string_view sjis, TCharCode code, std::string& bytes);
+
+}  // namespace tev::foundation

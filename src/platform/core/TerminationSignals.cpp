@@ -1,0 +1,43 @@
+#include "platform/core/TerminationSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+
+namespace tev::platform {
+namespace {
+
+int pipeEnds[2] = {-1, -1};
+
+void OnSignal(int number) {
+    const int saved = errno;
+    const char byte = static_cast<char>(number);
+    // The pipe is non-blocking: a full pipe already says that a signal came.
+    [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+int TerminationSignalDescriptor() {
+    if (pipeEnds[0] >= 0) return pipeEnds[0];
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return pipeEnds[0] = pipeEnds[1] = -1;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+    return pipeEnds[0];
+}
+
+int TakeTerminationSignal() {
+    int last = 0;
+    char byte;
+    while (pipeEnds[0] >= 0 && ::read(pipeEnds[0], &byte, 1) == 1) last = byte;
+    return last;
+}
+
+}  // namespace tev::platform

@@ -1,0 +1,14 @@
+#pragma once
+// The requests to end the process that arrive as signals (SIGTERM at logout or from a
+// service manager, SIGINT, SIGHUP), turned into a descriptor an event loop can watch, so
+// that the program ends in order instead of at once.
+
+namespace tev::platform {
+
+// A descriptor that becomes readable when such a signal has arrived; the handlers are
+// installed on the first call. -1 when they could not be.
+int TerminationSignalDescriptor();
+// Takes what the descriptor holds: the number of the last signal that arrived, 0 for none.
+int TakeTerminationSignal();
+
+}  // namespace tev::platform

@@ -1,0 +1,75 @@
+#include "foundation/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+using namespace tev::foundation;
+
+namespace {
+
+std::string S(const char16_t* wide) {
+    return WideToSJIS(wide);
+}
+
+const TCharCode kWritable[] = {ccSJIS, ccRaw,   ccJIS,     ccJISAscii,  ccEUC,
+                               ccUTF8, ccUTF8N, ccUnicode, ccUnicodeBE, ccUTF7};
+
+TEST(TextEncoding, JapaneseTextReadsBackTheSameInEveryWritableCode) {
+    const std::string text = S(u"漢字とかな、ASCII\r\nｶﾀｶﾅではない行\r\n");
+    for (TCharCode code : kWritable) {
+        SCOPED_TRACE(static_cast<int>(code));
+        const TConvertResult r = EncodeTextForSave(text, code);
+        ASSERT_TRUE(r.ok);
+        std::string back;
+        ASSERT_TRUE(DecodeText(r.text, code, back));
+        // JIS has no half-width kana: they come back full-width, so only the others match.
+        if (code != ccJIS && code != ccJISAscii) {
+            EXPECT_EQ(back, text);
+        }
+    }
+}
+
+TEST(TextEncoding, CodesWithoutAWriterAreRefused) {
+    for (TCharCode code : {ccAuto, ccUnknown, TCharCode{5}, TCharCode{13}}) {
+        EXPECT_FALSE(HasTextWriter(code));
+        EXPECT_FALSE(EncodeTextForSave("a", code).ok);
+        std::string bytes = "kept";
+        EXPECT_FALSE(EncodeText("a", code, bytes));
+        EXPECT_EQ(bytes, "kept");
+    }
+    for (TCharCode code : kWritable) EXPECT_TRUE(HasTextWriter(code));
+}
+
+TEST(TextEncoding, ByteOrderMarksLeadTheirCodesAndAreSkippedOnReading) {
+    EXPECT_EQ(EncodeTextForSave("", ccUnicode).text, "\xFF\xFE");
+    EXPECT_EQ(EncodeTextForSave("", ccUnicodeBE).text, "\xFE\xFF");
+    EXPECT_EQ(EncodeTextForSave("a", ccUTF8).text,
+              "\xEF\xBB\xBF"
+              "a");
+    EXPECT_EQ(EncodeTextForSave("a", ccUTF8N).text, "a");
+    std::string text;
+    ASSERT_TRUE(DecodeText(std::string_view("\xFF\xFE"
+                                            "a\0",
+                                            4),
+                           ccUnicode, text));
+    EXPECT_EQ(text, "a");
+}
+
+TEST(TextEncoding, VendorCharactersSaveAsTheirCharacterButNotByteForByte) {
+    // ED 40 is an NEC-selected IBM extension that Unicode gives back as its IBM twin FA 5C.
+    const std::string vendor = "\xED\x40";
+    const TConvertResult utf8 = EncodeTextForSave(vendor, ccUTF8N);
+    ASSERT_TRUE(utf8.ok);
+    EXPECT_EQ(utf8.counts.bad + utf8.counts.unmappable, 0u);
+    std::string strict;
+    EXPECT_FALSE(EncodeText(vendor, ccUTF8N, strict));
+    ASSERT_TRUE(EncodeText(vendor, ccSJIS, strict));
+    EXPECT_EQ(strict, vendor);
+}
+
+TEST(TextEncoding, CharactersJisCannotHoldAreCounted) {
+    const TConvertResult r = EncodeTextForSave("\xFA\x5C", ccEUC);
+    ASSERT_TRUE(r.ok);
+    EXPECT_GT(r.counts.bad + r.counts.unmappable, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "platform/core/TerminationSignals.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+
+#include "common/ChildProcess.h"
+
+using namespace tev::platform;
+
+TEST(TerminationSignals, ARequestToEndBecomesReadableInsteadOfEndingTheProcess) {
+    // In a child of its own, so that the handlers stay there.
+    EXPECT_EQ(tev::test::RunInChild([] {
+                  const int fd = TerminationSignalDescriptor();
+                  if (fd < 0 || TerminationSignalDescriptor() != fd) return 1;
+                  if (TakeTerminationSignal() != 0) return 2;
+                  raise(SIGTERM);
+                  raise(SIGHUP);
+                  pollfd p{fd, POLLIN, 0};
+                  if (poll(&p, 1, 1000) != 1) return 3;
+                  if (TakeTerminationSignal() != SIGHUP) return 4;
+                  return TakeTerminationSignal() == 0 ? 0 : 5;
+              }),
+              0);
+}

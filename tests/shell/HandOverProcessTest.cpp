@@ -1,0 +1,205 @@
+// The editor as real processes: a first start, later starts that hand their files to it, and
+// a start that meets an editor which is shutting down.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "common/LocalSocket.h"
+#include "common/ProgramSandbox.h"
+#include "platform/core/HandOver.h"
+
+using namespace std::chrono_literals;
+using tev::platform::THandOverClient;
+using tev::platform::TInstanceLock;
+using tev::test::ProgramSandbox;
+using tev::test::RunningProgram;
+using tev::test::TempFolder;
+
+namespace {
+
+struct TLogLine {
+    std::string what;
+    int pid = 0;
+    std::string detail;
+};
+
+class HandOverProcessTest : public ::testing::Test {
+protected:
+    HandOverProcessTest() {
+        box_.CopyProgram("tev_shell_test_editor", "TevEditor2");
+        std::filesystem::create_directory(box_ / "docs");
+        docs_ = std::filesystem::canonical(box_ / "docs").string();
+    }
+    ~HandOverProcessTest() override {
+        // Whatever editor is still running ends now.
+        for (auto& p : programs_) {
+            p->Kill(SIGKILL);
+            p->Wait();
+        }
+    }
+
+    std::string Doc(const std::string& name) {
+        TempFolder::Write(docs_ + "/" + name, "text");
+        return docs_ + "/" + name;
+    }
+    RunningProgram& Start(const std::vector<std::string>& args, const std::string& dir = "",
+                          const std::string& program = "TevEditor2") {
+        std::vector<std::string> argv{box_.Bin() + program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        programs_.push_back(std::make_unique<RunningProgram>(
+            argv, dir, box_ / ("editor-" + std::to_string(++started_) + ".err")));
+        return *programs_.back();
+    }
+    std::vector<TLogLine> Log() {
+        std::vector<TLogLine> lines;
+        std::istringstream in(TempFolder::Read(box_.Bin() + "editor.log"));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            TLogLine l;
+            std::string pid;
+            std::getline(fields, l.what, '\t');
+            std::getline(fields, pid, '\t');
+            std::getline(fields, l.detail);
+            l.pid = std::atoi(pid.c_str());
+            lines.push_back(l);
+        }
+        return lines;
+    }
+    // The files opened, each with the process that opened it.
+    std::vector<std::pair<int, std::string>> Opened() {
+        std::vector<std::pair<int, std::string>> files;
+        for (const TLogLine& l : Log())
+            if (l.what == "open") files.emplace_back(l.pid, l.detail);
+        return files;
+    }
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+        for (auto end = std::chrono::steady_clock::now() + limit;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms))
+            if (done()) return true;
+        return done();
+    }
+    // The running editor takes hand-overs.
+    static bool Listening() {
+        THandOverClient probe;
+        return TInstanceLock::IsHeld("TevEditor") && probe.Connect("TevEditor");
+    }
+    int PidOf(const std::string& what, int nth = 0) {
+        for (const TLogLine& l : Log())
+            if (l.what == what && nth-- == 0) return l.pid;
+        return 0;
+    }
+
+    ProgramSandbox box_;
+    tev::test::ScopedEnv offscreen_{"QT_QPA_PLATFORM", "offscreen"};
+    std::string docs_;
+    int started_ = 0;
+    std::vector<std::unique_ptr<RunningProgram>> programs_;
+};
+
+}  // namespace
+
+TEST_F(HandOverProcessTest, ALaterStartHandsItsFilesToTheFirstAndEnds) {
+    const std::string a = Doc("a.txt"), b = Doc("b b.txt"), c = Doc("c.txt");
+    RunningProgram& first = Start({a});
+    ASSERT_TRUE(WaitFor(Listening));
+    const int firstPid = PidOf("start");
+
+    RunningProgram& second = Start({"b b.txt", "/H=" + c}, docs_);
+    EXPECT_EQ(second.Wait(), 0) << second.Errors();
+    ASSERT_TRUE(WaitFor([&] { return Opened().size() == 3; }));
+    EXPECT_EQ(Opened(), (std::vector<std::pair<int, std::string>>{
+                            {firstPid, a}, {firstPid, b}, {firstPid, c}}));
+    // A start without files asks the running editor for a new window, and ends too.
+    EXPECT_EQ(Start({}).Wait(), 0);
+    EXPECT_EQ(Start({"/SILENT"}).Wait(), 0);
+    EXPECT_EQ(Opened().size(), 3u);
+
+    first.Kill(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Errors();
+    EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
+}
+
+TEST_F(HandOverProcessTest, AStartWhileTheFirstIsShuttingDownStillOpensItsFiles) {
+    const std::string a = Doc("a.txt"), late = Doc("late.txt");
+    TempFolder::Write(box_.Bin() + "editor.closedelay", "1500");
+    RunningProgram& first = Start({a});
+    ASSERT_TRUE(WaitFor(Listening));
+    const int firstPid = PidOf("start");
+
+    first.Kill(SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return PidOf("closing") == firstPid; }));
+    // The first editor is asking its save question: it still holds the lock but refuses.
+    RunningProgram& second = Start({late});
+    EXPECT_EQ(first.Wait(), 0) << first.Errors();
+    ASSERT_TRUE(WaitFor([&] { return Opened().size() == 2; }));
+    const int secondPid = PidOf("start", 1);
+    EXPECT_EQ(Opened(),
+              (std::vector<std::pair<int, std::string>>{{firstPid, a}, {secondPid, late}}));
+    // The later start has become the editor.
+    ASSERT_TRUE(WaitFor(Listening));
+    TempFolder::Write(box_.Bin() + "editor.closedelay", "0");
+    second.Kill(SIGTERM);
+    EXPECT_EQ(second.Wait(), 0) << second.Errors();
+}
+
+TEST_F(HandOverProcessTest, ASocketInAFolderOthersMayEnterIsNeverUsed) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+    } cases[] = {
+        {"a folder others may enter", 0755, geteuid()},
+        {"a folder of another user", 0700, 65534},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.owner != geteuid() && geteuid() != 0) continue;  // only root can make one
+        TempFolder runtime;
+        tev::test::ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().c_str());
+        const std::string folder = runtime / "Kesto";
+        mkdir(folder.c_str(), c.mode);
+        chmod(folder.c_str(), c.mode);
+        // Someone listens where the editor's socket would be.
+        const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const sockaddr_un address = tev::test::LocalAddress(folder + "/TevEditor");
+        ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 8), 0);
+        ASSERT_EQ(chown(folder.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+
+        const std::string file = Doc("mine.txt");
+        const std::size_t before = Opened().size();
+        RunningProgram& editor = Start({file});
+        // It runs on its own, opening its file itself, and tells the user why it cannot be
+        // the one editor; nothing ever connects to the stranger's socket.
+        ASSERT_TRUE(WaitFor([&] { return Opened().size() == before + 1; }));
+        EXPECT_EQ(Opened().back().second, file);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_LT(accept(listener, nullptr, nullptr), 0);
+        editor.Kill(SIGKILL);
+        editor.Wait();
+        close(listener);
+        chown(folder.c_str(), geteuid(), static_cast<gid_t>(-1));
+    }
+}
+
+TEST_F(HandOverProcessTest, TheProgramItselfHandsOverToTheRunningEditor) {
+    box_.CopyProgram("TevEditor2", "RealEditor");
+    const std::string a = Doc("a.txt");
+    RunningProgram& first = Start({});
+    ASSERT_TRUE(WaitFor(Listening));
+    RunningProgram& real = Start({a}, "", "RealEditor");
+    EXPECT_EQ(real.Wait(), 0) << real.Errors();
+    ASSERT_TRUE(WaitFor([&] { return Opened().size() == 1; }));
+    EXPECT_EQ(Opened()[0], std::make_pair(PidOf("start"), a));
+    first.Kill(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0);
+}
