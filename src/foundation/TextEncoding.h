@@ -12,8 +12,9 @@
 
 namespace tev::foundation {
 
-// A file's bytes in `code` as Shift-JIS text; a byte-order mark of the code is skipped and
-// ccUnknown is detected. False when the bytes are not text of that code.
+// A file's bytes in `code` as Shift-JIS text, written into `sjis` (whose capacity is kept);
+// a byte-order mark of the code is skipped and ccUnknown is detected. False when the bytes
+// are not text of that code; `sjis` then holds nothing useful.
 bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis);
 
 // Whether `code` has a writer: Shift-JIS, unconverted, JIS (both endings), EUC-JP, UTF-8
