@@ -1,5 +1,6 @@
 #include "colouring/EditorFountain.h"
 
+#include "colouring/TokenParser.h"
 #include "platform/core/PairedCallGuard.h"
 
 namespace tev::colouring {
@@ -180,6 +181,7 @@ void TEditorFountain::SetAllStyle(TFontStyles value) {
 
 void RegisterEditorFountain() {
     engine::SetEditorFountainFactory([] { return engine::CreateComponent<TEditorFountain>(); });
+    RegisterTokenParser();
 }
 
 // ---- TEditorParser

@@ -159,7 +159,8 @@ private:
     bool url_ = false;
 };
 
-// Makes view settings create editor fountains; run once at start-up.
+// Makes view settings create editor fountains and word lookups use the token parser; run
+// once at start-up.
 void RegisterEditorFountain();
 
 // Token kinds of the editor parser.

@@ -267,11 +267,6 @@ public:
     // unless KeepFinalBreak.
     void PasteReplacement(std::string_view Text, bool KeepFinalBreak);
 
-    // The engine's hit display: a hit of Length bytes at the caret in the hit style, and
-    // a shown hit made a normal selection.
-    void HitSelect(int Length);
-    void ConfirmHit();
-
     // ======== load and save ========
     // Reads and decodes a file (EncodingCode ccAuto detects it; MaxBytes 0 reads it whole)
     // into the rows. False, with the rows as they were, when the file cannot be read or

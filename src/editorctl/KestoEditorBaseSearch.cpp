@@ -159,41 +159,6 @@ bool TKestoEditorBase::IsSingleLinePattern(std::string_view) {
 
 // ---- the hit display
 
-void TKestoEditorBase::HitSelect(int Length) {
-    switch (HitStyle()) {
-        case engine::hsSelect:
-            SetSelLength(Length);
-            break;
-        case engine::hsDraw:
-            SetHitSelecting(true);
-            SetSelLength(Length);
-            SetHitSelecting(false);
-            break;
-        case engine::hsCaret:
-            if (Length > 0) {
-                const int row = Row(), col = Col();
-                SetHitSelecting(true);
-                SetSelLength(Length);
-                SetHitSelecting(false);
-                // The caret stands on the match, so the next search steps over it.
-                SetRowCol(row, col);
-            } else {
-                SetSelLength(Length);
-            }
-            break;
-    }
-    SetHitLength(std::max(Length, 0));
-}
-
-void TKestoEditorBase::ConfirmHit() {
-    if (!GetHitSelected()) return;
-    const int start = GetSelStart();
-    const int length = HitLength();
-    SetSelStart(start);
-    SetSelLength(length);
-    SetHitLength(length);
-}
-
 // ---- find next and previous
 
 void TKestoEditorBase::ShowHitAt(int Row, const TSearchInfo& Hit, bool CaretToStart) {

@@ -90,6 +90,7 @@ void TFakeCanvas::Draw(int x, int y, const TBitmap& bitmap, const TRect& from, T
     op.From = {x, y};
     op.Rect = from;
     op.Color = transparent;
+    op.Image = &bitmap;
     Ops.push_back(op);
 }
 
@@ -144,10 +145,15 @@ bool TFakeClipboard::HasFormat(std::string_view format) const {
     return Items.find(format) != Items.end();
 }
 
-std::optional<std::string> TFakeClipboard::Data(std::string_view format) const {
+std::optional<std::string> TFakeClipboard::Data(std::string_view format,
+                                                std::size_t* unmappable) const {
+    if (unmappable) *unmappable = 0;
     auto it = Items.find(format);
     if (it == Items.end()) return std::nullopt;
-    if (format == CF_TEXT) return it->second.substr(0, it->second.find('\0'));
+    if (format == CF_TEXT) {
+        if (unmappable) *unmappable = TextUnmappable;
+        return it->second.substr(0, it->second.find('\0'));
+    }
     return it->second;
 }
 

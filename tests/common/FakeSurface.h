@@ -30,7 +30,8 @@ struct TCanvasOp {
     unsigned Options = 0;
     int CellWidth = 0;
     TFontStyles FontStyle = 0;
-    TRect Clip;  // the clip in effect
+    TRect Clip;                      // the clip in effect
+    const TBitmap* Image = nullptr;  // Bitmap: the image drawn from
 };
 
 class TFakeCanvas : public ICanvas {
@@ -121,11 +122,14 @@ private:
 class TFakeClipboard : public IClipboard {
 public:
     bool HasFormat(std::string_view format) const override;
-    std::optional<std::string> Data(std::string_view format) const override;
+    std::optional<std::string> Data(std::string_view format,
+                                    std::size_t* unmappable = nullptr) const override;
     void SetData(const std::vector<TClipboardItem>& items) override;
 
     std::map<std::string, std::string, std::less<>> Items;
     int SetCount = 0;
+    // What a read of the text reports as characters without a Shift-JIS form.
+    std::size_t TextUnmappable = 0;
 };
 
 class TFakeTimer : public ITimer {
@@ -171,6 +175,7 @@ public:
     void SetCursor(TCursor cursor) override { Cursor = cursor; }
     TPoint CursorPos() const override { return cursorPos_; }
     void SetCompositionWindow(TPoint pos, const TFont& font) override;
+    void SetBorder(bool visible) override { Border = visible; }
     IControlEvents* EventSink() const override { return sink_; }
     void SetEventSink(IControlEvents* sink) override { sink_ = sink; }
 
@@ -203,6 +208,7 @@ public:
     std::vector<TRect> Invalidated;  // every Invalidate, clipped to the client area
     std::vector<TRect> Painted;      // the clip of every Paint
     TCursor Cursor = crDefault;
+    bool Border = false;
     TPoint CompositionPos;
     std::string CompositionFontName;
 

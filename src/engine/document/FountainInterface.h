@@ -13,6 +13,7 @@
 
 #include "engine/document/RowStringList.h"
 #include "engine/settings/NotifyPersistent.h"
+#include "platform/core/FreeNotifier.h"
 #include "platform/core/Graphics.h"
 
 namespace tev::engine {
@@ -26,10 +27,7 @@ class TFountainBase {
 public:
     // Tells every viewer still registered that the fountain is gone. By then the derived
     // parts are destroyed, so a handler only drops its pointer.
-    virtual ~TFountainBase() {
-        auto handlers = std::move(freeNotifications_);
-        for (auto& [owner, handler] : handlers) handler();
-    }
+    virtual ~TFountainBase() { freeNotifier_.Notify(); }
 
     // A new parser of this fountain, owned by the caller. Parsers never outlive the rows
     // they were given and several may exist at a time.
@@ -55,15 +53,12 @@ public:
     // A viewer that keeps a pointer to the fountain registers here (once per owner) and is
     // called when the fountain is destroyed.
     void AddFreeNotification(const void* Owner, std::function<void()> Handler) {
-        RemoveFreeNotification(Owner);
-        freeNotifications_.emplace_back(Owner, std::move(Handler));
+        freeNotifier_.Add(Owner, std::move(Handler));
     }
-    void RemoveFreeNotification(const void* Owner) {
-        std::erase_if(freeNotifications_, [Owner](const auto& e) { return e.first == Owner; });
-    }
+    void RemoveFreeNotification(const void* Owner) { freeNotifier_.Remove(Owner); }
 
 private:
-    std::vector<std::pair<const void*, std::function<void()>>> freeNotifications_;
+    platform::TFreeNotifier freeNotifier_;
 };
 
 // The colours of a token: clNone where the editor's own colour shows.
@@ -101,5 +96,13 @@ public:
     virtual void ComputeNextRowState(int Index, const TRowAttributeStringList& Rows,
                                      TRowAttributeData& Data) = 0;
 };
+
+// The parser of word lookups, which knows only the colouring framework's default rules and
+// gives no colours. The colouring layer registers it; without one, lookups use the
+// editor's fountain.
+using TTokenParserFactory = std::function<std::unique_ptr<TFountainParserBase>()>;
+void SetTokenParserFactory(TTokenParserFactory Factory);
+// A new parser of the registered kind; nullptr without one.
+std::unique_ptr<TFountainParserBase> CreateTokenParser();
 
 }  // namespace tev::engine

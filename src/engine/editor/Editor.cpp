@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/editor/EditorResources.h"
 #include "foundation/CharCode.h"
 #include "platform/ui/KeyboardState.h"
 #include "platform/ui/SystemMetrics.h"
@@ -33,8 +34,9 @@ void TEditorPopupMenu::RedoClick(int) {
     FEditor->Redo();
 }
 
-// Cutting comes with the clipboard: deleting text that was not copied would lose it.
-void TEditorPopupMenu::CutClick(int) {}
+void TEditorPopupMenu::CutClick(int) {
+    FEditor->CutToClipboard();
+}
 
 void TEditorPopupMenu::CopyClick(int) {
     FEditor->CopyToClipboard();
@@ -44,7 +46,9 @@ void TEditorPopupMenu::PasteClick(int) {
     FEditor->PasteFromClipboard();
 }
 
-void TEditorPopupMenu::BoxPasteClick(int) {}
+void TEditorPopupMenu::BoxPasteClick(int) {
+    if (FEditor->Surface()) FEditor->PasteBoxText(FEditor->Surface()->Clipboard().Text());
+}
 
 void TEditorPopupMenu::DeleteClick(int) {
     FEditor->DeleteSelection();
@@ -92,15 +96,18 @@ void TEditor::Initialize() {
     FHScrollMaxAuto = true;
     FSkipEmptyRowIndent = true;
     FTabWidthSeen = FCaret->TabSpaceCount();
-    FWidthLimit = GetSystemMetrics(platform::SM_CXVIRTUALSCREEN);
+    FWidthLimit = VirtualScreenWidth();
 }
 
 TEditor::~TEditor() {
+    FFreeNotifier.Notify();
     FDestroying = true;
     SetFountain(nullptr);
+    SetImageDigits(nullptr);
+    SetImageMarks(nullptr);
     if (FSurface) {
         if (FCaretCreated) FSurface->Caret().Destroy();
-        if (FSurface->EventSink() == this) FSurface->SetEventSink(nullptr);
+        FSurface->SetEventSink(nullptr);
         FSurface = nullptr;
     }
     FScreen.reset();
@@ -198,7 +205,7 @@ void TEditor::SetSurface(IControlSurface* surface) {
     if (surface == FSurface) return;
     if (FSurface) {
         if (FCaretCreated) FSurface->Caret().Destroy();
-        if (FSurface->EventSink() == this) FSurface->SetEventSink(nullptr);
+        FSurface->SetEventSink(nullptr);
     }
     FSurface = surface;
     FCaretCreated = FCaretShown = false;
@@ -210,7 +217,8 @@ void TEditor::SetSurface(IControlSurface* surface) {
 void TEditor::CreateHandle() {
     if (!HandleAllocated()) return;
     FSurface->SetCursor(platform::crIBeam);
-    FWidthLimit = GetSystemMetrics(platform::SM_CXVIRTUALSCREEN);
+    FSurface->SetBorder(FBorderStyle == bsSingle);
+    FWidthLimit = VirtualScreenWidth();
     // The scroll bars the window style carries.
     FSurface->ScrollBar(platform::sbHorizontal)
         .SetVisible(FScrollBars == ssHorizontal || FScrollBars == ssBoth);
@@ -251,8 +259,8 @@ int TEditor::ScreenHeight() const {
 // ---- properties
 
 void TEditor::SetBorderStyle(TBorderStyle Value) {
-    // The host draws no border of its own; the style is kept for the settings.
     FBorderStyle = Value;
+    if (HandleAllocated()) FSurface->SetBorder(Value == bsSingle);
 }
 
 void TEditor::SetColor(platform::TColor Value) {
@@ -512,45 +520,7 @@ void TEditor::DoWordWrapChanged() {
     if (OnWordWrapChanged) OnWordWrapChanged(this);
 }
 
-bool TEditor::TokenFromPosEx(TPoint, bool, std::string& Token, bool, TFountainTokenKind& Kind) {
-    Token.clear();
-    Kind = 0;
-    return false;
-}
-
 // ---- the window's events
-
-void TEditor::MouseDown(const platform::TMouseEvent&) {
-    // Any click takes the focus.
-    if (HandleAllocated() && !FSurface->HasFocus()) FSurface->SetFocus();
-}
-
-void TEditor::SetDragCopy(bool Copy) {
-    if (FDragState != 2 || !FCaret->AutoCursor() || !HandleAllocated()) return;
-    const TEditorCursors& cursors = FCaret->Cursors();
-    FSurface->SetCursor(Copy ? cursors.DragSelCopyCursor() : cursors.DragSelCursor());
-}
-
-void TEditor::CancelSelDrag() {
-    FDragState = 0;
-    if (FCaret->AutoCursor() && HandleAllocated())
-        FSurface->SetCursor(FCaret->Cursors().DefaultCursor());
-    CleanSelection();
-}
-
-void TEditor::FocusIn() {
-    CreateEditorCaret();
-    SetCaretPosition();
-    ShowEditorCaret();
-    if (OnEnter) OnEnter(this);
-}
-
-void TEditor::FocusOut() {
-    HideEditorCaret();
-    if (FSurface && FCaretCreated) FSurface->Caret().Destroy();
-    FCaretCreated = false;
-    if (OnExit) OnExit(this);
-}
 
 void TEditor::Resize() {
     Resized();
@@ -558,7 +528,7 @@ void TEditor::Resize() {
 }
 
 void TEditor::DisplayChange() {
-    FWidthLimit = GetSystemMetrics(platform::SM_CXVIRTUALSCREEN);
+    FWidthLimit = VirtualScreenWidth();
     if (HandleAllocated()) FSurface->InvalidateAll();
 }
 

@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/document/DisplayAttributes.h"
 #include "engine/document/EditorScreenStrings.h"
@@ -24,14 +26,19 @@
 #include "engine/document/FountainInterface.h"
 #include "engine/document/RowListView.h"
 #include "engine/editor/EditorScreen.h"
+#include "engine/editor/GutterPainter.h"
 #include "engine/editor/RowPainter.h"
+#include "engine/editor/TextSearch.h"
 #include "engine/settings/EditorProp.h"
 #include "engine/settings/EditorProperties.h"
 #include "engine/settings/EditorViewInfo.h"
 #include "engine/settings/NotifyPersistent.h"
+#include "platform/core/FreeNotifier.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/PropertyTable.h"
+#include "platform/core/TickCount.h"
 #include "platform/ui/ControlSurface.h"
+#include "platform/ui/ImageList.h"
 
 namespace tev::engine {
 
@@ -90,6 +97,8 @@ using TSelectionChangeEvent = std::function<void(platform::TPersistent* Sender, 
 using TRowChangeEvent = std::function<void(platform::TPersistent* Sender, int OldRow, int NewRow)>;
 using TEditorKeyEvent =
     std::function<void(platform::TPersistent* Sender, std::uint16_t& Key, TShiftState Shift)>;
+using TEditorMouseEvent = std::function<void(
+    platform::TPersistent* Sender, platform::TMouseButton Button, TShiftState Shift, int X, int Y)>;
 // Key: a single byte, or a double-byte character with its lead byte in the high byte.
 using TEditorKeyPressEvent = std::function<void(platform::TPersistent* Sender, std::uint16_t& Key)>;
 
@@ -121,8 +130,9 @@ public:
 
     // ======== the window ========
     // Attaching a surface stands for creating the window: metrics, scroll bars and gutter
-    // images are computed then. nullptr detaches. The surface must outlive the attachment;
-    // a surface going away calls WindowDestroyed.
+    // images are computed then. nullptr detaches, and the surface's event receiver is
+    // cleared whoever it is (a keyboard recorder hooked in front of the editor included).
+    // The surface must outlive the attachment; a surface going away calls WindowDestroyed.
     void SetSurface(IControlSurface* surface);
     IControlSurface* Surface() const { return FSurface; }
     bool HandleAllocated() const { return FSurface && FSurface->HasWindow(); }
@@ -137,6 +147,9 @@ public:
     void KeyUp(const platform::TKeyEvent& e) override;
     void Char(const platform::TCharEvent& e) override;
     void MouseDown(const platform::TMouseEvent& e) override;
+    void MouseDoubleClick(const platform::TMouseEvent& e) override;
+    void MouseUp(const platform::TMouseEvent& e) override;
+    void MouseMove(const platform::TMouseEvent& e) override;
     void FocusIn() override;
     void FocusOut() override;
     void Resize() override;
@@ -144,6 +157,12 @@ public:
     void VScroll(platform::TScrollCode code, int pos) override;
     void DisplayChange() override;
     void WindowDestroyed() override;
+
+    // Whoever keeps a pointer to the editor (a keyboard recorder) hears of its end first.
+    void AddFreeNotification(const void* Owner, std::function<void()> Handler) {
+        FFreeNotifier.Add(Owner, std::move(Handler));
+    }
+    void RemoveFreeNotification(const void* Owner) { FFreeNotifier.Remove(Owner); }
 
     // ======== published properties and events ========
     TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -431,7 +450,7 @@ public:
     void SelectRows(int ARow);
     void SelectRowsTo(int ARow);
     virtual void SelectAll();
-    virtual void SelectWordFromCaret() {}
+    virtual void SelectWordFromCaret();
     // Text offsets: every line break counts 2 bytes, the last row without one counts 1
     // more.
     int GetSelStart() const;
@@ -530,22 +549,58 @@ public:
     virtual void KeyRepeatEnded() {}
     // Moves the input method's composition window to the caret.
     void UpdateImeWindow();
+    // The input method: a finished composition is typed text, one undo step (no character
+    // events follow it); the composition being typed is the window's to draw and never
+    // enters the document. While its candidate list is open the caret is hidden, until the
+    // list closes or the focus goes.
+    void ImeComposition(const platform::TImeComposition& e) override;
+    void ImeNotify(int Command) override;
+    platform::TImeSurroundingText ImeSurroundingText() const override;
+    // The reading of the last result, when the input method gave one.
+    const std::string& ImeReading() const { return FImeReading; }
     virtual void DoImeChange() {}
     virtual void ImeReconvert() {}
-    virtual bool ImeReadingAvailable() const { return false; }
+    virtual bool ImeReadingAvailable() const { return FImeReadingAvailable; }
 
     // ======== mouse ========
-    // True claims the button message; the base claims none.
+    // The areas under the pointer, each with its cursor (Caret.Cursors) while
+    // Caret.AutoCursor is on.
+    enum TCursorArea : std::uint8_t {
+        caText,
+        caLeftMargin,
+        caTopMargin,
+        caInSelection,
+        caDragMove,
+        caDragCopy
+    };
+    // True claims the button message; the base claims none. A claimed button-up goes to
+    // DoHookLButtonUp.
     virtual bool HookLButtonDown(const platform::TMouseEvent& e) { return false; }
     virtual bool HookLButtonUp(const platform::TMouseEvent& e) { return false; }
     virtual void DoHookLButtonUp(const platform::TMouseEvent& e) {}
-    // The token under a point: none is found without a fountain's tokens.
-    virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
-                                TFountainTokenKind& Kind);
-    virtual void SelectTokenAt(TPoint Pos, bool UseFountain, bool WithBrackets) {}
+    // With the focus guard on, the click that gives the control the focus (a click within
+    // 100 ms of getting it) leaves the caret where it was.
+    bool IgnoreFocusClick() const { return FIgnoreFocusClick; }
+    void SetIgnoreFocusClick(bool Value);
+    // The clock of the focus guard (milliseconds); the steady clock when none is set.
+    void SetTickClock(platform::TTickClock Clock) { FTickClock = std::move(Clock); }
+    // 0 none, 1 a drag pending (the button went down in a movable selection), 2 dragging.
+    int DragState() const { return FDragState; }
+    TCursorArea CursorState() const { return FCursorState; }
+    void SetCursorState(TCursorArea Area);
+    void BeginDragPending() { FDragState = 1; }
+    void StartSelDrag();
+    // The drop: the selection moved, or copied with Ctrl, to the caret; only removed when
+    // the pointer left the window or the caret stands in the selection.
+    void EndSelDrag();
     // A selection drag: Ctrl switches it between copying and moving, Escape cancels it.
     virtual void SetDragCopy(bool Copy);
     virtual void CancelSelDrag();
+    // Mouse events of the window, fired after the editor handled them.
+    TEditorMouseEvent OnMouseDown;
+    TEditorMouseEvent OnMouseMove;
+    TEditorMouseEvent OnMouseUp;
+    TNotifyEvent OnDblClick;
 
     // ======== painting ========
     // Rows are painted by the row painter on the cell grid in the fountain's colours; these
@@ -597,50 +652,147 @@ public:
         return (FLeftbar->Visible() && FLeftbar->ShowNumber()) || FOwnNumbering;
     }
     bool LineNumberMode() const override { return FLeftbar->ShowNumberMode() == nmLine; }
-    // Sizes of the gutter strips. The base keeps no gutter images, so the image hooks
-    // do nothing.
+    // Sizes of the gutter strips.
     virtual void UpdateImagebarWidth();
     // True when the digits needed for the line numbers changed.
     virtual bool UpdateLeftbarColumn();
     virtual void UpdateLeftbarWidth();
     virtual void UpdateRulerHeight();
-    virtual void UpdateRuler() { UpdateRulerHeight(); }
-    virtual void CreateBitmaps() {}
-    virtual void FreeBitmaps() {}
-    virtual void PaintRulerBitmap() {}
-    virtual void DrawRulerMark(int ACol) {}
-    virtual void EraseRulerMark(int ACol) {}
-    virtual void CreateLeftbarEdge() {}
-    virtual void UpdateCornerBitmap() {}
-    virtual void SizeRulerBitmaps() {}
+    // The gutter images, built with the window and rebuilt when grid or colours change.
+    virtual void UpdateRuler();
+    virtual void CreateBitmaps();
+    virtual void FreeBitmaps();
+    virtual void PaintRulerBitmap();
+    // The ruler's mark cell at a caret column, drawn and erased.
+    virtual void DrawRulerMark(int ACol);
+    virtual void EraseRulerMark(int ACol);
+    virtual void CreateLeftbarEdge();
+    virtual void UpdateCornerBitmap();
+    virtual void SizeRulerBitmaps();
+    // The digit glyphs are the engine's own (EditorResources.h); nothing to build.
     virtual void CreateRulerDigits() {}
-    virtual void ColorRulerDigits() {}
-    virtual void CreateRulerEdge() {}
-    virtual void DrawRulerGauge() {}
-    virtual int RulerBitmapWidth() { return 0; }
+    virtual void ColorRulerDigits();
+    virtual void CreateRulerEdge();
+    virtual void DrawRulerGauge();
+    virtual int RulerBitmapWidth();
     void InvalidateLeftbar(int FromRow, int ToRow) override;
-    // Fill the gutter strips with their background colours.
+    // The gutter painter's strips for rows FromRow..ToRow of the window.
     virtual void PaintLeftbar(int FromRow, int ToRow);
-    virtual void RepaintLeftbar(int FromRow, int ToRow) { PaintLeftbar(FromRow, ToRow); }
+    virtual void RepaintLeftbar(int FromRow, int ToRow);
     virtual void PaintRuler();
     virtual void PaintImagebar(int FromRow, int ToRow);
+    void PaintCorner();
     virtual void ScrollLeftbarResize(int OldWidth, int NewWidth) { Refresh(); }
-    // Row marks: the base keeps none.
-    virtual void PutRowMark(int ARow, int Mark) {}
-    virtual void DeleteRowMark(int ARow, int Mark) {}
-    virtual void GotoRowMark(int Mark) {}
+    // The numbers the line-number bar shows for rows FromRow..ToRow (-1: blank).
+    std::vector<int> LeftbarNumbers(int FromRow, int ToRow) const;
+    // The grid, gutter settings and colours the gutter painter draws with.
+    TGutterStyle GutterStyle() const;
+    // The images of bookmark i and of mark bit b (image b - 10); the engine's own for an
+    // index a list does not hold. The lists are not owned; one going away is dropped.
+    platform::TImageList* ImageDigits() const { return FImageDigits; }
+    void SetImageDigits(platform::TImageList* Value);
+    platform::TImageList* ImageMarks() const { return FImageMarks; }
+    void SetImageMarks(platform::TImageList* Value);
+    // Row marks: bits 0-9 the numbered bookmarks (each on one row at most), 10-15 six
+    // further marks. Rows outside the list have none.
+    std::uint16_t GetRowMarks(int ARow) const;
+    void SetRowMarks(int ARow, std::uint16_t Bits);
+    virtual void PutRowMark(int ARow, int Mark);
+    virtual void DeleteRowMark(int ARow, int Mark);
+    // The caret goes to the first row carrying the mark, scrolled to the middle when it
+    // lies outside the window.
+    virtual void GotoRowMark(int Mark);
 
     // ======== clipboard ========
-    // The base control has no clipboard commands.
-    virtual void CopyToClipboard() {}
-    virtual void PasteFromClipboard() {}
+    // The window's clipboard as Shift-JIS text. A box goes there as its rows, each ending
+    // with CR LF, together with the box marker format; text carrying a box marker (its own
+    // or another editor's column marker) is pasted as a box. Nothing without a window.
+    // Copy and cut take a selection only, not a search hit.
+    virtual void CopyToClipboard();
+    void DoCopyToClipboard() { CopyToClipboard(); }
+    void CutToClipboard();
+    virtual void PasteFromClipboard();
+    void DoPasteFromClipboard() { PasteFromClipboard(); }
+    // Each line of Text into a row of its own at the caret's column, or at the
+    // selection's first column over the rows it leaves: short rows padded with spaces,
+    // rows added past the end; every pasted row ends with a line break. One undo step.
+    void PasteBoxText(std::string_view Text);
+    // How many characters of the last paste had no Shift-JIS form (they went in as "?"),
+    // so that the window can warn.
+    std::size_t LastPasteUnmappable() const { return FPasteUnmappable; }
+
+    // ======== tokens and words ========
+    // The token under a client point or at the caret, from a parse of its logical line alone:
+    // with the editor's fountain (tokens follow the colouring language), starting from the
+    // line's saved state when WithBrackets (so a comment begun on an earlier line counts) or
+    // from none; or, for words, with the token parser of the framework's default rules. A
+    // point off the text gives an empty token of kind 0. The caret variants use the caret's
+    // row and column, so they answer without the focus too.
+    virtual bool TokenFromPosEx(TPoint Pos, bool UseFountain, std::string& Token, bool WithBrackets,
+                                TFountainTokenKind& Kind);
+    virtual void SelectTokenAt(TPoint Pos, bool UseFountain, bool WithBrackets);
+    // The same for byte Index of row ARow.
+    virtual bool TokenAtIndex(int ARow, int Index, bool UseFountain, bool WithBrackets,
+                              std::string& Token, TFountainTokenKind& Kind);
+    void SelectTokenAtIndex(int ARow, int Index, bool UseFountain, bool WithBrackets);
+    std::string TokenFromPos(TPoint Pos);
+    std::string TokenFromCaret();
+    std::string TokenFromPosInContext(TPoint Pos, TFountainTokenKind& Kind);
+    TFountainTokenKind TokenKindFromPos(TPoint Pos);
+    TFountainTokenKind TokenKindFromCaret();
+    TFountainTokenKind TokenKindFromPosInContext(TPoint Pos);
+    std::string WordFromPos(TPoint Pos);
+    std::string WordFromCaret();
+    void SelectTokenFromPos(TPoint Pos) { SelectTokenAt(Pos, true, false); }
+    void SelectTokenFromCaret();
+    void SelectWordFromPos(TPoint Pos) { SelectTokenAt(Pos, false, false); }
+
+    // ======== EDIT-control messages ========
+    // Offsets count bytes of the text with every line break as 2 (the last row counts one
+    // more where a loop over rows needs it); a "line" is a row. Values packed into one
+    // result keep their low 16 bits.
+    // Answers a message of EditMessages.h as an edit control would; pointers travel in
+    // WParam and LParam. Unknown messages give 0.
+    std::intptr_t Perform(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam);
+    // Start and end of the selection (or the caret twice); the result packs both.
+    std::int32_t EmGetSel(std::int32_t* Start, std::int32_t* End) const;
+    // (0, -1) selects all, a Start of -1 removes the selection.
+    void EmSetSel(int Start, int End);
+    // Scrolls a caret outside the window to a third of it.
+    void EmScrollCaret();
+    // The offset of a row's first byte (-1: the caret row); -1 past the rows.
+    int EmLineIndex(int ARow) const;
+    // The length of the row holding an offset; -1: the caret row, or with a selection its
+    // unselected bytes on its rows.
+    int EmLineLength(int Offset) const;
+    // The row holding an offset (-1: the selection's or the caret's); the row count past
+    // the text.
+    int EmLineFromChar(int Offset) const;
+    // The client point of the character at an offset.
+    TPoint EmPosFromChar(int Offset) const;
+    // The row and offset of the character under a client point; False outside the window.
+    bool EmCharFromPos(TPoint Pos, int& ARow, int& Offset) const;
+    // Up to Size bytes of a row, without a terminating zero; the count copied.
+    int EmGetLine(int ARow, char* Buffer, int Size) const;
+    // The whole text into Buffer: at most Size - 1 bytes and a zero; the count copied, 0 for
+    // a Size of 0.
+    int GetTextBuf(char* Buffer, int Size) const;
 
     // ======== search ========
-    // The base finds nothing; Options is the set of plain-search options.
-    virtual bool Search(std::string_view Pattern, std::uint8_t Options) { return false; }
+    // Finds Pattern forward from the end of the selection or hit (sfrDown), or backward
+    // from its start, and shows the match as a hit scrolled into view. The text is
+    // searched in chunks of about 8 KB of whole rows with one row of overlap, never
+    // joined whole. False, with caret and selection unchanged, when nothing matches.
+    virtual bool Search(std::string_view Pattern, TSearchOptions Options);
+    // Shows a hit of Length bytes from the caret by HitStyle: a selection, an area in the
+    // hit colours, or a block caret over the match.
+    virtual void HitSelect(int Length);
+    // A shown hit becomes a selection (with a block-caret hit, the caret goes to its end).
+    virtual void ConfirmHit();
     // Whether showing the found-text marks so would change them: the base shows none.
     virtual bool FindMarkChanging(bool Visible) { return false; }
     virtual void SetFindMarkVisible(bool Visible) {}
+    void HideFindMarks() { SetFindMarkVisible(false); }
 
 protected:
     // The construction steps after the object exists: the factories run here.
@@ -664,6 +816,10 @@ protected:
     void ColorChanged();
     bool LeftbarShown() const { return FLeftbar->Visible() || FOwnNumbering; }
 
+    // Set by descendants after selecting a word with a double click: while the pointer
+    // stays inside that selection, moving it with the button held changes nothing.
+    void SetWordHold(bool Value) { FWordHold = Value; }
+
     // Search shows its match through the selection: while hit-selecting, finishing a
     // selection shows a hit; HitLength is what was found.
     void SetHitSelecting(bool Value) { FHitSelecting = Value; }
@@ -673,8 +829,6 @@ protected:
     bool FComponentLoading = false;
     bool FOverwrite = false;
     int FDragState = 0;
-    // Character bytes still to come that echo an input-method result already inserted.
-    int FImeSkipCount = 0;
 
 private:
     // Keeps the editor hearing a fountain's changes and its destruction.
@@ -742,9 +896,33 @@ private:
     void WithPainter(TPaint Paint);
     // Paints now unless redraw is off.
     void UpdateWindow();
+    // Mouse helpers: the left button's press (also of a double click), the control taking
+    // the focus as any click gives it, and the row under a pointer above the text.
+    void LButtonDown(const platform::TMouseEvent& e);
+    void TakeFocus();
+    int RowUnder(int Y, int ARow) const;
+    // A chunk of the rows First..Last for the search, with the character on either side
+    // that belongs to the same logical line; Lead is the bytes before row First's text.
+    std::string SearchChunk(int First, int Last, int& Lead) const;
+    // Puts the caret Offset bytes after the start of row First and shows the hit.
+    void ShowSearchHit(int First, int Offset, int Length);
+    // The token holding byte Index of row ARow: its text, kind and start in its logical
+    // line (whose first row is LineStart); False when none holds it.
+    bool FindToken(int ARow, int Index, bool UseFountain, bool WithBrackets, std::string& Token,
+                   TFountainTokenKind& Kind, int& LineStart, int& Start);
+    // The row holding text offset Offset and the byte index in it.
+    void RowOfOffset(int Offset, int& ARow, int& Index) const;
+    // Gutters: the painter or the images with the current style, when the window exists.
+    template <class TPaint>
+    void WithGutterPainter(TPaint Paint);
+    template <class TBuild>
+    void WithGutterImages(TBuild Build);
+    bool RulerColumnShown(int ACol) const;
+    void SetImageList(platform::TImageList*& Field, platform::TImageList* Value);
 
     IControlSurface* FSurface = nullptr;
     ICanvas* FPaintCanvas = nullptr;
+    platform::TFreeNotifier FFreeNotifier;
     TRowPainter* FRowPainter = nullptr;
     bool FDestroying = false;
 
@@ -761,7 +939,10 @@ private:
     std::unique_ptr<TEditorRuler> FRuler;
     std::unique_ptr<TEditorSpeed> FSpeed;
     std::unique_ptr<TEditorPopupMenu> FPopupMenu;
+    std::unique_ptr<TGutterImages> FGutterImages;
     TFountainBase* FFountain = nullptr;
+    platform::TImageList* FImageDigits = nullptr;
+    platform::TImageList* FImageMarks = nullptr;
     TDelimiterSet FDelimiters;
 
     // Properties.
@@ -798,6 +979,9 @@ private:
     bool FCaretCreated = false;
     bool FKeyRepeating = false;
     bool FImePending = false;
+    bool FImeCaretHidden = false;  // hidden for the candidate list
+    std::string FImeReading;
+    bool FImeReadingAvailable = false;
     bool FBatch = false;
     bool FWrapEndFlag = false;
     int FUnderlineHideCount = 0;
@@ -820,6 +1004,20 @@ private:
     int FHorzOffset = 0;
     int FWidthLimit = 0;
     bool FPerTokenMode = false;
+
+    std::size_t FPasteUnmappable = 0;
+
+    // Mouse.
+    bool FLButtonDown = false;  // pressed on the control and not yet released
+    TPoint FDownPoint;
+    TPoint FMousePoint;
+    TCursorArea FCursorState = caText;
+    bool FWordHold = false;
+    bool FIgnoreFocusClick = false;
+    bool FFocusGuardArmed = false;
+    bool FFocusJustGained = false;
+    std::uint64_t FFocusTime = 0;
+    platform::TTickClock FTickClock;
 
     // Selection.
     TSelectionState FSelectionState = selNone;

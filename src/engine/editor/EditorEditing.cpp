@@ -15,17 +15,9 @@ namespace {
 
 using columns::FillersBefore;
 
-const std::string_view kCrlf = "\r\n";
-
-// The rows' text, each raCrlf row followed by CR LF.
-std::string JoinRows(const TEditorStringList& rows) {
-    std::string text;
-    for (int i = 0; i < rows.Count(); ++i) {
-        text += rows.Get(i);
-        if (rows.GetRowAttribute(i) == raCrlf) text += kCrlf;
-    }
-    return text;
-}
+using columns::JoinRows;
+using columns::kCrlf;
+using columns::Spaces;
 
 // The length of Text once in the rows, where every line break (CR LF, lone CR or LF) is
 // CR LF.
@@ -40,10 +32,6 @@ int RowTextLength(std::string_view text) {
         }
     }
     return length;
-}
-
-std::string Spaces(int count) {
-    return std::string(static_cast<size_t>(std::max(count, 0)), ' ');
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ void TEditor::KeyDown(const platform::TKeyEvent& e) {
             return;
         }
         if (FindMarkChanging(false)) {
-            SetFindMarkVisible(false);
+            HideFindMarks();
             return;
         }
     }
@@ -145,10 +145,6 @@ void TEditor::Char(const platform::TCharEvent& e) {
         // A double-byte character: the lead byte with a trail byte after it.
         const std::string bytes{static_cast<char>(key >> 8), static_cast<char>(key & 0xFF)};
         if (platform::Cp932CharLength(bytes, 0) != 2) return;
-        if (FImeSkipCount > 0) {
-            FImeSkipCount = std::max(0, FImeSkipCount - 2);
-            return;
-        }
         if (FReadOnly) return;
         if (FImePending) UpdateImeWindow();
         InsertTypedText(bytes);
@@ -203,10 +199,6 @@ void TEditor::Char(const platform::TCharEvent& e) {
     const auto b = static_cast<std::uint8_t>(key);
     if (platform::Cp932IsLeadByte(b)) return;  // a lead byte without its trail byte
     if (b < 0x20 || b == 0x7F || b == 0x80) return;
-    if (FImeSkipCount > 0) {
-        --FImeSkipCount;
-        return;
-    }
     if (FReadOnly) return;
     if (FImePending) UpdateImeWindow();
     InsertTypedText(std::string(1, static_cast<char>(b)));

@@ -9,15 +9,6 @@
 
 namespace tev::engine {
 
-namespace {
-
-// A colour where clNone stands for another.
-platform::TColor Resolve(platform::TColor color, platform::TColor otherwise) {
-    return color == platform::clNone ? otherwise : color;
-}
-
-}  // namespace
-
 // ---- the row painter
 
 TRowPaintStyle TEditor::RowPaintStyle() const {
@@ -32,7 +23,7 @@ TRowPaintStyle TEditor::RowPaintStyle() const {
     style.Select = FView->Fountain().SelectColor();
     style.Hit = FView->Fountain().HitColor();
     auto mark = [&](const TEditorMark& m) {
-        return TRowMarkStyle{m.Visible(), Resolve(m.Color(), FFont.Color())};
+        return TRowMarkStyle{m.Visible(), ResolveColor(m.Color(), FFont.Color())};
     };
     style.EofMark = mark(FMarks->EofMark());
     style.RetMark = mark(FMarks->RetMark());
@@ -112,7 +103,7 @@ void TEditor::PaintRect(const TRect& Clip) {
         const int last = FTopRow + std::max(0, Clip.Bottom - topMargin - 1) / FRowHeight;
 
         // The corner, the margin left of the text and the gap above it.
-        fill({0, 0, textLeft, topMargin}, FColor);
+        if (!platform::IntersectRect({0, 0, textLeft, topMargin}, Clip).IsEmpty()) PaintCorner();
         fill({gutters, topMargin, textLeft, size.Height}, FColor);
         fill({textLeft, FRuler->Visible() ? FRulerHeight : 0, size.Width, topMargin}, FColor);
         if (FRuler->Visible() && Clip.Top < FRulerHeight) PaintRuler();
@@ -295,7 +286,7 @@ void TEditor::DrawEofMark(int X, int Y) {
     const platform::TColor bk = GetRowBkColor(row);
     const platform::TSize size = FSurface->ClientSize();
     const TRect clip{GetTextLeft(), GetTopMargin(), size.Width, size.Height};
-    const platform::TColor color = Resolve(FMarks->EofMark().Color(), FFont.Color());
+    const platform::TColor color = ResolveColor(FMarks->EofMark().Color(), FFont.Color());
     WithPainter([&](TRowPainter& p) { p.DrawEofMark(X, Y, color, bk, clip); });
 }
 
@@ -305,7 +296,7 @@ void TEditor::DrawMarkShape(int X, int Y, const TEditorMark* Mark,
     WithPainter([&](TRowPainter& p) {
         // A selected mark takes the selection's foreground.
         const platform::TColor color =
-            Mark ? Resolve(Mark->Color(), FFont.Color())
+            Mark ? ResolveColor(Mark->Color(), FFont.Color())
                  : p.PieceColor(GetHitSelected() ? TRowPiece::Hit : TRowPiece::Selected);
         (p.*Shape)(X, Y, color);
     });
@@ -348,37 +339,11 @@ void TEditor::UnderlineIn(int ARow, platform::TColor Color) {
 }
 
 void TEditor::DrawUnderline(int ARow) {
-    UnderlineIn(ARow, Resolve(FMarks->Underline().Color(), FFont.Color()));
+    UnderlineIn(ARow, ResolveColor(FMarks->Underline().Color(), FFont.Color()));
 }
 
 void TEditor::EraseUnderline(int ARow) {
     UnderlineIn(ARow, GetRowBkColor(ARow));
-}
-
-// ---- gutters: their strips in their background colours
-
-void TEditor::PaintRuler() {
-    if (!HandleAllocated()) return;
-    ICanvas& canvas = Canvas();
-    platform::FillSolidRect(canvas, {GetTextLeft(), 0, FSurface->ClientSize().Width, FRulerHeight},
-                            Resolve(FRuler->BkColor(), FColor));
-}
-
-void TEditor::PaintLeftbar(int, int) {
-    if (!HandleAllocated()) return;
-    ICanvas& canvas = Canvas();
-    const int left = FImagebar->Visible() ? FImagebarWidth : 0;
-    platform::FillSolidRect(
-        canvas, {left, GetTopMargin(), left + FLeftbarWidth, FSurface->ClientSize().Height},
-        Resolve(FLeftbar->BkColor(), FColor));
-}
-
-void TEditor::PaintImagebar(int, int) {
-    if (!HandleAllocated()) return;
-    ICanvas& canvas = Canvas();
-    platform::FillSolidRect(canvas,
-                            {0, GetTopMargin(), FImagebarWidth, FSurface->ClientSize().Height},
-                            FLeftbar->Visible() ? Resolve(FLeftbar->BkColor(), FColor) : FColor);
 }
 
 // ---- invalidation

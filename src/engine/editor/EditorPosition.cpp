@@ -457,7 +457,11 @@ void TEditor::CreateEditorCaret() {
     }
     const int cell = std::max(FColWidth - FMargin->Character(), 1);
     int width = 2, height = FFontHeight;
-    if (FOverwrite) {
+    if (GetHitSelected() && FHitStyle == hsCaret && FHitLength > 0) {
+        // A block over the shown hit: to its end on its row, or to the row's end.
+        const int end = FSelStartRow == FSelEndRow ? FSelEndCol : ExpandTabLength(FRow);
+        width = std::max(2, FColWidth * (end - FSelStartCol));
+    } else if (FOverwrite) {
         width = AttributeAt(RowAttributes(FRow), FCol) == kLead ? 2 * cell : cell;
     } else if (FCaret->Style() == csBrief) {
         width = cell;

@@ -10,16 +10,6 @@ namespace tev::engine {
 
 using platform::GetSystemMetrics;
 
-namespace {
-
-int DecimalDigits(int value) {
-    int digits = 1;
-    for (value = std::max(value, 0); value >= 10; value /= 10) ++digits;
-    return digits;
-}
-
-}  // namespace
-
 int TEditor::WrapByteLimit() const {
     return WordWrap() ? FList->WrapOption().WrapByte() : 0;
 }
@@ -31,36 +21,6 @@ int TEditor::GetTextLeft() const {
 
 int TEditor::GetTopMargin() const {
     return FMargin->Top() + (FRuler->Visible() ? FRulerHeight : 0);
-}
-
-// ---- gutter sizes
-
-void TEditor::UpdateImagebarWidth() {
-    FImagebarWidth = FImagebar->Width();
-}
-
-bool TEditor::UpdateLeftbarColumn() {
-    int columns = FLeftbar->Column();
-    if (LeftbarShown() && (FLeftbar->ShowNumber() || FOwnNumbering)) {
-        const int n = FList->Count();
-        const int lastIndex = FLeftbar->ShowNumberMode() == nmLine ? RowToLine(n - 1) : n - 1;
-        const int largest = lastIndex + (GetRowAttribute(n - 1) != raEof || n == 0 ? 1 : 0) +
-                            (FLeftbar->ZeroBase() ? 0 : 1);
-        columns = std::min(TEditorLeftbar::kMaxColumn, std::max(columns, DecimalDigits(largest)));
-    }
-    const bool changed = columns != FLeftbarColumn;
-    FLeftbarColumn = columns;
-    return changed;
-}
-
-void TEditor::UpdateLeftbarWidth() {
-    FLeftbarWidth = LeftbarShown() ? FLeftbar->LeftMargin() + FLeftbarColumn * FColWidth +
-                                         FLeftbar->RightMargin() + 2
-                                   : 0;
-}
-
-void TEditor::UpdateRulerHeight() {
-    FRulerHeight = FRuler->Visible() ? (FRuler->Edge() ? 11 : 10) : 0;
 }
 
 // ---- metrics
@@ -241,6 +201,7 @@ void TEditor::SetTopCol(int Value) {
         }
     }
     if (FHScrollMaxAuto) UpdateScrollInfo();
+    DrawRulerMark(FCol);
 }
 
 void TEditor::ScrollByWheel(int Rows) {

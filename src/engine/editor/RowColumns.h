@@ -60,4 +60,21 @@ inline int RowContribution(std::string_view text, TRowAttribute attribute) {
     return attribute == raCrlf ? n + 2 : attribute == raEof ? n + 1 : n;
 }
 
+inline constexpr std::string_view kCrlf = "\r\n";
+
+// Blanks that pad a row up to a column.
+inline std::string Spaces(int count) {
+    return std::string(static_cast<size_t>(std::max(count, 0)), ' ');
+}
+
+// The rows' text, each raCrlf row followed by CR LF.
+inline std::string JoinRows(const TEditorStringList& rows) {
+    std::string text;
+    for (int i = 0; i < rows.Count(); ++i) {
+        text += rows.Get(i);
+        if (rows.GetRowAttribute(i) == raCrlf) text += kCrlf;
+    }
+    return text;
+}
+
 }  // namespace tev::engine::columns

@@ -5,30 +5,22 @@
 #include <map>
 #include <utility>
 
+#include "engine/editor/EditorResources.h"
 #include "platform/core/Cp932.h"
 #include "platform/ui/Bitmap.h"
-#include "platform/ui/SystemMetrics.h"
 
 namespace tev::engine {
-
-namespace {
-
-TColor Resolve(TColor color, TColor otherwise) {
-    return color == platform::clNone ? otherwise : color;
-}
-
-}  // namespace
 
 // ---- colours and extents
 
 TColor TRowPainter::PieceBkColor(TRowPiece Piece) const {
     const TTokenColor& c = Piece == TRowPiece::Hit ? style_.Hit : style_.Select;
-    return Resolve(c.BkColor, style_.Font.Color());
+    return ResolveColor(c.BkColor, style_.Font.Color());
 }
 
 TColor TRowPainter::PieceColor(TRowPiece Piece) const {
     const TTokenColor& c = Piece == TRowPiece::Hit ? style_.Hit : style_.Select;
-    return Resolve(c.Color, style_.Color);
+    return ResolveColor(c.Color, style_.Color);
 }
 
 size_t TRowPainter::DrawnLength(std::string_view Text) {
@@ -177,8 +169,8 @@ void TRowPainter::PaintTokens(const TRect& Rect, int X, TFountainParserBase& Par
             bk = PieceBkColor(Piece);
             clear = style_.PerToken;
         } else {
-            fg = own ? Resolve(color.Color, defaultColor) : defaultColor;
-            bk = own ? Resolve(color.BkColor, RowBk) : RowBk;
+            fg = own ? ResolveColor(color.Color, defaultColor) : defaultColor;
+            bk = own ? ResolveColor(color.BkColor, RowBk) : RowBk;
             if (!style_.PerToken && fg == defaultColor && bk == RowBk && tokenStyle == defaultStyle)
                 continue;
             clear = style_.PerToken && bk == style_.Color;
@@ -252,8 +244,7 @@ platform::TBitmap& DotLineImage(TColor color, TColor other, int width) {
     static std::map<std::pair<TColor, TColor>, platform::TBitmap> images;
     platform::TBitmap& image = images[{color, other}];
     if (image.Width() < width) {
-        image.SetSize(std::max(width, platform::GetSystemMetrics(platform::SM_CXVIRTUALSCREEN)), 1,
-                      other);
+        image.SetSize(std::max(width, VirtualScreenWidth()), 1, other);
         for (int x = 0; x < image.Width(); x += 2) image.SetPixel(x, 0, color);
     }
     return image;

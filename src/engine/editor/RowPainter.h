@@ -21,6 +21,11 @@ using platform::TColor;
 using platform::TFont;
 using platform::TRect;
 
+// A colour setting where clNone stands for another colour (the control's own).
+inline TColor ResolveColor(TColor color, TColor otherwise) {
+    return color == platform::clNone ? otherwise : color;
+}
+
 // A row is drawn up to this many columns, one more when a double-byte character starts at
 // the last of them; what lies beyond is hidden and marked.
 inline constexpr int kMaxDrawnColumns = 32768;

@@ -1,6 +1,8 @@
 #include "platform/qt/ControlHost.h"
 
 #include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -14,6 +16,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/QtDragDrop.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/ui/KeyboardState.h"
@@ -168,7 +171,7 @@ private:
         Repaint();
     }
     void Repaint() {
-        if (created_) host_.update(Rect());
+        if (created_) host_.UpdateClient(Rect());
     }
 
     TControlHost& host_;
@@ -260,7 +263,7 @@ TControlHost::TControlHost(QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::virtualGeometryChanged, this, displayChanged);
     canvas_.OnDrawn = [this](const QRect& r) {
-        if (!painting_) update(r);
+        if (!painting_) UpdateClient(r);
     };
     Relayout();
 }
@@ -294,8 +297,24 @@ void TControlHost::SetFocus() {
 
 QRect TControlHost::ClientRect() const {
     const int extent = GetSystemMetrics(SM_CXVSCROLL);
-    return QRect(0, 0, std::max(0, width() - (vBar_->Visible() ? extent : 0)),
-                 std::max(0, height() - (hBar_->Visible() ? extent : 0)));
+    return QRect(0, 0, std::max(0, width() - 2 * border_ - (vBar_->Visible() ? extent : 0)),
+                 std::max(0, height() - 2 * border_ - (hBar_->Visible() ? extent : 0)));
+}
+
+void TControlHost::UpdateClient(const QRect& rect) {
+    update(rect.translated(Origin()));
+}
+
+void TControlHost::UpdateClient(const QRegion& region) {
+    update(region.translated(Origin()));
+}
+
+void TControlHost::SetBorder(bool visible) {
+    const int border = visible ? kBorderWidth : 0;
+    if (border == border_) return;
+    border_ = border;
+    Relayout();
+    update();
 }
 
 TSize TControlHost::ClientSize() const {
@@ -306,9 +325,9 @@ TSize TControlHost::ClientSize() const {
 void TControlHost::Relayout() {
     const QRect client = ClientRect();
     const int extent = GetSystemMetrics(SM_CXVSCROLL);
-    vBar_->Bar()->setGeometry(client.width(), 0, extent, client.height());
+    vBar_->Bar()->setGeometry(border_ + client.width(), border_, extent, client.height());
     vBar_->Bar()->setVisible(vBar_->Visible());
-    hBar_->Bar()->setGeometry(0, client.height(), client.width(), extent);
+    hBar_->Bar()->setGeometry(border_, border_ + client.height(), client.width(), extent);
     hBar_->Bar()->setVisible(hBar_->Visible());
 
     const qreal dpr = devicePixelRatioF();
@@ -340,7 +359,7 @@ void TControlHost::Invalidate(const TRect& rect) {
     const QRect r = ToQRect(rect) & ClientRect();
     if (r.isEmpty()) return;
     pending_ |= r;
-    update(r);
+    UpdateClient(r);
 }
 
 void TControlHost::PaintPending() {
@@ -358,7 +377,7 @@ void TControlHost::PaintPending() {
 void TControlHost::Update() {
     const QRegion region = pending_;
     PaintPending();
-    update(region);
+    UpdateClient(region);
 }
 
 void TControlHost::ScrollRect(int dx, int dy, const TRect& scroll, const TRect* clip) {
@@ -379,7 +398,7 @@ void TControlHost::ScrollRect(int dx, int dy, const TRect& scroll, const TRect* 
     const QRegion inside = pending_ & area;
     pending_ = (pending_ - area) | (inside.translated(dx, dy) & area);
     pending_ |= QRegion(area) - QRegion(area.translated(dx, dy) & area);
-    update(area);
+    UpdateClient(area);
 }
 
 QImage TControlHost::BackingImage() {
@@ -402,14 +421,33 @@ void TControlHost::paintEvent(QPaintEvent* e) {
     canvas_.Flush();
     const QRect client = ClientRect();
     QPainter p(this);
+    if (border_ > 0) {
+        // A sunken edge: shadow outside, dark shadow inside at the top and left, light at
+        // the bottom and right.
+        const QPalette& pal = palette();
+        const QRect outer = rect().adjusted(0, 0, -1, -1);
+        const QRect inner = outer.adjusted(1, 1, -1, -1);
+        auto edge = [&](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+            p.setPen(topLeft);
+            p.drawLine(r.topLeft(), r.topRight());
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(bottomRight);
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomRight());
+        };
+        edge(outer, pal.color(QPalette::Mid), pal.color(QPalette::Light));
+        edge(inner, pal.color(QPalette::Dark), pal.color(QPalette::Midlight));
+    }
+    p.translate(Origin());
     p.save();
-    p.setClipRegion(e->region() & client);
+    p.setClipRegion(e->region().translated(-Origin()) & client);
     p.drawImage(QPoint(0, 0), image_);
     p.restore();
-    if (vBar_->Visible() && hBar_->Visible())
-        p.fillRect(QRect(client.right() + 1, client.bottom() + 1, width() - client.width(),
-                         height() - client.height()),
+    if (vBar_->Visible() && hBar_->Visible()) {
+        const int extent = GetSystemMetrics(SM_CXVSCROLL);
+        p.fillRect(QRect(client.right() + 1, client.bottom() + 1, extent, extent),
                    palette().window());
+    }
     p.setClipRect(client);
     if (caret_->Drawn() && preedit_.isEmpty()) {
         p.save();
@@ -494,21 +532,28 @@ void TControlHost::keyReleaseEvent(QKeyEvent* e) {
 
 void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
     const QRect oldPreedit = preedit_.isEmpty() ? QRect() : PreeditRect();
+    const bool wasComposing = !preedit_.isEmpty();
     preedit_ = e->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& a : e->attributes())
         if (a.type == QInputMethodEvent::Cursor)
             preeditCursor_ = std::clamp(a.start, 0, int(preedit_.size()));
-    update(oldPreedit | (preedit_.isEmpty() ? QRect() : PreeditRect()) | CaretRect());
+    UpdateClient(oldPreedit | (preedit_.isEmpty() ? QRect() : PreeditRect()) | CaretRect());
 
+    // The composition being typed stands for the candidate list: the control keeps its
+    // caret out of the way meanwhile.
+    if (!wasComposing && !preedit_.isEmpty())
+        Deliver(sink_, [](IControlEvents& s) { s.ImeNotify(IMN_OPENCANDIDATE); });
     TImeComposition ime;
     ime.Preedit = preedit_.toStdU16String();
     ime.PreeditCursor = preeditCursor_;
     const QString commit = e->commitString();
     ime.HasResult = !commit.isEmpty();
     if (ime.HasResult) ime.Result = Utf16ToCp932(commit.toStdU16String());
+    // The result is typed once, here; Qt sends no characters after it.
     Deliver(sink_, [&](IControlEvents& s) { s.ImeComposition(ime); });
-    if (ime.HasResult) SendChars(CharCodesOf(commit), MakeKeyData(0, false, false, false, false));
+    if (wasComposing && preedit_.isEmpty())
+        Deliver(sink_, [](IControlEvents& s) { s.ImeNotify(IMN_CLOSECANDIDATE); });
     e->accept();
 }
 
@@ -517,15 +562,21 @@ QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImEnabled:
             return true;
         case Qt::ImCursorRectangle:
-            return QRect(compositionPos_, QSize(1, QFontMetrics(compositionFont_).height()));
+            return QRect(compositionPos_ + Origin(),
+                         QSize(1, QFontMetrics(compositionFont_).height()));
         case Qt::ImFont:
             return compositionFont_;
+        case Qt::ImSurroundingText:
         case Qt::ImCursorPosition:
         case Qt::ImAnchorPosition:
-            return 0;
-        case Qt::ImSurroundingText:
-        case Qt::ImCurrentSelection:
-            return QString();
+        case Qt::ImCurrentSelection: {
+            const TImeSurroundingText around =
+                sink_ ? sink_->ImeSurroundingText() : TImeSurroundingText{};
+            if (query == Qt::ImSurroundingText) return QString::fromStdU16String(around.Text);
+            if (query == Qt::ImCursorPosition) return around.CursorPos;
+            if (query == Qt::ImAnchorPosition) return around.AnchorPos;
+            return QString::fromStdU16String(around.Selection);
+        }
         default:
             return QWidget::inputMethodQuery(query);
     }
@@ -535,14 +586,17 @@ void TControlHost::SetCompositionWindow(TPoint pos, const TFont& font) {
     const QRect old = preedit_.isEmpty() ? QRect() : PreeditRect();
     compositionPos_ = QPoint(pos.X, pos.Y);
     compositionFont_ = ToQFont(font);
-    if (!preedit_.isEmpty()) update(old | PreeditRect());
-    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImFont);
+    if (!preedit_.isEmpty()) UpdateClient(old | PreeditRect());
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImFont |
+                                               Qt::ImSurroundingText | Qt::ImCursorPosition |
+                                               Qt::ImAnchorPosition | Qt::ImCurrentSelection);
 }
 
 // ---- mouse
 
 bool TControlHost::MouseInClient(const QMouseEvent* e) const {
-    return ClientRect().contains(e->position().toPoint());
+    return ClientRect().contains(e->position().toPoint() - Origin());
 }
 
 namespace {
@@ -563,8 +617,9 @@ bool MouseButtonOf(Qt::MouseButton button, TMouseButton& out) {
     }
 }
 
-TMouseEvent MouseEventOf(const QMouseEvent& e, TMouseButton button, TShiftState extra = 0) {
-    const QPoint p = e.position().toPoint();
+TMouseEvent MouseEventOf(const QMouseEvent& e, QPoint origin, TMouseButton button,
+                         TShiftState extra = 0) {
+    const QPoint p = e.position().toPoint() - origin;
     return {button, static_cast<TShiftState>(ShiftStateOf(e.modifiers(), e.buttons()) | extra),
             p.x(), p.y()};
 }
@@ -575,7 +630,7 @@ void TControlHost::mousePressEvent(QMouseEvent* e) {
     TMouseButton button;
     if (!MouseInClient(e) || !MouseButtonOf(e->button(), button)) return e->ignore();
     SyncKeyboardState(e->modifiers(), e->buttons());
-    const TMouseEvent m = MouseEventOf(*e, button);
+    const TMouseEvent m = MouseEventOf(*e, Origin(), button);
     Deliver(sink_, [&](IControlEvents& s) { s.MouseDown(m); });
 }
 
@@ -583,7 +638,7 @@ void TControlHost::mouseDoubleClickEvent(QMouseEvent* e) {
     TMouseButton button;
     if (!MouseInClient(e) || !MouseButtonOf(e->button(), button)) return e->ignore();
     SyncKeyboardState(e->modifiers(), e->buttons());
-    const TMouseEvent m = MouseEventOf(*e, button, ssDouble);
+    const TMouseEvent m = MouseEventOf(*e, Origin(), button, ssDouble);
     Deliver(sink_, [&](IControlEvents& s) { s.MouseDoubleClick(m); });
 }
 
@@ -591,7 +646,7 @@ void TControlHost::mouseReleaseEvent(QMouseEvent* e) {
     TMouseButton button;
     if (!MouseButtonOf(e->button(), button)) return e->ignore();
     SyncKeyboardState(e->modifiers(), e->buttons());
-    const TMouseEvent m = MouseEventOf(*e, button);
+    const TMouseEvent m = MouseEventOf(*e, Origin(), button);
     Deliver(sink_, [&](IControlEvents& s) { s.MouseUp(m); });
 }
 
@@ -599,7 +654,7 @@ void TControlHost::mouseMoveEvent(QMouseEvent* e) {
     // With a button held the pointer is followed outside the client area too.
     if (e->buttons() == Qt::NoButton && !MouseInClient(e)) return;
     SyncKeyboardState(e->modifiers(), e->buttons());
-    const TMouseEvent m = MouseEventOf(*e, TMouseButton::mbLeft);
+    const TMouseEvent m = MouseEventOf(*e, Origin(), TMouseButton::mbLeft);
     Deliver(sink_, [&](IControlEvents& s) { s.MouseMove(m); });
 }
 
@@ -607,7 +662,7 @@ void TControlHost::wheelEvent(QWheelEvent* e) {
     const int delta = e->angleDelta().y();
     if (delta == 0) return e->ignore();
     SyncKeyboardState(e->modifiers(), e->buttons());
-    const QPoint p = e->position().toPoint();
+    const QPoint p = e->position().toPoint() - Origin();
     const TWheelEvent w{delta, ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()};
     Deliver(sink_, [&](IControlEvents& s) { s.MouseWheel(w); });
 }
@@ -630,8 +685,81 @@ void TControlHost::SetCursor(TCursor cursor) {
 }
 
 TPoint TControlHost::CursorPos() const {
-    const QPoint p = mapFromGlobal(QCursor::pos());
+    const QPoint p = mapFromGlobal(QCursor::pos()) - Origin();
     return {p.x(), p.y()};
+}
+
+// ---- drag and drop
+
+namespace {
+
+// Runs a call into the drop target as Deliver runs the control's.
+template <typename F>
+void CallTarget(const std::shared_ptr<IDropTarget>& target, F&& call) {
+    if (!target) return;
+    try {
+        call(*target);
+    } catch (const std::exception& e) {
+        qWarning("drop target failed: %s", e.what());
+    }
+}
+
+}  // namespace
+
+void TControlHost::RegisterDragDrop(std::shared_ptr<IDropTarget> Target) {
+    dropTarget_ = std::move(Target);
+    setAcceptDrops(dropTarget_ != nullptr);
+}
+
+void TControlHost::dragEnterEvent(QDragEnterEvent* e) {
+    dragData_ = std::make_shared<TMimeDataObject>(*e->mimeData());
+    const QPoint p = e->position().toPoint() - Origin();
+    std::uint32_t effect = EffectsOf(e->possibleActions());
+    CallTarget(dropTarget_, [&](IDropTarget& t) {
+        t.DragEnter(dragData_, KeyStateOf(e->buttons(), e->modifiers()), {p.x(), p.y()}, effect);
+    });
+    if (effect == DROPEFFECT_NONE) return e->ignore();
+    e->setDropAction(ActionOf(effect));
+    e->accept();
+}
+
+void TControlHost::dragMoveEvent(QDragMoveEvent* e) {
+    const QPoint p = e->position().toPoint() - Origin();
+    std::uint32_t effect = EffectsOf(e->possibleActions());
+    CallTarget(dropTarget_, [&](IDropTarget& t) {
+        t.DragOver(KeyStateOf(e->buttons(), e->modifiers()), {p.x(), p.y()}, effect);
+    });
+    if (effect == DROPEFFECT_NONE) return e->ignore();
+    e->setDropAction(ActionOf(effect));
+    e->accept();
+}
+
+void TControlHost::dragLeaveEvent(QDragLeaveEvent*) {
+    CallTarget(dropTarget_, [](IDropTarget& t) { t.DragLeave(); });
+    dragData_.reset();
+}
+
+void TControlHost::dropEvent(QDropEvent* e) {
+    const QPoint p = e->position().toPoint() - Origin();
+    std::uint32_t effect = EffectsOf(e->possibleActions());
+    auto data = dragData_ ? dragData_ : std::make_shared<TMimeDataObject>(*e->mimeData());
+    dragData_.reset();
+    CallTarget(dropTarget_, [&](IDropTarget& t) {
+        t.Drop(data, KeyStateOf(e->buttons(), e->modifiers()), {p.x(), p.y()}, effect);
+    });
+    if (effect == DROPEFFECT_NONE) return e->ignore();
+    e->setDropAction(ActionOf(effect));
+    e->accept();
+}
+
+HRESULT TControlHost::DoDragDrop(std::shared_ptr<IDataObject> Data, std::shared_ptr<IDropSource>,
+                                 std::uint32_t OkEffects, std::uint32_t& Effect) {
+    Effect = DROPEFFECT_NONE;
+    if (!Data) return E_UNEXPECTED;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MimeDataFromDataObject(*Data));
+    Effect = EffectsOf(drag->exec(ActionsOf(OkEffects)));
+    return Effect == DROPEFFECT_NONE ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
 }
 
 // ---- focus
@@ -650,7 +778,7 @@ void TControlHost::focusOutEvent(QFocusEvent*) {
     for (std::uint8_t& k : keys) k &= 0x01;
     SetKeyboardState(keys);
     if (!preedit_.isEmpty()) {
-        update(PreeditRect());
+        UpdateClient(PreeditRect());
         preedit_.clear();
     }
     Deliver(sink_, [](IControlEvents& s) { s.FocusOut(); });

@@ -40,6 +40,14 @@ public:
     void SetCursor(TCursor cursor) override;
     TPoint CursorPos() const override;
     void SetCompositionWindow(TPoint pos, const TFont& font) override;
+    // Drags over the window reach the registered target; a drag started here runs Qt's
+    // drag loop, which cancels on Escape and drops on the button's release itself.
+    void RegisterDragDrop(std::shared_ptr<IDropTarget> Target) override;
+    HRESULT DoDragDrop(std::shared_ptr<IDataObject> Data, std::shared_ptr<IDropSource> Source,
+                       std::uint32_t OkEffects, std::uint32_t& Effect) override;
+    // A sunken frame two pixels wide around the client area and the scroll bars.
+    void SetBorder(bool visible) override;
+    bool Border() const { return border_ > 0; }
     IControlEvents* EventSink() const override { return sink_; }
     void SetEventSink(IControlEvents* sink) override { sink_ = sink; }
 
@@ -64,6 +72,10 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     class TCaret;
@@ -71,7 +83,12 @@ private:
     friend class TCaret;
     friend class THostScrollBar;
 
+    static constexpr int kBorderWidth = 2;
+    // The client area in client coordinates; the widget places it at Origin().
     QRect ClientRect() const;
+    QPoint Origin() const { return {border_, border_}; }
+    void UpdateClient(const QRect& rect);
+    void UpdateClient(const QRegion& region);
     void Relayout();
     void PaintPending();
     void ScrollAction(TScrollBarKind kind, int action);
@@ -83,6 +100,7 @@ private:
     QRect PreeditRect() const;
 
     IControlEvents* sink_ = nullptr;
+    int border_ = 0;
     QImage image_;
     QRegion pending_;
     TQtCanvas canvas_;
@@ -96,6 +114,8 @@ private:
     QFont compositionFont_;
     QString preedit_;
     int preeditCursor_ = 0;
+    std::shared_ptr<IDropTarget> dropTarget_;
+    std::shared_ptr<IDataObject> dragData_;
 };
 
 }  // namespace tev::platform

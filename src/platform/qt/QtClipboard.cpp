@@ -35,7 +35,21 @@ bool TQtClipboard::HasFormat(std::string_view format) const {
     return format == CF_TEXT ? mime->hasText() : mime->hasFormat(ClipboardMimeType(format));
 }
 
-std::optional<std::string> TQtClipboard::Data(std::string_view format) const {
+std::string DesktopTextToSjis(const QString& desktop, std::size_t* unmappable) {
+    QString text = desktop;
+    text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return Utf16ToCp932(text.toStdU16String(), unmappable);
+}
+
+QString SjisToDesktopText(std::string_view sjis) {
+    return DesktopText(QString::fromStdU16String(Cp932ToUtf16(sjis.substr(0, sjis.find('\0')))));
+}
+
+std::optional<std::string> TQtClipboard::Data(std::string_view format,
+                                              std::size_t* unmappable) const {
+    if (unmappable) *unmappable = 0;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return std::nullopt;
     if (format != CF_TEXT) {
@@ -45,21 +59,14 @@ std::optional<std::string> TQtClipboard::Data(std::string_view format) const {
         return std::string(data.constData(), static_cast<size_t>(data.size()));
     }
     if (!mime->hasText()) return std::nullopt;
-    QString text = mime->text();
-    text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return Utf16ToCp932(text.toStdU16String());
+    return DesktopTextToSjis(mime->text(), unmappable);
 }
 
 void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {
     auto* mime = new QMimeData;
     for (const TClipboardItem& item : items) {
         if (item.Format == CF_TEXT) {
-            const std::string_view bytes(item.Data.data(), item.Data.find('\0') == std::string::npos
-                                                               ? item.Data.size()
-                                                               : item.Data.find('\0'));
-            mime->setText(DesktopText(QString::fromStdU16String(Cp932ToUtf16(bytes))));
+            mime->setText(SjisToDesktopText(item.Data));
         } else {
             mime->setData(ClipboardMimeType(item.Format),
                           QByteArray(item.Data.data(), static_cast<qsizetype>(item.Data.size())));

@@ -12,6 +12,11 @@ namespace tev::platform {
 
 QString ClipboardMimeType(std::string_view format);
 
+// The desktop's text as the engine reads it: Shift-JIS with CR LF line breaks, ending at a
+// zero character; `unmappable` counts the characters without a Shift-JIS form. And back.
+std::string DesktopTextToSjis(const QString& text, std::size_t* unmappable = nullptr);
+QString SjisToDesktopText(std::string_view sjis);
+
 // Puts UTF-16 text on the desktop clipboard as it is, CR LF line breaks made LF; false for
 // an empty text.
 bool SetClipboardWideText(std::u16string_view text);
@@ -19,7 +24,8 @@ bool SetClipboardWideText(std::u16string_view text);
 class TQtClipboard : public IClipboard {
 public:
     bool HasFormat(std::string_view format) const override;
-    std::optional<std::string> Data(std::string_view format) const override;
+    std::optional<std::string> Data(std::string_view format,
+                                    std::size_t* unmappable = nullptr) const override;
     void SetData(const std::vector<TClipboardItem>& items) override;
 };
 

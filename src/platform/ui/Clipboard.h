@@ -3,6 +3,8 @@
 // to and from the desktop's Unicode text); other formats are named byte blocks, such as the
 // box-selection markers "TEditor Box Type" and "MSDEVColumnSelect".
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,20 @@
 namespace tev::platform {
 
 inline constexpr std::string_view CF_TEXT = "CF_TEXT";
+// A list of file names (dropped files): each UTF-16LE name followed by a zero unit, the
+// list ended by one more.
+inline constexpr std::string_view CF_HDROP = "CF_HDROP";
+
+// Formats by number, as data objects of drag and drop list them: the standard text and
+// file-list formats, and one number per registered name from 0xC000 on, the same number
+// for the same name for the life of the process.
+using TClipFormat = std::uint16_t;
+inline constexpr TClipFormat cfText = 1;
+inline constexpr TClipFormat cfHDrop = 15;
+TClipFormat RegisterClipboardFormat(std::string_view name);
+// The name of a format number ("CF_TEXT", "CF_HDROP" or the registered name); empty for a
+// number nobody registered.
+std::string ClipboardFormatName(TClipFormat format);
 
 struct TClipboardItem {
     std::string Format;
@@ -21,13 +37,18 @@ class IClipboard {
 public:
     virtual ~IClipboard() = default;
     virtual bool HasFormat(std::string_view format) const = 0;
-    // Nothing when the format is not offered. CF_TEXT ends before its first zero byte.
-    virtual std::optional<std::string> Data(std::string_view format) const = 0;
+    // Nothing when the format is not offered. CF_TEXT ends before its first zero byte;
+    // `unmappable` receives how many of the desktop's characters had no Shift-JIS form
+    // (they read as "?").
+    virtual std::optional<std::string> Data(std::string_view format,
+                                            std::size_t* unmappable = nullptr) const = 0;
     // Replaces the clipboard's contents by all items together.
     virtual void SetData(const std::vector<TClipboardItem>& items) = 0;
 
     bool HasText() const { return HasFormat(CF_TEXT); }
-    std::string Text() const { return Data(CF_TEXT).value_or(std::string()); }
+    std::string Text(std::size_t* unmappable = nullptr) const {
+        return Data(CF_TEXT, unmappable).value_or(std::string());
+    }
     void SetText(std::string_view sjis) { SetData({{std::string(CF_TEXT), std::string(sjis)}}); }
 };
 

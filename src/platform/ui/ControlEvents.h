@@ -59,12 +59,28 @@ struct TWheelEvent {
 
 // WM_IME_COMPOSITION. The composition being typed (drawn by the host at the composition
 // window, see IControlSurface::SetCompositionWindow) and, when finished, its result.
+// The result comes once, here: no character events echo it.
 struct TImeComposition {
     std::u16string Preedit;     // empty when no composition is open
     int PreeditCursor = 0;      // cursor position in Preedit, in UTF-16 units
     bool HasResult = false;     // GCS_RESULTSTR
     std::string Result;         // Shift-JIS
     std::string ResultReading;  // Shift-JIS; empty when the input method gives none
+};
+
+// WM_IME_NOTIFY commands the control hears: the input method's candidate list opened or
+// closed. The host reports a composition being typed as an open list.
+inline constexpr int IMN_CLOSECANDIDATE = 4;
+inline constexpr int IMN_OPENCANDIDATE = 5;
+
+// What the control tells the input method of the text around the caret (its logical
+// line), in UTF-16 units: the caret's and the selection anchor's positions in Text and
+// the selected text.
+struct TImeSurroundingText {
+    std::u16string Text;
+    int CursorPos = 0;
+    int AnchorPos = 0;
+    std::u16string Selection;
 };
 
 class IControlEvents {
@@ -78,11 +94,12 @@ public:
     // event, so GetKeyState answers as during the message.
     virtual void KeyDown(const TKeyEvent& e) {}
     virtual void KeyUp(const TKeyEvent& e) {}
-    // After KeyDown, one event per character the key typed. After a composition result
-    // the host delivers the result again as characters, as the system does; a control
-    // that inserted the result from ImeComposition counts them off.
+    // After KeyDown, one event per character the key typed.
     virtual void Char(const TCharEvent& e) {}
     virtual void ImeComposition(const TImeComposition& e) {}
+    virtual void ImeNotify(int Command) {}
+    // Asked when the input method wants the text around the caret.
+    virtual TImeSurroundingText ImeSurroundingText() const { return {}; }
 
     // A second press within the double-click time comes as MouseDoubleClick in place of
     // MouseDown (WM_LBUTTONDBLCLK); moves come with or without buttons held.

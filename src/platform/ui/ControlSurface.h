@@ -12,6 +12,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ScrollBar.h"
 
@@ -80,6 +81,20 @@ public:
     virtual void SetCursor(TCursor cursor) = 0;
     // The mouse pointer in client pixels.
     virtual TPoint CursorPos() const = 0;
+
+    // Drag and drop: a registered target hears the drags over the window (nullptr: none);
+    // a drag started here offers Data with the effects OkEffects allows and ends with the
+    // effect the drop had (DROPEFFECT_NONE when it was cancelled).
+    virtual void RegisterDragDrop(std::shared_ptr<IDropTarget> Target) {}
+    virtual HRESULT DoDragDrop(std::shared_ptr<IDataObject> Data,
+                               std::shared_ptr<IDropSource> Source, std::uint32_t OkEffects,
+                               std::uint32_t& Effect) {
+        Effect = DROPEFFECT_NONE;
+        return DRAGDROP_S_CANCEL;
+    }
+
+    // A frame around the control (its single border style); the client area lies inside.
+    virtual void SetBorder(bool visible) {}
 
     // Where the input method shows the composition being typed (and places its candidate
     // list), and in which font.

@@ -36,7 +36,9 @@ public:
             return std::isalnum(b) || b == '_' || b >= 0x80;
         };
         if (word(next_)) {
-            while (next_ < text_.size() && word(next_)) ++next_;
+            // A double-byte character is one, whatever its trail byte.
+            while (next_ < text_.size() && word(next_))
+                next_ += platform::Cp932CharLength(text_, next_);
             return kind_ = 11;
         }
         ++next_;

@@ -33,6 +33,7 @@ struct TTestControl : IControlEvents {
     std::vector<TKeyEvent> keyUps;
     std::vector<std::uint16_t> chars;
     std::vector<TImeComposition> compositions;
+    std::vector<int> notifies;
     std::vector<std::pair<TScrollCode, int>> vscrolls;
     std::vector<TRect> paints;
     std::function<void(TScrollCode, int)> onVScroll;
@@ -48,6 +49,7 @@ struct TTestControl : IControlEvents {
     void KeyUp(const TKeyEvent& e) override { keyUps.push_back(e); }
     void Char(const TCharEvent& e) override { chars.push_back(e.CharCode); }
     void ImeComposition(const TImeComposition& e) override { compositions.push_back(e); }
+    void ImeNotify(int command) override { notifies.push_back(command); }
     void VScroll(TScrollCode code, int pos) override {
         vscrolls.emplace_back(code, pos);
         if (onVScroll) onVScroll(code, pos);
@@ -199,8 +201,9 @@ TEST_F(ControlHostTest, AutoRepeatAndKeyState) {
     EXPECT_EQ(control.keyUps[0].Shift, ssCtrl);
 }
 
-// A committed composition comes as one result in Shift-JIS, followed by its characters as
-// the system echoes them; the composition being typed is passed on as it changes.
+// A committed composition comes once, as one result in Shift-JIS, with no characters
+// after it; the composition being typed is passed on as it changes, framed by the
+// candidate-list notifications.
 TEST_F(ControlHostTest, InputMethodCommitAndPreedit) {
     QInputMethodEvent preedit(QString::fromUtf16(u"にほん"),
                               {{QInputMethodEvent::Cursor, 2, 1, QVariant()}});
@@ -216,7 +219,8 @@ TEST_F(ControlHostTest, InputMethodCommitAndPreedit) {
     EXPECT_TRUE(control.compositions[1].HasResult);
     EXPECT_EQ(control.compositions[1].Result, "\x93\xfa\x96\x7b");
     EXPECT_TRUE(control.compositions[1].Preedit.empty());
-    EXPECT_EQ(control.chars, (std::vector<std::uint16_t>{0x93FA, 0x967B}));
+    EXPECT_TRUE(control.chars.empty());
+    EXPECT_EQ(control.notifies, (std::vector<int>{IMN_OPENCANDIDATE, IMN_CLOSECANDIDATE}));
 }
 
 // The thumb moves only as the control sets it: a line step reaches the control as

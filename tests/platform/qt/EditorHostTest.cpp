@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "QtTestApp.h"
 #include "colouring/EditorFountain.h"
 #include "engine/editor/Editor.h"
+#include "engine/editor/KeyMacro.h"
 #include "foundation/CharCode.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/ui/KeyboardState.h"
@@ -103,7 +105,7 @@ TEST_F(EditorHostTest, ADocumentCanBeTypedIntoInTheWindow) {
     key(Qt::Key_End, QString());
     key(Qt::Key_Return, "\r");
     key(0, QString::fromUtf16(u"日"));
-    // A composition finished by the input method arrives as its characters.
+    // A composition finished by the input method arrives once, as its result.
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf16(u"本語です"));
     QApplication::sendEvent(host.get(), &commit);
@@ -177,6 +179,110 @@ TEST_F(EditorHostTest, RowsLieOnTheCellGridWithAProportionalFont) {
     EXPECT_FALSE(InkIn(image, left + 10 * w + 1, image.width(), top + editor->RowHeight(),
                        top + editor->RowHeight() + fh))
         << "past the text of row 1";
+}
+
+// The gutters in the window: line numbers, a bookmark image and the ruler's numbers all
+// leave ink in their strips, and the single border frames the client area.
+TEST_F(EditorHostTest, TheGuttersAndTheBorderAreDrawnInTheWindow) {
+    editor->Leftbar().SetVisible(true);
+    editor->Ruler().SetVisible(true);
+    editor->Lines().SetTextStr("one\r\ntwo\r\nthree");
+    editor->PutRowMark(1, 4);
+    const platform::TSize before = host->ClientSize();
+    editor->SetBorderStyle(engine::bsSingle);
+    EXPECT_EQ(host->ClientSize().Width, before.Width - 4);
+    EXPECT_EQ(host->ClientSize().Height, before.Height - 4);
+
+    const QImage image = Painted();
+    image.save(QString::fromStdString(OutputFile("engine-editor-gutters.png").string()));
+    const int top = editor->GetTopMargin(), rh = editor->RowHeight();
+    const int bar = editor->ImagebarWidth();
+    EXPECT_TRUE(InkIn(image, bar, bar + editor->LeftbarWidth() - 2, top, top + rh))
+        << "the number of row 0";
+    EXPECT_TRUE(InkIn(image, 0, bar, top + rh, top + 2 * rh)) << "the bookmark of row 1";
+    EXPECT_FALSE(InkIn(image, 0, bar, top + 2 * rh, top + 3 * rh)) << "no mark on row 2";
+    EXPECT_TRUE(InkIn(image, editor->GetTextLeft(), editor->GetTextLeft() + 6, 0,
+                      editor->RulerHeight() - 2))
+        << "the ruler's 0";
+
+    const QImage window = host->grab().toImage();
+    EXPECT_NE(window.pixelColor(0, 0), window.pixelColor(2, 2)) << "the frame";
+}
+
+// A box copied to the desktop's clipboard comes back as a box, in another editor too;
+// characters without a Shift-JIS form are counted as they are pasted.
+TEST_F(EditorHostTest, ABoxRoundTripsThroughTheDesktopClipboard) {
+    editor->Lines().SetTextStr(Sjis(u"abcあいう\r\ndefかきく\r\n"));
+    editor->SetSelectionMode(true);
+    editor->SetRowCol(0, 1);
+    editor->StartSelection();
+    editor->SetRowCol(1, 5);
+    editor->ExtendSelection();
+    editor->CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"bcあ\nefか\n"));
+
+    platform::TControlHost otherHost;
+    auto other = TEditor::Create();
+    other->SetSurface(&otherHost);
+    other->Lines().SetTextStr("12\r\n34\r\n");
+    other->SetRowCol(0, 1);
+    other->PasteFromClipboard();
+    EXPECT_EQ(other->Lines().GetTextStr(), Sjis(u"1bcあ2\r\n3efか4\r\n"));
+    EXPECT_EQ(other->LastPasteUnmappable(), 0u);
+
+    QApplication::clipboard()->setText(QString::fromUtf16(u"x\U0001F600y"));
+    other->PasteFromClipboard();
+    EXPECT_EQ(other->LastPasteUnmappable(), 1u);
+    EXPECT_NE(other->Lines().GetTextStr().find("x?y"), std::string::npos);
+    other.reset();
+}
+
+// The input method in the window: a committed result is one undo step and a key typed
+// right after it reaches the text; the composition being typed is drawn by the window
+// but stays out of the text and the undo list; queries are answered from the text.
+TEST_F(EditorHostTest, TheInputMethodCommitsOnceAndItsPreeditStaysOutOfTheText) {
+    host->setFocus();
+    editor->Lines().SetTextStr("xy");
+    editor->SetRowCol(0, 1);
+    QInputMethodEvent composing(QString::fromUtf16(u"あいう"), {});
+    QApplication::sendEvent(host.get(), &composing);
+    EXPECT_EQ(editor->Lines().GetTextStr(), "xy");
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), QString("xy"));
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"あいう"));
+    QApplication::sendEvent(host.get(), &commit);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(host.get(), &press);
+    EXPECT_EQ(editor->Lines().GetTextStr(), "x" + Sjis(u"あいう") + "ay");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
+    editor->Undo();
+    EXPECT_EQ(editor->Lines().GetTextStr(), "x" + Sjis(u"あいう") + "y");
+    editor->Undo();
+    EXPECT_EQ(editor->Lines().GetTextStr(), "xy");
+    EXPECT_FALSE(editor->CanUndo()) << "the commit was one step";
+    EXPECT_EQ(editor->CaretHideCount(), 0) << "the composition's end shows the caret again";
+}
+
+// A letter typed in the window is recorded and played back through the window's event
+// path into the editor.
+TEST_F(EditorHostTest, ARecordedLetterIsPlayedBackInTheWindow) {
+    host->setFocus();
+    engine::TKeyMacro macro;
+    macro.SetControl(editor.get());
+    macro.StartRecord();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(host.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(host.get(), &release);
+    macro.EndRecord();
+    ASSERT_EQ(macro.Records().size(), 2u);
+    EXPECT_EQ(macro.Records()[1].CharCode, 'a');
+    macro.Play();
+    EXPECT_EQ(editor->Lines().GetTextStr(), "aa");
+    EXPECT_EQ(host->EventSink(), editor.get());
 }
 
 }  // namespace

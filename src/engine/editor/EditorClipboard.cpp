@@ -1,0 +1,125 @@
+// The clipboard: copying and cutting the selection (a box with its marker format), pasting
+// text as a stream or, when it carries a box marker, as a box whose lines go into
+// successive rows at one display column.
+
+#include <algorithm>
+
+#include "engine/document/DoubleByteText.h"
+#include "engine/editor/Editor.h"
+#include "engine/editor/EditorResources.h"
+#include "engine/editor/RowColumns.h"
+
+namespace tev::engine {
+
+namespace {
+
+using columns::kCrlf;
+using columns::Spaces;
+
+}  // namespace
+
+void TEditor::CopyToClipboard() {
+    if (!GetSelected() || !FSurface) return;
+    const std::string text = GetSelText();
+    if (!FSelectionMode) {
+        FSurface->Clipboard().SetText(text);
+        return;
+    }
+    // The marker's data is the text again, with its terminating zero.
+    FSurface->Clipboard().SetData(
+        {{std::string(platform::CF_TEXT), text}, {std::string(kBoxClipboardFormat), text + '\0'}});
+}
+
+void TEditor::CutToClipboard() {
+    if (FReadOnly || !GetSelected() || !FSurface) return;
+    CopyToClipboard();
+    DeleteSelection();
+}
+
+void TEditor::PasteFromClipboard() {
+    FPasteUnmappable = 0;
+    if (FReadOnly || !FSurface) return;
+    const platform::IClipboard& clipboard = FSurface->Clipboard();
+    if (!clipboard.HasText()) return;
+    const std::string text = clipboard.Text(&FPasteUnmappable);
+    if (ClipboardHasBoxFormat(clipboard))
+        PasteBoxText(text);
+    else
+        SetSelTextBuf(text);
+}
+
+void TEditor::PasteBoxText(std::string_view Text) {
+    if (FReadOnly) return;
+    Text = Text.substr(0, Text.find('\0'));
+    if (Text.empty()) {
+        DeleteSelection();
+        return;
+    }
+    const std::vector<std::string_view> lines = SplitLines(Text);
+    const int pasted = static_cast<int>(lines.size());
+    const int n = FList->Count();
+
+    // The targets: the selection's rows without their selected part, then the rows of the
+    // document after them (or from the caret row on).
+    TEditorStringList rows;
+    int first = FRow, col = FCol, nextRow = FRow, last = 0;
+    if (GetSelected() && FSelStartRow < n) {
+        RowsWithoutSelection(rows);
+        // A box's rows take the lines at its left column, padded where they are short.
+        if (FSelectionMode)
+            for (int i = 0; i < rows.Count(); ++i) rows.SetData(i, 0);
+        first = FSelStartRow;
+        col = FSelStartCol;
+        nextRow = std::min(FSelEndRow, n - 1) + 1;
+        // The lines the selection's rows do not take go to the rows after it (a stream
+        // leaves one row however many it covered).
+        last = std::min(n - 1, std::max(nextRow + (pasted - rows.Count()) - 1, nextRow - 1));
+    } else {
+        first = std::min(FRow, n);
+        last = std::min(n - 1, first + pasted - 1);
+    }
+    for (int row = nextRow; row <= last; ++row) {
+        const int index = rows.Add(FList->Get(row));
+        rows.SetRowAttribute(index, FList->GetRowAttribute(row));
+        rows.SetData(index, 0);
+    }
+
+    int caretRow = 0, caretIndex = 0;
+    for (int j = 0; j < pasted; ++j) {
+        const std::string_view line = lines[static_cast<size_t>(j)];
+        if (j >= rows.Count()) {
+            // Past the end of the document: a new row of blanks up to the column.
+            const int index = rows.Add(Spaces(col) + std::string(line));
+            rows.SetRowAttribute(index, raCrlf);
+            caretRow = index;
+            caretIndex = static_cast<int>(rows.Get(index).size());
+            continue;
+        }
+        // The stream selection's start, or the byte at the column.
+        std::string text = rows.Get(j);
+        int at = rows.GetData(j) - 1;
+        if (at < 0) {
+            const int width = ExpandTabLengthOf(text);
+            at = width <= col ? static_cast<int>(text.size()) + (col - width)
+                              : ColToCharIndex(StrToAttributes(text), col + 1) - 1;
+        }
+        if (at > static_cast<int>(text.size())) text += Spaces(at - static_cast<int>(text.size()));
+        text.insert(static_cast<size_t>(at), line);
+        rows.Put(j, text);
+        caretRow = j;
+        caretIndex = at + static_cast<int>(line.size());
+    }
+    // Every pasted row ends with a line break.
+    for (int i = 0; i < rows.Count(); ++i)
+        if (rows.GetRowAttribute(i) == raEof) rows.SetRowAttribute(i, raCrlf);
+
+    int offset = 0;
+    for (int i = 0; i < caretRow; ++i)
+        offset += columns::RowContribution(rows.Get(i), rows.GetRowAttribute(i));
+    const int count = first < n ? last - first + 1 : 0;
+    const int start = std::min(first, n);
+    ReplaceAndPlace(start, count, columns::JoinRows(rows),
+                    OffsetOf(EditLineStart(start), start, 0) + offset + caretIndex);
+}
+
+}  // namespace tev::engine
