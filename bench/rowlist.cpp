@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -133,9 +134,13 @@ struct TLoadFigures {
 std::map<std::string, TLoadFigures> gLoads;
 
 // Runs `load` once untimed, then once per iteration: the average time and the highest heap
-// above what was in use before, the result freed outside the timing.
+// above what was in use before, the result freed outside the timing. The free heap is handed
+// back to the system first, so that each load reaches its steady state from its own warm-up
+// and none runs in pages that an earlier benchmark faulted in (freed small strings of the
+// memchr split otherwise serve the next load's text buffer without a page fault).
 template <class F>
 void Measure(benchmark::State& state, const std::string& key, F load) {
+    malloc_trim(0);
     load().reset();
     double seconds = 0, peak = 0;
     for (auto _ : state) {
@@ -342,6 +347,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--verify_rows") == 0) return VerifyRows();
     benchmark::Initialize(&argc, argv);
+    // Every block from the heap and none handed back between rounds, so that the steady state
+    // is the same for large and small blocks on both sides: a block above the mapping
+    // threshold (the split's vector, a load's text buffer) would otherwise come as fresh
+    // pages in one round and as reused ones in another, by the order the benchmarks ran in.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     Text();  // generated outside the timed loops
     TGoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
