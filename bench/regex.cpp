@@ -1,15 +1,22 @@
 // The built-in regular-expression engine beside Oniguruma (called directly) on the same
-// patterns over the same generated Shift-JIS text, in the same run, as ratios.
+// patterns over the same generated Shift-JIS text, in the same run, as ratios; and the
+// editor control finding every hit row by row through each search layer (the built-in
+// one, and Oniguruma's), beside the engine it stands on.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "colouring/EditorFountain.h"
+#include "editorctl/KestoEditors2.h"
+#include "editorctl/OnigurumaBinding.h"
 #include "editorctl/regex/RegularExpression.h"
 #include "platform/core/Cp932.h"
+#include "platform/ui/KeyboardState.h"
 
 #ifdef TEV_HAVE_ONIGURUMA
 #include <oniguruma.h>
@@ -99,8 +106,48 @@ std::size_t CountOurs(const TAWKStr& re, const std::string& text) {
 void Ours(benchmark::State& state, const TPattern* p) {
     TAWKStr re;
     re.SetRegExp(Sjis(p->pattern));
-    std::size_t count = 0;
+    // Untimed, on every side alike: the automaton's states are made as a text first needs
+    // them.
+    std::size_t count = CountOurs(re, Text());
     for (auto _ : state) benchmark::DoNotOptimize(count = CountOurs(re, Text()));
+    state.counters["matches"] = static_cast<double>(count);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
+}
+
+// The document editor as it searches without Oniguruma.
+class TBuiltInLayerEditor : public TKestoEditors2 {
+public:
+    explicit TBuiltInLayerEditor(TCreateKey key) : TKestoEditors2(key) {}
+
+protected:
+    const TOnigurumaLibrary& OnigurumaLibrary() const override {
+        return TOnigurumaLibrary::Get("libonig-hidden-by-bench.so.5");
+    }
+};
+
+// Every hit of the text through a control: the hits of each logical line collected, as
+// painting and stepping from hit to hit do.
+template <class TControl>
+void Control(benchmark::State& state, const TPattern* p) {
+    tev::platform::TKeyboardStateGuard keys;
+    tev::platform::SetKeyboardState({});
+    tev::colouring::RegisterEditorFountain();
+    auto editor = tev::engine::TEditor::Create<TControl>();
+    if (std::is_same_v<TControl, TKestoEditors2> && !editor->OnigurumaBound()) {
+        state.SkipWithError("Oniguruma is not installed");
+        return;
+    }
+    editor->AssignText(Text());
+    editor->SetExSearchOptions(ExOption(keRegexp) | ExOption(keMatchCase));
+    editor->SetFindString(Sjis(p->pattern));
+    const auto countAll = [&] {
+        std::size_t count = 0;
+        for (int row = 0; row < editor->RowCount(); row = editor->LastRowOfLine(row) + 1)
+            count += static_cast<std::size_t>(editor->CollectRowHits(row));
+        return count;
+    };
+    std::size_t count = countAll();  // untimed warm-up
+    for (auto _ : state) benchmark::DoNotOptimize(count = countAll());
     state.counters["matches"] = static_cast<double>(count);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
 }
@@ -120,9 +167,8 @@ void Onig(benchmark::State& state, const TPattern* p) {
     const std::string& text = Text();
     const auto* str = reinterpret_cast<const OnigUChar*>(text.data());
     const auto* end = str + text.size();
-    std::size_t count = 0;
-    for (auto _ : state) {
-        count = 0;
+    const auto countAll = [&] {
+        std::size_t count = 0;
         const OnigUChar* from = str;
         while (from <= end) {
             const int r = onig_search(reg, str, end, from, end, region, ONIG_OPTION_NONE);
@@ -134,8 +180,10 @@ void Onig(benchmark::State& state, const TPattern* p) {
                                 : start + std::max<std::size_t>(
                                               1, ReadTextChar(text, region->beg[0]).Length);
         }
-        benchmark::DoNotOptimize(count);
-    }
+        return count;
+    };
+    std::size_t count = countAll();  // untimed warm-up
+    for (auto _ : state) benchmark::DoNotOptimize(count = countAll());
     state.counters["matches"] = static_cast<double>(count);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     onig_region_free(region, 1);
@@ -170,31 +218,47 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("Ours/") + p.name).c_str(), Ours, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("BuiltInLayer/") + p.name).c_str(),
+                                     Control<TBuiltInLayerEditor>, &p)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
 #ifdef TEV_HAVE_ONIGURUMA
         benchmark::RegisterBenchmark((std::string("Onig/") + p.name).c_str(), Onig, &p)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("OnigLayer/") + p.name).c_str(),
+                                     Control<TKestoEditors2>, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
 #endif
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // One table per pair of sides over the same text; the match counts show that both
+    // found the same.
+    const auto table = [&](const char* title, const char* a, const char* b) {
+        std::printf("\n%s:\n", title);
+        for (const TPattern& p : Patterns()) {
+            const std::string suffix = std::string("/") + p.name + "/iterations:3";
+            const auto sa = reporter.seconds.find(a + suffix);
+            const auto sb = reporter.seconds.find(b + suffix);
+            if (sa == reporter.seconds.end() || sb == reporter.seconds.end()) continue;
+            const double ma = reporter.matches[a + suffix], mb = reporter.matches[b + suffix];
+            std::printf("  %-12s %s %8.2f ms  %s %8.2f ms  ratio %6.2f  matches %.0f%s\n", p.name,
+                        a, sa->second, b, sb->second, sa->second / sb->second, ma,
+                        ma == mb ? "" : "  (counts differ)");
+        }
+    };
+    table("the built-in layer finding every hit row by row / its engine alone", "BuiltInLayer",
+          "Ours");
 #ifdef TEV_HAVE_ONIGURUMA
-    std::printf("\nours / Oniguruma over %zu MiB of Shift-JIS (below 1 is faster):\n",
-                Text().size() >> 20);
-    for (const TPattern& p : Patterns()) {
-        const std::string suffix = std::string(p.name) + "/iterations:3";
-        const auto ours = reporter.seconds.find("Ours/" + suffix);
-        const auto onig = reporter.seconds.find("Onig/" + suffix);
-        if (ours == reporter.seconds.end() || onig == reporter.seconds.end()) continue;
-        const double oursHits = reporter.matches["Ours/" + suffix];
-        const double onigHits = reporter.matches["Onig/" + suffix];
-        std::printf("  %-12s ours %8.2f ms  onig %8.2f ms  ratio %6.2f  matches %.0f%s\n", p.name,
-                    ours->second, onig->second, ours->second / onig->second, oursHits,
-                    oursHits == onigHits ? "" : "  (Oniguruma counts differently)");
-    }
+    table("the Oniguruma layer finding every hit row by row / Oniguruma alone", "OnigLayer",
+          "Onig");
+    std::printf("\nover %zu MiB of Shift-JIS; below 1 is faster.\n", Text().size() >> 20);
+    table("the built-in engine / Oniguruma", "Ours", "Onig");
     onig_end();
 #else
-    std::printf("\nOniguruma not found by pkg-config: no ratios.\n");
+    std::printf("\nOniguruma not found by pkg-config: no ratios against it.\n");
 #endif
     benchmark::Shutdown();
     return 0;

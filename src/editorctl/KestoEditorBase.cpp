@@ -172,6 +172,18 @@ bool TKestoEditorBase::IsInSearchArea(int Row, int Col) const {
     return true;
 }
 
+bool TKestoEditorBase::IsInSearchAreaAt(int Row, int Offset) const {
+    if (Row < 0 || Row >= RowCount()) return false;
+    // Places as (first row of the logical line, byte offset in it), which order as the
+    // text does.
+    using TPlace = std::pair<int, int>;
+    const TPlace start{FirstRowOfLine(FSearchStartRow),
+                       LineByteOffset(FSearchStartRow, FSearchStartCol)};
+    const TPlace end{FirstRowOfLine(FSearchEndRow), LineByteOffset(FSearchEndRow, FSearchEndCol)};
+    const TPlace place{FirstRowOfLine(Row), Offset};
+    return start <= place && place < end;
+}
+
 // ---- view positions and bulk updates
 
 void TKestoEditorBase::SaveViewPosition(TEditorViewPosition& Pos) const {

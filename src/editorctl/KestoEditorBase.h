@@ -12,6 +12,7 @@
 // answer with a Boolean and leave a full and a one-line error text for the window.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -204,6 +205,9 @@ public:
     // Keeps the selection's rows and columns as the area a search may be limited to.
     void StoreSearchArea();
     bool IsInSearchArea(int Row, int Col) const;
+    // Whether byte Offset (0-based) of Row's logical line lies inside the stored area, the
+    // area's columns taken as the bytes they show.
+    bool IsInSearchAreaAt(int Row, int Offset) const;
 
     // ======== selection ========
     bool IsSelectionEmpty() const override;
@@ -223,33 +227,45 @@ public:
     const std::vector<TSearchInfo>& Hits() const { return FHits; }
     const std::vector<TSearchInfo>& HighlightHits() const { return FHighlightHits; }
     bool PatternUnsearchable() const { return FPatternUnsearchable; }
+    // Why the last find or replace stopped short: the message of a pattern that could not
+    // be searched (not a pattern, or too complex to search); empty when it ran.
+    const std::u16string& SearchErrorText() const { return FSearchErrorText; }
     // The text of the whole logical line holding Row; empty outside the rows.
     std::string GetLineOfRow(int Row) const;
+    // The same without a copy where the line is one row; Buffer holds a joined line, and
+    // Extra is appended after it (the text then always goes through Buffer).
+    std::string_view LineOfRow(int Row, std::string& Buffer, std::string_view Extra = {}) const;
     int FirstRowOfLine(int Row) const;
     int LastRowOfLine(int Row) const;
 
     virtual void SetSearchOptions(TKestoExSearchOptions Value);
-    // 1-based position of the first (last) hit of FindString in Text, 0 for none.
+    // 1-based position of the first (last) hit of FindString in Text, 0 for none, and 0
+    // for a hit longer than the layer lets a find take (FoundHitLimit).
     virtual int FindInString(std::string_view Text, int& MatchLength);
     virtual int FindInStringBackward(std::string_view Text, int& MatchLength);
-    // Fills the hit list with the hits of Row's logical line; the number of hits.
+    // Fills the hit list with the hits of Row's logical line; the number of hits. A pattern
+    // that cannot be searched raises ERegExpParser.
     virtual int CollectRowHits(int Row);
     virtual int CollectHighlightHits(int Row);
     virtual void ClearHits();
     virtual bool IsSingleLinePattern(std::string_view Pattern);
-    // Step from the caret to the next (previous) hit and show it; no wrap-around.
+    // Step from the caret to the next (previous) hit and show it; no wrap-around. A
+    // pattern that cannot be searched raises ERegExpParser.
     virtual bool FindNext();
     virtual bool FindPrev();
-    // What the windows call: a found hit becomes the selection. Never raises.
+    // What the windows call: a found hit becomes the selection. Never raises: a pattern
+    // that cannot be searched gives False with SearchErrorText.
     virtual bool FindNextPattern(std::string_view Pattern);
     virtual bool FindPrevPattern(std::string_view Pattern);
     virtual bool ReplaceSelection(std::string_view Replacement);
-    // Replaces every hit by rebuilding the text (the middle flag is not read).
+    // Replaces every hit by rebuilding the text (the middle flag is not read); the text is
+    // left as it was when nothing changes or the search stops short (SearchErrorText).
     virtual int FastReplaceAll(std::string_view Replacement, bool Flag, bool WholeText);
-    // Replaces hit after hit from the caret or the top (the middle flag is not read).
+    // Replaces hit after hit from the caret or the top (the middle flag is not read), as
+    // one undo step; a search that stops short keeps what it replaced (SearchErrorText).
     virtual int ReplaceAll(std::string_view Replacement, bool Flag, bool FromTop);
     virtual int ReplaceInSelection(std::string_view Replacement);
-    // The replacement as it is inserted.
+    // The replacement as it is inserted for the hit shown.
     virtual std::string BuildReplaceText(std::string_view Text);
     virtual bool IsInFindHit(int Row, int Col);
     virtual bool IsInHighlightHit(int Row, int Col);
@@ -257,8 +273,8 @@ public:
     // Whole-text searches for patterns over line ends.
     bool FindNextInText();
     bool FindPrevInText();
-    // Every hit of Text replaced (an empty match replaces nothing and moves one character
-    // on); the count.
+    // Every hit of Text replaced by the prepared Replacement (PrepareReplacement), whatever
+    // its length (an empty match replaces nothing and moves one character on); the count.
     int ReplaceInString(std::string_view Replacement, std::string_view Text, std::string& Result);
     // The same line by line; Result has a CR LF after every line.
     int ReplaceInStringLines(std::string_view Replacement, std::string_view Text,
@@ -316,11 +332,13 @@ public:
     TCharCode CharCode() const { return FCharCode; }
     void SetCharCode(TCharCode Value) { FCharCode = Value; }
     TCharCode DetectedCode() const { return FDetectedCode; }
+    void SetDetectedCode(TCharCode Value) { FDetectedCode = Value; }
     TLineBreakCode LineBreak() const { return FLineBreak; }
     void SetLineBreak(TLineBreakCode Value) { FLineBreak = Value; }
     const std::u16string& FileName() const { return FFileName; }
     void SetFileName(const std::u16string& Value) { FFileName = Value; }
     int LineCountAfterLoad() const { return FLineCountAfterLoad; }
+    void SetLineCountAfterLoad(int Value) { FLineCountAfterLoad = Value; }
     const std::u16string& ErrorText() const { return FErrorText; }
     const std::u16string& ShortErrorText() const { return FShortErrorText; }
     void ClearErrorText();
@@ -375,6 +393,41 @@ protected:
 
     // The 0-based byte offset of (Row, Col) within its logical line.
     int LineByteOffset(int Row, int Col) const;
+
+    // ---- what the search layers build on
+    // The longest hit the layer lets a find take; 0 for no limit.
+    virtual int FoundHitLimit() const { return 0; }
+    // The replacement made ready once for a run of hits (escapes expanded), and its form
+    // for one hit (capture references substituted).
+    virtual std::string PrepareReplacement(std::string_view Text);
+    virtual std::string ReplacementForHit(std::string_view Prepared, const TSearchInfo& Hit);
+    // The non-empty hits of `matcher` in Line, in order, into List; an empty match moves one
+    // character on.
+    int CollectHits(const ISearchMatcher& matcher, std::string_view Line,
+                    std::vector<TSearchInfo>& List);
+    // The step over line ends of find next (Limited: no hit longer than FoundHitLimit) and
+    // of replace-all (any hit).
+    virtual bool StepToNextHitInText(bool Limited);
+    // The first non-empty hit of the matcher in Text at or after byte From.
+    bool FindHitInText(std::string_view Text, std::size_t From, TSearchInfo& Hit);
+    // Text with each hit replaced by ReplacementForHit(Prepared, hit).
+    std::string SpliceHits(std::string_view Text, const std::vector<TSearchInfo>& Hits,
+                           std::string_view Prepared);
+    // Replaces the whole text by Replaced as one undo step, keeping the view; nothing when
+    // Replaced is the text already.
+    void ReplaceWholeText(std::string Replaced);
+    std::vector<TSearchInfo>& HitList() { return FHits; }
+    std::vector<TSearchInfo>& HighlightHitList() { return FHighlightHits; }
+    // The hit shown last, with its captures.
+    const TSearchInfo& CurrentHit() const { return FCurrentHit; }
+    void SetCurrentHit(TSearchInfo Hit) { FCurrentHit = std::move(Hit); }
+    void SetPatternUnsearchable(bool Value) { FPatternUnsearchable = Value; }
+    void ClearSearchError() { FSearchErrorText.clear(); }
+    // Keeps the message of a pattern that could not be searched.
+    void SetSearchError(const std::exception& e);
+    // Runs a find as the windows call it: False, with SearchErrorText, for a pattern that
+    // cannot be searched; any other failure is False too.
+    bool ReportingFind(const std::function<bool()>& Find);
     // The hits of Row's line as the find marks paint them.
     void PaintHits(const TRect& ARect, int X, bool Selected, int ARow, const std::string& Text,
                    int Y);
@@ -388,8 +441,6 @@ private:
     void RefreshFindMarks();
     // Runs `fn` on the control later, unless it is gone by then.
     void PostToSelf(std::function<void(TKestoEditorBase&)> fn);
-    // Collects the matcher's non-empty hits of Line into List.
-    int CollectHits(const std::string& Line, std::vector<TSearchInfo>& List);
     void ShowHitAt(int Row, const TSearchInfo& Hit, bool CaretToStart);
 
     std::unique_ptr<TKestoEditorExMarks> FExMarks;
@@ -440,6 +491,8 @@ private:
     std::string FFindString;
     TKestoExSearchOptions FExSearchOptions = 0;
     std::vector<TSearchInfo> FHits;
+    TSearchInfo FCurrentHit;
+    std::u16string FSearchErrorText;
     bool FHighlightVisible = false;
     std::string FHighlightWord;
     std::vector<TSearchInfo> FHighlightHits;

@@ -6,7 +6,9 @@
 #include <exception>
 
 #include "editorctl/KestoEditorBase.h"
+#include "editorctl/regex/RegExpScanner.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/NativeText.h"
 #include "platform/core/StringList.h"
 
 namespace tev::editorctl {
@@ -50,10 +52,16 @@ void TKestoEditorBase::RefreshFindMarks() {
 
 ISearchMatcher& TKestoEditorBase::Matcher() {
     if (FMatcherStale) {
-        FMatcher->SetPattern(FFindString, FExSearchOptions);
+        // A refused pattern stays refused by the matcher's Find, so it is not compiled
+        // again for every row painted.
         FMatcherStale = false;
+        FMatcher->SetPattern(FFindString, FExSearchOptions);
     }
     return *FMatcher;
+}
+
+void TKestoEditorBase::SetSearchError(const std::exception& e) {
+    FSearchErrorText = platform::NativeToWide(e.what());
 }
 
 // ---- lines and offsets
@@ -71,11 +79,19 @@ int TKestoEditorBase::LastRowOfLine(int Row) const {
 }
 
 std::string TKestoEditorBase::GetLineOfRow(int Row) const {
-    if (Row < 0 || Row >= RowCount()) return {};
-    const int last = LastRowOfLine(Row);
-    std::string line;
-    for (int r = FirstRowOfLine(Row); r <= last; ++r) line += ListString(r);
-    return line;
+    std::string buffer;
+    return std::string(LineOfRow(Row, buffer));
+}
+
+std::string_view TKestoEditorBase::LineOfRow(int Row, std::string& Buffer,
+                                             std::string_view Extra) const {
+    Buffer.clear();
+    if (Row < 0 || Row >= RowCount()) return Buffer;
+    const int first = FirstRowOfLine(Row), last = LastRowOfLine(Row);
+    if (first == last && Extra.empty()) return ListString(first);
+    for (int r = first; r <= last; ++r) Buffer += ListString(r);
+    Buffer += Extra;
+    return Buffer;
 }
 
 int TKestoEditorBase::LineByteOffset(int Row, int Col) const {
@@ -84,18 +100,19 @@ int TKestoEditorBase::LineByteOffset(int Row, int Col) const {
 
 // ---- hits
 
-int TKestoEditorBase::CollectHits(const std::string& Line, std::vector<TSearchInfo>& List) {
+int TKestoEditorBase::CollectHits(const ISearchMatcher& matcher, std::string_view Line,
+                                  std::vector<TSearchInfo>& List) {
     List.clear();
-    if (FFindString.empty()) return 0;
-    const ISearchMatcher& matcher = Matcher();
+    std::string buffer;
+    const std::string_view text = matcher.Prepare(Line, buffer);
     std::size_t from = 0, base = 0;
     TSearchMatch m;
-    while (from <= Line.size() && matcher.Find(Line, from, base, m)) {
+    while (from <= text.size() && matcher.Find(text, from, base, m)) {
         base = m.Start;
         if (m.Length == 0) {
             // An empty match is no hit; the search goes on after its character.
-            if (m.Start >= Line.size()) break;
-            from = m.Start + platform::Cp932CharLength(Line, m.Start);
+            if (m.Start >= text.size()) break;
+            from = m.Start + platform::Cp932CharLength(text, m.Start);
             continue;
         }
         TSearchInfo hit;
@@ -109,8 +126,32 @@ int TKestoEditorBase::CollectHits(const std::string& Line, std::vector<TSearchIn
     return static_cast<int>(List.size());
 }
 
+bool TKestoEditorBase::FindHitInText(std::string_view Text, std::size_t From, TSearchInfo& Hit) {
+    const ISearchMatcher& matcher = Matcher();
+    std::string buffer;
+    const std::string_view text = matcher.Prepare(Text, buffer);
+    TSearchMatch m;
+    for (std::size_t from = From; from <= text.size() && matcher.Find(text, from, From, m);) {
+        if (m.Length > 0) {
+            Hit.Start = static_cast<int>(m.Start) + 1;
+            Hit.Length = static_cast<int>(m.Length);
+            Hit.Text = Text.substr(m.Start, m.Length);
+            Hit.Captures = std::move(m.Captures);
+            return true;
+        }
+        if (m.Start >= text.size()) break;
+        from = m.Start + platform::Cp932CharLength(text, m.Start);
+    }
+    return false;
+}
+
 int TKestoEditorBase::CollectRowHits(int Row) {
-    return CollectHits(GetLineOfRow(Row), FHits);
+    if (FFindString.empty()) {
+        FHits.clear();
+        return 0;
+    }
+    std::string buffer;
+    return CollectHits(Matcher(), LineOfRow(Row, buffer), FHits);
 }
 
 int TKestoEditorBase::CollectHighlightHits(int) {
@@ -124,32 +165,22 @@ void TKestoEditorBase::ClearHits() {
 
 int TKestoEditorBase::FindInString(std::string_view Text, int& MatchLength) {
     MatchLength = 0;
-    if (FFindString.empty()) return 0;
-    TSearchMatch m;
-    if (!Matcher().Find(Text, 0, 0, m)) return 0;
-    MatchLength = static_cast<int>(m.Length);
-    return static_cast<int>(m.Start) + 1;
+    TSearchInfo hit;
+    if (FFindString.empty() || !FindHitInText(Text, 0, hit)) return 0;
+    if (FoundHitLimit() > 0 && hit.Length > FoundHitLimit()) return 0;
+    MatchLength = hit.Length;
+    return hit.Start;
 }
 
 int TKestoEditorBase::FindInStringBackward(std::string_view Text, int& MatchLength) {
     MatchLength = 0;
     if (FFindString.empty()) return 0;
-    const ISearchMatcher& matcher = Matcher();
-    int position = 0;
-    std::size_t from = 0, base = 0;
-    TSearchMatch m;
-    while (from <= Text.size() && matcher.Find(Text, from, base, m)) {
-        base = m.Start;
-        if (m.Length == 0) {
-            if (m.Start >= Text.size()) break;
-            from = m.Start + platform::Cp932CharLength(Text, m.Start);
-            continue;
-        }
-        position = static_cast<int>(m.Start) + 1;
-        MatchLength = static_cast<int>(m.Length);
-        from = m.Start + m.Length;
-    }
-    return position;
+    std::vector<TSearchInfo> hits;
+    if (CollectHits(Matcher(), Text, hits) == 0) return 0;
+    const TSearchInfo& last = hits.back();
+    if (FoundHitLimit() > 0 && last.Length > FoundHitLimit()) return 0;
+    MatchLength = last.Length;
+    return last.Start;
 }
 
 bool TKestoEditorBase::IsSingleLinePattern(std::string_view) {
@@ -163,6 +194,7 @@ bool TKestoEditorBase::IsSingleLinePattern(std::string_view) {
 
 void TKestoEditorBase::ShowHitAt(int Row, const TSearchInfo& Hit, bool CaretToStart) {
     const int first = FirstRowOfLine(Row);
+    FCurrentHit = Hit;
     CleanSelection();
     SetRowColFromOffset(first, Hit.Start - 1);
     HitSelect(Hit.Length);
@@ -210,55 +242,54 @@ bool TKestoEditorBase::FindPrev() {
     }
 }
 
-bool TKestoEditorBase::FindNextPattern(std::string_view Pattern) {
+bool TKestoEditorBase::ReportingFind(const std::function<bool()>& Find) {
+    ClearSearchError();
     try {
-        bool found = false;
-        if (IsSingleLinePattern(Pattern))
-            found = FindNext();
-        else
-            found = !FPatternUnsearchable && FindNextInText();
-        if (!found || HitLength() == 0) return false;
-        ConfirmHit();
-        return true;
+        return Find();
+    } catch (const ERegExpParser& e) {
+        SetSearchError(e);
+        return false;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TKestoEditorBase::FindNextPattern(std::string_view Pattern) {
+    return ReportingFind([&] {
+        const bool found =
+            IsSingleLinePattern(Pattern) ? FindNext() : !FPatternUnsearchable && FindNextInText();
+        if (!found || HitLength() == 0) return false;
+        ConfirmHit();
+        return true;
+    });
 }
 
 bool TKestoEditorBase::FindPrevPattern(std::string_view Pattern) {
-    try {
-        bool found = false;
-        if (IsSingleLinePattern(Pattern))
-            found = FindPrev();
-        else
-            found = !FPatternUnsearchable && FindPrevInText();
+    return ReportingFind([&] {
+        const bool found =
+            IsSingleLinePattern(Pattern) ? FindPrev() : !FPatternUnsearchable && FindPrevInText();
         if (!found || HitLength() == 0) return false;
         ConfirmHit();
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool TKestoEditorBase::FindNextInText() {
+    return StepToNextHitInText(true);
+}
+
+bool TKestoEditorBase::StepToNextHitInText(bool Limited) {
     engine::TCaretHideGuard hide(this);
     const int offset = GetSelStart() + HitLength();
     const std::string text = Lines().GetTextStr();
     if (offset < 0 || static_cast<std::size_t>(offset) > text.size()) return false;
-    // The first non-empty hit after the offset: an empty match moves one character on.
-    std::size_t at = static_cast<std::size_t>(offset);
-    int length = 0;
-    for (;;) {
-        const int position = FindInString(std::string_view(text).substr(at), length);
-        if (position <= 0) return false;
-        at += static_cast<std::size_t>(position - 1);
-        if (length > 0) break;
-        if (at >= text.size()) return false;
-        at += platform::Cp932CharLength(text, at);
-    }
+    TSearchInfo hit;
+    if (!FindHitInText(text, static_cast<std::size_t>(offset), hit)) return false;
+    if (Limited && FoundHitLimit() > 0 && hit.Length > FoundHitLimit()) return false;
     if (HandleAllocated() && !Focused()) Surface()->SetFocus();
-    SetSelStart(static_cast<int>(at));
-    HitSelect(length);
+    SetSelStart(hit.Start - 1);
+    HitSelect(hit.Length);
+    FCurrentHit = std::move(hit);
     return true;
 }
 
@@ -276,41 +307,50 @@ bool TKestoEditorBase::FindPrevInText() {
     if (HandleAllocated() && !Focused()) Surface()->SetFocus();
     SetSelStart(position - 1);
     HitSelect(length);
+    FCurrentHit = {position, length, std::string(before.substr(position - 1, length)), {}};
     return true;
 }
 
 // ---- replacing
 
-std::string TKestoEditorBase::BuildReplaceText(std::string_view Text) {
+std::string TKestoEditorBase::PrepareReplacement(std::string_view Text) {
     return std::string(Text);
+}
+
+std::string TKestoEditorBase::ReplacementForHit(std::string_view Prepared, const TSearchInfo&) {
+    return std::string(Prepared);
+}
+
+std::string TKestoEditorBase::BuildReplaceText(std::string_view Text) {
+    return ReplacementForHit(PrepareReplacement(Text), FCurrentHit);
+}
+
+std::string TKestoEditorBase::SpliceHits(std::string_view Text,
+                                         const std::vector<TSearchInfo>& Hits,
+                                         std::string_view Prepared) {
+    std::string out;
+    out.reserve(Text.size());
+    std::size_t copied = 0;
+    for (const TSearchInfo& hit : Hits) {
+        const auto start = static_cast<std::size_t>(hit.Start - 1);
+        out.append(Text.substr(copied, start - copied));
+        out += ReplacementForHit(Prepared, hit);
+        copied = std::min(Text.size(), start + static_cast<std::size_t>(hit.Length));
+    }
+    out.append(Text.substr(copied));
+    return out;
 }
 
 int TKestoEditorBase::ReplaceInString(std::string_view Replacement, std::string_view Text,
                                       std::string& Result) {
     Result.clear();
-    if (FPatternUnsearchable) return 0;
-    int count = 0;
-    std::size_t pos = 0;
-    while (pos <= Text.size()) {
-        int length = 0;
-        const int position = FindInString(Text.substr(pos), length);
-        if (position <= 0) break;
-        const std::size_t at = pos + static_cast<std::size_t>(position - 1);
-        if (length == 0) {
-            // Nothing to replace: the next search starts one character later.
-            if (at >= Text.size()) break;
-            const std::size_t next = at + platform::Cp932CharLength(Text, at);
-            Result.append(Text.substr(pos, next - pos));
-            pos = next;
-            continue;
-        }
-        Result.append(Text.substr(pos, at - pos));
-        Result.append(Replacement);
-        pos = at + static_cast<std::size_t>(length);
-        ++count;
-    }
-    if (pos < Text.size()) Result.append(Text.substr(pos));
-    return count;
+    if (FPatternUnsearchable || FFindString.empty()) return 0;
+    // The matcher sees the whole text, so an anchor holds only where lines really start;
+    // and a replace takes every hit, whatever its length.
+    std::vector<TSearchInfo> hits;
+    if (CollectHits(Matcher(), Text, hits) == 0) return 0;
+    Result = SpliceHits(Text, hits, Replacement);
+    return static_cast<int>(hits.size());
 }
 
 int TKestoEditorBase::ReplaceInStringLines(std::string_view Replacement, std::string_view Text,
@@ -347,69 +387,95 @@ bool TKestoEditorBase::ReplaceSelection(std::string_view Replacement) {
     }
 }
 
-int TKestoEditorBase::FastReplaceAll(std::string_view Replacement, bool, bool WholeText) {
-    const std::string with = BuildReplaceText(Replacement);
-    const bool singleLine = IsSingleLinePattern(FFindString);
-    if (!singleLine && FPatternUnsearchable) return 0;
-    const std::string text = Lines().GetTextStr();
-    const std::size_t start =
-        WholeText ? 0 : std::clamp<std::size_t>(GetSelStart() + HitLength(), 0, text.size());
-    std::string result;
-    const std::string_view source = std::string_view(text).substr(start);
-    const int count = singleLine ? ReplaceInStringLines(with, source, result)
-                                 : ReplaceInString(with, source, result);
-    if (count == 0) return 0;
-    std::string replaced = text.substr(0, start) + result;
-    // The text keeps having, or not having, a final line break.
-    if (!EndsWithLineBreak() && replaced.ends_with(kCrLf)) replaced.resize(replaced.size() - 2);
+void TKestoEditorBase::ReplaceWholeText(std::string Replaced) {
     // Hits replaced by themselves leave the text as it was, and unmodified.
-    if (replaced == text) return count;
+    if (Replaced == Lines().GetTextStr()) return;
     TEditorViewPosition view;
     SaveViewPosition(view);
     CleanSelection();
-    List().ReplaceRows(0, RowCount(), replaced);
+    List().ReplaceRows(0, RowCount(), Replaced);
     RestoreViewPosition(view, false);
-    return count;
+}
+
+int TKestoEditorBase::FastReplaceAll(std::string_view Replacement, bool, bool WholeText) {
+    ClearSearchError();
+    try {
+        const std::string with = PrepareReplacement(Replacement);
+        const bool singleLine = IsSingleLinePattern(FFindString);
+        if (!singleLine && FPatternUnsearchable) return 0;
+        const std::string text = Lines().GetTextStr();
+        const std::size_t start =
+            WholeText ? 0 : std::clamp<std::size_t>(GetSelStart() + HitLength(), 0, text.size());
+        std::string result;
+        const std::string_view source = std::string_view(text).substr(start);
+        const int count = singleLine ? ReplaceInStringLines(with, source, result)
+                                     : ReplaceInString(with, source, result);
+        if (count == 0) return 0;
+        std::string replaced = text.substr(0, start) + result;
+        // Replaced line by line, every line ends with CR LF; the text keeps having, or not
+        // having, a final line break.
+        if (singleLine && !EndsWithLineBreak() && replaced.ends_with(kCrLf))
+            replaced.resize(replaced.size() - 2);
+        ReplaceWholeText(std::move(replaced));
+        return count;
+    } catch (const ERegExpParser& e) {
+        SetSearchError(e);
+        return 0;
+    }
 }
 
 int TKestoEditorBase::ReplaceAll(std::string_view Replacement, bool, bool FromTop) {
+    ClearSearchError();
     FPatternUnsearchable = false;
-    const std::string with = BuildReplaceText(Replacement);
-    const bool singleLine = IsSingleLinePattern(FFindString);
-    if (!singleLine && FPatternUnsearchable) return 0;
-    // Every replacement of the run undoes as one step.
-    engine::TUndoGroup group(GetUndoObj());
-    if (FromTop) {
-        SetRowCol(0, 0);
-        SetSelStart(0);
-    }
     int count = 0;
-    for (;;) {
-        const bool found = singleLine ? FindNext() : FindNextInText();
-        if (!found || HitLength() == 0) break;
-        SetSelLength(HitLength());
-        if (!GetSelected()) {
+    try {
+        const std::string with = PrepareReplacement(Replacement);
+        const bool singleLine = IsSingleLinePattern(FFindString);
+        if (!singleLine && FPatternUnsearchable) return 0;
+        // Every replacement of the run undoes as one step.
+        engine::TUndoGroup group(GetUndoObj());
+        if (FromTop) {
+            SetRowCol(0, 0);
+            SetSelStart(0);
+        }
+        for (;;) {
+            const bool found = singleLine ? FindNext() : StepToNextHitInText(false);
+            if (!found || HitLength() == 0) break;
+            SetSelLength(HitLength());
+            if (!GetSelected()) {
+                CleanSelection();
+                ++count;
+                break;
+            }
+            const std::string replacement = ReplacementForHit(with, FCurrentHit);
+            if (GetSelText() != replacement) SetSelTextBuf(replacement);
             CleanSelection();
             ++count;
-            break;
         }
-        if (GetSelText() != with) SetSelTextBuf(with);
-        CleanSelection();
-        ++count;
+    } catch (const ERegExpParser& e) {
+        // What was replaced stays, as one undo step; the window says why it stopped.
+        SetSearchError(e);
     }
     return count;
 }
 
 int TKestoEditorBase::ReplaceInSelection(std::string_view Replacement) {
-    const std::string with = BuildReplaceText(Replacement);
-    const std::string selected = GetSelText();
-    const bool keepBreak = selected.ends_with('\n');
-    std::string result;
-    const int count = IsSingleLinePattern(FFindString)
-                          ? ReplaceInStringLines(with, selected, result)
-                          : ReplaceInString(with, selected, result);
-    if (count > 0 && AsPasted(result, keepBreak) != selected) PasteReplacement(result, keepBreak);
-    return count;
+    ClearSearchError();
+    try {
+        const std::string with = PrepareReplacement(Replacement);
+        const std::string selected = GetSelText();
+        const bool keepBreak = selected.ends_with('\n');
+        std::string result;
+        const int count = IsSingleLinePattern(FFindString)
+                              ? ReplaceInStringLines(with, selected, result)
+                              : ReplaceInString(with, selected, result);
+        if (count > 0 && AsPasted(result, keepBreak) != selected)
+            PasteReplacement(result, keepBreak);
+        return count;
+    } catch (const ERegExpParser& e) {
+        SetSearchError(e);
+        return 0;
+    }
 }
 
 // ---- hit tests

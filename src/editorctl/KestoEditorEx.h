@@ -1,15 +1,16 @@
 #pragma once
 // The search-capable editor control that the document editors derive from. It adds nothing
-// of its own: the regular-expression search layers take their place between it and the
-// control base, and the settings holder copies its added settings.
+// of its own: it stands on the regular-expression search layers (the built-in one, and
+// Oniguruma's when the library is there), and the settings holder copies its added
+// settings.
 
-#include "editorctl/KestoEditorBase.h"
+#include "editorctl/KestoEditorOnig.h"
 
 namespace tev::editorctl {
 
-class TKestoEditorEx : public TKestoEditorBase {
+class TKestoEditorEx : public TKestoEditorOnig {
 public:
-    explicit TKestoEditorEx(TCreateKey key) : TKestoEditorBase(key) {}
+    explicit TKestoEditorEx(TCreateKey key) : TKestoEditorOnig(key) {}
 };
 
 }  // namespace tev::editorctl

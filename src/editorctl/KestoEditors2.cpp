@@ -218,8 +218,20 @@ bool TKestoEditors2::SaveToFileEncoded(const std::u16string& FileName, TCharCode
         FErrorText = FShortErrorText = NoDiskSpaceText();
         return false;
     }
+    return WriteSavedBytes(FileName, bytes);
+}
+
+bool TKestoEditors2::WriteSavedBytes(
+    const std::u16string& FileName, std::string_view Bytes,
+    const std::function<void(platform::TAtomicFile&)>& BeforeCommit) {
     const std::string path = platform::WideToNative(FileName);
-    const platform::TFileResult written = platform::WriteFileAtomically(path, bytes);
+    platform::TAtomicFile file;
+    platform::TFileResult written = file.Begin(path);
+    if (written) written = file.Write(Bytes);
+    if (written) {
+        if (BeforeCommit) BeforeCommit(file);
+        written = file.Commit();
+    }
     if (!written) {
         SetSaveError(FileName, written.error);
         // What the writer says names the step that failed (and a kept copy, if any).
@@ -227,10 +239,9 @@ bool TKestoEditors2::SaveToFileEncoded(const std::u16string& FileName, TCharCode
         return false;
     }
     // What is on the disk now must be every byte that was encoded.
-    std::string target;
     platform::TFileStatus status;
-    if (!platform::ResolveWriteTarget(path, target) || !platform::GetFileStatus(target, status) ||
-        status.size != static_cast<std::int64_t>(bytes.size())) {
+    if (!platform::GetFileStatus(file.Target(), status) ||
+        status.size != static_cast<std::int64_t>(Bytes.size())) {
         SetSaveError(FileName, 0);
         return false;
     }

@@ -10,10 +10,15 @@
 // the bytes then go through the atomic writer, never straight into the file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "editorctl/KestoEditorEx.h"
+
+namespace tev::platform {
+class TAtomicFile;
+}
 
 namespace tev::editorctl {
 
@@ -87,6 +92,11 @@ protected:
     // Creating an editor runs it (TEditor::Create).
     friend class engine::TEditor;
     void Initialize() override;
+    // Writes encoded bytes over FileName under the saving rule and checks that the disk holds
+    // every one; false with the error texts set. BeforeCommit runs once the bytes are
+    // written, before the new file takes the name.
+    bool WriteSavedBytes(const std::u16string& FileName, std::string_view Bytes,
+                         const std::function<void(platform::TAtomicFile&)>& BeforeCommit = {});
 
 private:
     // The x of the wrap column, or -1 when no line is drawn.

@@ -174,11 +174,15 @@ int TOnigurumaSearch::ReplaceAll(std::string_view text, std::string_view replace
     return count;
 }
 
-std::string SubstituteCaptures(std::string_view replacement, const TRegexHit& hit,
-                               std::string_view text) {
+namespace {
+
+// Reads `replacement` once from left to right; `appendGroup(n, out)` appends the text of
+// group n of `groups`.
+template <class TAppendGroup>
+std::string Substitute(std::string_view replacement, std::size_t groups,
+                       const TAppendGroup& appendGroup) {
     std::string out;
     out.reserve(replacement.size());
-    const std::size_t groups = hit.Captures.size();
     for (std::size_t i = 0; i < replacement.size();) {
         const std::size_t length = platform::Cp932CharLength(replacement, i);
         if (length == 1 && replacement[i] == '\\') {
@@ -193,8 +197,7 @@ std::string SubstituteCaptures(std::string_view replacement, const TRegexHit& hi
                 ++digits;
             }
             if (digits > 0) {
-                const TRegexCapture& capture = hit.Captures[number];
-                if (capture.Matched) out.append(text.substr(capture.Start, capture.Length));
+                appendGroup(number, out);
                 i += 1 + digits;
                 continue;
             }
@@ -203,6 +206,22 @@ std::string SubstituteCaptures(std::string_view replacement, const TRegexHit& hi
         i += length;
     }
     return out;
+}
+
+}  // namespace
+
+std::string SubstituteCaptures(std::string_view replacement, const TRegexHit& hit,
+                               std::string_view text) {
+    return Substitute(replacement, hit.Captures.size(), [&](std::size_t n, std::string& out) {
+        const TRegexCapture& capture = hit.Captures[n];
+        if (capture.Matched) out.append(text.substr(capture.Start, capture.Length));
+    });
+}
+
+std::string SubstituteCaptures(std::string_view replacement,
+                               const std::vector<std::string>& groups) {
+    return Substitute(replacement, groups.size(),
+                      [&](std::size_t n, std::string& out) { out += groups[n]; });
 }
 
 }  // namespace tev::editorctl

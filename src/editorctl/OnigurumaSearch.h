@@ -90,5 +90,9 @@ private:
 // anything else stays as written, and a double-byte character is never read as an escape.
 std::string SubstituteCaptures(std::string_view replacement, const TRegexHit& hit,
                                std::string_view text);
+// The same with the texts of the groups (index 0 the whole match; a group that took no
+// part is empty but keeps its place).
+std::string SubstituteCaptures(std::string_view replacement,
+                               const std::vector<std::string>& groups);
 
 }  // namespace tev::editorctl

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "foundation/CharCode.h"
+#include "foundation/EncodingConvert.h"
 
 namespace tev::editorctl {
 
@@ -32,6 +33,9 @@ struct TTextLoadResult {
     foundation::TCharCode DetectedCode = foundation::ccSJIS;
     foundation::TLineBreakCode LineBreak = foundation::lbNone;
     std::int64_t NulCount = 0;  // NUL characters that became spaces
+    // What the conversion met: bad bytes and characters without an exact Shift-JIS form,
+    // each now a "?".
+    foundation::TConvertCounts Counts;
     std::u16string ErrorText;
     std::u16string ShortErrorText;
 };

@@ -93,7 +93,8 @@ std::vector<std::string> SectionNames(const TMemIniFile& ini, std::string_view s
     return names.ToVector();
 }
 
-// The ini form of a stream, on a file already in memory.
+}  // namespace
+
 void PutStreamLines(TMemIniFile& ini, std::string_view stream, std::string_view section,
                     std::string_view ident) {
     const std::vector<std::string> lines = platform::StreamToHexLines(stream);
@@ -121,6 +122,8 @@ std::optional<std::string> GetStreamLines(const TMemIniFile& ini, std::string_vi
         lines.push_back(ini.ReadString(section, std::string(ident) + "_d" + std::to_string(k), ""));
     return platform::HexLinesToStream(lines);
 }
+
+namespace {
 
 // One typed operation's access to the store: the ini file read once (and, when writing,
 // written once), or the settings database inside one transaction.

@@ -24,6 +24,8 @@
 
 namespace tev::foundation {
 
+class TMemIniFile;
+
 class ERegManagerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -171,5 +173,11 @@ void SaveStreamToIni(std::string_view stream, std::u16string_view iniFileName,
 // The stored bytes, or nothing when the count or a line is missing or damaged.
 std::optional<std::string> LoadStreamFromIni(std::u16string_view iniFileName,
                                              std::string_view section, std::string_view ident);
+// The same on an ini file already in memory, for callers that write or read several values
+// of one file at once (the caller then writes the file with UpdateFile).
+void PutStreamLines(TMemIniFile& ini, std::string_view stream, std::string_view section,
+                    std::string_view ident);
+std::optional<std::string> GetStreamLines(const TMemIniFile& ini, std::string_view section,
+                                          std::string_view ident);
 
 }  // namespace tev::foundation

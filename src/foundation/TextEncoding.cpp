@@ -4,7 +4,7 @@
 
 namespace tev::foundation {
 
-bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis) {
+bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis, TConvertCounts* counts) {
     const std::string_view bom = BomOf(code);
     if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
     if (code == ccSJIS || code == ccRaw) {
@@ -15,14 +15,18 @@ bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis) {
     if (code == ccUnknown) {
         TConvertResult r = ConvertDetected(bytes, cvSJIS);
         if (!r || (r.text.empty() && !bytes.empty())) return false;
+        if (counts) *counts += r.counts;
         sjis = std::move(r.text);
         return true;
     }
     // Straight into the caller's string: a loader or the grep tool that keeps it from file
     // to file allocates only for a file larger than any before.
-    TConvertCounts counts;
-    return ConvertTextInto(bytes, CharCodeToConvCode(code), cvSJIS, sjis, counts) &&
-           !(sjis.empty() && !bytes.empty());
+    TConvertCounts met;
+    if (!ConvertTextInto(bytes, CharCodeToConvCode(code), cvSJIS, sjis, met) ||
+        (sjis.empty() && !bytes.empty()))
+        return false;
+    if (counts) *counts += met;
+    return true;
 }
 
 bool HasTextWriter(TCharCode code) {

@@ -1,8 +1,6 @@
 #include "shell/FormBases.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -221,78 +219,6 @@ void TNoBasicForm::changeEvent(QEvent* e) {
 void TNoBasicForm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!std::exchange(shown_, true)) createdClientHeight_ = height();
-}
-
-// --- TFormOwnedForm ---
-
-QKeySequence StandardEditShortcut(TEditCommand command) {
-    switch (command) {
-        case TEditCommand::Cut:
-            return QKeySequence::Cut;
-        case TEditCommand::Copy:
-            return QKeySequence::Copy;
-        case TEditCommand::Paste:
-            return QKeySequence::Paste;
-        case TEditCommand::SelectAll:
-            return QKeySequence::SelectAll;
-        case TEditCommand::Undo:
-            return QKeySequence::Undo;
-        case TEditCommand::Delete:
-            return QKeySequence::Delete;
-        default:
-            return {};
-    }
-}
-
-TFormOwnedForm::TFormOwnedForm(TNoBasicForm* window, platform::TWindowId editor, bool disableOwner)
-    : QDialog(window), owner_(window), editor_(editor), disableOwner_(disableOwner) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (AppSettings().FDialogBeep) QApplication::beep();
-    if (disableOwner_ && owner_) owner_->SetOwnedDialogState(1);
-    for (int i = 0; i < kEditCommandCount; ++i) {
-        auto* action = new QAction(this);
-        action->setShortcut(StandardEditShortcut(static_cast<TEditCommand>(i)));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-        editActions_.push_back(action);
-    }
-}
-
-TFormOwnedForm::~TFormOwnedForm() {
-    ReleaseOwner();
-}
-
-void TFormOwnedForm::ReleaseOwner() {
-    if (!std::exchange(disableOwner_, false)) return;
-    if (owner_ && !owner_->Destroying()) owner_->SetOwnedDialogState(0);
-}
-
-QAction* TFormOwnedForm::EditAction(TEditCommand command) const {
-    return editActions_.at(static_cast<std::size_t>(command));
-}
-
-void TFormOwnedForm::TakeEditShortcuts() {
-    TBasicEditorTevForm* window = FirstEditorWindow();
-    if (!window || !CanMessageEditorWindow(window)) return;
-    for (std::size_t i = 0; i < editActions_.size(); ++i)
-        editActions_[i]->setShortcut(window->EditShortcut(static_cast<TEditCommand>(i)));
-}
-
-void TFormOwnedForm::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (std::exchange(created_, true)) return;
-    TakeEditShortcuts();
-    AfterCreate();
-}
-
-void TFormOwnedForm::closeEvent(QCloseEvent* e) {
-    ReleaseOwner();
-    QDialog::closeEvent(e);
-}
-
-void TFormOwnedForm::done(int result) {
-    ReleaseOwner();
-    QDialog::done(result);
 }
 
 }  // namespace tev::shell

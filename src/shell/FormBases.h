@@ -2,12 +2,9 @@
 // The two bases of the editor program's windows. TNoBasicForm is every editor window's: it
 // holds the document name and the find request, turns the dialogs' find and replace requests
 // into messages to itself, hides the dialogs it owns while it is minimised, and rolls the
-// window up to its caption and down again (the window shade). TFormOwnedForm is the base of
-// the dialogs opened from an editor window: owned by that window, optionally keeping it
-// disabled meanwhile, with the window's edit shortcuts, freed when closed.
+// window up to its caption and down again (the window shade). The dialogs opened from it
+// derive from uikit's TFormOwnedForm.
 
-#include <QDialog>
-#include <QKeySequence>
 #include <QWidget>
 #include <cstdint>
 #include <set>
@@ -16,8 +13,8 @@
 
 #include "platform/core/WindowId.h"
 #include "shell/AppMessages.h"
+#include "uikit/FormOwnedForm.h"
 
-class QAction;
 class QKeyEvent;
 
 namespace tev::shell {
@@ -55,9 +52,12 @@ private:
     bool armed_ = false;
 };
 
-class TFormOwnedForm;
+using uikit::kEditCommandCount;
+using uikit::StandardEditShortcut;
+using uikit::TEditCommand;
+using uikit::TFormOwnedForm;
 
-class TNoBasicForm : public QWidget {
+class TNoBasicForm : public QWidget, public uikit::IDialogOwnerWindow {
 public:
     explicit TNoBasicForm(QWidget* parent = nullptr);
     ~TNoBasicForm() override;
@@ -69,11 +69,11 @@ public:
 
     platform::TWindowId Id();
     // The form is closing for good or being destroyed: it takes no more messages.
-    bool Destroying() const { return destroying_; }
+    bool Destroying() const override { return destroying_; }
     void MarkDestroying() { destroying_ = true; }
 
     int OwnedDialogState() const { return ownedDialogState_; }
-    void SetOwnedDialogState(int state);
+    void SetOwnedDialogState(int state) override;
     int CreatedClientHeight() const { return createdClientHeight_; }
 
     const std::u16string& DocumentName() const { return documentName_; }
@@ -128,45 +128,6 @@ private:
     std::u16string untitledNumber_;
     TShadeKeys shadeKeys_;
     bool shaded_ = false;
-};
-
-// The dialog's edit commands, with the shortcuts an editor window gives them.
-enum class TEditCommand { Cut, Copy, Paste, SelectAll, Undo, Delete, Cut2, Copy2, Paste2 };
-inline constexpr int kEditCommandCount = 9;
-// The platform's shortcut of an edit command (none for the second cut, copy and paste).
-QKeySequence StandardEditShortcut(TEditCommand command);
-
-class TFormOwnedForm : public QDialog {
-public:
-    // Owned by `window`; with `disableOwner` the window counts as busy with a dialog until
-    // this one closes.
-    TFormOwnedForm(TNoBasicForm* window, platform::TWindowId editor, bool disableOwner);
-    ~TFormOwnedForm() override;
-
-    TNoBasicForm* OwnerWindow() const { return owner_; }
-    platform::TWindowId Editor() const { return editor_; }
-    QAction* EditAction(TEditCommand command) const;
-    // The owner window is going: the dialog no longer reaches it.
-    void ForgetOwner() { owner_ = nullptr; }
-
-protected:
-    // Runs once the dialog is complete, when it is first shown (the user colours go here).
-    virtual void AfterCreate() {}
-
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void done(int result) override;
-
-private:
-    void TakeEditShortcuts();
-    // The owner is no longer busy with this dialog (once, however the dialog ends).
-    void ReleaseOwner();
-
-    TNoBasicForm* owner_;
-    platform::TWindowId editor_;
-    bool disableOwner_;
-    bool created_ = false;
-    std::vector<QAction*> editActions_;
 };
 
 }  // namespace tev::shell

@@ -7,13 +7,18 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 
+#include "colouring/FountainLoader.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/ShellThreads.h"
 #include "platform/qt/FormHelpers.h"
+#include "prefs/model/UserFolders.h"
 #include "shell/AppState.h"
 #include "shell/EditorWindows.h"
 #include "shell/HandOverReceiver.h"
 #include "shell/MessageRouting.h"
+#include "uikit/DialogSettings.h"
+#include "uikit/FormOwnedForm.h"
 
 namespace tev::shell {
 namespace {
@@ -24,18 +29,88 @@ const void* Owner(QWidget* window) {
     return window;
 }
 
+std::u16string UnreadKeywordFilesMessage() {
+    return u"次のキーワードファイルは読み込めなかったため、使用しません。";
+}
+
 }  // namespace
 
-TFormHidden::TFormHidden() {
+// The settings reach the parts with stored data of their own through one peer: the fountain
+// loader's part and the display settings by extension that this form keeps.
+class TFormHidden::TPeers : public prefs::ISettingsPeers {
+public:
+    explicit TPeers(TFormHidden& form) : form_(form) {}
+    void CreateFountainLoader() override { form_.fountains_->CreateFountainLoader(); }
+    void WriteFountains(std::u16string_view fileName) override {
+        form_.fountains_->WriteFountains(fileName);
+    }
+    void ReadFountains(std::u16string_view fileName) override {
+        form_.fountains_->ReadFountains(fileName);
+    }
+    void WriteExtPrefs(std::u16string_view fileName) override {
+        form_.extPrefs_.WriteIni(fileName);
+    }
+    // An import goes ahead only when every part can read what the file holds for it.
+    std::u16string CheckImport(std::u16string_view fileName) const override {
+        if (std::u16string problem = form_.fountains_->CheckImport(fileName); !problem.empty())
+            return problem;
+        return form_.extPrefs_.CheckIni(fileName);
+    }
+    void ReadExtPrefs(std::u16string_view fileName) override {
+        form_.extPrefs_.ReadIni(fileName);
+        form_.SaveExtPrefsList();
+    }
+
+private:
+    TFormHidden& form_;
+};
+
+TFormHidden::TFormHidden() : peers_(std::make_unique<TPeers>(*this)) {
     instance = this;
     prefs_ = std::make_unique<prefs::TPreferences>(regManager_);
+    fountains_ = std::make_unique<prefs::TFountainPeers>(regManager_, prefs_->Vars);
+    prefs_->SetPeers(peers_.get());
+    // A new loader, or rewritten user fountains, make every window choose its fountain again.
+    colouring::SetColorsChangedBroadcast([] { shell::PostToAllWindows(WM_TEV_COLORSCHANGED); });
 }
 
 TFormHidden::~TFormHidden() {
     destroying_ = true;
     HiddenFormShutdown();
-    if (instance == this) instance = nullptr;
+    colouring::SetColorsChangedBroadcast(nullptr);
+    if (instance == this) {
+        instance = nullptr;
+        uikit::SetDialogSettingsSource({});
+        uikit::SetEditShortcutSource({});
+    }
     SetAppSettings(nullptr);
+}
+
+void TFormHidden::InstallShellThreadHooks() {
+    foundation::TShellThreadHooks hooks;
+    hooks.WindowExists = [](platform::TWindowId id) { return EditorWindowByHandle(id) != nullptr; };
+    hooks.OpenFileFromWindow = [](platform::TWindowId id, const std::u16string& name) {
+        OpenFileFromWindow(EditorWindowByHandle(id), name);
+    };
+    // The worker always asks for the encoding to be detected, as the open rules do anyway.
+    hooks.OpenFileInEditorWindow = [](platform::TWindowId id, const std::u16string& name,
+                                      bool allowDuplicate, foundation::TCharCode) {
+        OpenFileInEditorWindow(EditorWindowByHandle(id), name, allowDuplicate);
+    };
+    foundation::SetShellThreadHooks(std::move(hooks));
+}
+
+void TFormHidden::InstallDialogSources() {
+    uikit::SetDialogSettingsSource([this] {
+        return uikit::TDialogSettings{&prefs_->UserProp(), prefs_->Vars.FDialogComponentColor,
+                                      prefs_->Vars.FDialogBeep};
+    });
+    // A dialog's edit commands answer to the keys of the editor windows.
+    uikit::SetEditShortcutSource([](uikit::TEditCommand command) -> std::optional<QKeySequence> {
+        TBasicEditorTevForm* window = FirstEditorWindow();
+        if (!window || !CanMessageEditorWindow(window)) return std::nullopt;
+        return window->EditShortcut(command);
+    });
 }
 
 TFormHidden* TFormHidden::Instance() {
@@ -54,6 +129,10 @@ void TFormHidden::Create() {
         // The built-in values stay.
     }
     SetAppSettings(&prefs_->Vars);
+    LoadUserFountains();
+    LoadExtPrefsList();
+    InstallDialogSources();
+    InstallShellThreadHooks();
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         activation_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
@@ -370,6 +449,42 @@ void TFormHidden::HiddenFormShutdown() {
 }
 
 // --- settings ---
+
+void TFormHidden::LoadUserFountains() {
+    const prefs::TSettingsVars& v = prefs_->Vars;
+    userFountains_.Load(prefs::EnsureKeywordsFolder(v.FKeywordDirIchi),
+                        prefs_->UserProp().Font().Color(), v.FCobolColor);
+    if (userFountains_.SkippedFiles().empty()) return;
+    std::u16string text = UnreadKeywordFilesMessage();
+    for (const std::u16string& file : userFountains_.SkippedFiles()) text += u"\r\n" + file;
+    foundation::MsgErrorAbort(nullptr, text);
+}
+
+void TFormHidden::BroadcastFountainsChanged() {
+    PostToAllWindows(WM_TEV_FOUNTAINSCHANGED);
+}
+
+prefs::TExtPrefsDefaults TFormHidden::ExtPrefsDefaults() {
+    return {&prefs_->UserProp(), prefs_->Vars.FAutoWrap, prefs_->Vars.FShiteiByte,
+            prefs_->DeleteTrailingBlanks};
+}
+
+void TFormHidden::LoadExtPrefsList() {
+    try {
+        extPrefs_.Load(regManager_.Registry());
+    } catch (const std::exception&) {
+        // Without a settings database there are no entries.
+        extPrefs_.Clear();
+    }
+}
+
+bool TFormHidden::SaveExtPrefsList() {
+    try {
+        return extPrefs_.Save(regManager_.Registry());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 void TFormHidden::LoadSettings(bool withHistory) {
     prefs_->LoadSettings(withHistory);

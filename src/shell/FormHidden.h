@@ -14,7 +14,10 @@
 
 #include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
+#include "prefs/model/ExtPrefs.h"
+#include "prefs/model/FountainPeers.h"
 #include "prefs/model/Preferences.h"
+#include "prefs/model/UserFountains.h"
 #include "shell/AppMessages.h"
 #include "shell/CommandLine.h"
 
@@ -41,6 +44,20 @@ public:
     bool Quitting() const { return quitting_; }
 
     prefs::TPreferences& Prefs() { return *prefs_; }
+    // The fountains of the user's keyword files. They load once the program has given the
+    // list the user-definable fountain class; a file that cannot be read is reported.
+    prefs::TUserFountainList& UserFountains() { return userFountains_; }
+    void LoadUserFountains();
+    // Tells every window that the fountains changed.
+    void BroadcastFountainsChanged();
+    // The display settings by extension, and what their entries follow.
+    prefs::TExtPrefsList& ExtPrefs() { return extPrefs_; }
+    prefs::TExtPrefsDefaults ExtPrefsDefaults();
+    // The list as the settings database holds it (at start and when its dialog closes).
+    void LoadExtPrefsList();
+    bool SaveExtPrefsList();
+    // The fountain loader's part of the settings, and through it the program's loader.
+    prefs::TFountainPeers& Fountains() { return *fountains_; }
     foundation::TRegManager& RegManager1() { return regManager_; }
 
     // --- the single instance ---
@@ -104,12 +121,23 @@ protected:
 
 private:
     bool AppMessage(TAppMessage& m);
+    // What the dialogs read of the program: the settings and the windows' edit keys.
+    void InstallDialogSources();
+    // How the shell workers reach the editor windows.
+    void InstallShellThreadHooks();
     void DoClose();
     void CloseEditorWindowsLastToFirst();
     void LoadParameterIntoWindow(TBasicEditorTevForm* window, const TParameterFields& fields);
     foundation::TCharCode DefaultOpenEncoding() const;
 
+    class TPeers;
+
     foundation::TRegManager regManager_;
+    prefs::TExtPrefsList extPrefs_;
+    prefs::TUserFountainList userFountains_;
+    // Before the settings, which keep a pointer to it.
+    std::unique_ptr<prefs::TFountainPeers> fountains_;
+    std::unique_ptr<TPeers> peers_;
     std::unique_ptr<prefs::TPreferences> prefs_;
     std::unique_ptr<THandOverReceiver> receiver_;
     QSystemTrayIcon* tray_ = nullptr;

@@ -1,6 +1,7 @@
 #include "tools/DialogPlacement.h"
 
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/qt/FormHelpers.h"
 
@@ -30,6 +31,23 @@ int CenterLeftOnOwner(const QWidget* owner, int width) {
     if (!owner) return 0;
     const QRect frame = owner->frameGeometry();
     return frame.left() + frame.width() / 2 - width / 2;
+}
+
+platform::TPoint ClampToWorkArea(platform::TPoint topLeft, int width, int height,
+                                 const platform::TRect& workArea) {
+    constexpr int kMargin = 4;
+    // The work area's own edges, so that a form on a screen away from the origin stays there.
+    if (topLeft.Y + height > workArea.Bottom) topLeft.Y = workArea.Bottom - height - kMargin;
+    if (topLeft.X + width > workArea.Right) topLeft.X = workArea.Right - width - kMargin;
+    return topLeft;
+}
+
+platform::TPoint PlaceNearCaret(platform::TPoint caret, int rowHeight, bool atCaret, int width,
+                                int height, const platform::TRect& workArea) {
+    platform::TPoint place{caret.X + 2, atCaret ? caret.Y : caret.Y - height - rowHeight};
+    if (place.Y < workArea.Top) place.Y = std::max(workArea.Top, caret.Y + rowHeight);
+    if (width > 0 && height > 0) place = ClampToWorkArea(place, width, height, workArea);
+    return place;
 }
 
 void SetAlwaysOnTopWindow(platform::TWindowId window) {

@@ -293,6 +293,8 @@ void InstallMessageForm() {
     SetShowOwnedMessage([](TMessageOwner owner, std::u16string_view text, TMsgDlgType type,
                            TMsgDlgButtons buttons) {
         auto* form = const_cast<QWidget*>(static_cast<const QWidget*>(owner));
+        // A box over a minimised window would wait unseen for its answer.
+        if (form && form->window()->isMinimized()) form->window()->showNormal();
         return KestoMessageDlg(text, type, buttons, form, 0);
     });
 }

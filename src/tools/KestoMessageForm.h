@@ -120,7 +120,7 @@ void MessageBeepByType(int type);
 void SetMessageCopyShortcuts(std::function<QList<QKeySequence>()> shortcuts);
 
 // Makes the box the one the message-box wrappers show; their owner is the QWidget of the
-// window the box belongs to, or nullptr.
+// window the box belongs to, or nullptr. A minimised owner window is restored first.
 void InstallMessageForm();
 
 }  // namespace tev::tools

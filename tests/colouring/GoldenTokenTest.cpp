@@ -7,6 +7,7 @@
 //                               integer or colour); {xHH} in a value writes a byte
 //   bracket <left> <right>      adds a bracket item
 //   word <word>                 adds a reserved word
+//   list <List> <word>          adds a word to a published word list
 //   text
 //   <rows>                      UTF-8, written as Shift-JIS; {xHH} writes a byte; a row
 //                               ending in "↩" is wrapped into the next one
@@ -186,6 +187,12 @@ void Apply(TFountain& f, const std::string& directive) {
         item.SetRightBracket(space == std::string::npos ? "" : ToSjis(rest.substr(space + 1)));
     } else if (verb == "word") {
         f.ReserveWordList().Add(ToSjis(rest));
+    } else if (verb == "list") {
+        const size_t space = rest.find(' ');
+        const TPropertyInfo* p = f.Properties().Find(rest.substr(0, space));
+        if (!p || p->Kind != TPropertyKind::StringList) throw std::runtime_error("no list " + rest);
+        p->MutableStringList(f).Add(space == std::string::npos ? ""
+                                                               : ToSjis(rest.substr(space + 1)));
     } else if (verb == "set") {
         const size_t space = rest.find(' ');
         const std::string name = rest.substr(0, space);

@@ -2,14 +2,19 @@
 // the row end, the single bytes FD-FF, quotes, brackets and random wraps. The parse of a
 // row must end within a small multiple of its length, tokens must never go backwards or
 // past the row, and the carried state must stay within what the row store keeps.
+//
+// The fountains are every type the fountain loader knows, so no language can be missed,
+// and the registered fountains of other classes (the framework's own, the user-defined).
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "FountainRegistry.h"
+#include "colouring/FountainLoader.h"
 #include "colouring/FountainParser.h"
 
 using namespace tev::colouring;
@@ -25,7 +30,9 @@ constexpr int kRowsPerDocument = 200;
 // Turns on what a fountain can recognise, so that every recogniser gets its turn.
 void SwitchEverythingOn(TFountain& f) {
     const std::pair<const char*, const char*> strings[] = {
-        {"Commenter", "//"}, {"Quotation", "\""}, {"HexPrefix", "0x"}};
+        {"Commenter", "//"},       {"Quotation", "\""},       {"HexPrefix", "0x"},
+        {"Quotation2", "/*"},      {"QuotationRight2", "*/"}, {"PreProcesserStr", "#"},
+        {"Commenter2", "\x81\x75"}};
     for (const auto& [name, value] : strings)
         if (const auto* p = f.Properties().Find(name);
             p && p->Kind == tev::platform::TPropertyKind::String)
@@ -111,12 +118,31 @@ void ExpectStateInRange(const TRowAttributeData& d, const TFountain& f, int next
     EXPECT_LE(d.WrappedByte, nextRowLength);
 }
 
+// A loader type by its component name, else a registered fountain.
+std::unique_ptr<TFountain> MakeFountain(const std::string& name) {
+    const int type = TFountainLoader::TypeOfFountainName(name);
+    if (type >= 0) return CreateBuiltInFountain(static_cast<TFountainType>(type));
+    return Fountains().at(name)();
+}
+
+std::vector<std::string> EveryFountain() {
+    std::vector<std::string> names;
+    std::set<std::string> classes;
+    for (const TFountainTypeInfo& t : FountainTypes()) {
+        names.emplace_back(t.ComponentName);
+        classes.insert(CreateBuiltInFountain(t.Type)->ClassName());
+    }
+    for (const auto& [name, make] : Fountains())
+        if (!classes.contains(make()->ClassName())) names.push_back(name);
+    return names;
+}
+
 class Robustness : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
 
 TEST_P(Robustness, RandomRowsParseInBoundsWithStateInRange) {
-    std::unique_ptr<TFountain> fountain = Fountains().at(GetParam())();
+    std::unique_ptr<TFountain> fountain = MakeFountain(GetParam());
     SwitchEverythingOn(*fountain);
     std::unique_ptr<TFountainParser> parser = fountain->CreateFountainParser();
     std::unique_ptr<TFountainParser> painter = fountain->CreateFountainParser();
@@ -161,11 +187,7 @@ TEST_P(Robustness, RandomRowsParseInBoundsWithStateInRange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFountain, Robustness, ::testing::ValuesIn([] {
-                             std::vector<std::string> names;
-                             for (const auto& [name, make] : Fountains()) names.push_back(name);
-                             return names;
-                         }()),
+INSTANTIATE_TEST_SUITE_P(EveryFountain, Robustness, ::testing::ValuesIn(EveryFountain()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

@@ -38,7 +38,10 @@ TEST_F(SettingsHolder, TheAddedSettingsGoFromAnEditorToAHolderAndBack) {
     EXPECT_EQ(other->ExMarks().TabMark().Color(), 0x112233u);
     EXPECT_EQ(other->Caret().TabSpaceCount(), 4);
     // The editor's search layer keeps what it can search.
-    EXPECT_EQ(other->ExSearchOptions(), ExOption(keWholeWord));
+    const TKestoExSearchOptions kept =
+        other->OnigurumaBound() ? ExOption(keRegexp) | ExOption(keWholeWord) | ExOption(keEscSeq)
+                                : ExOption(keRegexp);
+    EXPECT_EQ(other->ExSearchOptions(), kept);
 }
 
 TEST_F(SettingsHolder, AHolderCopiesAnotherAndAnnouncesSearchChanges) {

@@ -1,16 +1,19 @@
 #pragma once
 // An editor control of the chain on the recording window stand-in, with the program's own
-// editor fountain, and helpers to set text, select and read the caret's place.
+// editor fountain, and helpers to set text, select and read the caret's place; and the
+// document editor by the search layer that serves it.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "colouring/EditorFountain.h"
 #include "common/FakeSurface.h"
 #include "editorctl/KestoEditors2.h"
+#include "editorctl/OnigurumaBinding.h"
 #include "foundation/CharCode.h"
 #include "platform/ui/KeyboardState.h"
 
@@ -48,5 +51,41 @@ protected:
 };
 
 using KestoEditorTest = KestoEditorTestT<TKestoEditors2>;
+
+// A soname no library answers to: a system without Oniguruma.
+inline constexpr const char* kHiddenOnigurumaSoname = "libonig-hidden-by-test.so.5";
+
+// The document editor as it searches without Oniguruma: the built-in layer.
+class TBuiltInSearchEditor : public TKestoEditors2 {
+public:
+    explicit TBuiltInSearchEditor(TCreateKey key) : TKestoEditors2(key) {}
+
+protected:
+    const TOnigurumaLibrary& OnigurumaLibrary() const override {
+        return TOnigurumaLibrary::Get(kHiddenOnigurumaSoname);
+    }
+};
+
+// The document editor with Oniguruma; its tests are skipped where the library is absent.
+class TOnigurumaSearchEditor : public TKestoEditors2 {
+public:
+    explicit TOnigurumaSearchEditor(TCreateKey key) : TKestoEditors2(key) {}
+};
+
+template <class TControl>
+class SearchLayerTestT : public KestoEditorTestT<TControl> {
+protected:
+    void SetUp() override {
+        if constexpr (std::is_same_v<TControl, TOnigurumaSearchEditor>) {
+            if (!this->editor->OnigurumaBound())
+                GTEST_SKIP() << "Oniguruma (" << kOnigurumaSoname
+                             << ") is not installed: " << TOnigurumaLibrary::Get().Absence();
+        }
+    }
+    void Find(std::string_view text, TKestoExSearchOptions options = 0) {
+        this->editor->SetExSearchOptions(options);
+        this->editor->SetFindString(text);
+    }
+};
 
 }  // namespace tev::editorctl::testing

@@ -1,6 +1,7 @@
-// The search frame: stepping from hit to hit, the whole-text search, the replace loops with
-// their empty-match and undo rules, hit tests and the painting of hits, with the plain
-// matcher and with a stub that gives empty matches.
+// The search frame: stepping from hit to hit, the search over line ends, the replace loops
+// with their empty-match and undo rules, hit tests and the painting of hits. Literal
+// searches behave alike through the bare frame and through each search layer; a stub
+// matcher gives empty matches.
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@ public:
     }
 };
 
-class TStubEditor : public TKestoEditors2 {
+class TStubEditor : public TKestoEditorBase {
 public:
-    explicit TStubEditor(TCreateKey key) : TKestoEditors2(key) {}
+    explicit TStubEditor(TCreateKey key) : TKestoEditorBase(key) {}
 
 protected:
     std::unique_ptr<ISearchMatcher> CreateSearchMatcher() override {
@@ -35,94 +36,92 @@ protected:
     }
 };
 
-class SearchFrame : public KestoEditorTest {
-protected:
-    void Find(std::string_view text, TKestoExSearchOptions options = 0) {
-        editor->SetExSearchOptions(options);
-        editor->SetFindString(text);
-    }
-};
+template <class TControl>
+using SearchFrame = SearchLayerTestT<TControl>;
+using Layers = ::testing::Types<TKestoEditorBase, TBuiltInSearchEditor, TOnigurumaSearchEditor>;
+TYPED_TEST_SUITE(SearchFrame, Layers);
 
+using SearchFrameAlone = SearchLayerTestT<TKestoEditorBase>;
 using SearchFrameWithStub = KestoEditorTestT<TStubEditor>;
 
-TEST_F(SearchFrame, FindNextStepsFromHitToHitAndStopsAtTheEnd) {
+TYPED_TEST(SearchFrame, FindNextStepsFromHitToHitAndStopsAtTheEnd) {
     for (engine::TEditorHitStyle style : {engine::hsSelect, engine::hsDraw, engine::hsCaret}) {
         SCOPED_TRACE(static_cast<int>(style));
-        SetText("ab ab\r\nab\r\n");
-        editor->SetHitStyle(style);
-        editor->SetRowCol(0, 0);
-        Find("ab");
+        this->SetText("ab ab\r\nab\r\n");
+        this->editor->SetHitStyle(style);
+        this->editor->SetRowCol(0, 0);
+        this->Find("ab");
         const std::pair<int, int> starts[] = {{0, 0}, {0, 3}, {1, 0}};
         for (auto [row, col] : starts) {
-            ASSERT_TRUE(editor->FindNext());
-            EXPECT_EQ(editor->SelStartRow(), row);
-            EXPECT_EQ(editor->SelStartCol(), col);
-            EXPECT_EQ(editor->HitLength(), 2);
+            ASSERT_TRUE(this->editor->FindNext());
+            EXPECT_EQ(this->editor->SelStartRow(), row);
+            EXPECT_EQ(this->editor->SelStartCol(), col);
+            EXPECT_EQ(this->editor->HitLength(), 2);
         }
-        const auto caret = Caret();
-        const int start = editor->GetSelStart();
-        EXPECT_FALSE(editor->FindNext());
-        EXPECT_EQ(Caret(), caret);
-        EXPECT_EQ(editor->GetSelStart(), start);
+        const auto caret = this->Caret();
+        const int start = this->editor->GetSelStart();
+        EXPECT_FALSE(this->editor->FindNext());
+        EXPECT_EQ(this->Caret(), caret);
+        EXPECT_EQ(this->editor->GetSelStart(), start);
     }
 }
 
-TEST_F(SearchFrame, FindNextOnAdjacentHitsWithABlockCaretTakesEachOnce) {
-    SetText("aaa");
-    editor->SetHitStyle(engine::hsCaret);
-    Find("a");
+TYPED_TEST(SearchFrame, FindNextOnAdjacentHitsWithABlockCaretTakesEachOnce) {
+    this->SetText("aaa");
+    this->editor->SetHitStyle(engine::hsCaret);
+    this->Find("a");
     for (int col = 0; col < 3; ++col) {
-        ASSERT_TRUE(editor->FindNext());
-        EXPECT_EQ(editor->SelStartCol(), col);
+        ASSERT_TRUE(this->editor->FindNext());
+        EXPECT_EQ(this->editor->SelStartCol(), col);
     }
-    EXPECT_FALSE(editor->FindNext());
+    EXPECT_FALSE(this->editor->FindNext());
 }
 
-TEST_F(SearchFrame, NoHitLeavesCaretAndSelectionAsTheyWere) {
-    SetText("abc\r\ndef");
-    Select(0, 1, 1, 2);
-    Find("xyz");
-    EXPECT_FALSE(editor->FindNext());
-    EXPECT_FALSE(editor->FindPrev());
-    EXPECT_FALSE(editor->FindNextPattern("xyz"));
-    EXPECT_EQ(Caret(), (std::pair<int, int>{1, 2}));
-    EXPECT_TRUE(editor->GetSelected());
-    EXPECT_EQ(editor->GetSelText(), "bc\r\nde");
+TYPED_TEST(SearchFrame, NoHitLeavesCaretAndSelectionAsTheyWere) {
+    this->SetText("abc\r\ndef");
+    this->Select(0, 1, 1, 2);
+    this->Find("xyz");
+    EXPECT_FALSE(this->editor->FindNext());
+    EXPECT_FALSE(this->editor->FindPrev());
+    EXPECT_FALSE(this->editor->FindNextPattern("xyz"));
+    EXPECT_EQ(this->Caret(), (std::pair<int, int>{1, 2}));
+    EXPECT_TRUE(this->editor->GetSelected());
+    EXPECT_EQ(this->editor->GetSelText(), "bc\r\nde");
 }
 
-TEST_F(SearchFrame, FindPreviousFromTheStartOfALineFindsTheLastHitOfTheLineBefore) {
-    SetText("ab ab\r\nxx ab");
-    editor->SetRowCol(1, 0);
-    Find("ab");
-    ASSERT_TRUE(editor->FindPrev());
-    EXPECT_EQ(editor->SelStartRow(), 0);
-    EXPECT_EQ(editor->SelStartCol(), 3);
-    ASSERT_TRUE(editor->FindPrev());
-    EXPECT_EQ(editor->SelStartCol(), 0);
-    EXPECT_FALSE(editor->FindPrev());
+TYPED_TEST(SearchFrame, FindPreviousFromTheStartOfALineFindsTheLastHitOfTheLineBefore) {
+    this->SetText("ab ab\r\nxx ab");
+    this->editor->SetRowCol(1, 0);
+    this->Find("ab");
+    ASSERT_TRUE(this->editor->FindPrev());
+    EXPECT_EQ(this->editor->SelStartRow(), 0);
+    EXPECT_EQ(this->editor->SelStartCol(), 3);
+    ASSERT_TRUE(this->editor->FindPrev());
+    EXPECT_EQ(this->editor->SelStartCol(), 0);
+    EXPECT_FALSE(this->editor->FindPrev());
 }
 
-TEST_F(SearchFrame, AHitBeyondTheEnginesColumnsOfAnUnwrappedLineIsNotFound) {
-    SetText(std::string(40000, 'x') + "ab\r\n");
-    Find("ab");
-    EXPECT_FALSE(editor->FindNext());
-    SetText(std::string(30000, 'x') + "ab\r\n");
-    EXPECT_TRUE(editor->FindNext());
+TYPED_TEST(SearchFrame, AHitBeyondTheEnginesColumnsOfAnUnwrappedLineIsNotFound) {
+    this->SetText(std::string(40000, 'x') + "ab\r\n");
+    this->Find("ab");
+    EXPECT_FALSE(this->editor->FindNext());
+    this->SetText(std::string(30000, 'x') + "ab\r\n");
+    EXPECT_TRUE(this->editor->FindNext());
 }
 
-TEST_F(SearchFrame, HitsOfAWrappedLineAreFoundAcrossItsRows) {
-    SetText(std::string(18, 'x') + "abcd" + "\r\n");
-    editor->List().WrapOption().SetWrapByte(20);
-    editor->SetWordWrap(true);
-    ASSERT_EQ(editor->RowCount(), 2);
-    Find("abcd");
-    EXPECT_EQ(editor->CollectRowHits(1), 1);
-    EXPECT_EQ(editor->Hits()[0].Start, 19);
-    ASSERT_TRUE(editor->FindNextPattern("abcd"));
-    EXPECT_EQ(editor->GetSelText(), "abcd");
+TYPED_TEST(SearchFrame, HitsOfAWrappedLineAreFoundAcrossItsRows) {
+    this->SetText(std::string(18, 'x') + "abcd" + "\r\n");
+    this->editor->List().WrapOption().SetWrapByte(20);
+    this->editor->SetWordWrap(true);
+    ASSERT_EQ(this->editor->RowCount(), 2);
+    this->Find("abcd");
+    EXPECT_EQ(this->editor->CollectRowHits(1), 1);
+    EXPECT_EQ(this->editor->Hits()[0].Start, 19);
+    ASSERT_TRUE(this->editor->FindNextPattern("abcd"));
+    EXPECT_EQ(this->editor->GetSelText(), "abcd");
 }
 
-TEST_F(SearchFrame, MatchCaseAndWholeWordsAreHonouredAndRegularExpressionsAreNotClaimed) {
+TEST_F(SearchFrameAlone, MatchCaseAndWholeWordsAreHonouredAndRegularExpressionsAreNotClaimed) {
     SetText("Word word words");
     Find("word", ExOption(keRegexp) | ExOption(keWholeWord) | ExOption(keFindArea));
     EXPECT_EQ(editor->ExSearchOptions(), ExOption(keWholeWord));
@@ -132,17 +131,17 @@ TEST_F(SearchFrame, MatchCaseAndWholeWordsAreHonouredAndRegularExpressionsAreNot
     EXPECT_EQ(editor->Hits()[0].Start, 6);
 }
 
-TEST_F(SearchFrame, APatternOverLineEndsIsFoundInTheWholeText) {
-    SetText("ab\r\ncd\r\nab\r\ncd");
-    Find("b\r\nc");
-    ASSERT_TRUE(editor->FindNextPattern(editor->FindString()));
-    EXPECT_EQ(editor->GetSelStart(), 1);
-    EXPECT_EQ(editor->GetSelText(), "b\r\nc");
-    ASSERT_TRUE(editor->FindNextPattern(editor->FindString()));
-    EXPECT_EQ(editor->GetSelStart(), 9);
-    EXPECT_FALSE(editor->FindNextPattern(editor->FindString()));
-    ASSERT_TRUE(editor->FindPrevPattern(editor->FindString()));
-    EXPECT_EQ(editor->GetSelStart(), 1);
+TYPED_TEST(SearchFrame, APatternOverLineEndsIsFoundInTheWholeText) {
+    this->SetText("ab\r\ncd\r\nab\r\ncd");
+    this->Find("b\r\nc");
+    ASSERT_TRUE(this->editor->FindNextPattern(this->editor->FindString()));
+    EXPECT_EQ(this->editor->GetSelStart(), 1);
+    EXPECT_EQ(this->editor->GetSelText(), "b\r\nc");
+    ASSERT_TRUE(this->editor->FindNextPattern(this->editor->FindString()));
+    EXPECT_EQ(this->editor->GetSelStart(), 9);
+    EXPECT_FALSE(this->editor->FindNextPattern(this->editor->FindString()));
+    ASSERT_TRUE(this->editor->FindPrevPattern(this->editor->FindString()));
+    EXPECT_EQ(this->editor->GetSelStart(), 1);
 }
 
 TEST_F(SearchFrameWithStub, APatternWhoseOnlyMatchIsEmptyIsNotFound) {
@@ -168,117 +167,126 @@ TEST_F(SearchFrameWithStub, ReplacingAnEmptyMatchEndsAndStepsOverWholeCharacters
     EXPECT_EQ(result, "");
 }
 
-TEST_F(SearchFrame, ReplacingInAStringNeverSearchesTheReplacementAgain) {
-    Find("a");
+TYPED_TEST(SearchFrame, ReplacingInAStringNeverSearchesTheReplacementAgain) {
+    this->Find("a");
     std::string result;
-    EXPECT_EQ(editor->ReplaceInString("aa", "aaa", result), 3);
+    EXPECT_EQ(this->editor->ReplaceInString("aa", "aaa", result), 3);
     EXPECT_EQ(result, "aaaaaa");
-    EXPECT_EQ(editor->ReplaceInStringLines("x", "ab\r\nba", result), 2);
+    EXPECT_EQ(this->editor->ReplaceInStringLines("x", "ab\r\nba", result), 2);
     EXPECT_EQ(result, "xb\r\nbx\r\n");
 }
 
-TEST_F(SearchFrame, ReplaceAllIsOneUndoStepAndNoHitChangesNothing) {
-    SetText("a-a-a\r\nb-a\r\n");
-    editor->SetModified(false);
-    const int undoSteps = editor->GetUndoObj().UndoList().GroupCount();
-    Find("z");
-    EXPECT_EQ(editor->ReplaceAll("y", true, true), 0);
-    EXPECT_FALSE(editor->Modified());
-    EXPECT_EQ(editor->GetUndoObj().UndoList().GroupCount(), undoSteps);
+TYPED_TEST(SearchFrame, ReplaceAllIsOneUndoStepAndNoHitChangesNothing) {
+    this->SetText("a-a-a\r\nb-a\r\n");
+    this->editor->SetModified(false);
+    const int undoSteps = this->editor->GetUndoObj().UndoList().GroupCount();
+    this->Find("z");
+    EXPECT_EQ(this->editor->ReplaceAll("y", true, true), 0);
+    EXPECT_FALSE(this->editor->Modified());
+    EXPECT_EQ(this->editor->GetUndoObj().UndoList().GroupCount(), undoSteps);
 
-    Find("a");
-    EXPECT_EQ(editor->ReplaceAll("a", true, true), 4);
-    EXPECT_EQ(editor->FastReplaceAll("a", true, true), 4);
-    EXPECT_FALSE(editor->Modified());
-    EXPECT_EQ(editor->ReplaceAll("aa", true, true), 4);
-    EXPECT_EQ(Text(), "aa-aa-aa\r\nb-aa\r\n");
-    EXPECT_TRUE(editor->Modified());
-    editor->Undo();
-    EXPECT_EQ(Text(), "a-a-a\r\nb-a\r\n");
+    this->Find("a");
+    EXPECT_EQ(this->editor->ReplaceAll("a", true, true), 4);
+    EXPECT_EQ(this->editor->FastReplaceAll("a", true, true), 4);
+    EXPECT_FALSE(this->editor->Modified());
+    EXPECT_EQ(this->editor->ReplaceAll("aa", true, true), 4);
+    EXPECT_EQ(this->Text(), "aa-aa-aa\r\nb-aa\r\n");
+    EXPECT_TRUE(this->editor->Modified());
+    this->editor->Undo();
+    EXPECT_EQ(this->Text(), "a-a-a\r\nb-a\r\n");
 }
 
-TEST_F(SearchFrame, FastReplaceAllKeepsTheFinalLineBreakStateAndUndoesInOneStep) {
+TYPED_TEST(SearchFrame, FastReplaceAllKeepsTheFinalLineBreakStateAndUndoesInOneStep) {
     for (const std::string text : {"ab\r\nab", "ab\r\nab\r\n"}) {
-        SetText(text);
-        Find("b");
-        EXPECT_EQ(editor->FastReplaceAll("c", true, true), 2);
+        this->SetText(text);
+        this->Find("b");
+        EXPECT_EQ(this->editor->FastReplaceAll("c", true, true), 2);
         std::string expected = text;
         std::replace(expected.begin(), expected.end(), 'b', 'c');
-        EXPECT_EQ(Text(), expected);
-        editor->Undo();
-        EXPECT_EQ(Text(), text);
+        EXPECT_EQ(this->Text(), expected);
+        this->editor->Undo();
+        EXPECT_EQ(this->Text(), text);
+    }
+    // A line break that the replacement puts at the end stays, within lines or over them.
+    for (const std::string find : {"b", "b\r\nc"}) {
+        this->SetText(find == "b" ? "ab" : "ab\r\nc");
+        this->Find(find);
+        EXPECT_EQ(this->editor->FastReplaceAll("x\r\n", true, true), 1);
+        EXPECT_EQ(this->Text(), "ax\r\n");
     }
 }
 
-TEST_F(SearchFrame, AWholeTextReplaceThatDropsRowsLeavesTheCaretOnAnExistingRow) {
-    SetText("a\r\na\r\na\r\na");
-    editor->SetRowCol(3, 1);
-    Find("a\r\n");
-    EXPECT_EQ(editor->FastReplaceAll("", true, true), 3);
-    EXPECT_EQ(Text(), "a");
-    EXPECT_LT(editor->Row(), editor->RowCount());
-    editor->SetRowCol(0, 0);
-    EXPECT_FALSE(editor->FindNextPattern(editor->FindString()));
+TYPED_TEST(SearchFrame, AWholeTextReplaceThatDropsRowsLeavesTheCaretOnAnExistingRow) {
+    this->SetText("a\r\na\r\na\r\na");
+    this->editor->SetRowCol(3, 1);
+    this->Find("a\r\n");
+    EXPECT_EQ(this->editor->FastReplaceAll("", true, true), 3);
+    EXPECT_EQ(this->Text(), "a");
+    EXPECT_LT(this->editor->Row(), this->editor->RowCount());
+    this->editor->SetRowCol(0, 0);
+    EXPECT_FALSE(this->editor->FindNextPattern(this->editor->FindString()));
 }
 
-TEST_F(SearchFrame, ReplaceInSelectionReplacesOnlyTheSelectedHits) {
-    SetText("ab ab\r\nab ab\r\n");
-    Select(0, 3, 1, 2);
-    Find("ab");
-    editor->SetModified(false);
-    EXPECT_EQ(editor->ReplaceInSelection("ab"), 2);
-    EXPECT_FALSE(editor->Modified());
-    EXPECT_EQ(editor->ReplaceInSelection("X"), 2);
-    EXPECT_EQ(Text(), "ab X\r\nX ab\r\n");
+TYPED_TEST(SearchFrame, ReplaceInSelectionReplacesOnlyTheSelectedHits) {
+    this->SetText("ab ab\r\nab ab\r\n");
+    this->Select(0, 3, 1, 2);
+    this->Find("ab");
+    this->editor->SetModified(false);
+    EXPECT_EQ(this->editor->ReplaceInSelection("ab"), 2);
+    EXPECT_FALSE(this->editor->Modified());
+    EXPECT_EQ(this->editor->ReplaceInSelection("X"), 2);
+    EXPECT_EQ(this->Text(), "ab X\r\nX ab\r\n");
 }
 
-TEST_F(SearchFrame, ReplaceSelectionReplacesTheHitFoundLast) {
-    SetText("one two one");
-    Find("one");
-    editor->SetRowCol(0, 1);
-    ASSERT_TRUE(editor->FindNextPattern("one"));
-    EXPECT_TRUE(editor->ReplaceSelection("1"));
-    EXPECT_EQ(Text(), "one two 1");
+TYPED_TEST(SearchFrame, ReplaceSelectionReplacesTheHitFoundLast) {
+    this->SetText("one two one");
+    this->Find("one");
+    this->editor->SetRowCol(0, 1);
+    ASSERT_TRUE(this->editor->FindNextPattern("one"));
+    EXPECT_TRUE(this->editor->ReplaceSelection("1"));
+    EXPECT_EQ(this->Text(), "one two 1");
 }
 
-TEST_F(SearchFrame, TheSearchAreaEndsBeforeItsEndColumn) {
-    SetText("abcdef\r\nabcdef\r\nabcdef");
-    Select(0, 2, 2, 4);
-    editor->StoreSearchArea();
-    EXPECT_FALSE(editor->IsInSearchArea(0, 1));
-    EXPECT_TRUE(editor->IsInSearchArea(0, 2));
-    EXPECT_TRUE(editor->IsInSearchArea(1, 6));
-    EXPECT_FALSE(editor->IsInSearchArea(1, 7));
-    EXPECT_TRUE(editor->IsInSearchArea(2, 3));
-    EXPECT_FALSE(editor->IsInSearchArea(2, 4));
+TYPED_TEST(SearchFrame, TheSearchAreaEndsBeforeItsEndColumn) {
+    this->SetText("abcdef\r\nabcdef\r\nabcdef");
+    this->Select(0, 2, 2, 4);
+    this->editor->StoreSearchArea();
+    EXPECT_FALSE(this->editor->IsInSearchArea(0, 1));
+    EXPECT_TRUE(this->editor->IsInSearchArea(0, 2));
+    EXPECT_TRUE(this->editor->IsInSearchArea(1, 6));
+    EXPECT_FALSE(this->editor->IsInSearchArea(1, 7));
+    EXPECT_TRUE(this->editor->IsInSearchArea(2, 3));
+    EXPECT_FALSE(this->editor->IsInSearchArea(2, 4));
 }
 
-TEST_F(SearchFrame, HitTestsAnswerOnlyWhileFindMarksAreShown) {
-    SetText("x\tab");
-    Find("ab");
+TYPED_TEST(SearchFrame, HitTestsAnswerOnlyWhileFindMarksAreShown) {
+    this->SetText("x\tab");
+    this->Find("ab");
+    this->editor->SetFindMarkVisible(true);
     // The tab takes columns 1 to 7: "ab" stands at columns 8 and 9.
-    EXPECT_TRUE(editor->IsInFindHit(0, 8));
-    EXPECT_TRUE(editor->IsInFindHit(0, 9));
-    EXPECT_FALSE(editor->IsInFindHit(0, 10));
-    editor->SetFindMarkVisible(false);
-    EXPECT_FALSE(editor->IsInFindHit(0, 8));
+    EXPECT_TRUE(this->editor->IsInFindHit(0, 8));
+    EXPECT_TRUE(this->editor->IsInFindHit(0, 9));
+    EXPECT_FALSE(this->editor->IsInFindHit(0, 10));
+    this->editor->SetFindMarkVisible(false);
+    EXPECT_FALSE(this->editor->IsInFindHit(0, 8));
 }
 
-TEST_F(SearchFrame, HitsArePaintedInTheHitColoursAndUnderlined) {
-    Attach();
-    SetText("xx ab");
-    Find("ab");
-    surface.FakeCanvas().Ops.clear();
-    surface.InvalidateAll();
-    surface.Update();
-    const TColor hitBk = editor->ExMarks().Hit().BkColor();
+TYPED_TEST(SearchFrame, HitsArePaintedInTheHitColoursAndUnderlined) {
+    this->Attach();
+    this->SetText("xx ab");
+    this->Find("ab");
+    this->editor->SetFindMarkVisible(true);
+    this->surface.FakeCanvas().Ops.clear();
+    this->surface.InvalidateAll();
+    this->surface.Update();
+    const TColor hitBk = this->editor->ExMarks().Hit().BkColor();
     bool text = false, underline = false;
-    for (const platform::TCanvasOp& op : surface.FakeCanvas().Ops) {
+    for (const platform::TCanvasOp& op : this->surface.FakeCanvas().Ops) {
         if (op.Kind == platform::TCanvasOp::opText && op.Text == "ab" && op.BkColor == hitBk)
             text = true;
         if (op.Kind == platform::TCanvasOp::opLine &&
-            op.Color == editor->ExMarks().FindMark().Color() && op.From.Y == op.To.Y &&
-            op.To.X - op.From.X == 2 * editor->ColWidth())
+            op.Color == this->editor->ExMarks().FindMark().Color() && op.From.Y == op.To.Y &&
+            op.To.X - op.From.X == 2 * this->editor->ColWidth())
             underline = true;
     }
     EXPECT_TRUE(text);

@@ -72,4 +72,28 @@ TEST(TextEncoding, CharactersJisCannotHoldAreCounted) {
     EXPECT_GT(r.counts.bad + r.counts.unmappable, 0u);
 }
 
+TEST(TextEncoding, DecodingCountsWhatBecameQuestionMarks) {
+    struct TCase {
+        std::string_view bytes;
+        TCharCode code;
+        TConvertCounts want;
+    };
+    const TCase cases[] = {
+        {"\xF0\x9F\x98\x80 emoji", ccUTF8N, {0, 1, 0}},  // no Shift-JIS form
+        {"\xC2\xA5 yen", ccUTF8N, {0, 0, 1}},            // only the one-way "\\"
+        {"a\xFF b", ccUTF8N, {1, 0, 0}},                 // not UTF-8
+        {"\x8F\xB0\xA1", ccEUC, {0, 1, 0}},              // JIS X 0212 only
+        {"\x82\xA0", ccSJIS, {0, 0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.bytes));
+        TConvertCounts counts{7, 7, 7};
+        std::string text;
+        ASSERT_TRUE(DecodeText(c.bytes, c.code, text, &counts));
+        EXPECT_EQ(counts.bad, 7 + c.want.bad);
+        EXPECT_EQ(counts.unmappable, 7 + c.want.unmappable);
+        EXPECT_EQ(counts.lossy, 7 + c.want.lossy);
+    }
+}
+
 }  // namespace

@@ -186,3 +186,33 @@ TEST_F(FormHiddenTest, TheReceiverAnswersOnlyAWholeMessageOfItsKind) {
     App().AppClosing = false;
     EXPECT_EQ(EditorWindowCount(), 1);
 }
+
+TEST_F(FormHiddenTest, TheDisplaySettingsByExtensionTravelWithTheSettingsFile) {
+    tev::prefs::TExtPrefsList& list = Hidden().ExtPrefs();
+    list.Add().SetViewName("Web");
+    list.Items(0).FileExtList().Add(".html");
+    ASSERT_TRUE(Hidden().SaveExtPrefsList());
+    const std::u16string file = W(box_ / "settings.ini");
+    ASSERT_TRUE(Hidden().ExportSettings(file));
+
+    list.Clear();
+    ASSERT_TRUE(Hidden().SaveExtPrefsList());
+    ASSERT_TRUE(Hidden().ImportSettings(file, [](const auto&) { return true; }));
+    // Imported into the list and stored, so the next start has it too.
+    Hidden().LoadExtPrefsList();
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).ViewName(), "Web");
+    EXPECT_EQ(list.IndexOfFile(u"/x/index.html"), 0);
+}
+
+TEST_F(FormHiddenTest, TheSettingsMakeTheFountainLoaderAndItsResetReachesEveryWindow) {
+    ASSERT_NE(Hidden().Fountains().FountainLoader(), nullptr);
+    TTestWindow* a = NewWindow();
+    TTestWindow* b = NewWindow();
+    a->received.clear();
+    b->received.clear();
+    Hidden().Fountains().ResetFountainLoader();
+    Pump();
+    EXPECT_EQ(a->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
+    EXPECT_EQ(b->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
+}

@@ -178,3 +178,38 @@ TEST_F(DialogBasesTest, TheAlwaysOnTopWindowStepsBackForACommonDialogAndReturns)
     RestoreTopMost();
     EXPECT_EQ(AlwaysOnTopWindow(), platform::kNoWindow);
 }
+
+TEST(DialogPlacementTest, AFormIsKeptInsideTheWorkAreaOfItsOwnScreen) {
+    using tev::platform::TPoint;
+    const tev::platform::TRect primary{0, 0, 1920, 1040};
+    const tev::platform::TRect right{1920, 100, 3200, 1124};  // a screen right of it, lower
+    struct Case {
+        const char* what;
+        TPoint at;
+        tev::platform::TRect area;
+        TPoint want;
+    } cases[] = {
+        {"inside stays", {100, 100}, primary, {100, 100}},
+        {"past the bottom", {100, 900}, primary, {100, 1040 - 200 - 4}},
+        {"past the right", {1800, 100}, primary, {1920 - 300 - 4, 100}},
+        {"on the other screen, inside", {2000, 300}, right, {2000, 300}},
+        {"on the other screen, past its right", {3000, 300}, right, {3200 - 300 - 4, 300}},
+        {"on the other screen, past its bottom", {2000, 1000}, right, {2000, 1124 - 200 - 4}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tev::tools::ClampToWorkArea(c.at, 300, 200, c.area), c.want) << c.what;
+}
+
+TEST(DialogPlacementTest, AFormBesideTheCaretGoesAboveItUnlessThereIsNoRoom) {
+    using tev::platform::TPoint;
+    const tev::platform::TRect area{0, 0, 1920, 1040};
+    // At the caret's row; above it with one row between; below when above is off the top.
+    EXPECT_EQ(tev::tools::PlaceNearCaret({500, 400}, 16, true, 300, 200, area), TPoint(502, 400));
+    EXPECT_EQ(tev::tools::PlaceNearCaret({500, 400}, 16, false, 300, 200, area),
+              TPoint(502, 400 - 200 - 16));
+    EXPECT_EQ(tev::tools::PlaceNearCaret({500, 100}, 16, false, 300, 200, area), TPoint(502, 116));
+    // Near the right and bottom edges it is kept inside; a form without a size is not moved.
+    EXPECT_EQ(tev::tools::PlaceNearCaret({1800, 1000}, 16, true, 300, 200, area),
+              TPoint(1920 - 304, 1040 - 204));
+    EXPECT_EQ(tev::tools::PlaceNearCaret({1800, 1000}, 16, true, 0, 0, area), TPoint(1802, 1000));
+}

@@ -264,3 +264,18 @@ TEST_F(MessageFormTest, TheMessageBoxWrappersShowTheForm) {
     }
     SetShowOwnedMessage({});
 }
+
+TEST_F(MessageFormTest, ABoxForAMinimisedWindowRestoresItFirst) {
+    InstallMessageForm();
+    QWidget owner;
+    owner.showMinimized();
+    ASSERT_TRUE(owner.isMinimized());
+    bool restoredWhenShown = false;
+    OnModalBox([&](TKestoMessageForm& form) {
+        restoredWhenShown = !owner.isMinimized();
+        form.Button(2)->click();
+    });
+    EXPECT_EQ(MsgInfoOK(&owner, u"本文"), mrOk);
+    EXPECT_TRUE(restoredWhenShown);
+    SetShowOwnedMessage({});
+}

@@ -235,11 +235,11 @@ void TLanguageParser::CharCodeProcOf(TFountainTokenKind decimalKind, TFountainTo
     }
 }
 
-bool TLanguageParser::AtWorkerPrefix(const TStringList& prefixes) {
+bool TLanguageParser::AtWorkerPrefix(const TStringList& prefixes, bool caseSensitive) {
     for (int i = 0; i < prefixes.Count(); ++i) {
         const std::string& prefix = prefixes[i];
         // An empty entry would match everywhere and take nothing.
-        if (prefix.empty() || !AtFolded(prefix)) continue;
+        if (prefix.empty() || !(caseSensitive ? At(prefix) : AtFolded(prefix))) continue;
         FPosition += static_cast<int>(prefix.size());
         return true;
     }

@@ -208,9 +208,9 @@ protected:
         return IsDigit(b) || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
     }
     // Worker prefixes, a list of prefixes that make the name after them a word of their own
-    // colour. AtWorkerPrefix: one at Position, compared without regard to ASCII case and
-    // tried in list order (an empty entry never matches); Position moves past it.
-    bool AtWorkerPrefix(const TStringList& prefixes);
+    // colour. AtWorkerPrefix: one at Position, compared without regard to ASCII case unless
+    // asked, and tried in list order (an empty entry never matches); Position moves past it.
+    bool AtWorkerPrefix(const TStringList& prefixes, bool caseSensitive = false);
     static TByteSet WorkerFirst(const TStringList& prefixes);
     // The name after a prefix (letters, digits, "_" and "-") as a token of `kind`.
     void WorkerNameOf(TFountainTokenKind kind);

@@ -144,6 +144,7 @@ private:
     }
     int IdleState(TREAnchors anchors, bool headed);
 
+    const unsigned char* FindLead(const unsigned char* p, std::size_t pos, std::size_t n) const;
     std::size_t Skip(std::string_view text, std::size_t pos, TREAnchors anchors,
                      bool headMode) const;
     std::size_t FindStart(std::string_view text, std::size_t from, std::size_t end,
@@ -177,6 +178,8 @@ private:
     bool skipPlain_ = false;     // without anchors
     bool skipAnchored_ = false;  // with them
     std::string lead_;
+    // How far a window ending in a byte may move on when `lead_` does not match there.
+    std::array<std::uint8_t, 256> leadShift_{};
     std::array<bool, 256> stopPlain_{};
     std::array<bool, 256> stopHead_{};
 
@@ -425,6 +428,28 @@ void TRE_DFA::TImpl::BuildPrefilter(const TRE_NFA& nfa) {
     stopPlain_[0] = stopHead_[0] = true;
     stopHead_['\n'] = true;
     if (lead_.empty() && stops == 1) lead_.assign(1, static_cast<char>(stopByte));
+    leadShift_.fill(static_cast<std::uint8_t>(lead_.size()));
+    for (std::size_t i = 0; i + 1 < lead_.size(); ++i)
+        leadShift_[static_cast<unsigned char>(lead_[i])] =
+            static_cast<std::uint8_t>(lead_.size() - 1 - i);
+}
+
+// The first occurrence of `lead_` (two bytes or more) in [pos, n), or null. A short rest,
+// such as one line searched by itself, is scanned with the shift table made at compile
+// time; memmem's setup for each call would cost more than the scan.
+const unsigned char* TRE_DFA::TImpl::FindLead(const unsigned char* p, std::size_t pos,
+                                              std::size_t n) const {
+    constexpr std::size_t kShortRest = 1024;
+    const std::size_t m = lead_.size();
+    if (n - pos >= kShortRest)
+        return static_cast<const unsigned char*>(::memmem(p + pos, n - pos, lead_.data(), m));
+    const auto last = static_cast<unsigned char>(lead_[m - 1]);
+    for (std::size_t at = pos; at + m <= n;) {
+        const unsigned char b = p[at + m - 1];
+        if (b == last && std::memcmp(p + at, lead_.data(), m - 1) == 0) return p + at;
+        at += leadShift_[b];
+    }
+    return nullptr;
 }
 
 void TRE_DFA::TImpl::Reach(int s, std::vector<int>& out, bool backward, std::size_t& work) {
@@ -636,9 +661,8 @@ std::size_t TRE_DFA::TImpl::Skip(std::string_view text, std::size_t pos, TREAnch
     const std::size_t n = text.size();
     if (!headMode && !lead_.empty()) {
         while (pos < n) {
-            const void* found = lead_.size() == 1
-                                    ? std::memchr(p + pos, lead_[0], n - pos)
-                                    : ::memmem(p + pos, n - pos, lead_.data(), lead_.size());
+            const void* found =
+                lead_.size() == 1 ? std::memchr(p + pos, lead_[0], n - pos) : FindLead(p, pos, n);
             if (!found) return n;
             const auto at = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - p);
             if (const void* nul = std::memchr(p + pos, 0, at - pos))

@@ -29,10 +29,18 @@ public:
     // windows can read back what the search will do.
     virtual TKestoExSearchOptions NormalizeOptions(TKestoExSearchOptions options) const = 0;
     // Makes `pattern` (Shift-JIS) current with options already normalised. A pattern the
-    // matcher refuses raises an exception with a message for the user.
+    // matcher refuses raises an exception with a message for the user (ERegExpParser, or
+    // ERegExpTooComplex), and every Find after it raises the same until the next pattern.
     virtual void SetPattern(std::string_view pattern, TKestoExSearchOptions options) = 0;
-    // The first match in `text` starting at or after byte `from`. `text` starts a line or
-    // a whole text; `from` and `base` (base <= from) are character starts, and the matcher
+    // The text as Find wants it, byte for byte in the same places (a case-folded copy in
+    // `buffer` for a matcher that folds the text); a caller prepares a text once and then
+    // steps through it.
+    virtual std::string_view Prepare(std::string_view text, std::string& buffer) const {
+        (void)buffer;
+        return text;
+    }
+    // The first match in prepared `text` starting at or after byte `from`. `text` starts a
+    // line or a whole text; `from` and `base` (base <= from) are character starts, and the matcher
     // looks back no further than `base` (a caller stepping through a text passes the start
     // of its previous match, so each step costs only what it reads).
     virtual bool Find(std::string_view text, std::size_t from, std::size_t base,

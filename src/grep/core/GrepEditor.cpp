@@ -107,7 +107,7 @@ int ReplaceInString(const TGrepPattern& pattern, std::string_view text,
     TGrepHit hit;
     while (from <= text.size() && pattern.Next(text, from, base, hit)) {
         out.append(text.substr(from, hit.Start - from));
-        out.append(replacement);
+        pattern.AppendReplacement(out, replacement, hit);
         base = hit.Start;
         from = hit.Start + hit.Length;
         ++count;

@@ -1,9 +1,11 @@
 #include "grep/core/GrepPattern.h"
 
-#include "editorctl/regex/RegularExpression.h"
+#include "editorctl/OnigurumaBinding.h"
+#include "editorctl/OnigurumaSearch.h"
+#include "editorctl/search/AWKStrEx.h"
 #include "editorctl/search/EscapeSequences.h"
+#include "editorctl/search/OnigSearchMatcher.h"
 #include "foundation/MessageTexts.h"
-#include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 
@@ -39,43 +41,32 @@ private:
 class TBuiltInRegexPattern final : public TGrepPattern {
 public:
     explicit TBuiltInRegexPattern(const std::string& text) {
-        const std::string expanded = editorctl::ExpandEscapes(text);
-        // An escaped backslash before "n" is left as the two characters by the expansion,
-        // which the built-in layer cannot search.
-        if (foundation::SjisFind(expanded, "\\n") != std::string::npos)
+        const editorctl::TREPatternReach reach = editorctl::BuiltInPatternReach(text);
+        if (reach == editorctl::TREPatternReach::Unsearchable)
             throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination));
-        singleLine_ = expanded.find("\r\n") == std::string::npos;
+        singleLine_ = reach == editorctl::TREPatternReach::SingleLine;
         try {
             awk_.SetRegExp(text);
         } catch (const std::exception& e) {
             throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination) + u"\r\n" +
                                       platform::NativeToWide(e.what()));
         }
-        anchored_ = awk_.HasLineHeadAnchor() || awk_.HasLineTailAnchor();
     }
 
     bool SingleLine() const override { return singleLine_; }
 
     bool Next(std::string_view text, std::size_t from, std::size_t, TGrepHit& hit) const override {
         std::size_t pos = from;
-        while (pos < text.size()) {
-            const std::string_view rest = text.substr(pos);
-            std::optional<editorctl::TREMatch> m;
-            if (!anchored_)
-                m = awk_.SearchPlain(rest);
-            else if (pos == 0 || text[pos - 1] == '\n')
-                m = awk_.SearchAtLineStart(rest);
-            else
-                m = awk_.SearchAfterLineStart(rest);
+        while (pos <= text.size()) {
+            const std::optional<editorctl::TREMatch> m = awk_.FindFrom(text, pos);
             if (!m) return false;
             if (m->End > m->Start) {
-                hit = {pos + m->Start, m->End - m->Start};
+                hit = {m->Start, m->End - m->Start};
                 return true;
             }
             // An empty match is no hit: go on one character after it.
-            const std::size_t at = pos + m->Start;
-            if (at >= text.size()) return false;
-            pos = at + platform::Cp932CharLength(text, at);
+            if (m->Start >= text.size()) return false;
+            pos = m->Start + platform::Cp932CharLength(text, m->Start);
         }
         return false;
     }
@@ -85,9 +76,52 @@ public:
     }
 
 private:
-    editorctl::TAWKStr awk_;
-    bool anchored_ = false;
+    editorctl::TAWKStrEx awk_;
     bool singleLine_ = true;
+};
+
+class TOnigurumaPattern final : public TGrepPattern {
+public:
+    TOnigurumaPattern(const editorctl::TOnigurumaLibrary& library, const std::string& text,
+                      const TGrepSearchOptions& options)
+        : matcher_(library) {
+        using editorctl::ExOption;
+        editorctl::TKestoExSearchOptions kept = ExOption(editorctl::keRegexp);
+        if (options.MatchCase) kept |= ExOption(editorctl::keMatchCase);
+        if (options.WholeWord) kept |= ExOption(editorctl::keWholeWord);
+        try {
+            matcher_.SetPattern(text, matcher_.NormalizeOptions(kept));
+        } catch (const std::exception& e) {
+            throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination) + u"\r\n" +
+                                      platform::NativeToWide(e.what()));
+        }
+    }
+
+    bool SingleLine() const override { return matcher_.SingleLine(); }
+
+    bool Next(std::string_view text, std::size_t from, std::size_t base,
+              TGrepHit& hit) const override {
+        // Within lines Oniguruma sees the line without its break, as the editor's rows are.
+        if (matcher_.SingleLine() && text.ends_with("\r\n")) text.remove_suffix(2);
+        editorctl::TSearchMatch m;
+        if (!matcher_.Find(text, from, base, m)) return false;
+        hit.Start = m.Start;
+        hit.Length = m.Length;
+        hit.Captures = std::move(m.Captures);
+        return true;
+    }
+
+    std::string ReplacementText(std::string_view replacement) const override {
+        return editorctl::ExpandOnigReplacementEscapes(replacement);
+    }
+
+    void AppendReplacement(std::string& out, std::string_view prepared,
+                           const TGrepHit& hit) const override {
+        out += editorctl::SubstituteCaptures(prepared, hit.Captures);
+    }
+
+private:
+    editorctl::TOnigSearchMatcher matcher_;
 };
 
 }  // namespace
@@ -102,6 +136,17 @@ bool IsValidFindPattern(std::string_view text, const TGrepSearchOptions& options
 std::unique_ptr<TGrepPattern> CreateBuiltInRegexPattern(const std::string& text,
                                                         const TGrepSearchOptions&) {
     return std::make_unique<TBuiltInRegexPattern>(text);
+}
+
+TGrepRegexFactory OnigurumaRegexFactory(const editorctl::TOnigurumaLibrary& library) {
+    if (!library.Bound()) return {};
+    return [&library](const std::string& text, const TGrepSearchOptions& options) {
+        return std::make_unique<TOnigurumaPattern>(library, text, options);
+    };
+}
+
+TGrepRegexFactory DefaultGrepRegexFactory() {
+    return OnigurumaRegexFactory(editorctl::TOnigurumaLibrary::Get());
 }
 
 std::unique_ptr<TGrepPattern> CreateGrepPattern(const std::string& text,

@@ -1,8 +1,8 @@
 #pragma once
 // What a grep run searches for: a literal (the editor's Shift-JIS literal search) or a
 // regular expression, behind one small interface so that the pipeline never asks which.
-// The built-in engine serves regular expressions now; the Oniguruma layer plugs in a
-// TGrepRegexFactory of its own once its binding is there.
+// Regular expressions go through Oniguruma when its library is there, as in the editor,
+// and through the built-in engine otherwise.
 //
 // Matching follows the editor's search layers: a pattern is searched within one line at
 // a time (a regular expression sees the line with CR LF after it when a line break
@@ -15,8 +15,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editorctl/search/SjisLiteralMatcher.h"
+
+namespace tev::editorctl {
+class TOnigurumaLibrary;
+}
 
 namespace tev::grep {
 
@@ -39,6 +44,8 @@ private:
 struct TGrepHit {
     std::size_t Start = 0;
     std::size_t Length = 0;
+    // The texts of the match's groups when the pattern has them (index 0 the whole match).
+    std::vector<std::string> Captures;
 };
 
 class TGrepPattern {
@@ -54,10 +61,15 @@ public:
     // than `base`. A regular expression may raise when a search grows too complex.
     virtual bool Next(std::string_view text, std::size_t from, std::size_t base,
                       TGrepHit& hit) const = 0;
-    // The replacement as it is inserted for a match (escapes expanded for regular
-    // expressions).
+    // The replacement made ready for a run of matches (escapes expanded for regular
+    // expressions), and appended to `out` for one match (capture references substituted).
     virtual std::string ReplacementText(std::string_view replacement) const {
         return std::string(replacement);
+    }
+    virtual void AppendReplacement(std::string& out, std::string_view prepared,
+                                   const TGrepHit& hit) const {
+        (void)hit;
+        out.append(prepared);
     }
 };
 
@@ -77,8 +89,16 @@ std::unique_ptr<TGrepPattern> CreateGrepPattern(const std::string& text,
                                                 const TGrepSearchOptions& options,
                                                 const TGrepRegexFactory& regexFactory = {});
 
-// The built-in engine's pattern (the default factory).
+// The built-in engine's pattern.
 std::unique_ptr<TGrepPattern> CreateBuiltInRegexPattern(const std::string& text,
                                                         const TGrepSearchOptions& options);
+
+// Oniguruma's patterns from `library`, as the editor's Oniguruma layer searches: match
+// case, whole words, escapes and capture references in replacements; a line is searched
+// without its line break. Each pattern compiles and searches on its own, so each worker
+// builds its own. Empty when the library is not bound.
+TGrepRegexFactory OnigurumaRegexFactory(const editorctl::TOnigurumaLibrary& library);
+// What a run uses unless told otherwise: Oniguruma's when its library is bound.
+TGrepRegexFactory DefaultGrepRegexFactory();
 
 }  // namespace tev::grep

@@ -328,7 +328,7 @@ private:
 }  // namespace
 
 TGrepRunner::TGrepRunner(TGrepSink& sink, TGrepPrompter& prompter)
-    : sink_(sink), prompter_(prompter) {}
+    : sink_(sink), prompter_(prompter), regexFactory_(DefaultGrepRegexFactory()) {}
 
 TGrepRunner::~TGrepRunner() = default;
 

@@ -104,8 +104,8 @@ public:
     TGrepRunner(const TGrepRunner&) = delete;
     TGrepRunner& operator=(const TGrepRunner&) = delete;
 
-    // Regular expressions through another engine (Oniguruma's layer); empty for the
-    // built-in one.
+    // How regular expressions are searched: Oniguruma's when its library is bound
+    // (DefaultGrepRegexFactory) unless set; empty for the built-in engine.
     void SetRegexFactory(TGrepRegexFactory factory) { regexFactory_ = std::move(factory); }
 
     // The search button. False when no run started (one is running, or it was refused:

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -57,26 +58,6 @@ struct FdCloser {
         if (fd >= 0) close(fd);
     }
 };
-
-// Opens a regular file without blocking on anything else; -1 with errno set otherwise.
-int OpenRegular(const std::string& path, int flags) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return -1;
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return -1;
-    }
-    // O_NONBLOCK: should the name become a FIFO between the stat and the open, the open
-    // returns at once instead of waiting for a writer.
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
 
 // The nearest existing folder at or above `path`, for volume queries about a file that is
 // still to be written.
@@ -135,31 +116,59 @@ TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& ent
 
 int ProbeOpenMode(const std::string& path) {
     if (ProbeOpenForWriting(path)) return 0;
-    FdCloser f{OpenRegular(path, O_RDONLY)};
+    FdCloser f{OpenRegularFile(path, false)};
     // A file system without locks has no other holders.
     if (f.fd >= 0 && !LockedByOthers(f.fd, false).value_or(false)) return 1;
     return 9;
 }
 
 TFileResult ProbeOpenForWriting(const std::string& path) {
-    FdCloser f{OpenRegular(path, O_RDWR)};
+    FdCloser f{OpenRegularFile(path, true)};
     if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
     if (LockedByOthers(f.fd, true).value_or(false))
         return TFileResult::Failure(EBUSY, "Locked by another program", path);
     return TFileResult::Success();
 }
 
-TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::int64_t maxBytes) {
-    bytes.clear();
-    FdCloser f{OpenRegular(path, O_RDONLY)};
-    if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+int OpenRegularFile(const std::string& path, bool forWriting) {
+    const int flags = forWriting ? O_RDWR : O_RDONLY;
     struct stat st;
-    if (fstat(f.fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+    if (stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    // O_NONBLOCK: should the name become a FIFO between the stat and the open, the open
+    // returns at once instead of waiting for a writer.
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, std::int64_t maxBytes,
+                         std::stop_token stop) {
+    bytes.clear();
+    struct stat st;
+    if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
     if (st.st_size > maxBytes) return TFileResult::Failure(EFBIG, "Too large", path);
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
+    // Read straight into the text, with a byte to spare so that the end is found without
+    // growing it; a file that grows meanwhile is read on.
+    constexpr std::size_t kPiece = std::size_t{4} << 20;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t done = 0;
     for (;;) {
-        const ssize_t n = read(f.fd, buf, sizeof buf);
+        if (stop.stop_requested()) {
+            bytes.clear();
+            return TFileResult::Failure(ECANCELED, "Stopped reading", path);
+        }
+        if (done == bytes.size()) bytes.resize(done + std::max(done / 2, kPiece));
+        const std::size_t want = std::min(kPiece, bytes.size() - done);
+        const ssize_t n = pread(fd, bytes.data() + done, want, static_cast<off_t>(done));
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0) {
             const int e = errno;
@@ -167,18 +176,26 @@ TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::in
             return TFileResult::Failure(e, "Cannot read", path);
         }
         if (n == 0) break;
-        if (static_cast<std::int64_t>(bytes.size()) + n > maxBytes) {
+        done += static_cast<std::size_t>(n);
+        if (static_cast<std::int64_t>(done) > maxBytes) {
             bytes.clear();
             return TFileResult::Failure(EFBIG, "Too large", path);
         }
-        bytes.append(buf, static_cast<std::size_t>(n));
     }
+    bytes.resize(done);
     return TFileResult::Success();
+}
+
+TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::int64_t maxBytes) {
+    bytes.clear();
+    FdCloser f{OpenRegularFile(path, false)};
+    if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    return ReadOpenFile(f.fd, path, bytes, maxBytes);
 }
 
 TFileResult CopyFileContents(const std::string& source, const std::string& destination,
                              bool keepTime) {
-    FdCloser in{OpenRegular(source, O_RDONLY)};
+    FdCloser in{OpenRegularFile(source, false)};
     if (in.fd < 0) return TFileResult::Failure(errno, "Cannot open", source);
     struct stat src;
     if (fstat(in.fd, &src) != 0) return TFileResult::Failure(errno, "Cannot read", source);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ TFileResult ProbeOpenForWriting(const std::string& path);
 // long; a file larger than maxBytes fails with EFBIG.
 TFileResult ReadRegularFile(const std::string& path, std::string& bytes,
                             std::int64_t maxBytes = INT64_MAX);
+
+// The descriptor-level steps of the above, for the rest of the platform layer: a regular
+// file opened for reading (or reading and writing) without blocking on anything else, -1
+// with errno set otherwise; and the whole of an open file read from its start, failing with
+// EFBIG beyond maxBytes and with ECANCELED once `stop` turns.
+int OpenRegularFile(const std::string& path, bool forWriting);
+TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes,
+                         std::int64_t maxBytes = INT64_MAX, std::stop_token stop = {});
 
 // Copies a regular file under the saving rule; with keepTime the copy gets the source's
 // modification time (a failure to set it is ignored). Copying a file onto itself (the same

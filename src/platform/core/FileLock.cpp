@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/FileAccess.h"
+
 namespace tev::platform {
 
 std::optional<bool> LockedByOthers(int fd, bool forWriting) {
@@ -24,6 +26,68 @@ bool TryLockFile(int fd, bool forWriting) {
     fl.l_type = forWriting ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+TLockedFile& TLockedFile::operator=(TLockedFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+TFileResult TLockedFile::Open(const std::string& path, bool lock) {
+    Close();
+    const int fd = OpenRegularFile(path, false);
+    if (fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    if (lock && !TryLockFile(fd, false)) {
+        const int e = errno;
+        if (e == EAGAIN || e == EACCES) {
+            close(fd);
+            return TFileResult::Failure(EBUSY, "Locked by another program", path);
+        }
+        // Any other failure: the file system keeps no locks, and the file is read as it is.
+    }
+    fd_ = fd;
+    return TFileResult::Success();
+}
+
+bool TLockedFile::LockShared() {
+    return fd_ >= 0 && TryLockFile(fd_, false);
+}
+
+void TLockedFile::Close() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::optional<bool> TLockedFile::LockedByOthers(bool forWriting) const {
+    if (fd_ < 0) return std::nullopt;
+    return platform::LockedByOthers(fd_, forWriting);
+}
+
+bool TLockedFile::IsFileAt(const std::string& path) const {
+    struct stat mine, named;
+    return fd_ >= 0 && fstat(fd_, &mine) == 0 && stat(path.c_str(), &named) == 0 &&
+           mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
+TFileResult TLockedFile::ReadAll(const std::string& path, std::string& bytes, std::int64_t maxBytes,
+                                 std::stop_token stop) const {
+    if (fd_ < 0) return TFileResult::Failure(EBADF, "Not open", path);
+    return ReadOpenFile(fd_, path, bytes, maxBytes, std::move(stop));
+}
+
+bool LockedAgainstWriting(const std::string& path, const TLockedFile* own) {
+    if (own && own->IsFileAt(path)) return own->LockedByOthers(true).value_or(false);
+    const int fd = OpenRegularFile(path, false);
+    if (fd < 0) return false;
+    const bool locked = LockedByOthers(fd, true).value_or(false);
+    close(fd);
+    return locked;
 }
 
 std::string TFileLock::LockFileFor(const std::string& target) {

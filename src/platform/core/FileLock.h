@@ -4,7 +4,9 @@
 // not drop it, and it goes when the descriptor is closed, also when the process dies. Other
 // programs may ignore such locks; they order this program's own processes.
 
+#include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "platform/core/SafeFile.h"
@@ -17,6 +19,54 @@ namespace tev::platform {
 std::optional<bool> LockedByOthers(int fd, bool forWriting);
 // Takes a lock on the whole file of `fd` without waiting; false when it is not taken.
 bool TryLockFile(int fd, bool forWriting);
+
+// A file kept open with a lock on its open file description, the way an editor holds the
+// file it shows. A shared lock lets others read the file and share the lock, but keeps every
+// lock for writing off (the writer of a save holds such a lock, and so does a program that
+// keeps a file open for writing); an exclusive one keeps every other lock off. The lock goes
+// with the object, also when the process dies.
+class TLockedFile {
+public:
+    TLockedFile() = default;
+    // Takes over an open descriptor, with whatever lock its open file description holds
+    // (TAtomicFile::DuplicateDescriptor).
+    explicit TLockedFile(int fd) : fd_(fd) {}
+    ~TLockedFile() { Close(); }
+    TLockedFile(TLockedFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    TLockedFile& operator=(TLockedFile&& other) noexcept;
+    TLockedFile(const TLockedFile&) = delete;
+    TLockedFile& operator=(const TLockedFile&) = delete;
+
+    // Opens the regular file `path` for reading and, with `lock`, takes a shared lock without
+    // waiting: EBUSY when another holds the file for writing. On a file system that keeps no
+    // locks the file is open without one. The failure names `path`.
+    TFileResult Open(const std::string& path, bool lock);
+    // Takes a shared lock, or turns the exclusive one held into a shared one with no moment
+    // unlocked between; false when another holds the file for writing or there are no locks.
+    bool LockShared();
+    void Close();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Whether another open file description holds a lock that a lock for writing (or for
+    // reading) would conflict with; this one's own lock does not count. Nothing when the
+    // file system keeps no locks or nothing is open.
+    std::optional<bool> LockedByOthers(bool forWriting) const;
+    // The file is the one `path` names now (the same device and inode).
+    bool IsFileAt(const std::string& path) const;
+    // The whole file from its start; fails with EFBIG beyond maxBytes and with ECANCELED once
+    // `stop` turns. `path` names the file in failures.
+    TFileResult ReadAll(const std::string& path, std::string& bytes, std::int64_t maxBytes,
+                        std::stop_token stop = {}) const;
+
+private:
+    int fd_ = -1;
+};
+
+// Whether someone holds a lock on the file at `path` that a writer would conflict with; the
+// lock of `own`, when it holds that very file, does not count (a process's second open file
+// description would see its own lock as another's). False for a missing file and where the
+// file system keeps no locks.
+bool LockedAgainstWriting(const std::string& path, const TLockedFile* own = nullptr);
 
 // An exclusive lock held while the object lives, for a read-change-write cycle of a file
 // that is replaced by a rename (which would leave a lock on the file itself behind on the

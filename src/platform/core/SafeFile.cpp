@@ -396,6 +396,15 @@ TFileResult TAtomicFile::CommitInPlace() {
     return result;
 }
 
+int TAtomicFile::DuplicateDescriptor() const {
+    const int fd = targetFd_ >= 0 ? targetFd_ : fd_;
+    if (fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
 void TAtomicFile::Abort() {
     if (fd_ >= 0) {
         close(fd_);

@@ -68,6 +68,12 @@ public:
     // The file that Commit replaces (the symbolic link's target).
     const std::string& Target() const { return target_; }
 
+    // A new descriptor, owned by the caller, of the file that stands under the target's
+    // name once Commit succeeds: the temporary file, sharing the lock the writer holds on it
+    // (so a caller's lock is there before the rename and stays after it), or, when the
+    // file is written in place, the target itself. -1 with errno set when nothing is open.
+    int DuplicateDescriptor() const;
+
 private:
     TFileResult CommitInPlace();
 

@@ -94,6 +94,10 @@ QColor ToQColor(TColor color) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
+TColor FromQColor(const QColor& color) {
+    return static_cast<TColor>(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
 // Fonts in use with their metrics and glyph sources: the font itself, and the font Qt
 // takes for Japanese text when the first lacks a character.
 struct TQtCanvas::TFontCache {

@@ -19,6 +19,8 @@ namespace tev::platform {
 // A colour value as Qt draws it; system colours are resolved through the application's
 // palette. clNone gives a transparent colour.
 QColor ToQColor(TColor color);
+// The colour as the model layers keep it (blue in the high byte).
+TColor FromQColor(const QColor& color);
 
 inline QRect ToQRect(const TRect& r) {
     return QRect(r.Left, r.Top, r.Width(), r.Height());

@@ -12,6 +12,7 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/NativeText.h"
+#include "prefs/model/TextProcedures.h"
 
 namespace tev::prefs {
 namespace {
@@ -80,17 +81,6 @@ void SplitShortcutList(const std::vector<std::string>& raw, platform::TStringLis
         keys.Add(tab == std::string::npos ? std::string() : line.substr(tab + 1));
     }
 }
-
-const std::string kHtmlSkeleton =
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
-    "<HTML>\r\n"
-    "<HEAD>\r\n"
-    "<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
-    "<TITLE></TITLE>\r\n"
-    "</HEAD>\r\n"
-    "<BODY>\r\n"
-    "</BODY>\r\n"
-    "</HTML>\r\n";
 
 bool SameApplication(std::u16string_view stored) {
     const std::u16string base = TPreferences::SettingsBaseName();
@@ -327,7 +317,7 @@ void TPreferences::LoadHtmlSettings(bool withHistory) {
     if (withHistory)
         ReadSetting(store_, "FKihonHTML", Vars);
     else
-        Vars.FKihonHTML = kHtmlSkeleton;
+        Vars.FKihonHTML = DefaultHtmlSkeleton();
     if (!Vars.UserDefFlgEx) {
         Vars.FRelativePath = false;
         Vars.FShowHTMLMenu = 1;

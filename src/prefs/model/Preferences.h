@@ -54,6 +54,10 @@ public:
     TPreferences(const TPreferences&) = delete;
     TPreferences& operator=(const TPreferences&) = delete;
 
+    // The parts with settings of their own, for owners that make them after the settings
+    // (they keep the settings' variables); nullptr for none. It must outlive the object.
+    void SetPeers(ISettingsPeers* peers) { peers_ = peers ? peers : &noPeers_; }
+
     TSettingsVars Vars;
     std::array<std::string, kPhraseCount> Phrases;  // KeySQL1 .. KeySQL10, Shift-JIS
     int GridFontSize = 9;
@@ -70,6 +74,8 @@ public:
     bool LoadFailed = false;
     // Whether the clipboard is watched; a load sets it from FClipboardHook.
     bool ClipboardWatchState = false;
+    // The save's program-wide removal of trailing tabs and blanks; off at every start.
+    bool DeleteTrailingBlanks = false;
 
     engine::TEditorProp& DefProp() { return *defProp_; }
     engine::TEditorProp& UserProp() { return *userProp_; }

@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "colouring/TabInfo.h"
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtils.h"
 #include "foundation/SystemHelpers.h"
+#include "prefs/model/TextProcedures.h"
 
 namespace tev::prefs {
 namespace {
@@ -413,14 +415,6 @@ bool TextIsTrue(std::string_view text) {
     return upper == "1" || upper == "TRUE" || upper == "YES";
 }
 
-int StoredExitStyle(int value) {
-    return value >= 1 && value <= 3 ? value : value == 4 ? 99 : 0;
-}
-
-int ExitStyleFromStore(int stored) {
-    return stored >= 1 && stored <= 3 ? stored : stored == 99 ? 4 : 0;
-}
-
 template <typename T>
 T& Field(TSettingsVars& vars, const TSettingEntry& entry) {
     return vars.*std::get<T TSettingsVars::*>(entry.member);
@@ -513,9 +507,8 @@ void SetFieldFromText(const TSettingEntry& entry, std::string_view text, TSettin
         case K::Int:
         case K::ColourInt: {
             int value = foundation::ParseIniInteger(text).value_or(0);
-            if (entry.transform == TTransform::ShareMode)
-                value = value == 1 ? kShareDenyWrite : kShareDenyNone;
-            if (entry.transform == TTransform::ExitStyle) value = ExitStyleFromStore(value);
+            if (entry.transform == TTransform::ShareMode) value = ShareModeFromIndex(value);
+            if (entry.transform == TTransform::ExitStyle) value = colouring::IntToExitStyle(value);
             Field<int>(vars, entry) = value;
             return;
         }
@@ -606,8 +599,8 @@ void WriteSetting(TRegManager& store, const TSettingEntry& entry, const TSetting
         case K::Int:
         case K::ColourInt: {
             int value = Field<int>(vars, entry);
-            if (entry.transform == TTransform::ShareMode) value = value == kShareDenyWrite ? 1 : 0;
-            if (entry.transform == TTransform::ExitStyle) value = StoredExitStyle(value);
+            if (entry.transform == TTransform::ShareMode) value = ShareModeToIndex(value);
+            if (entry.transform == TTransform::ExitStyle) value = colouring::ExitStyleToInt(value);
             filer.WriteInt(value);
             return;
         }

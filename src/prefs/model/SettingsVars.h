@@ -188,6 +188,8 @@ struct TSettingsVars {
 
     // Fountain extension lists are the fountain loader's; only its switch lives here.
     bool FFountainLoader = false;
+    // Not stored: the SQL fountain's Delimitter as the loader last saw it, for the dialogs.
+    bool SqlDelimiterFlag = false;
 
     // Status bar, customisation, folders.
     platform::TStringList FStatusBtnList;

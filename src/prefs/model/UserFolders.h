@@ -5,6 +5,8 @@
 // user's data folder. Every folder ends with "/".
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tev::prefs {
 
@@ -18,5 +20,17 @@ std::u16string GetMacroFolder(int location);
 std::u16string EnsureTemplateFolder(int location);
 std::u16string EnsureKeywordsFolder(int location);
 std::u16string EnsureMacroFolder(int location);
+
+// Where the open and save dialogs start: the last folder used (FLastDialogDir) while it
+// exists, else the user's documents folder.
+std::u16string DefaultDialogFolder(std::u16string_view lastDialogDir);
+// The program's folder for temporary files (the program folder's "Temp/").
+std::u16string TempFolderPath();
+// The caret history file in the user's data folder ("TevEditor/FileRowColHistry.ini"), its
+// folder created when missing.
+std::u16string RowColHistoryPath();
+// The sub-folders and the files of a folder, by name; nothing when it cannot be read.
+void FolderEntries(std::u16string_view folder, std::vector<std::u16string>& folders,
+                   std::vector<std::u16string>& files);
 
 }  // namespace tev::prefs

@@ -1,4 +1,5 @@
-// Every colour and word list of the markup and script languages is a stored property: a
+// Every colour and word list of the markup and script languages and of the user-defined
+// fountain is a stored property: a
 // fountain whose colours and lists all changed reads back from its stream unchanged.
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 
 const std::vector<std::string>& Languages() {
     static const std::vector<std::string> names = {"html", "jsp",   "perl", "php",
-                                                   "ruby", "shell", "xml"};
+                                                   "ruby", "shell", "xml",  "user"};
     return names;
 }
 

@@ -133,6 +133,27 @@ TEST(RegularExpression, LeadByteAtTheVeryEndOfTheTextIsReadAlone) {
     EXPECT_EQ(re.Match(std::string_view(buffer.get(), 1)), 0u);
 }
 
+TEST(RegularExpression, ALiteralThatBeginsEveryMatchIsFoundAtAnyPlaceOfShortAndLongTexts) {
+    // Near misses before the hit: the literal's bytes read from inside a double-byte
+    // character ("\x88" pairs with its first byte), and its first characters alone.
+    const std::string literal = Sjis(u"ソフト");
+    const std::string miss = "\x88" + literal + Sjis(u"ソフ") + "x";
+    for (const std::size_t filler : {0u, 90u, 1000u, 1012u, 1024u, 1030u, 5000u}) {
+        for (const std::size_t misses : {0u, 1u, 40u}) {
+            SCOPED_TRACE(std::to_string(filler) + " bytes, " + std::to_string(misses) + " misses");
+            std::string before(filler, 'a');
+            for (std::size_t i = 0; i < misses; ++i) before += miss;
+            TAWKStr re;
+            re.SetRegExp(literal + "[a-z]+");
+            std::size_t length = 0;
+            EXPECT_EQ(re.Match(before + literal + "xy" + Sjis(u"表"), nullptr, &length),
+                      before.size() + 1);
+            EXPECT_EQ(length, literal.size() + 2);
+            EXPECT_EQ(re.Match(before + literal), 0u);
+        }
+    }
+}
+
 TEST(RegularExpression, MatchersTreatLineStartsAsTheirNamesSay) {
     TAWKStr re;
     re.SetRegExp("^a|b$");

@@ -157,6 +157,22 @@ TEST_F(GrepEditor, RegexReplacementsExpandEscapesAndMayJoinLines) {
     EXPECT_TRUE(editor.EndsWithLineBreak());
 }
 
+TEST_F(GrepEditor, OnigurumaReplacementsTakeEachMatchsCapturesWithinAndOverLines) {
+    const TGrepRegexFactory onig = DefaultGrepRegexFactory();
+    if (!onig) GTEST_SKIP() << "Oniguruma is not installed";
+    ASSERT_TRUE(Load("ab\r\nxab\r\n", fnd::ccSJIS, true));
+    EXPECT_EQ(editor.ReplaceAllMatches(*CreateGrepPattern("(a)(b)", {false, false, true}, onig),
+                                       "\\2\\1", {}),
+              2);
+    EXPECT_EQ(editor.Lines(), (std::vector<std::string>{"ba", "xba"}));
+
+    ASSERT_TRUE(Load("one\r\ntwo\r\nthree\r\n", fnd::ccSJIS, true));
+    EXPECT_EQ(editor.ReplaceAllMatches(*CreateGrepPattern("(o)\\n(t)", {false, false, true}, onig),
+                                       "\\2-\\1", {}),
+              1);
+    EXPECT_EQ(editor.Lines(), (std::vector<std::string>{"one", "twt-ohree"}));
+}
+
 TEST_F(GrepEditor, DeletesLinesWithOrWithoutAMatch) {
     struct Case {
         std::string text;

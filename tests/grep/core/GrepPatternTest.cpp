@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editorctl/OnigurumaBinding.h"
 #include "foundation/MessageTexts.h"
 
 namespace tev::grep {
@@ -61,6 +62,62 @@ TEST(GrepPattern, ALiteralHoldingALineBreakNeverMatches) {
 TEST(GrepPattern, AnchorsHoldAtLineStartsOnly) {
     const auto p = CreateGrepPattern("^a", kRegex);
     EXPECT_EQ(Starts(*p, "aa\r\na\r\n"), (std::vector<std::size_t>{0, 4}));
+}
+
+// Oniguruma's patterns, when the library is there.
+class GrepOniguruma : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!factory)
+            GTEST_SKIP() << "Oniguruma is not installed: "
+                         << editorctl::TOnigurumaLibrary::Get().Absence();
+    }
+    std::unique_ptr<TGrepPattern> Pattern(const std::string& text, TGrepSearchOptions o) {
+        o.Regexp = true;
+        return CreateGrepPattern(text, o, factory);
+    }
+    const TGrepRegexFactory factory = DefaultGrepRegexFactory();
+};
+
+TEST(GrepPattern, AHiddenOnigurumaLeavesRegularExpressionsToTheBuiltInEngine) {
+    EXPECT_FALSE(OnigurumaRegexFactory(editorctl::TOnigurumaLibrary::Get("libonig-hidden.so.5")));
+    EXPECT_EQ(static_cast<bool>(DefaultGrepRegexFactory()),
+              editorctl::TOnigurumaLibrary::Get().Bound());
+}
+
+TEST_F(GrepOniguruma, HonoursMatchCaseAndWholeWordsAndSeesALineWithoutItsBreak) {
+    EXPECT_EQ(Starts(*Pattern("abc", {false, true}), "ABC xabcx abc"),
+              (std::vector<std::size_t>{0, 10}));
+    EXPECT_EQ(Starts(*Pattern("abc", {true, false}), "ABC abc"), (std::vector<std::size_t>{4}));
+    // "$" holds before the line's CR LF, which Oniguruma alone would not see as a line end.
+    EXPECT_EQ(Starts(*Pattern("c$", {}), "cc\r\n"), (std::vector<std::size_t>{1}));
+    const auto overLines = Pattern("c\\nd", {});
+    EXPECT_FALSE(overLines->SingleLine());
+    EXPECT_EQ(Starts(*overLines, "abc\r\nd"), (std::vector<std::size_t>{2}));
+}
+
+TEST_F(GrepOniguruma, RefusesWhatOnigurumaRefusesWithItsMessage) {
+    try {
+        Pattern("a(", {});
+        ADD_FAILURE() << "not refused";
+    } catch (const EGrepPatternRefused& e) {
+        EXPECT_EQ(e.Text(),
+                  std::u16string(foundation::AppMessageTexts[foundation::kMsgBadRegexCombination]) +
+                      u"\r\nend pattern with unmatched parenthesis");
+    }
+}
+
+TEST_F(GrepOniguruma, ReplacementsSubstituteTheCapturesOfEachMatch) {
+    const auto p = Pattern("(a)(b)?", {});
+    const std::string with = p->ReplacementText("[\\2\\1]\\n");
+    EXPECT_EQ(with, "[\\2\\1]\r\n");
+    std::string out;
+    TGrepHit hit;
+    for (const char* text : {"xab", "xa"}) {
+        ASSERT_TRUE(p->Next(text, 0, 0, hit));
+        p->AppendReplacement(out, with, hit);
+    }
+    EXPECT_EQ(out, "[ba]\r\n[a]\r\n");
 }
 
 TEST(GrepPattern, ReplacementsExpandEscapesOnlyForRegularExpressions) {

@@ -340,3 +340,37 @@ TEST(SafeFile, TheNextSaveRemovesTheTemporaryFilesOfDeadWritersOnly) {
     waitpid(live, nullptr, 0);
     for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
+
+TEST(SafeFile, ADuplicateDescriptorKeepsTheWritersLockOnTheFileThatTakesTheName) {
+    TempFolder dir;
+    const std::string path = dir / "a.txt";
+    TempFolder::Write(path, "old");
+    auto othersSeeLock = [&] { return tev::test::HeldAgainstWriters(path); };
+    TAtomicFile file;
+    EXPECT_EQ(file.DuplicateDescriptor(), -1);
+    ASSERT_TRUE(file.Begin(path));
+    ASSERT_TRUE(file.Write("new"));
+    const int dup = file.DuplicateDescriptor();
+    ASSERT_GE(dup, 0);
+    EXPECT_FALSE(othersSeeLock());  // the old file is not the writer's
+    ASSERT_TRUE(file.Commit());
+    struct stat mine, named;
+    ASSERT_EQ(fstat(dup, &mine), 0);
+    ASSERT_EQ(stat(path.c_str(), &named), 0);
+    EXPECT_EQ(mine.st_ino, named.st_ino);
+    EXPECT_TRUE(othersSeeLock());
+    close(dup);
+    EXPECT_FALSE(othersSeeLock());
+
+    // Written in place, the descriptor is the target's own.
+    ASSERT_EQ(link(path.c_str(), (dir / "b.txt").c_str()), 0);
+    ASSERT_TRUE(file.Begin(path));
+    ASSERT_TRUE(file.Write("in place"));
+    const int inPlace = file.DuplicateDescriptor();
+    const TFileResult r = file.Commit();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r.inPlace);
+    ASSERT_EQ(fstat(inPlace, &mine), 0);
+    EXPECT_EQ(mine.st_ino, named.st_ino);
+    close(inPlace);
+}

@@ -534,3 +534,25 @@ TEST_F(PreferencesTest, UserFoldersFollowTheirLocationNumber) {
     EXPECT_EQ(EnsureKeywordsFolder(1), data + u"/KestoSoft/TevEditor/Keywords/");
     EXPECT_TRUE(tev::foundation::WideDirectoryExists(data + u"/KestoSoft/TevEditor/Keywords/"));
 }
+
+TEST_F(PreferencesTest, DialogFolderCaretHistoryAndFolderEntries) {
+    const std::u16string data = tev::platform::NativeToWide(dir_ / "data");
+    EXPECT_EQ(RowColHistoryPath(), data + u"/TevEditor/FileRowColHistry.ini");
+    EXPECT_TRUE(tev::foundation::WideDirectoryExists(data + u"/TevEditor"));
+
+    EXPECT_EQ(DefaultDialogFolder(data), data);
+    EXPECT_EQ(DefaultDialogFolder(data + u"/gone"), tev::foundation::SpecialFolderPath(5));
+    EXPECT_EQ(DefaultDialogFolder(u""), tev::foundation::SpecialFolderPath(5));
+
+    TempFolder::Write(dir_ / "data/TevEditor/b.txt", "b");
+    TempFolder::Write(dir_ / "data/TevEditor/a.txt", "a");
+    std::vector<std::u16string> folders, files;
+    FolderEntries(data, folders, files);
+    EXPECT_EQ(folders, std::vector<std::u16string>{u"TevEditor"});
+    EXPECT_TRUE(files.empty());
+    FolderEntries(data + u"/TevEditor", folders, files);
+    EXPECT_TRUE(folders.empty());
+    EXPECT_EQ(files, (std::vector<std::u16string>{u"a.txt", u"b.txt"}));
+    FolderEntries(data + u"/none", folders, files);
+    EXPECT_TRUE(folders.empty() && files.empty());
+}

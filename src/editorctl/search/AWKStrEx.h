@@ -1,0 +1,29 @@
+#pragma once
+// The built-in engine as the search layers and the grep tool step through a line or a
+// whole text with it: the first match from any byte on, with "^" holding only where a
+// line really starts (at the text's start and after an LF), never merely where a search
+// resumes.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "editorctl/regex/RegularExpression.h"
+
+namespace tev::editorctl {
+
+class TAWKStrEx : public TAWKStr {
+public:
+    // The leftmost-longest match starting at or after byte `from` (a character start) of
+    // `text`, which begins a line; offsets in `text`, and the match may be empty. Raises
+    // ERegExpTooComplex when the search needs more work than it may do.
+    std::optional<TREMatch> FindFrom(std::string_view text, std::size_t from) const;
+};
+
+// How the built-in layer searches a pattern once its escapes are expanded: within single
+// lines, over line ends in the whole text (it spells CR LF), or not at all (an escaped
+// backslash before "n" asks for a line break the layer cannot search).
+enum class TREPatternReach { SingleLine, WholeText, Unsearchable };
+TREPatternReach BuiltInPatternReach(std::string_view pattern);
+
+}  // namespace tev::editorctl

@@ -1,0 +1,159 @@
+// Text from files and editors: a file read whatever its encoding, wrapping as an editor
+// wraps, and quoting the selection.
+
+#include "prefs/model/EditorText.h"
+
+#include <gtest/gtest.h>
+
+#include "colouring/EditorFountain.h"
+#include "common/FakeSurface.h"
+#include "common/TempFolder.h"
+#include "engine/editor/Editor.h"
+#include "foundation/CharCode.h"
+#include "platform/core/NativeText.h"
+
+using namespace tev;
+using namespace tev::prefs;
+using tev::test::TempFolder;
+
+namespace {
+
+class EditorTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!engine::HasEditorFountainFactory()) colouring::RegisterEditorFountain();
+    }
+    std::u16string Write(const std::string& name, const std::string& bytes) {
+        TempFolder::Write(dir / name, bytes);
+        return platform::NativeToWide(dir / name);
+    }
+    TempFolder dir;
+};
+
+}  // namespace
+
+TEST_F(EditorTextTest, AFileIsReadAsTextInItsOwnEncoding) {
+    const std::u16string want = u"日本語\r\nabc";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"Shift-JIS", foundation::WideToSJIS(want), want},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + platform::WideToNative(want), want},
+        {"UTF-16LE with its mark",
+         std::string("\xFF\xFE"
+                     "a\0b\0",
+                     6),
+         u"ab"},
+        {"a NUL becomes a blank", std::string("a\0b", 3), u"a b"},
+        {"empty", "", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::u16string> text = ReadFileAsText(Write("f.txt", c.bytes), false);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, c.text);
+    }
+    EXPECT_FALSE(ReadFileAsText(platform::NativeToWide(dir / "missing.txt"), false));
+    EXPECT_FALSE(ReadFileAsText(platform::NativeToWide(dir.Path()), false));
+}
+
+TEST_F(EditorTextTest, WrappingFollowsTheEditorsRowsAndKeepsDoubleByteCharactersWhole) {
+    EXPECT_EQ(WrapTextAtBytes(std::string(45, 'a'), 20),
+              std::string(20, 'a') + "\r\n" + std::string(20, 'a') + "\r\n" + std::string(5, 'a'));
+    EXPECT_EQ(WrapTextAtBytes("short\r\nlines", 20), "short\r\nlines");
+    // Nineteen single bytes and a double-byte character: the character goes to the next row.
+    const std::string kanji = foundation::WideToSJIS(u"漢");
+    const std::string wrapped = WrapTextAtBytes(std::string(19, 'a') + kanji + "b", 20);
+    EXPECT_EQ(wrapped, std::string(19, 'a') + "\r\n" + kanji + "b");
+}
+
+TEST_F(EditorTextTest, QuotingDoublesTheQuotesInsideAndNeedsAWritableSelection) {
+    EXPECT_EQ(QuoteText(u"it's", u'\''), u"'it''s'");
+    EXPECT_EQ(QuoteText(u"say \"hi\"", u'"'), u"\"say \"\"hi\"\"\"");
+    EXPECT_EQ(QuoteText(u"", u'\''), u"''");
+
+    auto editor = engine::TEditor::Create();
+    editor->Lines().SetText(foundation::WideToSJIS(u"x = 日本'語;"));
+    QuoteSelection(*editor, u'\'');
+    EXPECT_EQ(editor->Lines().Get(0), foundation::WideToSJIS(u"x = 日本'語;"));
+    editor->SetSelStart(4);
+    editor->SetSelLength(7);
+    editor->SetReadOnly(true);
+    QuoteSelection(*editor, u'\'');
+    EXPECT_EQ(editor->Lines().Get(0), foundation::WideToSJIS(u"x = 日本'語;"));
+    editor->SetReadOnly(false);
+    QuoteSelection(*editor, u'\'');
+    EXPECT_EQ(editor->Lines().Get(0), foundation::WideToSJIS(u"x = '日本''語';"));
+}
+
+TEST_F(EditorTextTest, LinesOfAWrappedEditorComeWholeAndOnlyWhereTheyExist) {
+    auto editor = engine::TEditor::Create();
+    editor->WrapOption().SetWrapByte(20);
+    editor->SetWordWrap(true);
+    const std::string longLine(45, 'a');
+    editor->Lines().SetText("one\r\n" + longLine + "\r\nthree");
+    const struct {
+        int first, last, limit;
+        std::string text;
+        int before;
+    } cases[] = {
+        {0, 2, 99, "one\r\n" + longLine + "\r\nthree\r\n", 3},
+        {1, 1, 99, longLine + "\r\n", 1},
+        {-5, 0, 1, "one\r\n", 1},
+        {1, 50, 2, longLine + "\r\nthree\r\n", 1},
+        {3, 9, 99, "", 0},
+        {2, 1, 99, "", 0},
+    };
+    for (const auto& c : cases) {
+        const TEditorLinesText got = EditorLinesText(*editor, c.first, c.last, c.limit);
+        EXPECT_EQ(got.text, c.text) << c.first << ".." << c.last;
+        EXPECT_EQ(got.countBeforeLimit, c.before) << c.first << ".." << c.last;
+    }
+    // The long line takes rows 1 to 3, so line 3 starts on row 4.
+    EXPECT_EQ(LineToRowSafe(*editor, 3), 4);
+    EXPECT_EQ(LineToRowSafe(*editor, 1), 0);
+    EXPECT_EQ(LineToRowSafe(*editor, 0), -1);
+    EXPECT_EQ(LineToRowSafe(*editor, 4), -1);
+}
+
+TEST_F(EditorTextTest, OnlyASingleLeftPressInsideAMovableSelectionStartsADrag) {
+    platform::TFakeSurface surface;  // outlives the editor
+    surface.SetSize(400, 200);
+    auto editor = engine::TEditor::Create();
+    editor->SetSurface(&surface);  // the metrics of the points below
+    editor->Lines().SetText("alpha beta\r\ngamma");
+    editor->SetSelStart(0);
+    editor->SetSelLength(5);
+    editor->Caret().SetSelDragMode(engine::dmManual);
+    const auto at = [&](int col, int row) {
+        return platform::TPoint{editor->GetTextLeft() + col * editor->ColWidth() + 1,
+                                editor->GetTopMargin() + row * editor->RowHeight() + 1};
+    };
+    using platform::TMouseButton;
+    const struct {
+        const char* what;
+        TMouseButton button;
+        platform::TShiftState shift;
+        platform::TPoint pos;
+        bool starts;
+    } cases[] = {
+        {"left press in the selection", TMouseButton::mbLeft, 0, at(2, 0), true},
+        {"outside the selection", TMouseButton::mbLeft, 0, at(7, 0), false},
+        {"on the next row", TMouseButton::mbLeft, 0, at(2, 1), false},
+        {"right button", TMouseButton::mbRight, 0, at(2, 0), false},
+        {"with Shift", TMouseButton::mbLeft, platform::ssShift, at(2, 0), false},
+        {"double click", TMouseButton::mbLeft, platform::ssDouble, at(2, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CanStartSelectionDrag(*editor, c.button, c.shift, c.pos), c.starts) << c.what;
+
+    editor->Caret().SetSelDragMode(engine::dmAutomatic);
+    EXPECT_FALSE(CanStartSelectionDrag(*editor, TMouseButton::mbLeft, 0, at(2, 0)))
+        << "the caret drags by itself";
+    editor->Caret().SetSelDragMode(engine::dmManual);
+    editor->Caret().SetSelMove(false);
+    EXPECT_FALSE(CanStartSelectionDrag(*editor, TMouseButton::mbLeft, 0, at(2, 0)))
+        << "a selection that may not move";
+}
