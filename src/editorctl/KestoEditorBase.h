@@ -351,6 +351,11 @@ public:
     const std::u16string& ErrorText() const { return FErrorText; }
     const std::u16string& ShortErrorText() const { return FShortErrorText; }
     void ClearErrorText();
+    // What a load done outside the control (an import) leaves for the window.
+    void SetErrorTexts(std::u16string Full, std::u16string Short) {
+        FErrorText = std::move(Full);
+        FShortErrorText = std::move(Short);
+    }
 
     // ======== triple click and ruler clicks ========
     bool IsTripleClick(int X, int Y) const;

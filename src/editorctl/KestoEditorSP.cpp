@@ -19,7 +19,7 @@ namespace fnd = foundation;
 
 bool TKestoEditorSP::LoadFromFile(const std::u16string& FileName, TCharCode EncodingCode,
                                   std::int64_t) {
-    if (FReading) return false;
+    if (Reading()) return false;
     FFileSize = 0;
     FReadWarning = false;
     SetLoading(true);
@@ -76,13 +76,7 @@ void TKestoEditorSP::ReadThreadEnded(TReadResult& Result) {
     SetFileName(bind ? FReadFileName : std::u16string());
     FUnboundFileName = Result.Succeeded && !bind ? FReadFileName : std::u16string();
     if (Result.Succeeded) {
-        if (IsLargeFile() && (WordWrap() || AutoWrap())) {
-            // Wrapping a text this large takes long: the user may turn it on again.
-            SetAutoWrap(false);
-            SetWordWrap(false);
-            FReadWarning = true;
-            FErrorText = fnd::FileTooLargeMessage(FReadFileName);
-        }
+        LargeFileRule(FReadFileName);
         SetCharCode(Result.UsedCode);
         SetDetectedCode(Result.DetectedCode);
         SetLineBreak(Result.LineBreak);
@@ -101,6 +95,42 @@ void TKestoEditorSP::ReadThreadEnded(TReadResult& Result) {
     SetLineCountAfterLoad(Lines().Count());
     FReadSucceeded = Result.Succeeded;
     ReadEnd();
+}
+
+void TKestoEditorSP::LargeFileRule(const std::u16string& Name) {
+    if (IsLargeFile() && (WordWrap() || AutoWrap())) {
+        // Wrapping a text this large takes long: the user may turn it on again.
+        SetAutoWrap(false);
+        SetWordWrap(false);
+        FReadWarning = true;
+        FErrorText = fnd::FileTooLargeMessage(Name);
+    }
+}
+
+bool TKestoEditorSP::StartDocumentImport(const TConverterCommand& Converter,
+                                         const std::u16string& FileName) {
+    if (Reading()) return false;
+    ClearErrorText();
+    FImport.OnTextArrived = [this, FileName](std::size_t Bytes) {
+        // The size of the text, not of the last file loaded, decides whether it is wrapped.
+        FFileSize = static_cast<std::int64_t>(Bytes);
+        FReadWarning = false;
+        LargeFileRule(FileName);
+    };
+    FImport.OnReadEnd = [this](bool Succeeded) {
+        // The text stands for no file: nothing is held or bound, nothing was lost.
+        FLock.Close();
+        FUnboundFileName.clear();
+        FLostCharCount = 0;
+        FLossConfirmed = false;
+        FReadMessageKind = kReadMessageNone;
+        FReadSucceeded = Succeeded;
+        ReadEnd();
+    };
+    // A thread that cannot start has told its end already.
+    if (!FImport.StartDocumentImport(Converter, FileName)) return false;
+    if (HandleAllocated()) Surface()->SetCursor(platform::crHourGlass);
+    return true;
 }
 
 void TKestoEditorSP::ReadEnd() {

@@ -19,6 +19,7 @@
 
 #include "editorctl/KestoEditors2.h"
 #include "editorctl/ReadThread.h"
+#include "editorctl/import/DocumentImport.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/FileLock.h"
 #include "platform/core/WorkerThread.h"
@@ -55,7 +56,8 @@ public:
     bool IsLargeFile() const;
     // Shift-JIS text with line breaks as the lines.
     void LoadLinesFromStream(std::string_view Stream);
-    bool Reading() const { return FReading; }
+    // A background load or an import runs.
+    bool Reading() const { return FReading || FImport.Running(); }
 
     int FileShareMode() const { return FFileShareMode; }
     void SetFileShareMode(int Value) { FFileShareMode = Value; }
@@ -81,6 +83,14 @@ public:
 
     TNotifyEvent OnReadStart;
     TNotifyEvent OnReadEnd;
+
+    // ======== document import ========
+    // Runs the outside converter on FileName; its text fills the lines when it ends
+    // (OnReadEnd, with ReadSucceeded). The control is read-only meanwhile, and the text stays
+    // untitled and modified. False while a load or an import runs.
+    bool StartDocumentImport(const TConverterCommand& Converter, const std::u16string& FileName);
+    // The converter thread of the running import, if any.
+    TXdoc2txtThread* ImportThread() const { return FImport.ImportThread(); }
 
     // ======== encoded saving and the file lock ========
     // Saves in Code with LineBreak (lbNone: CR LF) after expanding tabs in indentation and
@@ -115,6 +125,8 @@ protected:
 
 private:
     void ReadThreadEnded(TReadResult& Result);
+    // Turns wrapping off, with a warning naming Name, when the text is too large to wrap.
+    void LargeFileRule(const std::u16string& Name);
     // The checks before a save writes anything; false with the error texts set.
     bool MaySaveOver(const std::u16string& FileName);
     void SaveStage(TSaveStage Stage) {
@@ -141,6 +153,8 @@ private:
     std::int64_t FLostCharCount = 0;
     bool FLossConfirmed = false;
     foundation::TMessageOwner FMessageOwner = nullptr;
+    // Last: a converter still running is stopped before the fields above go.
+    TDocumentImport FImport{*this};
 };
 
 }  // namespace tev::editorctl

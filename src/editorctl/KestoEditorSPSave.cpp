@@ -46,7 +46,7 @@ std::u16string LostCharsSaveMessage(std::u16string_view FileName, std::int64_t C
 }
 
 bool TKestoEditorSP::MaySaveOver(const std::u16string& FileName) {
-    if (FReading) {
+    if (Reading()) {
         // The text is not there yet.
         FErrorText = fnd::SaveFailedMessage(FileName, 0);
         FShortErrorText = Table(fnd::kMsgSaveFailed);

@@ -313,7 +313,7 @@ public:
     bool CaretShown() const { return FCaretShown; }
 
     // Row texts and attributes; a row outside the list reads as empty and raEof.
-    const std::string& ListString(int ARow) const;
+    TRowText ListString(int ARow) const;
     TRowAttribute GetRowAttribute(int ARow) const;
     // The tab width the editor expands tabs with, and the wrap width that limits tabs and
     // the attribute string when word wrap is on (0 without word wrap).

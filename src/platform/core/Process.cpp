@@ -1,16 +1,19 @@
 #include "platform/core/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/WorkerThread.h"
 
@@ -52,10 +55,30 @@ int ExitStatus(int status) {
     return -1;
 }
 
-}  // namespace
+// A pipe's two descriptors, closed when they go; both close on exec, so a child gets only
+// what it is handed explicitly.
+struct TPipe {
+    int Read = -1, Write = -1;
+    bool Open() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+        Read = fds[0];
+        Write = fds[1];
+        return true;
+    }
+    static void Close(int& fd) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    ~TPipe() {
+        Close(Read);
+        Close(Write);
+    }
+};
 
-bool SpawnProcess(const std::vector<std::string>& argv, const std::string& workingDir, int& pid,
-                  std::string* error) {
+// Starts a child; `outFd` and `errFd` (when not -1) become its standard output and error.
+bool Spawn(const std::vector<std::string>& argv, const std::string& workingDir, int outFd,
+           int errFd, int& pid, std::string* error) {
     pid = -1;
     if (argv.empty() || argv[0].empty()) {
         if (error) *error = "no program given";
@@ -70,6 +93,8 @@ bool SpawnProcess(const std::vector<std::string>& argv, const std::string& worki
     }
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&setup.actions, outFd, STDOUT_FILENO);
+    if (errFd >= 0) posix_spawn_file_actions_adddup2(&setup.actions, errFd, STDERR_FILENO);
     // The editor's own descriptors (locked files, sockets) stay with the editor.
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
     if (!workingDir.empty())
@@ -99,6 +124,94 @@ bool SpawnProcess(const std::vector<std::string>& argv, const std::string& worki
     }
     pid = child;
     return true;
+}
+
+}  // namespace
+
+bool SpawnProcess(const std::vector<std::string>& argv, const std::string& workingDir, int& pid,
+                  std::string* error) {
+    return Spawn(argv, workingDir, -1, -1, pid, error);
+}
+
+TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,
+                                  const TCaptureLimits& limits, std::stop_token stop) {
+    using Clock = std::chrono::steady_clock;
+    TCaptureResult r;
+    TPipe out, err;
+    if (!out.Open() || !err.Open()) {
+        r.Error = std::string("pipe: ") + std::strerror(errno);
+        return r;
+    }
+    int pid = -1;
+    if (!Spawn(argv, "", out.Write, err.Write, pid, &r.Error)) return r;
+    r.Started = true;
+    // Only the child writes now: its end of file comes when it (and what it started) closes.
+    TPipe::Close(out.Write);
+    TPipe::Close(err.Write);
+
+    const std::optional<Clock::time_point> deadline =
+        limits.Timeout.count() > 0 ? std::optional(Clock::now() + limits.Timeout) : std::nullopt;
+    bool killed = false;
+    auto killGroup = [&] {
+        if (!killed) ::kill(-pid, SIGKILL);
+        killed = true;
+    };
+    // Whether the run must stop now (cancelled or out of time); kills it when so. Otherwise
+    // how long the next wait may take.
+    auto mustStop = [&](int& waitMs) {
+        waitMs = 100;
+        if (stop.stop_requested()) r.Cancelled = true;
+        if (deadline && !r.Cancelled) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0) r.TimedOut = true;
+            waitMs = static_cast<int>(std::min<long long>(waitMs, left.count()));
+        }
+        if (r.Cancelled || r.TimedOut) killGroup();
+        return killed;
+    };
+
+    char buffer[16384];
+    int waitMs = 0;
+    while ((out.Read >= 0 || err.Read >= 0) && !mustStop(waitMs)) {
+        pollfd fds[2] = {{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}};
+        const int n = ::poll(fds, 2, waitMs);
+        if (n < 0 && errno != EINTR) {
+            r.Error = std::string("poll: ") + std::strerror(errno);
+            killGroup();
+        }
+        for (int i = 0; i < 2 && n > 0 && !killed; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            int& fd = i == 0 ? out.Read : err.Read;
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (got <= 0) {
+                TPipe::Close(fd);
+                continue;
+            }
+            const auto size = static_cast<std::size_t>(got);
+            if (i == 1) {
+                const std::size_t room = limits.MaxErrorBytes - r.ErrorOutput.size();
+                r.ErrorOutput.append(buffer, std::min(size, room));
+            } else if (r.Output.size() + size > limits.MaxOutputBytes) {
+                r.TooMuchOutput = true;
+                killGroup();
+            } else {
+                r.Output.append(buffer, size);
+            }
+        }
+    }
+    // A child that closed its output may still run: the limits hold until it ends.
+    int status = -1;
+    while (!killed && !ProcessEnded(pid, status))
+        if (!mustStop(waitMs)) ::poll(nullptr, 0, std::min(waitMs, 10));
+    if (killed) {
+        status = WaitProcess(pid);
+        // A helper the child left behind must not outlive a run that was stopped.
+        ::kill(-pid, SIGKILL);
+    }
+    r.ExitStatus = status;
+    return r;
 }
 
 int WaitProcess(int pid) {

@@ -3,6 +3,9 @@
 // command line that a shell would interpret, so no file name or URL taken from a document can
 // smuggle a command in. "open" and "explore" hand the target to the desktop (xdg-open).
 
+#include <chrono>
+#include <cstddef>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,40 @@ int WaitProcess(int pid);
 // Whether a child started by SpawnProcess has ended, without waiting for it: true, with its
 // status as WaitProcess gives it, once it has (it is then reaped); false while it runs.
 bool ProcessEnded(int pid, int& status);
+
+// Limits of a run whose output is collected.
+struct TCaptureLimits {
+    // The run is stopped (its whole process group killed) after this long; zero: no limit.
+    std::chrono::milliseconds Timeout{0};
+    // Standard output beyond this stops the run: a converter gone wild must not fill memory.
+    std::size_t MaxOutputBytes = std::size_t{64} << 20;
+    // Error output beyond this is dropped; the run goes on.
+    std::size_t MaxErrorBytes = std::size_t{64} << 10;
+};
+
+struct TCaptureResult {
+    bool Started = false;        // false: `Error` says why it could not be started
+    int ExitStatus = -1;         // as WaitProcess gives it
+    bool TimedOut = false;       // stopped by the timeout
+    bool TooMuchOutput = false;  // stopped by the output limit
+    bool Cancelled = false;      // stopped by the caller's stop token
+    std::string Output;          // standard output
+    std::string ErrorOutput;     // standard error (up to its limit)
+    std::string Error;
+
+    // Ran to its end by itself and exited with 0.
+    bool Succeeded() const {
+        return Started && !TimedOut && !TooMuchOutput && !Cancelled && ExitStatus == 0;
+    }
+};
+
+// Runs argv[0] (looked up on PATH when it holds no "/") with standard input from /dev/null
+// and collects its standard output and error apart, until it ends and both are closed, the
+// timeout passes, the output limit is crossed or `stop` turns; the last three kill the
+// child's process group (it runs in a session of its own), so no helper it started keeps
+// running. Blocks: it belongs on a worker thread.
+TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,
+                                  const TCaptureLimits& limits, std::stop_token stop = {});
 
 // Opens a file, folder or URL with the desktop's handler (xdg-open) and waits until the
 // handler has taken it: false when the handler could not be started or reported a failure.

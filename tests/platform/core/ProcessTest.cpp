@@ -142,3 +142,61 @@ TEST(Process, ShellOpenHandsTheTargetToXdgOpen) {
     EXPECT_FALSE(ShellOpen("", work.Path()));
     EXPECT_EQ(TempFolder::Read(work / "args.txt"), "https://example.com/a b\n./-name\nwill fail\n");
 }
+
+TEST(Process, ACapturedRunKeepsOutputAndErrorApartWithItsExitStatus) {
+    const TCaptureResult r =
+        RunProcessCaptured({"sh", "-c", "printf 'out\\n'; printf 'err' >&2; cat; exit 3"}, {});
+    ASSERT_TRUE(r.Started) << r.Error;
+    EXPECT_EQ(r.Output, "out\n");  // standard input is empty: cat adds nothing
+    EXPECT_EQ(r.ErrorOutput, "err");
+    EXPECT_EQ(r.ExitStatus, 3);
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_TRUE(RunProcessCaptured({"true"}, {}).Succeeded());
+}
+
+TEST(Process, ACapturedRunIsStoppedByItsLimitsAndLeavesNoHelperBehind) {
+    TempFolder folder;
+    const std::string mark = folder / "helper-ran";
+    // The helper would write the mark after the run has been stopped, were it still alive.
+    const std::string script = "(sleep 1; touch \"$0\") & sleep 30";
+    TCaptureLimits timeout;
+    timeout.Timeout = std::chrono::milliseconds(200);
+    const auto begin = std::chrono::steady_clock::now();
+    const TCaptureResult slow = RunProcessCaptured({"sh", "-c", script, mark}, timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_TRUE(slow.TimedOut);
+    EXPECT_FALSE(slow.Succeeded());
+
+    TCaptureLimits small;
+    small.MaxOutputBytes = 1000;
+    small.MaxErrorBytes = 10;
+    const TCaptureResult flood = RunProcessCaptured({"sh", "-c", "yes error >&2 & yes"}, small);
+    EXPECT_TRUE(flood.TooMuchOutput);
+    EXPECT_LE(flood.Output.size(), 1000u);
+    EXPECT_LE(flood.ErrorOutput.size(), 10u);
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(RunProcessCaptured({"sleep", "30"}, {}, stop.get_token()).Cancelled);
+
+    usleep(1300000);
+    EXPECT_FALSE(std::filesystem::exists(mark));
+}
+
+TEST(Process, ACapturedRunOfAMissingProgramIsNotStarted) {
+    const TCaptureResult r = RunProcessCaptured({"/no/such/program-tev"}, {});
+    EXPECT_FALSE(r.Started);
+    EXPECT_NE(r.Error.find("/no/such/program-tev"), std::string::npos);
+    EXPECT_FALSE(RunProcessCaptured({}, {}).Started);
+}
+
+TEST(Process, ACapturedRunThatClosesItsOutputIsStillTimed) {
+    TCaptureLimits limits;
+    limits.Timeout = std::chrono::milliseconds(200);
+    const auto begin = std::chrono::steady_clock::now();
+    const TCaptureResult r =
+        RunProcessCaptured({"sh", "-c", "echo done; exec >&- 2>&-; sleep 30"}, limits);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_TRUE(r.TimedOut);
+    EXPECT_EQ(r.Output, "done\n");
+}

@@ -1,0 +1,172 @@
+#include "editorctl/import/DocumentImport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "common/TempFolder.h"
+#include "editorctl/KestoEditorFixture.h"
+#include "foundation/TextStream.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/NativeText.h"
+
+namespace tev::editorctl {
+namespace {
+
+using test::TempFolder;
+using testing::Sjis;
+
+std::u16string Wide(const std::string& native) {
+    return platform::NativeToWide(native);
+}
+
+class DocumentImportTest : public testing::KestoEditorTest {
+protected:
+    // A converter script in the test's folder; `body` runs under /bin/sh with the document's
+    // name as "$1".
+    std::u16string Script(const std::string& name, const std::string& body) {
+        const std::string path = folder / name;
+        TempFolder::Write(path, "#!/bin/sh\n" + body);
+        chmod(path.c_str(), 0755);
+        return Wide(path);
+    }
+    // A converter that prints `bytes`.
+    std::u16string Printing(const std::string& name, const std::string& bytes) {
+        TempFolder::Write(folder / (name + ".out"), bytes);
+        return Script(name, "cat '" + folder / (name + ".out") + "'\n");
+    }
+    // Runs an import to its end, as the window's event loop would.
+    bool Import(const TConverterCommand& converter, const std::u16string& file) {
+        std::optional<bool> ended;
+        import.OnReadEnd = [&](bool ok) { ended = ok;
+    };
+    EXPECT_TRUE(import.StartDocumentImport(converter, file));
+    EXPECT_TRUE(editor->ReadOnly());
+    EXPECT_TRUE(editor->IsLoading());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended && std::chrono::steady_clock::now() < giveUp) {
+        platform::ProcessPendingCalls();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(ended.has_value()) << "the import never ended";
+    EXPECT_FALSE(import.Running());
+    EXPECT_FALSE(editor->IsLoading());
+    EXPECT_FALSE(editor->ReadOnly());
+    return ended.value_or(false);
+}
+
+TempFolder folder;
+TDocumentImport import{*editor};
+};  // namespace
+
+const std::u16string kJapanese = u"日本語のテキストを変換しました。\r\n二行目です。\r\n";
+
+TEST_F(DocumentImportTest, TheConvertersOutputBecomesAnUntitledModifiedTextWhateverItsEncoding) {
+    struct Case {
+        const char* name;
+        std::string output;
+        std::string text;
+    } cases[] = {
+        {"sjis", Sjis(kJapanese), Sjis(kJapanese)},
+        {"utf8", platform::WideToNative(kJapanese), Sjis(kJapanese)},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText("old text");
+        editor->SetFileName(u"/somewhere/book.xls");
+        editor->SetModified(false);
+        ASSERT_TRUE(Import({Printing(c.name, c.output)}, Wide(folder / "book.xls")));
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(editor->FileName(), u"");
+        EXPECT_TRUE(editor->Modified());
+        EXPECT_EQ(editor->ErrorText(), u"");
+    }
+}
+
+TEST_F(DocumentImportTest, AFailedConverterLeavesItsReasonAndAnEmptyUntitledText) {
+    TConverterCommand timesOut{Script("sleeps", "sleep 30\n")};
+    timesOut.Timeout = std::chrono::milliseconds(300);
+    struct Case {
+        const char* name;
+        TConverterCommand converter;
+        std::u16string messagePart;
+    } cases[] = {
+        {"exit code 3",
+         {Script("three", "echo 'cannot read the file' >&2\nexit 3\n")},
+         u"終了コード 3"},
+        {"error output shown",
+         {Script("three2", "echo 'cannot read the file' >&2\nexit 3\n")},
+         u"cannot read the file"},
+        {"times out", timesOut, u"終了しませんでした"},
+        {"missing program",
+         {Wide(folder / "no-such-converter")},
+         u"CreateProcess に失敗しました。"},
+        {"relative program", {u"sh"}, u"絶対パス"},
+        {"line too long",
+         {Printing("long", std::string(32768, 'a') + "\r\n")},
+         foundation::LineTooLongMessage(Wide(folder / "doc.doc"), 32768)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText("old text");
+        editor->SetFileName(u"/somewhere/doc.doc");
+        EXPECT_FALSE(Import(c.converter, Wide(folder / "doc.doc")));
+        EXPECT_NE(editor->ErrorText().find(c.messagePart), std::u16string::npos)
+            << Sjis(editor->ErrorText());
+        EXPECT_FALSE(editor->ShortErrorText().empty());
+        EXPECT_EQ(Text(), "");
+        EXPECT_EQ(editor->FileName(), u"");
+    }
+}
+
+TEST_F(DocumentImportTest, TheDocumentsNameArrivesAsOneArgumentAndRunsNothing) {
+    const std::string name = folder / "it's \"$(touch x)\" `touch y`; touch z.doc";
+    TempFolder::Write(name, "");
+    // The converter prints how many arguments it got and each on a line of its own.
+    const std::u16string program =
+        Script("args", "echo $#\nfor a in \"$@\"; do echo \"$a\"; done\n");
+    TConverterCommand converter{program, u"-o \"a b\" --in=%1 -v"};
+    ASSERT_TRUE(Import(converter, Wide(name)));
+    EXPECT_EQ(Text(), "4\r\n-o\r\na b\r\n--in=" + name + "\r\n-v\r\n");
+
+    ASSERT_TRUE(Import({program, u""}, Wide(name)));
+    EXPECT_EQ(Text(), "1\r\n" + name + "\r\n");
+    for (const char* made : {"x", "y", "z.doc"}) {
+        EXPECT_FALSE(std::filesystem::exists(folder / made)) << made;
+        EXPECT_FALSE(std::filesystem::exists(made)) << made;
+    }
+}
+
+TEST_F(DocumentImportTest, AReadOnlyEditorStaysReadOnlyAndASecondImportWaits) {
+    editor->SetReadOnly(true);
+    const std::u16string program = Printing("ok", "text\r\n");
+    std::optional<bool> ended;
+    import.OnReadEnd = [&](bool ok) { ended = ok;
+};
+ASSERT_TRUE(import.StartDocumentImport({program}, u"/a.doc"));
+EXPECT_FALSE(import.StartDocumentImport({program}, u"/b.doc"));
+while (!ended) platform::ProcessPendingCalls();
+EXPECT_TRUE(*ended);
+EXPECT_TRUE(editor->ReadOnly());
+}  // namespace tev::editorctl
+
+TEST_F(DocumentImportTest, AnImportLetGoWhileTheConverterRunsNeverReachesTheEditor) {
+    bool ended = false;
+    {
+        TDocumentImport running(*editor);
+        running.OnReadEnd = [&](bool) { ended = true; };
+        ASSERT_TRUE(running.StartDocumentImport({Script("slow", "sleep 30\n")}, u"/a.doc"));
+    }
+    platform::ProcessPendingCalls();
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(editor->ReadOnly());
+    EXPECT_FALSE(editor->IsLoading());
+}
+
+}  // namespace
+}  // namespace tev::editorctl
