@@ -1,8 +1,14 @@
-// Encoding throughput beside glibc iconv on the same generated text, in the same run.
+// Encoding throughput beside glibc iconv on the same generated text, in the same run. Each
+// pair treats both sides alike: both write into fresh memory (allocated, and freed, inside
+// the timed loop), or both into a buffer allocated and touched before it (ours through
+// ConvertTextInto). Every benchmark
+// runs once untimed first. A memcpy of the same input bytes is the floor under each pair.
+// The program ends with one "RATIO <name> <ours / reference>" line per goal.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -52,17 +58,35 @@ std::string MakeSjis(std::size_t size) {
     return s;
 }
 
-std::string IconvAll(const char* to, const char* from, const std::string& in) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
-    std::string out(in.size() * 4, '\0');
+// glibc's converter over the whole input into `out` from its start; the bytes written.
+std::size_t IconvInto(iconv_t cd, const std::string& in, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* ip = const_cast<char*>(in.data());
     char* op = out.data();
     std::size_t il = in.size(), ol = out.size();
-    const bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1);
-    iconv_close(cd);
-    if (!ok) throw std::runtime_error("iconv failed on the generated text");
-    out.resize(static_cast<std::size_t>(op - out.data()));
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0)
+        throw std::runtime_error("iconv failed on the generated text");
+    return static_cast<std::size_t>(op - out.data());
+}
+
+class TIconv {
+public:
+    TIconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
+    }
+    ~TIconv() { iconv_close(cd_); }
+    TIconv(const TIconv&) = delete;
+    TIconv& operator=(const TIconv&) = delete;
+    iconv_t Get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+std::string IconvAll(const char* to, const char* from, const std::string& in) {
+    TIconv cd(to, from);
+    std::string out(in.size() * 4, '\0');
+    out.resize(IconvInto(cd.Get(), in, out));
     return out;
 }
 
@@ -75,44 +99,116 @@ const std::string& BigUtf8() {
     return s;
 }
 
-// glibc's converter into a buffer it may keep between rounds.
-void RunIconv(benchmark::State& state, const char* to, const char* from, const std::string& in,
-              std::size_t outFactor) {
-    iconv_t cd = iconv_open(to, from);
+void SetBytes(benchmark::State& state, const std::string& in) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+// glibc into a buffer of `outFactor` times the input, allocated and zeroed before the loop.
+void IconvReused(benchmark::State& state, const char* to, const char* from, const std::string& in,
+                 std::size_t outFactor) {
+    TIconv cd(to, from);
     std::string out(in.size() * outFactor, '\0');
+    IconvInto(cd.Get(), in, out);  // warm-up
+    for (auto _ : state) benchmark::DoNotOptimize(IconvInto(cd.Get(), in, out));
+    SetBytes(state, in);
+}
+
+// glibc into a fresh buffer of `outFactor` times the input each round, cut to what it
+// wrote, as a converter returning a new string would.
+void IconvFresh(benchmark::State& state, const char* to, const char* from, const std::string& in,
+                std::size_t outFactor) {
+    TIconv cd(to, from);
+    auto round = [&] {
+        std::string out(in.size() * outFactor, '\0');
+        out.resize(IconvInto(cd.Get(), in, out));
+        return out;
+    };
+    round();  // warm-up
+    for (auto _ : state) benchmark::DoNotOptimize(round());
+    SetBytes(state, in);
+}
+
+void OursFresh(benchmark::State& state, const std::string& in, TConvCode source, TConvCode target) {
+    ConvertText(in, source, target);  // warm-up
+    for (auto _ : state) benchmark::DoNotOptimize(ConvertText(in, source, target));
+    SetBytes(state, in);
+}
+
+// Ours into one string kept from round to round, as a loader converting file after file.
+void OursReused(benchmark::State& state, const std::string& in, TConvCode source,
+                TConvCode target) {
+    std::string out;
+    TConvertCounts counts;
+    ConvertTextInto(in, source, target, out, counts);  // warm-up: the buffer reaches its size
+    for (auto _ : state) benchmark::DoNotOptimize(ConvertTextInto(in, source, target, out, counts));
+    SetBytes(state, in);
+}
+
+// The floor: copying the input bytes, into a reused or into a fresh buffer.
+void MemcpyReused(benchmark::State& state, const std::string& in) {
+    std::string out(in.size(), '\0');
     for (auto _ : state) {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char* ip = const_cast<char*>(in.data());
-        char* op = out.data();
-        std::size_t il = in.size(), ol = out.size();
-        iconv(cd, &ip, &il, &op, &ol);
-        benchmark::DoNotOptimize(op);
+        std::memcpy(out.data(), in.data(), in.size());
+        benchmark::DoNotOptimize(out.data());
     }
-    iconv_close(cd);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+    SetBytes(state, in);
+}
+void MemcpyFresh(benchmark::State& state, const std::string& in) {
+    for (auto _ : state) benchmark::DoNotOptimize(std::string(in));
+    SetBytes(state, in);
 }
 
-void SjisToUtf16_Ours(benchmark::State& state) {
-    const std::string& in = BigSjis();
-    for (auto _ : state) benchmark::DoNotOptimize(ConvertText(in, cvSJIS, cvUTF16LE));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+void SjisToUtf16_Memcpy_Reused(benchmark::State& state) {
+    MemcpyReused(state, BigSjis());
 }
-void SjisToUtf16_Iconv(benchmark::State& state) {
-    RunIconv(state, "UTF-16LE", "CP932", BigSjis(), 2);
+void SjisToUtf16_Memcpy_Fresh(benchmark::State& state) {
+    MemcpyFresh(state, BigSjis());
 }
-void Utf8ToSjis_Ours(benchmark::State& state) {
-    const std::string& in = BigUtf8();
-    for (auto _ : state) benchmark::DoNotOptimize(ConvertText(in, cvUTF8, cvSJIS));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+void SjisToUtf16_Iconv_Reused(benchmark::State& state) {
+    IconvReused(state, "UTF-16LE", "CP932", BigSjis(), 2);
 }
-void Utf8ToSjis_Iconv(benchmark::State& state) {
-    RunIconv(state, "CP932", "UTF-8", BigUtf8(), 1);
+void SjisToUtf16_Iconv_Fresh(benchmark::State& state) {
+    IconvFresh(state, "UTF-16LE", "CP932", BigSjis(), 2);
+}
+void SjisToUtf16_Ours_Fresh(benchmark::State& state) {
+    OursFresh(state, BigSjis(), cvSJIS, cvUTF16LE);
+}
+void SjisToUtf16_Ours_Reused(benchmark::State& state) {
+    OursReused(state, BigSjis(), cvSJIS, cvUTF16LE);
+}
+void Utf8ToSjis_Memcpy_Reused(benchmark::State& state) {
+    MemcpyReused(state, BigUtf8());
+}
+void Utf8ToSjis_Memcpy_Fresh(benchmark::State& state) {
+    MemcpyFresh(state, BigUtf8());
+}
+void Utf8ToSjis_Iconv_Reused(benchmark::State& state) {
+    IconvReused(state, "CP932", "UTF-8", BigUtf8(), 1);
+}
+void Utf8ToSjis_Iconv_Fresh(benchmark::State& state) {
+    IconvFresh(state, "CP932", "UTF-8", BigUtf8(), 1);
+}
+void Utf8ToSjis_Ours_Fresh(benchmark::State& state) {
+    OursFresh(state, BigUtf8(), cvUTF8, cvSJIS);
+}
+void Utf8ToSjis_Ours_Reused(benchmark::State& state) {
+    OursReused(state, BigUtf8(), cvUTF8, cvSJIS);
 }
 
-BENCHMARK(SjisToUtf16_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SjisToUtf16_Iconv)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Utf8ToSjis_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Utf8ToSjis_Iconv)->Unit(benchmark::kMillisecond)->Iterations(5);
+#define CONVERSION_BENCHMARK(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
+CONVERSION_BENCHMARK(SjisToUtf16_Memcpy_Reused);
+CONVERSION_BENCHMARK(SjisToUtf16_Iconv_Reused);
+CONVERSION_BENCHMARK(SjisToUtf16_Ours_Reused);
+CONVERSION_BENCHMARK(SjisToUtf16_Memcpy_Fresh);
+CONVERSION_BENCHMARK(SjisToUtf16_Iconv_Fresh);
+CONVERSION_BENCHMARK(SjisToUtf16_Ours_Fresh);
+CONVERSION_BENCHMARK(Utf8ToSjis_Memcpy_Reused);
+CONVERSION_BENCHMARK(Utf8ToSjis_Iconv_Reused);
+CONVERSION_BENCHMARK(Utf8ToSjis_Ours_Reused);
+CONVERSION_BENCHMARK(Utf8ToSjis_Memcpy_Fresh);
+CONVERSION_BENCHMARK(Utf8ToSjis_Iconv_Fresh);
+CONVERSION_BENCHMARK(Utf8ToSjis_Ours_Fresh);
 
 // Detection reads at most the first MiB, so a 64 MiB file should cost what a 1 MiB one does.
 // EUC-JP text makes the quick path work hardest: its Shift-JIS validator stays alive long.
@@ -131,18 +227,22 @@ const std::string& LateJapanese() {
     return s;
 }
 
+TCharCode Quick(const std::string& in) {
+    TDetectStream stream{in, 0};
+    return DetectStreamCharCodeQuick(stream, false);
+}
+bool Careful(const std::string& in) {
+    TDetectStream stream{in, 0};
+    TCharCode c1 = 0, c2 = 0, code = 0;
+    return DetectStreamCharCode(stream, c1, c2, code);
+}
 void DetectQuick(benchmark::State& state, const std::string& in) {
-    for (auto _ : state) {
-        TDetectStream stream{in, 0};
-        benchmark::DoNotOptimize(DetectStreamCharCodeQuick(stream, false));
-    }
+    Quick(in);
+    for (auto _ : state) benchmark::DoNotOptimize(Quick(in));
 }
 void DetectCareful(benchmark::State& state, const std::string& in) {
-    for (auto _ : state) {
-        TDetectStream stream{in, 0};
-        TCharCode c1 = 0, c2 = 0, code = 0;
-        benchmark::DoNotOptimize(DetectStreamCharCode(stream, c1, c2, code));
-    }
+    Careful(in);
+    for (auto _ : state) benchmark::DoNotOptimize(Careful(in));
 }
 void Detect_Quick_1MiB(benchmark::State& state) {
     DetectQuick(state, SmallEuc());
@@ -159,19 +259,22 @@ void Detect_Careful_1MiB(benchmark::State& state) {
 void Detect_Careful_64MiB(benchmark::State& state) {
     DetectCareful(state, BigEuc());
 }
-// The reference: glibc decoding the same scanned MiB once, which loading does anyway.
+// The reference: glibc decoding the same scanned MiB once into a reused buffer, which
+// loading does anyway.
 void Detect_Iconv_1MiB(benchmark::State& state) {
-    RunIconv(state, "UTF-16LE", "EUC-JP", SmallEuc(), 2);
+    IconvReused(state, "UTF-16LE", "EUC-JP", SmallEuc(), 2);
 }
 
-BENCHMARK(Detect_Quick_1MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(Detect_Quick_64MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(Detect_Quick_LateJapanese)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(Detect_Careful_1MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(Detect_Careful_64MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(Detect_Iconv_1MiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
+#define DETECTION_BENCHMARK(name) \
+    BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Iterations(50)->UseRealTime()
+DETECTION_BENCHMARK(Detect_Quick_1MiB);
+DETECTION_BENCHMARK(Detect_Quick_64MiB);
+DETECTION_BENCHMARK(Detect_Quick_LateJapanese);
+DETECTION_BENCHMARK(Detect_Careful_1MiB);
+DETECTION_BENCHMARK(Detect_Careful_64MiB);
+DETECTION_BENCHMARK(Detect_Iconv_1MiB);
 
-// Keeps each benchmark's time so that the pairs can be printed as ratios at the end.
+// Keeps each benchmark's time (ms) so that the pairs can be printed as ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -194,23 +297,37 @@ int main(int argc, char** argv) {
     LateJapanese();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* pairs[][2] = {
-        {"SjisToUtf16_Ours", "SjisToUtf16_Iconv"},
-        {"Utf8ToSjis_Ours", "Utf8ToSjis_Iconv"},
-        {"Detect_Quick_1MiB", "Detect_Iconv_1MiB"},
-        {"Detect_Quick_64MiB", "Detect_Iconv_1MiB"},
-        {"Detect_Quick_LateJapanese", "Detect_Iconv_1MiB"},
-        {"Detect_Careful_1MiB", "Detect_Iconv_1MiB"},
-        {"Detect_Careful_64MiB", "Detect_Iconv_1MiB"},
+    struct Pair {
+        const char* goal;  // nullptr: printed, no goal
+        const char* ours;
+        const char* reference;
+    } const pairs[] = {
+        {nullptr, "SjisToUtf16_Memcpy_Fresh", "SjisToUtf16_Iconv_Fresh"},
+        {"conv_sjis_utf16_fresh", "SjisToUtf16_Ours_Fresh", "SjisToUtf16_Iconv_Fresh"},
+        {nullptr, "Utf8ToSjis_Memcpy_Fresh", "Utf8ToSjis_Iconv_Fresh"},
+        {"conv_utf8_sjis_fresh", "Utf8ToSjis_Ours_Fresh", "Utf8ToSjis_Iconv_Fresh"},
+        {nullptr, "SjisToUtf16_Memcpy_Reused", "SjisToUtf16_Iconv_Reused"},
+        {"conv_sjis_utf16_reused", "SjisToUtf16_Ours_Reused", "SjisToUtf16_Iconv_Reused"},
+        {nullptr, "Utf8ToSjis_Memcpy_Reused", "Utf8ToSjis_Iconv_Reused"},
+        {"conv_utf8_sjis_reused", "Utf8ToSjis_Ours_Reused", "Utf8ToSjis_Iconv_Reused"},
+        {nullptr, "Detect_Quick_1MiB", "Detect_Iconv_1MiB"},
+        {nullptr, "Detect_Quick_64MiB", "Detect_Iconv_1MiB"},
+        {nullptr, "Detect_Quick_LateJapanese", "Detect_Iconv_1MiB"},
+        {"detect_careful", "Detect_Careful_1MiB", "Detect_Iconv_1MiB"},
+        {nullptr, "Detect_Careful_64MiB", "Detect_Iconv_1MiB"},
     };
     std::printf("\nours / glibc iconv (below 1 is faster than iconv):\n");
-    for (const auto& p : pairs) {
-        auto ours = reporter.times.find(p[0]);
-        auto ref = reporter.times.find(p[1]);
+    std::string goals;
+    for (const Pair& p : pairs) {
+        auto ours = reporter.times.find(p.ours);
+        auto ref = reporter.times.find(p.reference);
         if (ours == reporter.times.end() || ref == reporter.times.end()) continue;
-        std::printf("  %-26s %10.4f ms  %-18s %9.3f ms  ratio %.4f\n", p[0], ours->second, p[1],
-                    ref->second, ours->second / ref->second);
+        const double ratio = ours->second / ref->second;
+        std::printf("  %-26s %10.4f ms  %-26s %10.4f ms  ratio %.4f\n", p.ours, ours->second,
+                    p.reference, ref->second, ratio);
+        if (p.goal) goals += "RATIO " + std::string(p.goal) + " " + std::to_string(ratio) + "\n";
     }
+    std::printf("\n%s", goals.c_str());
     benchmark::Shutdown();
     return 0;
 }

@@ -1,21 +1,31 @@
 // The document row list on a generated 100 MiB Shift-JIS text of 1.5 million lines: loading
 // with word wrap off and on (time and peak heap), each beside a plain memchr line split of the
-// same bytes into strings, as a ratio; and one typed character in the middle of documents of
-// growing size, whose time must not grow with the size (a typed line break moves every row
-// after it, which does).
+// same bytes into strings and a memcpy of them (the floor), as ratios; one typed character
+// in the middle of documents of growing size, whose time must not grow with the size; and a
+// typed line break there, which must stay far below a millisecond at any size. Every load
+// runs once untimed first, on both sides, so that each is measured in its steady state.
+//
+// With --verify_rows the program instead loads the text under 108 wrap settings (width 20 to
+// 120, tab 2/4/8, line-breaking rules off, each alone and all on) and compares every row
+// with the reference cutter of tests/common/WrapReference.h; it exits non-zero on the first
+// difference.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/RowListFakes.h"
+#include "common/RowListText.h"
+#include "common/WrapReference.h"
 #include "engine/document/EditorScreenStrings.h"
 #include "engine/document/EditorStrings.h"
 
@@ -96,38 +106,8 @@ namespace {
 constexpr std::size_t kBytes = 100u << 20;
 constexpr int kLines = 1'500'000;
 
-// Lines of 0 to 136 bytes (70 on average with CR LF): ASCII words, kana and kanji, a tab
-// now and then; a third of them longer than 80 columns, so wrapping at 80 cuts them.
-std::string MakeText(std::size_t bytes, int lines) {
-    std::mt19937 rng(1500000);
-    std::uniform_int_distribution<int> length(0, 2 * static_cast<int>(bytes / lines) - 4),
-        kind(0, 9), letter('a', 'z'), hira(0x9F, 0xF1), kanji(0x40, 0xFC);
-    std::string s;
-    s.reserve(bytes + 256);
-    for (int l = 0; l < lines; ++l) {
-        const std::size_t end = s.size() + static_cast<std::size_t>(length(rng));
-        while (s.size() < end) {
-            const int k = kind(rng);
-            if (k < 5) {
-                s += static_cast<char>(letter(rng));
-            } else if (k < 7) {
-                s += '\x82';
-                s += static_cast<char>(hira(rng));
-            } else if (k < 9) {
-                const int t = kanji(rng);
-                s += '\x88';
-                s += static_cast<char>(t == 0x7F ? 0x80 : t);
-            } else {
-                s += rng() % 8 ? ' ' : '\t';
-            }
-        }
-        s += "\r\n";
-    }
-    return s;
-}
-
 const std::string& Text() {
-    static const std::string text = MakeText(kBytes, kLines);
+    static const std::string text = tev::engine::testing::MakeRowListText(kBytes, kLines);
     return text;
 }
 
@@ -146,14 +126,22 @@ std::vector<std::string> MemchrSplit(const std::string& text) {
     return lines;
 }
 
-struct TReference {
+// Time and peak heap of one kind of load, by benchmark name.
+struct TLoadFigures {
     double seconds = 0;
     double peakBytes = 0;
 };
-TReference gMemchr;
+std::map<std::string, TLoadFigures> gLoads;
 
+// Runs `load` once untimed, then once per iteration: the average time and the highest heap
+// above what was in use before, the result freed outside the timing. The free heap is handed
+// back to the system first, so that each load reaches its steady state from its own warm-up
+// and none runs in pages that an earlier benchmark faulted in (freed small strings of the
+// memchr split otherwise serve the next load's text buffer without a page fault).
 template <class F>
-void Measure(benchmark::State& state, F load, TReference& out) {
+void Measure(benchmark::State& state, const std::string& key, F load) {
+    malloc_trim(0);
+    load().reset();
     double seconds = 0, peak = 0;
     for (auto _ : state) {
         gPeak = gLive.load();
@@ -168,18 +156,28 @@ void Measure(benchmark::State& state, F load, TReference& out) {
         result.reset();
         state.ResumeTiming();
     }
-    out.seconds = seconds / state.iterations();
+    TLoadFigures& out = gLoads[key];
+    out.seconds = seconds / static_cast<double>(state.iterations());
     out.peakBytes = peak;
     state.counters["peak_MiB"] = peak / (1 << 20);
     state.counters["MiB_per_s"] = Text().size() / out.seconds / (1 << 20);
 }
 
+// The floor: the bytes copied once into fresh memory.
+void BM_MemcpyFloor(benchmark::State& state) {
+    const std::string& text = Text();
+    Measure(state, "memcpy", [&] { return std::make_unique<std::string>(text); });
+}
+
 void BM_MemchrLineSplit(benchmark::State& state) {
     const std::string& text = Text();
-    Measure(
-        state, [&] { return std::make_unique<std::vector<std::string>>(MemchrSplit(text)); },
-        gMemchr);
-    state.counters["lines"] = static_cast<double>(MemchrSplit(text).size());
+    std::size_t lines = 0;
+    Measure(state, "memchr", [&] {
+        auto split = std::make_unique<std::vector<std::string>>(MemchrSplit(text));
+        lines = split->size();
+        return split;
+    });
+    state.counters["lines"] = static_cast<double>(lines);
 }
 
 // A document with its view, the view colouring with a block-comment fountain.
@@ -198,22 +196,14 @@ struct TDocument {
 void BM_LoadIntoRowList(benchmark::State& state) {
     const bool wrap = state.range(0) != 0;
     const std::string& text = Text();
-    TReference ours;
     int rows = 0;
-    Measure(
-        state,
-        [&] {
-            auto doc = std::make_unique<TDocument>(wrap);
-            doc->lines.LoadFromBytes(text);
-            rows = doc->view.List().Count();
-            return doc;
-        },
-        ours);
+    Measure(state, "wrap" + std::to_string(wrap), [&] {
+        auto doc = std::make_unique<TDocument>(wrap);
+        doc->lines.LoadFromBytes(text);
+        rows = doc->view.List().Count();
+        return doc;
+    });
     state.counters["rows"] = rows;
-    if (gMemchr.seconds > 0) {
-        state.counters["time_x_memchr"] = ours.seconds / gMemchr.seconds;
-        state.counters["peak_x_memchr"] = ours.peakBytes / gMemchr.peakBytes;
-    }
 }
 
 // A document of the first `lines` lines, painted around a short line in its middle.
@@ -271,13 +261,14 @@ void BM_BreakInTheMiddle(benchmark::State& state) {
     state.counters["rows"] = list.Count();
 }
 
-BENCHMARK(BM_MemchrLineSplit)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MemcpyFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemchrLineSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadIntoRowList)
     ->ArgName("wrap")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(3);
 BENCHMARK(BM_TypeInTheMiddle)
     ->ArgNames({"wrap", "lines"})
     ->ArgsProduct({{0, 1}, {kLines / 64, kLines / 8, kLines}})
@@ -287,6 +278,114 @@ BENCHMARK(BM_BreakInTheMiddle)
     ->ArgsProduct({{0, 1}, {kLines / 64, kLines / 8, kLines}})
     ->Unit(benchmark::kMicrosecond);
 
+// Keeps the time per iteration (µs) of each benchmark for the goal lines.
+class TGoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            micros[r.benchmark_name()] =
+                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e3 : 1.0);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> micros;
+};
+
+// Loads the whole text under 108 wrap settings and compares each row with the reference.
+int VerifyRows() {
+    const std::string& text = Text();
+    const int widths[] = {20, 40, 60, 80, 100, 120};
+    const int tabs[] = {2, 4, 8};
+    enum { kOff, kFollowRetMark, kFollowPunctuation, kLeading, kWordBreak, kAll, kRuleSets };
+    int failures = 0, configurations = 0;
+    for (int width : widths) {
+        for (int tab : tabs) {
+            for (int rules = kOff; rules < kRuleSets; ++rules) {
+                ++configurations;
+                TDocument doc(false);
+                doc.view.tabWidth = tab;
+                TEditorWrapOption& option = doc.view.List().WrapOption();
+                option.SetWrapByte(width);
+                option.SetFollowRetMark(rules == kFollowRetMark || rules == kAll);
+                option.SetFollowPunctuation(rules == kFollowPunctuation || rules == kAll);
+                option.SetLeading(rules == kLeading || rules == kAll);
+                option.SetWordBreak(rules == kWordBreak || rules == kAll);
+                doc.view.List().SetWordWrap(true);
+                doc.lines.LoadFromBytes(text);
+                const TEditorScreenStrings& list = doc.view.List();
+                int row = 0;
+                bool same = true;
+                tev::engine::reference::LoadRows(
+                    text, option, tab, DefaultDelimiters(),
+                    [&](std::string_view want, TRowAttribute attribute) {
+                        if (same && (row >= list.Count() || list.Get(row) != want ||
+                                     list.GetRowAttribute(row) != attribute)) {
+                            std::printf("wrap %d tab %d rules %d: row %d differs\n", width, tab,
+                                        rules, row);
+                            same = false;
+                        }
+                        ++row;
+                    });
+                if (same && row != list.Count()) {
+                    std::printf("wrap %d tab %d rules %d: %d rows, the reference %d\n", width, tab,
+                                rules, list.Count(), row);
+                    same = false;
+                }
+                failures += same ? 0 : 1;
+                std::printf("wrap %3d tab %d rules %d: %d rows %s\n", width, tab, rules, row,
+                            same ? "same" : "DIFFERENT");
+                std::fflush(stdout);
+            }
+        }
+    }
+    std::printf("%d of %d configurations differ\n", failures, configurations);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--verify_rows") == 0) return VerifyRows();
+    benchmark::Initialize(&argc, argv);
+    // Every block from the heap and none handed back between rounds, so that the steady state
+    // is the same for large and small blocks on both sides: a block above the mapping
+    // threshold (the split's vector, a load's text buffer) would otherwise come as fresh
+    // pages in one round and as reused ones in another, by the order the benchmarks ran in.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    Text();  // generated outside the timed loops
+    TGoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    auto load = [](const char* name) {
+        auto it = gLoads.find(name);
+        return it == gLoads.end() ? TLoadFigures{} : it->second;
+    };
+    const TLoadFigures memcpyFloor = load("memcpy");
+    const TLoadFigures memchr = load("memchr");
+    std::printf("\nloads beside the memchr split (%.1f ms, %.1f MiB) and memcpy (%.1f ms):\n",
+                memchr.seconds * 1e3, memchr.peakBytes / (1 << 20), memcpyFloor.seconds * 1e3);
+    std::string goals;
+    for (int wrap : {0, 1}) {
+        const TLoadFigures ours = load(("wrap" + std::to_string(wrap)).c_str());
+        if (ours.seconds <= 0 || memchr.seconds <= 0) continue;
+        const double time = ours.seconds / memchr.seconds, peak = ours.peakBytes / memchr.peakBytes;
+        std::printf("  wrap %d: %.1f ms, %.1f MiB: time %.3fx, peak %.3fx, time %.3fx memcpy\n",
+                    wrap, ours.seconds * 1e3, ours.peakBytes / (1 << 20), time, peak,
+                    ours.seconds / memcpyFloor.seconds);
+        if (wrap == 1) {
+            goals += "RATIO load_time_wrap80 " + std::to_string(time) + "\n";
+            goals += "RATIO load_peak_wrap80 " + std::to_string(peak) + "\n";
+        }
+    }
+    // The slower of the two documents of 1.5 million lines (2.1 million rows with wrap).
+    double breakMicros = 0;
+    for (const auto& [name, micros] : reporter.micros)
+        if (name.rfind("BM_BreakInTheMiddle/", 0) == 0 &&
+            name.find("/lines:" + std::to_string(kLines)) != std::string::npos)
+            breakMicros = std::max(breakMicros, micros);
+    if (breakMicros > 0) goals += "RATIO break_1500k_us " + std::to_string(breakMicros) + "\n";
+    std::printf("\n%s", goals.c_str());
+    benchmark::Shutdown();
+    return 0;
+}

@@ -659,7 +659,7 @@ void TFountainParser::ComputeNextRowState(int Index, const engine::TRowAttribute
         }
         return;
     }
-    const std::string& row = Rows.Get(Index);
+    const std::string_view row = Rows.Get(Index);
     const int rowLength = static_cast<int>(row.size());
     if (std::all_of(row.begin(), row.end(), [](char c) { return c == ' '; })) {
         // Nothing here changes the state, but a token carried in cannot pass a line break.

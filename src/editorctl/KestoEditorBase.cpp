@@ -429,9 +429,9 @@ void TKestoEditorBase::DoCaretMoved() {
     TEditor::DoCaretMoved();
     const bool currentLine = FExMarks->CurrentLine().Visible() && !FNoCurrentLineColor;
     const bool underline = Marks().Underline().Visible();
-    bool repaint = false;
-    if (OnAllDrawEvent) OnAllDrawEvent(this, repaint);
-    repaint = (currentLine || underline) && (repaint || Row() != FLastCaretRow);
+    bool allDraw = false;
+    if (OnAllDrawEvent) OnAllDrawEvent(this, allDraw);
+    const bool repaint = (currentLine || underline) && (allDraw || Row() != FLastCaretRow);
     if (repaint && Row() != FLastCaretRow) {
         if (currentLine) {
             InvalidateRow(FLastCaretRow);
@@ -441,12 +441,15 @@ void TKestoEditorBase::DoCaretMoved() {
         }
     }
     FLastCaretRow = Row();
+    BracketCaretStep(allDraw);
 }
 
 void TKestoEditorBase::DoChange() {
     TEditor::DoChange();
     // An edit consumed the select-all selection: there is no view to go back to.
     if (FSelectAllActive && !GetSelectedOrHit()) FSelectAllActive = false;
+    FTextChangedForParen = true;
+    FParenRepaintCount = 0;
     CallNotifyEvent(OnChangedAfter, this);
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editorctl/ExtraMarks.h"
 #include "editorctl/KestoEditorExMarks.h"
 #include "editorctl/KestoExSearchOptions.h"
 #include "editorctl/VerticalLines.h"
@@ -42,6 +43,14 @@ inline constexpr int WM_TEV_SELECTIONCHANGED = 0x8066;
 
 // A hit starting beyond this byte of an unwrapped line lies past the engine's columns.
 inline constexpr int kMaxHitStart = 0x8000;
+
+// The row mark the windows' mark command sets and the mark navigation steps to.
+inline constexpr int kNavigationMark = 14;
+// A bracket's partner is looked for at most this many rows away.
+inline constexpr int kParenReach = 1000;
+// The COBOL column lines.
+inline constexpr int kCobolColumn1 = 7;
+inline constexpr int kCobolColumn2 = 72;
 
 // One hit within a logical line: 1-based byte start, length in bytes, the hit's text and
 // the texts of its groups (index 0 the whole hit) when the matcher gives them.
@@ -371,7 +380,8 @@ public:
     void CreateEditorCaret() override;
     void DoImeChange() override;
 
-    // Paints what the control adds to a row piece: find and highlight hits.
+    // Paints what the control adds to a row piece: the current-line background, find and
+    // highlight hits, the marks over its characters and, with own numbering, its number.
     virtual void PaintRow(const TRect& ARect, int X, bool Selected, int ARow,
                           const std::string& Text, int Y);
     virtual void DrawHitText(const TRect& ARect, int X, std::string_view Text, int Y,
@@ -384,6 +394,149 @@ public:
     // The matcher behind the search frame, prepared for FindString and the options.
     ISearchMatcher& Matcher();
 
+    // ======== marks, control codes and guide lines ========
+    // The marks over the characters of Row as the mark settings, the caret and the matched
+    // brackets give them now, in byte order; what PaintRow paints of the row.
+    std::vector<TExtraMark> ExtraMarksOfRow(int Row) const;
+    void Paint(platform::ICanvas& canvas, const TRect& clip) override;
+    void DrawUnderline(int ARow) override;
+    void DrawEofMark(int X, int Y) override;
+    void DrawRetMarkSelected(int X, int Y) override;
+    void DrawWrapMarkSelected(int X, int Y) override;
+    bool UpdateLeftbarColumn() override;
+    void InvalidateLeftbar(int FromRow, int ToRow) override;
+    void EraseRulerMark(int ACol) override;
+    // The navigation mark shares the bookmark's place in the image bar.
+    int ImagebarPlaceMark() const override { return kNavigationMark; }
+    // The mark shapes, each at the cell whose left edge is X on the row at Y.
+    virtual void DrawDBSpaceMark(int X, int Y, bool Whole);
+    virtual void DrawSpaceMark(int X, int Y, int Row, bool Selected);
+    virtual void DrawTabMark(int X, int Y);
+    virtual void DrawControlCode(int X, int Y, char Letter);
+    virtual void DrawZeroMark(int X, int Y);
+    // A character drawn again in Color on the control-code background (the selection's
+    // when Selected), clipped to ARect.
+    virtual void DrawColoredChar(int X, int Y, TColor Color, bool Selected, const TRect& ARect,
+                                 std::string_view Text);
+    virtual void DrawDoubleByteChar(int X, int Y, bool Selected, const TRect& ARect,
+                                    std::string_view Text);
+    virtual void DrawPlatformDependentChar(const TRect& ARect, int X, std::string_view Text, int Y);
+    // ARect filled with Color and the row's tokens drawn again in their colours.
+    virtual void FillRowBackground(const TRect& ARect, int X, TColor Color, int Row,
+                                   const std::string& Text, int Y);
+    // ARect as a selected or hit piece, the rest of it past the text in Color.
+    virtual void PaintTextRun(const TRect& ARect, int X, TColor Color, int Row,
+                              const std::string& Text, int Y);
+    virtual void PaintLineNumber(int Row, const TRect& ARect, int Y, int X);
+    // Line Index of VerticalLines over the text area's height; all of them.
+    virtual void PaintVerticalLine(int Index);
+    virtual void PaintVerticalLines();
+
+    // ======== bracket matching ========
+    // The pair of the last scan: rows and 1-based byte columns in their rows.
+    bool ParenFound() const { return FParenFound; }
+    const TParenInfo& OpenParen() const { return FOpenParen; }
+    const TParenInfo& CloseParen() const { return FCloseParen; }
+    // The bracket at the caret, else the one before it, with its partner.
+    bool FindBracketPair();
+    // The partner of the bracket at 1-based byte Col of Row, at most kParenReach rows away;
+    // a bracket without one fires OnParenInfoChange.
+    bool FindMatch(int Row, int Col);
+    // Whether the bracket at byte Index of Row counts: with ParenComment, not one in a
+    // comment or string.
+    virtual bool IsCountableParen(int Row, int Index);
+    virtual bool IsCommentOrStringToken(engine::TFountainTokenKind Kind) const;
+    virtual void DoParenInfoChange();
+    // The bracket drawn at X in the paren-mark colours over the background its cell has.
+    virtual void DrawParenMark(int Row, int X, int Col, bool Selected, std::string_view Bracket,
+                               int Y);
+    // The caret to the partner of the bracket at or before it.
+    void GotoMatchingParen();
+    // The 0-based byte of Row at display column Col (a trail byte or tab filler counts as
+    // its character); -1 outside the rows.
+    int CaretByteIndex(int Row, int Col) const;
+
+    // ======== text commands ========
+    // Smart indentation while typing: Enter after "{" indents one step more, "}" on a blank
+    // line steps back to its block's indentation.
+    void Char(const platform::TCharEvent& e) override;
+    // The message WM_TEV_INSERTTAB: one indent step at the caret.
+    void InsertTabMessage();
+    // "}" typed on a line of blanks inside a block: the line loses one indent step and gets
+    // the "}"; False, with nothing changed, outside a block or on a line with text.
+    bool ClosingBraceStep();
+    // The selection's spaces to tabs at tab stops, or its tabs to spaces, as one edit.
+    void ConvertSpacesToTabs();
+    void ConvertTabsToSpaces();
+    // Every tab of the text expanded, or the leading blanks of every line as tabs (a partial
+    // step rounded up). One undo step that keeps the text's final line break and leaves an
+    // unchanged text unmodified; the number of changed lines when Count.
+    int ConvertTabsToSpacesEveryLine(bool Count);
+    int ConvertSpaceIndentToTabs(bool Count);
+    // The selected text by logical line (a box: its rows).
+    virtual void GetSelectedLines(platform::TStringList& List);
+    // The selected text of any editor by row, with an empty last entry when the selection
+    // ends at a row start.
+    static void GetSelectedLinesOf(const TEditor& Editor, platform::TStringList& List);
+    virtual void GetSelLines(platform::TStringList& Strings);
+    // The entries joined by CR LF replace the selection (as a box in box mode unless
+    // ForceStream).
+    void SetSelLines(const platform::TStringList& List, bool ForceStream = false);
+    // The rows the selection touches: a selection ending at a row start leaves that row out.
+    virtual int GetSelRowCount() const;
+    // The selected lines sorted without regard to case; the final line break stays.
+    virtual void SortSelectedLines(bool Ascending);
+    void GotoLineStart();
+    void GotoLineEnd();
+    void DeleteToLineStart();
+    void DeleteToLineEnd();
+    void DeleteCaretRow();
+    void SelectCaretRow();
+    // The caret row without its line break.
+    void SelectCaretRowText();
+    // Blanks (also full-width) before the caret on its row, and after it.
+    void DeleteBlanksBeforeCaret();
+    void DeleteBlanksAfterCaret();
+    void SetBoxSelectMode(bool On, bool FreeCaretWhenOff);
+    // The caret to display column Col of the line that starts at Row, counted over its
+    // wrapped rows.
+    void GotoLineColumn(int Row, int Col);
+    // A 1-based byte column of the line of Row to a row and display column.
+    void LineColToRowCol(int& Row, int& Col) const;
+    void CenterCaretRow();
+    void FocusAndRevealCaret();
+    void ScrollToCaret() { ScrollCaretInView(); }
+    // The word at the caret, looking left past blanks and quotes on its row.
+    bool SelectWordAtCaret();
+    std::string GetWordAtCaret();
+    bool SelectWordAtMouse();
+    // Marks First..Last off every row.
+    void DeleteRowMarkRange(int First, int Last);
+    // Each bookmark's last row, -1 for none.
+    virtual void UpdateBookmarkRows();
+    int BookmarkRow(int Bookmark) const;
+    // The first row carrying Mark (0..15), -1 for none.
+    int FindFirstRowMark(int Mark) const;
+    // The caret to the next (previous) row carrying the navigation mark.
+    void GotoNextRowMark();
+    void GotoPrevRowMark();
+    // Undoes every step, in one repaint.
+    void UndoAll();
+    // A box goes to the clipboard with both box markers.
+    void CopyToClipboard() override;
+    // A stream selection holds the columns of its rows' text only.
+    bool IsInSelection(int ARow, int ACol) const override;
+    // Whether a press at X with these keys and flags starts dragging the selection.
+    bool CanStartSelectionDrag(platform::TShiftState Shift, int Flags, int X) const;
+
+    // ======== input-method reconversion ========
+    // With reconversion on, a selection on a writable control is what the input method is
+    // told: the selected text (line breaks as LF) wholly selected, and the place of its
+    // start for the input method's window. Otherwise the engine's answer.
+    platform::TImeSurroundingText ImeSurroundingText() const override;
+    // Moves the input method's window to the selection offered for reconversion.
+    void ImeReconvert() override;
+
 protected:
     // Creating an editor runs it (TEditor::Create).
     friend class engine::TEditor;
@@ -395,6 +548,19 @@ protected:
     void RemoveRowMarks(std::uint16_t Bits);
     // The message WM_TEV_SELECTIONCHANGED.
     void SelectionChangedMessage();
+
+    // The hourglass over a shown control for a scope, the caret's default cursor after it.
+    class THourGlassCursor {
+    public:
+        explicit THourGlassCursor(TKestoEditorBase& Editor);
+        ~THourGlassCursor();
+        THourGlassCursor(const THourGlassCursor&) = delete;
+        THourGlassCursor& operator=(const THourGlassCursor&) = delete;
+
+    private:
+        TKestoEditorBase& FEditor;
+        bool FShown;
+    };
 
     // The 0-based byte offset of (Row, Col) within its logical line.
     int LineByteOffset(int Row, int Col) const;
@@ -507,6 +673,64 @@ private:
     int FSearchStartCol = 0;
     int FSearchEndCol = 0;
     TFreeSpaceQuery FFreeSpaceQuery;
+
+    // Text commands.
+    // Rewrites each logical line by Rewrite, as one undo step that keeps the view and the
+    // line breaks; nothing when no line changes. The number of lines changed.
+    int RewriteEveryLine(const std::function<std::string(const std::string&)>& Rewrite);
+    // The selection's lines converted by Convert and put back, selected again.
+    void ConvertSelectedLines(const std::function<std::string(const std::string&)>& Convert);
+    // Whether typing indents smartly now.
+    bool SmartIndentActive() const;
+    // The caret to the first row from From on, stepping by Step, that carries the
+    // navigation mark.
+    void StepToRowMark(int From, int Step);
+    int FBookmarkRows[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+    // Reconversion: the selection's text and the client point of its start, when it is
+    // offered to the input method.
+    bool ReconversionText(std::string& Text, platform::TPoint& Pos) const;
+
+    // Marks and guide lines.
+    // Paints the vertical, COBOL and guide lines between two heights.
+    void PaintGuideLines(platform::ICanvas& canvas, int Top, int Bottom);
+    // Text on the cell grid at (X, Y) in two colours, clipped to its cells within Clip.
+    void DrawCellsText(const TRect& Clip, int X, int Y, std::string_view Text, TColor Fore,
+                       TColor Back, platform::TFontStyles Style);
+    // The background of a selected or hit piece, as the engine paints it.
+    TColor SelectionBackColor() const;
+    // Behind a coloured character: the selection's, else the control-code background.
+    TColor MarkBackColor(bool Selected) const;
+    void FillMarkCellSelected(int X, int Y);
+    // The selected part of a row other than the caret row, drawn over its underline's place.
+    void PaintSelectionUnderline(const TRect& ARect, int X, int ARow);
+    // Invalidates the rows of the pair shown before and of the pair shown now.
+    void InvalidateParenRows();
+    // The bracket step of a caret move; RepaintDue: the whole view is due.
+    void BracketCaretStep(bool RepaintDue);
+    // The tokens of the logical line a bracket scan looked at last, so that a scan parses
+    // each line once; valid for one scan.
+    struct TParenToken {
+        int Start = 0;
+        int Length = 0;
+        engine::TFountainTokenKind Kind = 0;
+        int Item = -1;
+    };
+    struct TParenLineTokens {
+        int FirstRow = -1;
+        int LastRow = -1;
+        std::vector<int> RowOffsets;
+        std::vector<TParenToken> Tokens;
+    };
+    const TParenToken* ParenTokenAt(int Row, int Index);
+    TParenLineTokens FParenLine;
+    int FParenScanDepth = 0;
+    TParenInfo FOpenParen;
+    TParenInfo FCloseParen;
+    bool FParenFound = false;
+    int FShownParenRows[2] = {-1, -1};
+    bool FTextChangedForParen = false;
+    int FParenRepaintCount = 0;
 };
 
 // Keeps a bulk update open for a scope.

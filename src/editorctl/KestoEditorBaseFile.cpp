@@ -190,42 +190,13 @@ void TKestoEditorBase::TrimFinalLineBreak(std::string& Stream) const {
 
 void TKestoEditorBase::PrepareTextForSave(bool TabsToSpaces, bool TrimTrailingBlanks) {
     if (!TabsToSpaces && !TrimTrailingBlanks) return;
-    try {
-        engine::TEditorScreenStrings& list = List();
-        TEditorViewPosition view;
-        bool changed = false;
-        std::unique_ptr<platform::TUpdateGuard<engine::TEditorStrings>> update;
-        std::unique_ptr<engine::TUndoGroup> group;
-        for (int row = 0; row < list.Count();) {
-            const int last = LastRowOfLine(row);
-            const std::string line = GetLineOfRow(row);
-            std::string rewritten = line;
-            if (TabsToSpaces && TabInIndent(rewritten)) rewritten = ExpandTab(rewritten);
-            if (TrimTrailingBlanks && EndsWithBlank(rewritten))
-                rewritten = fnd::TrimRightFullWidth(rewritten);
-            if (rewritten == line) {
-                row = last + 1;
-                continue;
-            }
-            if (!changed) {
-                // The first change opens one undo step and one repaint for all of them.
-                changed = true;
-                SaveViewPosition(view);
-                CleanSelection();
-                update = std::make_unique<platform::TUpdateGuard<engine::TEditorStrings>>(Lines());
-                group = std::make_unique<engine::TUndoGroup>(GetUndoObj());
-            }
-            const int before = list.Count();
-            if (list.GetRowAttribute(last) == engine::raCrlf) rewritten += kCrLf;
-            list.ReplaceRows(row, last - row + 1, rewritten);
-            row = last + 1 + (list.Count() - before);
-        }
-        group.reset();
-        update.reset();
-        if (changed) RestoreViewPosition(view, false);
-    } catch (const std::exception&) {
-        // The lines rewritten so far stay.
-    }
+    RewriteEveryLine([&](const std::string& line) {
+        std::string rewritten = line;
+        if (TabsToSpaces && TabInIndent(rewritten)) rewritten = ExpandTab(rewritten);
+        if (TrimTrailingBlanks && EndsWithBlank(rewritten))
+            rewritten = fnd::TrimRightFullWidth(rewritten);
+        return rewritten;
+    });
 }
 
 // ---- saving

@@ -7,6 +7,7 @@
 
 #include "editorctl/KestoEditorBase.h"
 #include "editorctl/regex/RegExpScanner.h"
+#include "engine/editor/RowPainter.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/StringList.h"
@@ -16,10 +17,6 @@ namespace tev::editorctl {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-TColor Resolve(TColor color, TColor otherwise) {
-    return color == platform::clNone ? otherwise : color;
-}
 
 // A replacement text as it is pasted: without its final line break unless kept.
 std::string_view AsPasted(std::string_view text, bool keepFinalBreak) {
@@ -506,11 +503,6 @@ bool TKestoEditorBase::IsInHighlightHit(int Row, int Col) {
 
 // ---- painting hits
 
-void TKestoEditorBase::PaintRow(const TRect& ARect, int X, bool Selected, int ARow,
-                                const std::string& Text, int Y) {
-    PaintHits(ARect, X, Selected, ARow, Text, Y);
-}
-
 void TKestoEditorBase::PaintHits(const TRect& ARect, int X, bool Selected, int ARow,
                                  const std::string& Text, int Y) {
     const bool marks = FExMarks->FindMark().Visible() && (FDrawHitColor || FDrawHitUnderLine);
@@ -575,16 +567,16 @@ void TKestoEditorBase::DrawHitText(const TRect& ARect, int X, std::string_view T
     platform::ICanvas& canvas = Canvas();
     canvas.SetFont(Font());
     canvas.SetFontStyle(Colors.Style());
-    canvas.SetFontColor(Resolve(Colors.Color(), Font().Color()));
+    canvas.SetFontColor(engine::ResolveColor(Colors.Color(), Font().Color()));
     canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
-    canvas.SetBrushColor(Resolve(Colors.BkColor(), Color()));
+    canvas.SetBrushColor(engine::ResolveColor(Colors.BkColor(), Color()));
     canvas.ExtTextOut(X, Y, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &ARect, Text, ColWidth());
 }
 
 void TKestoEditorBase::DrawHitUnderLine(int X1, int X2, int Y) {
     if (!Showing()) return;
     platform::ICanvas& canvas = Canvas();
-    canvas.SetPenColor(Resolve(FExMarks->FindMark().Color(), Font().Color()));
+    canvas.SetPenColor(engine::ResolveColor(FExMarks->FindMark().Color(), Font().Color()));
     canvas.MoveTo(X1, Y);
     canvas.LineTo(X2, Y);
 }

@@ -275,16 +275,7 @@ std::string TKestoEditors2::SaveToMemoryStream(std::string_view Text) const {
 
 void TKestoEditors2::DeleteDuplicateLines(int KeyMode, bool CaseSensitive) {
     if (!GetSelected() || SelectionMode() || SelStartRow() == SelEndRow()) return;
-    const bool shown = HandleAllocated();
-    if (shown) Surface()->SetCursor(platform::crHourGlass);
-    struct TRestoreCursor {
-        TKestoEditors2& e;
-        bool shown;
-        ~TRestoreCursor() {
-            if (shown && e.HandleAllocated())
-                e.Surface()->SetCursor(e.Caret().Cursors().DefaultCursor());
-        }
-    } restore{*this, shown};
+    THourGlassCursor hourGlass(*this);
 
     platform::TStringList lines;
     GetSelStrings(lines);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <functional>
 
 #include "foundation/EncodingDetect.h"
 #include "foundation/Utf7.h"
@@ -137,68 +140,248 @@ void WalkJis(std::string_view text, Sink& sink) {
     }
 }
 
-constexpr std::size_t kChunk = 1 << 16;
-
-// Converts UTF-16 units to Shift-JIS, appending and counting.
-void AppendCp932(std::u16string_view units, std::string& out, TConvertCounts* counts) {
-    std::size_t unmappable = 0, lossy = 0;
-    out += platform::Utf16ToCp932(units, &unmappable, &lossy);
-    if (counts) {
-        counts->unmappable += unmappable;
-        counts->lossy += lossy;
-    }
+// Sizes `out` to at least `bound` bytes, lets `write` fill it from the start (it returns
+// the end of what it wrote) and cuts `out` to that. Before C++23 a string cannot grow
+// without zero-filling the growth; a reused buffer grows only by what the last call left
+// unused, a fresh one once.
+template <class Write>
+void WriteBounded(std::string& out, std::size_t bound, Write&& write) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    out.resize_and_overwrite(
+        bound, [&](char* p, std::size_t) { return static_cast<std::size_t>(write(p) - p); });
+#else
+    if (out.size() < bound) out.resize(bound);
+    char* const p = out.data();
+    out.resize(static_cast<std::size_t>(write(p) - p));
+#endif
 }
 
-std::u16string DecodeCp932(std::string_view sjis, TConvertCounts* counts) {
-    std::size_t bad = 0;
-    std::u16string units = platform::Cp932ToUtf16(sjis, &bad);
-    if (counts) counts->bad += bad;
-    return units;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+
+inline std::uint64_t Load8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
 }
 
-std::string Utf16ToSjis(std::string_view bytes, bool bigEndian, TConvertCounts* counts) {
-    const std::size_t units = bytes.size() / 2;
-    if (bytes.size() % 2 != 0) Count(counts, &TConvertCounts::bad);
-    const int hi = bigEndian ? 0 : 1;
-    auto unitAt = [&](std::size_t k) {
-        return static_cast<char16_t>((At(bytes, 2 * k + hi) << 8) | At(bytes, 2 * k + 1 - hi));
-    };
-    std::size_t k = (units > 0 && unitAt(0) == 0xFEFF) ? 1 : 0;
-    std::string out;
-    out.reserve(units * 2);
-    std::u16string buf;
-    buf.reserve(kChunk);
-    while (k < units) {
-        const std::size_t end = std::min(units, k + kChunk);
-        buf.clear();
-        for (; k < end; ++k) buf += unitAt(k);
-        // Keep a surrogate pair together so that it counts as one character.
-        if (k < units && buf.back() >= 0xD800 && buf.back() <= 0xDBFF) buf += unitAt(k++);
-        AppendCp932(buf, out, counts);
-    }
-    return out;
+// Writes four ASCII bytes (the low half of `w` on a little-endian host) as four UTF-16
+// units.
+inline char* WidenAscii4(std::uint64_t w, bool bigEndian, char* p) {
+    std::uint64_t x = w & 0xFFFFFFFFu;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    if (bigEndian) x <<= 8;
+    std::memcpy(p, &x, 8);
+    return p + 8;
 }
 
-std::string SjisToUtf16(std::string_view sjis, bool bigEndian, TConvertCounts* counts) {
-    const std::u16string units = DecodeCp932(sjis, counts);
-    std::string out(2 + units.size() * 2, '\0');
-    char* p = out.data();
-    *p++ = bigEndian ? '\xFE' : '\xFF';
-    *p++ = bigEndian ? '\xFF' : '\xFE';
-    for (char16_t u : units) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        *p++ = bigEndian ? hi : lo;
-        *p++ = bigEndian ? lo : hi;
-    }
-    return out;
+inline char* PutUnit(char16_t u, bool bigEndian, char* p) {
+    p[bigEndian ? 1 : 0] = static_cast<char>(u & 0xFF);
+    p[bigEndian ? 0 : 1] = static_cast<char>(u >> 8);
+    return p + 2;
+}
+
+// Code page 932 bytes to UTF-16 (room for two bytes per input byte).
+template <bool BigEndian>
+char* DecodeSjisToUtf16(std::string_view sjis, char* p, std::size_t& bad) {
+    bad += platform::Cp932Decode(
+        sjis,
+        [&](const unsigned char* ascii) {
+            if constexpr (kLittleEndianHost) {
+                for (int half = 0; half < 16; half += 8) {
+                    const std::uint64_t w = Load8(ascii + half);
+                    p = WidenAscii4(w >> 32, BigEndian, WidenAscii4(w, BigEndian, p));
+                }
+            } else {
+                for (int k = 0; k < 16; ++k) p = PutUnit(ascii[k], BigEndian, p);
+            }
+        },
+        [&](char16_t u) { p = PutUnit(u, BigEndian, p); });
+    return p;
 }
 
 bool DropsInMode(char32_t ch, int mode) {
     return (mode == 1 && ch == '\n') || (mode == 2 && ch == '\r');
 }
 
-TConvertResult Done(std::string text, const TConvertCounts& counts) {
-    return {true, std::move(text), counts};
+// Code page 932 bytes to UTF-8 (room for three bytes per input byte); mode as SjisToUtf8.
+char* DecodeSjisToUtf8(std::string_view sjis, int mode, char* p, std::size_t& bad) {
+    bad += platform::Cp932Decode(
+        sjis,
+        [&](const unsigned char* ascii) {
+            if (mode == 0) {
+                std::memcpy(p, ascii, 16);
+                p += 16;
+            } else {
+                for (int k = 0; k < 16; ++k)
+                    if (!DropsInMode(ascii[k], mode)) *p++ = static_cast<char>(ascii[k]);
+            }
+        },
+        [&](char16_t u) {
+            if (!DropsInMode(u, mode)) p = platform::PutUtf8(p, u);
+        });
+    return p;
+}
+
+// The codec's encoder, adding what it met to `counts` when it goes.
+class TCountingEncoder : public platform::TCp932Encoder {
+public:
+    explicit TCountingEncoder(TConvertCounts& counts) : counts_(counts) {}
+    ~TCountingEncoder() {
+        counts_.unmappable += unmappable;
+        counts_.lossy += lossy;
+    }
+    TCountingEncoder(const TCountingEncoder&) = delete;
+    TCountingEncoder& operator=(const TCountingEncoder&) = delete;
+
+private:
+    TConvertCounts& counts_;
+};
+
+inline bool IsContinuation(std::uint8_t c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// For each first byte of UTF-8: 1 ASCII, 2 the lead byte of a three-byte form whose second
+// byte may be any continuation byte (E1-EC, EE, EF; E0 and ED narrow it), 0 anything else.
+constexpr std::array<std::uint8_t, 256> kUtf8LeadKind = [] {
+    std::array<std::uint8_t, 256> kind{};
+    for (int b = 0; b < 0x80; ++b) kind[b] = 1;
+    for (int b = 0xE1; b <= 0xEF; ++b) kind[b] = b == 0xED ? 0 : 2;
+    return kind;
+}();
+
+// UTF-8 from `pos` to code page 932 (room for one byte per input byte): a malformed
+// sequence is one "?" counted bad, a character beyond U+FFFF one "?" counted unmappable.
+char* EncodeUtf8ToSjis(std::string_view utf8, std::size_t pos, char* p, TConvertCounts& counts) {
+    TCountingEncoder encoder(counts);
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t bad = 0;
+    while (pos < n) {
+        const std::uint8_t b = s[pos];
+        if (b < 0x80) {
+            while (pos + 8 <= n) {
+                const std::uint64_t w = Load8(s + pos);
+                if (w & kHighBits) break;
+                std::memcpy(p, &w, 8);
+                p += 8;
+                pos += 8;
+            }
+            while (pos < n && s[pos] < 0x80) *p++ = static_cast<char>(s[pos++]);
+            continue;
+        }
+        // Most of Japanese text: a three-byte form whose lead byte sets no narrower range
+        // for its second byte decodes inline (its bytes read as one word where four are
+        // left); the strict decoder takes the rest.
+        if (kUtf8LeadKind[b] == 2 && pos + 3 < n) {
+            std::uint32_t w;
+            std::memcpy(&w, s + pos, 4);
+            if constexpr (kLittleEndianHost) {
+                if ((w & 0xC0C000) == 0x808000) {
+                    const auto u = static_cast<char16_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) |
+                                                         ((w >> 16) & 0x3F));
+                    pos += 3;
+                    p = encoder.Put(u, p);
+                    continue;
+                }
+            }
+        }
+        if (kUtf8LeadKind[b] == 2 && pos + 2 < n && IsContinuation(s[pos + 1]) &&
+            IsContinuation(s[pos + 2])) {
+            const auto u = static_cast<char16_t>(((b & 0x0F) << 12) | ((s[pos + 1] & 0x3F) << 6) |
+                                                 (s[pos + 2] & 0x3F));
+            pos += 3;
+            p = encoder.Put(u, p);
+            continue;
+        }
+        const char32_t ch = platform::DecodeUtf8Char(utf8, pos);
+        if (ch == kUtf8Invalid) {
+            ++bad;
+            *p++ = '?';
+        } else if (ch >= 0x10000) {
+            p = encoder.Unmappable(p);
+        } else {
+            p = encoder.Put(static_cast<char16_t>(ch), p);
+        }
+    }
+    counts.bad += bad;
+    return p;
+}
+
+// UTF-16 bytes to code page 932 (room for one byte per input byte): a byte-order mark at
+// the start is dropped, a trailing odd byte counted bad, a surrogate pair or a lone
+// surrogate written as one "?" counted unmappable.
+char* EncodeUtf16ToSjis(std::string_view bytes, bool bigEndian, char* p, TConvertCounts& counts) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    if (bytes.size() % 2 != 0) ++counts.bad;
+    TCountingEncoder encoder(counts);
+    const int hi = bigEndian ? 0 : 1;
+    auto unitAt = [&](std::size_t k) {
+        return static_cast<char16_t>((s[2 * k + hi] << 8) | s[2 * k + 1 - hi]);
+    };
+    for (std::size_t k = units > 0 && unitAt(0) == 0xFEFF ? 1 : 0; k < units; ++k) {
+        const char16_t u = unitAt(k);
+        if (platform::IsSurrogate(u)) {
+            if (platform::IsHighSurrogate(u) && k + 1 < units &&
+                platform::IsLowSurrogate(unitAt(k + 1)))
+                ++k;
+            p = encoder.Unmappable(p);
+        } else {
+            p = encoder.Put(u, p);
+        }
+    }
+    return p;
+}
+
+void SjisToUtf16Into(std::string_view sjis, bool bigEndian, std::string& out,
+                     TConvertCounts& counts) {
+    // Sized exactly (one unit per character, counted far faster than converted): fewer
+    // fresh pages to touch, and nothing held unused.
+    WriteBounded(out, 2 + 2 * platform::Cp932CharCount(sjis), [&](char* p) {
+        p = PutUnit(0xFEFF, bigEndian, p);
+        return bigEndian ? DecodeSjisToUtf16<true>(sjis, p, counts.bad)
+                         : DecodeSjisToUtf16<false>(sjis, p, counts.bad);
+    });
+}
+
+void SjisToUtf8Into(std::string_view sjis, bool mark, std::string& out, TConvertCounts& counts) {
+    WriteBounded(out, 3 + 3 * sjis.size(), [&](char* p) {
+        if (mark) {
+            std::memcpy(p, "\xEF\xBB\xBF", 3);
+            p += 3;
+        }
+        return DecodeSjisToUtf8(sjis, 0, p, counts.bad);
+    });
+}
+
+void Utf8ToSjisInto(std::string_view utf8, std::string& out, TConvertCounts& counts) {
+    const std::size_t pos = utf8.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    WriteBounded(out, utf8.size() - pos,
+                 [&](char* p) { return EncodeUtf8ToSjis(utf8, pos, p, counts); });
+}
+
+void Utf16ToSjisInto(std::string_view bytes, bool bigEndian, std::string& out,
+                     TConvertCounts& counts) {
+    WriteBounded(out, bytes.size(),
+                 [&](char* p) { return EncodeUtf16ToSjis(bytes, bigEndian, p, counts); });
+}
+
+// Converts UTF-16 units to Shift-JIS, appending and counting.
+void AppendCp932(std::u16string_view units, std::string& out, TConvertCounts& counts) {
+    std::size_t unmappable = 0, lossy = 0;
+    out += platform::Utf16ToCp932(units, &unmappable, &lossy);
+    counts.unmappable += unmappable;
+    counts.lossy += lossy;
+}
+
+std::u16string DecodeCp932(std::string_view sjis, TConvertCounts& counts) {
+    std::size_t bad = 0;
+    std::u16string units = platform::Cp932ToUtf16(sjis, &bad);
+    counts.bad += bad;
+    return units;
 }
 
 }  // namespace
@@ -256,7 +439,7 @@ namespace {
 
 // What both JIS readers write the same way.
 struct JisSinkBase {
-    std::string out;
+    std::string& out;
     TConvertCounts* counts;
     void Byte(std::uint8_t b) { out += static_cast<char>(b); }
     void Question(std::size_t TConvertCounts::*field) {
@@ -267,16 +450,21 @@ struct JisSinkBase {
 };
 
 template <class Sink>
-std::string ReadJis(std::string_view text, TConvertCounts* counts) {
-    Sink sink{{{}, counts}};
-    sink.out.reserve(text.size());
+void ReadJis(std::string_view text, std::string& out, TConvertCounts* counts) {
+    out.clear();
+    out.reserve(text.size());
+    Sink sink{{out, counts}};
     WalkJis(text, sink);
-    return std::move(sink.out);
 }
 
-}  // namespace
+template <class Into>
+std::string Fresh(Into into) {
+    std::string out;
+    into(out);
+    return out;
+}
 
-std::string JisTextToEuc(std::string_view text, TConvertCounts* counts) {
+void JisToEucInto(std::string_view text, std::string& out, TConvertCounts* counts) {
     struct Sink : JisSinkBase {
         void Kana(std::uint8_t k) {
             out += '\x8E';
@@ -291,22 +479,22 @@ std::string JisTextToEuc(std::string_view text, TConvertCounts* counts) {
             Pair(a, b);
         }
     };
-    return ReadJis<Sink>(text, counts);
+    ReadJis<Sink>(text, out, counts);
 }
 
-std::string JisTextToSjis(std::string_view text, TConvertCounts* counts) {
+void JisToSjisInto(std::string_view text, std::string& out, TConvertCounts* counts) {
     struct Sink : JisSinkBase {
         void Kana(std::uint8_t k) { out += static_cast<char>(k); }
         void Pair(std::uint8_t a, std::uint8_t b) { JisToSjisPair(a, b, out); }
         // JIS X 0212 has no Shift-JIS form.
         void Pair0212(std::uint8_t, std::uint8_t) { Question(&TConvertCounts::unmappable); }
     };
-    return ReadJis<Sink>(text, counts);
+    ReadJis<Sink>(text, out, counts);
 }
 
-std::string EucTextToSjis(std::string_view text, TConvertCounts* counts) {
+void EucToSjisInto(std::string_view text, std::string& out, TConvertCounts* counts) {
     const std::size_t n = text.size();
-    std::string out;
+    out.clear();
     out.reserve(n);
     for (std::size_t i = 0; i < n;) {
         const std::uint8_t b = At(text, i);
@@ -330,12 +518,11 @@ std::string EucTextToSjis(std::string_view text, TConvertCounts* counts) {
             ++i;
         }
     }
-    return out;
 }
 
-std::string SjisTextToEuc(std::string_view text, TConvertCounts* counts) {
+void SjisToEucInto(std::string_view text, std::string& out, TConvertCounts* counts) {
     const std::size_t n = text.size();
-    std::string out;
+    out.clear();
     out.reserve(n + n / 8);
     for (std::size_t i = 0; i < n;) {
         const std::uint8_t b = At(text, i);
@@ -364,7 +551,24 @@ std::string SjisTextToEuc(std::string_view text, TConvertCounts* counts) {
             ++i;
         }
     }
-    return out;
+}
+
+}  // namespace
+
+std::string JisTextToEuc(std::string_view text, TConvertCounts* counts) {
+    return Fresh([&](std::string& out) { JisToEucInto(text, out, counts); });
+}
+
+std::string JisTextToSjis(std::string_view text, TConvertCounts* counts) {
+    return Fresh([&](std::string& out) { JisToSjisInto(text, out, counts); });
+}
+
+std::string EucTextToSjis(std::string_view text, TConvertCounts* counts) {
+    return Fresh([&](std::string& out) { EucToSjisInto(text, out, counts); });
+}
+
+std::string SjisTextToEuc(std::string_view text, TConvertCounts* counts) {
+    return Fresh([&](std::string& out) { SjisToEucInto(text, out, counts); });
 }
 
 namespace {
@@ -372,7 +576,9 @@ namespace {
 // Writes JIS text: escapes into and out of two-byte runs as the pieces demand.
 class JisWriter {
 public:
-    JisWriter(std::size_t size, bool endWithJ) : leave_(endWithJ ? "\x1B(J" : "\x1B(B") {
+    JisWriter(std::size_t size, bool endWithJ, std::string& out)
+        : out_(out), leave_(endWithJ ? "\x1B(J" : "\x1B(B") {
+        out_.clear();
         out_.reserve(size + size / 4);
     }
     std::string& EnterRun() {
@@ -394,26 +600,21 @@ public:
         Byte('?');
         Count(counts, field);
     }
-    std::string Finish() {
-        LeaveRun();
-        return std::move(out_);
-    }
+    void Finish() { LeaveRun(); }
 
 private:
     void LeaveRun() {
         if (inRun_) out_ += leave_;
         inRun_ = false;
     }
-    std::string out_;
+    std::string& out_;
     std::string_view leave_;
     bool inRun_ = false;
 };
 
-}  // namespace
-
-std::string EucTextToJis(std::string_view text, bool endWithJ, TConvertCounts* counts) {
+void EucToJisInto(std::string_view text, bool endWithJ, std::string& out, TConvertCounts* counts) {
     const std::size_t n = text.size();
-    JisWriter w(n, endWithJ);
+    JisWriter w(n, endWithJ, out);
     for (std::size_t i = 0; i < n;) {
         const std::uint8_t b = At(text, i);
         if (b < 0x80) {
@@ -433,12 +634,12 @@ std::string EucTextToJis(std::string_view text, bool endWithJ, TConvertCounts* c
             ++i;
         }
     }
-    return w.Finish();
+    w.Finish();
 }
 
-std::string SjisTextToJis(std::string_view text, bool endWithJ, TConvertCounts* counts) {
+void SjisToJisInto(std::string_view text, bool endWithJ, std::string& out, TConvertCounts* counts) {
     const std::size_t n = text.size();
-    JisWriter w(n, endWithJ);
+    JisWriter w(n, endWithJ, out);
     for (std::size_t i = 0; i < n;) {
         const std::uint8_t b = At(text, i);
         if (b < 0x80) {
@@ -460,7 +661,17 @@ std::string SjisTextToJis(std::string_view text, bool endWithJ, TConvertCounts* 
             ++i;
         }
     }
-    return w.Finish();
+    w.Finish();
+}
+
+}  // namespace
+
+std::string EucTextToJis(std::string_view text, bool endWithJ, TConvertCounts* counts) {
+    return Fresh([&](std::string& out) { EucToJisInto(text, endWithJ, out, counts); });
+}
+
+std::string SjisTextToJis(std::string_view text, bool endWithJ, TConvertCounts* counts) {
+    return Fresh([&](std::string& out) { SjisToJisInto(text, endWithJ, out, counts); });
 }
 
 char32_t Utf8DecodeChar(std::string_view text, std::size_t& pos) {
@@ -474,47 +685,19 @@ void Utf8EncodeChar(char32_t ch, int mode, std::string& out) {
 }
 
 std::string Utf8ToSjis(std::string_view utf8, TConvertCounts* counts) {
-    const std::size_t n = utf8.size();
-    std::size_t pos = utf8.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    TConvertCounts met;
     std::string out;
-    out.reserve(n);
-    // Decoded a chunk at a time; a chunk ends on a whole character, so a surrogate pair that
-    // stands for one stays together.
-    std::u16string buf(kChunk + 2, u'\0');
-    while (pos < n) {
-        char16_t* p = buf.data();
-        char16_t* const end = p + kChunk;
-        while (pos < n && p < end) {
-            const std::uint8_t b = At(utf8, pos);
-            if (b < 0x80) {
-                *p++ = b;
-                ++pos;
-                continue;
-            }
-            const char32_t ch = Utf8DecodeChar(utf8, pos);
-            if (ch == kUtf8Invalid) {
-                *p++ = u'?';
-                Count(counts, &TConvertCounts::bad);
-            } else if (ch >= 0x10000) {
-                *p++ = static_cast<char16_t>(0xD7C0 + (ch >> 10));
-                *p++ = static_cast<char16_t>(0xDC00 | (ch & 0x3FF));
-            } else {
-                *p++ = static_cast<char16_t>(ch);
-            }
-        }
-        AppendCp932(std::u16string_view(buf.data(), static_cast<std::size_t>(p - buf.data())), out,
-                    counts);
-    }
+    Utf8ToSjisInto(utf8, out, met);
+    if (counts) *counts += met;
     return out;
 }
 
 std::string SjisToUtf8(std::string_view sjis, int mode, TConvertCounts* counts) {
-    const std::u16string units = DecodeCp932(sjis, counts);
-    std::string out(units.size() * 3, '\0');
-    char* p = out.data();
-    for (char16_t u : units)
-        if (!DropsInMode(u, mode)) p = platform::PutUtf8(p, u);
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    std::size_t bad = 0;
+    std::string out;
+    WriteBounded(out, 3 * sjis.size(),
+                 [&](char* p) { return DecodeSjisToUtf8(sjis, mode, p, bad); });
+    if (counts) counts->bad += bad;
     return out;
 }
 
@@ -539,58 +722,111 @@ std::size_t CountHighSingleBytes(std::string_view sjis) {
     return count;
 }
 
-TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target) {
-    // Made only when it is the answer: a copy of a large text up front would double its cost.
-    const auto unchanged = [text] { return TConvertResult{true, std::string(text), {}}; };
+namespace {
+
+// The hub's table: which transform serves source -> target, into `out`. "Unchanged" copies
+// the text; false means the conversion is not offered.
+bool Convert(std::string_view text, TConvCode source, TConvCode target, std::string& out,
+             TConvertCounts& counts) {
+    auto unchanged = [&] {
+        out.assign(text);
+        return true;
+    };
     if (source < cvJIS || source == target || source == cvUnknown) return unchanged();
     const bool fromJis = source == cvJIS || source == cvJISAscii;
-    TConvertCounts counts;
     switch (target) {
         case cvJIS:
         case cvJISAscii:
             if (fromJis) return unchanged();
-            if (source == cvEUC) return Done(EucTextToJis(text, target == cvJIS, &counts), counts);
-            if (source == cvSJIS)
-                return Done(SjisTextToJis(text, target == cvJIS, &counts), counts);
+            if (source == cvEUC) {
+                EucToJisInto(text, target == cvJIS, out, &counts);
+                return true;
+            }
+            if (source == cvSJIS) {
+                SjisToJisInto(text, target == cvJIS, out, &counts);
+                return true;
+            }
             break;
         case cvEUC:
-            if (fromJis) return Done(JisTextToEuc(text, &counts), counts);
-            if (source == cvSJIS) return Done(SjisTextToEuc(text, &counts), counts);
+            if (fromJis) {
+                JisToEucInto(text, out, &counts);
+                return true;
+            }
+            if (source == cvSJIS) {
+                SjisToEucInto(text, out, &counts);
+                return true;
+            }
             break;
         case cvSJIS:
-            if (fromJis) return Done(JisTextToSjis(text, &counts), counts);
-            if (source == cvEUC) return Done(EucTextToSjis(text, &counts), counts);
-            if (source == cvUTF16LE || source == cvUTF16BE)
-                return Done(Utf16ToSjis(text, source == cvUTF16BE, &counts), counts);
-            if (source == cvUTF8BOM || source == cvUTF8)
-                return Done(Utf8ToSjis(text, &counts), counts);
+            if (fromJis) {
+                JisToSjisInto(text, out, &counts);
+                return true;
+            }
+            if (source == cvEUC) {
+                EucToSjisInto(text, out, &counts);
+                return true;
+            }
+            if (source == cvUTF16LE || source == cvUTF16BE) {
+                Utf16ToSjisInto(text, source == cvUTF16BE, out, counts);
+                return true;
+            }
+            if (source == cvUTF8BOM || source == cvUTF8) {
+                Utf8ToSjisInto(text, out, counts);
+                return true;
+            }
             if (source == cvUTF7) {
-                std::string out;
-                AppendCp932(Utf7ToWide(text), out, &counts);
-                return Done(std::move(out), counts);
+                out.clear();
+                AppendCp932(Utf7ToWide(text), out, counts);
+                return true;
             }
             break;
         case cvUTF16LE:
         case cvUTF16BE:
-            if (source == cvSJIS)
-                return Done(SjisToUtf16(text, target == cvUTF16BE, &counts), counts);
+            if (source == cvSJIS) {
+                SjisToUtf16Into(text, target == cvUTF16BE, out, counts);
+                return true;
+            }
             break;
         case cvUTF8BOM:
-            if (source == cvSJIS)
-                return Done("\xEF\xBB\xBF" + SjisToUtf8(text, 0, &counts), counts);
-            break;
         case cvUTF8:
-            if (source == cvSJIS) return Done(SjisToUtf8(text, 0, &counts), counts);
+            if (source == cvSJIS) {
+                SjisToUtf8Into(text, target == cvUTF8BOM, out, counts);
+                return true;
+            }
             break;
         case cvUTF7:
             if (source == cvSJIS) {
-                return Done(WideToUtf7(DecodeCp932(text, &counts), true), counts);
+                out = WideToUtf7(DecodeCp932(text, counts), true);
+                return true;
             }
             break;
         default:
             return unchanged();
     }
-    return {};
+    out.clear();
+    return false;
+}
+
+}  // namespace
+
+bool ConvertTextInto(std::string_view text, TConvCode source, TConvCode target, std::string& out,
+                     TConvertCounts& counts) {
+    counts = {};
+    // Text that lies in `out` itself would move under the conversion's feet.
+    const std::less<const char*> before;
+    if (!before(text.data(), out.data()) && before(text.data(), out.data() + out.capacity())) {
+        std::string converted;
+        const bool ok = Convert(text, source, target, converted, counts);
+        out = std::move(converted);
+        return ok;
+    }
+    return Convert(text, source, target, out, counts);
+}
+
+TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target) {
+    TConvertResult r;
+    r.ok = ConvertTextInto(text, source, target, r.text, r.counts);
+    return r;
 }
 
 TConvertResult ConvertForSave(std::string_view sjis, TCharCode code) {
@@ -606,8 +842,7 @@ TConvertResult ConvertForSave(std::string_view sjis, TCharCode code) {
 }
 
 TConvertResult ConvertDetected(std::string_view text, TConvCode target) {
-    const auto unchanged = [text] { return TConvertResult{true, std::string(text), {}}; };
-    if (target < cvJIS || target > cvSJIS) return unchanged();
+    if (target < cvJIS || target > cvSJIS) return {true, std::string(text), {}};
     const TConvCode detected = DetectConvCode(text);
     switch (detected) {
         case cvJIS:
@@ -618,7 +853,7 @@ TConvertResult ConvertDetected(std::string_view text, TConvCode target) {
         case cvUTF7:
             return {};  // no Japanese transform reads UTF-7
         default:
-            return unchanged();
+            return {true, std::string(text), {}};
     }
 }
 

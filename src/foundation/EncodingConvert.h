@@ -37,6 +37,12 @@ struct TConvertResult {
 };
 
 TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target);
+// ConvertText into a buffer the caller keeps: `out` is overwritten with the result (its
+// capacity is kept, so converting file after file allocates only when a file needs more
+// than any before it) and `counts` with what the conversion met. False, with `out` empty,
+// when the hub does not offer the conversion. `text` may even lie in `out`.
+bool ConvertTextInto(std::string_view text, TConvCode source, TConvCode target, std::string& out,
+                     TConvertCounts& counts);
 // The bytes to write for Shift-JIS text saved in `code`: JIS and EUC-JP are converted, any
 // other code (the Unicode encodings are written by the encoded save) keeps the text.
 TConvertResult ConvertForSave(std::string_view sjis, TCharCode code);

@@ -1,11 +1,19 @@
 #include "foundation/EncodingDetect.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "foundation/EncodingConvert.h"
 #include "foundation/Utf7.h"
 #include "platform/core/Cp932.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tev::foundation {
 namespace {
@@ -29,6 +37,9 @@ public:
     }
     bool Is(std::size_t i, std::uint8_t b) const { return Has(i) && (*this)[i] == b; }
     std::string_view view() const { return text_; }
+    const unsigned char* data() const {
+        return reinterpret_cast<const unsigned char*>(text_.data());
+    }
 
 private:
     std::string_view text_;
@@ -55,6 +66,407 @@ bool InUtf7Ranges(unsigned ch) {
            in(0x4E00, 0x9F80) || in(0xFF00, 0xFFEF);
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+inline std::uint64_t Load8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+// True when none of the eight bytes is 0 or 80 and above.
+inline bool AllAsciiNoNul(std::uint64_t w) {
+    return ((w | ((w - kLowBits) & ~w)) & kHighBits) == 0;
+}
+
+// How far from `i` the bytes run below 80 (none of them NUL when `nul` is false), in
+// steps of eight: the scorers pass over such bytes one at a time without any effect.
+inline std::size_t SkipAscii(const unsigned char* s, std::size_t i, std::size_t n, bool nul) {
+    while (i + 8 <= n) {
+        const std::uint64_t w = Load8(s + i);
+        if (nul ? (w & kHighBits) != 0 : !AllAsciiNoNul(w)) break;
+        i += 8;
+    }
+    return i;
+}
+
+// The next ESC, SO or SI from `i`, or n.
+std::size_t NextShift(const unsigned char* s, std::size_t i, std::size_t n) {
+    auto hasZero = [](std::uint64_t w) { return ((w - kLowBits) & ~w & kHighBits) != 0; };
+    while (i + 8 <= n) {
+        const std::uint64_t w = Load8(s + i);
+        // SO (0E) and SI (0F) turn into 00 and 01, which lose their low bit to the mask.
+        if (hasZero((w ^ 0x0E0E0E0E0E0E0E0Eull) & 0xFEFEFEFEFEFEFEFEull) ||
+            hasZero(w ^ 0x1B1B1B1B1B1B1B1Bull))
+            break;
+        i += 8;
+    }
+    while (i < n && s[i] != kSO && s[i] != kSI && s[i] != kEsc) ++i;
+    return i;
+}
+
+bool IsSjisKanaCode(std::uint16_t code) {
+    const int a = code >> 8, b = code & 0xFF;
+    return (a == 0x82 && InRange(b, 0x9F, 0xF1)) ||
+           (a == 0x83 && (InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0x93)));
+}
+
+// The answers the kana guesser needs for every pair, from the codec's tables, built once:
+// whether an EUC-JP pair is a character and a kana, whether a Shift-JIS pair counts, and
+// whether a UTF-16 unit is a kana of Shift-JIS.
+struct TKanaTables {
+    std::array<std::uint8_t, 94 * 94> euc{};  // bit 0: a character, bit 1: a kana
+    std::array<std::uint64_t, 1024> sjisPair{};
+    std::array<std::uint64_t, 1024> utf8Kana{};
+
+    static bool Test(const std::array<std::uint64_t, 1024>& bits, unsigned i) {
+        return (bits[i >> 6] >> (i & 63)) & 1;
+    }
+    static void Set(std::array<std::uint64_t, 1024>& bits, unsigned i) {
+        bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+    }
+};
+
+const TKanaTables& KanaTables() {
+    static const std::unique_ptr<TKanaTables> tables = [] {
+        auto t = std::make_unique<TKanaTables>();
+        const platform::TCp932Tables& cp = platform::Cp932Tables();
+        for (int a = 0xA1; a <= 0xFE; ++a) {
+            for (int b = 0xA1; b <= 0xFE; ++b) {
+                const std::uint16_t sjis = JisToSjisCode(a & 0x7F, b & 0x7F);
+                if (cp.decode[sjis] == platform::kCp932NoCode) continue;
+                t->euc[(a - 0xA1) * 94 + (b - 0xA1)] = 1 | (IsSjisKanaCode(sjis) ? 2 : 0);
+            }
+        }
+        for (unsigned code = 0x8100; code < 0x10000; ++code) {
+            const auto lead = static_cast<std::uint8_t>(code >> 8);
+            const auto trail = static_cast<std::uint8_t>(code & 0xFF);
+            if (IsSjisLead(lead) && IsSjisTrail(trail) &&
+                cp.decode[code] != platform::kCp932NoCode && SjisToJisCode(lead, trail) != 0 &&
+                code < 0xE380)
+                TKanaTables::Set(t->sjisPair, code);
+        }
+        for (unsigned unit = 0; unit < 0x10000; ++unit) {
+            const std::uint16_t code = cp.encode[unit];
+            if (code > 0xFF && IsSjisKanaCode(code)) TKanaTables::Set(t->utf8Kana, unit);
+        }
+        return t;
+    }();
+    return *tables;
+}
+
+// ---- The five scores that look at every character, computed in one pass of 64-byte blocks
+
+constexpr std::uint64_t kEven = 0x5555555555555555ull;
+
+// Byte classes of sixty-four bytes, bit k for byte k.
+struct TClasses64 {
+    std::uint64_t high, lead, trail, kana, a1fe, e8E, e8F, nul, cont, e0ef;
+};
+
+TClasses64 Classify64(const unsigned char* s) {
+    TClasses64 c{};
+#if defined(__SSE2__)
+    auto in = [](__m128i v, int lo, int hi) {
+        const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+        return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(hi - lo))), x);
+    };
+    auto bits = [](__m128i m) { return static_cast<std::uint64_t>(_mm_movemask_epi8(m) & 0xFFFF); };
+    const auto& lr = platform::kCp932LeadRanges;
+    const auto& tr = platform::kCp932TrailRanges;
+    for (int q = 0; q < 4; ++q) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * q));
+        const int at = 16 * q;
+        c.high |= bits(v) << at;
+        c.lead |= bits(_mm_or_si128(in(v, lr[0].lo, lr[0].hi), in(v, lr[1].lo, lr[1].hi))) << at;
+        c.trail |= bits(_mm_or_si128(in(v, tr[0].lo, tr[0].hi), in(v, tr[1].lo, tr[1].hi))) << at;
+        c.kana |= bits(in(v, 0xA1, 0xDF)) << at;
+        c.a1fe |= bits(in(v, 0xA1, 0xFE)) << at;
+        c.e8E |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x8E)))) << at;
+        c.e8F |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x8F)))) << at;
+        c.nul |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
+        c.cont |= bits(in(v, 0x80, 0xBF)) << at;
+        c.e0ef |= bits(in(v, 0xE0, 0xEF)) << at;
+    }
+#else
+    for (int k = 0; k < 64; ++k) {
+        const std::uint8_t b = s[k];
+        const std::uint64_t bit = std::uint64_t{1} << k;
+        if (b >= 0x80) c.high |= bit;
+        if (IsSjisLead(b)) c.lead |= bit;
+        if (IsSjisTrail(b)) c.trail |= bit;
+        if (InRange(b, 0xA1, 0xDF)) c.kana |= bit;
+        if (InRange(b, 0xA1, 0xFE)) c.a1fe |= bit;
+        if (b == 0x8E) c.e8E |= bit;
+        if (b == 0x8F) c.e8F |= bit;
+        if (b == 0) c.nul |= bit;
+        if (InRange(b, 0x80, 0xBF)) c.cont |= bit;
+        if (InRange(b, 0xE0, 0xEF)) c.e0ef |= bit;
+    }
+#endif
+    return c;
+}
+
+// A class of the bytes one further on: bit k for byte k + 1, bit 63 from the byte after the
+// block.
+inline std::uint64_t Next(std::uint64_t mask, bool byte64) {
+    return (mask >> 1) | (static_cast<std::uint64_t>(byte64) << 63);
+}
+
+// The positions of a block that a walk stands on which steps two bytes from each position
+// of `twoStep` and one byte from any other, entering the block at `start`: a run of
+// two-step positions is walked from its first byte, every second byte of it being the
+// second byte of a step. `taken`: the two-byte steps made; `visited`: every position
+// stood on; `out`: how far the walk reaches into the next block (0 or 1).
+struct TWalk {
+    std::uint64_t taken, visited;
+    unsigned out;
+};
+inline TWalk Walk(std::uint64_t twoStep, unsigned start) {
+    const std::uint64_t before = (std::uint64_t{1} << start) - 1;
+    const std::uint64_t s = twoStep & ~before;
+    const std::uint64_t starts = s & ~(s << 1);
+    // Adding its first bit clears a run: the runs that begin on an even position.
+    const std::uint64_t evenRuns = s & ~(s + (starts & kEven));
+    const std::uint64_t taken = (evenRuns & kEven) | (s & ~evenRuns & ~kEven);
+    return {taken, ~((taken << 1) | before), static_cast<unsigned>(taken >> 63)};
+}
+
+// The positions after the highest bit of a non-empty mask.
+inline std::uint64_t Above(std::uint64_t mask) {
+    return ~((std::uint64_t{2} << (63 - std::countl_zero(mask))) - 1);
+}
+
+// A score that grows by one at each `ok` position and starts again from 0 at each `reset`.
+inline void Tally(int& score, std::uint64_t ok, std::uint64_t resets) {
+    if (resets) {
+        score = std::popcount(ok & Above(resets));
+    } else {
+        score += std::popcount(ok);
+    }
+}
+
+// EucScore, SjisScore, EucKanaScore, SjisPairScore and Utf8KanaScore over one text, as the
+// loops that walk it a character at a time count them (those loops take the last bytes).
+// Each walk steps by its own rule; within a block the positions each one stands on follow
+// from the byte classes, so no character waits for the tests of the one before it.
+class TScorePass {
+public:
+    explicit TScorePass(std::string_view text)
+        : s_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()) {
+        const TKanaTables& tables = KanaTables();
+        std::size_t b0 = 0;
+        for (; b0 + 66 <= n_; b0 += 64) {
+            const TClasses64 c = Classify64(s_ + b0);
+            if ((c.high | c.nul) == 0) {  // plain ASCII: no walk does anything here
+                eucNext_ = std::max(eucNext_, b0 + 64);
+                sjisNext_ = std::max(sjisNext_, b0 + 64);
+                kanaNext_ = std::max(kanaNext_, b0 + 64);
+                pairNext_ = std::max(pairNext_, b0 + 64);
+                utf8Next_ = std::max(utf8Next_, b0 + 64);
+                continue;
+            }
+            const std::uint8_t b64 = s_[b0 + 64];
+            const std::uint64_t trailNext = Next(c.trail, IsSjisTrail(b64));
+            const std::uint64_t kanaNext = Next(c.kana, InRange(b64, 0xA1, 0xDF));
+            const std::uint64_t a1feNext = Next(c.a1fe, InRange(b64, 0xA1, 0xFE));
+            const std::uint64_t contNext = Next(c.cont, InRange(b64, 0x80, 0xBF));
+            EucBlock(b0, c, kanaNext, a1feNext);
+            SjisBlock(b0, c, trailNext);
+            EucKanaBlock(b0, c, trailNext, kanaNext, a1feNext, tables);
+            PairBlock(b0, c, trailNext, tables);
+            Utf8Block(b0, c, contNext, tables);
+        }
+        while (eucNext_ < n_) eucNext_ = EucStep(eucNext_);
+        while (sjisNext_ < n_) sjisNext_ = SjisStep(sjisNext_);
+        while (kanaNext_ + 1 < n_) kanaNext_ = EucKanaStep(kanaNext_, tables);
+        while (pairNext_ < n_) pairNext_ = PairStep(pairNext_, tables);
+        while (utf8Next_ + 2 < n_) utf8Next_ = Utf8Step(utf8Next_, tables);
+    }
+
+    int euc = 0, sjis = 0, eucKana = 0, sjisPair = 0, utf8Kana = 0;
+    bool notEuc = false;
+
+private:
+    bool Is(std::size_t i, std::uint8_t lo, std::uint8_t hi) const {
+        return i < n_ && InRange(s_[i], lo, hi);
+    }
+
+    // One character of each walk, from `i`; the position after it.
+    std::size_t EucStep(std::size_t i) {
+        const std::uint8_t b = s_[i];
+        if (b == 0x8E) {
+            euc = Is(i + 1, 0xA1, 0xDF) ? euc + 1 : 0;
+            return i + 2;
+        }
+        if (InRange(b, 0xA1, 0xFE)) {
+            euc = Is(i + 1, 0xA1, 0xFE) ? euc + 1 : 0;
+            return i + 2;
+        }
+        if (b == 0x8F) {
+            euc = Is(i + 1, 0xA1, 0xFE) && Is(i + 2, 0xA1, 0xFE) ? euc + 1 : 0;
+            return i + 3;
+        }
+        return i + 1;
+    }
+    std::size_t SjisStep(std::size_t i) {
+        const std::uint8_t b = s_[i];
+        if (IsSjisLead(b)) {
+            if (i + 1 < n_ && IsSjisTrail(s_[i + 1])) {
+                ++sjis;
+            } else {
+                sjis = 0;
+                kanaPending_ = false;
+            }
+            return i + 2;
+        }
+        if (InRange(b, 0xA1, 0xDF)) {
+            // Two half-width kana make one character's worth.
+            if (kanaPending_) ++sjis;
+            kanaPending_ = !kanaPending_;
+        } else if (!InRange(b, 0x01, 0x7F)) {
+            sjis = 0;
+            kanaPending_ = false;
+        }
+        return i + 1;
+    }
+    // Where a byte and the one after it are both there.
+    std::size_t EucKanaStep(std::size_t i, const TKanaTables& tables) {
+        const std::uint8_t a = s_[i], b = s_[i + 1];
+        if (a == 0x8E) {
+            if (InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0xA0) || InRange(b, 0xE0, 0xFC)) {
+                notEuc = true;
+                return i + 1;
+            }
+            ++eucKana;
+            return i + 2;
+        }
+        if (InRange(a, 0xA1, 0xFE) && InRange(b, 0xA1, 0xFE)) {
+            const std::uint8_t pair = tables.euc[(a - 0xA1) * 94 + (b - 0xA1)];
+            if (pair == 0) return i + 1;  // no character there
+            eucKana += pair >> 1;
+            return i + 2;
+        }
+        return i + 1;
+    }
+    std::size_t PairStep(std::size_t i, const TKanaTables& tables) {
+        const std::uint8_t a = s_[i];
+        if (IsSjisLead(a) && i + 1 < n_ && IsSjisTrail(s_[i + 1])) {
+            sjisPair += TKanaTables::Test(tables.sjisPair, (a << 8) | s_[i + 1]);
+            return i + 2;
+        }
+        return i + 1;
+    }
+    // Where three bytes are there.
+    std::size_t Utf8Step(std::size_t i, const TKanaTables& tables) {
+        const std::uint8_t a = s_[i];
+        if (!InRange(a, 0xE0, 0xEF) || !InRange(s_[i + 1], 0x80, 0xBF)) return i + 1;
+        if (!InRange(s_[i + 2], 0x80, 0xBF)) return i + 2;
+        const unsigned unit = ((a & 0x0F) << 12) | ((s_[i + 1] & 0x3F) << 6) | (s_[i + 2] & 0x3F);
+        if (TKanaTables::Test(tables.utf8Kana, unit)) utf8Kana += 3;
+        return i + 3;
+    }
+
+    // The blocks. Every walk enters a block at most two bytes in.
+    void EucBlock(std::size_t b0, const TClasses64& c, std::uint64_t kanaNext,
+                  std::uint64_t a1feNext) {
+        const std::uint64_t twoStep = c.e8E | c.a1fe;
+        const std::uint64_t ok = (c.e8E & kanaNext) | (c.a1fe & a1feNext);
+        auto start = static_cast<unsigned>(eucNext_ - b0);
+        while (true) {
+            const TWalk w = Walk(twoStep, start);
+            // 8F takes three bytes: the walk holds up to the first one it stands on.
+            const std::uint64_t threes = w.visited & c.e8F;
+            const std::uint64_t span =
+                threes ? (std::uint64_t{1} << std::countr_zero(threes)) - 1 : ~std::uint64_t{0};
+            Tally(euc, w.taken & ok & span, w.taken & ~ok & span);
+            if (!threes) {
+                eucNext_ = b0 + 64 + w.out;
+                return;
+            }
+            const auto f = static_cast<unsigned>(std::countr_zero(threes));
+            eucNext_ = EucStep(b0 + f);
+            start = f + 3;
+            if (start >= 64) return;
+        }
+    }
+    void SjisBlock(std::size_t b0, const TClasses64& c, std::uint64_t trailNext) {
+        // Every lead byte takes two bytes, with a trail byte or without.
+        const TWalk w = Walk(c.lead, static_cast<unsigned>(sjisNext_ - b0));
+        const std::uint64_t single = w.visited & ~c.lead;
+        const std::uint64_t resets = (w.taken & ~trailNext) | (single & (c.high | c.nul) & ~c.kana);
+        std::uint64_t after = ~std::uint64_t{0};
+        if (resets) {
+            after = Above(resets);
+            sjis = 0;
+            kanaPending_ = false;
+        }
+        const int kana = std::popcount(single & c.kana & after) + (kanaPending_ ? 1 : 0);
+        sjis += std::popcount(w.taken & trailNext & after) + kana / 2;
+        kanaPending_ = kana & 1;
+        sjisNext_ = b0 + 64 + w.out;
+    }
+    void EucKanaBlock(std::size_t b0, const TClasses64& c, std::uint64_t trailNext,
+                      std::uint64_t kanaNext, std::uint64_t a1feNext, const TKanaTables& tables) {
+        // 8E before 40-7E, 80-A0 or E0-FC stands alone; so does a pair that is no character,
+        // which the walk finds out only when it stands on it.
+        const std::uint64_t badAfter8E = trailNext & ~kanaNext;
+        std::uint64_t twoStep = (c.e8E & ~badAfter8E) | (c.a1fe & a1feNext);
+        auto start = static_cast<unsigned>(kanaNext_ - b0);
+        while (true) {
+            const TWalk w = Walk(twoStep, start);
+            unsigned stop = 64;
+            int kana = 0;
+            for (std::uint64_t m = w.taken & c.a1fe; m; m &= m - 1) {
+                const auto k = static_cast<unsigned>(std::countr_zero(m));
+                const std::uint8_t pair =
+                    tables.euc[(s_[b0 + k] - 0xA1) * 94 + (s_[b0 + k + 1] - 0xA1)];
+                if (pair == 0) {
+                    stop = k;
+                    break;
+                }
+                kana += pair >> 1;
+            }
+            const std::uint64_t span =
+                stop == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << stop) - 1;
+            eucKana += std::popcount(w.taken & c.e8E & span) + kana;
+            notEuc |= (w.visited & c.e8E & badAfter8E & span) != 0;
+            if (stop == 64) {
+                kanaNext_ = b0 + 64 + w.out;
+                return;
+            }
+            twoStep &= ~(std::uint64_t{1} << stop);
+            start = stop + 1;
+            kanaNext_ = b0 + start;
+            if (start >= 64) return;
+        }
+    }
+    void PairBlock(std::size_t b0, const TClasses64& c, std::uint64_t trailNext,
+                   const TKanaTables& tables) {
+        const TWalk w = Walk(c.lead & trailNext, static_cast<unsigned>(pairNext_ - b0));
+        for (std::uint64_t m = w.taken; m; m &= m - 1) {
+            const auto k = static_cast<unsigned>(std::countr_zero(m));
+            sjisPair += TKanaTables::Test(tables.sjisPair, (s_[b0 + k] << 8) | s_[b0 + k + 1]);
+        }
+        pairNext_ = b0 + 64 + w.out;
+    }
+    void Utf8Block(std::size_t b0, const TClasses64& c, std::uint64_t contNext,
+                   const TKanaTables& tables) {
+        // Only E0-EF before a continuation byte steps further than one byte.
+        std::size_t i = utf8Next_;
+        for (std::uint64_t m = c.e0ef & contNext; m; m &= m - 1) {
+            const std::size_t at = b0 + static_cast<unsigned>(std::countr_zero(m));
+            if (at >= i) i = Utf8Step(at, tables);
+        }
+        utf8Next_ = std::max(i, b0 + 64);
+    }
+
+    const unsigned char* s_;
+    std::size_t n_;
+    std::size_t eucNext_ = 0, sjisNext_ = 0, kanaNext_ = 0, pairNext_ = 0, utf8Next_ = 0;
+    bool kanaPending_ = false;
+};
+
 }  // namespace
 
 bool HasNulByte(std::string_view text) {
@@ -62,96 +474,49 @@ bool HasNulByte(std::string_view text) {
 }
 
 int EucScore(std::string_view text) {
-    const Bytes p(text);
-    int score = 0;
-    for (std::size_t i = 0; i < p.size();) {
-        const std::uint8_t b = p[i];
-        if (b == 0x8E) {
-            score = p.Is(i + 1, 0xA1, 0xDF) ? score + 1 : 0;
-            i += 2;
-        } else if (InRange(b, 0xA1, 0xFE)) {
-            score = p.Is(i + 1, 0xA1, 0xFE) ? score + 1 : 0;
-            i += 2;
-        } else if (b == 0x8F) {
-            score = p.Is(i + 1, 0xA1, 0xFE) && p.Is(i + 2, 0xA1, 0xFE) ? score + 1 : 0;
-            i += 3;
-        } else {
-            ++i;
-        }
-    }
-    return score;
+    return TScorePass(Bytes(text).view()).euc;
 }
 
 int SjisScore(std::string_view text) {
-    const Bytes p(text);
-    int score = 0;
-    bool kanaPending = false;
-    for (std::size_t i = 0; i < p.size();) {
-        const std::uint8_t b = p[i];
-        if (IsSjisLead(b)) {
-            if (p.Has(i + 1) && IsSjisTrail(p[i + 1])) {
-                ++score;
-            } else {
-                score = 0;
-                kanaPending = false;
-            }
-            i += 2;
-        } else if (InRange(b, 0xA1, 0xDF)) {
-            // Two half-width kana make one character's worth.
-            if (kanaPending) ++score;
-            kanaPending = !kanaPending;
-            ++i;
-        } else if (InRange(b, 0x01, 0x7F)) {
-            ++i;
-        } else {
-            score = 0;
-            kanaPending = false;
-            ++i;
-        }
-    }
-    return score;
+    return TScorePass(Bytes(text).view()).sjis;
 }
 
 int JisScore(std::string_view text, bool& endsWithJ) {
     const Bytes p(text);
+    const auto* s = p.data();
     const std::size_t n = p.size();
     int score = 0, countJ = 0, countB = 0;
-    auto skipToShift = [&](std::size_t i) {
-        while (i < n && p[i] != kSO && p[i] != kSI && p[i] != kEsc) ++i;
-        return i;
-    };
-    for (std::size_t i = 0; i < n;) {
-        const std::uint8_t b = p[i];
-        if (b == kEsc) {
-            std::size_t run = 0;
-            if (p.Is(i + 1, '$') && (p.Is(i + 2, '@') || p.Is(i + 2, 'B')))
-                run = 3;
-            else if (p.Is(i + 1, '$') && p.Is(i + 2, '(') && p.Is(i + 3, 'D'))
-                run = 4;
-            if (run) {
-                i += run;
-                while (i < n && p[i] != kSO && p[i] != kSI && p[i] != kEsc) {
-                    if (!(p.Is(i, 0x21, 0x7E) && p.Is(i + 1, 0x21, 0x7E))) {
-                        score = 0;
-                        break;  // this byte is looked at again as an ordinary one
-                    }
-                    ++score;
-                    i += 2;
-                }
-                continue;
-            }
-            if (p.Is(i + 1, '(') && (p.Is(i + 2, 'B') || p.Is(i + 2, 'J') || p.Is(i + 2, 'I'))) {
-                if (p[i + 2] == 'B') ++countB;
-                if (p[i + 2] == 'J') ++countJ;
-                i = skipToShift(i + 3);
-                continue;
-            }
-            ++i;
-        } else if (b == kSO || b == kSI) {
-            i = skipToShift(i + 1);
-        } else {
-            ++i;
+    // Only ESC, SO and SI change anything: the bytes between them are passed at once.
+    for (std::size_t i = NextShift(s, 0, n); i < n; i = NextShift(s, i, n)) {
+        if (s[i] != kEsc) {  // SO or SI
+            i = NextShift(s, i + 1, n);
+            continue;
         }
+        std::size_t run = 0;
+        if (p.Is(i + 1, '$') && (p.Is(i + 2, '@') || p.Is(i + 2, 'B')))
+            run = 3;
+        else if (p.Is(i + 1, '$') && p.Is(i + 2, '(') && p.Is(i + 3, 'D'))
+            run = 4;
+        if (run) {
+            i += run;
+            while (i < n && s[i] != kSO && s[i] != kSI && s[i] != kEsc) {
+                if (!(p.Is(i, 0x21, 0x7E) && p.Is(i + 1, 0x21, 0x7E))) {
+                    score = 0;
+                    ++i;  // this byte is an ordinary one: nothing more happens at it
+                    break;
+                }
+                ++score;
+                i += 2;
+            }
+            continue;
+        }
+        if (p.Is(i + 1, '(') && (p.Is(i + 2, 'B') || p.Is(i + 2, 'J') || p.Is(i + 2, 'I'))) {
+            if (s[i + 2] == 'B') ++countB;
+            if (s[i + 2] == 'J') ++countJ;
+            i = NextShift(s, i + 3, n);
+            continue;
+        }
+        ++i;
     }
     endsWithJ = countJ >= countB;
     return score;
@@ -265,11 +630,13 @@ TConvCode ResolveEucSjisTie(std::string_view text, int score) {
     return hiragana >= score / 10 ? cvEUC : cvUnknown;
 }
 
-TConvCode DetectConvCode(std::string_view text) {
-    if (HasNulByte(text)) return cvBinary;
+namespace {
+
+// The score guesser for text whose NUL byte (within the scanned part) was looked for already.
+TConvCode DetectConvCode(std::string_view text, bool hasNul, const TScorePass& scores) {
+    if (hasNul) return cvBinary;
     bool endsWithJ = true;
-    const int e = EucScore(text), s = SjisScore(text), j = JisScore(text, endsWithJ),
-              u = Utf7Score(text);
+    const int e = scores.euc, s = scores.sjis, j = JisScore(text, endsWithJ), u = Utf7Score(text);
     TConvCode code;
     if (e > 0 && e > s && e > j && e > u)
         code = cvEUC;
@@ -286,6 +653,22 @@ TConvCode DetectConvCode(std::string_view text) {
     return code == cvJIS && !endsWithJ ? cvJISAscii : code;
 }
 
+TConvCode GuessCodeByKanaUpToNul(std::string_view text, const TScorePass& scores) {
+    const int e = scores.eucKana, s = scores.sjisPair, j = JisEscapeScore(text),
+              u = scores.utf8Kana;
+    if (e > 0 && !scores.notEuc && e > s && e >= j && e >= u) return cvEUC;
+    if (u > 0 && u >= s && u >= j && u >= e) return cvUTF8;
+    if (j > 0 && j >= e && j >= s && j >= u) return cvJISAscii;
+    return cvSJIS;
+}
+
+}  // namespace
+
+TConvCode DetectConvCode(std::string_view text) {
+    if (HasNulByte(text)) return cvBinary;
+    return DetectConvCode(text, false, TScorePass(Bytes(text).view()));
+}
+
 bool IsSjisKana(std::string_view pair) {
     if (pair.size() != 2) return false;
     const auto a = static_cast<std::uint8_t>(pair[0]), b = static_cast<std::uint8_t>(pair[1]);
@@ -293,62 +676,19 @@ bool IsSjisKana(std::string_view pair) {
            (a == 0x83 && (InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0x93)));
 }
 
-namespace {
-bool IsSjisKanaCode(std::uint16_t code) {
-    const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    return code > 0xFF && IsSjisKana(std::string_view(pair, 2));
-}
-}  // namespace
-
 int EucKanaScore(std::string_view text, bool& notEuc) {
-    const Bytes p(UpToNul(text));
-    int score = 0;
-    notEuc = false;
-    for (std::size_t i = 0; p.Has(i + 1);) {
-        const std::uint8_t a = p[i], b = p[i + 1];
-        if (a == 0x8E) {
-            if (InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0xA0) || InRange(b, 0xE0, 0xFC)) {
-                notEuc = true;
-                ++i;
-            } else {
-                ++score;
-                i += 2;
-            }
-        } else if (InRange(a, 0xA1, 0xFE) && InRange(b, 0xA1, 0xFE)) {
-            const std::uint16_t sjis = JisToSjisCode(a & 0x7F, b & 0x7F);
-            if (platform::Cp932DecodeCode(sjis) == 0xFFFF) {
-                ++i;  // no character there
-            } else {
-                if (IsSjisKanaCode(sjis)) ++score;
-                i += 2;
-            }
-        } else {
-            ++i;
-        }
-    }
-    return score;
+    const TScorePass scores(UpToNul(text));
+    notEuc = scores.notEuc;
+    return scores.eucKana;
 }
 
 int SjisPairScore(std::string_view text) {
-    const Bytes p(UpToNul(text));
-    int score = 0;
-    for (std::size_t i = 0; i < p.size();) {
-        const std::uint8_t a = p[i];
-        if (IsSjisLead(a) && p.Has(i + 1) && IsSjisTrail(p[i + 1])) {
-            const std::uint16_t code = static_cast<std::uint16_t>((a << 8) | p[i + 1]);
-            if (platform::Cp932DecodeCode(code) != 0xFFFF && SjisToJisCode(a, p[i + 1]) != 0 &&
-                code < 0xE380)
-                ++score;
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    return score;
+    return TScorePass(UpToNul(text)).sjisPair;
 }
 
 int JisEscapeScore(std::string_view text) {
     const Bytes p(UpToNul(text));
+    const auto* s = p.data();
     const std::size_t n = p.size();
     int score = 0;
     bool kana = false, kanji = false;
@@ -357,19 +697,28 @@ int JisEscapeScore(std::string_view text) {
         if (kanji) score += static_cast<int>((at - kanjiStart) / 2);
         kanji = false;
     };
+    // Escapes are read where at least three bytes are left; every other byte there counts
+    // in a kana run, and nothing else happens at it, so the bytes up to the next ESC go at
+    // once.
+    const std::size_t stop = n >= 3 ? n - 2 : 0;
     std::size_t i = 0;
-    for (; i + 3 <= n;) {
-        const bool esc = p[i] == kEsc;
-        if (esc && p[i + 1] == '$' && (p[i + 2] == 'B' || p[i + 2] == '@')) {
+    while (i < stop) {
+        const void* esc = std::memchr(s + i, kEsc, stop - i);
+        const std::size_t at =
+            esc ? static_cast<std::size_t>(static_cast<const unsigned char*>(esc) - s) : stop;
+        if (kana) score += static_cast<int>(at - i);
+        i = at;
+        if (i >= stop) break;
+        if (s[i + 1] == '$' && (s[i + 2] == 'B' || s[i + 2] == '@')) {
             kana = false;
             kanji = true;
             kanjiStart = i + 3;
             i += 3;
-        } else if (esc && p[i + 1] == '(' && p[i + 2] == 'I') {
+        } else if (s[i + 1] == '(' && s[i + 2] == 'I') {
             closeKanji(i);
             kana = true;
             i += 3;
-        } else if (esc && p[i + 1] == '(' && (p[i + 2] == 'B' || p[i + 2] == 'J')) {
+        } else if (s[i + 1] == '(' && (s[i + 2] == 'B' || s[i + 2] == 'J')) {
             kana = false;
             closeKanji(i);
             i += 3;
@@ -383,34 +732,12 @@ int JisEscapeScore(std::string_view text) {
 }
 
 int Utf8KanaScore(std::string_view text) {
-    const Bytes p(UpToNul(text));
-    int score = 0;
-    for (std::size_t i = 0; p.Has(i + 2);) {
-        const std::uint8_t a = p[i];
-        if (InRange(a, 0xE0, 0xEF) && p.Is(i + 1, 0x80, 0xBF)) {
-            if (p.Is(i + 2, 0x80, 0xBF)) {
-                const auto unit = static_cast<char16_t>(
-                    ((a & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-                if (IsSjisKanaCode(platform::Cp932EncodeUnit(unit))) score += 3;
-                i += 3;
-            } else {
-                i += 2;
-            }
-        } else {
-            ++i;
-        }
-    }
-    return score;
+    return TScorePass(UpToNul(text)).utf8Kana;
 }
 
 TConvCode GuessCodeByKana(std::string_view text) {
-    bool notEuc = false;
-    const int e = EucKanaScore(text, notEuc), s = SjisPairScore(text), j = JisEscapeScore(text),
-              u = Utf8KanaScore(text);
-    if (e > 0 && !notEuc && e > s && e >= j && e >= u) return cvEUC;
-    if (u > 0 && u >= s && u >= j && u >= e) return cvUTF8;
-    if (j > 0 && j >= e && j >= s && j >= u) return cvJISAscii;
-    return cvSJIS;
+    const std::string_view upToNul = UpToNul(text);
+    return GuessCodeByKanaUpToNul(upToNul, TScorePass(upToNul));
 }
 
 bool DetectBom(TDetectStream& stream, TCharCode& code) {
@@ -447,8 +774,14 @@ bool DetectStreamCharCode(TDetectStream& stream, TCharCode& candidate1, TCharCod
         code = ccUTF8N;
         return true;
     }
-    const TCharCode a = ConvCodeToCharCode(GuessCodeByKana(bytes));
-    const TCharCode c = ConvCodeToCharCode(DetectConvCode(bytes));
+    // One search for the first NUL byte and one pass over the bytes serve both guessers:
+    // the kana guesser reads up to the NUL, the score guesser takes any as binary, and
+    // without one both read the same bytes.
+    const std::string_view upToNul = UpToNul(bytes);
+    const TScorePass scores(upToNul);
+    const bool hasNul = upToNul.size() < bytes.size();
+    const TCharCode a = ConvCodeToCharCode(GuessCodeByKanaUpToNul(upToNul, scores));
+    const TCharCode c = ConvCodeToCharCode(DetectConvCode(bytes, hasNul, scores));
     auto isJis = [](TCharCode x) { return x == ccJIS || x == ccJISAscii; };
     if (a == c) {
         code = candidate1 = candidate2 = a;

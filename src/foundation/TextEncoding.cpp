@@ -11,12 +11,21 @@ bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis, TConv
         sjis.assign(bytes);
         return true;
     }
-    TConvertResult r = code == ccUnknown ? ConvertDetected(bytes, cvSJIS)
-                                         : ConvertText(bytes, CharCodeToConvCode(code), cvSJIS);
     // Bytes that decode to nothing were not text of that encoding.
-    if (!r || (r.text.empty() && !bytes.empty())) return false;
-    if (counts) *counts += r.counts;
-    sjis = std::move(r.text);
+    if (code == ccUnknown) {
+        TConvertResult r = ConvertDetected(bytes, cvSJIS);
+        if (!r || (r.text.empty() && !bytes.empty())) return false;
+        if (counts) *counts += r.counts;
+        sjis = std::move(r.text);
+        return true;
+    }
+    // Straight into the caller's string: a loader or the grep tool that keeps it from file
+    // to file allocates only for a file larger than any before.
+    TConvertCounts met;
+    if (!ConvertTextInto(bytes, CharCodeToConvCode(code), cvSJIS, sjis, met) ||
+        (sjis.empty() && !bytes.empty()))
+        return false;
+    if (counts) *counts += met;
     return true;
 }
 

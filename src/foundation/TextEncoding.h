@@ -12,10 +12,11 @@
 
 namespace tev::foundation {
 
-// A file's bytes in `code` as Shift-JIS text; a byte-order mark of the code is skipped and
-// ccUnknown is detected. False when the bytes are not text of that code. What the
-// conversion met (bad bytes, characters without a Shift-JIS form, each now "?") is added to
-// `counts` when one is given.
+// A file's bytes in `code` as Shift-JIS text, written into `sjis` (whose capacity is kept);
+// a byte-order mark of the code is skipped and ccUnknown is detected. False when the bytes
+// are not text of that code; `sjis` then holds nothing useful. What the conversion met (bad
+// bytes, characters without a Shift-JIS form, each now "?") is added to `counts` when one is
+// given.
 bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis,
                 TConvertCounts* counts = nullptr);
 

@@ -192,7 +192,7 @@ void TBasicEditorTevForm::closeEvent(QCloseEvent* e) {
 void TBasicEditorTevForm::CloseSecondStage() {
     if (Destroying() || closeRequested_) return;
     closeRequested_ = true;
-    const bool agreed = QuerySaveChanges();
+    const bool agreed = QueryClose();
     closeRequested_ = false;
     closePosted_ = false;
     if (!agreed) {

@@ -50,6 +50,9 @@ public:
     virtual void JumpTo(int line, int column) {}
     // The save question before the document goes; false when the user cancelled it.
     virtual bool QuerySaveChanges() { return true; }
+    // The second stage of a close decides with this whether the window may go (by default
+    // the save question).
+    virtual bool QueryClose() { return QuerySaveChanges(); }
     // Empties the document so that a file can be loaded again.
     virtual void ClearDocumentForReload();
 

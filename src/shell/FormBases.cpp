@@ -82,7 +82,7 @@ bool TShadeKeys::NoOtherKeyDown() const {
 
 // --- TNoBasicForm ---
 
-TNoBasicForm::TNoBasicForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+TNoBasicForm::TNoBasicForm(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     FormList().push_back(this);
     qApp->installEventFilter(this);
 }
@@ -195,7 +195,7 @@ bool TNoBasicForm::event(QEvent* e) {
         if (!destroying_) m->SetHandled(AppMessage(m->Message()));
         return true;
     }
-    return QWidget::event(e);
+    return QMainWindow::event(e);
 }
 
 bool TNoBasicForm::eventFilter(QObject* watched, QEvent* e) {
@@ -207,7 +207,7 @@ bool TNoBasicForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TNoBasicForm::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
+    QMainWindow::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange || destroying_) return;
     try {
         SizeChanged(isMinimized());
@@ -217,7 +217,7 @@ void TNoBasicForm::changeEvent(QEvent* e) {
 }
 
 void TNoBasicForm::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
+    QMainWindow::showEvent(e);
     if (!std::exchange(shown_, true)) createdClientHeight_ = height();
 }
 

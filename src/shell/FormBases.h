@@ -5,7 +5,7 @@
 // window up to its caption and down again (the window shade). The dialogs opened from it
 // derive from uikit's TFormOwnedForm.
 
-#include <QWidget>
+#include <QMainWindow>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -57,7 +57,8 @@ using uikit::StandardEditShortcut;
 using uikit::TEditCommand;
 using uikit::TFormOwnedForm;
 
-class TNoBasicForm : public QWidget, public uikit::IDialogOwnerWindow {
+// A main window, so that an editor window carries its menu bar, toolbars and status bar.
+class TNoBasicForm : public QMainWindow, public uikit::IDialogOwnerWindow {
 public:
     explicit TNoBasicForm(QWidget* parent = nullptr);
     ~TNoBasicForm() override;

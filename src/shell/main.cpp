@@ -2,7 +2,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
-#include "shell/StandInEditorForm.h"
+#include "shell/EditorForm.h"
 #include "shell/StartUp.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         context.arguments.push_back(tev::platform::NativeToWide(argv[i]));
     context.currentFolder = tev::foundation::WideGetCurrentDir();
-    context.windowFactory = [] { return new tev::shell::TStandInEditorForm(); };
+    context.windowFactory = [] { return new tev::shell::TEditorForm(); };
     context.argc = &argc;
     context.argv = argv;
     return tev::shell::StartApplication(context);

@@ -399,7 +399,7 @@ void TRubyFountainParser::HereDocumentCommentProc() {
 void TRubyFountainParser::ComputeNextRowState(int Index,
                                               const engine::TRowAttributeStringList& Rows,
                                               TRowAttributeData& Data) {
-    const std::string& row = Rows.Get(Index);
+    const engine::TRowText row = Rows.Get(Index);
     if (Data.RowAttribute == engine::raCrlf &&
         (Data.ElementIndex == rmHereDoc || Data.ElementIndex == rmHereDocIndented)) {
         std::string_view text = row;

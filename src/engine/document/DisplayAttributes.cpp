@@ -23,28 +23,52 @@ int ClampTabWidth(int tabWidth) {
     return std::clamp(tabWidth, kMinTabWidth, kMaxTabWidth);
 }
 
-std::string StrToAttributes(std::string_view text, int tabWidth, const TDelimiterSet& delimiters,
-                            int wrapByte) {
+namespace {
+
+std::size_t ColumnLimit(int wrapByte) {
+    return wrapByte > 0 ? static_cast<std::size_t>(wrapByte) + 3 : kMaxAttributeColumns;
+}
+
+}  // namespace
+
+std::size_t AttributeRoom(std::size_t bytes, int wrapByte) {
+    // Characters are added while fewer than the limit are written; the last adds at most a
+    // tab's width. No byte gives more than a tab's width.
+    return std::min(ColumnLimit(wrapByte) + kMaxTabWidth, bytes * kMaxTabWidth);
+}
+
+std::size_t AttributesInto(std::string_view text, int tabWidth, const TDelimiterSet& delimiters,
+                           int wrapByte, char* out) {
     const int tab = ClampTabWidth(tabWidth);
-    const size_t limit = wrapByte > 0 ? static_cast<size_t>(wrapByte) + 3 : kMaxAttributeColumns;
-    std::string attrs;
-    attrs.reserve(std::min(limit + 1, text.size() + 8));
-    for (size_t i = 0; i < text.size() && attrs.size() < limit;) {
+    const std::size_t limit = ColumnLimit(wrapByte);
+    const std::size_t n = text.size();
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < n && column < limit;) {
         if (platform::Cp932CharLength(text, i) == 2) {
-            attrs += "45";
+            out[column++] = '4';
+            out[column++] = '5';
             i += 2;
             continue;
         }
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int column = static_cast<int>(attrs.size());
-        attrs += delimiters.test(b) ? '2' : '1';
+        const auto b = static_cast<unsigned char>(text[i++]);
+        out[column] = delimiters[b] ? '2' : '1';
         if (b == '\t') {
-            int advance = tab - column % tab;
-            if (wrapByte > 0) advance = std::min(advance, wrapByte - column % wrapByte);
-            attrs.append(static_cast<size_t>(advance - 1), '3');
+            const int at = static_cast<int>(column);
+            int advance = tab - at % tab;
+            if (wrapByte > 0) advance = std::min(advance, wrapByte - at % wrapByte);
+            std::fill_n(out + column + 1, advance - 1, '3');
+            column += static_cast<std::size_t>(advance);
+        } else {
+            ++column;
         }
-        ++i;
     }
+    return column;
+}
+
+std::string StrToAttributes(std::string_view text, int tabWidth, const TDelimiterSet& delimiters,
+                            int wrapByte) {
+    std::string attrs(AttributeRoom(text.size(), wrapByte), '\0');
+    attrs.resize(AttributesInto(text, tabWidth, delimiters, wrapByte, attrs.data()));
     return attrs;
 }
 

@@ -29,5 +29,10 @@ int ClampTabWidth(int tabWidth);
 // wrapByte + 3 columns; without, after 0x8000 columns.
 std::string StrToAttributes(std::string_view text, int tabWidth, const TDelimiterSet& delimiters,
                             int wrapByte = 0);
+// The same into a buffer of at least AttributeRoom(text.size(), wrapByte) characters;
+// returns how many it wrote.
+std::size_t AttributesInto(std::string_view text, int tabWidth, const TDelimiterSet& delimiters,
+                           int wrapByte, char* out);
+std::size_t AttributeRoom(std::size_t bytes, int wrapByte);
 
 }  // namespace tev::engine

@@ -53,14 +53,7 @@ bool CharInString(std::string_view ch, std::string_view list) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t i = start;
-        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-        lines.push_back(text.substr(start, i - start));
-        if (i < text.size()) i += text.substr(i, 2) == "\r\n" ? 2 : 1;
-        start = i;
-    }
+    ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 

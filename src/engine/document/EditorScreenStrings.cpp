@@ -1,7 +1,6 @@
 #include "engine/document/EditorScreenStrings.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/WordWrap.h"
@@ -152,19 +151,9 @@ void TEditorScreenStrings::LoadLines(std::string_view Text, bool Wrap) {
     TEditorStringList::Clear();
     if (Text.empty()) return;
     IRowListView* ref = Editor();
-    if (Wrap && FWordWrap && !(ref && ref->Loading())) {
-        // Cut each line as it goes in: the same rows as whole lines wrapped afterwards,
-        // without a second copy of the text. Room for a row per line and one per wrap
-        // width of text saves moving the rows while they grow.
-        const size_t breaks = static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n'));
-        SetCapacity(static_cast<int>(std::min<size_t>(
-            breaks + 1 + Text.size() / static_cast<size_t>(FWrapOption->WrapByte()), INT_MAX / 2)));
-        engine::WrapText(Text, *this, true, *FWrapOption, WrapMetrics());
-    } else {
-        const std::vector<std::string_view> lines = SplitLines(Text);
-        InsertItems(0, static_cast<int>(lines.size()));
-        for (size_t i = 0; i < lines.size(); ++i) Item(static_cast<int>(i)).FString = lines[i];
-    }
+    // Each line cut as it goes in, its bytes copied once into one buffer for all rows.
+    AppendWrapped(Text, *this, Wrap && FWordWrap && !(ref && ref->Loading()), *FWrapOption,
+                  WrapMetrics());
     if (!EndsWithLineBreak(Text)) SetRowAttribute(Count() - 1, raEof);
 }
 

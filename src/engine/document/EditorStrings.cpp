@@ -1,5 +1,6 @@
 #include "engine/document/EditorStrings.h"
 
+#include <cstring>
 #include <exception>
 
 #include "platform/core/FileAccess.h"
@@ -10,10 +11,12 @@ namespace tev::engine {
 
 namespace {
 
-// The text up to the first of the given end bytes.
+// The text up to the first of the given end bytes, each searched for with memchr.
 std::string_view CutAt(std::string_view text, std::string_view ends) {
-    const size_t end = text.find_first_of(ends);
-    return end == std::string_view::npos ? text : text.substr(0, end);
+    for (char end : ends)
+        if (const void* at = std::memchr(text.data(), end, text.size()))
+            text = text.substr(0, static_cast<size_t>(static_cast<const char*>(at) - text.data()));
+    return text;
 }
 
 }  // namespace

@@ -4,6 +4,28 @@
 
 namespace tev::engine {
 
+namespace {
+
+// The record keeps each state value in the width its common values need: BracketIndex in
+// four bits (-2..13), the other values in a byte each; a row whose values do not all fit
+// keeps them in its side-table entry.
+bool FitsRecord(const TRowState& s) {
+    auto byte = [](int v) { return v >= 0 && v <= 0xFF; };
+    return s.BracketIndex >= -2 && s.BracketIndex <= 13 && byte(s.ElementIndex) &&
+           byte(s.WrappedByte) && byte(s.Remain) && byte(s.StartToken) && byte(s.PrevToken);
+}
+
+constexpr std::uint8_t AttributeFlags(TRowAttribute attribute, TRowAttribute prev) {
+    return static_cast<std::uint8_t>((attribute & 3) | ((prev & 3) << 2));
+}
+
+const std::string& EmptyString() {
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace
+
 TheStringList::~TheStringList() {
     // Tearing down notifies nobody.
     OnChange = nullptr;
@@ -18,21 +40,19 @@ void TheStringList::CheckIndex(int index) const {
     if (index < 0 || index >= Count()) IndexError();
 }
 
-TheStringItem& TheStringList::Item(int index) {
+TRowRecord& TheStringList::Record(int index) {
     CheckIndex(index);
-    return items_[static_cast<size_t>(index)];
+    return rows_.At(index);
 }
 
-const TheStringItem& TheStringList::Item(int index) const {
+const TRowRecord& TheStringList::Record(int index) const {
     CheckIndex(index);
-    return items_[static_cast<size_t>(index)];
+    return rows_.At(index);
 }
 
 void TheStringList::SetCapacity(int capacity) {
     if (capacity < Count()) IndexError();
     capacity_ = capacity;
-    if (static_cast<size_t>(capacity) > items_.capacity())
-        items_.reserve(static_cast<size_t>(capacity));
 }
 
 namespace {
@@ -45,14 +65,21 @@ void TheStringList::Grow() {
     SetCapacity(capacity_ + GrowDelta(capacity_));
 }
 
-const std::string& TheStringList::Get(int index) const {
-    return Item(index).FString;
+void TheStringList::ReserveFor(int count) {
+    int capacity = capacity_;
+    while (count > capacity) capacity += GrowDelta(capacity);
+    capacity_ = capacity;
+}
+
+TRowText TheStringList::Get(int index) const {
+    CheckIndex(index);
+    return rows_.Text(index);
 }
 
 void TheStringList::Put(int index, std::string_view text) {
     CheckIndex(index);
     Changing();
-    items_[static_cast<size_t>(index)].FString = text;
+    rows_.SetText(index, text);
     Changed();
 }
 
@@ -66,20 +93,34 @@ void TheStringList::Insert(int index, std::string_view text) {
     if (index < 0 || index > Count()) IndexError();
     Changing();
     if (Count() == capacity_) Grow();
-    TheStringItem item;
-    item.FString = text;
-    items_.insert(items_.begin() + index, std::move(item));
+    if (index == Count()) {
+        rows_.Append(text, 0);
+    } else {
+        rows_.Insert(index, 1);
+        rows_.SetText(index, text);
+    }
     Changed();
+}
+
+void TheStringList::ReserveText(std::size_t bytes) {
+    rows_.ReserveShared(bytes);
+}
+
+int TheStringList::AddRow(std::string_view text, TRowAttribute attribute) {
+    const int index = Count();
+    Changing();
+    if (index == capacity_) Grow();
+    rows_.Append(text, AttributeFlags(attribute, raCrlf));
+    Changed();
+    return index;
 }
 
 void TheStringList::InsertItems(int index, int count) {
     if (index < 0 || index > Count() || count < 0) IndexError();
     if (count == 0) return;
     Changing();
-    int capacity = capacity_;
-    while (Count() + count > capacity) capacity += GrowDelta(capacity);
-    SetCapacity(capacity);
-    items_.insert(items_.begin() + index, static_cast<size_t>(count), TheStringItem{});
+    ReserveFor(Count() + count);
+    rows_.Insert(index, count);
     Changed();
 }
 
@@ -87,14 +128,14 @@ void TheStringList::DeleteItems(int index, int count) {
     if (index < 0 || count < 0 || index + count > Count()) IndexError();
     if (count == 0) return;
     Changing();
-    items_.erase(items_.begin() + index, items_.begin() + index + count);
+    rows_.Erase(index, count);
     Changed();
 }
 
 void TheStringList::Delete(int index) {
     CheckIndex(index);
     Changing();
-    items_.erase(items_.begin() + index);
+    rows_.Erase(index, 1);
     Changed();
 }
 
@@ -102,16 +143,24 @@ void TheStringList::Exchange(int index1, int index2) {
     CheckIndex(index1);
     CheckIndex(index2);
     Changing();
-    std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
+    rows_.Exchange(index1, index2);
     Changed();
 }
 
 void TheStringList::Clear() {
-    if (items_.empty()) return;
+    if (Count() == 0) return;
     Changing();
-    items_.clear();
-    items_.shrink_to_fit();
+    rows_.Clear();
     capacity_ = 0;
+    Changed();
+}
+
+void TheStringList::SwapRows(TheStringList& other) {
+    Changing();
+    other.Changing();
+    rows_.Swap(other.rows_);
+    std::swap(capacity_, other.capacity_);
+    other.Changed();
     Changed();
 }
 
@@ -142,40 +191,113 @@ void TheStringList::Changing() {
 }
 
 std::int32_t TheStringList::GetData(int index) const {
-    return Item(index).FData;
+    const TRowExtra* x = rows_.Extra(Record(index));
+    return x ? x->data : 0;
 }
 
 void TheStringList::SetData(int index, std::int32_t value) {
-    Item(index).FData = value;
+    TRowRecord& r = Record(index);
+    if (value == 0 && !r.extra) return;
+    rows_.MakeExtra(r).data = value;
+    rows_.Tidy(r);
 }
 
 const std::string& TheStringList::GetDataStr(int index) const {
-    return Item(index).FDataStr;
+    const TRowExtra* x = rows_.Extra(Record(index));
+    return x ? x->dataStr : EmptyString();
 }
 
 void TheStringList::SetDataStr(int index, std::string_view value) {
-    Item(index).FDataStr = value;
+    TRowRecord& r = Record(index);
+    if (value.empty() && !r.extra) return;
+    rows_.MakeExtra(r).dataStr = value;
+    rows_.Tidy(r);
 }
 
-const TRowState& TheStringList::GetRowState(int index) const {
-    return Item(index).FState;
+TRowState TheStringList::GetRowState(int index) const {
+    const TRowRecord& r = Record(index);
+    TRowState s;
+    s.RowAttribute = static_cast<TRowAttribute>(r.flags & 3);
+    s.PrevRowAttribute = static_cast<TRowAttribute>((r.flags >> 2) & 3);
+    s.RowMarks = r.marks;
+    const TRowExtra* x = rows_.Extra(r);
+    if (x && x->wide) {
+        s.BracketIndex = x->bracket;
+        s.ElementIndex = x->element;
+        s.WrappedByte = x->wrapped;
+        s.Remain = x->remain;
+        s.StartToken = x->startToken;
+        s.PrevToken = x->prevToken;
+    } else {
+        s.BracketIndex = (r.flags >> 4) - 2;
+        s.ElementIndex = r.element;
+        s.WrappedByte = r.wrapped;
+        s.Remain = r.remain;
+        s.StartToken = r.startToken;
+        s.PrevToken = r.prevToken;
+    }
+    return s;
 }
 
-void TheStringList::SetRowState(int index, const TRowState& state) {
-    Item(index).FState = state;
+void TheStringList::SetRowState(int index, const TRowState& s) {
+    TRowRecord& r = Record(index);
+    r.marks = s.RowMarks;
+    if (FitsRecord(s)) {
+        r.flags = static_cast<std::uint8_t>(AttributeFlags(s.RowAttribute, s.PrevRowAttribute) |
+                                            ((s.BracketIndex + 2) << 4));
+        r.element = static_cast<std::uint8_t>(s.ElementIndex);
+        r.wrapped = static_cast<std::uint8_t>(s.WrappedByte);
+        r.remain = static_cast<std::uint8_t>(s.Remain);
+        r.startToken = static_cast<std::uint8_t>(s.StartToken);
+        r.prevToken = static_cast<std::uint8_t>(s.PrevToken);
+        if (r.extra) {
+            rows_.MakeExtra(r).wide = false;
+            rows_.Tidy(r);
+        }
+        return;
+    }
+    r.flags = AttributeFlags(s.RowAttribute, s.PrevRowAttribute);
+    TRowExtra& x = rows_.MakeExtra(r);
+    x.wide = true;
+    x.bracket = s.BracketIndex;
+    x.element = s.ElementIndex;
+    x.wrapped = s.WrappedByte;
+    x.remain = s.Remain;
+    x.startToken = s.StartToken;
+    x.prevToken = s.PrevToken;
+}
+
+void TRowAttributeStringList::SetRowAttribute(int index, TRowAttribute v) {
+    TRowRecord& r = Record(index);
+    r.flags = static_cast<std::uint8_t>((r.flags & ~3) | (v & 3));
+}
+
+void TRowAttributeStringList::SetPrevRowAttribute(int index, TRowAttribute v) {
+    TRowRecord& r = Record(index);
+    r.flags = static_cast<std::uint8_t>((r.flags & ~(3 << 2)) | ((v & 3) << 2));
+}
+
+int TRowAttributeStringList::GetBracketIndex(int index) const {
+    const TRowRecord& r = Record(index);
+    if (r.extra) return GetRowState(index).BracketIndex;
+    return (r.flags >> 4) - 2;
+}
+
+void TRowAttributeStringList::Change(int index, int TRowState::*field, int v) {
+    TRowState s = GetRowState(index);
+    s.*field = v;
+    SetRowState(index, s);
 }
 
 TRowAttributeData TRowAttributeStringList::GetRowAttributeData(int index) const {
-    const TheStringItem& item = Item(index);
-    const TRowState& s = item.FState;
+    const TRowState s = GetRowState(index);
     return TRowAttributeData{s.RowAttribute, s.PrevRowAttribute, s.BracketIndex,
                              s.ElementIndex, s.WrappedByte,      s.Remain,
-                             s.StartToken,   s.PrevToken,        item.FDataStr};
+                             s.StartToken,   s.PrevToken,        GetDataStr(index)};
 }
 
 void TRowAttributeStringList::SetRowAttributeData(int index, const TRowAttributeData& d) {
-    TheStringItem& item = Item(index);
-    TRowState& s = item.FState;
+    TRowState s;
     s.RowAttribute = d.RowAttribute;
     s.PrevRowAttribute = d.PrevRowAttribute;
     s.BracketIndex = d.BracketIndex;
@@ -184,17 +306,18 @@ void TRowAttributeStringList::SetRowAttributeData(int index, const TRowAttribute
     s.Remain = d.Remain;
     s.StartToken = d.StartToken;
     s.PrevToken = d.PrevToken;
-    item.FDataStr = d.DataStr;
+    s.RowMarks = GetRowMarks(index);
+    SetRowState(index, s);
+    SetDataStr(index, d.DataStr);
 }
 
 void TRowAttributeStringList::ClearRowState(int index) {
-    TheStringItem& item = Item(index);
     TRowState cleared;
-    cleared.RowAttribute = item.FState.RowAttribute;
-    cleared.RowMarks = item.FState.RowMarks;
+    cleared.RowAttribute = GetRowAttribute(index);
+    cleared.RowMarks = GetRowMarks(index);
     cleared.PrevRowAttribute = raCrlf;
-    item.FState = cleared;
-    item.FDataStr.clear();
+    SetRowState(index, cleared);
+    SetDataStr(index, {});
 }
 
 }  // namespace tev::engine

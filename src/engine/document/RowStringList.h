@@ -1,12 +1,16 @@
 #pragma once
 // Screen rows of a document: Shift-JIS text without line-break bytes, plus the state of
-// each row (how it ends, the colouring state carried into it, its marks).
+// each row (how it ends, the colouring state carried into it, its marks). The rows' bytes
+// lie in a few large buffers under small fixed records (RowStore.h), so that a list of
+// millions of rows costs little more than its text.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/document/RowStore.h"
 
 namespace tev::engine {
 
@@ -67,12 +71,33 @@ inline TRowAttributeData InitialRowAttributeData() {
     return TRowAttributeData{};
 }
 
-struct TheStringItem {
-    std::string FString;     // the row's text
-    std::string FDataStr;    // the string part of the parser state carried into the row
-    std::int32_t FData = 0;  // free per-row integer, moved with its row
-    TRowState FState;
+// A row's bytes as the list holds them: a view that stays valid until the list next
+// changes. It reads as a std::string_view and gives a std::string (a copy) wherever one is
+// asked for, so that code written for a list of strings keeps working.
+class TRowText : public std::string_view {
+public:
+    constexpr TRowText() noexcept = default;
+    constexpr TRowText(std::string_view text) noexcept : std::string_view(text) {}
+    operator std::string() const { return std::string(data(), size()); }
+    // A piece of the row, again a row text, so that it too turns into a string on demand.
+    constexpr TRowText substr(size_type pos = 0, size_type n = npos) const {
+        return TRowText(std::string_view::substr(pos, n));
+    }
 };
+inline std::string Joined(std::string_view a, std::string_view b) {
+    std::string s;
+    s.reserve(a.size() + b.size());
+    return s.append(a).append(b);
+}
+inline std::string operator+(TRowText a, std::string_view b) {
+    return Joined(a, b);
+}
+inline std::string operator+(std::string_view a, TRowText b) {
+    return Joined(a, b);
+}
+inline std::string operator+(TRowText a, TRowText b) {
+    return Joined(a, b);
+}
 
 // A list of rows. Changes are announced through OnChanging before and OnChange after,
 // except inside BeginUpdate / EndUpdate, which announce once for the whole batch.
@@ -86,12 +111,13 @@ public:
     std::function<void()> OnChange;
     std::function<void()> OnChanging;
 
-    int Count() const { return static_cast<int>(items_.size()); }
+    int Count() const { return rows_.Count(); }
     int Capacity() const { return capacity_; }
     void SetCapacity(int capacity);
 
-    const std::string& Get(int index) const;
-    const std::string& operator[](int index) const { return Get(index); }
+    // The row's text, valid until the list changes.
+    TRowText Get(int index) const;
+    TRowText operator[](int index) const { return Get(index); }
     // Replaces the text only; the row keeps its state and marks.
     void Put(int index, std::string_view text);
     int Add(std::string_view text);
@@ -101,6 +127,14 @@ public:
     // Swaps two rows whole: text, data and state.
     void Exchange(int index1, int index2);
     virtual void Clear();
+    // Takes all rows of `other` and gives it these (texts, states, data); neither list's
+    // events nor update state move.
+    void SwapRows(TheStringList& other);
+
+    // For building a list fast: room for `bytes` of row text in one buffer, then rows
+    // appended with their RowAttribute (Add and SetRowAttribute in one step).
+    void ReserveText(std::size_t bytes);
+    int AddRow(std::string_view text, TRowAttribute attribute);
 
     void BeginUpdate();
     void EndUpdate();
@@ -110,7 +144,7 @@ public:
     void SetData(int index, std::int32_t value);
     const std::string& GetDataStr(int index) const;
     void SetDataStr(int index, std::string_view value);
-    const TRowState& GetRowState(int index) const;
+    TRowState GetRowState(int index) const;
     void SetRowState(int index, const TRowState& state);
 
 protected:
@@ -121,17 +155,19 @@ protected:
 
     void CheckIndex(int index) const;
     [[noreturn]] static void IndexError();
-    // Inserts `count` new rows at `index` (0..Count) and deletes `count` rows from `index`,
-    // each in one move of the rows after them.
+    // Inserts `count` new rows at `index` (0..Count) and deletes `count` rows from `index`;
+    // only the rows of the blocks they touch move.
     void InsertItems(int index, int count);
     void DeleteItems(int index, int count);
-    TheStringItem& Item(int index);
-    const TheStringItem& Item(int index) const;
+    // The record of a row, index checked.
+    TRowRecord& Record(int index);
+    const TRowRecord& Record(int index) const;
 
 private:
     void Grow();
+    void ReserveFor(int count);
 
-    std::vector<TheStringItem> items_;
+    TRowStore rows_;
     int capacity_ = 0;
     int updateCount_ = 0;  // inside SetUpdateState: Changed and Changing stay quiet
     int beginCount_ = 0;   // nesting of BeginUpdate
@@ -140,26 +176,28 @@ private:
 // Reads and writes the state of each row field by field.
 class TRowAttributeStringList : public TheStringList {
 public:
-    TRowAttribute GetRowAttribute(int index) const { return GetRowState(index).RowAttribute; }
-    void SetRowAttribute(int index, TRowAttribute v) { State(index).RowAttribute = v; }
-    TRowAttribute GetPrevRowAttribute(int index) const {
-        return GetRowState(index).PrevRowAttribute;
+    TRowAttribute GetRowAttribute(int index) const {
+        return static_cast<TRowAttribute>(Record(index).flags & 3);
     }
-    void SetPrevRowAttribute(int index, TRowAttribute v) { State(index).PrevRowAttribute = v; }
-    int GetBracketIndex(int index) const { return GetRowState(index).BracketIndex; }
-    void SetBracketIndex(int index, int v) { State(index).BracketIndex = v; }
+    void SetRowAttribute(int index, TRowAttribute v);
+    TRowAttribute GetPrevRowAttribute(int index) const {
+        return static_cast<TRowAttribute>((Record(index).flags >> 2) & 3);
+    }
+    void SetPrevRowAttribute(int index, TRowAttribute v);
+    int GetBracketIndex(int index) const;
+    void SetBracketIndex(int index, int v) { Change(index, &TRowState::BracketIndex, v); }
     int GetElementIndex(int index) const { return GetRowState(index).ElementIndex; }
-    void SetElementIndex(int index, int v) { State(index).ElementIndex = v; }
+    void SetElementIndex(int index, int v) { Change(index, &TRowState::ElementIndex, v); }
     int GetWrappedByte(int index) const { return GetRowState(index).WrappedByte; }
-    void SetWrappedByte(int index, int v) { State(index).WrappedByte = v; }
+    void SetWrappedByte(int index, int v) { Change(index, &TRowState::WrappedByte, v); }
     int GetRemain(int index) const { return GetRowState(index).Remain; }
-    void SetRemain(int index, int v) { State(index).Remain = v; }
+    void SetRemain(int index, int v) { Change(index, &TRowState::Remain, v); }
     int GetStartToken(int index) const { return GetRowState(index).StartToken; }
-    void SetStartToken(int index, int v) { State(index).StartToken = v; }
+    void SetStartToken(int index, int v) { Change(index, &TRowState::StartToken, v); }
     int GetPrevToken(int index) const { return GetRowState(index).PrevToken; }
-    void SetPrevToken(int index, int v) { State(index).PrevToken = v; }
-    std::uint16_t GetRowMarks(int index) const { return GetRowState(index).RowMarks; }
-    void SetRowMarks(int index, std::uint16_t v) { State(index).RowMarks = v; }
+    void SetPrevToken(int index, int v) { Change(index, &TRowState::PrevToken, v); }
+    std::uint16_t GetRowMarks(int index) const { return Record(index).marks; }
+    void SetRowMarks(int index, std::uint16_t v) { Record(index).marks = v; }
 
     // The carried parser state of a row, and storing one into a row (its marks stay).
     TRowAttributeData GetRowAttributeData(int index) const;
@@ -168,7 +206,7 @@ public:
     void ClearRowState(int index);
 
 private:
-    TRowState& State(int index) { return Item(index).FState; }
+    void Change(int index, int TRowState::*field, int v);
 };
 
 // The class of every temporary row list and the base of the document row list.

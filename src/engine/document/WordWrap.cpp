@@ -1,72 +1,133 @@
 #include "engine/document/WordWrap.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/EditorAttributeArray.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 namespace {
 
-using TEmitRow = std::function<void(std::string_view row, TRowAttribute attribute)>;
-
-// The one cutter: every row of one line, in order. The row before the last is held back
-// because FollowRetMark may change its attribute.
-void CutLine(std::string_view line, const TEditorWrapOption& option, const TWrapMetrics& metrics,
-             const TEmitRow& emit) {
-    const int wrap = option.WrapByte();
-    std::string attrs = StrToAttributes(line, metrics.TabWidth, metrics.Delimiters, wrap);
-    if (static_cast<int>(attrs.size()) < wrap) {
-        emit(line, raCrlf);
-        return;
+// The one cutter. It holds what every line needs: the settings, and room for the
+// attribute string of a row (on the stack for every wrap width the settings allow).
+class TCutter {
+public:
+    TCutter(const TEditorWrapOption& option, const TWrapMetrics& metrics)
+        : option_(option),
+          metrics_(metrics),
+          wrap_(option.WrapByte()),
+          tab_(ClampTabWidth(metrics.TabWidth)),
+          keep_((wrap_ / 5) * 4) {
+        const std::size_t room = AttributeRoom(static_cast<std::size_t>(-1) / kMaxTabWidth, wrap_);
+        if (room > local_.size()) heap_ = std::make_unique<char[]>(room);
+        attrs_ = heap_ ? heap_.get() : local_.data();
     }
-    std::optional<std::pair<std::string_view, TRowAttribute>> held;
-    auto push = [&](std::string_view row, TRowAttribute a) {
-        if (held) emit(held->first, held->second);
-        held.emplace(row, a);
-    };
-    const std::string& follow = option.FollowStr();
-    const std::string& lead = option.LeadStr();
-    const std::string& punctuation = option.PunctuationStr();
-    const int keep = (wrap / 5) * 4;  // the rules never shorten a row below this
 
-    std::string_view rest = line;
-    TEditorAttributeArray cur(rest, attrs);
-    cur.MoveTo(wrap);
-    while (true) {
-        if (cur.Attribute() == '0') {
-            if (!rest.empty())
-                push(rest, raCrlf);
-            else if (!option.FollowRetMark())
-                push({}, raCrlf);
-            else if (held)
-                held->second = raCrlf;
-            break;
+    // Every row of one line, in order. The row before the last is held back because
+    // FollowRetMark may change its attribute.
+    template <class Emit>
+    void CutLine(std::string_view line, Emit&& emit) {
+        // Without the line-breaking rules a row ends where the wrap column falls (one
+        // character earlier when a double-byte character would straddle it), found from
+        // the bytes and tabs alone. The rules look at the characters around that point
+        // and go through the column cursor over an attribute string.
+        const bool rules = option_.WordBreak() || option_.FollowPunctuation() || option_.Leading();
+        std::size_t take = Cut(line);
+        if (take == 0) {
+            emit(line, raCrlf);
+            return;
         }
+        std::optional<std::pair<std::string_view, TRowAttribute>> held;
+        auto push = [&](std::string_view row, TRowAttribute a) {
+            if (held) emit(held->first, held->second);
+            held.emplace(row, a);
+        };
+        std::string_view rest = line;
+        while (true) {
+            if (rules) take = CutByRules(rest);
+            if (take == 0) {  // the rest is shorter than the wrap width
+                if (!rest.empty())
+                    push(rest, raCrlf);
+                else if (!option_.FollowRetMark())
+                    push({}, raCrlf);
+                else if (held)
+                    held->second = raCrlf;
+                break;
+            }
+            push(rest.substr(0, take), raWrapped);
+            rest.remove_prefix(take);
+            if (!rules) take = Cut(rest);
+        }
+        if (held) emit(held->first, held->second);
+    }
+
+private:
+    // Where the row that starts `rest` ends without the rules: the bytes it takes, 0 when
+    // all of `rest` lies before the wrap column. Columns are bytes except for tabs (a
+    // double-byte character is two of each), so only the tabs are measured, and at most
+    // as many bytes are looked at as the row has columns.
+    std::size_t Cut(std::string_view rest) const {
+        const char* const start = rest.data();
+        const char* const end = start + rest.size();
+        const char* p = start;
+        int column = 0;  // columns before p
+        while (true) {
+            const auto stretch = std::min<std::size_t>(static_cast<std::size_t>(end - p),
+                                                       static_cast<std::size_t>(wrap_ - column));
+            const auto* tab =
+                stretch ? static_cast<const char*>(std::memchr(p, '\t', stretch)) : nullptr;
+            if (!tab) {
+                if (stretch < static_cast<std::size_t>(wrap_ - column)) return 0;
+                // The wrap column falls on byte k; a double-byte character starting there
+                // goes to the next row.
+                const auto k = static_cast<std::size_t>(p - start) + stretch - 1;
+                const bool straddles =
+                    platform::Cp932IsCharStart(rest, k) && platform::Cp932CharLength(rest, k) == 2;
+                return std::max<std::size_t>(straddles ? k : k + 1, 1);
+            }
+            column += static_cast<int>(tab - p);
+            column += std::min(tab_ - column % tab_, wrap_ - column % wrap_);
+            p = tab + 1;
+            // A tab reaching the wrap column stays on the row, its filler columns with it.
+            if (column >= wrap_) return static_cast<std::size_t>(p - start);
+        }
+    }
+
+    // The same with the rules, through the column cursor.
+    std::size_t CutByRules(std::string_view rest) {
+        const std::string& follow = option_.FollowStr();
+        const std::string& lead = option_.LeadStr();
+        const std::string& punctuation = option_.PunctuationStr();
+        TEditorAttributeArray cur(rest, Attributes(rest));  // tabs measured from the row start
+        cur.MoveTo(wrap_);
+        if (cur.Attribute() == '0') return 0;
         if (cur.Attribute() == '4') {
             cur.Prev();  // the double-byte character goes to the next row
-        } else if (option.WordBreak() && cur.ColumnCount() > wrap) {
+        } else if (option_.WordBreak() && cur.ColumnCount() > wrap_) {
             while (cur.Attribute() != '2' && cur.Attribute() != '3' && cur.Attribute() != '5' &&
-                   cur.Position() > wrap / 3)
+                   cur.Position() > wrap_ / 3)
                 cur.StepBack();
         }
-        if (option.FollowPunctuation()) {
-            while (cur.Position() < wrap + 2 && CharInString(cur.NextText(), punctuation)) {
+        if (option_.FollowPunctuation()) {
+            while (cur.Position() < wrap_ + 2 && CharInString(cur.NextText(), punctuation)) {
                 cur.Next();
                 if (cur.Attribute() == '4') cur.Next();
             }
         }
-        if (option.Leading() && cur.Position() < cur.ColumnCount()) {
-            while (cur.Position() > keep && CharInString(cur.CurText(), lead)) cur.StepBack();
+        if (option_.Leading() && cur.Position() < cur.ColumnCount()) {
+            while (cur.Position() > keep_ && CharInString(cur.CurText(), lead)) cur.StepBack();
             if (cur.Position() + 1 < cur.ColumnCount() && CharInString(cur.NextText(), follow)) {
                 std::string_view n = cur.NextText(), c = cur.CurText();
-                while (cur.Position() > keep &&
+                while (cur.Position() > keep_ &&
                        (CharInString(c, lead) || CharInString(n, follow))) {
                     cur.StepBack();
                     n = c;
@@ -75,53 +136,36 @@ void CutLine(std::string_view line, const TEditorWrapOption& option, const TWrap
             }
         }
         // At least one byte per row, whatever the attribute string held.
-        const size_t take =
-            std::clamp<size_t>(static_cast<size_t>(std::max(cur.ByteCount(), 1)), 1, rest.size());
-        push(rest.substr(0, take), raWrapped);
-        rest.remove_prefix(take);
-        attrs = StrToAttributes(rest, metrics.TabWidth, metrics.Delimiters, wrap);
-        cur.Reset(rest, attrs);
-        cur.MoveTo(wrap);
+        return std::clamp<size_t>(static_cast<size_t>(std::max(cur.ByteCount(), 1)), 1,
+                                  rest.size());
     }
-    if (held) emit(held->first, held->second);
-}
 
+    std::string_view Attributes(std::string_view text) {
+        return {attrs_,
+                AttributesInto(text, metrics_.TabWidth, metrics_.Delimiters, wrap_, attrs_)};
+    }
+
+    const TEditorWrapOption& option_;
+    const TWrapMetrics& metrics_;
+    const int wrap_, tab_, keep_;  // keep_: the rules never shorten a row below it
+    std::array<char, 2048 + 16> local_;
+    std::unique_ptr<char[]> heap_;
+    char* attrs_;
+};
+
+template <class Emit>
 void CutText(std::string_view text, bool wordWrap, const TEditorWrapOption& option,
-             const TWrapMetrics& metrics, const TEmitRow& emit) {
+             const TWrapMetrics& metrics, Emit&& emit) {
     if (text.empty()) {
         emit({}, raCrlf);
         return;
     }
-    for (std::string_view line : SplitLines(text)) {
-        if (wordWrap)
-            CutLine(line, option, metrics, emit);
-        else
-            emit(line, raCrlf);
+    if (!wordWrap) {
+        ForEachLine(text, [&](std::string_view line) { emit(line, raCrlf); });
+        return;
     }
-}
-
-struct TNewRow {
-    std::string text;
-    TRowAttribute attribute;
-    std::uint16_t marks;
-};
-
-// Makes the list hold exactly these rows; their state other than attribute and marks is
-// left not computed.
-void Rewrite(TEditorStringList& rows, const std::vector<TNewRow>& fresh) {
-    const int n = static_cast<int>(fresh.size());
-    while (rows.Count() > n) rows.Delete(rows.Count() - 1);
-    while (rows.Count() < n) rows.Add({});
-    for (int i = 0; i < n; ++i) {
-        const TNewRow& r = fresh[static_cast<size_t>(i)];
-        rows.Put(i, r.text);
-        TRowState state;
-        state.RowAttribute = r.attribute;
-        state.RowMarks = r.marks;
-        rows.SetRowState(i, state);
-        rows.SetDataStr(i, {});
-        rows.SetData(i, 0);
-    }
+    TCutter cutter(option, metrics);
+    ForEachLine(text, [&](std::string_view line) { cutter.CutLine(line, emit); });
 }
 
 // Calls `line` with the first and last row of every logical line.
@@ -136,10 +180,34 @@ void ForEachLogicalLine(const TEditorStringList& rows, F&& line) {
     }
 }
 
-std::string JoinRows(const TEditorStringList& rows, int first, int last) {
-    std::string text;
-    for (int r = first; r <= last; ++r) text += rows[r];
-    return text;
+// The text of a logical line: the row itself, or its rows joined in `buffer`.
+std::string_view JoinRows(const TEditorStringList& rows, int first, int last, std::string& buffer) {
+    if (first == last) return rows.Get(first);
+    buffer.clear();
+    for (int r = first; r <= last; ++r) buffer += rows.Get(r);
+    return buffer;
+}
+
+std::size_t TextBytes(const TEditorStringList& rows) {
+    std::size_t bytes = 0;
+    for (int r = 0; r < rows.Count(); ++r) bytes += rows.Get(r).size();
+    return bytes;
+}
+
+// Rewrites every logical line of `rows` into new rows made by `cut` (first row, last row,
+// the list to append to), all in one pass into a fresh list that then takes the place of
+// the old rows. The list's OnChange is not called; the last row keeps its attribute.
+template <class Cut>
+void RewriteLines(TEditorStringList& rows, Cut&& cut) {
+    if (rows.Count() == 0) return;
+    platform::TScopedValue<std::function<void()>> detached(rows.OnChange, nullptr);
+    platform::TUpdateGuard<TheStringList> guard(rows);
+    const TRowAttribute lastAttribute = rows.GetRowAttribute(rows.Count() - 1);
+    TEditorStringList fresh;
+    fresh.ReserveText(TextBytes(rows));
+    ForEachLogicalLine(rows, [&](int first, int last) { cut(first, last, fresh); });
+    fresh.SetRowAttribute(fresh.Count() - 1, lastAttribute == raWrapped ? raEof : lastAttribute);
+    rows.SwapRows(fresh);
 }
 
 }  // namespace
@@ -148,63 +216,50 @@ void WrapText(std::string_view text, TEditorStringList& rows, bool wordWrap,
               const TEditorWrapOption& option, const TWrapMetrics& metrics) {
     platform::TUpdateGuard<TheStringList> guard(rows);
     rows.Clear();
-    CutText(text, wordWrap, option, metrics, [&](std::string_view row, TRowAttribute a) {
-        const int i = rows.Add(row);
-        rows.SetRowAttribute(i, a);
-    });
+    AppendWrapped(text, rows, wordWrap, option, metrics);
+}
+
+void AppendWrapped(std::string_view text, TEditorStringList& rows, bool wordWrap,
+                   const TEditorWrapOption& option, const TWrapMetrics& metrics) {
+    platform::TUpdateGuard<TheStringList> guard(rows);
+    rows.ReserveText(text.size());
+    CutText(text, wordWrap, option, metrics,
+            [&](std::string_view row, TRowAttribute a) { rows.AddRow(row, a); });
 }
 
 int WrapRowCount(std::string_view line, bool wordWrap, const TEditorWrapOption& option,
                  const TWrapMetrics& metrics) {
     if (!wordWrap) return 1;
     int count = 0;
-    CutLine(line, option, metrics, [&](std::string_view, TRowAttribute) { ++count; });
+    TCutter(option, metrics).CutLine(line, [&](std::string_view, TRowAttribute) { ++count; });
     return count;
 }
 
 void WrapAll(TEditorStringList& rows, const TEditorWrapOption& option,
              const TWrapMetrics& metrics) {
-    if (rows.Count() == 0) return;
-    // The list's change event stays away for the time of the whole-list rewrite.
-    platform::TScopedValue<std::function<void()>> detached(rows.OnChange, nullptr);
-    platform::TUpdateGuard<TheStringList> guard(rows);
-    const TRowAttribute lastAttribute = rows.GetRowAttribute(rows.Count() - 1);
-
-    std::vector<TNewRow> fresh;
-    fresh.reserve(static_cast<size_t>(rows.Count()));
-    ForEachLogicalLine(rows, [&](int first, int last) {
-        const size_t start = fresh.size();
-        CutLine(JoinRows(rows, first, last), option, metrics,
-                [&](std::string_view row, TRowAttribute a) {
-                    fresh.push_back(TNewRow{std::string(row), a, 0});
-                });
+    TCutter cutter(option, metrics);
+    std::string buffer;
+    RewriteLines(rows, [&](int first, int last, TEditorStringList& fresh) {
+        const int start = fresh.Count();
+        cutter.CutLine(JoinRows(rows, first, last, buffer),
+                       [&](std::string_view row, TRowAttribute a) { fresh.AddRow(row, a); });
         // Marks by position; those of surplus old rows join the line's last new row.
-        const size_t made = fresh.size() - start;
+        const int made = fresh.Count() - start;
         for (int r = first; r <= last; ++r) {
-            const size_t k = std::min(static_cast<size_t>(r - first), made - 1);
-            fresh[start + k].marks |= rows.GetRowMarks(r);
+            const int k = start + std::min(r - first, made - 1);
+            fresh.SetRowMarks(k, fresh.GetRowMarks(k) | rows.GetRowMarks(r));
         }
     });
-    fresh.back().attribute = lastAttribute == raWrapped ? raEof : lastAttribute;
-    Rewrite(rows, fresh);
 }
 
 void UnwrapAll(TEditorStringList& rows) {
-    if (rows.Count() == 0) return;
-    // The list's change event stays away for the time of the whole-list rewrite.
-    platform::TScopedValue<std::function<void()>> detached(rows.OnChange, nullptr);
-    platform::TUpdateGuard<TheStringList> guard(rows);
-    TRowAttribute lastAttribute = rows.GetRowAttribute(rows.Count() - 1);
-    if (lastAttribute == raWrapped) lastAttribute = raEof;
-
-    std::vector<TNewRow> fresh;
-    ForEachLogicalLine(rows, [&](int first, int last) {
+    std::string buffer;
+    RewriteLines(rows, [&](int first, int last, TEditorStringList& fresh) {
         std::uint16_t marks = 0;
         for (int r = first; r <= last; ++r) marks |= rows.GetRowMarks(r);
-        fresh.push_back(TNewRow{JoinRows(rows, first, last), raCrlf, marks});
+        const int k = fresh.AddRow(JoinRows(rows, first, last, buffer), raCrlf);
+        fresh.SetRowMarks(k, marks);
     });
-    fresh.back().attribute = lastAttribute;
-    Rewrite(rows, fresh);
 }
 
 }  // namespace tev::engine

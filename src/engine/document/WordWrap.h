@@ -23,6 +23,9 @@ struct TWrapMetrics {
 // last row.
 void WrapText(std::string_view text, TEditorStringList& rows, bool wordWrap,
               const TEditorWrapOption& option, const TWrapMetrics& metrics);
+// The same rows appended after those the list holds, their bytes copied into one buffer.
+void AppendWrapped(std::string_view text, TEditorStringList& rows, bool wordWrap,
+                   const TEditorWrapOption& option, const TWrapMetrics& metrics);
 
 // The number of rows one logical line (without line break) takes; WrapText produces
 // exactly as many.

@@ -313,7 +313,7 @@ public:
     bool CaretShown() const { return FCaretShown; }
 
     // Row texts and attributes; a row outside the list reads as empty and raEof.
-    const std::string& ListString(int ARow) const;
+    TRowText ListString(int ARow) const;
     TRowAttribute GetRowAttribute(int ARow) const;
     // The tab width the editor expands tabs with, and the wrap width that limits tabs and
     // the attribute string when word wrap is on (0 without word wrap).
@@ -625,6 +625,10 @@ public:
                               const std::string& Text, int Y);
     virtual void PaintRowPartSelected(const TRect& ARect, int X, TFountainParserBase* Parser,
                                       int ARow, const std::string& Text, int Y);
+    // Repaints a piece of a row in the row painter's two steps, the fill and the tokens: a
+    // normal piece on the background Bk, a selected or hit one in the selection colours.
+    void PaintRowPiece(const TRect& ARect, int X, int ARow, const std::string& Text, int Y,
+                       TRowPiece Piece, platform::TColor Bk);
     // Draws Text at (X, Y) on the cell grid, only the characters that reach into ARect.
     virtual void DrawTextRect(const TRect& ARect, int X, unsigned Options, std::string_view Text,
                               int Y);
@@ -681,6 +685,9 @@ public:
     virtual void RepaintLeftbar(int FromRow, int ToRow);
     virtual void PaintRuler();
     virtual void PaintImagebar(int FromRow, int ToRow);
+    // A further mark (10-15) that the image bar draws at the bookmark's place rather than
+    // right of it; -1 for none.
+    virtual int ImagebarPlaceMark() const { return -1; }
     void PaintCorner();
     virtual void ScrollLeftbarResize(int OldWidth, int NewWidth) { Refresh(); }
     // The numbers the line-number bar shows for rows FromRow..ToRow (-1: blank).
@@ -804,6 +811,8 @@ protected:
     // draw their own numbers), and row rectangles reach down over the line gap.
     bool OwnNumbering() const { return FOwnNumbering; }
     void SetOwnNumbering(bool Value) { FOwnNumbering = Value; }
+    // The digits of the line-number bar, for an editor that counts its own numbers.
+    void SetLeftbarColumn(int Value) { FLeftbarColumn = Value; }
     bool FullRow() const { return FFullRow; }
     void SetFullRow(bool Value) { FFullRow = Value; }
     // Set by descendants: a caret arriving at the end of a wrapped row goes to the next row.
@@ -878,7 +887,7 @@ private:
     void ComputeRowState(int ARow);
     // The tokens of a row piece drawn over its fill.
     void PaintRowTokens(const TRect& ARect, int X, TFountainParserBase* Parser, int ARow,
-                        const std::string& Text, int Y, TRowPiece Piece);
+                        const std::string& Text, int Y, TRowPiece Piece, platform::TColor RowBk);
     // The marks after the text of a row piece.
     void PaintRowMarks(const TRect& ARect, int X, int ARow, const std::string& Text, int Y,
                        bool Selected);

@@ -86,7 +86,7 @@ void TEditor::InsertTypedText(std::string_view Text) {
                         spaces + static_cast<int>(Text.size()));
         return;
     }
-    const std::string& s = FList->Get(row);
+    const TRowText s = FList->Get(row);
     const int width = ExpandTabLength(row);
     const int b = CaretByteIndex();
     std::string text;
@@ -102,7 +102,7 @@ void TEditor::InsertTypedText(std::string_view Text) {
         size_t i = static_cast<size_t>(b);
         std::string pieceOfHalf;
         while (true) {
-            const std::string& rowText = FList->Get(lastRow);
+            const TRowText rowText = FList->Get(lastRow);
             columns::WalkColumns(rowText, TabWidth(), WrapByteLimit(),
                                  [&](size_t at, size_t bytes, int, int columns) {
                                      if (at < i || need <= 0) return;
@@ -149,7 +149,7 @@ void TEditor::SetSelTextBuf(std::string_view Text) {
         ReplaceAndPlace(n, 0, Spaces(FCol) + std::string(Text), FCol + length);
         return;
     }
-    const std::string& s = FList->Get(row);
+    const TRowText s = FList->Get(row);
     const int b = CaretByteIndex();
     const int spaces = std::max(0, FCol - ExpandTabLength(row));
     std::string text = s.substr(0, static_cast<size_t>(b)) + Spaces(spaces) + std::string(Text) +
@@ -209,7 +209,7 @@ void TEditor::BackSpaceKey() {
     }
     const int row = FRow;
     if (b > 0) {
-        const std::string& s = FList->Get(row);
+        const TRowText s = FList->Get(row);
         const size_t end = std::min(static_cast<size_t>(b), s.size());
         const size_t start = platform::Cp932CharStart(s, end - 1);
         std::string text = s.substr(0, start) + s.substr(end);
@@ -219,7 +219,7 @@ void TEditor::BackSpaceKey() {
     }
     if (row == 0) return;
     const int prev = row - 1;
-    const std::string& above = FList->Get(prev);
+    const TRowText above = FList->Get(prev);
     if (row >= n) {
         // The place after the last line break: that line break goes.
         ReplaceAndPlace(prev, 1, above,
@@ -246,7 +246,7 @@ void TEditor::DeleteKey() {
     const int n = FList->Count();
     const int row = FRow;
     if (row >= n) return;
-    const std::string& s = FList->Get(row);
+    const TRowText s = FList->Get(row);
     const TRowAttribute attribute = FList->GetRowAttribute(row);
     const int width = ExpandTabLength(row);
     if (FCol < width) {

@@ -232,7 +232,7 @@ void TEditor::PaintImagebar(int FromRow, int ToRow) {
     for (int r = FromRow; r <= ToRow; ++r) marks.push_back(GetRowMarks(r));
     const int bottom = top + static_cast<int>(marks.size()) * FRowHeight;
     WithGutterPainter([&](TGutterPainter& p, const TGutterStyle&) {
-        p.PaintImagebar(top, marks, bottom, FImageDigits, FImageMarks);
+        p.PaintImagebar(top, marks, bottom, FImageDigits, FImageMarks, ImagebarPlaceMark());
     });
 }
 

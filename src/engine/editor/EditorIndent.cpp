@@ -91,7 +91,7 @@ void TEditor::InsertLineBreak(bool Above) {
         return;
     }
     const int row = FRow;
-    const std::string& text = FList->Get(row);
+    const TRowText text = FList->Get(row);
     const int b = CaretByteIndex();
     const int lineStart = FList->LineStartRow(row);
     int width = 0;
@@ -139,7 +139,7 @@ bool TEditor::BackSpaceUnIndent() {
     if (FReadOnly || !FCaret->BackSpaceUnIndent() || GetSelected()) return false;
     const int row = FRow;
     if (row >= FList->Count() || FCol <= 0) return false;
-    const std::string& text = FList->Get(row);
+    const TRowText text = FList->Get(row);
     const bool blanksOnly = LeadingBlankBytes(text) == text.size();
     if (!blanksOnly && FCol != LeadingBlankColumns(text)) return false;
 
@@ -207,7 +207,7 @@ void TEditor::RewriteBlockIndent(TNewBlanks NewBlanks) {
     std::string text;
     int offset = OffsetOf(lineStart, first, 0);
     for (int row = first; row <= last; ++row) {
-        const std::string& s = FList->Get(row);
+        const TRowText s = FList->Get(row);
         const bool lineStartRow = row == 0 || FList->GetRowAttribute(row - 1) == raCrlf;
         std::optional<std::string> blanks;
         if (lineStartRow && !IndentSkipRow(row)) blanks = NewBlanks(std::string_view(s));
@@ -263,7 +263,7 @@ void TEditor::RewriteBlockIndent(TNewBlanks NewBlanks) {
             pos -= contribution;
             ++row;
         }
-        const std::string& s = ListString(row);
+        const TRowText s = ListString(row);
         index = std::min(pos, static_cast<int>(s.size()));
         col = ExpandTabLengthOf(std::string_view(s).substr(0, static_cast<size_t>(index)));
     };

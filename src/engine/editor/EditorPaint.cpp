@@ -200,7 +200,7 @@ void TEditor::PaintRowPart(const TRect& ARect, int X, TFountainParserBase* Parse
     if (!Showing()) return;
     ComputeRowState(ARow);
     FillRowRect(ARect, X, ARow, Text, Y);
-    PaintRowTokens(ARect, X, Parser, ARow, Text, Y, TRowPiece::Normal);
+    PaintRowTokens(ARect, X, Parser, ARow, Text, Y, TRowPiece::Normal, GetRowBkColor(ARow));
     DoDrawLine(ARect, X, 0, ARow, Text, Y);
     PaintRowMarks(ARect, X, ARow, Text, Y, false);
 }
@@ -211,7 +211,7 @@ void TEditor::PaintRowPartSelected(const TRect& ARect, int X, TFountainParserBas
     ComputeRowState(ARow);
     const TRowPiece piece = GetHitSelected() ? TRowPiece::Hit : TRowPiece::Selected;
     WithPainter([&](TRowPainter& p) { p.FillSelected(ARect, X, Text, Y, piece); });
-    PaintRowTokens(ARect, X, Parser, ARow, Text, Y, piece);
+    PaintRowTokens(ARect, X, Parser, ARow, Text, Y, piece, GetRowBkColor(ARow));
     DoDrawLine(ARect, X, FSelectionState, ARow, Text, Y);
     PaintRowMarks(ARect, X, ARow, Text, Y, true);
 }
@@ -222,17 +222,30 @@ void TEditor::ComputeRowState(int ARow) {
         FList->UpdateRowStates(ARow, false);
 }
 
+void TEditor::PaintRowPiece(const TRect& ARect, int X, int ARow, const std::string& Text, int Y,
+                            TRowPiece Piece, platform::TColor Bk) {
+    if (!Showing() || ARow < 0 || ARow >= FList->Count()) return;
+    ComputeRowState(ARow);
+    WithPainter([&](TRowPainter& p) {
+        if (Piece == TRowPiece::Normal)
+            p.FillRow(ARect, X, Text, Y, Bk);
+        else
+            p.FillSelected(ARect, X, Text, Y, Piece);
+    });
+    PaintRowTokens(ARect, X, nullptr, ARow, Text, Y, Piece, Bk);
+}
+
 void TEditor::PaintRowTokens(const TRect& ARect, int X, TFountainParserBase* Parser, int ARow,
-                             const std::string& Text, int Y, TRowPiece Piece) {
+                             const std::string& Text, int Y, TRowPiece Piece,
+                             platform::TColor RowBk) {
     if (Text.empty() || ARow >= FList->Count()) return;
     std::unique_ptr<TFountainParserBase> own;
     if (!Parser) Parser = (own = CreatePaintParser()).get();
     if (!Parser) return;
     const std::string parseText = ParseText(ARow, Text);
     const TRowAttributeData state = FList->RowStateFor(ARow, ActiveFountain());
-    const platform::TColor rowBk = GetRowBkColor(ARow);
     WithPainter([&](TRowPainter& p) {
-        p.PaintTokens(ARect, X, *Parser, parseText, Text.size(), state, Y, Piece, rowBk);
+        p.PaintTokens(ARect, X, *Parser, parseText, Text.size(), state, Y, Piece, RowBk);
     });
 }
 

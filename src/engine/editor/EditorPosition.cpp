@@ -26,9 +26,8 @@ constexpr TFountainTokenKind kSymbolToken = 1;
 
 // ---- rows, attributes and tabs
 
-const std::string& TEditor::ListString(int ARow) const {
-    static const std::string empty;
-    return ARow >= 0 && ARow < FList->Count() ? FList->Get(ARow) : empty;
+TRowText TEditor::ListString(int ARow) const {
+    return ARow >= 0 && ARow < FList->Count() ? FList->Get(ARow) : TRowText();
 }
 
 TRowAttribute TEditor::GetRowAttribute(int ARow) const {
@@ -95,7 +94,7 @@ void TEditor::SetRowColFromOffset(int StartRow, int Offset) {
     Offset = std::max(Offset, 0);
     const int n = FList->Count();
     for (int r = std::max(StartRow, 0); r < n; ++r) {
-        const std::string& text = FList->Get(r);
+        const std::string_view text = FList->Get(r);
         const TRowAttribute attribute = FList->GetRowAttribute(r);
         const int contribution = RowContribution(text, attribute);
         if (Offset < contribution || attribute == raEof) {

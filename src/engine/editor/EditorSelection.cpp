@@ -33,7 +33,7 @@ TColRange RowRange(int row, int startRow, int endRow, int startCol, int endCol, 
 // ---- extent
 
 std::pair<int, int> TEditor::BoxRowBytes(int ARow) const {
-    const std::string& text = ListString(ARow);
+    const TRowText text = ListString(ARow);
     int first = -1, last = -1;
     columns::WalkColumns(text, TabWidth(), WrapByteLimit(), [&](size_t i, size_t, int col, int w) {
         if (first < 0 && col >= FSelStartCol) first = static_cast<int>(i);
@@ -46,7 +46,7 @@ std::pair<int, int> TEditor::BoxRowBytes(int ARow) const {
 }
 
 void TEditor::SetRowColFromIndex(int ARow, int Index) {
-    const std::string& text = ListString(ARow);
+    const TRowText text = ListString(ARow);
     const size_t bytes =
         std::clamp<size_t>(static_cast<size_t>(std::max(Index, 0)), 0, text.size());
     SetRowCol(ARow, ExpandTabLengthOf(std::string_view(text).substr(0, bytes)));
@@ -302,7 +302,7 @@ void TEditor::SetSelLength(int Value) {
         int c = CaretByteIndex();
         int row = FRow;
         for (; row < n; ++row) {
-            const std::string& text = FList->Get(row);
+            const TRowText text = FList->Get(row);
             const TRowAttribute attribute = FList->GetRowAttribute(row);
             const int rest = RowContribution(text, attribute) - c;
             if (length < rest || attribute == raEof) {
@@ -343,7 +343,7 @@ std::string TEditor::GetSelText() const {
     std::string text;
     if (!GetSelected()) return text;
     auto bytes = [&](int row, int from, int to) {
-        const std::string& s = ListString(row);
+        const TRowText s = ListString(row);
         from = std::clamp(from, 0, static_cast<int>(s.size()));
         to = std::clamp(to, from, static_cast<int>(s.size()));
         return std::string_view(s).substr(static_cast<size_t>(from),
@@ -384,7 +384,7 @@ void TEditor::GetSelStrings(platform::TStringList& Strings) const {
     }
     std::string line;
     for (int row = FSelStartRow; row < FSelEndRow && row < FList->Count(); ++row) {
-        const std::string& s = FList->Get(row);
+        const TRowText s = FList->Get(row);
         const size_t from = row == FSelStartRow ? std::min<size_t>(FSelStartIndex, s.size()) : 0;
         line.append(s, from);
         if (FList->GetRowAttribute(row) == raCrlf) {
@@ -392,7 +392,7 @@ void TEditor::GetSelStrings(platform::TStringList& Strings) const {
             line.clear();
         }
     }
-    const std::string& last = ListString(FSelEndRow);
+    const TRowText last = ListString(FSelEndRow);
     line.append(
         last, 0,
         static_cast<size_t>(std::clamp(FSelEndIndex + 1, 0, static_cast<int>(last.size()))));
@@ -418,7 +418,7 @@ void TEditor::RowsWithoutSelection(TEditorStringList& Rows) const {
     const int n = FList->Count();
     if (FSelectionMode) {
         for (int row = FSelStartRow; row <= FSelEndRow && row < n; ++row) {
-            const std::string& text = FList->Get(row);
+            const TRowText text = FList->Get(row);
             const auto [first, last] = BoxRowBytes(row);
             const int index = Rows.Add(text.substr(0, static_cast<size_t>(first)) +
                                        text.substr(static_cast<size_t>(last)));
@@ -428,8 +428,8 @@ void TEditor::RowsWithoutSelection(TEditorStringList& Rows) const {
         return;
     }
     if (FSelStartRow >= n) return;
-    const std::string& head = FList->Get(FSelStartRow);
-    const std::string& tail = ListString(FSelEndRow);
+    const TRowText head = FList->Get(FSelStartRow);
+    const TRowText tail = ListString(FSelEndRow);
     const size_t headBytes =
         std::min<size_t>(static_cast<size_t>(std::max(FSelStartIndex, 0)), head.size());
     const size_t tailFrom =

@@ -226,7 +226,7 @@ void TGutterPainter::PaintLeftbar(int Top, const std::vector<int>& Numbers, int 
 
 void TGutterPainter::PaintImagebar(int Top, const std::vector<std::uint16_t>& RowMarks, int Bottom,
                                    const platform::TImageList* Digits,
-                                   const platform::TImageList* Marks) {
+                                   const platform::TImageList* Marks, int PlaceMark) {
     if (style_.ImagebarWidth <= 0 || style_.RowHeight <= 0) return;
     const int width = style_.ImagebarWidth;
     platform::TCanvasClip clip(canvas_, TRect{0, Top, width, Bottom});
@@ -241,8 +241,11 @@ void TGutterPainter::PaintImagebar(int Top, const std::vector<std::uint16_t>& Ro
             pick(Digits, DefaultDigitImages(), bit)->Draw(canvas_, x, y + 2, bit);
             break;
         }
+        if (PlaceMark >= 10 && PlaceMark < 16 && (marks & (1u << PlaceMark)))
+            pick(Marks, DefaultMarkImages(), PlaceMark - 10)
+                ->Draw(canvas_, x, y + 2, PlaceMark - 10);
         for (int bit = 10; bit < 16; ++bit) {
-            if (!(marks & (1u << bit))) continue;
+            if (!(marks & (1u << bit)) || bit == PlaceMark) continue;
             pick(Marks, DefaultMarkImages(), bit - 10)
                 ->Draw(canvas_, x + style_.DigitWidth, y + 2, bit - 10);
             break;

@@ -116,9 +116,11 @@ public:
     void PaintLeftbar(int Top, const std::vector<int>& Numbers, int Bottom);
     // Rows from y Top on with their mark bits: the lowest bookmark (bits 0-9) from Digits
     // and the lowest further mark (bits 10-15) from Marks, each list falling back to the
-    // engine's own images for an index it does not hold.
+    // engine's own images for an index it does not hold. PlaceMark (a further mark, or -1)
+    // is drawn over the bookmark's place instead and is not counted as a further mark.
     void PaintImagebar(int Top, const std::vector<std::uint16_t>& RowMarks, int Bottom,
-                       const platform::TImageList* Digits, const platform::TImageList* Marks);
+                       const platform::TImageList* Digits, const platform::TImageList* Marks,
+                       int PlaceMark = -1);
 
     // A number right-aligned in Columns, padded with blanks or with zeros.
     static std::string NumberText(int Number, int Columns, bool ZeroLead);

@@ -3,9 +3,9 @@
 #include <iconv.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 namespace tev::platform {
@@ -18,6 +18,9 @@ constexpr std::uint16_t kNone = 0xFFFF;
 struct Tables {
     std::array<char16_t, 0x10000> decode;       // code -> unit, kNone when unassigned
     std::array<std::uint16_t, 0x10000> encode;  // unit -> code, kNone when none
+    std::array<std::uint64_t, 0x10000 / 64> oneWay{};
+    std::array<std::uint32_t, 0x10000> written{};
+    TCp932Tables view{};
 };
 
 class Iconv {
@@ -96,24 +99,68 @@ std::unique_ptr<Tables> BuildTables() {
     t->encode[0xF8F1] = 0xFD;
     t->encode[0xF8F2] = 0xFE;
     t->encode[0xF8F3] = 0xFF;
+    for (int u = 0; u < 0x10000; ++u) {
+        const std::uint16_t code = t->encode[u];
+        if (code != kNone && t->decode[code] != u)
+            t->oneWay[u >> 6] |= std::uint64_t{1} << (u & 63);
+    }
+    for (int u = 0; u < 0x10000; ++u) {
+        const std::uint16_t code = u < 0x80 ? static_cast<std::uint16_t>(u) : t->encode[u];
+        if (code == kNone || (u >= 0xD800 && u <= 0xDFFF)) {
+            t->written[u] = '?' | (1u << 24) | kWrittenNone;
+        } else if (code > 0xFF) {
+            t->written[u] = (code >> 8) | ((code & 0xFFu) << 8) | (2u << 24);
+        } else {
+            t->written[u] = code | (1u << 24);
+        }
+        if (u >= 0x80 && (t->oneWay[u >> 6] >> (u & 63)) & 1) t->written[u] |= kWrittenOneWay;
+    }
+    t->view = {t->decode.data(), t->encode.data(), t->oneWay.data(), t->written.data()};
     return t;
 }
 
 const Tables& GetTables() {
-    static std::once_flag once;
-    static std::unique_ptr<Tables> tables;
-    std::call_once(once, [] { tables = BuildTables(); });
+    static const std::unique_ptr<Tables> tables = BuildTables();
     return *tables;
 }
 
-bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
+}  // namespace
+
+std::size_t Cp932CharCount(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    constexpr std::uint64_t kEven = 0x5555555555555555ull;
+    std::size_t pairs = 0, i = 0;
+    bool trailFirst = false;  // byte i is the trail byte of a pair begun before it
+    // Sixty-four bytes at a time (byte 64 read for the trail test of byte 63). In a run of
+    // bytes that each begin a pair if a character begins there, characters begin at the
+    // run's start and every second byte after it; a run's start always begins one, as the
+    // byte before it either ends a pair or is a character of its own.
+    while (i + 65 <= n) {
+        std::uint64_t p = 0;
+        for (int q = 0; q < 4; ++q)
+            p |= static_cast<std::uint64_t>(Cp932Classify16(s + i + 16 * q).pairs) << (16 * q);
+        if (trailFirst) p &= ~std::uint64_t{1};
+        const std::uint64_t starts = p & ~(p << 1);
+        // Adding its start bit clears a run: the runs that start on an even byte.
+        const std::uint64_t evenRuns = p & ~(p + (starts & kEven));
+        const std::uint64_t taken = (evenRuns & kEven) | (p & ~evenRuns & ~kEven);
+        pairs += static_cast<std::size_t>(std::popcount(taken));
+        trailFirst = (taken >> 63) & 1;
+        i += 64;
+    }
+    if (trailFirst) ++i;
+    while (i < n) {
+        const std::size_t len = Cp932CharLength(text, i);
+        pairs += len - 1;
+        i += len;
+    }
+    return n - pairs;
 }
 
-}  // namespace
+const TCp932Tables& Cp932Tables() {
+    return GetTables().view;
+}
 
 char16_t Cp932DecodeCode(std::uint16_t code) {
     return GetTables().decode[code];
@@ -130,79 +177,37 @@ bool Cp932RoundTrips(char16_t unit) {
 }
 
 std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* bad) {
-    const Tables& t = GetTables();
-    std::u16string out;
-    out.resize(sjis.size());
-    std::size_t n = 0, badCount = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(sjis.data());
-    const std::size_t len = sjis.size();
-    for (std::size_t i = 0; i < len;) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            out[n++] = b;
-            ++i;
-            continue;
-        }
-        if (Cp932IsLeadByte(b)) {
-            if (i + 1 < len && Cp932IsTrailByte(p[i + 1])) {
-                char16_t u = t.decode[(b << 8) | p[i + 1]];
-                if (u == kNone) {
-                    u = kCp932Unassigned;
-                    ++badCount;
-                }
-                out[n++] = u;
-                i += 2;
-            } else {
-                out[n++] = kCp932Unassigned;
-                ++badCount;
-                ++i;
-            }
-            continue;
-        }
-        out[n++] = t.decode[b];
-        ++i;
-    }
-    out.resize(n);
+    std::u16string out(sjis.size(), u'\0');
+    char16_t* p = out.data();
+    const std::size_t badCount = Cp932Decode(
+        sjis,
+        [&](const unsigned char* ascii) {
+            for (int k = 0; k < 16; ++k) *p++ = ascii[k];
+        },
+        [&](char16_t u) { *p++ = u; });
+    out.resize(static_cast<std::size_t>(p - out.data()));
     if (bad) *bad = badCount;
     return out;
 }
 
 std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable, std::size_t* lossy) {
-    const Tables& t = GetTables();
-    std::string out;
-    out.resize(text.size() * 2);
-    std::size_t n = 0, missing = 0, oneWay = 0;
+    std::string out(text.size() * 2, '\0');
+    char* p = out.data();
+    TCp932Encoder encoder;
     const std::size_t len = text.size();
     for (std::size_t i = 0; i < len; ++i) {
-        char16_t u = text[i];
-        if (u < 0x80) {
-            out[n++] = static_cast<char>(u);
-            continue;
-        }
-        if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+        const char16_t u = text[i];
+        if (IsSurrogate(u)) {
             // A supplementary character has no Shift-JIS form: one "?" for the pair.
             if (IsHighSurrogate(u) && i + 1 < len && IsLowSurrogate(text[i + 1])) ++i;
-            out[n++] = '?';
-            ++missing;
-            continue;
-        }
-        std::uint16_t code = t.encode[u];
-        if (code == kNone) {
-            out[n++] = '?';
-            ++missing;
-            continue;
-        }
-        if (code > 0xFF) {
-            out[n++] = static_cast<char>(code >> 8);
-            out[n++] = static_cast<char>(code & 0xFF);
+            p = encoder.Unmappable(p);
         } else {
-            out[n++] = static_cast<char>(code);
+            p = encoder.Put(u, p);
         }
-        if (t.decode[code] != u) ++oneWay;
     }
-    out.resize(n);
-    if (unmappable) *unmappable = missing;
-    if (lossy) *lossy = oneWay;
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    if (unmappable) *unmappable = encoder.unmappable;
+    if (lossy) *lossy = encoder.lossy;
     return out;
 }
 

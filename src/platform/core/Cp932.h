@@ -8,16 +8,28 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tev::platform {
 
 // Decoded form of a byte or pair that code page 932 does not assign.
 inline constexpr char16_t kCp932Unassigned = u'\u30FB';
 
-inline bool Cp932IsLeadByte(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+// Lead bytes lie in two ranges, trail bytes in two others.
+struct TCp932ByteRange {
+    std::uint8_t lo, hi;
+    constexpr bool Has(std::uint8_t b) const { return b >= lo && b <= hi; }
+};
+inline constexpr TCp932ByteRange kCp932LeadRanges[2] = {{0x81, 0x9F}, {0xE0, 0xFC}};
+inline constexpr TCp932ByteRange kCp932TrailRanges[2] = {{0x40, 0x7E}, {0x80, 0xFC}};
+
+constexpr bool Cp932IsLeadByte(std::uint8_t b) {
+    return kCp932LeadRanges[0].Has(b) || kCp932LeadRanges[1].Has(b);
 }
-inline bool Cp932IsTrailByte(std::uint8_t b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+constexpr bool Cp932IsTrailByte(std::uint8_t b) {
+    return kCp932TrailRanges[0].Has(b) || kCp932TrailRanges[1].Has(b);
 }
 
 // The length (1 or 2) of the character at `index`: a lead byte pairs only with a valid
@@ -30,6 +42,43 @@ inline std::size_t Cp932CharLength(std::string_view text, std::size_t index) {
                ? 2
                : 1;
 }
+
+// Cp932CharLength's rule for sixteen positions at once, for loops over long texts. For the
+// bytes s[0..15] (s[16] is read too): bit k of `pairs` is set when byte k is a lead byte
+// followed by a trail byte (a character starting there has two bytes), bit k of `leads`
+// when byte k is a lead byte, bit k of `high` when it is 80 or above.
+struct TCp932Classes {
+    std::uint32_t pairs, leads, high;
+};
+inline TCp932Classes Cp932Classify16(const unsigned char* s) {
+#if defined(__SSE2__)
+    auto in = [](__m128i v, TCp932ByteRange r) {
+        const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(r.lo)));
+        return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(r.hi - r.lo))), x);
+    };
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 1));
+    const __m128i lead = _mm_or_si128(in(b, kCp932LeadRanges[0]), in(b, kCp932LeadRanges[1]));
+    const __m128i trail =
+        _mm_or_si128(in(next, kCp932TrailRanges[0]), in(next, kCp932TrailRanges[1]));
+    const auto leads = static_cast<std::uint32_t>(_mm_movemask_epi8(lead));
+    return {leads & static_cast<std::uint32_t>(_mm_movemask_epi8(trail)), leads,
+            static_cast<std::uint32_t>(_mm_movemask_epi8(b))};
+#else
+    TCp932Classes c{0, 0, 0};
+    for (int k = 0; k < 16; ++k) {
+        const std::uint32_t lead = Cp932IsLeadByte(s[k]);
+        c.leads |= lead << k;
+        c.pairs |= (lead & static_cast<std::uint32_t>(Cp932IsTrailByte(s[k + 1]))) << k;
+        c.high |= static_cast<std::uint32_t>(s[k] >= 0x80) << k;
+    }
+    return c;
+#endif
+}
+
+// The number of characters of `text` by Cp932CharLength's rule, found sixty-four bytes at a
+// time (a converter sizes its output with it).
+std::size_t Cp932CharCount(std::string_view text);
 
 // True when a character begins at `index` (also at and past the end). Walks back only over
 // the run of lead-range bytes just before `index`: the byte before that run cannot begin a
@@ -46,6 +95,118 @@ inline bool Cp932IsCharStart(std::string_view text, std::size_t index) {
 inline std::size_t Cp932CharStart(std::string_view text, std::size_t index) {
     return Cp932IsCharStart(text, index) ? index : index - 1;
 }
+
+// The codec's tables, built once on first use, for loops that convert many characters and
+// cannot afford a call per character. Each is indexed by a 16-bit value:
+// - decode[code]: what Cp932DecodeCode gives;
+// - encode[unit]: what Cp932EncodeUnit gives;
+// - oneWay: bit `unit` set when the unit has a code that decodes to another unit (the
+//   "best fit" forms, counted as lossy);
+// - written[unit]: what an encoder writes for the unit, in one word: the bytes in bits
+//   0-15 (the first in the low byte), their count in bits 24-31, kWrittenOneWay for a
+//   one-way form and kWrittenNone for a unit without a form (written as one "?");
+//   surrogates count as without a form.
+struct TCp932Tables {
+    const char16_t* decode;
+    const std::uint16_t* encode;
+    const std::uint64_t* oneWay;
+    const std::uint32_t* written;
+    bool IsOneWay(char16_t unit) const { return (oneWay[unit >> 6] >> (unit & 63)) & 1; }
+};
+inline constexpr std::uint32_t kWrittenOneWay = 1u << 16;
+inline constexpr std::uint32_t kWrittenNone = 1u << 17;
+const TCp932Tables& Cp932Tables();
+inline constexpr std::uint16_t kCp932NoCode = 0xFFFF;
+
+inline bool IsHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+inline bool IsSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDFFF;
+}
+
+// The decoding walk of the codec, for converters that write straight into their output:
+// hands on what Cp932ToUtf16 decodes from `sjis`, ascii16(bytes) for sixteen ASCII bytes at
+// once and unit(u) for every other character (an unassigned pair or a lead byte without
+// its trail byte as kCp932Unassigned); returns how many of those bad characters it met.
+// The characters of each sixteen bytes are found from their classes at once, and a unit
+// is looked up without a branch on the character's length, so that no character waits
+// for the byte tests of the one before it.
+template <class Ascii16, class Unit>
+std::size_t Cp932Decode(std::string_view sjis, Ascii16&& ascii16, Unit&& unit) {
+    const char16_t* const decode = Cp932Tables().decode;
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    std::size_t bad = 0, i = 0;
+    // The unit of the character at `i` whose first byte is (a lead byte) `lead` and which
+    // is a pair or not: the pair's code, or that code shifted down to its first byte.
+    auto decodeAt = [&](std::size_t at, std::uint32_t lead, std::uint32_t pair) {
+        const std::uint32_t both = (s[at] << 8) | s[at + 1];
+        const char16_t u = decode[both >> ((pair ^ 1) << 3)];
+        const std::uint32_t unassigned = (u == kCp932NoCode) & lead;
+        bad += unassigned;
+        return unassigned ? kCp932Unassigned : u;
+    };
+    while (i + 17 <= n) {
+        const TCp932Classes c = Cp932Classify16(s + i);
+        if (c.high == 0) {
+            ascii16(s + i);
+            i += 16;
+            continue;
+        }
+        unsigned k = 0;
+        do {
+            const std::uint32_t pair = (c.pairs >> k) & 1;
+            unit(decodeAt(i + k, (c.leads >> k) & 1, pair));
+            k += 1 + pair;
+        } while (k < 16);
+        i += k;
+    }
+    for (; i + 1 < n;) {
+        const std::uint32_t lead = Cp932IsLeadByte(s[i]);
+        const std::uint32_t pair = lead & static_cast<std::uint32_t>(Cp932IsTrailByte(s[i + 1]));
+        unit(decodeAt(i, lead, pair));
+        i += 1 + pair;
+    }
+    if (i < n) {
+        const bool lead = Cp932IsLeadByte(s[i]);
+        bad += lead;
+        unit(lead ? kCp932Unassigned : decode[s[i]]);
+    }
+    return bad;
+}
+
+// The encoding side for converters that write straight into their output: Put writes a
+// unit that is no surrogate as its one or two bytes, or "?" when it has no form, counting
+// the characters without a form (`unmappable`) and those written in a one-way form
+// (`lossy`, such as U+00A5 as "\\"); it needs room for two bytes at `p` whatever it writes.
+// Unmappable writes the "?" of a character known to have none (a supplementary
+// character).
+class TCp932Encoder {
+public:
+    char* Put(char16_t u, char* p) {
+        const std::uint32_t w = written_[u];
+        // Two bytes always, without a branch on how many count; the count moves on.
+        p[0] = static_cast<char>(w);
+        p[1] = static_cast<char>(w >> 8);
+        lossy += (w >> 16) & 1;
+        unmappable += (w >> 17) & 1;
+        return p + (w >> 24);
+    }
+    char* Unmappable(char* p) {
+        ++unmappable;
+        *p++ = '?';
+        return p;
+    }
+
+    std::size_t unmappable = 0, lossy = 0;
+
+private:
+    const std::uint32_t* const written_ = Cp932Tables().written;
+};
 
 // The UTF-16 unit of a single byte (code < 0x100) or a double-byte code (lead * 256 +
 // trail); 0xFFFF when code page 932 does not assign it.

@@ -561,9 +561,14 @@ QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
         case Qt::ImEnabled:
             return true;
-        case Qt::ImCursorRectangle:
-            return QRect(compositionPos_ + Origin(),
-                         QSize(1, QFontMetrics(compositionFont_).height()));
+        case Qt::ImCursorRectangle: {
+            // A selection offered for reconversion puts the input method's window at its
+            // start.
+            const std::optional<TPoint> reconvert =
+                sink_ ? sink_->ImeSurroundingText().ReconvertPos : std::nullopt;
+            const QPoint at = reconvert ? QPoint(reconvert->X, reconvert->Y) : compositionPos_;
+            return QRect(at + Origin(), QSize(1, QFontMetrics(compositionFont_).height()));
+        }
         case Qt::ImFont:
             return compositionFont_;
         case Qt::ImSurroundingText:

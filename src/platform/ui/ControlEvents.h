@@ -5,6 +5,7 @@
 // input method's composition. The control implements IControlEvents; the host calls it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Geometry.h"
@@ -75,12 +76,15 @@ inline constexpr int IMN_OPENCANDIDATE = 5;
 
 // What the control tells the input method of the text around the caret (its logical
 // line), in UTF-16 units: the caret's and the selection anchor's positions in Text and
-// the selected text.
+// the selected text. While the control offers a selection for reconversion, Text is that
+// selection and ReconvertPos the client point of its start, where the input method's
+// window goes instead of the caret.
 struct TImeSurroundingText {
     std::u16string Text;
     int CursorPos = 0;
     int AnchorPos = 0;
     std::u16string Selection;
+    std::optional<TPoint> ReconvertPos;
 };
 
 class IControlEvents {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace tev::platform;
 
@@ -111,5 +114,40 @@ TEST(Cp932, UnmappableCharactersAreFlagged) {
         EXPECT_EQ(unmappable, c.unmappable);
         EXPECT_EQ(lossy, c.lossy);
         EXPECT_EQ(Cp932HasUnmappable(c.text), c.flagged);
+    }
+}
+
+// The sixteen- and sixty-four-byte forms of the character rule agree with the rule walked
+// one character at a time, over runs of lead-range bytes of every length and alignment.
+TEST(Cp932, BlockWiseCharacterRuleAgreesWithTheWalk) {
+    std::mt19937 rng(932);
+    const unsigned char alphabet[] = {'a', 0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x40, 0x7F, 0xA0, 0xFD};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 300, '\0');
+        const bool runs = rng() % 2;  // long runs of lead bytes that are trail bytes too
+        for (char& c : text)
+            c = static_cast<char>(runs && rng() % 8 ? 0x82 : alphabet[rng() % sizeof alphabet]);
+        std::size_t chars = 0;
+        std::vector<int> pairAt(text.size() + 1, 0);
+        for (std::size_t i = 0; i < text.size(); ++chars) {
+            const std::size_t len = Cp932CharLength(text, i);
+            if (len == 2) pairAt[i] = 1;
+            i += len;
+        }
+        ASSERT_EQ(Cp932CharCount(text), chars) << round;
+        text += '\0';  // Classify16 reads one byte past the sixteen
+        for (std::size_t at = 0; at + 17 <= text.size(); ++at) {
+            const TCp932Classes c =
+                Cp932Classify16(reinterpret_cast<const unsigned char*>(text.data() + at));
+            for (int k = 0; k < 16; ++k) {
+                const auto b = static_cast<std::uint8_t>(text[at + k]);
+                const bool lead = Cp932IsLeadByte(b);
+                ASSERT_EQ((c.leads >> k) & 1, lead ? 1u : 0u);
+                ASSERT_EQ((c.high >> k) & 1, b >= 0x80 ? 1u : 0u);
+                const bool pair =
+                    lead && Cp932IsTrailByte(static_cast<std::uint8_t>(text[at + k + 1]));
+                ASSERT_EQ((c.pairs >> k) & 1, pair ? 1u : 0u);
+            }
+        }
     }
 }

@@ -1,0 +1,137 @@
+#pragma once
+// The storage under a row list. Each row is a fixed 24-byte record; records lie in blocks
+// of at most kBlockRows, so inserting or deleting a row moves one block's records and the
+// block starts after it, never the whole list. A row's bytes lie in a shared buffer (a
+// loaded text, copied in once, in order) or in the byte buffer of the row's own block
+// (text written since); a block's buffer is compacted when it runs full, which is bounded
+// work, so editing costs the same at any document size. The few rows whose state does not
+// fit the record's bytes, or that carry a data string or a data integer, keep those in a
+// side table.
+//
+// A row's text stays where it is until the list changes; any change may move the bytes of
+// every row in the blocks it touches.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tev::engine {
+
+// One row. The state fields are those of TRowState, each in the width that its common
+// values need; a row whose values do not fit holds them all in its side-table entry.
+struct TRowRecord {
+    const char* text;
+    std::uint32_t length;
+    std::uint32_t extra;  // 0, or 1 + the index of the row's side-table entry
+    std::uint16_t marks;
+    // RowAttribute in bits 0-1, PrevRowAttribute in bits 2-3, BracketIndex + 2 in bits 4-7.
+    std::uint8_t flags;
+    std::uint8_t element, wrapped, remain, startToken, prevToken;
+};
+static_assert(sizeof(TRowRecord) == 24);
+
+// What a row keeps beside its record.
+struct TRowExtra {
+    std::string dataStr;
+    std::int32_t data = 0;
+    bool wide = false;  // the row's state is the six values below, not the record's bytes
+    int bracket = -2, element = 0, wrapped = 0, remain = 0, startToken = 0, prevToken = 0;
+    bool Plain() const { return dataStr.empty() && data == 0 && !wide; }
+};
+
+class TRowStore {
+public:
+    static constexpr int kBlockRows = 2048;
+
+    TRowStore() = default;
+    ~TRowStore();
+    TRowStore(const TRowStore&) = delete;
+    TRowStore& operator=(const TRowStore&) = delete;
+    void Swap(TRowStore& other) noexcept;
+
+    int Count() const { return count_; }
+    // Unchecked: 0 <= index < Count.
+    const TRowRecord& At(int index) const { return const_cast<TRowStore*>(this)->At(index); }
+    TRowRecord& At(int index) {
+        const int b = Locate(index);
+        return blocks_[static_cast<std::size_t>(b)]
+            .rows[index - blocks_[static_cast<std::size_t>(b)].start];
+    }
+    std::string_view Text(int index) const {
+        const TRowRecord& r = At(index);
+        return {r.text, r.length};
+    }
+
+    // Replaces the text of a row; `text` may be a row of this store.
+    void SetText(int index, std::string_view text);
+    // Inserts `count` rows before `index` (0..Count): empty, state not computed.
+    void Insert(int index, int count);
+    void Erase(int index, int count);
+    // Exchanges two rows whole.
+    void Exchange(int index1, int index2);
+    void Clear();
+
+    // Appends a row, its bytes copied behind those appended before into the shared buffer
+    // that ReserveShared made room in (or into the last block's buffer once it is full).
+    void Append(std::string_view text, std::uint8_t flags);
+    // Room for `bytes` of text appended next, in one buffer.
+    void ReserveShared(std::size_t bytes);
+
+    // The side-table entry of a row: none, or one made on demand; an entry that holds
+    // nothing more is given back by Tidy.
+    const TRowExtra* Extra(const TRowRecord& r) const {
+        return r.extra ? &extras_[r.extra - 1] : nullptr;
+    }
+    TRowExtra& MakeExtra(TRowRecord& r);
+    void Tidy(TRowRecord& r);
+
+private:
+    struct TBlock {
+        std::unique_ptr<TRowRecord[]> rows;
+        int count = 0, capacity = 0;
+        int start = 0;  // the index of its first row in the list
+        // Its own bytes: rows written into it; `live` counts the bytes of its rows there.
+        std::unique_ptr<char[]> bytes;
+        std::size_t byteCapacity = 0, byteUsed = 0, live = 0;
+        bool usesShared = false;  // some of its rows may lie in a shared buffer
+        bool Owns(const char* p) const {
+            const std::less<const char*> before;
+            return p && bytes && !before(p, bytes.get()) && before(p, bytes.get() + byteCapacity);
+        }
+    };
+    struct TShared {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0, used = 0;
+    };
+
+    int Locate(int index) const;
+    // Room for `n` bytes in a block's own buffer, compacting or growing it first when full.
+    char* Allocate(TBlock& block, std::size_t n);
+    // A row that has just come into `block` from `from` brings its own bytes along.
+    void Rehome(TBlock& block, TBlock& from, TRowRecord& r);
+    void Release(TBlock& block, TRowRecord& r);
+    void ReleaseExtra(TRowRecord& r);
+    void GrowRows(TBlock& block, int needed);
+    // Splits block `b` at `offset`: the rows from there on go to a new block after it.
+    void Split(std::size_t b, int offset);
+    // Joins small neighbours around block `b` and drops empty blocks.
+    void Settle(std::size_t b);
+    void Renumber(std::size_t from);
+    void DropSharedWhenUnused();
+
+    std::vector<TBlock> blocks_;
+    std::vector<TShared> shared_;
+    std::vector<TRowExtra> extras_;
+    std::vector<std::uint32_t> freeExtras_;
+    int count_ = 0;
+    bool sharedMayBeUnused_ = false;  // a block stopped using the shared buffers
+    // The block of the last row looked up: rows are mostly read in order.
+    mutable std::atomic<int> hint_{0};
+};
+
+}  // namespace tev::engine

@@ -1,0 +1,143 @@
+#include "shell/EditorCommands.h"
+
+#include <QFileDialog>
+
+#include "foundation/PathHelpers.h"
+#include "shell/AppState.h"
+#include "shell/EditorForm.h"
+
+namespace tev::shell {
+namespace {
+
+TFileNameQuery& FileNameQuery() {
+    static TFileNameQuery query;
+    return query;
+}
+
+std::u16string AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
+    const QString folder = QString::fromStdU16String(
+        window.DocumentName().empty() ? foundation::WideGetCurrentDir()
+                                      : foundation::WideExtractFilePath(window.DocumentName()));
+    const QString name = kind == TFileNameQueryKind::Open
+                             ? QFileDialog::getOpenFileName(&window, QString(), folder)
+                             : QFileDialog::getSaveFileName(&window, QString(), folder);
+    return name.toStdU16String();
+}
+
+// The editor a command may change: the active one, unless it is read-only or loading.
+TWindowEditor* WritableEditor(TEditorForm& window) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor || editor->ReadOnly() || editor->IsLoading()) return nullptr;
+    return editor;
+}
+
+// After a command changed the text without the editor's change event.
+void AfterEdit(TEditorForm& window) {
+    window.UpdateEditorCommands();
+    window.UpdateSelectionCommands();
+}
+
+}  // namespace
+
+void SetFileNameQuery(TFileNameQuery query) {
+    FileNameQuery() = std::move(query);
+}
+
+std::u16string AskFileName(TEditorForm& window, TFileNameQueryKind kind) {
+    return FileNameQuery() ? FileNameQuery()(window, kind) : AskWithDialog(window, kind);
+}
+
+// --- file ---
+
+void FileNewCommand(TEditorForm& window) {
+    NewEditorWindow(&window, false);
+}
+
+void FileOpenCommand(TEditorForm& window) {
+    const std::u16string name = AskFileName(window, TFileNameQueryKind::Open);
+    if (!name.empty()) OpenFileFromWindow(&window, name);
+}
+
+void FileSaveCommand(TEditorForm& window) {
+    window.SaveDocument();
+}
+
+void FileSaveAsCommand(TEditorForm& window) {
+    window.SaveDocumentAs();
+}
+
+void CloseWindowCommand(TEditorForm& window) {
+    window.close();
+}
+
+void ReadOnlyCommand(TEditorForm& window) {
+    window.SetReadOnly(!window.ReadOnly());
+}
+
+// --- editing ---
+
+void UndoCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = WritableEditor(window); editor && editor->CanUndo()) {
+        editor->Undo();
+        AfterEdit(window);
+    }
+}
+
+void AllUndoCommand(TEditorForm& window) {
+    TWindowEditor* editor = WritableEditor(window);
+    if (!editor) return;
+    // Each step must take one off, so a stuck undo list cannot hold the window.
+    for (int guard = 0; editor->CanUndo() && guard < 1 << 20; ++guard) editor->Undo();
+    AfterEdit(window);
+}
+
+void RedoCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = WritableEditor(window); editor && editor->CanRedo()) {
+        editor->Redo();
+        AfterEdit(window);
+    }
+}
+
+void CutCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = WritableEditor(window); editor && !editor->IsSelectionEmpty()) {
+        editor->CutToClipboard();
+        AfterEdit(window);
+        window.UpdateClipboardCommands();
+    }
+}
+
+void CopyCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = window.ActiveEditor(); editor && !editor->IsSelectionEmpty()) {
+        editor->CopyToClipboard();
+        window.UpdateClipboardCommands();
+    }
+}
+
+void PasteCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = WritableEditor(window)) {
+        editor->PasteFromClipboard();
+        AfterEdit(window);
+    }
+}
+
+void SelectAllCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = window.ActiveEditor()) {
+        editor->SelectAll();
+        window.UpdateSelectionCommands();
+    }
+}
+
+void DeleteSelectionCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = WritableEditor(window); editor && !editor->IsSelectionEmpty()) {
+        editor->DeleteSelection();
+        AfterEdit(window);
+    }
+}
+
+// --- view ---
+
+void SplitEditorCommand(TEditorForm& window) {
+    window.SetSplitView(!window.HasSplitEditor());
+}
+
+}  // namespace tev::shell

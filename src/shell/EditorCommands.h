@@ -1,0 +1,42 @@
+#pragma once
+// The command procedures behind an editor window's actions: each takes the window, acts on
+// its active editor (or on the window), and leaves the window's command states and caption
+// up to date. A command that would change a read-only or loading editor does nothing; the
+// command states keep such commands disabled meanwhile.
+
+#include <functional>
+#include <string>
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// Where the commands ask the user for a file name; an empty answer cancels. Tests answer
+// instead of the dialog.
+enum class TFileNameQueryKind { Open, SaveAs };
+using TFileNameQuery = std::function<std::u16string(TEditorForm& window, TFileNameQueryKind kind)>;
+void SetFileNameQuery(TFileNameQuery query);
+std::u16string AskFileName(TEditorForm& window, TFileNameQueryKind kind);
+
+// File.
+void FileNewCommand(TEditorForm& window);
+void FileOpenCommand(TEditorForm& window);
+void FileSaveCommand(TEditorForm& window);
+void FileSaveAsCommand(TEditorForm& window);
+void CloseWindowCommand(TEditorForm& window);
+void ReadOnlyCommand(TEditorForm& window);
+
+// Editing.
+void UndoCommand(TEditorForm& window);
+void AllUndoCommand(TEditorForm& window);
+void RedoCommand(TEditorForm& window);
+void CutCommand(TEditorForm& window);
+void CopyCommand(TEditorForm& window);
+void PasteCommand(TEditorForm& window);
+void SelectAllCommand(TEditorForm& window);
+void DeleteSelectionCommand(TEditorForm& window);
+
+// View.
+void SplitEditorCommand(TEditorForm& window);
+
+}  // namespace tev::shell

@@ -1,0 +1,233 @@
+// The text commands of the editor control: smart indentation while typing, tab and space
+// conversions, the selection as lines and sorting, line commands, row marks and the box
+// clipboard.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editorctl/KestoEditorFixture.h"
+#include "engine/editor/EditorResources.h"
+#include "platform/core/MainThread.h"
+
+namespace tev::editorctl::testing {
+namespace {
+
+class TextCommands : public KestoEditorTest {
+protected:
+    TextCommands() {
+        platform::ProcessPendingCalls();
+        editor->Caret().SetTabSpaceCount(4);
+        editor->Caret().SetAutoIndent(true);
+    }
+    void Type(char c) {
+        editor->Char({static_cast<std::uint16_t>(static_cast<unsigned char>(c)), 0});
+        platform::ProcessPendingCalls();
+    }
+};
+
+TEST_F(TextCommands, EnterAfterAnOpeningBraceIndentsOneStepMore) {
+    struct Case {
+        std::string line;
+        bool tabIndent;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"if (x) {", true, "if (x) {\r\n\t"},
+        {"  f() {  ", false, "  f() {  \r\n      "},
+        {"f();", true, "f();\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        editor->Caret().SetTabIndent(c.tabIndent);
+        SetText(c.line);
+        editor->SetRowCol(0, static_cast<int>(c.line.size()));
+        Type('\r');
+        EXPECT_EQ(Text(), c.expected);
+    }
+    editor->SetSmartIndent(false);
+    SetText("{");
+    editor->SetRowCol(0, 1);
+    Type('\r');
+    EXPECT_EQ(Text(), "{\r\n");
+}
+
+TEST_F(TextCommands, AClosingBraceOnABlankLineInABlockStepsBackOneIndent) {
+    SetText("{\r\n        ");
+    editor->SetRowCol(1, 8);
+    Type('}');
+    EXPECT_EQ(Text(), "{\r\n    }");
+    EXPECT_EQ(Caret(), std::make_pair(1, 5));
+    editor->Undo();
+    EXPECT_EQ(Text(), "{\r\n        ") << "one undo step";
+
+    // Outside a block, or on a line with text, the brace is typed as it is.
+    SetText("{}\r\n  ");
+    editor->SetRowCol(1, 2);
+    Type('}');
+    EXPECT_EQ(Text(), "{}\r\n  }");
+    SetText("{\r\n  x");
+    editor->SetRowCol(1, 3);
+    Type('}');
+    EXPECT_EQ(Text(), "{\r\n  x}");
+}
+
+TEST_F(TextCommands, WholeTextConversionsKeepTheLineBreaksAndAreOneUndoStep) {
+    struct Case {
+        const char* name;
+        bool toTabs;
+        std::string text;
+        std::string expected;
+        int changed;
+    };
+    const std::vector<Case> cases{
+        {"three leading spaces are one tab", true, "   a\r\nb\r\n", "\ta\r\nb\r\n", 1},
+        {"a partial step rounds up, a full-width space counts two", true, "\x81\x40     x\r\n\ty",
+         "\t\tx\r\n\ty", 1},
+        {"every tab expanded", false, "a\tb\r\n\tc", "a   b\r\n    c", 2},
+        {"nothing to change", false, "abc\r\n", "abc\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(c.text);
+        editor->SetModified(false);
+        const int changed = c.toTabs ? editor->ConvertSpaceIndentToTabs(true)
+                                     : editor->ConvertTabsToSpacesEveryLine(true);
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(editor->Modified(), c.changed > 0);
+        if (c.changed > 0) {
+            editor->Undo();
+            EXPECT_EQ(Text(), c.text);
+        }
+    }
+    SetText("\ta");
+    EXPECT_EQ(editor->ConvertTabsToSpacesEveryLine(false), 0) << "the count only when asked";
+    EXPECT_EQ(Text(), "    a");
+}
+
+TEST_F(TextCommands, SelectionConversionsChangeOnlyTheSelectedLinesAndSelectThemAgain) {
+    SetText("x\r\na       b\r\n        c\r\nz");
+    Select(1, 0, 3, 0);
+    editor->ConvertSpacesToTabs();
+    EXPECT_EQ(Text(), "x\r\na\t\tb\r\n\t\tc\r\nz");
+    EXPECT_EQ(editor->GetSelText(), "a\t\tb\r\n\t\tc\r\n");
+    editor->ConvertTabsToSpaces();
+    EXPECT_EQ(Text(), "x\r\na       b\r\n        c\r\nz");
+    EXPECT_EQ(editor->GetSelText(), "a       b\r\n        c\r\n");
+}
+
+TEST_F(TextCommands, SortingSelectedLinesIgnoresCaseAndKeepsTheFinalLineBreak) {
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending);
+        SetText("b\r\nC\r\na\r\nz");
+        Select(0, 0, 3, 0);
+        editor->SortSelectedLines(ascending);
+        EXPECT_EQ(Text(), ascending ? "a\r\nb\r\nC\r\nz" : "C\r\nb\r\na\r\nz");
+        editor->Undo();
+        EXPECT_EQ(Text(), "b\r\nC\r\na\r\nz") << "one undo step";
+    }
+}
+
+TEST_F(TextCommands, TheSelectionAsLinesAndItsRowCount) {
+    SetText("r0\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5\r\nr6");
+    EXPECT_EQ(editor->GetSelRowCount(), 0);
+    Select(3, 0, 5, 0);
+    EXPECT_EQ(editor->GetSelRowCount(), 2);
+    platform::TStringList lines;
+    TKestoEditorBase::GetSelectedLinesOf(*editor, lines);
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines[0], "r3");
+    EXPECT_EQ(lines[2], "") << "the selection ends at a row start";
+    Select(3, 1, 5, 1);
+    EXPECT_EQ(editor->GetSelRowCount(), 3);
+    editor->GetSelectedLines(lines);
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines[0], "3");
+    EXPECT_EQ(lines[2], "r");
+
+    platform::TStringList replacement;
+    replacement.Add("x");
+    replacement.Add("y");
+    editor->SetSelLines(replacement);
+    EXPECT_EQ(Text(), "r0\r\nr1\r\nr2\r\nrx\r\ny5\r\nr6");
+}
+
+TEST_F(TextCommands, LineCommandsWorkOnTheCaretLine) {
+    SetText("ab  cd  ef\r\nxy");
+    editor->SetRowCol(0, 4);
+    editor->DeleteBlanksBeforeCaret();
+    EXPECT_EQ(Text(), "abcd  ef\r\nxy");
+    editor->SetRowCol(0, 4);
+    editor->DeleteBlanksAfterCaret();
+    EXPECT_EQ(Text(), "abcdef\r\nxy");
+    EXPECT_EQ(Caret(), std::make_pair(0, 4));
+    editor->DeleteToLineEnd();
+    EXPECT_EQ(Text(), "abcd\r\nxy");
+    editor->SetRowCol(0, 2);
+    editor->DeleteToLineStart();
+    EXPECT_EQ(Text(), "cd\r\nxy");
+    editor->GotoLineEnd();
+    EXPECT_EQ(Caret(), std::make_pair(0, 2));
+    editor->SelectCaretRowText();
+    EXPECT_EQ(editor->GetSelText(), "cd");
+}
+
+TEST_F(TextCommands, RowMarksAreFoundAndTheNavigationMarkIsSteppedTo) {
+    SetText("a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(editor->FindFirstRowMark(16), -1);
+    editor->PutRowMark(1, kNavigationMark);
+    editor->PutRowMark(3, kNavigationMark);
+    editor->PutRowMark(2, 4);
+    EXPECT_EQ(editor->FindFirstRowMark(kNavigationMark), 1);
+    editor->UpdateBookmarkRows();
+    EXPECT_EQ(editor->BookmarkRow(4), 2);
+    EXPECT_EQ(editor->BookmarkRow(5), -1);
+    editor->SetRowCol(0, 0);
+    editor->GotoNextRowMark();
+    EXPECT_EQ(editor->Row(), 1);
+    editor->GotoNextRowMark();
+    EXPECT_EQ(editor->Row(), 3);
+    editor->GotoNextRowMark();
+    EXPECT_EQ(editor->Row(), 3) << "no further mark";
+    editor->GotoPrevRowMark();
+    EXPECT_EQ(editor->Row(), 1);
+    editor->DeleteRowMarkRange(10, 15);
+    EXPECT_EQ(editor->FindFirstRowMark(kNavigationMark), -1);
+    EXPECT_EQ(editor->FindFirstRowMark(4), 2);
+}
+
+TEST_F(TextCommands, UndoAllGoesBackToTheLoadedTextUnderTheHourglass) {
+    Attach();
+    SetText("abc");
+    editor->SetRowCol(0, 3);
+    Type('x');
+    Type('y');
+    editor->SetRowCol(0, 0);
+    Type('z');
+    platform::TCursor during = platform::crDefault;
+    editor->OnChange = [&](platform::TPersistent*) { during = surface.Cursor; };
+    editor->UndoAll();
+    EXPECT_EQ(Text(), "abc");
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_EQ(during, platform::crHourGlass);
+    EXPECT_EQ(surface.Cursor, editor->Caret().Cursors().DefaultCursor());
+}
+
+TEST_F(TextCommands, ABoxCopyCarriesBothBoxMarkers) {
+    Attach();
+    SetText("abc\r\ndef");
+    editor->SetBoxSelectMode(true, false);
+    EXPECT_TRUE(editor->Caret().FreeCaret());
+    Select(0, 1, 1, 2);
+    editor->CopyToClipboard();
+    const auto& items = surface.FakeClipboard().Items;
+    EXPECT_TRUE(items.contains(std::string(engine::kBoxClipboardFormat)));
+    EXPECT_TRUE(items.contains(std::string(engine::kColumnSelectClipboardFormat)));
+    editor->SetBoxSelectMode(false, false);
+    EXPECT_FALSE(editor->Caret().FreeCaret());
+}
+
+}  // namespace
+}  // namespace tev::editorctl::testing

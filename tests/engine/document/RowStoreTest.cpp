@@ -1,0 +1,286 @@
+// The row store beside a plain vector of rows: seeded random inserts, deletes, rewrites and
+// state changes, many of them large enough to split and join blocks, leave every row's
+// text, state and data as the plain model has them.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/document/RowStringList.h"
+#include "platform/core/PairedCallGuard.h"
+
+using namespace tev::engine;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSteps = 1500;
+#else
+constexpr int kSteps = 6000;
+#endif
+
+// The protected bulk operations of the list, for the test.
+class TList : public TEditorStringList {
+public:
+    using TEditorStringList::DeleteItems;
+    using TEditorStringList::InsertItems;
+};
+
+struct TModelRow {
+    std::string text;
+    TRowState state;
+    std::int32_t data = 0;
+    std::string dataStr;
+};
+
+class TStoreCheck {
+public:
+    explicit TStoreCheck(unsigned seed) : rng_(seed) {}
+
+    std::string Text() {
+        switch (rng_() % 6) {
+            case 0:
+                return {};
+            case 1:
+                return std::string(1 + rng_() % 300, static_cast<char>('a' + rng_() % 26));
+            case 2:  // longer than a block's first buffer
+                return std::string(500 + rng_() % 3000, 'L');
+            default: {
+                std::string s(rng_() % 40, 'x');
+                for (char& c : s) c = static_cast<char>('a' + rng_() % 26);
+                return s;
+            }
+        }
+    }
+    TRowState State() {
+        TRowState s;
+        s.RowAttribute = static_cast<TRowAttribute>(rng_() % 4);
+        s.PrevRowAttribute = static_cast<TRowAttribute>(rng_() % 4);
+        const bool wide = rng_() % 5 == 0;  // values the record's bytes cannot hold
+        s.BracketIndex =
+            wide ? 20 + static_cast<int>(rng_() % 100) : static_cast<int>(rng_() % 16) - 2;
+        s.ElementIndex = static_cast<int>(rng_() % (wide ? 100000 : 256));
+        s.WrappedByte = static_cast<int>(rng_() % 256);
+        s.Remain = static_cast<int>(rng_() % 256);
+        s.StartToken = static_cast<int>(rng_() % 256);
+        s.PrevToken = static_cast<int>(rng_() % 256);
+        s.RowMarks = static_cast<std::uint16_t>(rng_());
+        return s;
+    }
+    int Index(int n) { return n == 0 ? 0 : static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+    int Count() {
+        // Mostly a few rows, now and then thousands: whole blocks come and go.
+        return rng_() % 8 == 0 ? static_cast<int>(rng_() % 5000) : 1 + static_cast<int>(rng_() % 4);
+    }
+
+    void Step() {
+        const int n = static_cast<int>(model_.size());
+        switch (rng_() % 16) {
+            case 0:
+            case 1: {
+                const std::string t = Text();
+                const int i = Index(n + 1);
+                list_.Insert(i, t);
+                model_.insert(model_.begin() + i, TModelRow{t, {}, 0, {}});
+                break;
+            }
+            case 2: {
+                const std::string t = Text();
+                list_.Add(t);
+                model_.push_back({t, {}, 0, {}});
+                break;
+            }
+            case 3:
+            case 4:
+                if (n > 0) {
+                    const int i = Index(n);
+                    const std::string t = Text();
+                    list_.Put(i, t);
+                    model_[static_cast<size_t>(i)].text = t;
+                }
+                break;
+            case 5:
+                if (n > 0) {  // a row's own text, or a piece of another row, put back in
+                    const int i = Index(n), j = Index(n);
+                    const std::string_view from = list_.Get(j);
+                    const size_t skip = from.empty() ? 0 : rng_() % from.size();
+                    list_.Put(i, from.substr(skip));
+                    model_[static_cast<size_t>(i)].text =
+                        model_[static_cast<size_t>(j)].text.substr(skip);
+                }
+                break;
+            case 6:
+                if (n > 0) {
+                    const int i = Index(n);
+                    list_.Delete(i);
+                    model_.erase(model_.begin() + i);
+                }
+                break;
+            case 7:
+                if (n > 1) {
+                    const int i = Index(n), j = Index(n);
+                    list_.Exchange(i, j);
+                    std::swap(model_[static_cast<size_t>(i)], model_[static_cast<size_t>(j)]);
+                }
+                break;
+            case 8: {
+                const int i = Index(n + 1), k = Count();
+                list_.InsertItems(i, k);
+                model_.insert(model_.begin() + i, static_cast<size_t>(k), TModelRow{});
+                break;
+            }
+            case 9:
+                if (n > 0) {
+                    const int i = Index(n), k = std::min(Count(), n - i);
+                    list_.DeleteItems(i, k);
+                    model_.erase(model_.begin() + i, model_.begin() + i + k);
+                }
+                break;
+            case 10:
+            case 11:
+                if (n > 0) {
+                    const int i = Index(n);
+                    const TRowState s = State();
+                    list_.SetRowState(i, s);
+                    model_[static_cast<size_t>(i)].state = s;
+                }
+                break;
+            case 12:
+                if (n > 0) {
+                    const int i = Index(n);
+                    const auto v = rng_() % 3 ? 0 : static_cast<std::int32_t>(rng_());
+                    const std::string d = rng_() % 3 ? std::string() : Text();
+                    list_.SetData(i, v);
+                    list_.SetDataStr(i, d);
+                    model_[static_cast<size_t>(i)].data = v;
+                    model_[static_cast<size_t>(i)].dataStr = d;
+                }
+                break;
+            case 13:
+                if (n > 0) {  // the fields set one by one, as the fountain parsers do
+                    const int i = Index(n);
+                    const TRowState s = State();
+                    TRowState& m = model_[static_cast<size_t>(i)].state;
+                    list_.SetBracketIndex(i, s.BracketIndex);
+                    list_.SetElementIndex(i, s.ElementIndex);
+                    list_.SetRowAttribute(i, s.RowAttribute);
+                    list_.SetRowMarks(i, s.RowMarks);
+                    m.BracketIndex = s.BracketIndex;
+                    m.ElementIndex = s.ElementIndex;
+                    m.RowAttribute = s.RowAttribute;
+                    m.RowMarks = s.RowMarks;
+                    if (rng_() % 2) {
+                        list_.ClearRowState(i);
+                        const TRowAttribute a = m.RowAttribute;
+                        const std::uint16_t marks = m.RowMarks;
+                        m = TRowState{};
+                        m.RowAttribute = a;
+                        m.RowMarks = marks;
+                        model_[static_cast<size_t>(i)].dataStr.clear();
+                    }
+                }
+                break;
+            case 14: {  // rows built in bulk, then taken over whole
+                TList fresh;
+                std::vector<TModelRow> rows;
+                const int k = Count();
+                fresh.ReserveText(static_cast<size_t>(k) * 20);
+                for (int r = 0; r < k; ++r) {
+                    const std::string t = Text();
+                    const auto a = static_cast<TRowAttribute>(rng_() % 4);
+                    fresh.AddRow(t, a);
+                    TModelRow m{t, {}, 0, {}};
+                    m.state.RowAttribute = a;
+                    rows.push_back(m);
+                }
+                list_.SwapRows(fresh);
+                model_.swap(rows);
+                break;
+            }
+            default:
+                if (rng_() % 20 == 0) {
+                    list_.Clear();
+                    model_.clear();
+                }
+                break;
+        }
+    }
+
+    void Compare(int step) {
+        ASSERT_EQ(list_.Count(), static_cast<int>(model_.size())) << "step " << step;
+        for (int i = 0; i < list_.Count(); ++i) {
+            const TModelRow& m = model_[static_cast<size_t>(i)];
+            ASSERT_EQ(std::string_view(list_.Get(i)), m.text) << "step " << step << " row " << i;
+            ASSERT_EQ(list_.GetRowState(i), m.state) << "step " << step << " row " << i;
+            ASSERT_EQ(list_.GetData(i), m.data) << "step " << step << " row " << i;
+            ASSERT_EQ(list_.GetDataStr(i), m.dataStr) << "step " << step << " row " << i;
+        }
+    }
+
+    void Run() {
+        for (int step = 0; step < kSteps; ++step) {
+            Step();
+            if (step % 25 == 0) {
+                Compare(step);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+        Compare(kSteps);
+    }
+
+private:
+    std::mt19937 rng_;
+    TList list_;
+    std::vector<TModelRow> model_;
+};
+
+}  // namespace
+
+TEST(RowStore, RandomChangesKeepEveryRowAsAPlainListWould) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        TStoreCheck(seed).Run();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(RowStore, ARowsOwnTextPutBackIntoItKeepsItsBytes) {
+    TEditorStringList list;
+    const std::string long1(5000, 'a'), long2(7000, 'b');
+    list.Add(long1);
+    list.Add(long2);
+    for (int round = 0; round < 50; ++round) {
+        // The text comes from the row's own block, whose buffer fills up and is compacted
+        // while the text is written.
+        list.Put(0, list.Get(0));
+        list.Put(1, list.Get(1).substr(1) + "b");
+        list.Insert(0, list.Get(1));
+        list.Delete(0);
+    }
+    EXPECT_EQ(std::string_view(list.Get(0)), long1);
+    EXPECT_EQ(std::string_view(list.Get(1)), long2);
+}
+
+TEST(RowStore, ALongListStaysInOrderAcrossBlocks) {
+    TEditorStringList list;
+    constexpr int kRows = 3 * TRowStore::kBlockRows + 17;
+    list.ReserveText(kRows * 8);
+    for (int r = 0; r < kRows; ++r) list.AddRow(std::to_string(r), r % 2 ? raWrapped : raCrlf);
+    // A line break typed in the middle of the second block moves one block's rows only.
+    const int middle = TRowStore::kBlockRows + TRowStore::kBlockRows / 2;
+    list.Insert(middle, "new");
+    ASSERT_EQ(list.Count(), kRows + 1);
+    for (int r = 0; r <= kRows; ++r) {
+        const int n = r < middle ? r : r - 1;
+        if (r == middle) {
+            EXPECT_EQ(list.Get(r), "new");
+        } else {
+            ASSERT_EQ(list.Get(r), std::to_string(n)) << r;
+            ASSERT_EQ(list.GetRowAttribute(r), n % 2 ? raWrapped : raCrlf) << r;
+        }
+    }
+    // Reading backwards finds every row too.
+    for (int r = kRows; r >= 0; --r) ASSERT_FALSE(list.Get(r).empty()) << r;
+}

@@ -1,0 +1,62 @@
+// The editor program itself, as scripts/run.sh starts it: with no file or with files, it
+// opens its windows, takes later starts' hand-overs and ends cleanly when asked.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "common/ProgramSandbox.h"
+#include "foundation/CharCode.h"
+#include "platform/core/HandOver.h"
+
+using namespace std::chrono_literals;
+using tev::platform::THandOverClient;
+using tev::platform::TInstanceLock;
+using tev::test::ProgramSandbox;
+using tev::test::RunningProgram;
+using tev::test::TempFolder;
+
+namespace {
+
+class EditorProgramTest : public ::testing::Test {
+protected:
+    EditorProgramTest() { box_.CopyProgram("TevEditor2", "TevEditor2"); }
+
+    RunningProgram Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{box_.Bin() + "TevEditor2"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunningProgram(argv, "", box_ / ("editor-" + std::to_string(++started_) + ".err"));
+    }
+    // The running editor takes hand-overs.
+    static bool Listening() {
+        for (auto end = std::chrono::steady_clock::now() + 20s;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms)) {
+            THandOverClient probe;
+            if (TInstanceLock::IsHeld("TevEditor") && probe.Connect("TevEditor")) return true;
+        }
+        return false;
+    }
+
+    ProgramSandbox box_;
+    tev::test::ScopedEnv offscreen_{"QT_QPA_PLATFORM", "offscreen"};
+    int started_ = 0;
+};
+
+}  // namespace
+
+TEST_F(EditorProgramTest, TheEditorRunsWithAnUntitledWindowOrItsFilesAndEndsWhenAsked) {
+    const std::string sql = box_ / "q.sql";
+    TempFolder::Write(sql, tev::foundation::WideToSJIS(u"SELECT '日本語' FROM t;\r\n"));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{sql}}) {
+        RunningProgram editor = Start(args);
+        ASSERT_TRUE(Listening()) << editor.Errors();
+        // A later start asks it for one more window and ends.
+        EXPECT_EQ(Start({}).Wait(), 0);
+        editor.Kill(SIGTERM);
+        EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+        EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
+    }
+}
