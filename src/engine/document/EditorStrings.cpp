@@ -13,6 +13,8 @@ namespace {
 
 // The text up to the first of the given end bytes, each searched for with memchr.
 std::string_view CutAt(std::string_view text, std::string_view ends) {
+    // An empty view may carry no pointer, which memchr must not be given.
+    if (text.empty()) return text;
     for (char end : ends)
         if (const void* at = std::memchr(text.data(), end, text.size()))
             text = text.substr(0, static_cast<size_t>(static_cast<const char*>(at) - text.data()));
