@@ -19,9 +19,12 @@
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/AppState.h"
+#include "shell/CaretHistory.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
+#include "shell/FlowPrompter.h"
 #include "shell/FormHidden.h"
+#include "shell/SaveNames.h"
 #include "shell/SharedProcedures.h"
 #include "uikit/PopupMenu.h"
 
@@ -45,6 +48,9 @@ std::u16string LowerExtension(std::u16string_view fileName) {
     for (char16_t& c : ext) c = fnd::WideLowerChar(c);
     return ext;
 }
+
+// The size from which an open asks first, until the user's editor settings carry one.
+constexpr int kDefaultMaxReadSizeMB = 5;
 
 bool HasCr(std::string_view text) {
     return text.find('\r') != std::string_view::npos;
@@ -472,89 +478,102 @@ bool TEditorForm::WindowHasRealFileName() const {
 bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
     TWindowEditor& editor = *main_;
     if (Loading || editor.IsLoading()) return false;
-    // The load runs in the background; FinishDocumentLoad takes its outcome, also that of a
-    // load that could not start.
-    return editor.LoadFromFile(request.fileName, request.encoding);
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    const TLoadStart start = shell::LoadDocument(
+        editor, prompter, AppSettings(),
+        editor.MaxReadSize() > 0 ? editor.MaxReadSize() : kDefaultMaxReadSizeMB, request.fileName,
+        request.hMark ? kLoadUnlisted : kLoadNormal, false, request.encoding, readOnly_);
+    loadPlan_ = start.plan;
+    // A file that is gone, or that the control could not start reading, leaves an untitled
+    // window as a failed read does; a load the user declined leaves the window as it was.
+    if (!start.started && (start.plan.go || !start.plan.message.empty())) {
+        ResetWindowToUntitled();
+        if (!start.plan.message.empty()) prompter.ShowError(start.plan.message);
+    }
+    // The load runs in the background; FinishDocumentLoad takes its outcome.
+    return start.started;
 }
 
 void TEditorForm::FinishDocumentLoad() {
     if (Destroying()) return;
     Loading = false;
     TWindowEditor& editor = *main_;
-    // The control is writable again after a load; the window's mode stays.
-    editor.SetReadOnly(readOnly_);
-    if (split_) split_->SetReadOnly(readOnly_);
-    if (!editor.ReadSucceeded()) {
-        const std::u16string error = editor.ErrorText();
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    const TLoadFinish finish = LoadFinishOf(editor, loadPlan_.readOnly || loadPlan_.foundReadOnly);
+    if (finish.report == TLoadReport::Failed) {
         ResetWindowToUntitled();
-        if (!error.empty()) fnd::MsgErrorAbort(static_cast<QWidget*>(this), error);
+        ShowLoadReport(finish, prompter);
         return;
     }
+    // The control is writable again after a load; the window takes the plan's mode.
+    SetReadOnly(finish.readOnly);
     editor.SetModified(false);
     // A text that does not stand for its file (nothing decoded, an unsure encoding) stays
     // untitled, so that a save asks for a name.
     SetDocumentName(editor.FileName());
     SetSecondName(editor.ReadFileName());
-    RecordFileStamp();
+    if (WindowHasRealFileName())
+        diskWatch_.Record(DocumentName());
+    else
+        diskWatch_.Forget();
     ChooseFountain();
+    if (WindowHasRealFileName()) {
+        const prefs::TSettingsVars& s = AppSettings();
+        if (s.FSaveRowCol || s.FSaveShiori)
+            RestoreCaretHistory(ProgramCaretHistory(), editor, DocumentName(), s.FSaveRowCol,
+                                s.FSaveShiori);
+    }
     UpdateEditorCommands();
     UpdateSelectionCommands();
-    if (editor.ReadWarning() && !editor.ErrorText().empty())
-        fnd::MsgInfoOK(static_cast<QWidget*>(this), editor.ErrorText());
+    ShowLoadReport(finish, prompter);
 }
 
 bool TEditorForm::SaveDocumentToFile(const std::u16string& name, bool saveAs) {
     TWindowEditor& editor = *main_;
-    if (editor.IsLoading() || name.empty()) return false;
-    const bool saved =
-        saveAs ? editor.SaveAs(name, editor.CharCode(), editor.LineBreak(), false, false)
-               : editor.SaveToFile(name, editor.CharCode(), editor.LineBreak(), false, false);
-    if (!saved) {
-        fnd::MsgErrorAbort(static_cast<QWidget*>(this), editor.ErrorText());
-        return false;
-    }
-    editor.SetFileName(name);
-    editor.SetModified(false);
-    if (name != DocumentName()) {
-        SetDocumentName(name);
-        SetSecondName(name);
+    TSaveRequest request;
+    request.fileName = name;
+    request.code = editor.CharCode();
+    request.lineBreak = editor.LineBreak();
+    request.tabToSpaces = AppSettings().FTabSP;
+    request.saveAs = saveAs;
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    return SaveDocumentFile(*this, prompter, request, TSaveSettings::FromSettings(AppSettings())) ==
+           TSaveOutcome::Saved;
+}
+
+bool TEditorForm::ShownInAnotherWindow(const std::u16string& fileName) const {
+    const TBasicEditorTevForm* shower = EditorWindowByFileName(fileName);
+    return shower && shower != this;
+}
+
+void TEditorForm::DocumentSaved(const TSaveRequest& request) {
+    if (request.fileName != DocumentName()) {
+        SetDocumentName(request.fileName);
+        SetSecondName(request.fileName);
         ChooseFountain();
     }
-    RecordFileStamp();
+    diskWatch_.Record(request.fileName);
     UpdateEditorCommands();
-    return true;
+    RefreshWindowCaption();
 }
 
 bool TEditorForm::SaveDocument() {
-    if (readOnly_ || DocumentName().empty()) return SaveDocumentAs();
-    // A newer file on disk is read again instead, when the user wants.
-    if (ReloadIfChangedOnDisk(true)) return false;
-    return SaveDocumentToFile(DocumentName());
-}
-
-void TEditorForm::RecordFileStamp() {
-    stamp_ = ReadFileStamp(DocumentName());
-    changedOnDisk_ = false;
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    switch (DecideSaveRoute(main_->CharCode(), readOnly_, DocumentName(), fileName_, prompter)) {
+        case TSaveRoute::OverDocument:
+            return SaveDocumentToFile(DocumentName());
+        case TSaveRoute::SaveAs:
+            return SaveDocumentAs();
+        default:
+            return false;
+    }
 }
 
 bool TEditorForm::ReloadIfChangedOnDisk(bool saving) {
     try {
-        if (!WindowHasRealFileName() || !stamp_) return false;
-        const std::optional<TFileStamp> now = ReadFileStamp(fileName_);
-        if (!now || (*now == *stamp_ && !(saving && changedOnDisk_))) return false;
-        const auto text = [](int id) { return std::u16string(fnd::AppMessageTexts[id]); };
-        std::u16string question =
-            fileName_ + u"\r\n\r\n" + text(fnd::kMsgMayBeChangedElsewhere) + u"\r\n";
-        question +=
-            saving ? text(fnd::kMsgStopSaveAndDiscard) + u"\r\n" + text(fnd::kMsgReloadFileQuestion)
-                   : text(fnd::kMsgDiscardEditsAndReloadQuestion);
-        question += u"\r\n" + text(fnd::kMsgYesDiscardsEditsNoUndo) + u"\r\n";
-        if (fnd::MsgWarnYesCancel(static_cast<QWidget*>(this), question) != fnd::mrYes) {
-            // Not asked again for this change; a save over the file asks once more.
-            stamp_ = now;
-            changedOnDisk_ = true;
-            return false;
-        }
+        if (!WindowHasRealFileName()) return false;
+        TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+        if (!AskAboutOutsideChange(diskWatch_, prompter, fileName_, saving)) return false;
         main_->SetModified(false);
         TOpenRequest request;
         request.fileName = fileName_;
@@ -578,14 +597,17 @@ void TEditorForm::CheckFileChanged() {
 bool TEditorForm::SaveDocumentAs() {
     const std::u16string name = AskFileName(*this, TFileNameQueryKind::SaveAs);
     if (name.empty()) return false;
-    // Save As never writes over the file another window shows.
-    if (TBasicEditorTevForm* shower = EditorWindowByFileName(name); shower && shower != this) {
-        fnd::MsgErrorAbort(
-            static_cast<QWidget*>(this),
-            name + u"\r\n" + std::u16string(fnd::AppMessageTexts[fnd::kMsgFileAlreadyOpen]));
-        return false;
-    }
-    return SaveDocumentToFile(name, true);
+    const bool saved = SaveDocumentToFile(name, true);
+    if (saved) AddToRecentLists(AppSettings(), name);
+    return saved;
+}
+
+void TEditorForm::RecordCaretHistory() {
+    if (!main_ || !WindowHasRealFileName()) return;
+    const prefs::TSettingsVars& s = AppSettings();
+    if (s.FSaveRowCol || s.FSaveShiori)
+        SaveCaretHistory(ProgramCaretHistory(), *main_, DocumentName(), s.FSaveRowCol,
+                         s.FSaveShiori);
 }
 
 void TEditorForm::SetReadOnly(bool on) {
@@ -704,8 +726,8 @@ void TEditorForm::ResetWindowToUntitled() {
     main_->SetFileName({});
     main_->SetCharCode(fnd::ccSJIS);
     main_->SetLineBreak(fnd::LineBreakFromName(s.FDefaultCr));
-    stamp_.reset();
-    changedOnDisk_ = false;
+    diskWatch_.Forget();
+    loadPlan_ = {};
     SetReadOnly(false);
     SetDocumentName({});
     SetSecondName({});
@@ -751,6 +773,7 @@ bool TEditorForm::QueryClose() {
         allowed = false;
     }
     if (allowed) {
+        RecordCaretHistory();
         if (IsHiddenFormReady() && !App().AppClosing)
             AppSettings().ChildState = isMaximized() ? 2 : 0;
     } else {

@@ -18,9 +18,11 @@
 #include "colouring/TabInfo.h"
 #include "editorctl/KestoEditorSP.h"
 #include "shell/CommandStates.h"
+#include "shell/DiskChange.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorWindows.h"
-#include "shell/FileStamp.h"
+#include "shell/OpenFlow.h"
+#include "shell/SaveFlow.h"
 #include "shell/WindowCaption.h"
 
 class QAction;
@@ -36,7 +38,7 @@ namespace tev::shell {
 // The editor control of the document windows.
 using TWindowEditor = editorctl::TKestoEditorSP;
 
-class TEditorForm : public TBasicEditorTevForm {
+class TEditorForm : public TBasicEditorTevForm, public ISaveHost {
 public:
     TEditorForm();
     ~TEditorForm() override;
@@ -79,8 +81,8 @@ public:
     // whether to drop the edits and read it again (before a save: instead of saving), and
     // reads it again on Yes; true when it did. Cancel keeps the edits and marks the document
     // as changed on disk, so that a later save over the file asks once more.
-    bool ReloadIfChangedOnDisk(bool saving);
-    bool ChangedOnDisk() const { return changedOnDisk_; }
+    bool ReloadIfChangedOnDisk(bool saving) override;
+    bool ChangedOnDisk() const { return diskWatch_.ChangedOnDisk(); }
     // The window's read-only mode: the editors take no changes.
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on);
@@ -122,6 +124,12 @@ public:
     void ClearDocumentForReload() override;
     bool AppMessage(TAppMessage& message) override;
 
+    // --- what a save asks of the window ---
+    editorctl::TKestoEditors2& SaveEditor() override { return *main_; }
+    std::u16string DocumentFileName() const override { return DocumentName(); }
+    bool ShownInAnotherWindow(const std::u16string& fileName) const override;
+    void DocumentSaved(const TSaveRequest& request) override;
+
 protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -140,7 +148,8 @@ private:
     void ChooseFountain();
     void RunCommand(TCommandProc command);
     void FocusMainEditor();
-    void RecordFileStamp();
+    // The caret history of the window's file, as the settings ask for it.
+    void RecordCaretHistory();
     // Tells the hidden form of a change of the window's state by the user.
     void WindowStateChanged();
     // The outside-change check of the active window, when nothing else runs.
@@ -156,8 +165,9 @@ private:
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, QMenu*, std::less<>> menus_;
     std::u16string fileName_;
-    std::optional<TFileStamp> stamp_;
-    bool changedOnDisk_ = false;
+    TDiskChangeWatch diskWatch_;
+    // How the running load opens the document.
+    TOpenPlan loadPlan_;
     bool changeCheckRunning_ = false;
     // Cleared by a window-state message: the state change it causes is not reported.
     bool resizeArmed_ = false;
