@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 
+#include "foundation/CharCode.h"
 #include "foundation/PathHelpers.h"
 #include "shell/AppState.h"
 #include "shell/EditorForm.h"
+#include "shell/SaveNames.h"
 
 namespace tev::shell {
 namespace {
@@ -14,14 +16,39 @@ TFileNameQuery& FileNameQuery() {
     return query;
 }
 
+// The save dialog: the proposed name, the filter of its extension chosen, and a typed name
+// without extension completed from the chosen filter.
+std::u16string AskSaveAsWithDialog(TEditorForm& window, const QString& folder) {
+    const prefs::TSettingsVars& s = AppSettings();
+    const std::u16string proposed = window.ProposedSaveAsName();
+    const TSaveFilter filter =
+        SaveFilterFor(foundation::WideExtractFileExt(proposed), s.FDialogExtList);
+    QStringList filters;
+    const QStringList parts = QString::fromStdU16String(filter.filter).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString mask = parts[i + 1];
+        mask.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + mask + QLatin1Char(')');
+    }
+    QFileDialog dialog(&window, QString(), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (filter.index >= 1 && filter.index <= filters.size())
+        dialog.selectNameFilter(filters[filter.index - 1]);
+    dialog.selectFile(QString::fromStdU16String(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return AddDefaultExtension(dialog.selectedFiles().first().toStdU16String(), s.FBoolExtention,
+                               SaveFilterMask(index, s.FDialogExtList, filter.extraExtension),
+                               foundation::SJISToWide(s.FStrExtention));
+}
+
 std::u16string AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
     const QString folder = QString::fromStdU16String(
         window.DocumentName().empty() ? foundation::WideGetCurrentDir()
                                       : foundation::WideExtractFilePath(window.DocumentName()));
-    const QString name = kind == TFileNameQueryKind::Open
-                             ? QFileDialog::getOpenFileName(&window, QString(), folder)
-                             : QFileDialog::getSaveFileName(&window, QString(), folder);
-    return name.toStdU16String();
+    if (kind == TFileNameQueryKind::SaveAs) return AskSaveAsWithDialog(window, folder);
+    return QFileDialog::getOpenFileName(&window, QString(), folder).toStdU16String();
 }
 
 // The editor a command may change: the active one, unless it is read-only or loading.

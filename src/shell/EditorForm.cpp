@@ -602,6 +602,19 @@ bool TEditorForm::SaveDocumentAs() {
     return saved;
 }
 
+std::u16string TEditorForm::ProposedSaveAsName() const {
+    const prefs::TSettingsVars& s = AppSettings();
+    TProposedNameInputs in;
+    in.given = DocumentName();
+    in.fileName = fileName_;
+    in.documentName = DocumentName();
+    in.untitledName = s.FFirstName;
+    in.defaultName = DefaultSaveName(*main_, s.FFileInt, s.FSaveName);
+    in.addExtension = s.FBoolExtention;
+    in.extension = fnd::SJISToWide(s.FStrExtention);
+    return ProposedSaveName(in);
+}
+
 void TEditorForm::RecordCaretHistory() {
     if (!main_ || !WindowHasRealFileName()) return;
     const prefs::TSettingsVars& s = AppSettings();

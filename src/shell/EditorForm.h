@@ -77,6 +77,8 @@ public:
     bool SaveDocument();
     // Save As: asks for a name first.
     bool SaveDocumentAs();
+    // The file-name part Save As proposes: the document's name, else the untitled text's.
+    std::u16string ProposedSaveAsName() const;
     // When the document's file changed on disk since the window read or wrote it: asks
     // whether to drop the edits and read it again (before a save: instead of saving), and
     // reads it again on Yes; true when it did. Cancel keeps the edits and marks the document

@@ -31,6 +31,7 @@
 #include "prefs/model/ExtPrefs.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
+#include "shell/SaveFlow.h"
 #include "shell/ShellFixture.h"
 
 using namespace tev;
@@ -426,6 +427,30 @@ TEST_F(EditorFormTest, TheSplitViewShowsTheSameTextAndGoesWhenCollapsed) {
     EXPECT_FALSE(w->HasSplitEditor());
     EXPECT_EQ(w->ActiveEditor(), w->MainEditor());
     EXPECT_FALSE(w->Action("ActionSeparateWindow")->isChecked());
+}
+
+TEST_F(EditorFormTest, SavingOverTheFileKeepsItsBackupAndSaveAsLeavesAnotherWindowsFileAlone) {
+    const std::string a = File("a.txt", "old");
+    TEditorForm* w = OpenForm(a);
+    Type(w, "x");
+    AppSettings().FBackUpFile = true;
+    w->Action("ActionFileSave")->trigger();
+    AppSettings().FBackUpFile = false;
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(test::TempFolder::Read(box_ / "a.txt"), "xold");
+    EXPECT_EQ(test::TempFolder::Read(box_ / "a.txt.bak"), "old");
+    EXPECT_FALSE(w->MainEditorModified());
+
+    const std::string b = File("b.txt", "theirs");
+    OpenForm(b);
+    Type(w, "y");
+    fileAnswer = W(b);
+    w->Action("ActionFileSaveAs")->trigger();
+    ASSERT_EQ(questions.size(), 1u) << "the refusal is shown";
+    EXPECT_EQ(questions[0], ShownElsewhereSaveText(W(b)));
+    EXPECT_EQ(test::TempFolder::Read(box_ / "b.txt"), "theirs");
+    EXPECT_EQ(w->DocumentName(), W(a));
+    EXPECT_TRUE(w->MainEditorModified());
 }
 
 TEST_F(EditorFormTest, ReadOnlyModeMarksTheCaptionAndRefusesChangesButNotCopies) {
