@@ -16,12 +16,20 @@ constexpr int kMinBlockRows = 4;
 // computed; stored as 0), every other value 0, no marks.
 constexpr TRowRecord kBlankRow{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
+[[noreturn]] void ThrowTooLong() {
+    throw std::length_error("行が長すぎます");
+}
+
 std::uint32_t RowLength(std::size_t n) {
-    if (n > UINT32_MAX) throw std::length_error("行が長すぎます");
+    if (n > UINT32_MAX) ThrowTooLong();
     return static_cast<std::uint32_t>(n);
 }
 
 }  // namespace
+
+void TRowStore::TooLong() {
+    ThrowTooLong();
+}
 
 TRowStore::~TRowStore() = default;
 
@@ -163,7 +171,14 @@ void TRowStore::ReserveShared(std::size_t bytes) {
     shared_.push_back(std::move(s));
 }
 
-void TRowStore::Append(std::string_view text, std::uint8_t flags) {
+char* TRowStore::AdoptRoom(std::size_t bytes) {
+    if (bytes == 0) return nullptr;
+    ReserveShared(bytes);
+    shared_.back().used = bytes;
+    return shared_.back().bytes.get();
+}
+
+void TRowStore::AddTailRoom() {
     if (blocks_.empty() || blocks_.back().count == kBlockRows) {
         TBlock block;
         block.start = count_;
@@ -172,6 +187,11 @@ void TRowStore::Append(std::string_view text, std::uint8_t flags) {
     }
     TBlock& block = blocks_.back();
     GrowRows(block, block.count + 1);
+}
+
+void TRowStore::Append(std::string_view text, std::uint8_t flags) {
+    if (blocks_.empty() || blocks_.back().count == blocks_.back().capacity) AddTailRoom();
+    TBlock& block = blocks_.back();
     TRowRecord r = kBlankRow;
     r.flags = flags;
     if (!text.empty()) {

@@ -12,6 +12,7 @@
 // every row in the blocks it touches.
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -82,6 +83,21 @@ public:
     // Room for `bytes` of text appended next, in one buffer.
     void ReserveShared(std::size_t bytes);
 
+    // For loading: a new shared buffer of `bytes`, which the caller fills before any row
+    // points into it; rows in it are then recorded by AppendPiece.
+    char* AdoptRoom(std::size_t bytes);
+    // Appends a row whose bytes are a piece of the buffer AdoptRoom gave last.
+    void AppendPiece(std::string_view piece, std::uint8_t flags) {
+        if (piece.size() > UINT32_MAX) TooLong();
+        if (blocks_.empty() || blocks_.back().count == blocks_.back().capacity) AddTailRoom();
+        TBlock& block = blocks_.back();
+        const auto length = static_cast<std::uint32_t>(piece.size());
+        block.rows[block.count++] = {
+            length ? piece.data() : nullptr, length, 0, 0, flags, 0, 0, 0, 0, 0};
+        block.usesShared |= length != 0;
+        ++count_;
+    }
+
     // The side-table entry of a row: none, or one made on demand; an entry that holds
     // nothing more is given back by Tidy.
     const TRowExtra* Extra(const TRowRecord& r) const {
@@ -110,6 +126,9 @@ private:
     };
 
     int Locate(int index) const;
+    [[noreturn]] static void TooLong();
+    // Room for one more row at the end: the last block grown, or a new block.
+    void AddTailRoom();
     // Room for `n` bytes in a block's own buffer, compacting or growing it first when full.
     char* Allocate(TBlock& block, std::size_t n);
     // A row that has just come into `block` from `from` brings its own bytes along.

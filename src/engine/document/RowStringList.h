@@ -4,7 +4,9 @@
 // lie in a few large buffers under small fixed records (RowStore.h), so that a list of
 // millions of rows costs little more than its text.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -135,6 +137,33 @@ public:
     // appended with their RowAttribute (Add and SetRowAttribute in one step).
     void ReserveText(std::size_t bytes);
     int AddRow(std::string_view text, TRowAttribute attribute);
+    // For loading a text fast: `cut(text, add)` calls add(row, attribute) with pieces of
+    // `text`, in order, and each is appended as a row (as AddRow does). The text is copied
+    // into one buffer of the list a stretch at a time just ahead of the rows, so that its
+    // bytes are read from memory once, and each row is recorded as a piece of that copy
+    // without its bytes being copied again. Announced as one change.
+    template <class Cut>
+    void AppendPieces(std::string_view text, Cut&& cut) {
+        constexpr std::size_t kStretch = 64 << 10;
+        Changing();
+        char* const copy = rows_.AdoptRoom(text.size());
+        std::size_t copied = 0;
+        auto copyTo = [&](std::size_t end) {
+            end = std::max(end, std::min(text.size(), copied + kStretch));
+            std::memcpy(copy + copied, text.data() + copied, end - copied);
+            copied = end;
+        };
+        cut(text, [&](std::string_view row, TRowAttribute attribute) {
+            const auto flags = static_cast<std::uint8_t>(attribute & 3);
+            if (row.empty()) return rows_.AppendPiece({}, flags);
+            const auto offset = static_cast<std::size_t>(row.data() - text.data());
+            if (offset + row.size() > copied) copyTo(offset + row.size());
+            rows_.AppendPiece({copy + offset, row.size()}, flags);
+        });
+        if (copied < text.size()) copyTo(text.size());
+        ReserveFor(Count());  // the capacity as many AddRow calls leave
+        Changed();
+    }
 
     void BeginUpdate();
     void EndUpdate();

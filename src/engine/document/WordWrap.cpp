@@ -9,6 +9,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/EditorAttributeArray.h"
 #include "platform/core/Cp932.h"
@@ -16,6 +20,27 @@
 
 namespace tev::engine {
 namespace {
+
+// The first tab in [p, limit), or with kBreaks the first tab, CR or LF; limit when there
+// is none. Sixteen bytes are looked at a time as long as they lie before `end`, the end of
+// the whole text.
+template <bool kBreaks>
+const char* FindTab(const char* p, const char* limit, const char* end) {
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; p < limit && end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i found = _mm_cmpeq_epi8(v, tab);
+        if constexpr (kBreaks)
+            found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (const auto hits = static_cast<unsigned>(_mm_movemask_epi8(found)))
+            return std::min(p + __builtin_ctz(hits), limit);
+    }
+#endif
+    for (; p < limit; ++p)
+        if (*p == '\t' || (kBreaks && (*p == '\r' || *p == '\n'))) return p;
+    return limit;
+}
 
 // The one cutter. It holds what every line needs: the settings, and room for the
 // attribute string of a row (on the stack for every wrap width the settings allow).
@@ -26,10 +51,43 @@ public:
           metrics_(metrics),
           wrap_(option.WrapByte()),
           tab_(ClampTabWidth(metrics.TabWidth)),
-          keep_((wrap_ / 5) * 4) {
+          keep_((wrap_ / 5) * 4),
+          tabMask_((tab_ & (tab_ - 1)) == 0 ? tab_ - 1 : -1) {
         const std::size_t room = AttributeRoom(static_cast<std::size_t>(-1) / kMaxTabWidth, wrap_);
         if (room > local_.size()) heap_ = std::make_unique<char[]>(room);
         attrs_ = heap_ ? heap_.get() : local_.data();
+    }
+
+    bool Rules() const {
+        return option_.WordBreak() || option_.FollowPunctuation() || option_.Leading();
+    }
+
+    // Without the line-breaking rules: every row of every line of `text` (CR LF, CR or LF
+    // breaks, a final break adding no empty line), as CutLine makes them, in one walk over
+    // the bytes that finds tabs and line breaks together.
+    template <class Emit>
+    void CutPlain(std::string_view text, Emit&& emit) const {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (true) {
+            const TRowEnd e = PlainRowEnd<true>(p, end);
+            const std::string_view row(p, static_cast<std::size_t>(e.cut - p));
+            p = e.cut;
+            if (!e.wraps) {
+                emit(row, raCrlf);
+            } else if (p < end && *p != '\r' && *p != '\n') {
+                emit(row, raWrapped);
+                continue;
+            } else if (option_.FollowRetMark()) {  // the line ends just at the wrap column
+                emit(row, raCrlf);
+            } else {
+                emit(row, raWrapped);
+                emit(std::string_view(p, 0), raCrlf);
+            }
+            if (p == end) return;
+            p += p[0] == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+            if (p == end) return;
+        }
     }
 
     // Every row of one line, in order. The row before the last is held back because
@@ -40,7 +98,7 @@ public:
         // character earlier when a double-byte character would straddle it), found from
         // the bytes and tabs alone. The rules look at the characters around that point
         // and go through the column cursor over an attribute string.
-        const bool rules = option_.WordBreak() || option_.FollowPunctuation() || option_.Leading();
+        const bool rules = Rules();
         std::size_t take = Cut(line);
         if (take == 0) {
             emit(line, raCrlf);
@@ -71,35 +129,49 @@ public:
     }
 
 private:
-    // Where the row that starts `rest` ends without the rules: the bytes it takes, 0 when
-    // all of `rest` lies before the wrap column. Columns are bytes except for tabs (a
-    // double-byte character is two of each), so only the tabs are measured, and at most
-    // as many bytes are looked at as the row has columns.
-    std::size_t Cut(std::string_view rest) const {
-        const char* const start = rest.data();
-        const char* const end = start + rest.size();
-        const char* p = start;
+    // Where a row without the rules ends: `cut` where the wrap column falls (`wraps`), one
+    // character earlier when a double-byte character would straddle it; else the end of
+    // the line before the wrap column (kBreaks: the first CR or LF, or else `end`). Columns
+    // are bytes except for tabs (a double-byte character is two of each), so only the tabs
+    // are measured, and at most as many bytes are looked at as the row has columns.
+    struct TRowEnd {
+        const char* cut;
+        bool wraps;
+    };
+    template <bool kBreaks>
+    TRowEnd PlainRowEnd(const char* const row, const char* const end) const {
+        const char* p = row;
         int column = 0;  // columns before p
         while (true) {
-            const auto stretch = std::min<std::size_t>(static_cast<std::size_t>(end - p),
-                                                       static_cast<std::size_t>(wrap_ - column));
-            const auto* tab =
-                stretch ? static_cast<const char*>(std::memchr(p, '\t', stretch)) : nullptr;
-            if (!tab) {
-                if (stretch < static_cast<std::size_t>(wrap_ - column)) return 0;
-                // The wrap column falls on byte k; a double-byte character starting there
-                // goes to the next row.
-                const auto k = static_cast<std::size_t>(p - start) + stretch - 1;
-                const bool straddles =
-                    platform::Cp932IsCharStart(rest, k) && platform::Cp932CharLength(rest, k) == 2;
-                return std::max<std::size_t>(straddles ? k : k + 1, 1);
+            const auto room = static_cast<std::size_t>(wrap_ - column);
+            const char* const limit = static_cast<std::size_t>(end - p) > room ? p + room : end;
+            const char* const hit = FindTab<kBreaks>(p, limit, end);
+            if (hit < limit) {
+                if (*hit != '\t') return {hit, false};
+                column += static_cast<int>(hit - p);  // still before the wrap column
+                const int inTab = tabMask_ >= 0 ? column & tabMask_ : column % tab_;
+                column += std::min(tab_ - inTab, wrap_ - column);
+                p = hit + 1;
+                // A tab reaching the wrap column stays on the row, its filler columns with it.
+                if (column >= wrap_) return {p, true};
+                continue;
             }
-            column += static_cast<int>(tab - p);
-            column += std::min(tab_ - column % tab_, wrap_ - column % wrap_);
-            p = tab + 1;
-            // A tab reaching the wrap column stays on the row, its filler columns with it.
-            if (column >= wrap_) return static_cast<std::size_t>(p - start);
+            if (static_cast<std::size_t>(limit - p) < room) return {end, false};
+            // The wrap column falls on byte k; a double-byte character starting there goes to
+            // the next row (a tab or line break after it is no trail byte).
+            const std::string_view line(row, static_cast<std::size_t>(limit - row) + (limit < end));
+            const auto k = static_cast<std::size_t>(limit - row) - 1;
+            const bool straddles =
+                platform::Cp932IsCharStart(line, k) && platform::Cp932CharLength(line, k) == 2;
+            return {row + std::max<std::size_t>(straddles ? k : k + 1, 1), true};
         }
+    }
+
+    // The bytes the row that starts `rest` takes without the rules, 0 when all of `rest`
+    // lies before the wrap column.
+    std::size_t Cut(std::string_view rest) const {
+        const TRowEnd e = PlainRowEnd<false>(rest.data(), rest.data() + rest.size());
+        return e.wraps ? static_cast<std::size_t>(e.cut - rest.data()) : 0;
     }
 
     // The same with the rules, through the column cursor.
@@ -148,6 +220,7 @@ private:
     const TEditorWrapOption& option_;
     const TWrapMetrics& metrics_;
     const int wrap_, tab_, keep_;  // keep_: the rules never shorten a row below it
+    const int tabMask_;            // tab_ - 1 when tab_ is a power of two (no division), else -1
     std::array<char, 2048 + 16> local_;
     std::unique_ptr<char[]> heap_;
     char* attrs_;
@@ -165,6 +238,10 @@ void CutText(std::string_view text, bool wordWrap, const TEditorWrapOption& opti
         return;
     }
     TCutter cutter(option, metrics);
+    if (!cutter.Rules()) {
+        cutter.CutPlain(text, emit);
+        return;
+    }
     ForEachLine(text, [&](std::string_view line) { cutter.CutLine(line, emit); });
 }
 
@@ -222,9 +299,8 @@ void WrapText(std::string_view text, TEditorStringList& rows, bool wordWrap,
 void AppendWrapped(std::string_view text, TEditorStringList& rows, bool wordWrap,
                    const TEditorWrapOption& option, const TWrapMetrics& metrics) {
     platform::TUpdateGuard<TheStringList> guard(rows);
-    rows.ReserveText(text.size());
-    CutText(text, wordWrap, option, metrics,
-            [&](std::string_view row, TRowAttribute a) { rows.AddRow(row, a); });
+    rows.AppendPieces(
+        text, [&](std::string_view t, auto&& add) { CutText(t, wordWrap, option, metrics, add); });
 }
 
 int WrapRowCount(std::string_view line, bool wordWrap, const TEditorWrapOption& option,

@@ -284,3 +284,44 @@ TEST(RowStore, ALongListStaysInOrderAcrossBlocks) {
     // Reading backwards finds every row too.
     for (int r = kRows; r >= 0; --r) ASSERT_FALSE(list.Get(r).empty()) << r;
 }
+
+TEST(RowStore, RowsLoadedAsPiecesOfOneCopyStayPutWhileOtherRowsChange) {
+    TList list;
+    std::vector<std::string> lines;
+    std::string text;
+    for (int r = 0; r < 3 * TRowStore::kBlockRows + 5; ++r) {
+        lines.push_back(r % 7 == 0 ? std::string() : "line " + std::to_string(r));
+        text += lines.back() + "\n";
+    }
+    list.AppendPieces(text, [](std::string_view copy, auto&& add) {
+        for (std::size_t p = 0; p < copy.size();) {
+            const std::size_t lf = copy.find('\n', p);
+            add(copy.substr(p, lf - p), raCrlf);
+            p = lf + 1;
+        }
+    });
+    text.assign(text.size(), '#');  // the rows hold a copy, not the caller's bytes
+    ASSERT_EQ(list.Count(), static_cast<int>(lines.size()));
+    std::vector<const char*> where;
+    for (int r = 0; r < list.Count(); ++r) where.push_back(list.Get(r).data());
+
+    // Rows rewritten again and again (their block's buffer fills and is compacted), rows
+    // inserted and deleted across block edges (blocks split and join): every other loaded
+    // row keeps its text at the same address.
+    auto untouched = [](int r) { return r % 3 != 0; };
+    for (int round = 0; round < 40; ++round)
+        for (int r = 0; r < list.Count(); r += 3) list.Put(r, std::string(round % 9 + 20, 'x'));
+    const int edge = TRowStore::kBlockRows;
+    list.InsertItems(edge - 1, 3);
+    list.DeleteItems(edge - 1, 3);
+    list.DeleteItems(2 * edge - 10, 1);
+    lines.erase(lines.begin() + (2 * edge - 10));
+    where.erase(where.begin() + (2 * edge - 10));
+    for (int r = 0; r < list.Count(); ++r) {
+        const int original = r < 2 * edge - 10 ? r : r + 1;
+        if (!untouched(original)) continue;
+        ASSERT_EQ(std::string_view(list.Get(r)), lines[static_cast<size_t>(r)]) << r;
+        if (!lines[static_cast<size_t>(r)].empty())
+            ASSERT_EQ(list.Get(r).data(), where[static_cast<size_t>(r)]) << r;
+    }
+}

@@ -84,3 +84,44 @@ TEST(WordWrapReference, LoadedRowsEqualTheReferenceCutterUnderEveryWrapSetting) 
         }
     }
 }
+
+TEST(WordWrapReference, LineEndsTabsAndDoubleByteCharactersAtTheWrapColumnCutAsTheReference) {
+    const std::string a19(19, 'a'), a20(20, 'a');
+    const std::string texts[] = {
+        a20,                                                  // fills the row, no line break
+        a20 + "\r\n" + std::string(40, 'b') + "\r",           // one and two full rows
+        a19 + "\x82\xa0\r\n" + a19 + "\x82\r\nx",             // a character across the column
+        "abc\t\t\t\t\t\n\rx\t\r\n\t",                         // tabs up to the column, LF CR
+        a19 + "\t\r" + a19 + "\t\n",                          // a tab at the column's byte
+        "\r\r\n\n\n\r",                                       // empty lines of every kind
+        "\n",                                                 // one empty line
+        "x",                                                  // one character
+        std::string(37, 'c') + "\x82\xa0\x82\xa0\n" + "d",    // a row ending near the text end
+        std::string(63, 'e') + "\r\n" + std::string(3, 'f'),  // breaks past 16-byte blocks
+    };
+    for (const std::string& text : texts) {
+        for (int tab : {4, 8}) {
+            for (bool followRetMark : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "text \"" << text << "\" tab " << tab
+                                                  << " follow " << followRetMark);
+                TFakeView view;
+                view.tabWidth = tab;
+                view.List().WrapOption().SetWrapByte(20);
+                view.List().WrapOption().SetFollowRetMark(followRetMark);
+                view.List().SetWordWrap(true);
+                TEditorStrings lines(&view);
+                lines.LoadFromBytes(text);
+                const TEditorScreenStrings& list = view.List();
+                int row = 0;
+                reference::LoadRows(text, view.List().WrapOption(), tab, DefaultDelimiters(),
+                                    [&](std::string_view want, TRowAttribute attribute) {
+                                        ASSERT_LT(row, list.Count());
+                                        EXPECT_EQ(list.Get(row), want) << row;
+                                        EXPECT_EQ(list.GetRowAttribute(row), attribute) << row;
+                                        ++row;
+                                    });
+                EXPECT_EQ(row, list.Count());
+            }
+        }
+    }
+}
