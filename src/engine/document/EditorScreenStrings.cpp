@@ -318,7 +318,7 @@ void TEditorScreenStrings::AdvanceState(TFountainParserBase* parser, int row,
 }
 
 void TEditorScreenStrings::ClearStatesFrom(int Row) {
-    for (int r = std::max(Row, 0); r < Count(); ++r)
+    for (int r = NextStateRow(Row); r < Count(); r = NextStateRow(r + 1))
         if (GetBracketIndex(r) != -2) ClearRowState(r);
 }
 

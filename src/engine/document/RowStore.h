@@ -11,6 +11,7 @@
 // A row's text stays where it is until the list changes; any change may move the bytes of
 // every row in the blocks it touches.
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstddef>
@@ -96,6 +97,19 @@ public:
             length ? piece.data() : nullptr, length, 0, 0, flags, 0, 0, 0, 0, 0};
         block.usesShared |= length != 0;
         ++count_;
+    }
+
+    // The first row from `index` on whose record `pred` holds, or Count.
+    template <class Pred>
+    int FindFrom(int index, Pred&& pred) const {
+        if (index < 0) index = 0;
+        if (index >= count_) return count_;
+        for (auto b = static_cast<std::size_t>(Locate(index)); b < blocks_.size(); ++b) {
+            const TBlock& block = blocks_[b];
+            for (int k = std::max(0, index - block.start); k < block.count; ++k)
+                if (pred(block.rows[k])) return block.start + k;
+        }
+        return count_;
     }
 
     // The side-table entry of a row: none, or one made on demand; an entry that holds

@@ -283,6 +283,11 @@ int TRowAttributeStringList::GetBracketIndex(int index) const {
     return (r.flags >> 4) - 2;
 }
 
+int TRowAttributeStringList::NextStateRow(int index) const {
+    // BracketIndex -2 is stored as 0; a row with a side-table entry may hold any value.
+    return Rows().FindFrom(index, [](const TRowRecord& r) { return r.extra || (r.flags >> 4); });
+}
+
 void TRowAttributeStringList::Change(int index, int TRowState::*field, int v) {
     TRowState s = GetRowState(index);
     s.*field = v;

@@ -191,6 +191,7 @@ protected:
     // The record of a row, index checked.
     TRowRecord& Record(int index);
     const TRowRecord& Record(int index) const;
+    const TRowStore& Rows() const { return rows_; }
 
 private:
     void Grow();
@@ -233,6 +234,9 @@ public:
     void SetRowAttributeData(int index, const TRowAttributeData& data);
     // Marks the row's state as not computed; its RowAttribute and marks stay.
     void ClearRowState(int index);
+    // The first row from `index` on whose state may be computed (its BracketIndex not -2),
+    // or Count: rows in between are known not computed without reading each one's state.
+    int NextStateRow(int index) const;
 
 private:
     void Change(int index, int TRowState::*field, int v);

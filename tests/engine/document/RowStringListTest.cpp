@@ -232,3 +232,32 @@ TEST(RowStringList, CarriedStateLoadsStoresAndClears) {
     EXPECT_EQ(top.BracketIndex, -1);
     EXPECT_EQ(top.RowAttribute, raCrlf);
 }
+
+TEST(RowStringList, TheNextStateRowSkipsOnlyRowsWhoseStateIsNotComputed) {
+    TEditorStringList list;
+    constexpr int kRows = 2 * TRowStore::kBlockRows + 100;
+    for (int r = 0; r < kRows; ++r) list.AddRow("row", r % 3 ? raCrlf : raWrapped);
+    // Computed states in the record and in the side table, and a side-table entry that
+    // holds only a data string (its state not computed), across block edges.
+    const struct {
+        int row;
+        int bracket;
+        const char* dataStr;
+    } rows[] = {{0, -1, ""},
+                {TRowStore::kBlockRows - 1, 5, ""},
+                {TRowStore::kBlockRows, 40, ""},
+                {TRowStore::kBlockRows + 7, -2, "data"},
+                {kRows - 1, 13, ""}};
+    for (const auto& c : rows) {
+        if (c.bracket != -2) list.SetBracketIndex(c.row, c.bracket);
+        list.SetDataStr(c.row, c.dataStr);
+    }
+    int from = 0;
+    for (const auto& c : rows) {
+        EXPECT_EQ(list.NextStateRow(from), c.row) << "from " << from;
+        EXPECT_EQ(list.NextStateRow(c.row), c.row);
+        from = c.row + 1;
+    }
+    EXPECT_EQ(list.NextStateRow(from), kRows);
+    EXPECT_EQ(list.NextStateRow(-5), 0);
+}
