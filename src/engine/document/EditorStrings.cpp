@@ -1,7 +1,12 @@
 #include "engine/document/EditorStrings.h"
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
@@ -11,14 +16,28 @@ namespace tev::engine {
 
 namespace {
 
-// The text up to the first of the given end bytes, each searched for with memchr.
-std::string_view CutAt(std::string_view text, std::string_view ends) {
-    // An empty view may carry no pointer, which memchr must not be given.
-    if (text.empty()) return text;
-    for (char end : ends)
-        if (const void* at = std::memchr(text.data(), end, text.size()))
-            text = text.substr(0, static_cast<size_t>(static_cast<const char*>(at) - text.data()));
-    return text;
+// The text up to its first byte `a` or `b`, found in one pass over the bytes (a loaded
+// text is read once more by the row cutter, so a second search would cost a third pass).
+std::string_view CutAt(std::string_view text, char a, char b) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+    auto bits = [&](const char* q) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        return static_cast<std::uint64_t>(static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)))));
+    };
+    for (; end - p >= 64; p += 64) {
+        if (const std::uint64_t found =
+                bits(p) | bits(p + 16) << 16 | bits(p + 32) << 32 | bits(p + 48) << 48)
+            return text.substr(0, static_cast<std::size_t>(p - text.data()) +
+                                      static_cast<std::size_t>(__builtin_ctzll(found)));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == a || *p == b) break;
+    return text.substr(0, static_cast<std::size_t>(p - text.data()));
 }
 
 }  // namespace
@@ -184,7 +203,7 @@ void TEditorStrings::LoadText(std::string_view text) {
 }
 
 void TEditorStrings::SetTextStr(std::string_view text) {
-    LoadText(CutAt(text, std::string_view("\0", 1)));
+    LoadText(CutAt(text, '\0', '\0'));
 }
 
 void TEditorStrings::Assign(const platform::TStringList& source) {
@@ -194,7 +213,7 @@ void TEditorStrings::Assign(const platform::TStringList& source) {
 }
 
 void TEditorStrings::LoadFromBytes(std::string_view bytes) {
-    LoadText(CutAt(bytes, std::string_view("\0\x1a", 2)));
+    LoadText(CutAt(bytes, '\0', '\x1a'));
 }
 
 void TEditorStrings::LoadFromFile(const std::u16string& fileName) {

@@ -42,6 +42,31 @@ const char* FindTab(const char* p, const char* limit, const char* end) {
     return limit;
 }
 
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+#define TEV_ROW_MASKS 1
+// One bit per byte of the 128 bytes at p: set for a tab, with kBreaks also for a CR or LF.
+template <bool kBreaks>
+unsigned __int128 TabBits128(const char* p) {
+    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    unsigned __int128 bits = 0;
+    for (int i = 0; i < 8; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        __m128i found = _mm_cmpeq_epi8(v, tab);
+        if constexpr (kBreaks)
+            found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        bits |= static_cast<unsigned __int128>(static_cast<unsigned>(_mm_movemask_epi8(found)))
+                << (16 * i);
+    }
+    return bits;
+}
+
+// The index of the lowest set bit, 128 when none is.
+inline int LowestBit128(unsigned __int128 bits) {
+    const auto lo = static_cast<std::uint64_t>(bits), hi = static_cast<std::uint64_t>(bits >> 64);
+    return lo ? __builtin_ctzll(lo) : hi ? 64 + __builtin_ctzll(hi) : 128;
+}
+#endif
+
 // The one cutter. It holds what every line needs: the settings, and room for the
 // attribute string of a row (on the stack for every wrap width the settings allow).
 class TCutter {
@@ -140,6 +165,23 @@ private:
     };
     template <bool kBreaks>
     TRowEnd PlainRowEnd(const char* const row, const char* const end) const {
+#if defined(TEV_ROW_MASKS)
+        // A row takes at most wrap_ bytes (every byte at least one column), so for a short
+        // wrap width the tabs and breaks of all the bytes it may take come in one mask, and
+        // finding each costs no loop over the bytes.
+        if (wrap_ <= 128 && end - row >= 128) {
+            const unsigned __int128 found = TabBits128<kBreaks>(row);
+            int at = 0, column = 0;  // bytes and columns before the rest of the row
+            while (true) {
+                const int next = LowestBit128(found >> at) + at;
+                if (next >= at + wrap_ - column) return WrapAt(row, row + at + wrap_ - column, end);
+                if (row[next] != '\t') return {row + next, false};
+                column = TabStop(column + next - at);
+                at = next + 1;
+                if (column >= wrap_) return {row + at, true};
+            }
+        }
+#endif
         const char* p = row;
         int column = 0;  // columns before p
         while (true) {
@@ -148,23 +190,32 @@ private:
             const char* const hit = FindTab<kBreaks>(p, limit, end);
             if (hit < limit) {
                 if (*hit != '\t') return {hit, false};
-                column += static_cast<int>(hit - p);  // still before the wrap column
-                const int inTab = tabMask_ >= 0 ? column & tabMask_ : column % tab_;
-                column += std::min(tab_ - inTab, wrap_ - column);
+                column = TabStop(column + static_cast<int>(hit - p));
                 p = hit + 1;
-                // A tab reaching the wrap column stays on the row, its filler columns with it.
                 if (column >= wrap_) return {p, true};
                 continue;
             }
             if (static_cast<std::size_t>(limit - p) < room) return {end, false};
-            // The wrap column falls on byte k; a double-byte character starting there goes to
-            // the next row (a tab or line break after it is no trail byte).
-            const std::string_view line(row, static_cast<std::size_t>(limit - row) + (limit < end));
-            const auto k = static_cast<std::size_t>(limit - row) - 1;
-            const bool straddles =
-                platform::Cp932IsCharStart(line, k) && platform::Cp932CharLength(line, k) == 2;
-            return {row + std::max<std::size_t>(straddles ? k : k + 1, 1), true};
+            return WrapAt(row, limit, end);
         }
+    }
+
+    // The column after a tab at `column` (before the wrap column). A tab reaching the wrap
+    // column stays on the row, its filler columns with it.
+    int TabStop(int column) const {
+        const int inTab = tabMask_ >= 0 ? column & tabMask_ : column % tab_;
+        return column + std::min(tab_ - inTab, wrap_ - column);
+    }
+
+    // The row end when the wrap column falls on the byte before `limit`: a double-byte
+    // character starting there goes to the next row (a tab or line break after it is no
+    // trail byte).
+    static TRowEnd WrapAt(const char* row, const char* limit, const char* end) {
+        const std::string_view line(row, static_cast<std::size_t>(limit - row) + (limit < end));
+        const auto k = static_cast<std::size_t>(limit - row) - 1;
+        const bool straddles =
+            platform::Cp932IsCharStart(line, k) && platform::Cp932CharLength(line, k) == 2;
+        return {row + std::max<std::size_t>(straddles ? k : k + 1, 1), true};
     }
 
     // The bytes the row that starts `rest` takes without the rules, 0 when all of `rest`

@@ -194,3 +194,25 @@ TEST(EditorStrings, AMissingFileLeavesTextAndUndoAsTheyWere) {
     EXPECT_TRUE(view.List().UndoObj().CanUndo());
     EXPECT_EQ(view.caretHidden, 0);
 }
+
+TEST(EditorStrings, LoadedBytesEndAtTheFirstZeroOrCtrlZWhereverItLies) {
+    // Each position in its own place of a 64-byte block, in the first block and later, and
+    // a Ctrl-Z before a zero byte and after one.
+    const std::string body(300, 'x');
+    for (std::size_t at : {0u, 1u, 15u, 16u, 47u, 63u, 64u, 65u, 127u, 128u, 250u, 299u}) {
+        for (const std::string& end : {std::string(1, '\0'), std::string("\x1a"),
+                                       std::string("\x1a\0", 2), std::string("\0\x1a", 2)}) {
+            std::string bytes = body;
+            bytes.insert(at, end + "\r\nyy");
+            TFakeView view;
+            TEditorStrings lines(&view);
+            lines.LoadFromBytes(bytes);
+            EXPECT_EQ(lines.Text(), body.substr(0, at))
+                << "at " << at << " end " << static_cast<int>(end[0]);
+        }
+    }
+    TFakeView view;
+    TEditorStrings lines(&view);
+    lines.LoadFromBytes(body + "\r\n");
+    EXPECT_EQ(lines.Text(), body + "\r\n");  // neither byte: the whole text
+}
