@@ -44,21 +44,60 @@ const char* FindTab(const char* p, const char* limit, const char* end) {
 
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
 #define TEV_ROW_MASKS 1
-// One bit per byte of the 128 bytes at p: set for a tab, with kBreaks also for a CR or LF.
+// One bit per byte of the 64 bytes at p: set for a tab, with kBreaks also for a CR or LF.
 template <bool kBreaks>
-unsigned __int128 TabBits128(const char* p) {
+std::uint64_t TabBits64(const char* p) {
     const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    unsigned __int128 bits = 0;
-    for (int i = 0; i < 8; ++i) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         __m128i found = _mm_cmpeq_epi8(v, tab);
         if constexpr (kBreaks)
             found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        bits |= static_cast<unsigned __int128>(static_cast<unsigned>(_mm_movemask_epi8(found)))
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)))
                 << (16 * i);
     }
     return bits;
 }
+
+// The same for the 128 bytes at p.
+template <bool kBreaks>
+unsigned __int128 TabBits128(const char* p) {
+    return static_cast<unsigned __int128>(TabBits64<kBreaks>(p + 64)) << 64 | TabBits64<kBreaks>(p);
+}
+
+// The tab, CR and LF bits of a text, kept for 4 KiB of it at a time, so that a walk over
+// its rows classifies each byte once.
+class TBreakWindow {
+public:
+    // The bits of the 128 bytes at p (p + 128 <= end, p not before the last p asked for).
+    unsigned __int128 At(const char* p, const char* end) {
+        auto offset = static_cast<std::size_t>(p - start_);
+        if (!start_ || p < start_ || (offset + 127) / 64 >= words_) {
+            Fill(p, end);
+            offset = 0;
+        }
+        const std::size_t w = offset / 64;
+        const unsigned shift = offset % 64;
+        // Word w + 2 lies within the filled words or is the zero after them.
+        const std::uint64_t a = bits_[w], b = bits_[w + 1], c = bits_[w + 2];
+        const std::uint64_t lo = (a >> shift) | ((b << 1) << (63 - shift));
+        const std::uint64_t hi = (b >> shift) | ((c << 1) << (63 - shift));
+        return static_cast<unsigned __int128>(hi) << 64 | lo;
+    }
+
+private:
+    static constexpr std::size_t kWords = 64;
+    void Fill(const char* p, const char* end) {
+        start_ = p;
+        words_ = std::min(kWords, static_cast<std::size_t>(end - p) / 64);
+        for (std::size_t i = 0; i < words_; ++i) bits_[i] = TabBits64<true>(p + 64 * i);
+        bits_[words_] = bits_[words_ + 1] = 0;
+    }
+    const char* start_ = nullptr;
+    std::size_t words_ = 0;
+    std::array<std::uint64_t, kWords + 2> bits_{};
+};
 
 // The index of the lowest set bit, 128 when none is.
 inline int LowestBit128(unsigned __int128 bits) {
@@ -66,6 +105,8 @@ inline int LowestBit128(unsigned __int128 bits) {
     return lo ? __builtin_ctzll(lo) : hi ? 64 + __builtin_ctzll(hi) : 128;
 }
 #endif
+
+class TBreakWindow;
 
 // The one cutter. It holds what every line needs: the settings, and room for the
 // attribute string of a row (on the stack for every wrap width the settings allow).
@@ -94,8 +135,14 @@ public:
     void CutPlain(std::string_view text, Emit&& emit) const {
         const char* p = text.data();
         const char* const end = p + text.size();
+#if defined(TEV_ROW_MASKS)
+        TBreakWindow bits;
+        TBreakWindow* const window = &bits;
+#else
+        TBreakWindow* const window = nullptr;
+#endif
         while (true) {
-            const TRowEnd e = PlainRowEnd<true>(p, end);
+            const TRowEnd e = PlainRowEnd<true>(p, end, window);
             const std::string_view row(p, static_cast<std::size_t>(e.cut - p));
             p = e.cut;
             if (!e.wraps) {
@@ -164,13 +211,15 @@ private:
         bool wraps;
     };
     template <bool kBreaks>
-    TRowEnd PlainRowEnd(const char* const row, const char* const end) const {
+    TRowEnd PlainRowEnd(const char* const row, const char* const end,
+                        [[maybe_unused]] TBreakWindow* window = nullptr) const {
 #if defined(TEV_ROW_MASKS)
         // A row takes at most wrap_ bytes (every byte at least one column), so for a short
         // wrap width the tabs and breaks of all the bytes it may take come in one mask, and
         // finding each costs no loop over the bytes.
         if (wrap_ <= 128 && end - row >= 128) {
-            const unsigned __int128 found = TabBits128<kBreaks>(row);
+            const unsigned __int128 found =
+                kBreaks && window ? window->At(row, end) : TabBits128<kBreaks>(row);
             int at = 0, column = 0;  // bytes and columns before the rest of the row
             while (true) {
                 const int next = LowestBit128(found >> at) + at;
