@@ -21,21 +21,28 @@
 namespace tev::engine {
 namespace {
 
+#if defined(__SSE2__)
+// One bit per byte of the 16 bytes at p: set for a tab, with kBreaks also for a CR or LF.
+template <bool kBreaks>
+unsigned TabBits16(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i found = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+    if constexpr (kBreaks)
+        found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+#endif
+
 // The first tab in [p, limit), or with kBreaks the first tab, CR or LF; limit when there
 // is none. Sixteen bytes are looked at a time as long as they lie before `end`, the end of
 // the whole text.
 template <bool kBreaks>
 const char* FindTab(const char* p, const char* limit, const char* end) {
 #if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; p < limit && end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i found = _mm_cmpeq_epi8(v, tab);
-        if constexpr (kBreaks)
-            found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (const auto hits = static_cast<unsigned>(_mm_movemask_epi8(found)))
+    for (; p < limit && end - p >= 16; p += 16)
+        if (const unsigned hits = TabBits16<kBreaks>(p))
             return std::min(p + __builtin_ctz(hits), limit);
-    }
 #endif
     for (; p < limit; ++p)
         if (*p == '\t' || (kBreaks && (*p == '\r' || *p == '\n'))) return p;
@@ -44,19 +51,12 @@ const char* FindTab(const char* p, const char* limit, const char* end) {
 
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
 #define TEV_ROW_MASKS 1
-// One bit per byte of the 64 bytes at p: set for a tab, with kBreaks also for a CR or LF.
+// The same bits for the 64 bytes at p.
 template <bool kBreaks>
 std::uint64_t TabBits64(const char* p) {
-    const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     std::uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        __m128i found = _mm_cmpeq_epi8(v, tab);
-        if constexpr (kBreaks)
-            found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)))
-                << (16 * i);
-    }
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<std::uint64_t>(TabBits16<kBreaks>(p + 16 * i)) << (16 * i);
     return bits;
 }
 
@@ -72,7 +72,7 @@ class TBreakWindow {
 public:
     // The bits of the 128 bytes at p (p + 128 <= end, p not before the last p asked for).
     unsigned __int128 At(const char* p, const char* end) {
-        auto offset = static_cast<std::size_t>(p - start_);
+        std::size_t offset = start_ && p >= start_ ? static_cast<std::size_t>(p - start_) : 0;
         if (!start_ || p < start_ || (offset + 127) / 64 >= words_) {
             Fill(p, end);
             offset = 0;
