@@ -1,9 +1,13 @@
 #include "shell/EditorHelpers.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "editorctl/KestoEditorBase.h"
+#include "engine/document/DoubleByteText.h"
 #include "foundation/WidthConvert.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/ShiftState.h"
@@ -17,10 +21,30 @@ int ClampRow(const editorctl::TKestoEditorBase& editor, int row) {
     return std::clamp(row, 0, std::max(editor.RowCount() - 1, 0));
 }
 
+constexpr std::string_view kCrLf = "\r\n";
+
+// Selects from the start of line `first` to the end of line `last`.
+void SelectLines(editorctl::TKestoEditorBase& editor, int first, int last) {
+    editor.CleanSelection();
+    editor.SetRowColFromOffset(editor.LineToRow(first), 0);
+    editor.StartSelection();
+    editor.SetRowColFromOffset(editor.LineToRow(last),
+                               static_cast<int>(editor.Lines().Get(last).size()));
+    editor.ExtendSelection();
+}
+
+// Puts the top row and column of `view` back, wherever the caret now stands.
+void RestoreScroll(editorctl::TKestoEditorBase& editor,
+                   const editorctl::TEditorViewPosition& view) {
+    editor.SetTopRow(view.TopRow);
+    editor.SetTopCol(view.TopCol);
+}
+
 // Rewrites the lines of the range as one edit, keeping the caret and the view.
 void RewriteLines(editorctl::TKestoEditorBase& editor, const TLineRange& range,
                   const std::function<std::string(const std::string&)>& rewrite) {
-    if (editor.ReadOnly() || editor.Lines().Count() == 0 || range.last < range.first) return;
+    if (!IsEditorWritable(editor) || editor.Lines().Count() == 0 || range.last < range.first)
+        return;
     std::string text;
     bool changed = false;
     for (int line = range.first; line <= range.last; ++line) {
@@ -28,30 +52,33 @@ void RewriteLines(editorctl::TKestoEditorBase& editor, const TLineRange& range,
         const std::string now = rewrite(old);
         changed = changed || now != old;
         text += now;
-        if (line < range.last) text += "\r\n";
+        if (line < range.last) text += kCrLf;
     }
     if (!changed) return;
     const bool hadSelection = editor.GetSelLength() > 0;
     editorctl::TEditorViewPosition view;
     editor.SaveViewPosition(view);
-    const auto selectLines = [&] {
-        editor.CleanSelection();
-        editor.SetRowColFromOffset(editor.LineToRow(range.first), 0);
-        editor.StartSelection();
-        editor.SetRowColFromOffset(editor.LineToRow(range.last),
-                                   static_cast<int>(editor.Lines().Get(range.last).size()));
-        editor.ExtendSelection();
-    };
-    selectLines();
+    SelectLines(editor, range.first, range.last);
     editor.SetSelText(text);
     if (hadSelection) {
         // The changed lines stay selected for the next command.
-        selectLines();
-        editor.SetTopRow(view.TopRow);
-        editor.SetTopCol(view.TopCol);
+        SelectLines(editor, range.first, range.last);
+        RestoreScroll(editor, view);
     } else {
         editor.CleanSelection();
         editor.RestoreViewPosition(view, false);
+    }
+}
+
+// The clipboard's text, or nothing when it holds none or cannot be read.
+std::optional<std::string> ClipboardText(const editorctl::TKestoEditorBase& editor) {
+    if (!editor.Surface()) return std::nullopt;
+    try {
+        const platform::IClipboard& clipboard = editor.Surface()->Clipboard();
+        if (!clipboard.HasText()) return std::nullopt;
+        return clipboard.Text();
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 
@@ -187,7 +214,7 @@ void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper) {
 
 void ConvertSelectedCharacters(editorctl::TKestoEditorBase& editor, bool toFullWidth,
                                const TWidthChoice& choice) {
-    if (editor.ReadOnly() || editor.SelectionMode() || editor.GetSelLength() <= 0) return;
+    if (!IsEditorWritable(editor) || editor.SelectionMode() || editor.GetSelLength() <= 0) return;
     const std::string old = editor.GetSelText();
     std::string text = old;
     const auto apply = [&](bool on, foundation::TZenHanKind full, foundation::TZenHanKind half) {
@@ -205,7 +232,7 @@ void ConvertSelectedCharacters(editorctl::TKestoEditorBase& editor, bool toFullW
 }
 
 void CursorMove(editorctl::TKestoEditorBase& editor, TCaretStep step, bool ctrlHeld) {
-    if (editor.ReadOnly()) return;
+    if (!IsEditorWritable(editor)) return;
     const platform::TShiftState shift = ctrlHeld ? platform::ssCtrl : 0;
     switch (step) {
         case TCaretStep::Up:
@@ -221,6 +248,130 @@ void CursorMove(editorctl::TKestoEditorBase& editor, TCaretStep step, bool ctrlH
             editor.CaretRight(shift);
             break;
     }
+}
+
+bool IsEditorWritable(const editorctl::TKestoEditorBase& editor) {
+    return !editor.ReadOnly() && !editor.IsLoading();
+}
+
+void PasteAtLineEnds(editorctl::TKestoEditorBase& editor, std::string_view joint) {
+    if (!IsEditorWritable(editor)) return;
+    const std::optional<std::string> clip = ClipboardText(editor);
+    if (!clip) return;
+    const std::vector<std::string_view> pieces = engine::SplitLines(*clip);
+    if (pieces.empty()) return;
+    const int count = editor.Lines().Count();
+    // The caret past the final line break stands after every line: all pieces are new lines.
+    const int first = count == 0 ? 0 : std::clamp(editor.RowToLine(editor.Row()), 0, count);
+    const int last = std::min(first + static_cast<int>(pieces.size()), count) - 1;
+    std::string text;
+    std::size_t i = 0;
+    for (int line = first; line <= last; ++line, ++i) {
+        if (i > 0) text += kCrLf;
+        text += editor.Lines().Get(line);
+        text += joint;
+        text += pieces[i];
+    }
+    // The new lines follow the last line, so a final line break stays the text's last.
+    for (; i < pieces.size(); ++i) {
+        if (count > 0 || i > 0) text += kCrLf;
+        text += joint;
+        text += pieces[i];
+    }
+    editorctl::TEditorViewPosition view;
+    editor.SaveViewPosition(view);
+    if (last >= first) {
+        SelectLines(editor, first, last);
+    } else {
+        editor.CleanSelection();
+        if (count > 0)
+            editor.SetRowColFromOffset(editor.LineToRow(count - 1),
+                                       static_cast<int>(editor.Lines().Get(count - 1).size()));
+    }
+    editor.SetSelText(text);
+    editor.CleanSelection();
+    editor.RestoreViewPosition(view, false);
+}
+
+void ExchangeSelectionWithClipboard(editorctl::TKestoEditorBase& editor) {
+    if (!IsEditorWritable(editor) || !editor.GetSelected()) return;
+    const std::optional<std::string> clip = ClipboardText(editor);
+    if (!clip) return;
+    editor.CopyToClipboard();
+    editor.SetSelText(*clip);
+}
+
+void IndentSelectionBySoftTab(editorctl::TKestoEditorBase& editor) {
+    if (!IsEditorWritable(editor) || editor.RowCount() == 0) return;
+    editorctl::TEditorViewPosition view;
+    editor.SaveViewPosition(view);
+    if (editor.GetSelected()) {
+        editor.TabIndent(false, true);
+        RestoreScroll(editor, view);
+        return;
+    }
+    // The caret's row becomes the block through a selection that ends at the caret, so the
+    // indentation carries the caret along with its character.
+    const int row = editor.Row();
+    const int caret = editor.GetSelStart();
+    editor.SetRowCol(row, 0);
+    const int rowStart = editor.GetSelStart();
+    editor.SetRowColFromOffset(row, static_cast<int>(editor.ListString(row).size()));
+    const int rowEnd = editor.GetSelStart();
+    if (rowStart == rowEnd) {
+        editor.SelectCaretRow();
+    } else {
+        editor.SetSelStart(caret < rowEnd ? rowEnd : rowStart);
+        editor.StartSelection();
+        editor.SetRowColFromOffset(0, caret);
+        editor.ExtendSelection();
+    }
+    editor.TabIndent(false, true);
+    const int caretRow = editor.Row();
+    const int caretCol = editor.Col();
+    editor.CleanSelection();
+    editor.SetRowCol(caretRow, caretCol);
+    RestoreScroll(editor, view);
+}
+
+void CopyCaretLine(editorctl::TKestoEditorBase& editor) {
+    if (editor.RowCount() == 0) return;
+    editorctl::TEditorViewPosition view;
+    editor.SaveViewPosition(view);
+    editor.SelectCaretRowText();
+    editor.CopyToClipboard();
+    editor.CleanSelection();
+    editor.RestoreViewPosition(view, false);
+}
+
+namespace {
+
+void DeleteBlanksBesideCaret(editorctl::TKestoEditorBase& editor, bool after) {
+    if (!IsEditorWritable(editor) || editor.RowCount() == 0) return;
+    editorctl::TEditorViewPosition view;
+    editor.SaveViewPosition(view);
+    if (after)
+        editor.DeleteBlanksAfterCaret();
+    else
+        editor.DeleteBlanksBeforeCaret();
+    RestoreScroll(editor, view);
+}
+
+}  // namespace
+
+void DeleteBlanksAfterCaretCommand(editorctl::TKestoEditorBase& editor) {
+    DeleteBlanksBesideCaret(editor, true);
+}
+
+void DeleteBlanksBeforeCaretCommand(editorctl::TKestoEditorBase& editor) {
+    DeleteBlanksBesideCaret(editor, false);
+}
+
+void ApplyTripleClick(editorctl::TKestoEditorBase& editor, int tripleClickEvent) {
+    if (tripleClickEvent == 0)
+        editor.SelectCaretRow();
+    else if (tripleClickEvent == 2)
+        editor.SelectCaretRowText();
 }
 
 }  // namespace tev::shell

@@ -1,12 +1,15 @@
 #pragma once
 // Small operations on an editor control that the window's commands and the file flows
 // share: placing the caret and the view, wheel steps, the input method's mark on the status
-// bar, the bookmark digit of a row, and line edits over the selected lines (SQL comment
-// markers, the case of a line's first letter). A line edit is one undo step and keeps the
-// caret and the view where they were.
+// bar, the bookmark digit of a row, line edits over the selected lines (SQL comment
+// markers, the case of a line's first letter, indentation), the clipboard at line ends and
+// in exchange for the selection, the blanks around the caret and the triple click. An edit
+// is one undo step, keeps the view where it was, and leaves a read-only or loading editor
+// alone.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tev::editorctl {
 class TKestoEditorBase;
@@ -75,5 +78,27 @@ void ConvertSelectedCharacters(editorctl::TKestoEditorBase& editor, bool toFullW
 // shortcut has none) makes it the Ctrl step. Nothing in a read-only editor.
 enum class TCaretStep { Up, Down, Left, Right };
 void CursorMove(editorctl::TKestoEditorBase& editor, TCaretStep step, bool ctrlHeld);
+
+// An editor that commands may change: not read-only and not loading.
+bool IsEditorWritable(const editorctl::TKestoEditorBase& editor);
+
+// Line i of the clipboard text goes, after `joint`, onto the end of the caret's line + i;
+// lines beyond the text's last become new last lines. The caret stays where it was.
+void PasteAtLineEnds(editorctl::TKestoEditorBase& editor, std::string_view joint);
+// The selection goes to the clipboard and the clipboard's former text takes its place.
+// Nothing without a selection or clipboard text.
+void ExchangeSelectionWithClipboard(editorctl::TKestoEditorBase& editor);
+// One indent step (spaces with the caret's soft-tab setting, else a tab) for the selected
+// lines, or the caret's line without a selection; the caret stays on its character.
+void IndentSelectionBySoftTab(editorctl::TKestoEditorBase& editor);
+// The caret's row without its line break onto the clipboard; the selection is cleared.
+void CopyCaretLine(editorctl::TKestoEditorBase& editor);
+// The spaces, tabs and full-width spaces right after (before) the caret on its row go.
+void DeleteBlanksAfterCaretCommand(editorctl::TKestoEditorBase& editor);
+void DeleteBlanksBeforeCaretCommand(editorctl::TKestoEditorBase& editor);
+
+// What a triple click selects, by the setting FTripleClickEvent: 0 the caret's row with its
+// line break, 2 without it, anything else nothing.
+void ApplyTripleClick(editorctl::TKestoEditorBase& editor, int tripleClickEvent);
 
 }  // namespace tev::shell
