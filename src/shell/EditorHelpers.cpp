@@ -6,11 +6,15 @@
 #include <optional>
 #include <vector>
 
+#include <QApplication>
+
+#include "colouring/languages/KestoHTMLFountain.h"
 #include "editorctl/KestoEditorBase.h"
 #include "engine/document/DoubleByteText.h"
 #include "foundation/WidthConvert.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/ShiftState.h"
+#include "prefs/model/SettingsVars.h"
 #include "prefs/model/TextProcedures.h"
 
 namespace tev::shell {
@@ -84,6 +88,34 @@ std::optional<std::string> ClipboardText(const editorctl::TKestoEditorBase& edit
 
 }  // namespace
 
+bool CanFocusEditor(const editorctl::TKestoEditorBase* editor) {
+    if (!editor || editor->IsLoading()) return false;
+    const platform::IControlSurface* surface = editor->Surface();
+    // A disabled window refuses the focus itself.
+    return surface && surface->HasWindow() && surface->Showing() && !surface->HasFocus();
+}
+
+void SafeFocusEditor(editorctl::TKestoEditorBase* editor) {
+    if (CanFocusEditor(editor) && QApplication::activeWindow()) FocusEditorIfPossible(editor);
+}
+
+void FocusEditorIfPossible(editorctl::TKestoEditorBase* editor) {
+    if (!CanFocusEditor(editor)) return;
+    try {
+        editor->Surface()->SetFocus();
+    } catch (const std::exception&) {
+        // A window that cannot take the focus now keeps what it shows.
+    }
+}
+
+bool EditorHasSelection(const editorctl::TKestoEditorBase& editor) {
+    return editor.GetSelLength() > 0;
+}
+
+bool IsHtmlFountain(const editorctl::TKestoEditorBase& editor) {
+    return dynamic_cast<const colouring::TKestoHTMLFountain*>(editor.Fountain()) != nullptr;
+}
+
 int NearTopRow(int row, int rowCount) {
     return std::clamp(row - 3, 0, std::max(rowCount - 1, 0));
 }
@@ -93,6 +125,7 @@ void ScrollRowNearTop(editorctl::TKestoEditorBase& editor, int row) {
 }
 
 void GoToRowCol(editorctl::TKestoEditorBase& editor, int row, int col, bool scroll) {
+    SafeFocusEditor(&editor);
     row = ClampRow(editor, row);
     editor.CleanSelection();
     editor.SetRowCol(row, std::max(col, 0));
@@ -107,6 +140,7 @@ void JumpToLineCol(editorctl::TKestoEditorBase& editor, int line, int col) {
     const int lines = editor.Lines().Count();
     if (lines <= 0) return;
     const int row = ClampRow(editor, editor.LineToRow(std::clamp(line - 1, 0, lines - 1)));
+    SafeFocusEditor(&editor);
     editor.CleanSelection();
     editor.SetRowCol(row, std::max(col - 1, 0));
     editor.SetTopRow(std::max(row - editor.VisibleRows() / 2, 0));
@@ -136,6 +170,74 @@ int WheelScrollRows(int wheelScroll, int wheelRows, int wheelPage, int visibleRo
         default:
             return systemLines;
     }
+}
+
+int WheelScrollRows(const editorctl::TKestoEditorBase& editor, const prefs::TSettingsVars& s) {
+    return WheelScrollRows(s.FMouseWheelScroll, s.FMouseWheelGyo, s.FMouseWheelPage,
+                           editor.VisibleRows(), QApplication::wheelScrollLines());
+}
+
+void ScrollByWheelAmount(editorctl::TKestoEditorBase& editor, bool up,
+                         const prefs::TSettingsVars& s) {
+    const int rows = WheelScrollRows(editor, s);
+    editor.ScrollByWheel(up ? -rows : rows);
+}
+
+void EndBoxSelection(editorctl::TKestoEditorBase& editor, platform::TShiftState shift,
+                     bool userFreeCaret) {
+    if (shift & (platform::ssShift | platform::ssDouble)) return;
+    if (!editor.SelectionMode() || editor.GetSelDragging()) return;
+    editor.SetBoxSelectMode(false, userFreeCaret);
+}
+
+void ApplyVerticalLine(editorctl::TKestoEditorBase& editor, bool visible, int position,
+                       platform::TColor colour) {
+    if (editor.VerticalLines().Count() == 0) return;
+    editorctl::TVerticalLine& line = editor.VerticalLines().Items(0);
+    line.SetPosition(position);
+    line.SetColor(colour);
+    line.SetVisible(visible);
+}
+
+void CopyVerticalLine(const editorctl::TKestoEditorBase& source,
+                      editorctl::TKestoEditorBase& editor) {
+    if (source.VerticalLines().Count() == 0) return;
+    const editorctl::TVerticalLine& line = source.VerticalLines().Items(0);
+    ApplyVerticalLine(editor, line.Visible(), line.Position(), line.Color());
+}
+
+void SetFindSettings(editorctl::TKestoEditorBase& editor, std::string_view text,
+                     editorctl::TKestoExSearchOptions options) {
+    // The options first: the text is then matched the way they say.
+    editor.SetExSearchOptions(options);
+    editor.SetFindString(text);
+}
+
+void CopyFindSettings(editorctl::TKestoEditorBase& target,
+                      const editorctl::TKestoEditorBase& source) {
+    SetFindSettings(target, source.FindString(), source.ExSearchOptions());
+}
+
+std::string InitialFindText(editorctl::TKestoEditorBase& editor, int defFirstFindString,
+                            std::string_view historyText) {
+    std::string text;
+    const bool selected = EditorHasSelection(editor);
+    switch (defFirstFindString) {
+        case 1:
+            if (selected) text = editor.GetSelText();
+            break;
+        case 2:
+            text = selected ? editor.GetSelText() : editor.WordFromCaret();
+            break;
+        case 3:
+            text = selected ? editor.GetSelText() : editor.GetWordAtCaret();
+            break;
+        default:
+            break;
+    }
+    if (text.empty()) text = historyText;
+    if (const std::size_t end = text.find(kCrLf); end != std::string::npos) text.resize(end);
+    return text;
 }
 
 TImeModeText ImeModeText(bool open, unsigned bits) {

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "colouring/EditorFountain.h"
+#include "colouring/languages/CppFountain.h"
+#include "colouring/languages/KestoHTMLFountain.h"
 #include "common/FakeSurface.h"
 #include "editorctl/KestoEditors2.h"
 #include "foundation/CharCode.h"
+#include "prefs/model/SettingsVars.h"
 
 namespace tev::shell {
 namespace {
@@ -337,6 +340,144 @@ TEST_F(LineEditTest, ATripleClickSelectsTheRowAsTheSettingSays) {
         editor->SetRowCol(1, 1);
         ApplyTripleClick(*editor, c.setting);
         EXPECT_EQ(editor->GetSelText(), c.selected) << c.setting;
+    }
+}
+
+TEST_F(LineEditTest, TheEditorTakesTheFocusOnlyWhenShownUnfocusedAndNotLoading) {
+    struct Case {
+        const char* name;
+        bool window, showing, focused, loading;
+        bool can;
+    } cases[] = {
+        {"shown", true, true, false, false, true},
+        {"no window", false, true, false, false, false},
+        {"hidden", true, false, false, false, false},
+        {"focused already", true, true, true, false, false},
+        {"loading", true, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.SetHasWindow(c.window);
+        surface.SetShowing(c.showing);
+        surface.SetHasFocus(c.focused);
+        editor->SetLoading(c.loading);
+        EXPECT_EQ(CanFocusEditor(editor.get()), c.can);
+        FocusEditorIfPossible(editor.get());
+        EXPECT_EQ(surface.HasFocus(), c.focused || c.can);
+    }
+    editor->SetLoading(false);
+    EXPECT_FALSE(CanFocusEditor(nullptr));
+}
+
+TEST_F(LineEditTest, OnlyTheHtmlHighlighterCountsAsHtml) {
+    EXPECT_FALSE(IsHtmlFountain(*editor));
+    const auto cpp = engine::CreateComponent<colouring::TCppFountain>();
+    editor->SetFountain(cpp.get());
+    EXPECT_FALSE(IsHtmlFountain(*editor));
+    const auto html = engine::CreateComponent<colouring::TKestoHTMLFountain>();
+    editor->SetFountain(html.get());
+    EXPECT_TRUE(IsHtmlFountain(*editor));
+    editor->SetFountain(nullptr);
+}
+
+TEST_F(LineEditTest, AWheelStepScrollsTheEditorByTheSettingsRows) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line\r\n";
+    Start(text);
+    prefs::TSettingsVars s;
+    s.FMouseWheelScroll = 1;
+    s.FMouseWheelGyo = 5;
+    editor->SetTopRow(20);
+    ScrollByWheelAmount(*editor, false, s);
+    EXPECT_EQ(editor->TopRow(), 25);
+    ScrollByWheelAmount(*editor, true, s);
+    ScrollByWheelAmount(*editor, true, s);
+    EXPECT_EQ(editor->TopRow(), 15);
+    s.FMouseWheelScroll = 2;
+    s.FMouseWheelPage = 1;
+    EXPECT_EQ(WheelScrollRows(*editor, s), editor->VisibleRows());
+}
+
+TEST_F(LineEditTest, AMouseUpEndsABoxSelectionUnlessShiftOrADoubleClickOrADragHoldsIt) {
+    struct Case {
+        const char* name;
+        platform::TShiftState shift;
+        bool box;
+        bool boxAfter;
+    } cases[] = {
+        {"a plain mouse-up", 0, true, false},
+        {"with Shift", platform::ssShift, true, true},
+        {"of a double click", platform::ssDouble, true, true},
+        {"no box", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start("abc\r\ndef");
+        editor->SetBoxSelectMode(c.box, false);
+        EndBoxSelection(*editor, c.shift, false);
+        EXPECT_EQ(editor->SelectionMode(), c.boxAfter);
+    }
+    editor->SetBoxSelectMode(true, false);
+    EndBoxSelection(*editor, 0, true);
+    EXPECT_TRUE(editor->Caret().FreeCaret()) << "the user's free caret returns";
+}
+
+TEST_F(LineEditTest, TheFirstVerticalLineIsSetOrCopiedOnlyWhereThereIsOne) {
+    editor->VerticalLines().Clear();
+    ApplyVerticalLine(*editor, true, 40, 0x0000FF);
+    EXPECT_EQ(editor->VerticalLines().Count(), 0) << "no line is made";
+
+    editor->VerticalLines().Add();
+    ApplyVerticalLine(*editor, true, 40, 0x0000FF);
+    const editorctl::TVerticalLine& line = editor->VerticalLines().Items(0);
+    EXPECT_TRUE(line.Visible());
+    EXPECT_EQ(line.Position(), 40);
+    EXPECT_EQ(line.Color(), 0x0000FF);
+
+    auto other = engine::TEditor::Create<editorctl::TKestoEditors2>();
+    ASSERT_GT(other->VerticalLines().Count(), 0);
+    CopyVerticalLine(*editor, *other);
+    EXPECT_EQ(other->VerticalLines().Items(0).Position(), 40);
+    EXPECT_EQ(other->VerticalLines().Items(0).Color(), 0x0000FF);
+    EXPECT_TRUE(other->VerticalLines().Items(0).Visible());
+}
+
+TEST_F(LineEditTest, FindSettingsAreSetAndCopiedTogether) {
+    const auto regexp = static_cast<editorctl::TKestoExSearchOptions>(1u << editorctl::keRegexp);
+    SetFindSettings(*editor, "needle", regexp);
+    EXPECT_EQ(editor->FindString(), "needle");
+    EXPECT_TRUE(editor->ExSearchOptions() & regexp);
+    auto other = engine::TEditor::Create<editorctl::TKestoEditors2>();
+    CopyFindSettings(*other, *editor);
+    EXPECT_EQ(other->FindString(), "needle");
+    EXPECT_EQ(other->ExSearchOptions(), editor->ExSearchOptions());
+}
+
+TEST_F(LineEditTest, AFindStartsWithTheSelectionTheWordOrTheHistoryAsTheSettingSays) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool select;  // "bar\r\nb", else the caret inside "bar"
+        const char* history;
+        std::string text;
+    } cases[] = {
+        {"nothing", 0, true, "", ""},
+        {"nothing, then the history", 0, true, "old", "old"},
+        {"the selection up to its line break", 1, true, "old", "bar"},
+        {"no selection: the history", 1, false, "old", "old"},
+        {"no selection, no history", 1, false, "", ""},
+        {"the engine's word", 2, false, "old", "bar"},
+        {"the selection before the word", 2, true, "", "bar"},
+        {"the control's word", 3, false, "", "bar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start("foo bar\r\nbaz");
+        if (c.select)
+            Select(0, 4, 1, 1);
+        else
+            editor->SetRowCol(0, 5);
+        EXPECT_EQ(InitialFindText(*editor, c.mode, c.history), c.text);
     }
 }
 
