@@ -97,6 +97,10 @@ std::string TDiffRows::ShownText() const {
         text += line;
         first = false;
     });
+    // A last row that ends with a line break holds the text's final one.
+    const int last = Count() - 1;
+    if (last >= 0 && !IsFiller(last) && FRows.GetRowAttribute(last) == engine::raCrlf)
+        text += kCrLf;
     return text;
 }
 
