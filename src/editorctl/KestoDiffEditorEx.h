@@ -97,4 +97,9 @@ private:
     std::array<int, 10> FShownBookmarkLines{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
+// The text an editor gives away: for the compare view, its real lines alone.
+inline std::string GetEditorText(const TKestoEditorBase& Editor) {
+    return Editor.GetText(0);
+}
+
 }  // namespace tev::editorctl

@@ -71,6 +71,28 @@ TEST_F(DiffEditorTest, FillerRowsLeaveNeitherTheTextNorItsStreamNorTheWholeRows)
     EXPECT_EQ(editor->GetTextAsStringList().Count(), 7);
 }
 
+TEST_F(DiffEditorTest, BookmarksOfTheStreamCountRealLines) {
+    Compared();
+    editor->SetRowMarks(4, S | (1u << 2));
+    editor->SetRowMarks(8, C | (1u << 7));
+    editor->GetTextStream(false);
+    const std::array<int, 10> lines = editor->ShownBookmarkLines();
+    EXPECT_EQ(lines[2], 3);
+    EXPECT_EQ(lines[7], 6);
+    EXPECT_EQ(lines[0], -1);
+    EXPECT_EQ(GetEditorText(*editor), kReal);
+}
+
+TEST_F(DiffEditorTest, IndentingABlockLeavesItsFillersEmpty) {
+    Compared();
+    editor->SetSkipEmptyRowIndent(false);
+    Select(1, 0, 5, 0);
+    editor->IndentBlockTab();
+    EXPECT_EQ(editor->GetText(kDiffTextWhole),
+              "one\r\n\ttwo\r\n\tthree\r\n\r\n\tfour\r\nfive\r\n\r\nsix\r\nseven");
+    EXPECT_EQ(editor->GetText(0), "one\r\n\ttwo\r\n\tthree\r\n\tfour\r\nfive\r\nsix\r\nseven");
+}
+
 TEST_F(DiffEditorTest, TextEndingsFollowTheRealLinesNotTheFillersAfterThem) {
     struct TCase {
         const char* what;
