@@ -11,10 +11,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <deque>
@@ -31,6 +33,7 @@
 #include "prefs/model/ExtPrefs.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
+#include "shell/EncodingDialogs.h"
 #include "shell/SaveFlow.h"
 #include "shell/ShellFixture.h"
 
@@ -192,6 +195,95 @@ TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeRe
     EXPECT_NE(Fountain(w), Base(Loader().GetSQLFountain()));
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_FALSE(w->Action("ActionComment")->isVisible());
+}
+
+// Answers the next encoding dialog by the button of that name, and keeps what it showed.
+class TEncodingDialogAnswer {
+public:
+    explicit TEncodingDialogAnswer(QString button) : button_(std::move(button)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start();
+    }
+    QString dialog;       // the object name of the dialog that asked, empty for none
+    QStringList offered;  // the enabled buttons of the dialog
+
+private:
+    void Answer() {
+        auto* form = dynamic_cast<TEncodingChoiceForm*>(QApplication::activeModalWidget());
+        if (!form) return;
+        timer_.stop();
+        dialog = form->objectName();
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->isEnabled()) offered << b->text();
+        QPushButton* button = form->findChild<QPushButton*>(button_);
+        if (button)
+            button->click();
+        else
+            form->reject();
+    }
+    QString button_;
+    QTimer timer_;
+};
+
+TEST_F(EditorFormTest, ALoadWithoutUsableTextAsksForAnEncodingAndReadsTheFileAgainInTheChosenOne) {
+    // Bytes that are EUC-JP as well as Shift-JIS text.
+    const std::string eitherWay = "\xB4\xC1\xBB\xFA\xB4\xC1\xBB\xFA\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        foundation::TCharCode code;
+        bool worryCheck;
+        const char* button;
+        const char* dialog;
+        std::string text;  // empty: the window is left empty and untitled
+    };
+    const Case cases[] = {
+        {"one byte as UTF-16, read again as Shift-JIS", "a", foundation::ccUnicode, false,
+         "CoolFlatButton1", "FrmReOpenEncode", "a"},
+        {"one byte as UTF-16, read again by detection", "b", foundation::ccUnicode, false,
+         "CoolFlatButton9", "FrmReOpenEncode", "b"},
+        {"one byte as UTF-16, cancelled", "a", foundation::ccUnicode, false, "CoolFlatButton10",
+         "FrmReOpenEncode", ""},
+        {"undecided between two, the second chosen", eitherWay, foundation::ccAuto, true,
+         "CoolFlatButton2", "FrmWorryEncode", "?"},
+        {"undecided between two, cancelled", eitherWay, foundation::ccAuto, true, "TBXButton1",
+         "FrmWorryEncode", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSettings().FWorryCheck = c.worryCheck;
+        const std::string file = File("e" + std::to_string(&c - cases) + ".txt", c.bytes);
+        TEditorForm* w = NewForm();
+        ASSERT_NE(w, nullptr);
+        TEncodingDialogAnswer answer{QString::fromLatin1(c.button)};
+        TOpenRequest request;
+        request.fileName = W(file);
+        request.encoding = c.code;
+        ASSERT_TRUE(w->OpenDocumentFile(request));
+        Settle();
+        EXPECT_EQ(answer.dialog, QString::fromLatin1(c.dialog));
+        if (c.code != foundation::ccAuto)
+            EXPECT_FALSE(answer.offered.contains(QString::fromUtf16(u"UNICODE(LE)として開き直す")))
+                << "the encoding that failed is not offered again";
+        EXPECT_TRUE(questions.empty());
+        if (c.text.empty()) {
+            EXPECT_TRUE(Text(w->MainEditor()).empty());
+            EXPECT_TRUE(w->DocumentName().empty()) << "an empty untitled window";
+            EXPECT_TRUE(w->SecondName().empty());
+            EXPECT_EQ(Title(w).substr(0, 2), u"無題");
+        } else {
+            if (c.text == "?") {
+                // Whichever the second candidate is, its reading is the document now.
+                EXPECT_FALSE(Text(w->MainEditor()).empty());
+            } else {
+                EXPECT_EQ(Text(w->MainEditor()), c.text);
+            }
+            EXPECT_EQ(w->DocumentName(), W(file)) << "the text read again stands for the file";
+            EXPECT_EQ(Title(w), W(file).substr(W(file).rfind(u'/') + 1));
+            EXPECT_FALSE(w->MainEditorModified());
+        }
+    }
 }
 
 TEST_F(EditorFormTest, ADocumentsEditorsTakeTheEditorSettingsAndTheEntryOfItsExtension) {
