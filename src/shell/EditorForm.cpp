@@ -50,8 +50,14 @@ std::u16string LowerExtension(std::u16string_view fileName) {
     return ext;
 }
 
-// The size from which an open asks first, until the user's editor settings carry one.
+// The size from which an open asks first when the user's editor settings hold no usable one.
 constexpr int kDefaultMaxReadSizeMB = 5;
+
+int UserMaxReadSizeMB() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    const int mb = hidden ? hidden->Prefs().UserProp().MaxReadSize() : 0;
+    return mb > 0 ? mb : kDefaultMaxReadSizeMB;
+}
 
 bool HasCr(std::string_view text) {
     return text.find('\r') != std::string_view::npos;
@@ -488,9 +494,8 @@ bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode
     if (Loading || editor.IsLoading()) return false;
     TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
     const TLoadStart start =
-        shell::LoadDocument(editor, prompter, AppSettings(),
-                            editor.MaxReadSize() > 0 ? editor.MaxReadSize() : kDefaultMaxReadSizeMB,
-                            fileName, loadMode, keepAutomatic, code, readOnly_);
+        shell::LoadDocument(editor, prompter, AppSettings(), UserMaxReadSizeMB(), fileName,
+                            loadMode, keepAutomatic, code, readOnly_);
     loadPlan_ = start.plan;
     // A file that is gone, or that the control could not start reading, leaves an untitled
     // window as a failed read does; a load the user declined leaves the window as it was.

@@ -286,6 +286,41 @@ TEST_F(EditorFormTest, ALoadWithoutUsableTextAsksForAnEncodingAndReadsTheFileAga
     }
 }
 
+TEST_F(EditorFormTest, AFileOfTheUsersReadLimitOrMoreAsksBeforeItIsRead) {
+    std::string mebibyte;
+    while (mebibyte.size() < 1024 * 1024) mebibyte += std::string(62, 'x') + "\r\n";
+    mebibyte.resize(1024 * 1024);
+    const std::string file = File("big.txt", mebibyte);
+    const std::string small = File("small.txt", mebibyte.substr(1));
+    struct Case {
+        int userMB;
+        const std::string* name;
+        bool asks;
+    };
+    const Case cases[] = {
+        {1, &file, true},
+        {1, &small, false},
+        {2, &file, false},
+        {0, &file, false},  // no usable limit stored: five megabytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.userMB << " " << *c.name);
+        Hidden().Prefs().UserProp().SetMaxReadSize(c.userMB);
+        questions.clear();
+        answers = {foundation::mrCancel};
+        TEditorForm* w = NewForm();
+        Open(w, *c.name);
+        ASSERT_EQ(questions.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_NE(questions[0].find(u"このファイルは、サイズが約 1MBです。"),
+                      std::u16string::npos);
+            EXPECT_TRUE(w->DocumentName().empty()) << "Cancel leaves the file unread";
+        } else {
+            EXPECT_EQ(w->DocumentName(), W(*c.name));
+        }
+    }
+}
+
 TEST_F(EditorFormTest, ADocumentsEditorsTakeTheEditorSettingsAndTheEntryOfItsExtension) {
     Hidden().Prefs().UserProp().Font().SetName("UserFont");
     prefs::TExtPrefsObj& sql = Hidden().ExtPrefs().Add();
