@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -31,6 +32,7 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/model/ExtPrefs.h"
+#include "shell/CaretHistory.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
 #include "shell/EncodingDialogs.h"
@@ -319,6 +321,41 @@ TEST_F(EditorFormTest, AFileOfTheUsersReadLimitOrMoreAsksBeforeItIsRead) {
             EXPECT_EQ(w->DocumentName(), W(*c.name));
         }
     }
+}
+
+TEST_F(EditorFormTest, ReopeningAClosedFileBringsBackTheCaretAndTheBookmarksByLogicalLine) {
+    AppSettings().FSaveRowCol = true;
+    AppSettings().FSaveShiori = true;
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + (i == 3 ? std::string(400, 'w') : "") + "\r\n";
+    const std::string file = File("places.txt", text);
+    // Another window keeps the program running after the first one closes.
+    ASSERT_NE(NewForm(), nullptr);
+
+    TEditorForm* w = OpenForm(file);
+    ASSERT_NE(w, nullptr);
+    TWindowEditor* e = w->MainEditor();
+    e->SetRowColFromOffset(e->LineToRow(12), 5);
+    e->PutRowMark(e->LineToRow(4), 1);
+    e->PutRowMark(e->LineToRow(20), 7);
+    const TCaretPlace before = CaretPlaceOf(*e);
+    ASSERT_EQ(before.Line, 12);
+    ASSERT_EQ(before.Col, 5);
+    w->close();
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(box_ / "data/TevEditor/FileRowColHistry.ini"))
+        << "the history lies in this user's data folder";
+
+    TEditorForm* again = OpenForm(file);
+    ASSERT_NE(again, nullptr);
+    TWindowEditor* r = again->MainEditor();
+    EXPECT_EQ(CaretPlaceOf(*r).Line, 12);
+    EXPECT_EQ(CaretPlaceOf(*r).Col, 5);
+    TBookmarkLines marks = kNoBookmarks;
+    marks[1] = 4;
+    marks[7] = 20;
+    EXPECT_EQ(BookmarkLinesOf(*r), marks);
 }
 
 TEST_F(EditorFormTest, ADocumentsEditorsTakeTheEditorSettingsAndTheEntryOfItsExtension) {
