@@ -45,6 +45,25 @@ std::u16string ReopenHeading(fnd::TCharCode detected) {
     return u"TevEditor は " + fnd::CharCodeNameW(detected, true) + u" と判断しています。";
 }
 
+int ChangeEncodingIndexOf(fnd::TConvCode code) {
+    int sjis = 0;
+    for (int i = 0; i < fnd::kEncodingNameCount; ++i) {
+        const fnd::TConvCode listed = ChangeEncodingCodeAt(i);
+        if (listed == code) return i;
+        if (listed == fnd::cvSJIS) sjis = i;
+    }
+    return sjis;
+}
+
+fnd::TConvCode ChangeEncodingCodeAt(int index) {
+    if (index < 0 || index >= fnd::kEncodingNameCount) return fnd::cvAuto;
+    return fnd::CharCodeFromName(fnd::EncodingLongName(index));
+}
+
+int LineBreakIndexOf(fnd::TLineBreakCode code) {
+    return code >= fnd::lbCRLF && code <= fnd::lbLF ? code - fnd::lbCRLF : 0;
+}
+
 std::u16string AccelCaption(std::u16string_view name) {
     if (name.empty()) return {};
     // A character outside the basic plane is two units; the key is the whole character.

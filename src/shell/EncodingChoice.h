@@ -52,6 +52,14 @@ TReopenLayout ReopenLayoutOf(foundation::TCharCode detected, foundation::TCharCo
 // "TevEditor は <the detected encoding's long name> と判断しています。"
 std::u16string ReopenHeading(foundation::TCharCode detected);
 
+// The encoding-change dialog lists the eight encoding names in their order. The entry of an
+// encoding (Shift-JIS's for one not listed), and the encoding of an entry; an entry after
+// the eight stands for automatic detection.
+int ChangeEncodingIndexOf(foundation::TConvCode code);
+foundation::TConvCode ChangeEncodingCodeAt(int index);
+// The entry of a line end in "CR + LF", "CR ONLY", "LF ONLY"; the first for any other code.
+int LineBreakIndexOf(foundation::TLineBreakCode code);
+
 // A button caption with its access key: the name's first character ("Shift-JIS(&S)").
 std::u16string AccelCaption(std::u16string_view name);
 

@@ -1,5 +1,6 @@
 #include "shell/EncodingDialogs.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 #include "editorctl/KestoEditorSP.h"
 #include "platform/qt/ControlHost.h"
+#include "shell/EditorForm.h"
 #include "shell/FlowPrompter.h"
 #include "uikit/UserColors.h"
 
@@ -178,6 +180,71 @@ void TFrmWorryEncode::FollowScroll(int from) {
     other.SetTopRow(source.TopRow());
     other.SetTopCol(source.TopCol());
     following_ = false;
+}
+
+// --- the encoding of the next save ---
+
+TFormChgEncode::TFormChgEncode(QWidget* owner, fnd::TConvCode code, fnd::TLineBreakCode lineBreak)
+    : uikit::TFormOwnedForm(owner, platform::kNoWindow, false), code_(code), lineBreak_(lineBreak) {
+    setObjectName(QStringLiteral("FormChgEncode"));
+    setWindowTitle(Q(u"文字コード変換"));
+    encodings_ = new QComboBox(this);
+    encodings_->setObjectName(QStringLiteral("Cmb"));
+    for (int i = 0; i < fnd::kEncodingNameCount; ++i)
+        encodings_->addItem(Q(fnd::SJISToWide(fnd::EncodingLongName(i))));
+    encodings_->setCurrentIndex(ChangeEncodingIndexOf(code));
+    lineBreaks_ = new QComboBox(this);
+    lineBreaks_->setObjectName(QStringLiteral("Cmb2"));
+    for (int i = 0; i < fnd::kLineBreakNameCount; ++i)
+        lineBreaks_->addItem(QString::fromLatin1(fnd::LineBreakLongName(i).c_str()));
+    lineBreaks_->setCurrentIndex(LineBreakIndexOf(lineBreak));
+
+    run_ = NewButton(this, QStringLiteral("CoolFlatButton2"), u"実行");
+    run_->setDefault(true);
+    connect(run_, &QPushButton::clicked, this, [this] { Run(); });
+    close_ = NewButton(this, QStringLiteral("CoolFlatButton1"), u"閉じる");
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(NewLabel(this, QStringLiteral("Label1"), u"文字コード"), 0, 0);
+    grid->addWidget(encodings_, 0, 1);
+    grid->addWidget(NewLabel(this, QStringLiteral("Label2"), u"改行コード"), 1, 0);
+    grid->addWidget(lineBreaks_, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(run_);
+    buttons->addWidget(close_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
+
+void TFormChgEncode::Run() {
+    code_ = ChangeEncodingCodeAt(encodings_->currentIndex());
+    lineBreak_ = lineBreaks_->currentIndex() + fnd::lbCRLF;
+    accept();
+}
+
+void ExchangeEncodeCommand(TEditorForm& window) {
+    TWindowEditor& editor = *window.MainEditor();
+    if (window.Loading || editor.IsLoading()) return;
+    const QPointer<TEditorForm> alive(&window);
+    QPointer<TFormChgEncode> dialog =
+        new TFormChgEncode(&window, fnd::CharCodeToConvCode(editor.CharCode()), editor.LineBreak());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setWindowModality(Qt::WindowModal);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    if (!dialog || !alive || window.Destroying()) return;
+    const fnd::TConvCode code = dialog->EncodingCode();
+    const fnd::TLineBreakCode lineBreak = dialog->LineBreakCode();
+    delete dialog.data();
+    if (!ok) return;
+    editor.SetCharCode(fnd::ConvCodeToCharCode(code));
+    editor.SetLineBreak(lineBreak);
+    // Even an unchanged choice counts: the user asked for the document to be saved so.
+    editor.SetModified(true);
+    window.UpdateEditorCommands();
+    window.RefreshWindowCaption();
 }
 
 // --- asking ---

@@ -1,10 +1,11 @@
 #pragma once
-// The dialogs that ask which encoding a file is read again in, when a load left a text that
-// does not stand for the file: TFrmReOpenEncode after the conversion failed (a button for
-// every encoding, the failed one disabled, the detected one the default), TFrmWorryEncode
-// when the detection could not tell two encodings apart (the start of the file shown both
-// ways, the two views scrolling together). Either ends with the chosen encoding, or none
-// on Cancel and Esc.
+// The dialogs that decide a document's encoding. Two ask which encoding a file is read again
+// in, when a load left a text that does not stand for the file: TFrmReOpenEncode after the
+// conversion failed (a button for every encoding, the failed one disabled, the detected one
+// the default), TFrmWorryEncode when the detection could not tell two encodings apart (the
+// start of the file shown both ways, the two views scrolling together). Either ends with
+// the chosen encoding, or none on Cancel and Esc. TFormChgEncode chooses the encoding and
+// line ends the document is saved in next.
 
 #include <QPointer>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "shell/EncodingChoice.h"
 #include "uikit/FormOwnedForm.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -27,6 +29,8 @@ class TControlHost;
 }
 
 namespace tev::shell {
+
+class TEditorForm;
 
 // What both dialogs share: the choice they end with.
 class TEncodingChoiceForm : public uikit::TFormOwnedForm {
@@ -77,6 +81,34 @@ private:
     QPushButton* cancel_ = nullptr;
     bool following_ = false;
 };
+
+class TFormChgEncode : public uikit::TFormOwnedForm {
+public:
+    TFormChgEncode(QWidget* owner, foundation::TConvCode code,
+                   foundation::TLineBreakCode lineBreak);
+    // What "実行" stored; the starting values until then.
+    foundation::TConvCode EncodingCode() const { return code_; }
+    foundation::TLineBreakCode LineBreakCode() const { return lineBreak_; }
+    QComboBox* Cmb() const { return encodings_; }
+    QComboBox* Cmb2() const { return lineBreaks_; }
+    QPushButton* RunButton() const { return run_; }
+    QPushButton* CloseButton() const { return close_; }
+
+private:
+    void Run();
+
+    foundation::TConvCode code_;
+    foundation::TLineBreakCode lineBreak_;
+    QComboBox* encodings_ = nullptr;
+    QComboBox* lineBreaks_ = nullptr;
+    QPushButton* run_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+// The "文字コードの変換" command: the main editor's encoding and line ends, as chosen in the
+// dialog, for the next save; the text is not converted, and the document counts as
+// modified. Nothing while the document loads.
+void ExchangeEncodeCommand(TEditorForm& window);
 
 // The dialog of the question, shown modal over the owner window (other windows stay usable);
 // the encoding chosen, or none.

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -199,10 +201,12 @@ TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeRe
     EXPECT_FALSE(w->Action("ActionComment")->isVisible());
 }
 
-// Answers the next encoding dialog by the button of that name, and keeps what it showed.
-class TEncodingDialogAnswer {
+// Answers the next modal dialog by the button of that name, after `prepare` set its
+// controls, and keeps what it showed.
+class TDialogAnswer {
 public:
-    explicit TEncodingDialogAnswer(QString button) : button_(std::move(button)) {
+    explicit TDialogAnswer(QString button, std::function<void(QDialog&)> prepare = {})
+        : button_(std::move(button)), prepare_(std::move(prepare)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
         timer_.start();
@@ -212,12 +216,13 @@ public:
 
 private:
     void Answer() {
-        auto* form = dynamic_cast<TEncodingChoiceForm*>(QApplication::activeModalWidget());
+        auto* form = dynamic_cast<QDialog*>(QApplication::activeModalWidget());
         if (!form) return;
         timer_.stop();
         dialog = form->objectName();
         for (QPushButton* b : form->findChildren<QPushButton*>())
             if (b->isEnabled()) offered << b->text();
+        if (prepare_) prepare_(*form);
         QPushButton* button = form->findChild<QPushButton*>(button_);
         if (button)
             button->click();
@@ -225,6 +230,7 @@ private:
             form->reject();
     }
     QString button_;
+    std::function<void(QDialog&)> prepare_;
     QTimer timer_;
 };
 
@@ -258,7 +264,7 @@ TEST_F(EditorFormTest, ALoadWithoutUsableTextAsksForAnEncodingAndReadsTheFileAga
         const std::string file = File("e" + std::to_string(&c - cases) + ".txt", c.bytes);
         TEditorForm* w = NewForm();
         ASSERT_NE(w, nullptr);
-        TEncodingDialogAnswer answer{QString::fromLatin1(c.button)};
+        TDialogAnswer answer{QString::fromLatin1(c.button)};
         TOpenRequest request;
         request.fileName = W(file);
         request.encoding = c.code;
@@ -286,6 +292,49 @@ TEST_F(EditorFormTest, ALoadWithoutUsableTextAsksForAnEncodingAndReadsTheFileAga
             EXPECT_FALSE(w->MainEditorModified());
         }
     }
+}
+
+TEST_F(EditorFormTest, ChangingTheEncodingMarksTheDocumentAndTheNextSaveWritesInTheChosenOne) {
+    const std::string file = File("u.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n");  // 日本語
+    TEditorForm* w = OpenForm(file);
+    ASSERT_EQ(w->MainEditor()->CharCode(), foundation::ccUTF8N);
+    const std::string text = Text(w->MainEditor());
+    QString shown;
+    {
+        // Run without a change: the document still counts as modified.
+        TDialogAnswer answer{QStringLiteral("CoolFlatButton2"), [&](QDialog& d) {
+                                 shown =
+                                     d.findChild<QComboBox*>(QStringLiteral("Cmb"))->currentText();
+                             }};
+        w->Action("ActionExchangeEncode")->trigger();
+        EXPECT_EQ(answer.dialog, QStringLiteral("FormChgEncode"));
+    }
+    EXPECT_EQ(shown, QString::fromUtf16(u"Unicode(UTF-8 BOM無)"));
+    EXPECT_TRUE(w->MainEditorModified());
+    EXPECT_EQ(Title(w), u"u.txt(更新)");
+    EXPECT_EQ(w->MainEditor()->CharCode(), foundation::ccUTF8N);
+    EXPECT_EQ(w->MainEditor()->LineBreak(), foundation::lbLF);
+
+    {
+        TDialogAnswer answer{
+            QStringLiteral("CoolFlatButton2"), [](QDialog& d) {
+                d.findChild<QComboBox*>(QStringLiteral("Cmb"))->setCurrentIndex(2);
+                d.findChild<QComboBox*>(QStringLiteral("Cmb2"))->setCurrentIndex(0);
+            }};
+        w->Action("ActionExchangeEncode")->trigger();
+    }
+    EXPECT_EQ(Text(w->MainEditor()), text) << "the text itself is not converted";
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(test::TempFolder::Read(file), foundation::WideToSJIS(u"日本語\r\n"));
+
+    {
+        TDialogAnswer answer{QStringLiteral("CoolFlatButton1"), [](QDialog& d) {
+                                 d.findChild<QComboBox*>(QStringLiteral("Cmb"))->setCurrentIndex(0);
+                             }};
+        w->Action("ActionExchangeEncode")->trigger();
+    }
+    EXPECT_FALSE(w->MainEditorModified()) << "閉じる changes nothing";
+    EXPECT_EQ(w->MainEditor()->CharCode(), foundation::ccSJIS);
 }
 
 TEST_F(EditorFormTest, AFileOfTheUsersReadLimitOrMoreAsksBeforeItIsRead) {

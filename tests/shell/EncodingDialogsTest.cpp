@@ -1,12 +1,14 @@
 // The encoding questions after a load: which reload button is offered and preselected, and
 // the two dialogs themselves on the offscreen platform (what they show, what each button
-// answers, Cancel and Esc answering nothing, the previews scrolling together).
+// answers, Cancel and Esc answering nothing, the previews scrolling together); and the
+// dialog that chooses the encoding and line ends of the next save.
 
 #include "shell/EncodingDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +60,26 @@ TEST(EncodingChoice, TheHeadingNamesTheDetectedEncodingAndCaptionsTakeTheirFirst
         {u"", u""},
     };
     for (const auto& [name, caption] : captions) EXPECT_EQ(AccelCaption(name), caption);
+}
+
+TEST(EncodingChoice, TheEncodingChangeListMapsEachEncodingToItsEntryAndUnlistedOnesToShiftJis) {
+    const std::pair<fnd::TConvCode, int> entries[] = {
+        {fnd::cvJIS, 0},      {fnd::cvEUC, 1},     {fnd::cvSJIS, 2},  {fnd::cvUTF16LE, 3},
+        {fnd::cvUTF16BE, 4},  {fnd::cvUTF8BOM, 5}, {fnd::cvUTF8, 6},  {fnd::cvUTF7, 7},
+        {fnd::cvJISAscii, 2}, {fnd::cvAuto, 2},    {fnd::cvAscii, 2}, {fnd::cvUnknown, 2},
+    };
+    for (const auto& [code, index] : entries) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(ChangeEncodingIndexOf(code), index);
+        if (code != fnd::cvJISAscii && code != fnd::cvAuto && code != fnd::cvAscii &&
+            code != fnd::cvUnknown) {
+            EXPECT_EQ(ChangeEncodingCodeAt(index), code);
+        }
+    }
+    EXPECT_EQ(ChangeEncodingCodeAt(fnd::kEncodingNameCount), fnd::cvAuto);
+    const std::pair<fnd::TLineBreakCode, int> lineBreaks[] = {
+        {fnd::lbCRLF, 0}, {fnd::lbCR, 1}, {fnd::lbLF, 2}, {fnd::lbNone, 0}, {7, 0}};
+    for (const auto& [code, index] : lineBreaks) EXPECT_EQ(LineBreakIndexOf(code), index);
 }
 
 class EncodingDialogTest : public ::testing::Test {
@@ -133,6 +155,41 @@ TEST_F(EncodingDialogTest, CancelAndEscapeAnswerNoEncodingAndASelfFailedDetectio
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_FALSE(dialog.Choice());
+    }
+}
+
+TEST_F(EncodingDialogTest, TheEncodingChangeDialogPreselectsTheDocumentsChoicesAndRunStoresTheNew) {
+    TFormChgEncode dialog(nullptr, fnd::cvUTF8, fnd::lbLF);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf16(u"文字コード変換"));
+    ASSERT_EQ(dialog.Cmb()->count(), 8);
+    EXPECT_EQ(dialog.Cmb()->currentText(), QString::fromUtf16(u"Unicode(UTF-8 BOM無)"));
+    ASSERT_EQ(dialog.Cmb2()->count(), 3);
+    EXPECT_EQ(dialog.Cmb2()->currentText(), QStringLiteral("LF ONLY"));
+    EXPECT_EQ(dialog.RunButton()->text(), QString::fromUtf16(u"実行"));
+    EXPECT_EQ(dialog.CloseButton()->text(), QString::fromUtf16(u"閉じる"));
+    dialog.Cmb()->setCurrentIndex(3);
+    dialog.Cmb2()->setCurrentIndex(1);
+    QTest::mouseClick(dialog.RunButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.EncodingCode(), fnd::cvUTF16LE);
+    EXPECT_EQ(dialog.LineBreakCode(), fnd::lbCR);
+}
+
+TEST_F(EncodingDialogTest, ClosingOrEscapingTheEncodingChangeDialogStoresNothing) {
+    for (const bool escape : {false, true}) {
+        TFormChgEncode dialog(nullptr, fnd::cvJISAscii, fnd::lbNone);
+        dialog.show();
+        EXPECT_EQ(dialog.Cmb()->currentText(), QStringLiteral("Shift-JIS"));
+        EXPECT_EQ(dialog.Cmb2()->currentText(), QStringLiteral("CR + LF"));
+        dialog.Cmb()->setCurrentIndex(0);
+        if (escape)
+            PressEscape(dialog);
+        else
+            QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(dialog.EncodingCode(), fnd::cvJISAscii);
+        EXPECT_EQ(dialog.LineBreakCode(), fnd::lbNone);
     }
 }
 
