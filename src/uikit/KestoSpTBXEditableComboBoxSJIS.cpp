@@ -111,7 +111,7 @@ void TKestoSpTBXEditableComboBoxSJIS::CreateHandle() {
     DropList_->OnDropDown = [this] { ListDroppingDown(); };
     if (FPendingItemIndex >= 0 && FPendingItemIndex < DropList_->ItemCount()) {
         DropList_->SetItemIndex(FPendingItemIndex);
-        PutEditText(DropList_->Item(FPendingItemIndex));
+        SetText(DropList_->Item(FPendingItemIndex));
     }
     Relayout();
     Host_->show();
@@ -197,31 +197,23 @@ void TKestoSpTBXEditableComboBoxSJIS::leaveEvent(QEvent* e) {
     QWidget::leaveEvent(e);
 }
 
-void TKestoSpTBXEditableComboBoxSJIS::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::EnabledChange && Editor_) Editor_->SetReadOnly(!isEnabled());
-    QWidget::changeEvent(e);
-}
-
 // ---- text
 
 std::u16string TKestoSpTBXEditableComboBoxSJIS::GetText() const {
     return Editor_ ? foundation::SJISToWide(Editor_->Lines().GetTextStr()) : FEditText;
 }
 
-void TKestoSpTBXEditableComboBoxSJIS::PutEditText(const std::u16string& Text) {
+void TKestoSpTBXEditableComboBoxSJIS::SetText(const std::u16string& Text) {
     if (!Editor_) {
         FEditText = Text;
-        return;
+    } else {
+        // One OnChange for the whole replacement, not one per step of it.
+        platform::TScopedValue<bool> quiet(FSettingText, true);
+        Editor_->Lines().SetTextStr(foundation::WideToSJIS(Text));
+        // After its last byte: the text may have lost a line break on the way in.
+        Editor_->SetSelStart(Editor_->GetTextLen());
+        if (FSelectAllOnSetText) Editor_->SelectAll();
     }
-    platform::TScopedValue<bool> quiet(FSettingText, true);
-    Editor_->Lines().SetTextStr(foundation::WideToSJIS(Text));
-    // After its last byte: the text may have lost a line break on the way in.
-    Editor_->SetSelStart(Editor_->GetTextLen());
-    if (FSelectAllOnSetText) Editor_->SelectAll();
-}
-
-void TKestoSpTBXEditableComboBoxSJIS::SetText(const std::u16string& Text) {
-    PutEditText(Text);
     engine::CallNotifyEvent(OnChange, nullptr);
 }
 
@@ -284,7 +276,7 @@ void TKestoSpTBXEditableComboBoxSJIS::SetItemIndex(int Index) {
     FPendingItemIndex = Index;
     if (!DropList_ || Index >= DropList_->ItemCount()) return;
     DropList_->SetItemIndex(Index);
-    if (Index >= 0) PutEditText(DropList_->Item(Index));
+    if (Index >= 0) SetText(DropList_->Item(Index));
 }
 
 bool TKestoSpTBXEditableComboBoxSJIS::GetDroppedDown() const {

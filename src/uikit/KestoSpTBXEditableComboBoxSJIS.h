@@ -46,7 +46,7 @@ public:
 
     std::u16string GetText() const;
     // Puts Text (one line of it) into the editor with the caret after it, all selected with
-    // SelectAllOnSetText, and raises OnChange once.
+    // SelectAllOnSetText, and raises OnChange once; kept for the editor before it exists.
     void SetText(const std::u16string& Text);
     const std::vector<std::u16string>& Items() const { return FItems; }
     // A change of the items is copied into the list.
@@ -96,7 +96,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     class TListKeys;
@@ -105,7 +104,6 @@ private:
     void EditorKeyPress(std::uint16_t& Key);
     void ListDroppingDown();
     void ListSelected();
-    void PutEditText(const std::u16string& Text);
     bool ButtonHot() const;
 
     std::unique_ptr<colouring::TNoneFountain> FFountain;

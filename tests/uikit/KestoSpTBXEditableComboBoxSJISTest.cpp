@@ -174,8 +174,11 @@ TEST_F(SjisComboBox, ListKeysActOnTheOpenListAndTheOthersReachTheEditorAndTheOwn
         }
         ownerKeys.clear();
         ownerChars.clear();
+        const std::u16string textBefore = combo->GetText();
+        const int changesBefore = changes;
         Key(c.qtKey, c.text);
         EXPECT_EQ(combo->GetText(), c.expectedText);
+        if (c.expectedText != textBefore) EXPECT_GT(changes, changesBefore);
         EXPECT_EQ(combo->GetDroppedDown(), c.expectedOpen);
         if (c.expectedOpen) EXPECT_EQ(combo->GetItemIndex(), c.expectedIndex);
         if (c.ownerKey)
@@ -262,7 +265,7 @@ TEST_F(SjisComboBox, TextAndItemIndexGivenBeforeTheWindowExistsShowWhenItIsCreat
     EXPECT_EQ(other.GetItemIndex(), 1);
 }
 
-TEST_F(SjisComboBox, AClickOnTheButtonOpensTheListAndASecondClosesIt) {
+TEST_F(SjisComboBox, AClickOnTheButtonOrTheShowMessageOpensTheListAndASecondClosesIt) {
     combo->show();
     auto click = [&](int x) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, 10), QPointF(x, 10), Qt::LeftButton,
@@ -278,6 +281,10 @@ TEST_F(SjisComboBox, AClickOnTheButtonOpensTheListAndASecondClosesIt) {
     EXPECT_FALSE(combo->GetDroppedDown());
     click(5);
     EXPECT_FALSE(combo->GetDroppedDown()) << "the edit area opens nothing";
+    combo->Perform(CB_SHOWDROPDOWN, 1, 0);
+    EXPECT_TRUE(combo->GetDroppedDown());
+    combo->Perform(CB_SHOWDROPDOWN, 0, 0);
+    EXPECT_FALSE(combo->GetDroppedDown());
 }
 
 TEST(SjisComboList, TheOpenListWidensToItsLongestItemAndNeverBelowItsOwner) {
