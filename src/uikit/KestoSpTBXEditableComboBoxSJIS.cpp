@@ -99,6 +99,9 @@ void TKestoSpTBXEditableComboBoxSJIS::CreateHandle() {
         if (OnKeyUp) OnKeyUp(nullptr, key, shift);
     };
     editor.SetFountain(FFountain.get());
+    // The button shows hot while the editor has the focus.
+    editor.OnEnter = [this](platform::TPersistent*) { update(); };
+    editor.OnExit = [this](platform::TPersistent*) { update(); };
 
     DropList_ = new TKestoSpTBXComboComboBox(this);
     DropList_->setFocusPolicy(Qt::NoFocus);
