@@ -36,7 +36,8 @@ void TKestoEditorExGrep::PaintRow(const TRect& ARect, int X, bool Selected, int 
                                   const std::string& Text, int Y) {
     if (Showing() && UsePreview() && IsHeaderRow(ARow)) {
         if (Selected) {
-            const engine::TRowPainter painter(Canvas(), RowPaintStyle());
+            const engine::TRowPaintStyle style = RowPaintStyle();
+            const engine::TRowPainter painter(Canvas(), style);
             PaintTextRun(ARect, X, painter.PieceBkColor(engine::TRowPiece::Selected), ARow, Text,
                          Y);
         } else {
@@ -95,11 +96,12 @@ void TKestoEditorExGrep::PaintTextRun(const TRect& ARect, int X, TColor Color, i
                                       const std::string& Text, int Y) {
     if (UsePreview() && IsHeaderRow(Row) && !ToolbarTheme().ClassicLook()) {
         // The themed frame already shows the row; only the selection's colours are set.
-        const engine::TRowPainter painter(Canvas(), RowPaintStyle());
+        const engine::TRowPaintStyle style = RowPaintStyle();
+        const engine::TRowPainter painter(Canvas(), style);
         platform::ICanvas& canvas = Canvas();
         canvas.SetBrushStyle(platform::TBrushStyle::bsSolid);
         canvas.SetBrushColor(Color);
-        canvas.SetFontStyle(RowPaintStyle().Select.Style);
+        canvas.SetFontStyle(style.Select.Style);
         canvas.SetFontColor(painter.PieceColor(engine::TRowPiece::Selected));
         return;
     }

@@ -180,8 +180,9 @@ TEST_F(ResultList, TheCaretOnAHeaderRowLeavesItsThemedLook) {
 TEST_F(ResultList, ASelectedHeaderRowTakesTheSelectionColoursInsteadOfTheTheme) {
     for (const bool classic : {false, true}) {
         SCOPED_TRACE(classic ? "classic" : "themed");
-        Select(0, 0, 1, 0);
         TRecordingTheme theme(classic);
+        editor->SetToolbarTheme(&theme);
+        Select(0, 0, 1, 0);
         Paint(theme);
         EXPECT_TRUE(theme.Captions.empty());
         EXPECT_TRUE(theme.Frames.empty());
@@ -193,6 +194,7 @@ TEST_F(ResultList, ASelectedHeaderRowTakesTheSelectionColoursInsteadOfTheTheme) 
             selected |= op.From.Y == editor->RowRect(0).Top && op.BkColor == selection;
         EXPECT_TRUE(selected);
         editor->CleanSelection();
+        editor->SetToolbarTheme(nullptr);
     }
 }
 
