@@ -1,0 +1,118 @@
+// The editor as the start-up benchmark starts it: the program's own start-up and windows,
+// in an application that watches the document window's editor control paint.
+//
+// Usage: bench_startup_editor text|responsive [the editor's command line]
+//   text        reports the control's first paint once the file's text is in it, and ends.
+//   responsive  reports the control's first paint whatever it shows, then, until the first
+//               paint with the text, the longest the event loop kept a 10 ms timer waiting
+//               beyond its time; the window takes files of any size without asking.
+
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "PaintWatch.h"
+#include "foundation/PathHelpers.h"
+#include "platform/core/NativeText.h"
+#include "platform/qt/ControlHost.h"
+#include "shell/EditorForm.h"
+#include "shell/StartUp.h"
+
+using namespace tev;
+using namespace tev::bench;
+
+namespace {
+
+constexpr int kTickMs = 10;
+
+bool gResponsive = false;
+
+class TBenchEditorForm : public shell::TEditorForm {
+public:
+    void LoadDocument(const shell::TOpenRequest& request) override {
+        // As a user who opens large files sets the size above which the editor asks first.
+        if (gResponsive) MainEditor()->SetMaxReadSize(1 << 20);
+        TEditorForm::LoadDocument(request);
+    }
+};
+
+// The document window whose main editor control `painted` is, or nil.
+shell::TEditorForm* FormOfMainControl(QObject* painted) {
+    auto* host = dynamic_cast<platform::TControlHost*>(painted);
+    if (!host) return nullptr;
+    auto* form = dynamic_cast<shell::TEditorForm*>(host->window());
+    return form && form->MainEditor() && form->HostOf(form->MainEditor()) == host ? form : nullptr;
+}
+
+bool ShowsLoadedText(const shell::TEditorForm& form) {
+    const shell::TWindowEditor& editor = *form.MainEditor();
+    return !form.Loading && !editor.IsLoading() && editor.Lines().Count() > 1;
+}
+
+void ReportLoaded(const shell::TEditorForm& form) {
+    Report("lines", form.MainEditor()->Lines().Count());
+    Report("window_width", form.width());
+    Report("window_height", form.height());
+}
+
+// The largest lateness of a timer due every kTickMs, from its start on.
+class TStallMeter {
+public:
+    void Start() {
+        last_ = MonotonicNs();
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start(kTickMs);
+    }
+    void Tick() {
+        const std::int64_t now = MonotonicNs();
+        worst_ = std::max(worst_, now - last_ - std::int64_t{kTickMs} * 1000000);
+        last_ = now;
+    }
+    std::int64_t WorstNs() const { return worst_; }
+
+private:
+    QTimer timer_;
+    std::int64_t last_ = 0;
+    std::int64_t worst_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 ||
+        (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "responsive") != 0)) {
+        std::fprintf(stderr, "usage: %s text|responsive [file...]\n", argv[0]);
+        return 2;
+    }
+    gResponsive = std::strcmp(argv[1], "responsive") == 0;
+    TPaintWatch app(argc, argv);
+    TStallMeter stalls;
+    bool firstPainted = false;
+    app.OnPainted = [&](QObject* painted) {
+        shell::TEditorForm* form = FormOfMainControl(painted);
+        if (!form) return;
+        if (gResponsive && !firstPainted) {
+            firstPainted = true;
+            Report("first_paint_ns", MonotonicNs());
+            stalls.Start();
+        }
+        if (!ShowsLoadedText(*form)) return;
+        Report(gResponsive ? "loaded_paint_ns" : "first_paint_ns", MonotonicNs());
+        if (gResponsive) {
+            stalls.Tick();
+            Report("max_stall_ns", stalls.WorstNs());
+        }
+        ReportLoaded(*form);
+        EndMeasured();
+    };
+
+    shell::TStartContext context;
+    for (int i = 2; i < argc; ++i) context.arguments.push_back(platform::NativeToWide(argv[i]));
+    context.currentFolder = foundation::WideGetCurrentDir();
+    context.windowFactory = [] { return new TBenchEditorForm(); };
+    context.argc = &argc;
+    context.argv = argv;
+    return shell::StartApplication(context);
+}
