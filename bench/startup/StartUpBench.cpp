@@ -121,15 +121,19 @@ std::optional<TReport> Collect(TStarted s) {
     return r;
 }
 
+// A reported moment, in ns of the monotonic clock.
+bool IsMoment(const std::string& name) {
+    return name.size() > 3 && name.compare(name.size() - 3, 3, "_ns") == 0 &&
+           name != "max_stall_ns";
+}
+
 // One start of argv: what it reported, its times made relative to the start in ms.
 std::optional<TReport> Run(const std::vector<std::string>& argv, const std::string& folder) {
     const std::int64_t t0 = MonotonicNs();
     std::optional<TReport> r = Collect(Start(argv, folder));
     if (!r) return r;
     for (auto& [name, value] : *r)
-        if (name.size() > 3 && name.compare(name.size() - 3, 3, "_ns") == 0 &&
-            name != "max_stall_ns")
-            value -= t0;
+        if (IsMoment(name)) value -= t0;
     return r;
 }
 
@@ -227,6 +231,21 @@ double ReadMs(const std::string& path) {
     return Ms(MonotonicNs() - t0);
 }
 
+// The median of each moment the runs reported, in the order they came, in ms from the start.
+void PrintStages(const char* side, const std::vector<TReport>& reports) {
+    std::map<std::string, std::vector<double>> stages;
+    for (const TReport& r : reports)
+        for (const auto& [name, value] : r)
+            if (IsMoment(name)) stages[name].push_back(Ms(value));
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [name, values] : stages)
+        order.emplace_back(Median(values), name.substr(0, name.size() - 3));
+    std::sort(order.begin(), order.end());
+    std::printf("  %s, median moments (ms):", side);
+    for (const auto& [ms, name] : order) std::printf(" %s %.1f", name.c_str(), ms);
+    std::printf("\n");
+}
+
 std::string LoadAverage() {
     std::ifstream load("/proc/loadavg");
     std::string line;
@@ -269,6 +288,7 @@ int main(int argc, char** argv) {
         Run(ours, docs);
     }
     std::vector<double> oursMs, refMs;
+    std::vector<TReport> oursReports, refReports;
     for (int i = 0; i < runs; ++i) {
         const std::optional<TReport> r = Run(ref, docs), o = Run(ours, docs);
         if (!r || !o || !HoldsFile(*r, smallLines) || !HoldsFile(*o, smallLines)) {
@@ -277,6 +297,8 @@ int main(int argc, char** argv) {
         }
         refMs.push_back(Ms(r->at("first_paint_ns")));
         oursMs.push_back(Ms(o->at("first_paint_ns")));
+        refReports.push_back(*r);
+        oursReports.push_back(*o);
     }
     const double oursMedian = Median(oursMs), refMedian = Median(refMs);
     std::printf("1 MiB Shift-JIS file (%lld lines), window %sx%s, %d runs each\n", smallLines,
@@ -285,12 +307,15 @@ int main(int argc, char** argv) {
                 oursMedian, *std::min_element(oursMs.begin(), oursMs.end()));
     std::printf("  QPlainTextEdit, start to first paint with it  median %8.1f ms  min %8.1f ms\n",
                 refMedian, *std::min_element(refMs.begin(), refMs.end()));
+    PrintStages("editor", oursReports);
+    PrintStages("QPlainTextEdit", refReports);
     std::printf("RATIO startup_1mib %.3f\n", oursMedian / refMedian);
 
     // The large file: the editor only; the read of the file is the floor of its load.
     const std::vector<std::string> oursLarge = {editor, "responsive", large};
     Run(oursLarge, docs);
     std::vector<double> paintMs, stallMs, loadedMs, readMs;
+    std::vector<TReport> largeReports;
     for (int i = 0; i < largeRuns; ++i) {
         readMs.push_back(ReadMs(large));
         const std::optional<TReport> o = Run(oursLarge, docs);
@@ -302,6 +327,7 @@ int main(int argc, char** argv) {
         paintMs.push_back(Ms(o->at("first_paint_ns")));
         loadedMs.push_back(Ms(o->at("loaded_paint_ns")));
         stallMs.push_back(Ms(o->at("max_stall_ns")));
+        largeReports.push_back(*o);
     }
     std::printf("100 MiB Shift-JIS file (%lld lines), %d runs\n", largeLines, largeRuns);
     std::printf("  editor, start to first paint (loading)        median %8.1f ms\n",
@@ -312,6 +338,7 @@ int main(int argc, char** argv) {
                 Median(stallMs), *std::max_element(stallMs.begin(), stallMs.end()));
     std::printf("  plain read of the file (floor of the load)    median %8.1f ms\n",
                 Median(readMs));
+    PrintStages("editor", largeReports);
     std::printf("RATIO startup_100mib_first_paint_ms %.1f\n", Median(paintMs));
     std::printf("RATIO startup_100mib_max_stall_ms %.1f\n", Median(stallMs));
     std::printf("load average after: %s\n", LoadAverage().c_str());

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "PaintWatch.h"
 #include "foundation/PathHelpers.h"
@@ -28,13 +29,32 @@ constexpr int kTickMs = 10;
 
 bool gResponsive = false;
 
+// The window also tells when it was shown, and when the load began, ended in the background
+// and was taken in.
 class TBenchEditorForm : public shell::TEditorForm {
 public:
     void LoadDocument(const shell::TOpenRequest& request) override {
+        Report("load_start_ns", MonotonicNs());
         // As a user who opens large files sets the size above which the editor asks first.
         if (gResponsive) MainEditor()->SetMaxReadSize(1 << 20);
         TEditorForm::LoadDocument(request);
     }
+    bool AppMessage(shell::TAppMessage& message) override {
+        if (message.msg != shell::WM_TEV_READEND) return TEditorForm::AppMessage(message);
+        Report("read_end_ns", MonotonicNs());
+        const bool handled = TEditorForm::AppMessage(message);
+        Report("taken_in_ns", MonotonicNs());
+        return handled;
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        TEditorForm::showEvent(e);
+        if (!std::exchange(shown_, true)) Report("shown_ns", MonotonicNs());
+    }
+
+private:
+    bool shown_ = false;
 };
 
 // The document window whose main editor control `painted` is, or nil.
@@ -67,15 +87,22 @@ public:
     }
     void Tick() {
         const std::int64_t now = MonotonicNs();
-        worst_ = std::max(worst_, now - last_ - std::int64_t{kTickMs} * 1000000);
+        const std::int64_t late = now - last_ - std::int64_t{kTickMs} * 1000000;
+        if (late > worst_) {
+            worst_ = late;
+            worstEnd_ = now;
+        }
         last_ = now;
     }
     std::int64_t WorstNs() const { return worst_; }
+    // When the longest wait ended.
+    std::int64_t WorstEndNs() const { return worstEnd_; }
 
 private:
     QTimer timer_;
     std::int64_t last_ = 0;
     std::int64_t worst_ = 0;
+    std::int64_t worstEnd_ = 0;
 };
 
 }  // namespace
@@ -87,22 +114,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     gResponsive = std::strcmp(argv[1], "responsive") == 0;
+    Report("main_ns", MonotonicNs());
     TPaintWatch app(argc, argv);
+    Report("application_ns", MonotonicNs());
     TStallMeter stalls;
     bool firstPainted = false;
     app.OnPainted = [&](QObject* painted) {
         shell::TEditorForm* form = FormOfMainControl(painted);
         if (!form) return;
-        if (gResponsive && !firstPainted) {
+        if (!firstPainted) {
             firstPainted = true;
-            Report("first_paint_ns", MonotonicNs());
-            stalls.Start();
+            Report(gResponsive ? "first_paint_ns" : "empty_paint_ns", MonotonicNs());
+            if (gResponsive) stalls.Start();
         }
         if (!ShowsLoadedText(*form)) return;
         Report(gResponsive ? "loaded_paint_ns" : "first_paint_ns", MonotonicNs());
         if (gResponsive) {
             stalls.Tick();
             Report("max_stall_ns", stalls.WorstNs());
+            if (stalls.WorstEndNs() > 0) Report("max_stall_end_ns", stalls.WorstEndNs());
         }
         ReportLoaded(*form);
         EndMeasured();

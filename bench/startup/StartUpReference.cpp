@@ -15,7 +15,9 @@
 using namespace tev::bench;
 
 int main(int argc, char** argv) {
+    Report("main_ns", MonotonicNs());
     TPaintWatch app(argc, argv);
+    Report("application_ns", MonotonicNs());
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s WIDTH HEIGHT FILE\n", argv[0]);
         return 2;
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString text = decode(file.readAll());
+    Report("decoded_ns", MonotonicNs());
 
     QPlainTextEdit edit;
     edit.setPlainText(text);
@@ -42,5 +45,6 @@ int main(int argc, char** argv) {
         EndMeasured();
     };
     edit.show();
+    Report("shown_ns", MonotonicNs());
     return QApplication::exec();
 }
