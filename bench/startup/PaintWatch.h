@@ -32,9 +32,10 @@ inline void Report(const char* name, std::int64_t value) {
 
 // Ends the program at once, as both sides of the benchmark do once measured: what a
 // program does on closing is not part of its start.
-[[noreturn]] inline void EndMeasured() {
+[[noreturn]] inline void EndMeasured(int exitCode = 0) {
     close(kReportDescriptor);
-    _exit(0);
+    std::fflush(stderr);
+    _exit(exitCode);
 }
 
 class TPaintWatch : public QApplication {

@@ -7,6 +7,8 @@
 //               paint with the text, the longest the event loop kept a 10 ms timer waiting
 //               beyond its time; the window takes files of any size without asking.
 
+#include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/EditorForm.h"
+#include "shell/FormHidden.h"
 #include "shell/StartUp.h"
 
 using namespace tev;
@@ -26,8 +29,17 @@ using namespace tev::bench;
 namespace {
 
 constexpr int kTickMs = 10;
+// The size in MiB from which an open asks first in the responsive runs, as a user who opens
+// large files sets it.
+constexpr int kAskFromMB = 1024;
 
 bool gResponsive = false;
+
+// The user's editor settings take the size where they hold one.
+template <class TProp>
+void SetAskSizeWhereHeld(TProp& prop) {
+    if constexpr (requires { prop.SetMaxReadSize(kAskFromMB); }) prop.SetMaxReadSize(kAskFromMB);
+}
 
 // The window also tells when it was shown, and when the load began, ended in the background
 // and was taken in.
@@ -35,8 +47,7 @@ class TBenchEditorForm : public shell::TEditorForm {
 public:
     void LoadDocument(const shell::TOpenRequest& request) override {
         Report("load_start_ns", MonotonicNs());
-        // As a user who opens large files sets the size above which the editor asks first.
-        if (gResponsive) MainEditor()->SetMaxReadSize(1 << 20);
+        if (gResponsive) AllowLargeFiles();
         TEditorForm::LoadDocument(request);
     }
     bool AppMessage(shell::TAppMessage& message) override {
@@ -54,8 +65,27 @@ protected:
     }
 
 private:
+    // In the user's editor settings where they hold the size, and on the window's editor.
+    void AllowLargeFiles() {
+        MainEditor()->SetMaxReadSize(kAskFromMB);
+        if (shell::TFormHidden* hidden = shell::TFormHidden::Instance())
+            SetAskSizeWhereHeld(hidden->Prefs().UserProp());
+    }
+
     bool shown_ = false;
 };
+
+// A question or message would wait for a user: the run ends, saying what was asked.
+void EndOnDialog(QObject* painted) {
+    auto* widget = qobject_cast<QWidget*>(painted);
+    auto* dialog = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
+    if (!dialog) return;
+    QStringList texts;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    std::fprintf(stderr, "the editor showed a dialog instead of the file: %s %s\n",
+                 qPrintable(dialog->windowTitle()), qPrintable(texts.join(' ')));
+    EndMeasured(3);
+}
 
 // The document window whose main editor control `painted` is, or nil.
 shell::TEditorForm* FormOfMainControl(QObject* painted) {
@@ -120,6 +150,7 @@ int main(int argc, char** argv) {
     TStallMeter stalls;
     bool firstPainted = false;
     app.OnPainted = [&](QObject* painted) {
+        EndOnDialog(painted);
         shell::TEditorForm* form = FormOfMainControl(painted);
         if (!form) return;
         if (!firstPainted) {
