@@ -5,7 +5,7 @@
 // the time to its window's first paint, and the longest the editor's event loop was kept
 // from a 10 ms timer until the text was shown, beside a plain read of the file.
 //
-// Usage: bench_startup [runs (15)] [large-file runs (5)]
+// Usage: bench_startup [runs (21)] [large-file runs (5)]
 // Both programs run in one fresh home (HOME, XDG folders, settings database), on an X
 // server of the benchmark's own (Xvfb) when there is one, else on the offscreen platform.
 
@@ -256,7 +256,7 @@ std::string LoadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const int largeRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     tev::test::ProgramSandbox box;
     const TDisplay display;
