@@ -382,7 +382,14 @@ void TKestoEditorBase::DeleteBlanksBeforeCaret() {
     const int rowStart = GetSelStart();
     if (start <= rowStart) return;
     SetSelLength(start - rowStart);
-    SetSelText(fnd::TrimRightFullWidth(GetSelText()));
+    const std::string text = GetSelText();
+    const std::string trimmed = fnd::TrimRightFullWidth(text);
+    // No blanks: the text stays untouched and unmodified, the caret where it was.
+    if (trimmed == text) {
+        SetSelStart(start);
+        return;
+    }
+    SetSelText(trimmed);
 }
 
 void TKestoEditorBase::DeleteBlanksAfterCaret() {
@@ -393,7 +400,9 @@ void TKestoEditorBase::DeleteBlanksAfterCaret() {
     SetSelStart(start);
     if (end <= start) return;
     SetSelLength(end - start);
-    SetSelText(fnd::TrimLeftFullWidth(GetSelText()));
+    const std::string text = GetSelText();
+    const std::string trimmed = fnd::TrimLeftFullWidth(text);
+    if (trimmed != text) SetSelText(trimmed);
     SetSelStart(start);
 }
 

@@ -17,6 +17,18 @@ constexpr std::array kConversionCommands = {
     "ActionDelGyoTop",      "ActionWraptoCRLF", "ActionHankaku",   "ActionZenkaku",
 };
 
+// The edits at the caret and of the caret's lines, which need no selection to act.
+constexpr std::array kCaretEditCommands = {
+    "ActionExchangeSeltextAndClipboard",
+    "ActionMenuIndent",
+    "ActionDeleteTabSpaceFromCaretPrev",
+    "ActionDeleteTabSpaceFromCaretNext",
+    "ActionRowTopUppercase",
+    "ActionRowTopLowercase",
+    "ActionComment",
+    "ActionUnComment",
+};
+
 constexpr std::size_t kQuickSearchBytes = 10;
 
 TCommandState Enable(std::string_view action, bool value) {
@@ -31,13 +43,16 @@ TCommandState Show(std::string_view action, bool value) {
 TCommandStates EditorCommandStates(const TCommandInputs& in) {
     // Undo and redo change the text, so a read-only editor offers neither.
     const bool canUndo = in.canUndo && !in.readOnly;
-    return {
+    TCommandStates states = {
         Enable("ActionUndo", canUndo),
         Enable("ActionAllUndo", canUndo),
         Enable("ActionRedo", in.canRedo && !in.readOnly),
         Enable("ActionFileSave", in.modified),
         Enable("ActionShiteiOpen", in.hasDocumentName && !in.ownedDialogOpen),
     };
+    // The edits at the caret change the text too.
+    for (const char* action : kCaretEditCommands) states.push_back(Enable(action, !in.readOnly));
+    return states;
 }
 
 TCommandStates SelectionCommandStates(const TCommandInputs& in) {

@@ -43,8 +43,9 @@ struct TCommandState {
 };
 using TCommandStates = std::vector<TCommandState>;
 
-// After a change of the text, undo and redo: undo, redo and save, and opening from the
-// document's folder.
+// After a change of the text, undo and redo, and when the editor turns read-only or
+// writable: undo, redo and save, opening from the document's folder, and the edits at the
+// caret.
 TCommandStates EditorCommandStates(const TCommandInputs& in);
 // On a selection change and on activation: copy, cut, delete, the selection's conversions
 // and the popup's selection items.

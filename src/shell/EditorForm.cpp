@@ -22,6 +22,7 @@
 #include "shell/CaretHistory.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
+#include "shell/EditorHelpers.h"
 #include "shell/FlowPrompter.h"
 #include "shell/FormHidden.h"
 #include "shell/SaveNames.h"
@@ -333,6 +334,7 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
         editor->OnEnter = nullptr;
         editor->OnReadStart = nullptr;
         editor->OnReadEnd = nullptr;
+        editor->OnTripleClick = nullptr;
         return;
     }
     editor->OnReadStart = [this](platform::TPersistent*) {
@@ -348,6 +350,9 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
         EditorSelectionChanged(editor);
     };
     editor->OnEnter = [this, editor](platform::TPersistent*) { EditorEntered(editor); };
+    editor->OnTripleClick = [editor](platform::TPersistent*) {
+        ApplyTripleClick(*editor, AppSettings().FTripleClickEvent);
+    };
 }
 
 void TEditorForm::EditorChanged(TWindowEditor*) {

@@ -174,6 +174,24 @@ TEST_F(TextCommands, LineCommandsWorkOnTheCaretLine) {
     EXPECT_EQ(editor->GetSelText(), "cd");
 }
 
+TEST_F(TextCommands, DeletingBlanksWhereThereAreNoneLeavesTheTextUnmodifiedAndTheCaretInPlace) {
+    for (const bool after : {false, true}) {
+        SetText("ab\tcd\r\nxy");
+        editor->GetUndoObj().Clear();
+        editor->SetModified(false);
+        // A tab stands apart from the caret on each side.
+        editor->SetRowCol(0, after ? 1 : 5);
+        if (after)
+            editor->DeleteBlanksAfterCaret();
+        else
+            editor->DeleteBlanksBeforeCaret();
+        EXPECT_EQ(Text(), "ab\tcd\r\nxy");
+        EXPECT_FALSE(editor->Modified()) << after;
+        EXPECT_FALSE(editor->CanUndo()) << after;
+        EXPECT_EQ(Caret(), std::make_pair(0, after ? 1 : 5)) << after;
+    }
+}
+
 TEST_F(TextCommands, RowMarksAreFoundAndTheNavigationMarkIsSteppedTo) {
     SetText("a\r\nb\r\nc\r\nd");
     EXPECT_EQ(editor->FindFirstRowMark(16), -1);

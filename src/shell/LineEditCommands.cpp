@@ -1,0 +1,109 @@
+#include "shell/LineEditCommands.h"
+
+#include <QAction>
+#include <string_view>
+
+#include "colouring/languages/SQLFountain3.h"
+#include "platform/ui/KeyboardState.h"
+#include "shell/EditorForm.h"
+#include "shell/EditorHelpers.h"
+
+namespace tev::shell {
+namespace {
+
+// Runs `edit` on the active editor and refreshes what follows the text, the caret and the
+// selection.
+template <class TEdit>
+void OnActiveEditor(TEditorForm& window, TEdit&& edit) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    edit(*editor);
+    window.UpdateEditorCommands();
+    window.UpdateSelectionCommands();
+}
+
+bool ColoursSql(const TWindowEditor& editor) {
+    return dynamic_cast<const colouring::TSQLFountain3*>(editor.Fountain()) != nullptr;
+}
+
+void CursorStep(TEditorForm& window, std::string_view action, TCaretStep step) {
+    const QAction* own = window.Action(action);
+    const bool shortcutHasCtrl =
+        own && own->shortcut().toString(QKeySequence::PortableText).toUpper().contains(u"CTRL");
+    const bool ctrl = platform::IsKeyDown(platform::VK_CONTROL) && !shortcutHasCtrl;
+    OnActiveEditor(window, [&](TWindowEditor& e) { CursorMove(e, step, ctrl); });
+}
+
+}  // namespace
+
+void PasteAtLineEndsCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, ""); });
+}
+
+void PasteAtLineEndsSpaceCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, " "); });
+}
+
+void PasteAtLineEndsTabCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, "\t"); });
+}
+
+void ExchangeSelectionCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { ExchangeSelectionWithClipboard(e); });
+    window.UpdateClipboardCommands();
+}
+
+void IndentCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { IndentSelectionBySoftTab(e); });
+}
+
+void DeleteBlanksBeforeCaretActionCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { DeleteBlanksBeforeCaretCommand(e); });
+}
+
+void DeleteBlanksAfterCaretActionCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { DeleteBlanksAfterCaretCommand(e); });
+}
+
+void CopyCaretLineCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { CopyCaretLine(e); });
+    window.UpdateClipboardCommands();
+}
+
+void CommentOutCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) {
+        if (ColoursSql(e)) CommentOutSqlLines(e);
+    });
+}
+
+void UncommentCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) {
+        if (ColoursSql(e)) UncommentSqlLines(e);
+    });
+}
+
+void LineInitialUpperCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { ChangeLineInitialCase(e, true); });
+}
+
+void LineInitialLowerCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { ChangeLineInitialCase(e, false); });
+}
+
+void CursorUpCommand(TEditorForm& window) {
+    CursorStep(window, "ActionCursorUp", TCaretStep::Up);
+}
+
+void CursorDownCommand(TEditorForm& window) {
+    CursorStep(window, "ActionCursorDown", TCaretStep::Down);
+}
+
+void CursorLeftCommand(TEditorForm& window) {
+    CursorStep(window, "ActionCursorLeft", TCaretStep::Left);
+}
+
+void CursorRightCommand(TEditorForm& window) {
+    CursorStep(window, "ActionCursorRight", TCaretStep::Right);
+}
+
+}  // namespace tev::shell
