@@ -428,6 +428,8 @@ public:
     virtual void PaintTextRun(const TRect& ARect, int X, TColor Color, int Row,
                               const std::string& Text, int Y);
     virtual void PaintLineNumber(int Row, const TRect& ARect, int Y, int X);
+    // What the own numbering shows in the cell of Row (blanks for none).
+    virtual std::string OwnLineNumberText(int Row) const;
     // Line Index of VerticalLines over the text area's height; all of them.
     virtual void PaintVerticalLine(int Index);
     virtual void PaintVerticalLines();

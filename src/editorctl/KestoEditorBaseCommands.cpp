@@ -65,6 +65,7 @@ template <class TAdd>
 void ForEachSelectedRowPiece(const TEditor& editor, TAdd add) {
     const int first = editor.SelStartRow(), last = editor.SelEndRow();
     for (int r = first; r <= last && r < editor.RowCount(); ++r) {
+        if (r != last && editor.RowLeftOutOfText(r)) continue;
         const std::string& text = editor.ListString(r);
         const int from = r == first ? editor.SelStartIndex() : 0;
         const int to = r == last ? editor.SelEndIndex() + 1 : static_cast<int>(text.size());

@@ -358,13 +358,17 @@ void TKestoEditorBase::DrawParenMark(int Row, int X, int Col, bool Selected,
 
 // ---- own line numbers
 
-void TKestoEditorBase::PaintLineNumber(int Row, const TRect& ARect, int Y, int X) {
-    if (!Showing() || !OwnNumbering() || LeftbarWidth() <= 0) return;
+std::string TKestoEditorBase::OwnLineNumberText(int Row) const {
     const int columns = std::max(1, Leftbar().Column());
     std::string number = std::to_string(FFirstLineNumber + Row + 1);
     if (static_cast<int>(number.size()) < columns)
         number.insert(0, static_cast<std::size_t>(columns) - number.size(), ' ');
-    number = number.substr(number.size() - static_cast<std::size_t>(columns));
+    return number.substr(number.size() - static_cast<std::size_t>(columns));
+}
+
+void TKestoEditorBase::PaintLineNumber(int Row, const TRect& ARect, int Y, int X) {
+    if (!Showing() || !OwnNumbering() || LeftbarWidth() <= 0) return;
+    const std::string number = OwnLineNumberText(Row);
     const int left = Imagebar().Visible() ? ImagebarWidth() : 0;
     const TRect cell{left, Y, left + LeftbarWidth() - 2, Y + FontHeight()};
     const int textLeft = left + (Leftbar().Visible() ? Leftbar().LeftMargin() : 0);

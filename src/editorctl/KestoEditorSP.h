@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editorctl/KestoEditors2.h"
 #include "editorctl/ReadThread.h"
@@ -37,6 +39,12 @@ enum class TSaveStage {
     AfterRename,  // the new file has the name
     AfterSave,    // the lock, if any, is on the new file alone
 };
+
+// The names of a file drop, and who hears it.
+using TOLEDropFilesEvent = std::function<void(platform::TPersistent* Sender,
+                                              const std::vector<std::u16string>& AFileList)>;
+
+class TOleDropHandler;
 
 class TKestoEditorSP : public TKestoEditors2 {
 public:
@@ -119,11 +127,51 @@ public:
     // Tells where a save stands (tests watch the lock through it).
     std::function<void(TSaveStage)> OnSaveStage;
 
+    // ======== drag and drop ========
+    // The drag-and-drop editors build on these shared parts: the delayed drag start, the
+    // view kept across a drag and the events of a drop.
+    // Starts dragging the selection out after Delay ms if the mouse stays within the system
+    // drag distance of where it is now (at once with 0).
+    void StartSelectionDrag(int Delay);
+    // The file names of the last file drop.
+    const std::vector<std::u16string>& DropFiles() const { return FDropFiles; }
+    const TEditorViewPosition& DropViewPosition() const { return FDropViewPosition; }
+    // Set while this editor's own drag runs, cleared when it lands in this editor.
+    bool OwnDropPending() const { return FOwnDropPending; }
+    // Where a delayed drag may still start; empty when none waits.
+    const platform::TRect& DragRect() const { return FDragRect; }
+    platform::ITimer* DragTimer() const { return FDragTimer.get(); }
+
+    virtual void DoOLEDragEnterTime();
+    virtual void DoOLEDropFiles();
+    // The caret to the row and column under a client point (the nearer column edge).
+    virtual void MoveCaretToPoint(platform::TPoint Pt);
+    virtual void RestoreDropViewPosition();
+    virtual void SaveDropViewPosition();
+    virtual void DoOutLineChange();
+    // Drags the selection out; nothing in an editor that is no drag source.
+    virtual void StartOleDrag() {}
+    // The text a drag of the selection carries.
+    virtual std::string DragSelectionText() const { return GetSelText(); }
+
+    TOLEDropFilesEvent OnOLEDropFiles;
+    // A drag has stayed over the editor for more than 1.5 s.
+    TNotifyEvent OnOLEDragEnterTime;
+    TNotifyEvent OnOutLineChange;
+
 protected:
     // The end of a load, an import or a failed start: writable again, OnReadEnd.
     void ReadEnd();
+    void CreateHandle() override;
+    void MouseDown(const platform::TMouseEvent& e) override;
+    void MouseUp(const platform::TMouseEvent& e) override;
+    void SetOwnDropPending(bool Value) { FOwnDropPending = Value; }
 
 private:
+    friend class TOleDropHandler;
+    void DragTimerTick();
+    void ResetDragStart();
+
     void ReadThreadEnded(TReadResult& Result);
     // Turns wrapping off, with a warning naming Name, when the text is too large to wrap.
     void LargeFileRule(const std::u16string& Name);
@@ -153,6 +201,13 @@ private:
     std::int64_t FLostCharCount = 0;
     bool FLossConfirmed = false;
     foundation::TMessageOwner FMessageOwner = nullptr;
+    std::vector<std::u16string> FDropFiles;
+    TEditorViewPosition FDropViewPosition;
+    std::uint64_t FDragEnterTick = 0;
+    bool FDragEnterTimeFired = false;
+    std::unique_ptr<platform::ITimer> FDragTimer;
+    platform::TRect FDragRect;
+    bool FOwnDropPending = false;
     // Last: a converter still running is stopped before the fields above go.
     TDocumentImport FImport{*this};
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/EditorCommands.h"
+#include "shell/EncodingDialogs.h"
 #include "shell/LineEditCommands.h"
 
 namespace tev::shell {
@@ -139,7 +140,7 @@ constexpr TActionDef kActions[] = {
     {"ActionZenkaku", u"整形", u"種類を指定して全角変換(&Y)", "", nullptr},
     {"ActionHankaku", u"整形", u"種類を指定して半角変換(&I)", "", nullptr},
     {"ActionWraptoCRLF", u"整形", u"折返し位置で改行(&W)", "", nullptr},
-    {"ActionExchangeEncode", u"整形", u"文字コードの変換(&E)", "", nullptr},
+    {"ActionExchangeEncode", u"整形", u"文字コードの変換(&E)", "", ExchangeEncodeCommand},
     {"ActionSingleCotation", u"整形", u"シングルコーテーションで囲む(&S)", "", nullptr},
     {"ActionDoubleCotation", u"整形", u"ダブルコーテーションで囲む(&C)", "", nullptr},
     {"ActionEditConvToSpace", u"整形", u"スペース→タブ(&T)", "", nullptr},

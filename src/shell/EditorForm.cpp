@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <stack>
@@ -50,8 +51,14 @@ std::u16string LowerExtension(std::u16string_view fileName) {
     return ext;
 }
 
-// The size from which an open asks first, until the user's editor settings carry one.
+// The size from which an open asks first when the user's editor settings hold no usable one.
 constexpr int kDefaultMaxReadSizeMB = 5;
+
+int UserMaxReadSizeMB() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    const int mb = hidden ? hidden->Prefs().UserProp().MaxReadSize() : 0;
+    return mb > 0 ? mb : kDefaultMaxReadSizeMB;
+}
 
 bool HasCr(std::string_view text) {
     return text.find('\r') != std::string_view::npos;
@@ -446,6 +453,7 @@ void TEditorForm::ApplyUserSettingsToEditor(TWindowEditor& editor) {
     editor.SetDrawHitColor(s.FDrawHitColor);
     editor.SetSpaceIndentMode(s.FSpaceIndentCol);
     editor.SetDetectUtf7(s.FAutoUTF7);
+    editor.SetWorryCheck(s.FWorryCheck);
     editor.SetCheckUnicode(s.FCheckUnicode);
     editor.SetSkipEmptyRowIndent(s.FNoIndentEmptyRow);
     editor.SetCanTripleClick(s.FTripleClickEvent != 1);
@@ -481,13 +489,18 @@ bool TEditorForm::WindowHasRealFileName() const {
 }
 
 bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
+    return StartDocumentOpen(request.fileName, request.hMark ? kLoadUnlisted : kLoadNormal, false,
+                             request.encoding);
+}
+
+bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode,
+                                    bool keepAutomatic, fnd::TCharCode code) {
     TWindowEditor& editor = *main_;
     if (Loading || editor.IsLoading()) return false;
     TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
-    const TLoadStart start = shell::LoadDocument(
-        editor, prompter, AppSettings(),
-        editor.MaxReadSize() > 0 ? editor.MaxReadSize() : kDefaultMaxReadSizeMB, request.fileName,
-        request.hMark ? kLoadUnlisted : kLoadNormal, false, request.encoding, readOnly_);
+    const TLoadStart start =
+        shell::LoadDocument(editor, prompter, AppSettings(), UserMaxReadSizeMB(), fileName,
+                            loadMode, keepAutomatic, code, readOnly_);
     loadPlan_ = start.plan;
     // A file that is gone, or that the control could not start reading, leaves an untitled
     // window as a failed read does; a load the user declined leaves the window as it was.
@@ -507,7 +520,7 @@ void TEditorForm::FinishDocumentLoad() {
     const TLoadFinish finish = LoadFinishOf(editor, loadPlan_.readOnly || loadPlan_.foundReadOnly);
     if (finish.report == TLoadReport::Failed) {
         ResetWindowToUntitled();
-        ShowLoadReport(finish, prompter);
+        AnswerLoadReport(finish, prompter);
         return;
     }
     // The control is writable again after a load; the window takes the plan's mode.
@@ -530,7 +543,23 @@ void TEditorForm::FinishDocumentLoad() {
     }
     UpdateEditorCommands();
     UpdateSelectionCommands();
-    ShowLoadReport(finish, prompter);
+    const QPointer<TEditorForm> alive(this);
+    const TLoadFollowUp next = AnswerLoadReport(finish, prompter);
+    // The window may have gone while an encoding dialog was open.
+    if (!alive || Destroying()) return;
+    if (next.action == TLoadFollowUp::Reset) {
+        ResetWindowToUntitled();
+    } else if (next.action == TLoadFollowUp::Reload) {
+        const std::u16string fileName = editor.ReadFileName();
+        const int loadMode = loadPlan_.loadMode;
+        const bool readOnly = readOnly_;
+        const bool reload = MayReloadDocument(fileName, editor.Modified(), prompter);
+        ResetWindowToUntitled();
+        if (reload) {
+            SetReadOnly(readOnly);
+            StartDocumentOpen(fileName, loadMode, true, next.code);
+        }
+    }
 }
 
 bool TEditorForm::SaveDocumentToFile(const std::u16string& name, bool saveAs) {

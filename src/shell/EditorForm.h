@@ -148,6 +148,10 @@ private:
     void EditorPopupShowing();
     void SplitterMoved();
     void ChooseFountain();
+    // The open of a file into the main editor; `keepAutomatic` for a reload that asked for
+    // detection rather than the default open encoding.
+    bool StartDocumentOpen(const std::u16string& fileName, int loadMode, bool keepAutomatic,
+                           foundation::TCharCode code);
     void RunCommand(TCommandProc command);
     void FocusMainEditor();
     // The caret history of the window's file, as the settings ask for it.

@@ -2,9 +2,11 @@
 // What the open and save flows ask and tell the user. A window answers through the
 // program's message boxes over itself; tests answer from a script.
 
+#include <optional>
 #include <string_view>
 
 #include "foundation/MessageTexts.h"
+#include "shell/EncodingChoice.h"
 
 namespace tev::shell {
 
@@ -15,6 +17,9 @@ public:
     virtual bool AskYesCancel(std::u16string_view text) = 0;
     virtual void ShowError(std::u16string_view text) = 0;
     virtual void ShowInfo(std::u16string_view text) = 0;
+    // The encoding to read the file again in; none on Cancel.
+    virtual std::optional<foundation::TCharCode> ChooseEncoding(
+        const TEncodingQuestion& question) = 0;
 };
 
 // The program's message boxes over the owner.
@@ -26,6 +31,8 @@ public:
     }
     void ShowError(std::u16string_view text) override { foundation::MsgErrorAbort(owner_, text); }
     void ShowInfo(std::u16string_view text) override { foundation::MsgInfoOK(owner_, text); }
+    // The encoding dialogs over the owner window.
+    std::optional<foundation::TCharCode> ChooseEncoding(const TEncodingQuestion& question) override;
 
 private:
     foundation::TMessageOwner owner_;

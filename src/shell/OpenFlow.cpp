@@ -152,12 +152,21 @@ TLoadFinish LoadFinishOf(const editorctl::TKestoEditorSP& editor, bool readOnly)
         f.report = TLoadReport::Failed;
         return f;
     }
+    TEncodingQuestion& q = f.question;
     switch (editor.ReadMessageKind()) {
         case editorctl::kReadMessageConvertFailed:
             f.report = TLoadReport::ChooseEncoding;
+            q.kind = TEncodingQuestionKind::ReopenAnother;
+            q.detected = editor.DetectedCode();
+            q.requested = editor.RequestedCharCode();
             break;
         case editorctl::kReadMessageDetectUnsure:
             f.report = TLoadReport::ChooseBetweenTwo;
+            q.kind = TEncodingQuestionKind::ChooseBetweenTwo;
+            q.code1 = editor.CandidateCode1;
+            q.code2 = editor.CandidateCode2;
+            q.text1 = editor.CandidatePreview1;
+            q.text2 = editor.CandidatePreview2;
             break;
         case editorctl::kReadMessageNotSjis:
             f.report = TLoadReport::Notice;
@@ -167,20 +176,35 @@ TLoadFinish LoadFinishOf(const editorctl::TKestoEditorSP& editor, bool readOnly)
             if (editor.ReadWarning()) f.report = TLoadReport::Notice;
             break;
     }
+    q.fileName = editor.ReadFileName();
+    q.reportText = f.text;
     return f;
 }
 
-void ShowLoadReport(const TLoadFinish& finish, IFlowPrompter& prompter) {
+TLoadFollowUp AnswerLoadReport(const TLoadFinish& finish, IFlowPrompter& prompter) {
+    TLoadFollowUp next;
     switch (finish.report) {
         case TLoadReport::None:
             break;
         case TLoadReport::Failed:
             prompter.ShowError(finish.text);
+            next.action = TLoadFollowUp::Reset;
             break;
-        default:
+        case TLoadReport::ChooseEncoding:
+        case TLoadReport::ChooseBetweenTwo:
+            if (const std::optional<fnd::TCharCode> code =
+                    prompter.ChooseEncoding(finish.question)) {
+                next.action = TLoadFollowUp::Reload;
+                next.code = *code;
+            } else {
+                next.action = TLoadFollowUp::Reset;
+            }
+            break;
+        case TLoadReport::Notice:
             if (!finish.text.empty()) prompter.ShowInfo(finish.text);
             break;
     }
+    return next;
 }
 
 bool MayReloadDocument(std::u16string_view fileName, bool modified, IFlowPrompter& prompter) {

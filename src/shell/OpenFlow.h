@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/CharCode.h"
+#include "shell/EncodingChoice.h"
 
 namespace tev::editorctl {
 class TKestoEditorSP;
@@ -102,12 +103,25 @@ struct TLoadFinish {
     TLoadReport report = TLoadReport::None;
     bool readOnly = false;  // lost characters leave the document read-only
     std::u16string text;    // the control's report or reason
+    // For the two encoding choices: what the user is asked.
+    TEncodingQuestion question;
 };
 // Reads the outcome off the control once OnReadEnd came; `readOnly` is the window's flag.
 TLoadFinish LoadFinishOf(const editorctl::TKestoEditorSP& editor, bool readOnly);
-// Shows a failure or a notice. The two encoding choices are the window's dialogs; here
-// they are told as a notice, their text unbound from the file so that no save empties it.
-void ShowLoadReport(const TLoadFinish& finish, IFlowPrompter& prompter);
+
+// What the window does once the user has seen or answered a finished load's report.
+struct TLoadFollowUp {
+    enum TAction {
+        Keep,    // the document stays as loaded
+        Reset,   // an empty untitled window: nothing usable was loaded, or the choice was
+                 // cancelled (the text left by an encoding question does not stand for the file)
+        Reload,  // read the file again in `code`, keeping automatic detection automatic
+    };
+    TAction action = Keep;
+    foundation::TCharCode code = foundation::ccAuto;
+};
+// Shows a failure or a notice, or asks the encoding question.
+TLoadFollowUp AnswerLoadReport(const TLoadFinish& finish, IFlowPrompter& prompter);
 
 // The checks before the document is read again from its file: the file must exist (else an
 // error), and a modified document drops its edits only when the user agrees.

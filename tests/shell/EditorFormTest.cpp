@@ -8,16 +8,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -29,8 +34,10 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/model/ExtPrefs.h"
+#include "shell/CaretHistory.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorCommands.h"
+#include "shell/EncodingDialogs.h"
 #include "shell/SaveFlow.h"
 #include "shell/ShellFixture.h"
 
@@ -192,6 +199,212 @@ TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeRe
     EXPECT_NE(Fountain(w), Base(Loader().GetSQLFountain()));
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_FALSE(w->Action("ActionComment")->isVisible());
+}
+
+// Answers the next modal dialog by the button of that name, after `prepare` set its
+// controls, and keeps what it showed.
+class TDialogAnswer {
+public:
+    explicit TDialogAnswer(QString button, std::function<void(QDialog&)> prepare = {})
+        : button_(std::move(button)), prepare_(std::move(prepare)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start();
+    }
+    QString dialog;       // the object name of the dialog that asked, empty for none
+    QStringList offered;  // the enabled buttons of the dialog
+
+private:
+    void Answer() {
+        auto* form = dynamic_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!form) return;
+        timer_.stop();
+        dialog = form->objectName();
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->isEnabled()) offered << b->text();
+        if (prepare_) prepare_(*form);
+        QPushButton* button = form->findChild<QPushButton*>(button_);
+        if (button)
+            button->click();
+        else
+            form->reject();
+    }
+    QString button_;
+    std::function<void(QDialog&)> prepare_;
+    QTimer timer_;
+};
+
+TEST_F(EditorFormTest, ALoadWithoutUsableTextAsksForAnEncodingAndReadsTheFileAgainInTheChosenOne) {
+    // Bytes that are EUC-JP as well as Shift-JIS text.
+    const std::string eitherWay = "\xB4\xC1\xBB\xFA\xB4\xC1\xBB\xFA\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        foundation::TCharCode code;
+        bool worryCheck;
+        const char* button;
+        const char* dialog;
+        std::string text;  // empty: the window is left empty and untitled
+    };
+    const Case cases[] = {
+        {"one byte as UTF-16, read again as Shift-JIS", "a", foundation::ccUnicode, false,
+         "CoolFlatButton1", "FrmReOpenEncode", "a"},
+        {"one byte as UTF-16, read again by detection", "b", foundation::ccUnicode, false,
+         "CoolFlatButton9", "FrmReOpenEncode", "b"},
+        {"one byte as UTF-16, cancelled", "a", foundation::ccUnicode, false, "CoolFlatButton10",
+         "FrmReOpenEncode", ""},
+        {"undecided between two, the second chosen", eitherWay, foundation::ccAuto, true,
+         "CoolFlatButton2", "FrmWorryEncode", "?"},
+        {"undecided between two, cancelled", eitherWay, foundation::ccAuto, true, "TBXButton1",
+         "FrmWorryEncode", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSettings().FWorryCheck = c.worryCheck;
+        const std::string file = File("e" + std::to_string(&c - cases) + ".txt", c.bytes);
+        TEditorForm* w = NewForm();
+        ASSERT_NE(w, nullptr);
+        TDialogAnswer answer{QString::fromLatin1(c.button)};
+        TOpenRequest request;
+        request.fileName = W(file);
+        request.encoding = c.code;
+        ASSERT_TRUE(w->OpenDocumentFile(request));
+        Settle();
+        EXPECT_EQ(answer.dialog, QString::fromLatin1(c.dialog));
+        if (c.code != foundation::ccAuto)
+            EXPECT_FALSE(answer.offered.contains(QString::fromUtf16(u"UNICODE(LE)として開き直す")))
+                << "the encoding that failed is not offered again";
+        EXPECT_TRUE(questions.empty());
+        if (c.text.empty()) {
+            EXPECT_TRUE(Text(w->MainEditor()).empty());
+            EXPECT_TRUE(w->DocumentName().empty()) << "an empty untitled window";
+            EXPECT_TRUE(w->SecondName().empty());
+            EXPECT_EQ(Title(w).substr(0, 2), u"無題");
+        } else {
+            if (c.text == "?") {
+                // Whichever the second candidate is, its reading is the document now.
+                EXPECT_FALSE(Text(w->MainEditor()).empty());
+            } else {
+                EXPECT_EQ(Text(w->MainEditor()), c.text);
+            }
+            EXPECT_EQ(w->DocumentName(), W(file)) << "the text read again stands for the file";
+            EXPECT_EQ(Title(w), W(file).substr(W(file).rfind(u'/') + 1));
+            EXPECT_FALSE(w->MainEditorModified());
+        }
+    }
+}
+
+TEST_F(EditorFormTest, ChangingTheEncodingMarksTheDocumentAndTheNextSaveWritesInTheChosenOne) {
+    const std::string file = File("u.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n");  // 日本語
+    TEditorForm* w = OpenForm(file);
+    ASSERT_EQ(w->MainEditor()->CharCode(), foundation::ccUTF8N);
+    const std::string text = Text(w->MainEditor());
+    QString shown;
+    {
+        // Run without a change: the document still counts as modified.
+        TDialogAnswer answer{QStringLiteral("CoolFlatButton2"), [&](QDialog& d) {
+                                 shown =
+                                     d.findChild<QComboBox*>(QStringLiteral("Cmb"))->currentText();
+                             }};
+        w->Action("ActionExchangeEncode")->trigger();
+        EXPECT_EQ(answer.dialog, QStringLiteral("FormChgEncode"));
+    }
+    EXPECT_EQ(shown, QString::fromUtf16(u"Unicode(UTF-8 BOM無)"));
+    EXPECT_TRUE(w->MainEditorModified());
+    EXPECT_EQ(Title(w), u"u.txt(更新)");
+    EXPECT_EQ(w->MainEditor()->CharCode(), foundation::ccUTF8N);
+    EXPECT_EQ(w->MainEditor()->LineBreak(), foundation::lbLF);
+
+    {
+        TDialogAnswer answer{
+            QStringLiteral("CoolFlatButton2"), [](QDialog& d) {
+                d.findChild<QComboBox*>(QStringLiteral("Cmb"))->setCurrentIndex(2);
+                d.findChild<QComboBox*>(QStringLiteral("Cmb2"))->setCurrentIndex(0);
+            }};
+        w->Action("ActionExchangeEncode")->trigger();
+    }
+    EXPECT_EQ(Text(w->MainEditor()), text) << "the text itself is not converted";
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(test::TempFolder::Read(file), foundation::WideToSJIS(u"日本語\r\n"));
+
+    {
+        TDialogAnswer answer{QStringLiteral("CoolFlatButton1"), [](QDialog& d) {
+                                 d.findChild<QComboBox*>(QStringLiteral("Cmb"))->setCurrentIndex(0);
+                             }};
+        w->Action("ActionExchangeEncode")->trigger();
+    }
+    EXPECT_FALSE(w->MainEditorModified()) << "閉じる changes nothing";
+    EXPECT_EQ(w->MainEditor()->CharCode(), foundation::ccSJIS);
+}
+
+TEST_F(EditorFormTest, AFileOfTheUsersReadLimitOrMoreAsksBeforeItIsRead) {
+    std::string mebibyte;
+    while (mebibyte.size() < 1024 * 1024) mebibyte += std::string(62, 'x') + "\r\n";
+    mebibyte.resize(1024 * 1024);
+    const std::string file = File("big.txt", mebibyte);
+    const std::string small = File("small.txt", mebibyte.substr(1));
+    struct Case {
+        int userMB;
+        const std::string* name;
+        bool asks;
+    };
+    const Case cases[] = {
+        {1, &file, true},
+        {1, &small, false},
+        {2, &file, false},
+        {0, &file, false},  // no usable limit stored: five megabytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.userMB << " " << *c.name);
+        Hidden().Prefs().UserProp().SetMaxReadSize(c.userMB);
+        questions.clear();
+        answers = {foundation::mrCancel};
+        TEditorForm* w = NewForm();
+        Open(w, *c.name);
+        ASSERT_EQ(questions.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_NE(questions[0].find(u"このファイルは、サイズが約 1MBです。"),
+                      std::u16string::npos);
+            EXPECT_TRUE(w->DocumentName().empty()) << "Cancel leaves the file unread";
+        } else {
+            EXPECT_EQ(w->DocumentName(), W(*c.name));
+        }
+    }
+}
+
+TEST_F(EditorFormTest, ReopeningAClosedFileBringsBackTheCaretAndTheBookmarksByLogicalLine) {
+    AppSettings().FSaveRowCol = true;
+    AppSettings().FSaveShiori = true;
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + (i == 3 ? std::string(400, 'w') : "") + "\r\n";
+    const std::string file = File("places.txt", text);
+    // Another window keeps the program running after the first one closes.
+    ASSERT_NE(NewForm(), nullptr);
+
+    TEditorForm* w = OpenForm(file);
+    ASSERT_NE(w, nullptr);
+    TWindowEditor* e = w->MainEditor();
+    e->SetRowColFromOffset(e->LineToRow(12), 5);
+    e->PutRowMark(e->LineToRow(4), 1);
+    e->PutRowMark(e->LineToRow(20), 7);
+    const TCaretPlace before = CaretPlaceOf(*e);
+    ASSERT_EQ(before.Line, 12);
+    ASSERT_EQ(before.Col, 5);
+    w->close();
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(box_ / "data/TevEditor/FileRowColHistry.ini"))
+        << "the history lies in this user's data folder";
+
+    TEditorForm* again = OpenForm(file);
+    ASSERT_NE(again, nullptr);
+    TWindowEditor* r = again->MainEditor();
+    EXPECT_EQ(CaretPlaceOf(*r).Line, 12);
+    EXPECT_EQ(CaretPlaceOf(*r).Col, 5);
+    TBookmarkLines marks = kNoBookmarks;
+    marks[1] = 4;
+    marks[7] = 20;
+    EXPECT_EQ(BookmarkLinesOf(*r), marks);
 }
 
 TEST_F(EditorFormTest, ADocumentsEditorsTakeTheEditorSettingsAndTheEntryOfItsExtension) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,17 @@ public:
     }
     void ShowError(std::u16string_view text) override { errors.emplace_back(text); }
     void ShowInfo(std::u16string_view text) override { infos.emplace_back(text); }
+
+    std::deque<std::optional<foundation::TCharCode>> encodings;  // Cancel when none is left
+    std::vector<shell::TEncodingQuestion> encodingQuestions;
+    std::optional<foundation::TCharCode> ChooseEncoding(
+        const shell::TEncodingQuestion& question) override {
+        encodingQuestions.push_back(question);
+        if (encodings.empty()) return std::nullopt;
+        const std::optional<foundation::TCharCode> code = encodings.front();
+        encodings.pop_front();
+        return code;
+    }
 };
 
 // Runs the main thread's queue until the editor's background load has ended.

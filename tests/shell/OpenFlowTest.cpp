@@ -180,7 +180,7 @@ TEST_F(LoadFlowTest, APlannedFileLoadsInTheBackgroundHeldAgainstWritersWithNothi
     EXPECT_FALSE(finish.readOnly);
     EXPECT_EQ(host.editor->Lines().GetTextStr(), fnd::WideToSJIS(u"日本語\r\n"));
     EXPECT_TRUE(host.editor->IsFileLocked());
-    ShowLoadReport(finish, prompter);
+    EXPECT_EQ(AnswerLoadReport(finish, prompter).action, TLoadFollowUp::Keep);
     EXPECT_TRUE(prompter.infos.empty() && prompter.errors.empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(LoadFlowTest, CharactersWithoutAShiftJisFormLeaveTheDocumentReadOnlyWithA
     const TLoadFinish finish = Load("k.txt");
     EXPECT_EQ(finish.report, TLoadReport::Notice);
     EXPECT_TRUE(finish.readOnly);
-    ShowLoadReport(finish, prompter);
+    EXPECT_EQ(AnswerLoadReport(finish, prompter).action, TLoadFollowUp::Keep);
     ASSERT_EQ(prompter.infos.size(), 1u);
     EXPECT_FALSE(prompter.infos[0].empty());
 }
@@ -203,10 +203,75 @@ TEST_F(LoadFlowTest, AFileThatGoesBeforeItIsReadFailsWithTheReasonShown) {
         ASSERT_TRUE(test::WaitForLoad(*host.editor));
         const TLoadFinish finish = LoadFinishOf(*host.editor, false);
         EXPECT_EQ(finish.report, TLoadReport::Failed);
-        ShowLoadReport(finish, prompter);
+        EXPECT_EQ(AnswerLoadReport(finish, prompter).action, TLoadFollowUp::Reset);
     }
     ASSERT_EQ(prompter.errors.size(), 1u);
     EXPECT_NE(prompter.errors[0].find(u"gone.txt"), std::u16string::npos);
+}
+
+TEST_F(LoadFlowTest, AnUndecodableOrUndecidedLoadAsksForTheEncodingOfTheReloadAndCancelEmpties) {
+    // Two bytes that are EUC-JP as well as Shift-JIS text.
+    const std::string eitherWay = "\xB4\xC1\xBB\xFA\xB4\xC1\xBB\xFA";
+    const std::optional<fnd::TCharCode> cancel;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        fnd::TCharCode code;
+        bool worryCheck;
+        TLoadReport report;
+        TEncodingQuestionKind kind;
+        std::optional<fnd::TCharCode> answer;
+        TLoadFollowUp::TAction action;
+    };
+    const Case cases[] = {
+        {"one byte as UTF-16, then Shift-JIS chosen", "a", fnd::ccUnicode, false,
+         TLoadReport::ChooseEncoding, TEncodingQuestionKind::ReopenAnother, fnd::ccSJIS,
+         TLoadFollowUp::Reload},
+        {"detection chosen again", "a", fnd::ccUnicode, false, TLoadReport::ChooseEncoding,
+         TEncodingQuestionKind::ReopenAnother, fnd::ccAuto, TLoadFollowUp::Reload},
+        {"one byte as UTF-16, cancelled", "a", fnd::ccUnicode, false, TLoadReport::ChooseEncoding,
+         TEncodingQuestionKind::ReopenAnother, cancel, TLoadFollowUp::Reset},
+        {"careful detection undecided, first chosen", eitherWay, fnd::ccAuto, true,
+         TLoadReport::ChooseBetweenTwo, TEncodingQuestionKind::ChooseBetweenTwo, fnd::ccEUC,
+         TLoadFollowUp::Reload},
+        {"careful detection undecided, cancelled", eitherWay, fnd::ccAuto, true,
+         TLoadReport::ChooseBetweenTwo, TEncodingQuestionKind::ChooseBetweenTwo, cancel,
+         TLoadFollowUp::Reset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder::Write(box / "e.txt", c.bytes);
+        host.editor->SetWorryCheck(c.worryCheck);
+        const TOpenPlan plan =
+            PlanDocumentOpen(W("e.txt"), kLoadNormal, true, c.code, false, settings, prompter);
+        ASSERT_TRUE(StartDocumentLoad(*host.editor, plan, settings, prompter));
+        ASSERT_TRUE(test::WaitForLoad(*host.editor));
+        const TLoadFinish finish = LoadFinishOf(*host.editor, false);
+        EXPECT_EQ(finish.report, c.report);
+        EXPECT_TRUE(host.editor->Lines().GetTextStr().empty()) << "nothing to save over the file";
+
+        prompter.encodingQuestions.clear();
+        prompter.encodings = {c.answer};
+        const TLoadFollowUp next = AnswerLoadReport(finish, prompter);
+        EXPECT_EQ(next.action, c.action);
+        if (c.answer) {
+            EXPECT_EQ(next.code, *c.answer);
+        }
+        ASSERT_EQ(prompter.encodingQuestions.size(), 1u);
+        const TEncodingQuestion& q = prompter.encodingQuestions[0];
+        EXPECT_EQ(q.kind, c.kind);
+        EXPECT_EQ(q.fileName, W("e.txt"));
+        EXPECT_FALSE(q.reportText.empty());
+        if (c.kind == TEncodingQuestionKind::ReopenAnother) {
+            EXPECT_EQ(q.requested, c.code);
+        } else {
+            EXPECT_NE(q.code1, q.code2);
+            EXPECT_FALSE(q.text1.empty());
+            EXPECT_FALSE(q.text2.empty());
+            EXPECT_NE(q.text1, q.text2) << "each candidate shows the file its own way";
+        }
+    }
+    EXPECT_TRUE(prompter.errors.empty() && prompter.infos.empty());
 }
 
 TEST_F(LoadFlowTest, OnlyANormalDocumentThatStartedLoadingEntersTheRecentLists) {

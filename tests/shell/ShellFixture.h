@@ -14,6 +14,7 @@
 #include "common/RecordedMessages.h"
 #include "platform/qt/QtTestApp.h"
 #include "shell/AppState.h"
+#include "shell/CaretHistory.h"
 #include "shell/EditorWindows.h"
 #include "shell/FormHidden.h"
 
@@ -58,6 +59,8 @@ protected:
     ShellFixture() {
         testing_app();
         shell::App() = shell::TAppState{};
+        // The history follows the user's data folder, which is this test's own.
+        shell::ReleaseCaretHistory();
         shell::SetEditorWindowFactory([this] {
             auto* w = new TTestWindow();
             made.push_back(w);
@@ -72,6 +75,7 @@ protected:
         // What the windows left queued runs while this test's editor still exists.
         Pump();
         hidden_.reset();
+        shell::ReleaseCaretHistory();
         shell::SetEditorWindowFactory({});
         shell::SetSameFileDialog({});
         shell::App() = shell::TAppState{};

@@ -460,6 +460,9 @@ public:
     std::string GetSelText() const;
     // One string per row of a box, per logical line of a stream.
     void GetSelStrings(platform::TStringList& Strings) const;
+    // A row that selected text leaves out, line break and all (the compare view's filler
+    // rows): none here.
+    virtual bool RowLeftOutOfText(int ARow) const { return false; }
     virtual bool CanSelMove() const;
     // Whether display column ACol of row ARow lies in the selection. A box compares with
     // its edges moved onto the row's characters, as its text is cut.
@@ -584,6 +587,7 @@ public:
     void SetIgnoreFocusClick(bool Value);
     // The clock of the focus guard (milliseconds); the steady clock when none is set.
     void SetTickClock(platform::TTickClock Clock) { FTickClock = std::move(Clock); }
+    std::uint64_t Ticks() const { return FTickClock ? FTickClock() : platform::TickCount(); }
     // 0 none, 1 a drag pending (the button went down in a movable selection), 2 dragging.
     int DragState() const { return FDragState; }
     TCursorArea CursorState() const { return FCursorState; }

@@ -42,7 +42,7 @@ void TEditor::FocusIn() {
     SetCaretPosition();
     ShowEditorCaret();
     if (FFocusGuardArmed) {
-        FFocusTime = FTickClock ? FTickClock() : platform::TickCount();
+        FFocusTime = Ticks();
         FFocusJustGained = true;
     } else if (FMarks->Underline().Visible() && FUnderlineHideCount == 0) {
         DrawUnderline(FRow);
@@ -96,7 +96,7 @@ void TEditor::LButtonDown(const platform::TMouseEvent& e) {
     FMousePoint = {e.X, e.Y};
     bool handle = true;
     if (FFocusGuardArmed) {
-        const std::uint64_t now = FTickClock ? FTickClock() : platform::TickCount();
+        const std::uint64_t now = Ticks();
         if (FFocusJustGained && now - FFocusTime > kFocusClickMilliseconds)
             FFocusGuardArmed = false;
         else

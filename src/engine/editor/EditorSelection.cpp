@@ -353,11 +353,13 @@ std::string TEditor::GetSelText() const {
         text = bytes(FSelStartRow, FSelStartIndex, FSelEndIndex + 1);
     } else if (FSelectionMode) {
         for (int row = FSelStartRow; row <= FSelEndRow && row < FList->Count(); ++row) {
+            if (RowLeftOutOfText(row)) continue;
             const auto [first, last] = BoxRowBytes(row);
             text.append(bytes(row, first, last)).append("\r\n");
         }
     } else {
         for (int row = FSelStartRow; row < FSelEndRow && row < FList->Count(); ++row) {
+            if (RowLeftOutOfText(row)) continue;
             text += bytes(row, row == FSelStartRow ? FSelStartIndex : 0, INT_MAX);
             if (FList->GetRowAttribute(row) == raCrlf) text += "\r\n";
         }
@@ -376,6 +378,7 @@ void TEditor::GetSelStrings(platform::TStringList& Strings) const {
             return;
         }
         for (int row = FSelStartRow; row <= FSelEndRow && row < FList->Count(); ++row) {
+            if (RowLeftOutOfText(row)) continue;
             const auto [first, last] = BoxRowBytes(row);
             Strings.Add(ListString(row).substr(static_cast<size_t>(first),
                                                static_cast<size_t>(last - first)));
@@ -384,6 +387,7 @@ void TEditor::GetSelStrings(platform::TStringList& Strings) const {
     }
     std::string line;
     for (int row = FSelStartRow; row < FSelEndRow && row < FList->Count(); ++row) {
+        if (RowLeftOutOfText(row)) continue;
         const TRowText s = FList->Get(row);
         const size_t from = row == FSelStartRow ? std::min<size_t>(FSelStartIndex, s.size()) : 0;
         line.append(s, from);

@@ -30,6 +30,8 @@ void UpdateSystemMetrics(const QWidget& widget) {
     SetSystemMetrics(SM_CXVSCROLL, extent);
     SetSystemMetrics(SM_CYHSCROLL, extent);
     SetSystemMetrics(SM_CYVSCROLL, extent);
+    SetSystemMetrics(SM_CXDRAG, QGuiApplication::styleHints()->startDragDistance());
+    SetSystemMetrics(SM_CYDRAG, QGuiApplication::styleHints()->startDragDistance());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desk = screen->virtualGeometry();
         SetSystemMetrics(SM_CXVIRTUALSCREEN, desk.width());

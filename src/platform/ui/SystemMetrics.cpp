@@ -9,6 +9,8 @@ struct TMetrics {
     int vScrollArrow = 17;
     int screenWidth = 1920;
     int screenHeight = 1080;
+    int dragWidth = 4;
+    int dragHeight = 4;
 };
 
 TMetrics& Metrics() {
@@ -29,6 +31,10 @@ int* Slot(TSystemMetric metric) {
             return &m.screenWidth;
         case SM_CYVIRTUALSCREEN:
             return &m.screenHeight;
+        case SM_CXDRAG:
+            return &m.dragWidth;
+        case SM_CYDRAG:
+            return &m.dragHeight;
     }
     return nullptr;
 }

@@ -119,8 +119,8 @@ private:
 TPreferences::TPreferences(TRegManager& store, ISettingsPeers* peers)
     : store_(store), peers_(peers ? peers : &noPeers_) {
     if (!engine::HasEditorFountainFactory()) colouring::RegisterEditorFountain();
-    defProp_ = engine::CreateComponent<engine::TEditorProp>();
-    userProp_ = engine::CreateComponent<engine::TEditorProp>();
+    defProp_ = engine::CreateComponent<editorctl::TKestoEditorExProp>();
+    userProp_ = engine::CreateComponent<editorctl::TKestoEditorExProp>();
     InitDefaultProp();
     for (int i = 0; i < kPhraseCount; ++i) Phrases[i] = PhraseDefault(i);
     UseRegistry();
@@ -163,7 +163,7 @@ void TPreferences::WriteRegistryText(std::string_view section, std::string_view 
 }
 
 void TPreferences::InitDefaultProp() {
-    engine::TEditorProp& p = *defProp_;
+    editorctl::TKestoEditorExProp& p = *defProp_;
     constexpr platform::TColor kCream = 0x00F0FBFF;
     p.SetColor(kCream);
     p.Leftbar().SetBkColor(kCream);
@@ -173,6 +173,7 @@ void TPreferences::InitDefaultProp() {
     p.Caret().SetRowSelect(true);
     p.SetbHScrollMax(false);
     p.Margin().SetTop(0);
+    p.SetMaxReadSize(5);
 }
 
 void TPreferences::SetDefaults() {
@@ -583,7 +584,7 @@ TFileResult TPreferences::ExportSettingsFile(std::u16string_view fileName) {
 // Everything an import would store, read and checked before anything is written.
 struct TPreferences::TImportData {
     TSettingsVars vars;
-    std::unique_ptr<engine::TEditorProp> userProp;
+    std::unique_ptr<editorctl::TKestoEditorExProp> userProp;
     std::array<std::string, kPhraseCount> phrases;
     bool customToolbar = false;
     bool customShortCut = false;
@@ -632,7 +633,7 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
             !foundation::LoadStreamFromIni(fileName, kMain, ident))
             return reject(DamagedSettingsFileMessage(u"FBeforeMacro"));
     }
-    data.userProp = engine::CreateComponent<engine::TEditorProp>();
+    data.userProp = engine::CreateComponent<editorctl::TKestoEditorExProp>();
     data.userProp->Assign(*userProp_);
     if (ini.ValueExists(kUserPropSection, std::string(kUserPropIdent) + "_c")) {
         const auto bytes =

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/settings/EditorProp.h"
+#include "editorctl/KestoEditorExProp.h"
 #include "foundation/RegManager.h"
 #include "platform/core/SafeFile.h"
 #include "prefs/model/SettingsPeers.h"
@@ -77,8 +77,8 @@ public:
     // The save's program-wide removal of trailing tabs and blanks; off at every start.
     bool DeleteTrailingBlanks = false;
 
-    engine::TEditorProp& DefProp() { return *defProp_; }
-    engine::TEditorProp& UserProp() { return *userProp_; }
+    editorctl::TKestoEditorExProp& DefProp() { return *defProp_; }
+    editorctl::TKestoEditorExProp& UserProp() { return *userProp_; }
 
     foundation::TRegManager& Store() { return store_; }
 
@@ -142,8 +142,8 @@ private:
     foundation::TRegManager& store_;
     ISettingsPeers* peers_;
     ISettingsPeers noPeers_;
-    std::unique_ptr<engine::TEditorProp> defProp_;
-    std::unique_ptr<engine::TEditorProp> userProp_;
+    std::unique_ptr<editorctl::TKestoEditorExProp> defProp_;
+    std::unique_ptr<editorctl::TKestoEditorExProp> userProp_;
 };
 
 // The stores of the shortcut and toolbar customisation.

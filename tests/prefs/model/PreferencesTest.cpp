@@ -330,13 +330,16 @@ TEST_F(PreferencesTest, EverySettingSurvivesASaveAndTheNextStart) {
 
 TEST_F(PreferencesTest, TheUserEditorPropertiesSurviveASave) {
     auto first = Start();
+    EXPECT_EQ(first->UserProp().MaxReadSize(), 5) << "files of 5 MB or more ask before a load";
     first->Vars.UserDefFlgEx = true;
     first->UserProp().SetColor(0x00123456);
     first->UserProp().Caret().SetTabSpaceCount(6);
+    first->UserProp().SetMaxReadSize(40);
     ASSERT_TRUE(first->SaveSettings());
     auto second = Start();
     EXPECT_EQ(second->UserProp().Color(), 0x00123456);
     EXPECT_EQ(second->UserProp().Caret().TabSpaceCount(), 6);
+    EXPECT_EQ(second->UserProp().MaxReadSize(), 40);
     // The forced image bar.
     EXPECT_EQ(second->UserProp().Imagebar().DigitWidth(), 8);
     EXPECT_EQ(second->UserProp().Imagebar().LeftMargin(), 0);
@@ -406,6 +409,7 @@ TEST_F(PreferencesTest, ExportThenImportGivesTheSameSettings) {
     prefs->Vars = want;
     prefs->Phrases[0] = Sjis(u"一行目\r\n二行目");
     prefs->UserProp().SetColor(0x00654321);
+    prefs->UserProp().SetMaxReadSize(64);
     ASSERT_TRUE(prefs->SaveSettings());
     ASSERT_TRUE(prefs->ExportSettingsFile(File("prefs.ini")));
 
@@ -435,6 +439,7 @@ TEST_F(PreferencesTest, ExportThenImportGivesTheSameSettings) {
     EXPECT_EQ(other->Vars.RecentDocs.Count(), 0);
     EXPECT_EQ(other->Phrases[0], Sjis(u"一行目\r\n二行目"));
     EXPECT_EQ(other->UserProp().Color(), 0x00654321);
+    EXPECT_EQ(other->UserProp().MaxReadSize(), 64);
     EXPECT_EQ(asked.size(), 7u);
 
     // And it is what the next start reads.
