@@ -47,6 +47,30 @@ void TKestoEditorExGrep::PaintRow(const TRect& ARect, int X, bool Selected, int 
     TKestoEditorExGrepLight::PaintRow(ARect, X, Selected, ARow, Text, Y);
 }
 
+void TKestoEditorExGrep::PaintCorner() {
+    TKestoEditorExGrepLight::PaintCorner();
+    if (!Showing()) return;
+    const engine::TGutterStyle style = GutterStyle();
+    const int width = std::max(0, style.TextLeft), height = std::max(0, style.TopMargin);
+    if (width == 0 || height == 0) return;
+    platform::ICanvas& canvas = Canvas();
+    IToolbarTheme& theme = ToolbarTheme();
+    auto themed = [&](const TRect& strip) {
+        if (strip.IsEmpty()) return;
+        platform::FillSolidRect(canvas, strip, theme.ToolbarColor());
+        theme.PaintToolbarBackground(canvas, strip);
+    };
+    // The edges are two pixels wide: the leftbar's at its right, the ruler's at its bottom.
+    int rulerFrom = 0;
+    if (style.LeftbarWidth > 0 && style.LeftbarEdge) {
+        const int right = style.ImagebarWidth + style.LeftbarWidth;
+        themed({0, 0, std::min(width, right - 2), height});
+        rulerFrom = right;
+    }
+    if (style.RulerHeight > 0 && style.RulerEdge)
+        themed({rulerFrom, 0, width, std::min(height, style.RulerHeight - 2)});
+}
+
 void TKestoEditorExGrep::PaintHeaderRow(const TRect& ARect, int X, int ARow,
                                         const std::string& Text, int Y) {
     engine::TCaretHideGuard hide(this);

@@ -27,6 +27,9 @@ public:
                   int Y) override;
     void PaintTextRun(const TRect& ARect, int X, TColor Color, int Row, const std::string& Text,
                       int Y) override;
+    // The gutters' strips of the corner take the toolbar's themed background, so the list
+    // sits among toolbars; their edges stay as every editor draws them.
+    void PaintCorner() override;
 
 private:
     void PaintHeaderRow(const TRect& ARect, int X, int ARow, const std::string& Text, int Y);

@@ -99,6 +99,9 @@ public:
         Frames.push_back(rect);
         EXPECT_TRUE(enabled && hot && !pushed);
     }
+    void PaintToolbarBackground(platform::ICanvas&, const TRect& rect) override {
+        Backgrounds.push_back(rect);
+    }
     void DrawCaptionText(platform::ICanvas&, const TRect& rect, std::string_view text,
                          platform::TColor color, bool, unsigned format, int) override {
         Captions.push_back({rect, std::string(text), color});
@@ -110,6 +113,7 @@ public:
         platform::TColor Color;
     };
     std::vector<TRect> Frames;
+    std::vector<TRect> Backgrounds;
     std::vector<TCaption> Captions;
 
 private:
@@ -166,6 +170,40 @@ TEST_F(ResultList, AHeaderRowIsFramedByAThemeWithoutTheClassicLookAndItsTokensAr
             filled |= op.Kind == TCanvasOp::opFillRect && op.Color == 0xF0F0F0 &&
                       op.Rect.Top == row.Top && op.Rect.Right >= row.Right;
         EXPECT_TRUE(filled) << "the row is filled with the control's colour first";
+    }
+}
+
+TEST_F(ResultList, TheCornerStripsOfTheGuttersTakeTheThemedBackgroundAndKeepTheirEdges) {
+    struct TCase {
+        bool leftbar, leftbarEdge, ruler, rulerEdge;
+    };
+    for (const TCase c : {TCase{true, true, true, true}, TCase{true, false, true, true},
+                          TCase{true, true, false, true}, TCase{false, true, true, true},
+                          TCase{true, true, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.leftbar << c.leftbarEdge << c.ruler << c.rulerEdge);
+        editor->Leftbar().SetVisible(c.leftbar);
+        editor->Leftbar().SetEdge(c.leftbarEdge);
+        editor->Ruler().SetVisible(c.ruler);
+        editor->Ruler().SetEdge(c.rulerEdge);
+        TRecordingTheme theme(false);
+        Paint(theme);
+        const engine::TGutterStyle style = editor->GutterStyle();
+        const int leftbarRight = style.ImagebarWidth + style.LeftbarWidth;
+        // The list numbers its rows itself, so its leftbar is there even when not Visible.
+        const bool leftbarStrip = style.LeftbarWidth > 0 && c.leftbarEdge;
+        std::vector<TRect> expected;
+        if (leftbarStrip) expected.push_back({0, 0, leftbarRight - 2, style.TopMargin});
+        if (c.ruler && c.rulerEdge)
+            expected.push_back(
+                {leftbarStrip ? leftbarRight : 0, 0, style.TextLeft, style.RulerHeight - 2});
+        EXPECT_EQ(theme.Backgrounds, expected);
+        for (const TRect& strip : expected) {
+            bool filled = false;
+            for (const TCanvasOp& op : surface.FakeCanvas().Ops)
+                filled |=
+                    op.Kind == TCanvasOp::opFillRect && op.Color == 0x123456 && op.Rect == strip;
+            EXPECT_TRUE(filled) << "the strip is filled with the toolbar colour under the theme";
+        }
     }
 }
 
