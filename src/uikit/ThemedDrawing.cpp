@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "editorctl/ToolbarTheme.h"
+#include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace tev::uikit {
@@ -47,6 +49,71 @@ bool IsFloatText(std::u16string_view text) {
 
 platform::TColor ThemeToolbarColor() {
     return platform::clBtnFace;
+}
+
+bool IsTextInArray(std::string_view Text, std::span<const std::string_view> Items, int LastIndex) {
+    const std::string text = foundation::SjisUpperCase(Text);
+    const int last = std::min(LastIndex, static_cast<int>(Items.size()) - 1);
+    for (int i = 0; i <= last; ++i)
+        if (foundation::SjisUpperCase(Items[static_cast<std::size_t>(i)]) == text) return true;
+    return false;
+}
+
+namespace {
+
+std::string& ThemeName() {
+    static std::string name = "Default";
+    return name;
+}
+
+}  // namespace
+
+const std::string& CurrentThemeName() {
+    return ThemeName();
+}
+
+void SetCurrentThemeName(std::string Name) {
+    ThemeName() = std::move(Name);
+}
+
+bool IsClassicTheme() {
+    return IsTextInArray(CurrentThemeName(), kClassicThemeNames,
+                         static_cast<int>(kClassicThemeNames.size()) - 1);
+}
+
+void InitThemeItemInfo(bool Enabled, bool Pushed, bool Hot, TThemeItemInfo& Info) {
+    Info = {};
+    Info.ViewType = kThemeViewToolbar;
+    Info.ItemOptions = kThemeItemOptions;
+    Info.Enabled = Enabled;
+    Info.Pushed = Pushed || Hot;
+    Info.HoverKind = Hot ? kThemeHoverMouse : 0;
+}
+
+void FillThemedToolbarBackground(platform::ICanvas& Canvas, const platform::TRect& Rect) {
+    platform::FillSolidRect(Canvas, Rect, ThemeToolbarColor());
+}
+
+void DrawThemedItemFrame(platform::ICanvas& Canvas, const platform::TRect& Rect,
+                         const TThemeItemInfo& Info) {
+    if (!Info.Enabled || !(Info.Pushed || Info.HoverKind) || Rect.IsEmpty()) return;
+    platform::FillSolidRect(
+        Canvas, Rect, Info.Pushed && !Info.HoverKind ? platform::clBtnShadow : ThemeToolbarColor());
+    Canvas.SetPenColor(platform::clHighlight);
+    Canvas.MoveTo(Rect.Left, Rect.Top);
+    Canvas.LineTo(Rect.Right - 1, Rect.Top);
+    Canvas.LineTo(Rect.Right - 1, Rect.Bottom - 1);
+    Canvas.LineTo(Rect.Left, Rect.Bottom - 1);
+    Canvas.LineTo(Rect.Left, Rect.Top);
+}
+
+void DrawThemedCaptionText(platform::ICanvas& Canvas, const platform::TRect& Rect,
+                           std::string_view Text, bool SystemColour, unsigned Format,
+                           int CellWidth) {
+    const platform::TColor color =
+        SystemColour && IsClassicTheme() ? platform::clCaptionText : platform::clBtnText;
+    editorctl::DrawCaptionCells(Canvas, Rect, Text, color, Format | editorctl::kDtNoPrefix,
+                                CellWidth);
 }
 
 void DrawCellTextW(QPainter& canvas, const QRect& rect, std::u16string_view text, bool forceLeft,

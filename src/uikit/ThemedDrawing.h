@@ -4,9 +4,14 @@
 // application's palette).
 
 #include <QRect>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Graphics.h"
+#include "platform/ui/Canvas.h"
 
 class QPainter;
 
@@ -19,6 +24,49 @@ bool IsFloatText(std::u16string_view text);
 
 // The colour of toolbars and header cells in the current theme.
 platform::TColor ThemeToolbarColor();
+
+// True when Text equals one of Items[0..LastIndex], both sides upper-cased (ASCII letters of
+// Shift-JIS text; trail bytes stay). A LastIndex past the items stops at the last one.
+bool IsTextInArray(std::string_view Text, std::span<const std::string_view> Items, int LastIndex);
+
+// The themes drawn in the classic look: no item frames, the system caption-text colour.
+inline constexpr std::array<std::string_view, 4> kClassicThemeNames{"Default", "Stripes", "Roma",
+                                                                    "Zezio"};
+// The current toolbar theme's name; "Default" until a theme is chosen.
+const std::string& CurrentThemeName();
+void SetCurrentThemeName(std::string Name);
+bool IsClassicTheme();
+
+// What the theme is told of an item it paints: ten 32-bit words, the unused ones zero.
+struct TThemeItemInfo {
+    std::uint32_t ViewType = 0;
+    std::uint32_t ItemOptions = 0;
+    std::uint32_t Enabled = 0;
+    std::uint32_t Pushed = 0;
+    std::uint32_t HoverKind = 0;
+    std::uint32_t Selected = 0;
+    std::array<std::uint32_t, 4> Reserved{};
+};
+inline constexpr std::uint32_t kThemeViewToolbar = 0x1201;
+inline constexpr std::uint32_t kThemeItemOptions = 33;
+inline constexpr std::uint32_t kThemeHoverMouse = 1;
+// Clears Info and describes an item of a toolbar in the given state; a hot item counts as
+// pushed, as the theme draws a hovered button.
+void InitThemeItemInfo(bool Enabled, bool Pushed, bool Hot, TThemeItemInfo& Info);
+
+// The theme's toolbar background over Rect: the toolbar colour.
+void FillThemedToolbarBackground(platform::ICanvas& Canvas, const platform::TRect& Rect);
+// The frame of a toolbar item as the theme draws it: a pushed or hot item on the button
+// face inside a highlight frame; nothing for an idle or disabled one.
+void DrawThemedItemFrame(platform::ICanvas& Canvas, const platform::TRect& Rect,
+                         const TThemeItemInfo& Info);
+// Shift-JIS Text through the theme's caption painting, with Format plus no-prefix, on cells
+// CellWidth pixels wide (0: the font's). The colour is the system caption-text colour when
+// SystemColour is set and the theme has the classic look, otherwise the theme's item text
+// colour.
+void DrawThemedCaptionText(platform::ICanvas& Canvas, const platform::TRect& Rect,
+                           std::string_view Text, bool SystemColour, unsigned Format,
+                           int CellWidth = 0);
 
 // A number right-aligned 2 pixels in from the right edge, any other text (or every text with
 // `forceLeft`) left-aligned from 2 pixels in; one line, vertically centred, "&" shown as

@@ -692,7 +692,8 @@ public:
     // A further mark (10-15) that the image bar draws at the bookmark's place rather than
     // right of it; -1 for none.
     virtual int ImagebarPlaceMark() const { return -1; }
-    void PaintCorner();
+    // The corner where the ruler and the gutters meet; a derived control may dress it.
+    virtual void PaintCorner();
     virtual void ScrollLeftbarResize(int OldWidth, int NewWidth) { Refresh(); }
     // The numbers the line-number bar shows for rows FromRow..ToRow (-1: blank).
     std::vector<int> LeftbarNumbers(int FromRow, int ToRow) const;

@@ -1,0 +1,56 @@
+#pragma once
+// The side of the start-up benchmark inside the programs it starts: an application that
+// sees each paint event after the widget has handled it, and the figures sent back to the
+// driver, one "name value" line each on descriptor 3 (the driver's pipe). Times are read
+// from the monotonic clock, which the driver shares, so they count from its start of the
+// process.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace tev::bench {
+
+inline constexpr int kReportDescriptor = 3;
+
+inline std::int64_t MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+inline void Report(const char* name, std::int64_t value) {
+    const std::string line = std::string(name) + " " + std::to_string(value) + "\n";
+    if (write(kReportDescriptor, line.data(), line.size()) < 0) std::perror("report");
+}
+
+// Ends the program at once, as both sides of the benchmark do once measured: what a
+// program does on closing is not part of its start.
+[[noreturn]] inline void EndMeasured(int exitCode = 0) {
+    close(kReportDescriptor);
+    std::fflush(stderr);
+    _exit(exitCode);
+}
+
+class TPaintWatch : public QApplication {
+public:
+    TPaintWatch(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    // Called with the widget of each paint event once it has painted.
+    std::function<void(QObject* painted)> OnPainted;
+
+    bool notify(QObject* receiver, QEvent* e) override {
+        const bool isPaint = e->type() == QEvent::Paint;
+        const bool handled = QApplication::notify(receiver, e);
+        if (isPaint && OnPainted) OnPainted(receiver);
+        return handled;
+    }
+};
+
+}  // namespace tev::bench

@@ -1,0 +1,346 @@
+// The start-up: the time from starting a program with a 1 MiB Shift-JIS file to the first
+// paint of its text area holding the file's text, for the editor and, in the same run and
+// alternating with it, for a bare Qt Widgets program that converts the file once and shows
+// it in a QPlainTextEdit. Then a 100 MiB file, which the editor reads in the background:
+// the time to its window's first paint, and the longest the editor's event loop was kept
+// from a 10 ms timer until the text was shown, beside a plain read of the file.
+//
+// Usage: bench_startup [runs (21)] [large-file runs (5)]
+// Both programs run in one fresh home (HOME, XDG folders, settings database), on an X
+// server of the benchmark's own (Xvfb) when there is one, else on the offscreen platform.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../JapaneseProse.h"
+#include "common/ProgramSandbox.h"
+
+extern char** environ;
+
+namespace {
+
+using TReport = std::map<std::string, long long>;
+
+constexpr int kReportDescriptor = 3;
+// A start that has not painted by then is stuck (a question, a crash without an end).
+constexpr int kStartTimeoutMs = 120000;
+
+std::int64_t MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string BinFolder() {
+    return std::string(TEV_BIN_DIR) + "/";
+}
+
+struct TStarted {
+    pid_t pid = -1;
+    int report = -1;  // the read end of the program's descriptor 3
+};
+
+// Starts argv with descriptor 3 on a pipe, its output discarded.
+TStarted Start(const std::vector<std::string>& argv, const std::string& folder) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kReportDescriptor);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    TStarted s;
+    if (posix_spawn(&s.pid, args[0], &actions, nullptr, args.data(), environ) != 0) s.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    s.report = fds[0];
+    return s;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Everything the program reported until it closed its descriptor 3; nothing when it failed
+// or took too long.
+std::optional<TReport> Collect(TStarted s) {
+    std::string text;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    bool timedOut = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{s.report, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
+            timedOut = true;
+            break;
+        }
+        char buffer[512];
+        const ssize_t n = read(s.report, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(s.report);
+    if (timedOut && s.pid > 0) kill(s.pid, SIGKILL);
+    const int rc = s.pid > 0 ? Wait(s.pid) : -1;
+    if (timedOut || rc != 0) return std::nullopt;
+    TReport r;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos)
+            r[line.substr(0, space)] = std::stoll(line.substr(space + 1));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return r;
+}
+
+// A reported moment, in ns of the monotonic clock.
+bool IsMoment(const std::string& name) {
+    return name.size() > 3 && name.compare(name.size() - 3, 3, "_ns") == 0 &&
+           name != "max_stall_ns";
+}
+
+// One start of argv: what it reported, its times made relative to the start in ms.
+std::optional<TReport> Run(const std::vector<std::string>& argv, const std::string& folder) {
+    const std::int64_t t0 = MonotonicNs();
+    std::optional<TReport> r = Collect(Start(argv, folder));
+    if (!r) return r;
+    for (auto& [name, value] : *r)
+        if (IsMoment(name)) value -= t0;
+    return r;
+}
+
+double Ms(long long ns) {
+    return static_cast<double>(ns) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// An X server of the benchmark's own; the offscreen platform when none starts.
+class TDisplay {
+public:
+    TDisplay() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> argv = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
+                                         "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // The write end must stay open in the server: it is not close-on-exec there.
+        posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (pid_ > 0 && !number.empty()) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            name_ = "xcb on Xvfb :" + number;
+        } else {
+            Stop();
+            unsetenv("DISPLAY");
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            name_ = "offscreen (no Xvfb)";
+        }
+    }
+    ~TDisplay() { Stop(); }
+    const std::string& Name() const { return name_; }
+
+private:
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            Wait(pid_);
+        }
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The prose cut at its last line end within `bytes`.
+std::string WriteProse(const std::string& path, std::size_t bytes) {
+    std::string text = tev::bench::MakeProse(bytes);
+    text.resize(text.rfind("\r\n", bytes - 2) + 2);
+    std::ofstream(path, std::ios::binary) << text;
+    return text;
+}
+
+long long LineCount(const std::string& text) {
+    return static_cast<long long>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A text area holding the whole file: its lines, or those and the empty one after the last
+// line end.
+bool HoldsFile(const TReport& r, long long lines) {
+    const auto it = r.find("lines");
+    return it != r.end() && (it->second == lines || it->second == lines + 1);
+}
+
+// The plain read of a file into fresh memory, in ms.
+double ReadMs(const std::string& path) {
+    const std::int64_t t0 = MonotonicNs();
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return Ms(MonotonicNs() - t0);
+}
+
+// The median of each moment the runs reported, in the order they came, in ms from the start.
+void PrintStages(const char* side, const std::vector<TReport>& reports) {
+    std::map<std::string, std::vector<double>> stages;
+    for (const TReport& r : reports)
+        for (const auto& [name, value] : r)
+            if (IsMoment(name)) stages[name].push_back(Ms(value));
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [name, values] : stages)
+        order.emplace_back(Median(values), name.substr(0, name.size() - 3));
+    std::sort(order.begin(), order.end());
+    std::printf("  %s, median moments (ms):", side);
+    for (const auto& [ms, name] : order) std::printf(" %s %.1f", name.c_str(), ms);
+    std::printf("\n");
+}
+
+std::string LoadAverage() {
+    std::ifstream load("/proc/loadavg");
+    std::string line;
+    std::getline(load, line);
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int largeRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    tev::test::ProgramSandbox box;
+    const TDisplay display;
+    const std::string docs = box / "home";
+    const std::string small = docs + "/small.txt", large = docs + "/large.txt";
+    const long long smallLines = LineCount(WriteProse(small, std::size_t{1} << 20));
+    const long long largeLines = LineCount(WriteProse(large, std::size_t{100} << 20));
+
+    const std::string editor = BinFolder() + "bench_startup_editor";
+    const std::string reference = BinFolder() + "bench_startup_reference";
+    std::printf("platform: %s; load average before: %s\n", display.Name().c_str(),
+                LoadAverage().c_str());
+
+    // The editor's window size at its first start with these settings; the reference shows
+    // the text in a window of the same size.
+    std::optional<TReport> first = Run({editor, "text", small}, docs);
+    if (!first || !HoldsFile(*first, smallLines)) {
+        std::fprintf(stderr, "the editor did not show the 1 MiB file\n");
+        return 1;
+    }
+    const std::string width = std::to_string((*first)["window_width"]);
+    const std::string height = std::to_string((*first)["window_height"]);
+    const std::vector<std::string> ours = {editor, "text", small};
+    const std::vector<std::string> ref = {reference, width, height, small};
+
+    // Untimed warm-up of both, then alternating runs so that both see the same machine.
+    for (int i = 0; i < 3; ++i) {
+        Run(ref, docs);
+        Run(ours, docs);
+    }
+    std::vector<double> oursMs, refMs;
+    std::vector<TReport> oursReports, refReports;
+    for (int i = 0; i < runs; ++i) {
+        const std::optional<TReport> r = Run(ref, docs), o = Run(ours, docs);
+        if (!r || !o || !HoldsFile(*r, smallLines) || !HoldsFile(*o, smallLines)) {
+            std::fprintf(stderr, "run %d failed: a program ended early or showed other text\n", i);
+            return 1;
+        }
+        refMs.push_back(Ms(r->at("first_paint_ns")));
+        oursMs.push_back(Ms(o->at("first_paint_ns")));
+        refReports.push_back(*r);
+        oursReports.push_back(*o);
+    }
+    const double oursMedian = Median(oursMs), refMedian = Median(refMs);
+    std::printf("1 MiB Shift-JIS file (%lld lines), window %sx%s, %d runs each\n", smallLines,
+                width.c_str(), height.c_str(), runs);
+    std::printf("  editor, start to first paint with the text    median %8.1f ms  min %8.1f ms\n",
+                oursMedian, *std::min_element(oursMs.begin(), oursMs.end()));
+    std::printf("  QPlainTextEdit, start to first paint with it  median %8.1f ms  min %8.1f ms\n",
+                refMedian, *std::min_element(refMs.begin(), refMs.end()));
+    PrintStages("editor", oursReports);
+    PrintStages("QPlainTextEdit", refReports);
+    std::printf("RATIO startup_1mib %.3f\n", oursMedian / refMedian);
+
+    // The large file: the editor only; the read of the file is the floor of its load.
+    const std::vector<std::string> oursLarge = {editor, "responsive", large};
+    Run(oursLarge, docs);
+    std::vector<double> paintMs, stallMs, loadedMs, readMs;
+    std::vector<TReport> largeReports;
+    for (int i = 0; i < largeRuns; ++i) {
+        readMs.push_back(ReadMs(large));
+        const std::optional<TReport> o = Run(oursLarge, docs);
+        if (!o || !HoldsFile(*o, largeLines) || !o->count("first_paint_ns")) {
+            std::fprintf(stderr,
+                         "large run %d failed: the editor ended early or showed other text\n", i);
+            return 1;
+        }
+        paintMs.push_back(Ms(o->at("first_paint_ns")));
+        loadedMs.push_back(Ms(o->at("loaded_paint_ns")));
+        stallMs.push_back(Ms(o->at("max_stall_ns")));
+        largeReports.push_back(*o);
+    }
+    std::printf("100 MiB Shift-JIS file (%lld lines), %d runs\n", largeLines, largeRuns);
+    std::printf("  editor, start to first paint (loading)        median %8.1f ms\n",
+                Median(paintMs));
+    std::printf("  editor, start to first paint with the text    median %8.1f ms\n",
+                Median(loadedMs));
+    std::printf("  editor, longest event-loop stall meanwhile    median %8.1f ms  max %8.1f ms\n",
+                Median(stallMs), *std::max_element(stallMs.begin(), stallMs.end()));
+    std::printf("  plain read of the file (floor of the load)    median %8.1f ms\n",
+                Median(readMs));
+    PrintStages("editor", largeReports);
+    std::printf("RATIO startup_100mib_first_paint_ms %.1f\n", Median(paintMs));
+    std::printf("RATIO startup_100mib_max_stall_ms %.1f\n", Median(stallMs));
+    std::printf("load average after: %s\n", LoadAverage().c_str());
+    return 0;
+}

@@ -1,0 +1,179 @@
+// The editor as the start-up benchmark starts it: the program's own start-up and windows,
+// in an application that watches the document window's editor control paint.
+//
+// Usage: bench_startup_editor text|responsive [the editor's command line]
+//   text        reports the control's first paint once the file's text is in it, and ends.
+//   responsive  reports the control's first paint whatever it shows, then, until the first
+//               paint with the text, the longest the event loop kept a 10 ms timer waiting
+//               beyond its time; the window takes files of any size without asking.
+
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "PaintWatch.h"
+#include "foundation/PathHelpers.h"
+#include "platform/core/NativeText.h"
+#include "platform/qt/ControlHost.h"
+#include "shell/EditorForm.h"
+#include "shell/FormHidden.h"
+#include "shell/StartUp.h"
+
+using namespace tev;
+using namespace tev::bench;
+
+namespace {
+
+constexpr int kTickMs = 10;
+// The size in MiB from which an open asks first in the responsive runs, as a user who opens
+// large files sets it.
+constexpr int kAskFromMB = 1024;
+
+bool gResponsive = false;
+
+// The user's editor settings take the size where they hold one.
+template <class TProp>
+void SetAskSizeWhereHeld(TProp& prop) {
+    if constexpr (requires { prop.SetMaxReadSize(kAskFromMB); }) prop.SetMaxReadSize(kAskFromMB);
+}
+
+// The window also tells when it was shown, and when the load began, ended in the background
+// and was taken in.
+class TBenchEditorForm : public shell::TEditorForm {
+public:
+    void LoadDocument(const shell::TOpenRequest& request) override {
+        Report("load_start_ns", MonotonicNs());
+        if (gResponsive) AllowLargeFiles();
+        TEditorForm::LoadDocument(request);
+    }
+    bool AppMessage(shell::TAppMessage& message) override {
+        if (message.msg != shell::WM_TEV_READEND) return TEditorForm::AppMessage(message);
+        Report("read_end_ns", MonotonicNs());
+        const bool handled = TEditorForm::AppMessage(message);
+        Report("taken_in_ns", MonotonicNs());
+        return handled;
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        TEditorForm::showEvent(e);
+        if (!std::exchange(shown_, true)) Report("shown_ns", MonotonicNs());
+    }
+
+private:
+    // In the user's editor settings where they hold the size, and on the window's editor.
+    void AllowLargeFiles() {
+        MainEditor()->SetMaxReadSize(kAskFromMB);
+        if (shell::TFormHidden* hidden = shell::TFormHidden::Instance())
+            SetAskSizeWhereHeld(hidden->Prefs().UserProp());
+    }
+
+    bool shown_ = false;
+};
+
+// A question or message would wait for a user: the run ends, saying what was asked.
+void EndOnDialog(QObject* painted) {
+    auto* widget = qobject_cast<QWidget*>(painted);
+    auto* dialog = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
+    if (!dialog) return;
+    QStringList texts;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    std::fprintf(stderr, "the editor showed a dialog instead of the file: %s %s\n",
+                 qPrintable(dialog->windowTitle()), qPrintable(texts.join(' ')));
+    EndMeasured(3);
+}
+
+// The document window whose main editor control `painted` is, or nil.
+shell::TEditorForm* FormOfMainControl(QObject* painted) {
+    auto* host = dynamic_cast<platform::TControlHost*>(painted);
+    if (!host) return nullptr;
+    auto* form = dynamic_cast<shell::TEditorForm*>(host->window());
+    return form && form->MainEditor() && form->HostOf(form->MainEditor()) == host ? form : nullptr;
+}
+
+bool ShowsLoadedText(const shell::TEditorForm& form) {
+    const shell::TWindowEditor& editor = *form.MainEditor();
+    return !form.Loading && !editor.IsLoading() && editor.Lines().Count() > 1;
+}
+
+void ReportLoaded(const shell::TEditorForm& form) {
+    Report("lines", form.MainEditor()->Lines().Count());
+    Report("window_width", form.width());
+    Report("window_height", form.height());
+}
+
+// The largest lateness of a timer due every kTickMs, from its start on.
+class TStallMeter {
+public:
+    void Start() {
+        last_ = MonotonicNs();
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start(kTickMs);
+    }
+    void Tick() {
+        const std::int64_t now = MonotonicNs();
+        const std::int64_t late = now - last_ - std::int64_t{kTickMs} * 1000000;
+        if (late > worst_) {
+            worst_ = late;
+            worstEnd_ = now;
+        }
+        last_ = now;
+    }
+    std::int64_t WorstNs() const { return worst_; }
+    // When the longest wait ended.
+    std::int64_t WorstEndNs() const { return worstEnd_; }
+
+private:
+    QTimer timer_;
+    std::int64_t last_ = 0;
+    std::int64_t worst_ = 0;
+    std::int64_t worstEnd_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 ||
+        (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "responsive") != 0)) {
+        std::fprintf(stderr, "usage: %s text|responsive [file...]\n", argv[0]);
+        return 2;
+    }
+    gResponsive = std::strcmp(argv[1], "responsive") == 0;
+    Report("main_ns", MonotonicNs());
+    TPaintWatch app(argc, argv);
+    Report("application_ns", MonotonicNs());
+    TStallMeter stalls;
+    bool firstPainted = false;
+    app.OnPainted = [&](QObject* painted) {
+        EndOnDialog(painted);
+        shell::TEditorForm* form = FormOfMainControl(painted);
+        if (!form) return;
+        if (!firstPainted) {
+            firstPainted = true;
+            Report(gResponsive ? "first_paint_ns" : "empty_paint_ns", MonotonicNs());
+            if (gResponsive) stalls.Start();
+        }
+        if (!ShowsLoadedText(*form)) return;
+        Report(gResponsive ? "loaded_paint_ns" : "first_paint_ns", MonotonicNs());
+        if (gResponsive) {
+            stalls.Tick();
+            Report("max_stall_ns", stalls.WorstNs());
+            if (stalls.WorstEndNs() > 0) Report("max_stall_end_ns", stalls.WorstEndNs());
+        }
+        ReportLoaded(*form);
+        EndMeasured();
+    };
+
+    shell::TStartContext context;
+    for (int i = 2; i < argc; ++i) context.arguments.push_back(platform::NativeToWide(argv[i]));
+    context.currentFolder = foundation::WideGetCurrentDir();
+    context.windowFactory = [] { return new TBenchEditorForm(); };
+    context.argc = &argc;
+    context.argv = argv;
+    return shell::StartApplication(context);
+}
