@@ -39,6 +39,8 @@ bool TKestoEditorSP::LoadFromFile(const std::u16string& FileName, TCharCode Enco
         request.CheckUnicode = CheckUnicode();
         request.Lock = FFileShareMode != fmShareDenyNone;
         request.MaxFileBytes = FMaxFileBytes;
+        request.CutRows = Lines().List().CutSettings();
+        request.WrapUpToBytes = static_cast<std::int64_t>(FLargeFileMB) * 1048576;
         // The body touches nothing of the control. Its report runs on the main thread, and
         // only while the worker, a member of the control, is alive.
         FReadThread.Start([this, request = std::move(request)](std::stop_token stop) {
@@ -88,7 +90,10 @@ void TKestoEditorSP::ReadThreadEnded(TReadResult& Result) {
     }
     {
         platform::TUpdateGuard<engine::TEditorStrings> update(Lines());
-        AssignText(Result.Text);
+        if (Result.Rows)
+            Lines().TakeRows(*Result.Rows, Result.CutWith);
+        else
+            AssignText(Result.Text);
     }
     // The text now lives in the rows only.
     std::string().swap(Result.Text);

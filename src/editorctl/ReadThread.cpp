@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/document/EditorStrings.h"
 #include "foundation/EncodingDetect.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/TextStream.h"
@@ -38,6 +39,7 @@ std::u16string CandidatePreview(std::string_view bytes, fnd::TCharCode code) {
 void Fail(TReadResult& r, std::u16string message, std::u16string shortMessage) {
     r.Succeeded = false;
     r.Text.clear();
+    r.Rows.reset();
     r.Lock.Close();
     r.Message = std::move(message);
     r.ShortMessage = std::move(shortMessage);
@@ -120,12 +122,21 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
     r.Succeeded = true;
 }
 
+void CutRows(const TReadRequest& q, TReadResult& r) {
+    r.CutWith = *q.CutRows;
+    if (r.FileSize > q.WrapUpToBytes) r.CutWith.wordWrap = false;
+    r.Rows = std::make_unique<engine::TEditorStringList>();
+    engine::TEditorStrings::CutText(std::move(r.Text), r.CutWith, *r.Rows);
+    r.Text.clear();
+}
+
 }  // namespace
 
 TReadResult ReadTextFile(const TReadRequest& request, std::stop_token stop) {
     TReadResult r;
     try {
         Read(request, stop, r);
+        if (request.CutRows && r.Succeeded && !stop.stop_requested()) CutRows(request, r);
     } catch (const std::exception&) {
         // Out of memory on a huge file, most likely: nothing half-done is handed on.
         Fail(r, fnd::ReadFailedMessage(request.FileName, 0), ReadFailedText());

@@ -7,10 +7,13 @@
 // whose control has gone is dropped with the lock it holds.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 
 #include "editorctl/TextFileLoad.h"
+#include "engine/document/EditorScreenStrings.h"
 #include "foundation/CharCode.h"
 #include "platform/core/FileLock.h"
 
@@ -38,11 +41,18 @@ struct TReadRequest {
     bool CheckUnicode = true;  // report characters without a Shift-JIS form
     bool Lock = false;         // hold the file against writers from the moment it is opened
     std::int64_t MaxFileBytes = kMaxLoadFileBytes;
+    // When given, the text is also cut into rows with these settings (no wrapping for a file
+    // over WrapUpToBytes, which the window shows unwrapped), so that the window only swaps
+    // them in.
+    std::optional<engine::TRowCutSettings> CutRows;
+    std::int64_t WrapUpToBytes = INT64_MAX;
 };
 
 struct TReadResult {
     bool Succeeded = false;
-    std::string Text;  // Shift-JIS
+    std::string Text;  // Shift-JIS; empty once cut into Rows
+    std::unique_ptr<engine::TEditorStringList> Rows;  // the text's rows, when asked for
+    engine::TRowCutSettings CutWith;                  // the settings they were cut with
     std::int64_t FileSize = -1;
     foundation::TCharCode DetectedCode = foundation::ccSJIS;
     foundation::TCharCode UsedCode = foundation::ccSJIS;      // what the text was decoded from

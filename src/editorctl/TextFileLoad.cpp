@@ -1,5 +1,8 @@
 #include "editorctl/TextFileLoad.h"
 
+#include <algorithm>
+
+#include "engine/document/DoubleByteText.h"
 #include "foundation/EncodingConvert.h"
 #include "foundation/EncodingDetect.h"
 #include "foundation/MessageTexts.h"
@@ -46,14 +49,8 @@ TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileNam
 }
 
 std::size_t LongestLineLength(std::string_view text) {
-    std::size_t longest = 0, start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        longest = std::max(longest, stop - start);
-        if (end == std::string_view::npos) break;
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    }
+    std::size_t longest = 0;
+    engine::ForEachLine(text, [&](std::string_view line) { longest = std::max(longest, line.size()); });
     return longest;
 }
 

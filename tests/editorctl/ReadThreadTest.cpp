@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <stop_token>
 
 #include "common/HeldLock.h"
@@ -77,14 +78,47 @@ TEST_F(ReadThread, ALineOfMoreThan32767BytesFailsTheLoad) {
     EXPECT_EQ(fits.Text, "a\r\n" + longest + "\r\nb");
     EXPECT_EQ(fits.LineBreak, fnd::lbCRLF);
 
-    TReadRequest q = Request("long.txt", "a\n" + longest + "x\nb");
-    q.Lock = true;
-    TReadResult r = ReadTextFile(q);
-    EXPECT_FALSE(r.Succeeded);
-    EXPECT_EQ(r.Text, "");
-    EXPECT_EQ(r.Message, fnd::LineTooLongMessage(q.FileName, 32768));
-    EXPECT_EQ(r.ShortMessage, LineTooLongShortText());
-    EXPECT_FALSE(r.Lock.IsOpen());
+    for (const std::string lineBreak : {"\n", "\r", "\r\n"}) {
+        TReadRequest q = Request("long.txt", "a" + lineBreak + longest + "x" + lineBreak + "b");
+        q.Lock = true;
+        TReadResult r = ReadTextFile(q);
+        EXPECT_FALSE(r.Succeeded);
+        EXPECT_EQ(r.Text, "");
+        EXPECT_EQ(r.Message, fnd::LineTooLongMessage(q.FileName, 32768));
+        EXPECT_EQ(r.ShortMessage, LineTooLongShortText());
+        EXPECT_FALSE(r.Lock.IsOpen());
+    }
+}
+
+TEST_F(ReadThread, AskedForRowsItCutsTheTextAndLeavesALargeFileUnwrapped) {
+    const std::string line(50, 'w');
+    engine::TRowCutSettings wrapAt20;
+    wrapAt20.wordWrap = true;
+    auto option = std::make_shared<engine::TEditorWrapOption>();
+    option->SetWrapByte(20);
+    wrapAt20.option = option;
+    const struct {
+        std::int64_t wrapUpTo;
+        bool wrapped;
+        int rows;
+    } cases[] = {{1000, true, 3 + 1}, {10, false, 1 + 1}};
+    for (const auto& c : cases) {
+        TReadRequest q = Request("rows.txt", line + "\r\nend");
+        q.CutRows = wrapAt20;
+        q.WrapUpToBytes = c.wrapUpTo;
+        TReadResult r = ReadTextFile(q);
+        ASSERT_TRUE(r.Succeeded);
+        ASSERT_TRUE(r.Rows);
+        EXPECT_EQ(r.Text, "") << "the text now lives in the rows";
+        EXPECT_EQ(r.CutWith.wordWrap, c.wrapped);
+        ASSERT_EQ(r.Rows->Count(), c.rows) << c.wrapUpTo;
+        EXPECT_EQ(r.Rows->Get(c.rows - 1), "end");
+        EXPECT_EQ(r.Rows->GetRowAttribute(c.rows - 1), engine::raEof);
+    }
+    TReadRequest missing;
+    missing.Path = dir / "missing.txt";
+    missing.CutRows = wrapAt20;
+    EXPECT_FALSE(ReadTextFile(missing).Rows) << "a failed read hands on no rows";
 }
 
 TEST_F(ReadThread, ABinaryFileLoadsWithItsNulsAsSpacesAndTheirCount) {

@@ -1,6 +1,7 @@
 #include "engine/document/EditorScreenStrings.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/WordWrap.h"
@@ -150,11 +151,49 @@ void TEditorScreenStrings::LoadLines(std::string_view Text, bool Wrap) {
     platform::TUpdateGuard<TEditorScreenStrings> update(*this);
     TEditorStringList::Clear();
     if (Text.empty()) return;
-    IRowListView* ref = Editor();
     // Each line cut as it goes in, its bytes copied once into one buffer for all rows.
-    AppendWrapped(Text, *this, Wrap && FWordWrap && !(ref && ref->Loading()), *FWrapOption,
-                  WrapMetrics());
+    AppendWrapped(Text, *this, Wrap && LoadWraps(), *FWrapOption, WrapMetrics());
     if (!EndsWithLineBreak(Text)) SetRowAttribute(Count() - 1, raEof);
+}
+
+bool TEditorScreenStrings::LoadWraps() const {
+    IRowListView* ref = Editor();
+    return FWordWrap && !(ref && ref->Loading());
+}
+
+TRowCutSettings TEditorScreenStrings::CutSettings() const {
+    TRowCutSettings settings;
+    settings.wordWrap = LoadWraps();
+    auto option = std::make_shared<TEditorWrapOption>();
+    option->Assign(*FWrapOption);
+    settings.option = std::move(option);
+    settings.metrics = WrapMetrics();
+    return settings;
+}
+
+void TEditorScreenStrings::CutRows(std::string&& Text, const TRowCutSettings& Settings,
+                                   TEditorStringList& Rows) {
+    platform::TUpdateGuard<TEditorStringList> update(Rows);
+    Rows.Clear();
+    if (Text.empty()) return;
+    const bool endsWithBreak = EndsWithLineBreak(Text);
+    AppendWrapped(std::move(Text), Rows, Settings.wordWrap, *Settings.option, Settings.metrics);
+    if (!endsWithBreak) Rows.SetRowAttribute(Rows.Count() - 1, raEof);
+}
+
+void TEditorScreenStrings::TakeRows(TEditorStringList& Rows, const TRowCutSettings& Used) {
+    platform::TUpdateGuard<TEditorScreenStrings> update(*this);
+    TEditorStringList::Clear();
+    SwapRows(Rows);
+    const bool wrap = LoadWraps();
+    if (wrap == Used.wordWrap &&
+        (!wrap || (FWrapOption->CutsAlike(*Used.option) && WrapMetrics() == Used.metrics)))
+        return;
+    // The settings changed while the rows were cut: they are cut again as they are now.
+    if (wrap)
+        engine::WrapAll(*this, *FWrapOption, WrapMetrics());
+    else
+        engine::UnwrapAll(*this);
 }
 
 int TEditorScreenStrings::RewrapStart(int Index) const {

@@ -19,6 +19,14 @@
 
 namespace tev::engine {
 
+// What cutting a loaded text into rows depends on, taken at one moment, so that a text can
+// be cut away from its list (on a worker thread) and the rows taken in later.
+struct TRowCutSettings {
+    bool wordWrap = false;
+    std::shared_ptr<const TEditorWrapOption> option = std::make_shared<TEditorWrapOption>();
+    TWrapMetrics metrics;
+};
+
 class TEditorScreenStrings : public TEditorStringList {
 public:
     // Creates a row list of class T and runs its factories (a constructor cannot reach the
@@ -66,6 +74,14 @@ public:
     // raEof when Text does not end with a line break; with Wrap and word wrap on, each line
     // wrapped as WrapAll would. No undo record, no colouring.
     void LoadLines(std::string_view Text, bool Wrap);
+    // LoadLines in two steps, the first of which needs no list and may run on any thread:
+    // the settings now in force; `Rows` replaced by the rows of Text as LoadLines(Text, true)
+    // would make them with those settings, keeping Text's buffer for their bytes; and the
+    // rows replaced by those rows, cut again when the settings have changed meanwhile.
+    TRowCutSettings CutSettings() const;
+    static void CutRows(std::string&& Text, const TRowCutSettings& Settings,
+                        TEditorStringList& Rows);
+    void TakeRows(TEditorStringList& Rows, const TRowCutSettings& Used);
     int LineStartRow(int Row) const;
     int LineEndRow(int Row) const;
 
@@ -148,6 +164,8 @@ private:
     // The first row a replacement from row Index wraps again.
     int RewrapStart(int Index) const;
     TWrapMetrics WrapMetrics() const;
+    // Whether a loaded text is wrapped.
+    bool LoadWraps() const;
 
     std::vector<IRowListView*> FEditors;
     int changeFirstRow_ = 0;

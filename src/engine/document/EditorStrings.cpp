@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -194,16 +195,31 @@ void TEditorStrings::EndUpdate() {
     list->RefreshEditors();
 }
 
-void TEditorStrings::LoadText(std::string_view text) {
+template <class Fill>
+void TEditorStrings::Reload(Fill&& fill) {
     platform::TUpdateGuard<TEditorStrings> update(*this);
     TEditorScreenStrings& list = List();
     list.Clear();
-    list.LoadLines(text, true);
+    fill(list);
     list.InitRowStates();
+}
+
+void TEditorStrings::LoadText(std::string_view text) {
+    Reload([text](TEditorScreenStrings& list) { list.LoadLines(text, true); });
 }
 
 void TEditorStrings::SetTextStr(std::string_view text) {
     LoadText(CutAt(text, '\0', '\0'));
+}
+
+void TEditorStrings::CutText(std::string&& text, const TRowCutSettings& settings,
+                             TEditorStringList& rows) {
+    text.resize(CutAt(text, '\0', '\0').size());
+    TEditorScreenStrings::CutRows(std::move(text), settings, rows);
+}
+
+void TEditorStrings::TakeRows(TEditorStringList& rows, const TRowCutSettings& used) {
+    Reload([&](TEditorScreenStrings& list) { list.TakeRows(rows, used); });
 }
 
 void TEditorStrings::Assign(const platform::TStringList& source) {

@@ -37,6 +37,12 @@ public:
     // Replaces the text (no undo record). A zero byte ends the text.
     void SetTextStr(std::string_view text);
     void SetText(std::string_view text) { SetTextStr(text); }
+    // SetTextStr in two steps, so that a long text is cut into rows away from the editor (on
+    // a worker thread): `rows` made of `text` with the settings taken from the list before,
+    // the rows keeping the text's buffer; then the text replaced by those rows.
+    static void CutText(std::string&& text, const TRowCutSettings& settings,
+                        TEditorStringList& rows);
+    void TakeRows(TEditorStringList& rows, const TRowCutSettings& used);
 
     // Replaces line `index`, keeping its line break.
     void Put(int index, std::string_view s);
@@ -75,6 +81,9 @@ private:
     void CleanSelection();
     // Replaces the text by `text` inside an update; `text` is already cut where it ends.
     void LoadText(std::string_view text);
+    // Replaces the rows by what `fill` puts into the emptied list, inside an update.
+    template <class Fill>
+    void Reload(Fill&& fill);
 
     IRowListView* FEditor;
     int updateCount_ = 0;

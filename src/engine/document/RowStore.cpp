@@ -178,6 +178,21 @@ char* TRowStore::AdoptRoom(std::size_t bytes) {
     return shared_.back().bytes.get();
 }
 
+std::string_view TRowStore::AdoptText(std::string&& text) {
+    if (text.empty()) return {};
+    // A string this short may keep its bytes inside itself, where they would move with it.
+    if (text.size() < sizeof(std::string)) {
+        char* copy = AdoptRoom(text.size());
+        std::memcpy(copy, text.data(), text.size());
+        return {copy, text.size()};
+    }
+    TShared s;
+    s.capacity = s.used = text.size();
+    s.adopted = std::move(text);
+    shared_.push_back(std::move(s));
+    return shared_.back().adopted;
+}
+
 void TRowStore::AddTailRoom() {
     if (blocks_.empty() || blocks_.back().count == kBlockRows) {
         TBlock block;
@@ -198,7 +213,7 @@ void TRowStore::Append(std::string_view text, std::uint8_t flags) {
         r.length = RowLength(text.size());
         TShared* shared = shared_.empty() ? nullptr : &shared_.back();
         if (shared && shared->capacity - shared->used >= r.length) {
-            char* p = shared->bytes.get() + shared->used;
+            char* p = shared->Data() + shared->used;
             std::memcpy(p, text.data(), r.length);
             shared->used += r.length;
             block.usesShared = true;

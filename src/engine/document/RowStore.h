@@ -86,7 +86,11 @@ public:
     // For loading: a new shared buffer of `bytes`, which the caller fills before any row
     // points into it; rows in it are then recorded by AppendPiece.
     char* AdoptRoom(std::size_t bytes);
-    // Appends a row whose bytes are a piece of the buffer AdoptRoom gave last.
+    // For loading a text read elsewhere: the store keeps `text`'s own buffer as a shared
+    // buffer, without copying it, and returns its bytes; rows in it are then recorded by
+    // AppendPiece.
+    std::string_view AdoptText(std::string&& text);
+    // Appends a row whose bytes are a piece of the buffer AdoptRoom or AdoptText gave last.
     void AppendPiece(std::string_view piece, std::uint8_t flags) {
         if (piece.size() > UINT32_MAX) TooLong();
         if (blocks_.empty() || blocks_.back().count == blocks_.back().capacity) AddTailRoom();
@@ -135,7 +139,9 @@ private:
     };
     struct TShared {
         std::unique_ptr<char[]> bytes;
+        std::string adopted;  // the buffer instead of `bytes`, when one was adopted
         std::size_t capacity = 0, used = 0;
+        char* Data() { return bytes ? bytes.get() : adopted.data(); }
     };
 
     int Locate(int index) const;

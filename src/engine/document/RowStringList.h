@@ -154,15 +154,23 @@ public:
             copied = end;
         };
         cut(text, [&](std::string_view row, TRowAttribute attribute) {
-            const auto flags = static_cast<std::uint8_t>(attribute & 3);
-            if (row.empty()) return rows_.AppendPiece({}, flags);
+            if (row.empty()) return rows_.AppendPiece({}, PieceFlags(attribute));
             const auto offset = static_cast<std::size_t>(row.data() - text.data());
             if (offset + row.size() > copied) copyTo(offset + row.size());
-            rows_.AppendPiece({copy + offset, row.size()}, flags);
+            rows_.AppendPiece({copy + offset, row.size()}, PieceFlags(attribute));
         });
         if (copied < text.size()) copyTo(text.size());
-        ReserveFor(Count());  // the capacity as many AddRow calls leave
-        Changed();
+        AppendedPieces();
+    }
+    // The same for a text the list may keep: its buffer becomes the rows' bytes, nothing is
+    // copied, and `cut` is called with those bytes.
+    template <class Cut>
+    void AppendPieces(std::string&& text, Cut&& cut) {
+        Changing();
+        cut(rows_.AdoptText(std::move(text)), [&](std::string_view row, TRowAttribute attribute) {
+            rows_.AppendPiece(row, PieceFlags(attribute));
+        });
+        AppendedPieces();
     }
 
     void BeginUpdate();
@@ -196,6 +204,13 @@ protected:
 private:
     void Grow();
     void ReserveFor(int count);
+    static std::uint8_t PieceFlags(TRowAttribute attribute) {
+        return static_cast<std::uint8_t>(attribute & 3);
+    }
+    void AppendedPieces() {
+        ReserveFor(Count());  // the capacity as many AddRow calls leave
+        Changed();
+    }
 
     TRowStore rows_;
     int capacity_ = 0;

@@ -396,11 +396,27 @@ void WrapText(std::string_view text, TEditorStringList& rows, bool wordWrap,
     AppendWrapped(text, rows, wordWrap, option, metrics);
 }
 
+namespace {
+
+template <class Text>
+void AppendCut(Text&& text, TEditorStringList& rows, bool wordWrap,
+               const TEditorWrapOption& option, const TWrapMetrics& metrics) {
+    platform::TUpdateGuard<TheStringList> guard(rows);
+    rows.AppendPieces(std::forward<Text>(text), [&](std::string_view t, auto&& add) {
+        CutText(t, wordWrap, option, metrics, add);
+    });
+}
+
+}  // namespace
+
 void AppendWrapped(std::string_view text, TEditorStringList& rows, bool wordWrap,
                    const TEditorWrapOption& option, const TWrapMetrics& metrics) {
-    platform::TUpdateGuard<TheStringList> guard(rows);
-    rows.AppendPieces(
-        text, [&](std::string_view t, auto&& add) { CutText(t, wordWrap, option, metrics, add); });
+    AppendCut(text, rows, wordWrap, option, metrics);
+}
+
+void AppendWrapped(std::string&& text, TEditorStringList& rows, bool wordWrap,
+                   const TEditorWrapOption& option, const TWrapMetrics& metrics) {
+    AppendCut(std::move(text), rows, wordWrap, option, metrics);
 }
 
 int WrapRowCount(std::string_view line, bool wordWrap, const TEditorWrapOption& option,

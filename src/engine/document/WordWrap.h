@@ -3,6 +3,7 @@
 // rows of a whole document. The row list of a document calls these with the settings of
 // its reference editor.
 
+#include <string>
 #include <string_view>
 
 #include "engine/document/DisplayAttributes.h"
@@ -15,6 +16,7 @@ namespace tev::engine {
 struct TWrapMetrics {
     int TabWidth = 8;
     TDelimiterSet Delimiters = DefaultDelimiters();
+    bool operator==(const TWrapMetrics&) const = default;
 };
 
 // Replaces the rows by the rows of `text` (CR LF, CR or LF breaks; a final break adds no
@@ -25,6 +27,9 @@ void WrapText(std::string_view text, TEditorStringList& rows, bool wordWrap,
               const TEditorWrapOption& option, const TWrapMetrics& metrics);
 // The same rows appended after those the list holds, their bytes copied into one buffer.
 void AppendWrapped(std::string_view text, TEditorStringList& rows, bool wordWrap,
+                   const TEditorWrapOption& option, const TWrapMetrics& metrics);
+// The same, the rows keeping `text`'s own buffer for their bytes.
+void AppendWrapped(std::string&& text, TEditorStringList& rows, bool wordWrap,
                    const TEditorWrapOption& option, const TWrapMetrics& metrics);
 
 // The number of rows one logical line (without line break) takes; WrapText produces

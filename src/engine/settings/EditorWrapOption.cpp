@@ -30,6 +30,13 @@ const platform::TPropertyTable& TEditorWrapOption::ClassProperties() {
     return table;
 }
 
+bool TEditorWrapOption::CutsAlike(const TEditorWrapOption& o) const {
+    return followRetMark_ == o.followRetMark_ && followPunctuation_ == o.followPunctuation_ &&
+           followStr_ == o.followStr_ && leading_ == o.leading_ && leadStr_ == o.leadStr_ &&
+           punctuationStr_ == o.punctuationStr_ && wordBreak_ == o.wordBreak_ &&
+           wrapByte_ == o.wrapByte_;
+}
+
 void TEditorWrapOption::UpdateWrapByte(int value) {
     StoreWrapByte(std::clamp(value, kMinWrapByte, kMaxWrapByte));
 }

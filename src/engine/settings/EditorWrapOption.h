@@ -24,8 +24,8 @@ public:
     std::unique_ptr<TPersistent> CreateNew() const override {
         return std::make_unique<TEditorWrapOption>();
     }
-    // Copies the eight settings with one notification; the wrap width is clamped as the
-    // setter clamps it.
+    // Whether rows are cut alike by both options (all eight settings equal).
+    bool CutsAlike(const TEditorWrapOption& other) const;
 
     // A line that fills its last row exactly ends on that row (no empty row after it).
     bool FollowRetMark() const { return followRetMark_; }

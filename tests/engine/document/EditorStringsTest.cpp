@@ -35,6 +35,54 @@ TEST(EditorStrings, SetTextSplitsLinesAndEndsWithTheTextsOwnLastBreak) {
     }
 }
 
+// A text cut into rows away from the list (as a load's worker thread does) and the rows
+// taken in give the rows SetTextStr gives with the settings in force when they are taken,
+// also when the settings changed in between.
+TEST(EditorStrings, RowsCutAwayFromTheListAreThoseSetTextMakesWithTheSettingsInForce) {
+    const std::string wrapped = std::string(50, 'w') + "\tx\x82\xa0y" + std::string(30, 'z');
+    const std::string texts[] = {
+        "a\r\nb",
+        "a\nb\rc\r\n\r\n",
+        "",
+        std::string("a\r\nb\0c\r\nd", 9),
+        "short",  // its bytes may lie inside the string object
+        wrapped + "\r\n" + wrapped + "\r\nlast\r\n",
+    };
+    const struct {
+        const char* name;
+        bool wrapBefore;
+        void (*change)(TFakeView&);
+    } changes[] = {
+        {"unchanged, no wrap", false, [](TFakeView&) {}},
+        {"unchanged, wrap", true, [](TFakeView&) {}},
+        {"wrap turned on", false, [](TFakeView& v) { WrapAtTwenty(v.List()); }},
+        {"wrap turned off", true, [](TFakeView& v) { v.List().SetWordWrap(false); }},
+        {"wrap width changed", true, [](TFakeView& v) { v.List().WrapOption().SetWrapByte(33); }},
+        {"tab width changed", true, [](TFakeView& v) { v.tabWidth = 4; }},
+    };
+    for (const auto& c : changes) {
+        for (const std::string& text : texts) {
+            TFakeView expectedView;
+            if (c.wrapBefore) WrapAtTwenty(expectedView.List());
+            c.change(expectedView);
+            TEditorStrings expected(&expectedView);
+            expected.SetTextStr(text);
+
+            TFakeView view;
+            if (c.wrapBefore) WrapAtTwenty(view.List());
+            TEditorStrings lines(&view);
+            lines.SetTextStr("old text\r\n");
+            const TRowCutSettings used = view.List().CutSettings();
+            TEditorStringList rows;
+            TEditorStrings::CutText(std::string(text), used, rows);
+            c.change(view);
+            lines.TakeRows(rows, used);
+            EXPECT_EQ(Rows(view.List()), Rows(expectedView.List())) << c.name << ": " << text;
+            EXPECT_FALSE(view.List().UndoObj().CanUndo()) << c.name;
+        }
+    }
+}
+
 TEST(EditorStrings, AddInsertPutAndDeleteKeepTheLineBreaksAndPlaceTheCaret) {
     TFakeView view;
     TEditorStrings lines(&view);

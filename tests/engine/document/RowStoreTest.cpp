@@ -285,7 +285,27 @@ TEST(RowStore, ALongListStaysInOrderAcrossBlocks) {
     for (int r = kRows; r >= 0; --r) ASSERT_FALSE(list.Get(r).empty()) << r;
 }
 
-TEST(RowStore, RowsLoadedAsPiecesOfOneCopyStayPutWhileOtherRowsChange) {
+namespace {
+
+// Cuts a text of LF-ended lines.
+constexpr auto kCutAtLf = [](std::string_view text, auto&& add) {
+    for (std::size_t p = 0; p < text.size();) {
+        const std::size_t lf = text.find('\n', p);
+        add(text.substr(p, lf - p), raCrlf);
+        p = lf + 1;
+    }
+};
+
+}  // namespace
+
+// Loaded rows are pieces of one copy of the text, or of the text's own buffer when the list
+// may keep it.
+class RowsLoadedAsPieces : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(RowStore, RowsLoadedAsPieces, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Adopted" : "Copied"; });
+
+TEST_P(RowsLoadedAsPieces, StayPutWhileOtherRowsChange) {
+    const bool adopt = GetParam();
     TList list;
     std::vector<std::string> lines;
     std::string text;
@@ -293,14 +313,14 @@ TEST(RowStore, RowsLoadedAsPiecesOfOneCopyStayPutWhileOtherRowsChange) {
         lines.push_back(r % 7 == 0 ? std::string() : "line " + std::to_string(r));
         text += lines.back() + "\n";
     }
-    list.AppendPieces(text, [](std::string_view copy, auto&& add) {
-        for (std::size_t p = 0; p < copy.size();) {
-            const std::size_t lf = copy.find('\n', p);
-            add(copy.substr(p, lf - p), raCrlf);
-            p = lf + 1;
-        }
-    });
-    text.assign(text.size(), '#');  // the rows hold a copy, not the caller's bytes
+    if (adopt) {
+        const char* const buffer = text.data();
+        list.AppendPieces(std::move(text), kCutAtLf);
+        EXPECT_EQ(list.Get(1).data(), buffer + 1) << "the rows lie in the text's own buffer";
+    } else {
+        list.AppendPieces(text, kCutAtLf);
+        text.assign(text.size(), '#');  // the rows hold a copy, not the caller's bytes
+    }
     ASSERT_EQ(list.Count(), static_cast<int>(lines.size()));
     std::vector<const char*> where;
     for (int r = 0; r < list.Count(); ++r) where.push_back(list.Get(r).data());
@@ -324,4 +344,16 @@ TEST(RowStore, RowsLoadedAsPiecesOfOneCopyStayPutWhileOtherRowsChange) {
         if (!lines[static_cast<size_t>(r)].empty())
             ASSERT_EQ(list.Get(r).data(), where[static_cast<size_t>(r)]) << r;
     }
+}
+
+TEST(RowStore, AShortAdoptedTextKeepsItsBytesWhenMoreTextsAreLoaded) {
+    // A string this short may hold its bytes inside itself, where they would move.
+    TList list;
+    list.AppendPieces(std::string("ab\ncd\n"), kCutAtLf);
+    for (int i = 0; i < 40; ++i)
+        list.AppendPieces(std::string(40, static_cast<char>('A' + i % 26)) + "\n", kCutAtLf);
+    ASSERT_EQ(list.Count(), 42);
+    EXPECT_EQ(list.Get(0), "ab");
+    EXPECT_EQ(list.Get(1), "cd");
+    EXPECT_EQ(list.Get(41), std::string(40, 'A' + 39 % 26));
 }
