@@ -1,128 +1,14 @@
 #include "platform/core/Cp932.h"
 
-#include <iconv.h>
-
-#include <array>
 #include <bit>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
+
+#include "platform/core/Cp932TableData.h"
 
 namespace tev::platform {
 namespace {
 
-constexpr std::uint16_t kNone = 0xFFFF;
-
-// Tables derived once from glibc's "CP932" converter plus the single bytes that Windows
-// maps and glibc leaves out. Decoding goes through `decode`, encoding through `encode`.
-struct Tables {
-    std::array<char16_t, 0x10000> decode;       // code -> unit, kNone when unassigned
-    std::array<std::uint16_t, 0x10000> encode;  // unit -> code, kNone when none
-    std::array<std::uint64_t, 0x10000 / 64> oneWay{};
-    std::array<std::uint32_t, 0x10000> written{};
-    TCp932Tables view{};
-};
-
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    ~Iconv() { iconv_close(cd_); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    // Converts all of `in`; returns the number of output bytes, or -1 on any failure.
-    int Convert(const char* in, std::size_t inLen, char* out, std::size_t outCap) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* ip = const_cast<char*>(in);
-        char* op = out;
-        std::size_t il = inLen, ol = outCap;
-        if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) return -1;
-        return static_cast<int>(op - out);
-    }
-
-private:
-    iconv_t cd_;
-};
-
-std::unique_ptr<Tables> BuildTables() {
-    auto t = std::make_unique<Tables>();
-    t->decode.fill(kNone);
-    t->encode.fill(kNone);
-    Iconv toUtf16("UTF-16LE", "CP932");
-    Iconv toCp932("CP932", "UTF-16LE");
-
-    auto decodeBytes = [&](const char* bytes, std::size_t n) -> std::uint16_t {
-        unsigned char out[8];
-        int len = toUtf16.Convert(bytes, n, reinterpret_cast<char*>(out), sizeof out);
-        if (len != 2) return kNone;
-        return static_cast<std::uint16_t>(out[0] | (out[1] << 8));
-    };
-
-    for (int b = 0; b < 0x100; ++b) {
-        if (Cp932IsLeadByte(static_cast<std::uint8_t>(b))) continue;
-        char c = static_cast<char>(b);
-        t->decode[b] = decodeBytes(&c, 1);
-    }
-    // Windows assigns these single bytes; glibc does not.
-    t->decode[0x80] = 0x0080;
-    t->decode[0xA0] = 0xF8F0;
-    t->decode[0xFD] = 0xF8F1;
-    t->decode[0xFE] = 0xF8F2;
-    t->decode[0xFF] = 0xF8F3;
-
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!Cp932IsLeadByte(static_cast<std::uint8_t>(lead))) continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            if (!Cp932IsTrailByte(static_cast<std::uint8_t>(trail))) continue;
-            char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            t->decode[(lead << 8) | trail] = decodeBytes(pair, 2);
-        }
-    }
-
-    for (int u = 0; u < 0x10000; ++u) {
-        if (u >= 0xD800 && u <= 0xDFFF) continue;
-        unsigned char in[2] = {static_cast<unsigned char>(u & 0xFF),
-                               static_cast<unsigned char>(u >> 8)};
-        unsigned char out[4];
-        int len = toCp932.Convert(reinterpret_cast<char*>(in), 2, reinterpret_cast<char*>(out),
-                                  sizeof out);
-        if (len == 1)
-            t->encode[u] = out[0];
-        else if (len == 2)
-            t->encode[u] = static_cast<std::uint16_t>((out[0] << 8) | out[1]);
-    }
-    t->encode[0x0080] = 0x80;
-    t->encode[0xF8F0] = 0xA0;
-    t->encode[0xF8F1] = 0xFD;
-    t->encode[0xF8F2] = 0xFE;
-    t->encode[0xF8F3] = 0xFF;
-    for (int u = 0; u < 0x10000; ++u) {
-        const std::uint16_t code = t->encode[u];
-        if (code != kNone && t->decode[code] != u)
-            t->oneWay[u >> 6] |= std::uint64_t{1} << (u & 63);
-    }
-    for (int u = 0; u < 0x10000; ++u) {
-        const std::uint16_t code = u < 0x80 ? static_cast<std::uint16_t>(u) : t->encode[u];
-        if (code == kNone || (u >= 0xD800 && u <= 0xDFFF)) {
-            t->written[u] = '?' | (1u << 24) | kWrittenNone;
-        } else if (code > 0xFF) {
-            t->written[u] = (code >> 8) | ((code & 0xFFu) << 8) | (2u << 24);
-        } else {
-            t->written[u] = code | (1u << 24);
-        }
-        if (u >= 0x80 && (t->oneWay[u >> 6] >> (u & 63)) & 1) t->written[u] |= kWrittenOneWay;
-    }
-    t->view = {t->decode.data(), t->encode.data(), t->oneWay.data(), t->written.data()};
-    return t;
-}
-
-const Tables& GetTables() {
-    static const std::unique_ptr<Tables> tables = BuildTables();
-    return *tables;
-}
+constinit const TCp932Tables kTables{cp932_data::kDecode, cp932_data::kEncode, cp932_data::kOneWay,
+                                     cp932_data::kWritten};
 
 }  // namespace
 
@@ -159,21 +45,20 @@ std::size_t Cp932CharCount(std::string_view text) {
 }
 
 const TCp932Tables& Cp932Tables() {
-    return GetTables().view;
+    return kTables;
 }
 
 char16_t Cp932DecodeCode(std::uint16_t code) {
-    return GetTables().decode[code];
+    return cp932_data::kDecode[code];
 }
 
 std::uint16_t Cp932EncodeUnit(char16_t unit) {
-    return GetTables().encode[unit];
+    return cp932_data::kEncode[unit];
 }
 
 bool Cp932RoundTrips(char16_t unit) {
-    const Tables& t = GetTables();
-    std::uint16_t code = t.encode[unit];
-    return code != kNone && t.decode[code] == unit;
+    const std::uint16_t code = cp932_data::kEncode[unit];
+    return code != kCp932NoCode && cp932_data::kDecode[code] == unit;
 }
 
 std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* bad) {

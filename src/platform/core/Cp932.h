@@ -96,8 +96,8 @@ inline std::size_t Cp932CharStart(std::string_view text, std::size_t index) {
     return Cp932IsCharStart(text, index) ? index : index - 1;
 }
 
-// The codec's tables, built once on first use, for loops that convert many characters and
-// cannot afford a call per character. Each is indexed by a 16-bit value:
+// The codec's tables, constant data made at build time, for loops that convert many
+// characters and cannot afford a call per character. Each is indexed by a 16-bit value:
 // - decode[code]: what Cp932DecodeCode gives;
 // - encode[unit]: what Cp932EncodeUnit gives;
 // - oneWay: bit `unit` set when the unit has a code that decodes to another unit (the

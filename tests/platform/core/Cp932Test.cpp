@@ -1,5 +1,7 @@
 #include "platform/core/Cp932.h"
 
+#include "platform/core/generate/Cp932DerivedTables.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -149,5 +151,25 @@ TEST(Cp932, BlockWiseCharacterRuleAgreesWithTheWalk) {
                 ASSERT_EQ((c.pairs >> k) & 1, pair ? 1u : 0u);
             }
         }
+    }
+}
+
+// The tables compiled into the program are the ones the system's converter gives now: every
+// code and every unit, through the view and through the per-character calls.
+TEST(Cp932, CompiledTablesMatchTheLiveConverter) {
+    const auto live = DeriveCp932Tables();
+    const TCp932Tables& compiled = Cp932Tables();
+    for (int i = 0; i < 0x10000; ++i) {
+        const auto c = static_cast<char16_t>(i);
+        ASSERT_EQ(compiled.decode[i], live->decode[i]) << std::hex << i;
+        ASSERT_EQ(compiled.encode[i], live->encode[i]) << std::hex << i;
+        ASSERT_EQ(compiled.written[i], live->written[i]) << std::hex << i;
+        ASSERT_EQ(Cp932DecodeCode(c), live->decode[i]) << std::hex << i;
+        ASSERT_EQ(Cp932EncodeUnit(c), live->encode[i]) << std::hex << i;
+        const bool oneWay = (live->oneWay[i >> 6] >> (i & 63)) & 1;
+        ASSERT_EQ(compiled.IsOneWay(c), oneWay) << std::hex << i;
+        const std::uint16_t code = live->encode[i];
+        ASSERT_EQ(Cp932RoundTrips(c), code != kCp932NoCode && live->decode[code] == c)
+            << std::hex << i;
     }
 }
