@@ -30,10 +30,15 @@ inline void Report(const char* name, std::int64_t value) {
     if (write(kReportDescriptor, line.data(), line.size()) < 0) std::perror("report");
 }
 
-// Ends the program at once, as both sides of the benchmark do once measured: what a
-// program does on closing is not part of its start.
-[[noreturn]] inline void EndMeasured(int exitCode = 0) {
+// Tells the driver that the figures are complete; what the program does afterwards (on
+// closing) is not part of its start.
+inline void EndReport() {
     close(kReportDescriptor);
+}
+
+// Ends the program at once.
+[[noreturn]] inline void EndMeasured(int exitCode = 0) {
+    EndReport();
     std::fflush(stderr);
     _exit(exitCode);
 }

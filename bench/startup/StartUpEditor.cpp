@@ -29,6 +29,7 @@ using namespace tev::bench;
 namespace {
 
 constexpr int kTickMs = 10;
+constexpr int kCloseTimeoutMs = 10000;
 // The size in MiB from which an open asks first in the responsive runs, as a user who opens
 // large files sets it.
 constexpr int kAskFromMB = 1024;
@@ -135,6 +136,26 @@ private:
     std::int64_t worstEnd_ = 0;
 };
 
+// Once measured, the editor ends as a user ends it, by closing its windows, so that what it
+// holds open (the settings database) is closed as it would be: a program killed instead
+// leaves its database to be recovered by the next start, which is not what users see.
+void EndWhenMeasured() {
+    EndReport();
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (dynamic_cast<shell::TEditorForm*>(w)) w->close();
+        },
+        Qt::QueuedConnection);
+    // A close that waits for a user fails the run rather than hang it.
+    QTimer::singleShot(kCloseTimeoutMs, [] {
+        std::fprintf(stderr, "the editor did not end within %d ms of closing its windows\n",
+                     kCloseTimeoutMs);
+        EndMeasured(4);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +170,9 @@ int main(int argc, char** argv) {
     Report("application_ns", MonotonicNs());
     TStallMeter stalls;
     bool firstPainted = false;
+    bool measured = false;
     app.OnPainted = [&](QObject* painted) {
+        if (measured) return;
         EndOnDialog(painted);
         shell::TEditorForm* form = FormOfMainControl(painted);
         if (!form) return;
@@ -166,7 +189,8 @@ int main(int argc, char** argv) {
             if (stalls.WorstEndNs() > 0) Report("max_stall_end_ns", stalls.WorstEndNs());
         }
         ReportLoaded(*form);
-        EndMeasured();
+        measured = true;
+        EndWhenMeasured();
     };
 
     shell::TStartContext context;
