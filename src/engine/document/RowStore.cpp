@@ -180,8 +180,10 @@ char* TRowStore::AdoptRoom(std::size_t bytes) {
 
 std::string_view TRowStore::AdoptText(std::string&& text) {
     if (text.empty()) return {};
-    // A string this short may keep its bytes inside itself, where they would move with it.
-    if (text.size() < sizeof(std::string)) {
+    // A string this short may keep its bytes inside itself, where they would move with it;
+    // one with much unused room (a conversion sized for the worst case) would hold that
+    // room for as long as the text is open.
+    if (text.size() < sizeof(std::string) || text.capacity() - text.size() > text.size() / 8) {
         char* copy = AdoptRoom(text.size());
         std::memcpy(copy, text.data(), text.size());
         return {copy, text.size()};

@@ -314,8 +314,9 @@ TEST_P(RowsLoadedAsPieces, StayPutWhileOtherRowsChange) {
         text += lines.back() + "\n";
     }
     if (adopt) {
-        const char* const buffer = text.data();
-        list.AppendPieces(std::move(text), kCutAtLf);
+        std::string exact(text);  // no unused room
+        const char* const buffer = exact.data();
+        list.AppendPieces(std::move(exact), kCutAtLf);
         EXPECT_EQ(list.Get(1).data(), buffer + 1) << "the rows lie in the text's own buffer";
     } else {
         list.AppendPieces(text, kCutAtLf);
@@ -343,6 +344,26 @@ TEST_P(RowsLoadedAsPieces, StayPutWhileOtherRowsChange) {
         ASSERT_EQ(std::string_view(list.Get(r)), lines[static_cast<size_t>(r)]) << r;
         if (!lines[static_cast<size_t>(r)].empty())
             ASSERT_EQ(list.Get(r).data(), where[static_cast<size_t>(r)]) << r;
+    }
+}
+
+TEST(RowStore, AnAdoptedTextWithMuchUnusedRoomIsKeptAsACopyOfItsSize) {
+    const struct {
+        std::size_t size, capacity;
+        bool keptAsIs;
+    } cases[] = {{4000, 4000, true}, {4000, 4400, true}, {4000, 6000, false}};
+    for (const auto& c : cases) {
+        std::string text;
+        text.reserve(c.capacity);
+        while (text.size() < c.size) text += "0123456789abcde\n";
+        text.resize(c.size - 1);
+        text += '\n';
+        const char* const buffer = text.data();
+        TList list;
+        list.AppendPieces(std::move(text), kCutAtLf);
+        ASSERT_EQ(list.Count(), 250) << c.capacity;
+        EXPECT_EQ(list.Get(249), "0123456789abcde") << c.capacity;
+        EXPECT_EQ(list.Get(0).data() == buffer, c.keptAsIs) << c.capacity;
     }
 }
 
