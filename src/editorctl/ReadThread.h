@@ -50,7 +50,7 @@ struct TReadRequest {
 
 struct TReadResult {
     bool Succeeded = false;
-    std::string Text;  // Shift-JIS; empty once cut into Rows
+    std::string Text;                                 // Shift-JIS; empty once cut into Rows
     std::unique_ptr<engine::TEditorStringList> Rows;  // the text's rows, when asked for
     engine::TRowCutSettings CutWith;                  // the settings they were cut with
     std::int64_t FileSize = -1;

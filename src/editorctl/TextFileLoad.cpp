@@ -50,7 +50,8 @@ TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileNam
 
 std::size_t LongestLineLength(std::string_view text) {
     std::size_t longest = 0;
-    engine::ForEachLine(text, [&](std::string_view line) { longest = std::max(longest, line.size()); });
+    engine::ForEachLine(text,
+                        [&](std::string_view line) { longest = std::max(longest, line.size()); });
     return longest;
 }
 

@@ -399,8 +399,8 @@ void WrapText(std::string_view text, TEditorStringList& rows, bool wordWrap,
 namespace {
 
 template <class Text>
-void AppendCut(Text&& text, TEditorStringList& rows, bool wordWrap,
-               const TEditorWrapOption& option, const TWrapMetrics& metrics) {
+void AppendCut(Text&& text, TEditorStringList& rows, bool wordWrap, const TEditorWrapOption& option,
+               const TWrapMetrics& metrics) {
     platform::TUpdateGuard<TheStringList> guard(rows);
     rows.AppendPieces(std::forward<Text>(text), [&](std::string_view t, auto&& add) {
         CutText(t, wordWrap, option, metrics, add);
