@@ -1,29 +1,20 @@
 #pragma once
 // The side of the start-up benchmark inside the programs it starts: an application that
 // sees each paint event after the widget has handled it, and the figures sent back to the
-// driver, one "name value" line each on descriptor 3 (the driver's pipe). Times are read
-// from the monotonic clock, which the driver shares, so they count from its start of the
-// process.
+// driver, one "name value" line each on descriptor 3 (the driver's pipe).
 
 #include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "StartUpReport.h"
+
 namespace tev::bench {
-
-inline constexpr int kReportDescriptor = 3;
-
-inline std::int64_t MonotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 inline void Report(const char* name, std::int64_t value) {
     const std::string line = std::string(name) + " " + std::to_string(value) + "\n";

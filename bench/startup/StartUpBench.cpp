@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,30 +29,25 @@
 #include <vector>
 
 #include "../JapaneseProse.h"
+#include "StartUpReport.h"
 #include "common/ProgramSandbox.h"
 
 extern char** environ;
 
 namespace {
 
+using tev::bench::MonotonicNs;
 using TReport = std::map<std::string, long long>;
 
-constexpr int kReportDescriptor = 3;
 // A start that has not painted by then is stuck (a question, a crash without an end).
 constexpr int kStartTimeoutMs = 120000;
-
-std::int64_t MonotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string BinFolder() {
     return std::string(TEV_BIN_DIR) + "/";
 }
 
 struct TStarted {
-    pid_t pid = -1;
+    tev::test::RunningProgram program;
     int report = -1;  // the read end of the program's descriptor 3
 };
 
@@ -59,28 +55,9 @@ struct TStarted {
 TStarted Start(const std::vector<std::string>& argv, const std::string& folder) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], kReportDescriptor);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    TStarted s;
-    if (posix_spawn(&s.pid, args[0], &actions, nullptr, args.data(), environ) != 0) s.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    TStarted s{tev::test::RunningProgram(argv, folder, "/dev/null", fds[1]), fds[0]};
     close(fds[1]);
-    s.report = fds[0];
     return s;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Everything the program reported until it closed its descriptor 3; nothing when it failed
@@ -105,8 +82,8 @@ std::optional<TReport> Collect(TStarted s) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     close(s.report);
-    if (timedOut && s.pid > 0) kill(s.pid, SIGKILL);
-    const int rc = s.pid > 0 ? Wait(s.pid) : -1;
+    if (timedOut) s.program.Kill(SIGKILL);
+    const int rc = s.program.Wait();
     if (timedOut || rc != 0) return std::nullopt;
     TReport r;
     std::size_t at = 0;
@@ -193,7 +170,8 @@ private:
     void Stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            Wait(pid_);
+            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
         }
         pid_ = -1;
     }

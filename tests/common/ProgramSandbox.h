@@ -53,8 +53,9 @@ private:
 // A program started with an argument vector in a folder, its standard error going to a file.
 class RunningProgram {
 public:
+    // `descriptor3`, when given, is the program's descriptor 3.
     RunningProgram(const std::vector<std::string>& argv, const std::string& workingDir,
-                   const std::string& errorFile)
+                   const std::string& errorFile, int descriptor3 = -1)
         : errorFile_(errorFile) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -62,6 +63,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (descriptor3 >= 0) posix_spawn_file_actions_adddup2(&actions, descriptor3, 3);
         if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
