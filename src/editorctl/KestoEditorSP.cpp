@@ -1,5 +1,5 @@
-// Background loading: the request is made on the main thread, the worker reads and converts,
-// and the result fills the lines back on the main thread.
+// Background loading: the request is made on the main thread, the worker reads, converts and
+// cuts the text into rows, and the main thread swaps those rows in.
 
 #include "editorctl/KestoEditorSP.h"
 
