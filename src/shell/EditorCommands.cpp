@@ -6,6 +6,7 @@
 #include "foundation/PathHelpers.h"
 #include "shell/AppState.h"
 #include "shell/EditorForm.h"
+#include "shell/EditorHelpers.h"
 #include "shell/SaveNames.h"
 
 namespace tev::shell {
@@ -54,17 +55,15 @@ std::u16string AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
 // The editor a command may change: the active one, unless it is read-only or loading.
 TWindowEditor* WritableEditor(TEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
-    if (!editor || editor->ReadOnly() || editor->IsLoading()) return nullptr;
-    return editor;
+    return editor && IsEditorWritable(*editor) ? editor : nullptr;
 }
 
-// After a command changed the text without the editor's change event.
+}  // namespace
+
 void AfterEdit(TEditorForm& window) {
     window.UpdateEditorCommands();
     window.UpdateSelectionCommands();
 }
-
-}  // namespace
 
 void SetFileNameQuery(TFileNameQuery query) {
     FileNameQuery() = std::move(query);

@@ -18,6 +18,10 @@ using TFileNameQuery = std::function<std::u16string(TEditorForm& window, TFileNa
 void SetFileNameQuery(TFileNameQuery query);
 std::u16string AskFileName(TEditorForm& window, TFileNameQueryKind kind);
 
+// After a command changed the text without the editor's change event: the window's command
+// states follow.
+void AfterEdit(TEditorForm& window);
+
 // File.
 void FileNewCommand(TEditorForm& window);
 void FileOpenCommand(TEditorForm& window);

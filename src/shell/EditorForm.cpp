@@ -13,7 +13,6 @@
 
 #include "colouring/FountainLoader.h"
 #include "colouring/FountainParser.h"
-#include "colouring/languages/SQLFountain3.h"
 #include "engine/editor/EditorResources.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
@@ -51,13 +50,12 @@ std::u16string LowerExtension(std::u16string_view fileName) {
     return ext;
 }
 
-// The size from which an open asks first when the user's editor settings hold no usable one.
-constexpr int kDefaultMaxReadSizeMB = 5;
-
+// The size from which an open asks first; the default when the user's editor settings hold
+// no usable one.
 int UserMaxReadSizeMB() {
     TFormHidden* hidden = TFormHidden::Instance();
     const int mb = hidden ? hidden->Prefs().UserProp().MaxReadSize() : 0;
-    return mb > 0 ? mb : kDefaultMaxReadSizeMB;
+    return mb > 0 ? mb : prefs::kDefaultMaxReadSizeMB;
 }
 
 bool HasCr(std::string_view text) {
@@ -236,13 +234,13 @@ TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor, bool with
                 editor->SelectionMode()
                     ? editor->SelStartRow() < editor->SelEndRow()
                     : editor->LastRowOfLine(editor->SelStartRow()) < editor->SelEndRow();
-        in.readOnly = editor->ReadOnly() || editor->IsLoading();
+        in.readOnly = !IsEditorWritable(*editor);
         const platform::TControlHost* host = HostOf(editor);
         in.focusInEditor = host && (host->hasFocus() || editor == lastFocused_);
     }
     in.hasDocumentName = !DocumentName().empty();
     in.ownedDialogOpen = OwnedDialogState() != 0;
-    in.sqlHighlighter = dynamic_cast<colouring::TSQLFountain3*>(main_->Fountain()) != nullptr;
+    in.sqlHighlighter = IsSqlFountain(*main_);
     in.lineCount = main_->Lines().Count();
     if (!withClipboard) return in;
     const platform::IClipboard& clipboard = mainHost_->Clipboard();

@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include "colouring/languages/KestoHTMLFountain.h"
+#include "colouring/languages/SQLFountain3.h"
 #include "editorctl/KestoEditorBase.h"
 #include "engine/document/DoubleByteText.h"
 #include "foundation/WidthConvert.h"
@@ -114,6 +115,10 @@ bool EditorHasSelection(const editorctl::TKestoEditorBase& editor) {
 
 bool IsHtmlFountain(const editorctl::TKestoEditorBase& editor) {
     return dynamic_cast<const colouring::TKestoHTMLFountain*>(editor.Fountain()) != nullptr;
+}
+
+bool IsSqlFountain(const editorctl::TKestoEditorBase& editor) {
+    return dynamic_cast<const colouring::TSQLFountain3*>(editor.Fountain()) != nullptr;
 }
 
 int NearTopRow(int row, int rowCount) {

@@ -36,6 +36,7 @@ void FocusEditorIfPossible(editorctl::TKestoEditorBase* editor);
 bool EditorHasSelection(const editorctl::TKestoEditorBase& editor);
 // The editor colours HTML.
 bool IsHtmlFountain(const editorctl::TKestoEditorBase& editor);
+bool IsSqlFountain(const editorctl::TKestoEditorBase& editor);
 
 // The top row that shows `row` three rows below the top, inside the text.
 int NearTopRow(int row, int rowCount);

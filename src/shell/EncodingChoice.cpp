@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/core/Cp932.h"
+
 namespace tev::shell {
 
 namespace fnd = foundation;
@@ -67,7 +69,7 @@ int LineBreakIndexOf(fnd::TLineBreakCode code) {
 std::u16string AccelCaption(std::u16string_view name) {
     if (name.empty()) return {};
     // A character outside the basic plane is two units; the key is the whole character.
-    const std::size_t first = (name[0] >= 0xD800 && name[0] < 0xDC00 && name.size() > 1) ? 2 : 1;
+    const std::size_t first = platform::IsHighSurrogate(name[0]) && name.size() > 1 ? 2 : 1;
     return std::u16string(name) + u"(&" + std::u16string(name.substr(0, first)) + u")";
 }
 

@@ -225,22 +225,40 @@ void TFormChgEncode::Run() {
     accept();
 }
 
+namespace {
+
+// Runs a dialog modally and reads its answer (from the dialog and whether it was accepted)
+// once it has ended; no answer when the dialog went meanwhile, with its owner. The dialog is
+// deleted here, not on closing, so that its answer outlives the closing.
+template <class TDialog, class TRead>
+auto ExecAndRead(TDialog* created, Qt::WindowModality modality, TRead&& read)
+    -> decltype(read(*created, true)) {
+    QPointer<TDialog> dialog = created;
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setWindowModality(modality);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog) return {};
+    auto answer = read(*dialog, accepted);
+    delete dialog.data();
+    return answer;
+}
+
+}  // namespace
+
 void ExchangeEncodeCommand(TEditorForm& window) {
     TWindowEditor& editor = *window.MainEditor();
     if (window.Loading || editor.IsLoading()) return;
     const QPointer<TEditorForm> alive(&window);
-    QPointer<TFormChgEncode> dialog =
-        new TFormChgEncode(&window, fnd::CharCodeToConvCode(editor.CharCode()), editor.LineBreak());
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setWindowModality(Qt::WindowModal);
-    const bool ok = dialog->exec() == QDialog::Accepted;
-    if (!dialog || !alive || window.Destroying()) return;
-    const fnd::TConvCode code = dialog->EncodingCode();
-    const fnd::TLineBreakCode lineBreak = dialog->LineBreakCode();
-    delete dialog.data();
-    if (!ok) return;
-    editor.SetCharCode(fnd::ConvCodeToCharCode(code));
-    editor.SetLineBreak(lineBreak);
+    const auto answer = ExecAndRead(
+        new TFormChgEncode(&window, fnd::CharCodeToConvCode(editor.CharCode()), editor.LineBreak()),
+        Qt::WindowModal, [](TFormChgEncode& dialog, bool accepted) {
+            return accepted
+                       ? std::optional(std::pair(dialog.EncodingCode(), dialog.LineBreakCode()))
+                       : std::nullopt;
+        });
+    if (!answer || !alive || window.Destroying()) return;
+    editor.SetCharCode(fnd::ConvCodeToCharCode(answer->first));
+    editor.SetLineBreak(answer->second);
     // Even an unchanged choice counts: the user asked for the document to be saved so.
     editor.SetModified(true);
     window.UpdateEditorCommands();
@@ -250,26 +268,19 @@ void ExchangeEncodeCommand(TEditorForm& window) {
 // --- asking ---
 
 std::optional<fnd::TCharCode> RunEncodingDialog(QWidget* owner, const TEncodingQuestion& question) {
-    QPointer<TEncodingChoiceForm> dialog;
+    TEncodingChoiceForm* dialog;
     if (question.kind == TEncodingQuestionKind::ReopenAnother)
         dialog =
             new TFrmReOpenEncode(owner, question.detected, question.requested, question.reportText);
     else
         dialog = new TFrmWorryEncode(owner, question);
-    // The answer is read after the dialog ends, so it must outlive its closing.
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-    dialog->exec();
-    // The owner may have gone meanwhile, and the dialog with it.
-    if (!dialog) return std::nullopt;
-    const std::optional<fnd::TCharCode> choice = dialog->Choice();
-    delete dialog.data();
-    return choice;
+    return ExecAndRead(dialog, owner ? Qt::WindowModal : Qt::ApplicationModal,
+                       [](TEncodingChoiceForm& d, bool) { return d.Choice(); });
 }
 
 std::optional<fnd::TCharCode> TMessageBoxPrompter::ChooseEncoding(
     const TEncodingQuestion& question) {
-    return RunEncodingDialog(const_cast<QWidget*>(static_cast<const QWidget*>(owner_)), question);
+    return RunEncodingDialog(owner_, question);
 }
 
 }  // namespace tev::shell

@@ -8,6 +8,8 @@
 #include "foundation/MessageTexts.h"
 #include "shell/EncodingChoice.h"
 
+class QWidget;
+
 namespace tev::shell {
 
 class IFlowPrompter {
@@ -25,7 +27,7 @@ public:
 // The program's message boxes over the owner.
 class TMessageBoxPrompter : public IFlowPrompter {
 public:
-    explicit TMessageBoxPrompter(foundation::TMessageOwner owner) : owner_(owner) {}
+    explicit TMessageBoxPrompter(QWidget* owner) : owner_(owner) {}
     bool AskYesCancel(std::u16string_view text) override {
         return foundation::MsgWarnYesCancel(owner_, text) == foundation::mrYes;
     }
@@ -35,7 +37,7 @@ public:
     std::optional<foundation::TCharCode> ChooseEncoding(const TEncodingQuestion& question) override;
 
 private:
-    foundation::TMessageOwner owner_;
+    QWidget* owner_;
 };
 
 }  // namespace tev::shell

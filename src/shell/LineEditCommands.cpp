@@ -3,10 +3,10 @@
 #include <QAction>
 #include <string_view>
 
-#include "colouring/languages/SQLFountain3.h"
-#include "platform/ui/KeyboardState.h"
+#include "shell/EditorCommands.h"
 #include "shell/EditorForm.h"
 #include "shell/EditorHelpers.h"
+#include "shell/SharedProcedures.h"
 
 namespace tev::shell {
 namespace {
@@ -18,19 +18,13 @@ void OnActiveEditor(TEditorForm& window, TEdit&& edit) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     edit(*editor);
-    window.UpdateEditorCommands();
-    window.UpdateSelectionCommands();
-}
-
-bool ColoursSql(const TWindowEditor& editor) {
-    return dynamic_cast<const colouring::TSQLFountain3*>(editor.Fountain()) != nullptr;
+    AfterEdit(window);
 }
 
 void CursorStep(TEditorForm& window, std::string_view action, TCaretStep step) {
     const QAction* own = window.Action(action);
-    const bool shortcutHasCtrl =
-        own && own->shortcut().toString(QKeySequence::PortableText).toUpper().contains(u"CTRL");
-    const bool ctrl = platform::IsKeyDown(platform::VK_CONTROL) && !shortcutHasCtrl;
+    const bool ctrl = CtrlHeldForShortcut(
+        own ? own->shortcut().toString(QKeySequence::PortableText).toStdU16String() : u"");
     OnActiveEditor(window, [&](TWindowEditor& e) { CursorMove(e, step, ctrl); });
 }
 
@@ -72,13 +66,13 @@ void CopyCaretLineCommand(TEditorForm& window) {
 
 void CommentOutCommand(TEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) {
-        if (ColoursSql(e)) CommentOutSqlLines(e);
+        if (IsSqlFountain(e)) CommentOutSqlLines(e);
     });
 }
 
 void UncommentCommand(TEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) {
-        if (ColoursSql(e)) UncommentSqlLines(e);
+        if (IsSqlFountain(e)) UncommentSqlLines(e);
     });
 }
 

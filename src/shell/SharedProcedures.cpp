@@ -9,6 +9,7 @@
 #include "foundation/ShellThreads.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/ui/KeyboardState.h"
 #include "prefs/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/AppMessages.h"
@@ -147,7 +148,8 @@ void ApplyHintStyle() {
 }
 
 bool IsCtrlDown() {
-    return QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    // The state the window keeps from its key events, which a replayed macro sets too.
+    return platform::IsKeyDown(platform::VK_CONTROL);
 }
 
 bool CtrlHeldForShortcut(std::u16string_view shortcutText) {

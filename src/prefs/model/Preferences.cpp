@@ -173,7 +173,7 @@ void TPreferences::InitDefaultProp() {
     p.Caret().SetRowSelect(true);
     p.SetbHScrollMax(false);
     p.Margin().SetTop(0);
-    p.SetMaxReadSize(5);
+    p.SetMaxReadSize(kDefaultMaxReadSizeMB);
 }
 
 void TPreferences::SetDefaults() {

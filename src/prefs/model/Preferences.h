@@ -29,6 +29,8 @@ inline constexpr int kPhraseCount = 10;
 inline constexpr std::string_view kPhraseBreakMarker = "*?\\?*";
 // Shortcut lists longer than this in a store are damage.
 inline constexpr int kMaxShortcuts = 10000;
+// The file size in MB from which an open asks first, unless the user set another.
+inline constexpr int kDefaultMaxReadSizeMB = 5;
 
 // A setting that names a program the editor runs later, with the value an import would give.
 struct TProgramSetting {
