@@ -9,15 +9,16 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/document/DiffEditorScreenStrings.h"
 #include "engine/document/EditorScreenStrings.h"
 
 namespace tev::editorctl {
 
 // No filler bit: every row is real.
 inline constexpr int kNoHideBit = -1;
-inline constexpr int kDiffSameBit = 10;
-inline constexpr int kFirstDiffBit = 11;
-inline constexpr int kLastDiffBit = 13;
+using engine::kDiffSameBit;
+using engine::kFirstDiffBit;
+using engine::kLastDiffBit;
 
 class TDiffRows {
 public:

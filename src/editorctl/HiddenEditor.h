@@ -13,16 +13,8 @@ class THiddenEditorT : public TBase {
 public:
     using TBase::TBase;
 
+    // Every row, mark and background is painted from here, so nothing is.
     void Paint(platform::ICanvas& canvas, const platform::TRect& clip) override {}
-    void DoDrawLine(const platform::TRect& ARect, int X, int State, int ARow,
-                    const std::string& Text, int Y) override {}
-    void PaintRow(const platform::TRect& ARect, int X, bool Selected, int ARow,
-                  const std::string& Text, int Y) override {}
-    void PaintRowPart(const platform::TRect& ARect, int X, engine::TFountainParserBase* Parser,
-                      int ARow, const std::string& Text, int Y) override {}
-    void PaintRowPartSelected(const platform::TRect& ARect, int X,
-                              engine::TFountainParserBase* Parser, int ARow,
-                              const std::string& Text, int Y) override {}
 
 protected:
     void Initialize() override {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/DiffEditorScreenStrings.h"
+#include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
 
 namespace tev::editorctl {
@@ -18,8 +19,7 @@ constexpr int kGotoLineContext = 3;
 
 }  // namespace
 
-TKestoDiffEditorEx::TKestoDiffEditorEx(TCreateKey key)
-    : TKestoEditorSP(key), FDiffWrapOption(std::make_unique<engine::TEditorWrapOption>()) {}
+TKestoDiffEditorEx::TKestoDiffEditorEx(TCreateKey key) : TKestoEditorSP(key) {}
 
 void TKestoDiffEditorEx::Initialize() {
     TKestoEditorSP::Initialize();
@@ -42,7 +42,7 @@ void TKestoDiffEditorEx::SetHideBit(int Value) {
 }
 
 void TKestoDiffEditorEx::SetWrapOption(const engine::TEditorWrapOption& Value) {
-    FDiffWrapOption->Assign(Value);
+    FDiffWrapOption.Assign(Value);
 }
 
 // ---- the text that leaves the editor
@@ -100,9 +100,8 @@ std::string TKestoDiffEditorEx::GetLineBreakName() {
 
 std::string TKestoDiffEditorEx::OwnLineNumberText(int Row) const {
     const TDiffRows rows = Rows();
-    const std::size_t width =
-        std::max<std::size_t>(static_cast<std::size_t>(std::max(1, Leftbar().Column())),
-                              std::to_string(RowCount()).size());
+    const auto width = static_cast<std::size_t>(
+        std::max({1, Leftbar().Column(), foundation::DecimalDigits(RowCount())}));
     if (!rows.IsCounted(Row)) return std::string(width, ' ');
     std::string number = std::to_string(rows.CountedRowsThrough(Row));
     if (number.size() < width) number.insert(0, width - number.size(), ' ');

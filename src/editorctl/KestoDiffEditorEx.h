@@ -37,8 +37,7 @@ public:
 
     // The wrap settings the compare window gives and reads back; the rows themselves keep
     // long lines whole.
-    engine::TEditorWrapOption& DiffWrapOption() { return *FDiffWrapOption; }
-    engine::TEditorWrapOption& GetWrapOption() { return *FDiffWrapOption; }
+    engine::TEditorWrapOption& GetWrapOption() { return FDiffWrapOption; }
     void SetWrapOption(const engine::TEditorWrapOption& Value) override;
 
     TDiffRows Rows() const { return TDiffRows(List(), FHideBit); }
@@ -93,7 +92,7 @@ private:
     std::array<TColor, 4> FDiffColors{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     int FHideBit = kNoHideBit;
     bool FKeepFinalLineBreak = true;
-    std::unique_ptr<engine::TEditorWrapOption> FDiffWrapOption;
+    engine::TEditorWrapOption FDiffWrapOption;
     std::array<int, 10> FShownBookmarkLines{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 

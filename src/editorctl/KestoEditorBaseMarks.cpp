@@ -383,9 +383,8 @@ bool TKestoEditorBase::UpdateLeftbarColumn() {
     const int n = RowCount();
     const int rows = n > 0 && GetRowAttribute(n - 1) == engine::raEof ? n - 1 : n;
     const int largest = std::max(0, rows + FFirstLineNumber);
-    const int digits =
-        std::min(engine::TEditorLeftbar::kMaxColumn,
-                 std::max(Leftbar().Column(), static_cast<int>(std::to_string(largest).size())));
+    const int digits = std::min(engine::TEditorLeftbar::kMaxColumn,
+                                std::max(Leftbar().Column(), foundation::DecimalDigits(largest)));
     const bool changed = digits != LeftbarColumn();
     SetLeftbarColumn(digits);
     return changed;

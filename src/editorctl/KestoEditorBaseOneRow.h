@@ -37,8 +37,6 @@ private:
 class TKestoEditorBaseOneRowInternal : public TKestoEditorBaseOneRow {
 public:
     explicit TKestoEditorBaseOneRowInternal(TCreateKey key) : TKestoEditorBaseOneRow(key) {}
-    // A part of another control, never stored on its own.
-    bool IsSubComponent() const { return true; }
 };
 
 }  // namespace tev::editorctl

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
+#include "foundation/StringUtils.h"
+
 namespace tev::editorctl {
 
 namespace {
 
 // The hit row's mark: the first numbered bookmark, which stands on one row only.
 constexpr int kHitMark = 0;
-
-int DigitCount(int Value) {
-    int digits = 1;
-    for (; Value >= 10; Value /= 10) ++digits;
-    return digits;
-}
 
 }  // namespace
 
@@ -52,7 +48,7 @@ bool TKestoEditorExGrepLight::ShowFileAtLine(const std::u16string& FileName, int
             return false;
         }
     }
-    Leftbar().SetColumn(DigitCount(RowCount()));
+    Leftbar().SetColumn(foundation::DecimalDigits(RowCount()));
     FPGrepLine = Line;
     // A file shortened since the search still shows its last row as the hit.
     DeleteRowMarkRange(kHitMark, kHitMark);

@@ -151,8 +151,6 @@ public:
     virtual void DoOutLineChange();
     // Drags the selection out; nothing in an editor that is no drag source.
     virtual void StartOleDrag() {}
-    // The text a drag of the selection carries.
-    virtual std::string DragSelectionText() const { return GetSelText(); }
 
     TOLEDropFilesEvent OnOLEDropFiles;
     // A drag has stayed over the editor for more than 1.5 s.

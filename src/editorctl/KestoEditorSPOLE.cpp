@@ -210,7 +210,7 @@ void TOleDropHandler::StartOleDrag() {
     platform::IControlSurface& surface = *FEditor->Surface();
     // The button's release ends the press the drag began with; the desktop's drag loop
     // keeps it from the editor.
-    std::string text = FEditor->DragSelectionText();
+    std::string text = FEditor->GetSelText();
     if (text.empty()) return;
     const platform::TPoint at = surface.CursorPos();
     FEditor->MouseUp({platform::TMouseButton::mbLeft, 0, at.X, at.Y});

@@ -11,10 +11,6 @@ class TKestoEditorSpHidden : public THiddenEditorT<TKestoEditorSP> {
 public:
     explicit TKestoEditorSpHidden(TCreateKey key) : THiddenEditorT(key) {}
 
-    // The row background behind marks and the current line is never painted either.
-    void FillRowBackground(const TRect& ARect, int X, TColor Color, int Row,
-                           const std::string& Text, int Y) override {}
-
 protected:
     friend class engine::TEditor;
 };

@@ -15,12 +15,12 @@ void DrawCaptionCells(platform::ICanvas& Canvas, const platform::TRect& Rect, st
     Canvas.ExtTextOut(Rect.Left, y, platform::ETO_CLIPPED, &Rect, Text, cell);
 }
 
-void TClassicToolbarTheme::DrawCaptionText(platform::ICanvas& Canvas, const platform::TRect& Rect,
-                                           std::string_view Text, platform::TColor Color,
-                                           bool SystemColour, unsigned Format, int CellWidth) {
+void IToolbarTheme::DrawCaptionText(platform::ICanvas& Canvas, const platform::TRect& Rect,
+                                    std::string_view Text, platform::TColor Color,
+                                    bool SystemColour, unsigned Format, int CellWidth) {
     if (Color == platform::clNone)
-        Color = SystemColour ? platform::clCaptionText : platform::clBtnText;
-    DrawCaptionCells(Canvas, Rect, Text, Color, Format | kDtNoPrefix, CellWidth);
+        Color = SystemColour && ClassicLook() ? platform::clCaptionText : platform::clBtnText;
+    DrawCaptionCells(Canvas, Rect, Text, Color, Format, CellWidth);
 }
 
 TClassicToolbarTheme& TClassicToolbarTheme::Instance() {

@@ -29,7 +29,7 @@ public:
     // centring) and never a prefix character.
     virtual void DrawCaptionText(platform::ICanvas& Canvas, const platform::TRect& Rect,
                                  std::string_view Text, platform::TColor Color, bool SystemColour,
-                                 unsigned Format, int CellWidth) = 0;
+                                 unsigned Format, int CellWidth);
 };
 
 // The look without a theme of the window layer: button-face toolbars, plain captions.
@@ -37,9 +37,6 @@ class TClassicToolbarTheme : public IToolbarTheme {
 public:
     bool ClassicLook() const override { return true; }
     platform::TColor ToolbarColor() const override { return platform::clBtnFace; }
-    void DrawCaptionText(platform::ICanvas& Canvas, const platform::TRect& Rect,
-                         std::string_view Text, platform::TColor Color, bool SystemColour,
-                         unsigned Format, int CellWidth) override;
     static TClassicToolbarTheme& Instance();
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/StringUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -197,6 +198,12 @@ std::string TrimRightFullWidth(std::string_view text) {
     return std::string(TrimBlanksRight(text));
 }
 
+int DecimalDigits(int value) {
+    int digits = 1;
+    for (value = std::max(value, 0); value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
 int TrimmedLength(std::string_view text) {
     return static_cast<int>(TrimBlanksRight(TrimBlanksLeft(PlatformTrim(text))).size());
 }
@@ -381,11 +388,24 @@ void AddWideArrayToStrings(const std::vector<std::u16string>& items,
     for (const std::u16string& s : items) list.Add(s);
 }
 
-int IndexOfTextInArray(std::string_view text, const std::vector<std::string>& items) {
+namespace {
+
+template <class TItems>
+int IndexOfText(std::string_view text, const TItems& items) {
     const std::string key = SjisUpperCase(text);
     for (std::size_t i = 0; i < items.size(); ++i)
         if (SjisUpperCase(items[i]) == key) return static_cast<int>(i);
     return -1;
+}
+
+}  // namespace
+
+int IndexOfTextInArray(std::string_view text, const std::vector<std::string>& items) {
+    return IndexOfText(text, items);
+}
+
+int IndexOfTextInArray(std::string_view text, std::span<const std::string_view> items) {
+    return IndexOfText(text, items);
 }
 
 char16_t WideUpperChar(char16_t c) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ inline std::string TrimRightFullWidthA(std::string_view text) {
     return TrimRightFullWidth(text);
 }
 int TrimmedLength(std::string_view text);
+// The decimal digits of a number (a negative one counts as 0): the width of a line number.
+int DecimalDigits(int value);
 std::string TrimTrailingLineBreaks(std::string_view text);
 bool EndsWithBlank(std::string_view text);
 
@@ -82,6 +85,7 @@ void AddSjisArrayToWideStrings(const std::vector<std::string>& items,
 void AddWideArrayToStrings(const std::vector<std::u16string>& items,
                            platform::TWideStringList& list, bool clear);
 int IndexOfTextInArray(std::string_view text, const std::vector<std::string>& items);
+int IndexOfTextInArray(std::string_view text, std::span<const std::string_view> items);
 inline bool TextInArray(std::string_view text, const std::vector<std::string>& items) {
     return IndexOfTextInArray(text, items) != -1;
 }

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "editorctl/ToolbarTheme.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
+#include "uikit/ToolbarThemePainter.h"
 
 namespace tev::uikit {
 namespace {
@@ -52,11 +52,8 @@ platform::TColor ThemeToolbarColor() {
 }
 
 bool IsTextInArray(std::string_view Text, std::span<const std::string_view> Items, int LastIndex) {
-    const std::string text = foundation::SjisUpperCase(Text);
-    const int last = std::min(LastIndex, static_cast<int>(Items.size()) - 1);
-    for (int i = 0; i <= last; ++i)
-        if (foundation::SjisUpperCase(Items[static_cast<std::size_t>(i)]) == text) return true;
-    return false;
+    const int count = std::clamp(LastIndex + 1, 0, static_cast<int>(Items.size()));
+    return foundation::IndexOfTextInArray(Text, Items.first(static_cast<std::size_t>(count))) != -1;
 }
 
 namespace {
@@ -90,10 +87,6 @@ void InitThemeItemInfo(bool Enabled, bool Pushed, bool Hot, TThemeItemInfo& Info
     Info.HoverKind = Hot ? kThemeHoverMouse : 0;
 }
 
-void FillThemedToolbarBackground(platform::ICanvas& Canvas, const platform::TRect& Rect) {
-    platform::FillSolidRect(Canvas, Rect, ThemeToolbarColor());
-}
-
 void DrawThemedItemFrame(platform::ICanvas& Canvas, const platform::TRect& Rect,
                          const TThemeItemInfo& Info) {
     if (!Info.Enabled || !(Info.Pushed || Info.HoverKind) || Rect.IsEmpty()) return;
@@ -110,10 +103,8 @@ void DrawThemedItemFrame(platform::ICanvas& Canvas, const platform::TRect& Rect,
 void DrawThemedCaptionText(platform::ICanvas& Canvas, const platform::TRect& Rect,
                            std::string_view Text, bool SystemColour, unsigned Format,
                            int CellWidth) {
-    const platform::TColor color =
-        SystemColour && IsClassicTheme() ? platform::clCaptionText : platform::clBtnText;
-    editorctl::DrawCaptionCells(Canvas, Rect, Text, color, Format | editorctl::kDtNoPrefix,
-                                CellWidth);
+    TToolbarThemePainter::Instance().DrawCaptionText(Canvas, Rect, Text, platform::clNone,
+                                                     SystemColour, Format, CellWidth);
 }
 
 void DrawCellTextW(QPainter& canvas, const QRect& rect, std::u16string_view text, bool forceLeft,

@@ -54,8 +54,6 @@ inline constexpr std::uint32_t kThemeHoverMouse = 1;
 // pushed, as the theme draws a hovered button.
 void InitThemeItemInfo(bool Enabled, bool Pushed, bool Hot, TThemeItemInfo& Info);
 
-// The theme's toolbar background over Rect: the toolbar colour.
-void FillThemedToolbarBackground(platform::ICanvas& Canvas, const platform::TRect& Rect);
 // The frame of a toolbar item as the theme draws it: a pushed or hot item on the button
 // face inside a highlight frame; nothing for an idle or disabled one.
 void DrawThemedItemFrame(platform::ICanvas& Canvas, const platform::TRect& Rect,

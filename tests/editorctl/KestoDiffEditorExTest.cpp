@@ -174,7 +174,7 @@ TEST_F(DiffEditorTest, CopiesAndSelectedLinesLeaveFillersOut) {
         Select(c.r1, c.c1, c.r2, c.c2);
         editor->CopyToClipboard();
         EXPECT_EQ(surface.FakeClipboard().Text(), c.copy);
-        EXPECT_EQ(editor->DragSelectionText(), c.copy);
+        EXPECT_EQ(editor->GetSelText(), c.copy);
         platform::TStringList lines;
         editor->GetSelectedLines(lines);
         std::vector<std::string> got;
@@ -332,7 +332,7 @@ TEST_F(OleDiffEditorTest, ADraggedSelectionCarriesNoFiller) {
     editor->SetRowMarks(1, F);
     editor->SetRowMarks(2, S);
     Select(0, 0, 2, 1);
-    EXPECT_EQ(editor->DragSelectionText(), "a\r\nb");
+    EXPECT_EQ(editor->GetSelText(), "a\r\nb");
 }
 
 }  // namespace

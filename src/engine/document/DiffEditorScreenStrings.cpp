@@ -27,7 +27,9 @@ bool DiffRowVisible(const TRowAttributeStringList& rows, int row, int bit) {
 }
 
 bool IsDiffMarkedRow(const TRowAttributeStringList& rows, int row) {
-    return (rows.GetRowMarks(row) & ((1u << 11) | (1u << 12) | (1u << 13))) != 0;
+    for (int bit = kFirstDiffBit; bit <= kLastDiffBit; ++bit)
+        if (rows.GetRowMarks(row) & (1u << bit)) return true;
+    return false;
 }
 
 std::string FirstLinesText(const IRowListView* editor) {

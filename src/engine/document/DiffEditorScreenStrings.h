@@ -45,6 +45,12 @@ protected:
     std::unique_ptr<TEditorWrapOption> CreateWrapOption() override;
 };
 
+// The compare view's row marks: bit 10 for rows alike, bits 11 to 13 for the kinds of
+// difference (0 to 9 are the bookmarks).
+inline constexpr int kDiffSameBit = 10;
+inline constexpr int kFirstDiffBit = 11;
+inline constexpr int kLastDiffBit = 13;
+
 // Whether a row shows in text taken out of the compare view: always for a bit number above
 // 15, else unless the row carries that mark bit and has no text.
 bool DiffRowVisible(const TRowAttributeStringList& rows, int row, int bit);

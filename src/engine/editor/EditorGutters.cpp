@@ -6,17 +6,12 @@
 
 #include "engine/editor/Editor.h"
 #include "engine/editor/EditorResources.h"
+#include "foundation/StringUtils.h"
 #include "platform/ui/SystemMetrics.h"
 
 namespace tev::engine {
 
 namespace {
-
-int DecimalDigits(int value) {
-    int digits = 1;
-    for (value = std::max(value, 0); value >= 10; value /= 10) ++digits;
-    return digits;
-}
 
 constexpr int kBookmarkCount = 10;
 
@@ -35,7 +30,8 @@ bool TEditor::UpdateLeftbarColumn() {
         const int lastIndex = FLeftbar->ShowNumberMode() == nmLine ? RowToLine(n - 1) : n - 1;
         const int largest = lastIndex + (GetRowAttribute(n - 1) != raEof || n == 0 ? 1 : 0) +
                             (FLeftbar->ZeroBase() ? 0 : 1);
-        columns = std::min(TEditorLeftbar::kMaxColumn, std::max(columns, DecimalDigits(largest)));
+        columns = std::min(TEditorLeftbar::kMaxColumn,
+                           std::max(columns, foundation::DecimalDigits(largest)));
     }
     const bool changed = columns != FLeftbarColumn;
     FLeftbarColumn = columns;
