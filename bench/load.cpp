@@ -27,8 +27,8 @@
 
 #include "JapaneseProse.h"
 #include "colouring/EditorFountain.h"
-#include "editorctl/KestoEditorSP.h"
-#include "editorctl/ReadThread.h"
+#include "editorctl/document/KestoEditorSP.h"
+#include "editorctl/document/ReadThread.h"
 #include "foundation/CharCode.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/MainThread.h"

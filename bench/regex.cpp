@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "colouring/EditorFountain.h"
-#include "editorctl/KestoEditors2.h"
-#include "editorctl/OnigurumaBinding.h"
+#include "editorctl/document/KestoEditors2.h"
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "editorctl/regex/RegularExpression.h"
 #include "platform/core/Cp932.h"
 #include "platform/ui/KeyboardState.h"

@@ -19,9 +19,9 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
-#include "shell/EditorForm.h"
-#include "shell/FormHidden.h"
-#include "shell/StartUp.h"
+#include "shell/window/EditorForm.h"
+#include "shell/app/FormHidden.h"
+#include "shell/app/StartUp.h"
 
 using namespace tev;
 using namespace tev::bench;

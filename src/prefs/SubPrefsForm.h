@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "prefs/model/ExtPrefs.h"
-#include "uikit/FormOwnedForm.h"
+#include "uikit/forms/FormOwnedForm.h"
 
 class QAbstractButton;
 class QCheckBox;

@@ -12,8 +12,8 @@
 
 #include "colouring/EditorFountain.h"
 #include "common/FakeSurface.h"
-#include "editorctl/KestoEditors2.h"
-#include "editorctl/OnigurumaBinding.h"
+#include "editorctl/document/KestoEditors2.h"
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "foundation/CharCode.h"
 #include "platform/ui/KeyboardState.h"
 

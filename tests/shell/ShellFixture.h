@@ -13,10 +13,10 @@
 #include "common/ProgramSandbox.h"
 #include "common/RecordedMessages.h"
 #include "platform/qt/QtTestApp.h"
-#include "shell/AppState.h"
-#include "shell/CaretHistory.h"
-#include "shell/EditorWindows.h"
-#include "shell/FormHidden.h"
+#include "shell/app/AppState.h"
+#include "shell/documents/CaretHistory.h"
+#include "shell/window/EditorWindows.h"
+#include "shell/app/FormHidden.h"
 
 namespace tev::test {
 

@@ -17,7 +17,7 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/ProgramFolders.h"
-#include "shell/StartUp.h"
+#include "shell/app/StartUp.h"
 
 using namespace tev;
 

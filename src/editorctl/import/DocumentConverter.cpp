@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "editorctl/TextFileLoad.h"
+#include "editorctl/document/TextFileLoad.h"
 #include "foundation/CharCode.h"
 #include "foundation/TextStream.h"
 #include "platform/core/NativeText.h"

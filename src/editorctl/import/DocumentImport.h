@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "editorctl/KestoEditorBase.h"
+#include "editorctl/base/KestoEditorBase.h"
 #include "editorctl/import/Xdoc2txtThread.h"
 
 namespace tev::editorctl {

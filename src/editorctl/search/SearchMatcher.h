@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editorctl/KestoExSearchOptions.h"
+#include "editorctl/search/KestoExSearchOptions.h"
 
 namespace tev::editorctl {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <climits>
 
-#include "editorctl/KestoEditorBase.h"
+#include "editorctl/base/KestoEditorBase.h"
 #include "engine/editor/Editor.h"
 #include "engine/settings/EditorProp.h"
 #include "foundation/CharCode.h"

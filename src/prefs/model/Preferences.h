@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editorctl/KestoEditorExProp.h"
+#include "editorctl/settings/KestoEditorExProp.h"
 #include "foundation/RegManager.h"
 #include "platform/core/SafeFile.h"
 #include "prefs/model/SettingsPeers.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editorctl/OnigurumaBinding.h"
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "foundation/MessageTexts.h"
 
 namespace tev::grep {

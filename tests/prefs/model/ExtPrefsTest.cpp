@@ -11,7 +11,7 @@
 #include "colouring/EditorFountain.h"
 #include "common/FakeSurface.h"
 #include "common/TempFolder.h"
-#include "editorctl/KestoEditorBase.h"
+#include "editorctl/base/KestoEditorBase.h"
 #include "engine/editor/Editor.h"
 #include "engine/settings/EditorProp.h"
 #include "foundation/CharCode.h"

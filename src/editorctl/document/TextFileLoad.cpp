@@ -1,0 +1,70 @@
+#include "editorctl/document/TextFileLoad.h"
+
+#include <algorithm>
+
+#include "engine/document/DoubleByteText.h"
+#include "foundation/EncodingConvert.h"
+#include "foundation/EncodingDetect.h"
+#include "foundation/MessageTexts.h"
+#include "foundation/TextEncoding.h"
+#include "foundation/TextStream.h"
+
+namespace tev::editorctl {
+
+namespace fnd = foundation;
+
+TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileName,
+                                  const TTextLoadOptions& options) {
+    TTextLoadResult r;
+    fnd::TDetectStream detect{bytes, 0};
+    r.DetectedCode = fnd::DetectStreamCharCodeQuick(detect, options.DetectUtf7);
+    r.CharCode = options.Code == fnd::ccAuto ? r.DetectedCode : options.Code;
+    if (bytes.empty()) {
+        r.Ok = true;
+        return r;
+    }
+    if (options.MaxBytes > 0 && static_cast<std::uint64_t>(options.MaxBytes) < bytes.size())
+        bytes.resize(static_cast<std::size_t>(options.MaxBytes));
+    fnd::TMemoryStream stream{std::move(bytes), 0};
+    const int skipped = fnd::SkipBom(stream, r.CharCode);
+    r.NulCount = fnd::ReplaceNulsForCode(stream, r.CharCode);
+    const bool held = stream.Bytes.size() > static_cast<std::size_t>(skipped);
+    bool decoded = true;
+    if (r.CharCode == fnd::ccSJIS || r.CharCode == fnd::ccRaw) {
+        // The bytes are the text (these codes have no mark): taken over, not copied, so that a
+        // large file is held once.
+        r.Text = std::move(stream.Bytes);
+    } else {
+        decoded = fnd::DecodeText(stream.Bytes, r.CharCode, r.Text, &r.Counts);
+    }
+    if (!decoded || (r.Text.empty() && held)) {
+        r.Text.clear();
+        r.ErrorText = fnd::ConvertFailedMessage(fileName, r.CharCode);
+        r.ShortErrorText = fnd::ConvertFailedShortMessage(options.Preview);
+        return r;
+    }
+    r.LineBreak = fnd::DetectLineBreak(r.Text);
+    r.Ok = true;
+    return r;
+}
+
+std::size_t LongestLineLength(std::string_view text) {
+    std::size_t longest = 0;
+    engine::ForEachLine(text,
+                        [&](std::string_view line) { longest = std::max(longest, line.size()); });
+    return longest;
+}
+
+std::u16string ReadFailedText() {
+    return std::u16string(fnd::AppMessageTexts[fnd::kMsgFileReadFailed]);
+}
+
+std::u16string LineTooLongShortText() {
+    return u"このファイルは、各行の長さ制限を超える文字列を含んでいます。";
+}
+
+std::u16string NoDiskSpaceText() {
+    return u"ファイル保存に必要な空き容量がありません。";
+}
+
+}  // namespace tev::editorctl

@@ -1,0 +1,551 @@
+#include "shell/app/FormHidden.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
+#include <QSystemTrayIcon>
+
+#include "colouring/FountainLoader.h"
+#include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/ShellThreads.h"
+#include "platform/qt/FormHelpers.h"
+#include "prefs/model/UserFolders.h"
+#include "shell/app/AppState.h"
+#include "shell/window/EditorWindows.h"
+#include "shell/app/HandOverReceiver.h"
+#include "shell/app/MessageRouting.h"
+#include "uikit/forms/DialogSettings.h"
+#include "uikit/forms/FormOwnedForm.h"
+
+namespace tev::shell {
+namespace {
+
+TFormHidden* instance = nullptr;
+
+const void* Owner(QWidget* window) {
+    return window;
+}
+
+std::u16string UnreadKeywordFilesMessage() {
+    return u"次のキーワードファイルは読み込めなかったため、使用しません。";
+}
+
+}  // namespace
+
+// The settings reach the parts with stored data of their own through one peer: the fountain
+// loader's part and the display settings by extension that this form keeps.
+class TFormHidden::TPeers : public prefs::ISettingsPeers {
+public:
+    explicit TPeers(TFormHidden& form) : form_(form) {}
+    void CreateFountainLoader() override { form_.fountains_->CreateFountainLoader(); }
+    void WriteFountains(std::u16string_view fileName) override {
+        form_.fountains_->WriteFountains(fileName);
+    }
+    void ReadFountains(std::u16string_view fileName) override {
+        form_.fountains_->ReadFountains(fileName);
+    }
+    void WriteExtPrefs(std::u16string_view fileName) override {
+        form_.extPrefs_.WriteIni(fileName);
+    }
+    // An import goes ahead only when every part can read what the file holds for it.
+    std::u16string CheckImport(std::u16string_view fileName) const override {
+        if (std::u16string problem = form_.fountains_->CheckImport(fileName); !problem.empty())
+            return problem;
+        return form_.extPrefs_.CheckIni(fileName);
+    }
+    void ReadExtPrefs(std::u16string_view fileName) override {
+        form_.extPrefs_.ReadIni(fileName);
+        form_.SaveExtPrefsList();
+    }
+
+private:
+    TFormHidden& form_;
+};
+
+TFormHidden::TFormHidden() : peers_(std::make_unique<TPeers>(*this)) {
+    instance = this;
+    prefs_ = std::make_unique<prefs::TPreferences>(regManager_);
+    fountains_ = std::make_unique<prefs::TFountainPeers>(regManager_, prefs_->Vars);
+    prefs_->SetPeers(peers_.get());
+    // A new loader, or rewritten user fountains, make every window choose its fountain again.
+    colouring::SetColorsChangedBroadcast([] { shell::PostToAllWindows(WM_TEV_COLORSCHANGED); });
+}
+
+TFormHidden::~TFormHidden() {
+    destroying_ = true;
+    HiddenFormShutdown();
+    colouring::SetColorsChangedBroadcast(nullptr);
+    if (instance == this) {
+        instance = nullptr;
+        uikit::SetDialogSettingsSource({});
+        uikit::SetEditShortcutSource({});
+    }
+    SetAppSettings(nullptr);
+}
+
+void TFormHidden::InstallShellThreadHooks() {
+    foundation::TShellThreadHooks hooks;
+    hooks.WindowExists = [](platform::TWindowId id) { return EditorWindowByHandle(id) != nullptr; };
+    hooks.OpenFileFromWindow = [](platform::TWindowId id, const std::u16string& name) {
+        OpenFileFromWindow(EditorWindowByHandle(id), name);
+    };
+    // The worker always asks for the encoding to be detected, as the open rules do anyway.
+    hooks.OpenFileInEditorWindow = [](platform::TWindowId id, const std::u16string& name,
+                                      bool allowDuplicate, foundation::TCharCode) {
+        OpenFileInEditorWindow(EditorWindowByHandle(id), name, allowDuplicate);
+    };
+    foundation::SetShellThreadHooks(std::move(hooks));
+}
+
+void TFormHidden::InstallDialogSources() {
+    uikit::SetDialogSettingsSource([this] {
+        return uikit::TDialogSettings{&prefs_->UserProp(), prefs_->Vars.FDialogComponentColor,
+                                      prefs_->Vars.FDialogBeep};
+    });
+    // A dialog's edit commands answer to the keys of the editor windows.
+    uikit::SetEditShortcutSource([](uikit::TEditCommand command) -> std::optional<QKeySequence> {
+        TBasicEditorTevForm* window = FirstEditorWindow();
+        if (!window || !CanMessageEditorWindow(window)) return std::nullopt;
+        return window->EditShortcut(command);
+    });
+}
+
+TFormHidden* TFormHidden::Instance() {
+    return instance;
+}
+
+void TFormHidden::Create() {
+    TAppState& app = App();
+    app.AppClosing = false;
+    app.QuitRequested = false;
+    app.PendingWindowListChange = true;
+    try {
+        prefs_->LoadSettings(true);
+        prefs_->LoadFixedPhrases();
+    } catch (const std::exception&) {
+        // The built-in values stay.
+    }
+    SetAppSettings(&prefs_->Vars);
+    LoadUserFountains();
+    LoadExtPrefsList();
+    InstallDialogSources();
+    InstallShellThreadHooks();
+    if (prefs_->ClipboardWatchState) StartClipboardWatch();
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        activation_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
+                              [this](Qt::ApplicationState state) {
+                                  ApplicationActivated(state == Qt::ApplicationActive);
+                              });
+    quitting_ = false;
+    shutdownCounter_ = 0;
+    created_ = true;
+}
+
+// --- the single instance ---
+
+platform::TFileResult TFormHidden::AcceptHandOvers(std::unique_ptr<platform::TInstanceLock> lock) {
+    receiver_ = std::make_unique<THandOverReceiver>(
+        std::move(lock), [this](const std::u16string& text) { return ReceiveHandOverText(text); });
+    return receiver_->Listen();
+}
+
+bool TFormHidden::AcceptingHandOvers() const {
+    return receiver_ && receiver_->Listening() && !destroying_ && !App().AppClosing;
+}
+
+bool TFormHidden::ReceiveHandOverText(const std::u16string& text) {
+    if (destroying_ || App().AppClosing || !created_) return false;
+    OpenHandOverText(text);
+    return true;
+}
+
+void TFormHidden::OpenHandOverText(const std::u16string& text) {
+    OpenParameterList(SplitHandOverText(text), true);
+}
+
+void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bool reuseFirst) {
+    if (items.empty()) {
+        BringWindowToFront(NewEditorWindow(nullptr, false), true);
+        return;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        try {
+            OpenParameter(items[i], reuseFirst && i == 0);
+        } catch (const std::exception&) {
+            // One item that fails leaves the others to open.
+        }
+    }
+}
+
+foundation::TCharCode TFormHidden::DefaultOpenEncoding() const {
+    return foundation::ConvCodeToCharCode(foundation::CharCodeFromName(prefs_->Vars.FOpenDefMoji));
+}
+
+void TFormHidden::LoadParameterIntoWindow(TBasicEditorTevForm* window,
+                                          const TParameterFields& fields) {
+    window->SetParameterFields(fields);
+    TOpenRequest request;
+    request.fileName = fields.fileName;
+    request.encoding = fields.prefix == TItemPrefix::Jump && fields.encoding
+                           ? *fields.encoding
+                           : DefaultOpenEncoding();
+    request.hMark = fields.hMark;
+    request.sameFileTest = false;
+    window->LoadDocument(request);
+}
+
+void TFormHidden::OpenParameter(const std::u16string& item, bool reuseFirst) {
+    const TParameterFields fields = ParseFileParameter(item, foundation::WideGetCurrentDir());
+    const std::u16string& name = fields.fileName;
+    if (!foundation::WideFileExists(name)) {
+        TBasicEditorTevForm* target = FirstEditorWindow();
+        if (!target) target = NewEditorWindow(nullptr, false);
+        BringWindowToFront(target, true);
+        foundation::MsgErrorAbort(
+            Owner(target),
+            name + u"\r\n" +
+                std::u16string(foundation::AppMessageTexts[foundation::kMsgFileNotFound]));
+        return;
+    }
+    if (TBasicEditorTevForm* shower = EditorWindowByFileName(name)) {
+        shower->SetParameterFields(fields);
+        if (fields.jump) {
+            BringWindowToFront(shower, true);
+            shower->JumpTo(JumpLine(fields), fields.column);
+            return;
+        }
+        if (AskSameFileAction(shower, shower, name) != 1) return;
+        BringWindowToFront(shower, true);
+        LoadParameterIntoWindow(shower, fields);
+        return;
+    }
+    if (TBasicEditorTevForm* first = FirstEditorWindow();
+        reuseFirst && first && ReuseEmptyWindow(first)) {
+        LoadParameterIntoWindow(first, fields);
+        return;
+    }
+    if (TBasicEditorTevForm* window = CreateEditorWindow(nullptr, true, name)) {
+        TOpenRequest request;
+        request.fileName = name;
+        request.hMark = fields.hMark;
+        window->SetPendingDocument(request, true);
+        window->SetParameterFields(fields);
+        ShowEditorWindow(window);
+    }
+}
+
+void TFormHidden::OpenCommandLine(const TCommandLinePlan& plan,
+                                  const std::u16string& currentFolder) {
+    switch (plan.mode) {
+        case TCommandLinePlan::NewWindow:
+            NewEditorWindow(nullptr, false);
+            break;
+        case TCommandLinePlan::Silent:
+            break;
+        case TCommandLinePlan::Resident:
+            if (prefs_->Vars.FNeoSDI) {
+                prefs_->Vars.FExitStyle = 2;
+                // Without a notification area nothing could bring the program back.
+                if (!AddTrayIcon()) QuitApplication();
+            }
+            break;
+        case TCommandLinePlan::OpenItems:
+            if (!plan.items.empty())
+                OpenHandOverText(BuildHandOverText(plan.items, currentFolder));
+            else if (EditorWindowCount() == 0)
+                NewEditorWindow(nullptr, false);
+            break;
+    }
+    for (const std::u16string& refused : plan.refused)
+        foundation::MsgErrorAbort(Owner(FirstEditorWindow()), SeparatorInNameMessage(refused));
+}
+
+// --- the notification area ---
+
+bool TFormHidden::TrayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool TFormHidden::AddTrayIcon() {
+    if (!TrayAvailable()) return false;
+    if (!tray_) {
+        tray_ = new QSystemTrayIcon(this);
+        QIcon icon = QApplication::windowIcon();
+        if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        tray_->setIcon(icon);
+        tray_->setToolTip(QString::fromStdU16String(App().ProductName));
+        trayMenu_ = new QMenu();
+        trayMenu_->addAction(QStringLiteral("新規作成(&N)"), this,
+                             [] { BringWindowToFront(NewEditorWindow(nullptr, false), true); });
+        trayMenu_->addSeparator();
+        trayMenu_->addAction(QStringLiteral("アプリケーションの終了(&X)"), this,
+                             [this] { QuitApplication(); });
+        tray_->setContextMenu(trayMenu_);
+        connect(tray_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger) TrayIconClicked();
+                });
+    }
+    tray_->show();
+    App().TrayIconShown = true;
+    return true;
+}
+
+void TFormHidden::RemoveTrayIcon() {
+    if (!App().TrayIconShown) return;
+    App().TrayIconShown = false;
+    if (tray_) tray_->hide();
+}
+
+void TFormHidden::TrayIconClicked() {
+    TBasicEditorTevForm* window = FirstUsableEditorWindow();
+    if (!window) window = NewEditorWindow(nullptr, false);
+    BringWindowToFront(window, true);
+}
+
+// --- the application's activation ---
+
+void TFormHidden::ApplicationActivated(bool active) {
+    const TAppState& app = App();
+    if (destroying_ || app.QuitRequested || app.AppClosing || (!active && quitting_)) return;
+    shell::PostToAllWindows(WM_TEV_UPDATECAPTION);
+    if (active) CheckActiveWindowFile();
+}
+
+void TFormHidden::CheckActiveWindowFile() {
+    // A dialog that waits for an answer comes first.
+    if (platform::ActivateModalForm() || !prefs_->Vars.FWatchAcitive) return;
+    auto* window = dynamic_cast<TBasicEditorTevForm*>(QApplication::activeWindow());
+    if (window && CanMessageEditorWindow(window))
+        PostAppMessage(window, Message(WM_TEV_CHECKFILEAGE));
+}
+
+// --- the clipboard ---
+
+void TFormHidden::StartClipboardWatch() {
+    if (!prefs_->ClipboardWatchState || clipboardWatch_ || !qApp) return;
+    clipboardWatch_ = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                              [] { shell::PostToAllWindows(WM_TEV_CLIPBOARDCHANGED); });
+}
+
+void TFormHidden::StopClipboardWatch() {
+    disconnect(clipboardWatch_);
+    clipboardWatch_ = {};
+}
+
+// --- closing and quitting ---
+
+void TFormHidden::CloseEditorWindowsLastToFirst() {
+    std::vector<QPointer<TBasicEditorTevForm>> windows;
+    for (TBasicEditorTevForm* w : EditorWindows()) windows.emplace_back(w);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!*it || (*it)->Destroying()) continue;
+        (*it)->close();
+        // The window's close runs from its own message; let it (and its question) run now.
+        if (App().AppQuitting) QCoreApplication::processEvents();
+    }
+}
+
+bool TFormHidden::HiddenFormCloseQuery() {
+    App().AppClosing = true;
+    if (!quitting_) {
+        quitting_ = true;
+        PostAppMessage(this, Message(WM_TEV_CLOSE));
+        return false;
+    }
+    CloseEditorWindowsLastToFirst();
+    const bool none = EditorWindowCount() == 0;
+    App().AppClosing = none;
+    quitting_ = none;
+    return none;
+}
+
+void TFormHidden::CloseHiddenForm() {
+    if (closed_) return;
+    quitting_ = true;
+    App().AppQuitting = true;
+    if (HiddenFormCloseQuery()) {
+        DoClose();
+        return;
+    }
+    // A save question was cancelled: the program goes on with the windows that are left.
+    quitting_ = false;
+    App().AppQuitting = false;
+}
+
+void TFormHidden::QuitAllWindows() {
+    bool setHere = false;
+    try {
+        if (!App().QuitRequested) {
+            App().QuitRequested = setHere = true;
+            SendToAllEditorWindows(WM_TEV_CLOSE);
+        }
+        if (EditorWindowCount() > 0) {
+            App().QuitRequested = false;
+            return;
+        }
+        QCoreApplication::processEvents();
+        if (setHere) PostAppMessage(this, Message(WM_TEV_CLOSE));
+    } catch (const std::exception&) {
+        CloseHiddenForm();
+    }
+}
+
+void TFormHidden::QuitApplication() {
+    // Hand-overs are refused from here on, until the windows are closed or one stays.
+    if (HiddenFormCloseQuery()) DoClose();
+}
+
+bool TFormHidden::QuitIfNoWindows() {
+    if (EditorWindowCount() > 0) return false;
+    if (prefs_->Vars.FExitStyle == 2 && prefs_->Vars.FNeoSDI && AddTrayIcon()) return true;
+    QuitApplication();
+    return true;
+}
+
+bool TFormHidden::SessionEndQuery() {
+    TAppState& app = App();
+    app.SessionEnding = true;
+    app.AppClosing = true;
+    app.AppQuitting = true;
+    quitting_ = true;
+    CloseEditorWindowsLastToFirst();
+    const bool none = EditorWindowCount() == 0;
+    if (!none) {
+        // The user kept a document: the session does not end, and neither does the program.
+        app.SessionEnding = false;
+        app.AppClosing = false;
+        app.AppQuitting = false;
+        quitting_ = false;
+    }
+    return none;
+}
+
+void TFormHidden::DoClose() {
+    if (std::exchange(closed_, true)) return;
+    RemoveTrayIcon();
+    HiddenFormShutdown();
+    if (OnTerminate)
+        OnTerminate();
+    else if (QCoreApplication::instance())
+        QCoreApplication::quit();
+}
+
+void TFormHidden::HiddenFormShutdown() {
+    if (shutdownCounter_ != 0 || !created_) return;
+    shutdownCounter_ = 1;
+    try {
+        // Saved before the instance is given up, so that the next editor reads this session.
+        prefs_->SaveStateOnExit();
+    } catch (const std::exception&) {
+        // The session is lost, the program still ends.
+    }
+    if (receiver_) receiver_->Stop();
+    StopClipboardWatch();
+    disconnect(activation_);
+}
+
+// --- settings ---
+
+void TFormHidden::LoadUserFountains() {
+    const prefs::TSettingsVars& v = prefs_->Vars;
+    userFountains_.Load(prefs::EnsureKeywordsFolder(v.FKeywordDirIchi),
+                        prefs_->UserProp().Font().Color(), v.FCobolColor);
+    if (userFountains_.SkippedFiles().empty()) return;
+    std::u16string text = UnreadKeywordFilesMessage();
+    for (const std::u16string& file : userFountains_.SkippedFiles()) text += u"\r\n" + file;
+    foundation::MsgErrorAbort(nullptr, text);
+}
+
+void TFormHidden::BroadcastFountainsChanged() {
+    PostToAllWindows(WM_TEV_FOUNTAINSCHANGED);
+}
+
+prefs::TExtPrefsDefaults TFormHidden::ExtPrefsDefaults() {
+    return {&prefs_->UserProp(), prefs_->Vars.FAutoWrap, prefs_->Vars.FShiteiByte,
+            prefs_->DeleteTrailingBlanks};
+}
+
+void TFormHidden::LoadExtPrefsList() {
+    try {
+        extPrefs_.Load(regManager_.Registry());
+    } catch (const std::exception&) {
+        // Without a settings database there are no entries.
+        extPrefs_.Clear();
+    }
+}
+
+bool TFormHidden::SaveExtPrefsList() {
+    try {
+        return extPrefs_.Save(regManager_.Registry());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TFormHidden::LoadSettings(bool withHistory) {
+    prefs_->LoadSettings(withHistory);
+}
+
+platform::TFileResult TFormHidden::SaveSettings() {
+    return prefs_->SaveSettings();
+}
+
+platform::TFileResult TFormHidden::ExportSettings(const std::u16string& fileName) {
+    return prefs_->ExportSettingsFile(fileName);
+}
+
+prefs::TImportResult TFormHidden::ImportSettings(const std::u16string& fileName,
+                                                 const prefs::TConfirmPrograms& confirm) {
+    prefs::TImportResult result = prefs_->ImportSettingsFile(fileName, confirm);
+    PostToAllWindows(WM_TEV_SETTINGSCHANGED);
+    return result;
+}
+
+void TFormHidden::PostToAllWindows(TAppMessageId msg) {
+    shell::PostToAllWindows(msg);
+}
+
+// --- messages ---
+
+bool TFormHidden::event(QEvent* e) {
+    if (e->type() == TAppMessageEvent::EventType()) {
+        auto* m = static_cast<TAppMessageEvent*>(e);
+        m->SetHandled(AppMessage(m->Message()));
+        return true;
+    }
+    return QObject::event(e);
+}
+
+bool TFormHidden::AppMessage(TAppMessage& m) {
+    switch (m.msg) {
+        case WM_TEV_CLOSE:
+            CloseHiddenForm();
+            return true;
+        case WM_TEV_QUITAPP:
+            QuitAllWindows();
+            return true;
+        case WM_TEV_CHECKFILEAGE:
+            shell::PostToAllWindows(WM_TEV_CHECKFILEAGE);
+            return true;
+        case WM_TEV_WINDOWSTATECHANGED: {
+            const prefs::TSettingsVars& s = prefs_->Vars;
+            TBasicEditorTevForm* w = EditorWindowByHandle(m.wParam);
+            if (!s.FClientControlAll || !w) return true;
+            if (w->isMinimized()) {
+                if (s.FClientControlAllMin) BroadcastToEditorWindows(WM_TEV_MINIMIZE, true, w);
+            } else if (m.lParam == 0 || s.FClientControlAllReturn) {
+                BroadcastToEditorWindows(w->isMaximized() ? WM_TEV_MAXIMIZE : WM_TEV_RESTORE, true,
+                                         w);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace tev::shell

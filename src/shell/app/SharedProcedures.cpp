@@ -1,0 +1,171 @@
+#include "shell/app/SharedProcedures.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QPalette>
+#include <QToolTip>
+
+#include "foundation/PathHelpers.h"
+#include "foundation/ShellThreads.h"
+#include "foundation/SystemHelpers.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/ui/KeyboardState.h"
+#include "prefs/SubPrefsForm.h"
+#include "prefs/model/TextProcedures.h"
+#include "shell/app/AppMessages.h"
+#include "shell/app/AppState.h"
+#include "shell/window/EditorWindows.h"
+#include "shell/window/FormBases.h"
+#include "shell/app/FormHidden.h"
+#include "shell/app/MessageRouting.h"
+#include "uikit/forms/DialogPlacement.h"
+#include "uikit/grids/StringGrid.h"
+
+namespace tev::shell {
+
+int ApplyExtPrefsToEditor(engine::TEditor& editor, std::u16string_view fileName,
+                          prefs::IExtPrefsControl* control) {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return -1;
+    const int index = hidden->ExtPrefs().IndexOfFile(fileName);
+    if (index >= 0) ApplyExtPrefsEntry(editor, index, control);
+    return index;
+}
+
+void ApplyExtPrefsEntry(engine::TEditor& editor, int index, prefs::IExtPrefsControl* control) {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return;
+    const prefs::TExtPrefsDefaults defaults = hidden->ExtPrefsDefaults();
+    prefs::TExtPrefsList& list = hidden->ExtPrefs();
+    if (index >= 0 && index < list.Count())
+        list.Items(index).AssignTo(editor, defaults, control);
+    else if (index == -1)
+        prefs::DefaultExtPrefs(defaults)->AssignTo(editor, defaults, control);
+}
+
+void ShowExtPrefsDialog(TNoBasicForm* window) {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden || (window && window->OwnedDialogState() != 0)) return;
+    prefs::TSubPrefsContext context;
+    context.list = &hidden->ExtPrefs();
+    context.defaults = [hidden] { return hidden->ExtPrefsDefaults(); };
+    context.save = [hidden] { return hidden->SaveExtPrefsList(); };
+    context.reload = [hidden] { hidden->LoadExtPrefsList(); };
+    auto* dialog = new prefs::TSubPrefsForm(window, std::move(context));
+    dialog->show();
+}
+
+QWidget* MessageOwnerForm(QWidget* form) {
+    return form ? form : FirstEditorWindow();
+}
+
+bool IsEditorWindow(const QWidget* form) {
+    return dynamic_cast<const TBasicEditorTevForm*>(form) != nullptr;
+}
+
+bool AllowsNextEditorSearch(const QWidget*) {
+    return true;
+}
+
+void RestoreFromMinimised(QWidget* window) {
+    if (!window) return;
+    QWidget* top = window->window();
+    if (top->isMinimized()) top->showNormal();
+}
+
+std::u16string WindowListCaption(const TBasicEditorTevForm& window) {
+    if (window.IsCompareWindow()) return u"DIFF";
+    const prefs::TSettingsVars& settings = AppSettings();
+    const std::u16string name =
+        window.IsUntitled() ? prefs::MakeUntitledName(settings.FFirstName, window.UntitledNumber())
+                            : foundation::WideExtractFileName(window.DocumentName());
+    return prefs::ElideText(name, settings.FTabByte);
+}
+
+void RefreshTabBars() {
+    PostToAllWindows(WM_TEV_WINDOWLISTCHANGED);
+}
+
+void StartOpenDocument(TNoBasicForm* window, bool inEditorWindow, const std::u16string& name) {
+    if (name.empty()) return;
+    if (!window) window = FirstEditorWindow();
+    foundation::TOpenDocument::Create(window ? window->Id() : platform::kNoWindow, inEditorWindow,
+                                      name)
+        ->Start();
+}
+
+void RunProgram(const std::u16string& file) {
+    if (file.empty()) return;
+    foundation::TExecExe::Create(file, foundation::WideExtractFileDir(file), u"");
+}
+
+void ShellOpenFile(const std::u16string& file) {
+    if (file.empty()) return;
+    foundation::TExecExe::Create(file, u"", u"");
+}
+
+void LoadUserColors() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return;
+    const prefs::TUserColors colors = prefs::ParseUserColors(hidden->Prefs().Vars.FUserColorList);
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        if (colors[i])
+            QColorDialog::setCustomColor(static_cast<int>(i), platform::ToQColor(*colors[i]));
+}
+
+void SaveUserColors() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return;
+    prefs::TUserColors colors;
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = platform::FromQColor(QColorDialog::customColor(static_cast<int>(i)));
+    hidden->Prefs().Vars.FUserColorList = prefs::UserColorsText(colors);
+}
+
+bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {
+    LoadUserColors();
+    QColor chosen;
+    {
+        tools::TTopMostSuspension suspension;
+        chosen = QColorDialog::getColor(platform::ToQColor(color), form);
+    }
+    if (!chosen.isValid()) return false;
+    SaveUserColors();
+    color = platform::FromQColor(chosen);
+    return true;
+}
+
+void ApplyHintStyle() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return;
+    QPalette palette = QToolTip::palette();
+    if (hidden->Prefs().Vars.FThemeHint)
+        palette = QApplication::palette();
+    else
+        palette.setColor(QPalette::ToolTipBase,
+                         platform::ToQColor(hidden->Prefs().Vars.FHintColor));
+    QToolTip::setPalette(palette);
+}
+
+bool IsCtrlDown() {
+    // The state the window keeps from its key events, which a replayed macro sets too.
+    return platform::IsKeyDown(platform::VK_CONTROL);
+}
+
+bool CtrlHeldForShortcut(std::u16string_view shortcutText) {
+    return IsCtrlDown() && !prefs::ShortcutHasCtrl(shortcutText);
+}
+
+void OpenSpecialFolder(int kind) {
+    const int folder = kind == 1 ? 0 : kind == 4 ? 5 : -1;
+    if (folder < 0) return;
+    const std::u16string path = foundation::SpecialFolderPath(folder);
+    if (!path.empty()) foundation::TExecExe::Create(path, u"", u"");
+}
+
+void ResetGridRows(uikit::TStringGrid& grid) {
+    if (grid.RowCount() > 1) grid.SetFixedRows(1);
+    grid.SetRow(0);
+}
+
+}  // namespace tev::shell

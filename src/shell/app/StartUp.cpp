@@ -1,0 +1,187 @@
+#include "shell/app/StartUp.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <memory>
+#include <optional>
+
+#include "foundation/MessageTexts.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/RegistryStore.h"
+#include "platform/core/TerminationSignals.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "prefs/model/Preferences.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "uikit/forms/KestoMessageForm.h"
+
+namespace tev::shell {
+namespace {
+
+using platform::TFileResult;
+using platform::TInstanceLock;
+
+// The message boxes are the program's own message form.
+void InstallMessageBoxes() {
+    tools::InstallMessageForm();
+}
+
+// A start that has no window yet makes its application only when it has something to show.
+std::unique_ptr<QApplication> guiForMessages;
+
+void ShowStartMessage(TStartContext& c, const std::u16string& text) {
+    if (!QApplication::instance()) {
+        guiForMessages = std::make_unique<QApplication>(*c.argc, c.argv);
+        InstallMessageBoxes();
+    }
+    foundation::MsgErrorAbort(nullptr, text);
+}
+
+// FNeoSDI as stored, read before any window exists.
+bool ReadWindowModeFlag() {
+    try {
+        platform::TRegistryStore store;
+        const auto v = store.ReadString(std::string(prefs::kSettingsKey) + "\\MAIN", "FNeoSDI");
+        return !v || *v != "0";
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
+                     std::unique_ptr<TInstanceLock> lock, const std::string& lockProblem) {
+    std::optional<QApplication> ownApp;
+    if (!QApplication::instance()) ownApp.emplace(*c.argc, c.argv);
+    QApplication* app = qApp;
+    app->setQuitOnLastWindowClosed(false);
+    app->setApplicationName(QString::fromStdU16String(App().ProductName));
+    platform::InstallMainThreadWakeup();
+    InstallMessageBoxes();
+
+    App().IsFirstInstance = true;
+    App().ApplicationTag = ReadWindowModeFlag() ? 9 : 0;
+    SetEditorWindowFactory(c.windowFactory);
+
+    TFormHidden hidden;
+    hidden.OnTerminate = [] { QCoreApplication::quit(); };
+    hidden.Create();
+    App().UntitledCounter = 0;
+    hidden.OpenCommandLine(plan, c.currentFolder);
+    if (lock) {
+        if (TFileResult r = hidden.AcceptHandOvers(std::move(lock)); !r)
+            foundation::MsgErrorAbort(nullptr, RunningAloneMessage(r.message));
+    } else if (!lockProblem.empty()) {
+        foundation::MsgErrorAbort(nullptr, RunningAloneMessage(lockProblem));
+    }
+
+    // A request to end the process closes every window in order, as a quit from the menu.
+    QSocketNotifier endRequests(platform::TerminationSignalDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&endRequests, &QSocketNotifier::activated, &hidden, [&hidden] {
+        if (platform::TakeTerminationSignal() != 0) PostAppMessage(&hidden, Message(WM_TEV_CLOSE));
+    });
+    QObject::connect(app, &QGuiApplication::commitDataRequest, &hidden,
+                     [&hidden](QSessionManager& manager) {
+                         if (!manager.allowsInteraction()) return;
+                         const bool mayEnd = hidden.SessionEndQuery();
+                         manager.release();
+                         if (!mayEnd) manager.cancel();
+                     });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, &hidden,
+                     [&hidden] { hidden.HiddenFormShutdown(); });
+    const int rc = QApplication::exec();
+    SetEditorWindowFactory({});
+    return rc;
+}
+
+}  // namespace
+
+std::u16string HandOverFailedMessage(const std::string& reason) {
+    return u"起動中のエディタにファイルを渡せませんでした。\r\n" + platform::NativeToWide(reason);
+}
+
+std::u16string RunningAloneMessage(const std::string& reason) {
+    return u"後から起動したエディタのファイルを受け取れないため、このエディタは単独で動作します。\r"
+           u"\n" +
+           platform::NativeToWide(reason);
+}
+
+THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceLock& lock,
+                                          const platform::THandOverTiming& timing,
+                                          std::string& failure) {
+    if (2 * text.size() + 2 > platform::kHandOverMaxBlock) {
+        failure = "The command line is too long to hand over";
+        return THandOverResult::Failed;
+    }
+    const std::string block = platform::EncodeHandOverBlock(text);
+    for (int tried = 0;; ++tried) {
+        TFileResult r = lock.TryAcquire();
+        if (r) return THandOverResult::BecameFirst;
+        if (!r.message.empty()) {
+            failure = r.message;
+            return THandOverResult::Failed;
+        }
+        platform::THandOverClient client;
+        r = client.Connect(kInstanceLockName);
+        if (r) {
+            std::uint32_t answer = 0;
+            r = client.Send(
+                platform::COPYDATA_TEV_COMMANDLINE, block, answer,
+                [] { return TInstanceLock::IsHeld(kInstanceLockName); }, timing.interval);
+            // A refusal (the editor is closing) or an editor that went away: try again.
+            if (r && answer == 1) return THandOverResult::HandedOver;
+        } else if (!r.message.empty()) {
+            failure = r.message;
+            return THandOverResult::Failed;
+        }
+        if (tried >= timing.tries) break;
+        timing.Pause();
+    }
+    failure = "The running editor did not take the files within " +
+              std::to_string((timing.Total().count() + 500) / 1000) + " seconds";
+    return THandOverResult::Failed;
+}
+
+int StartApplication(TStartContext& c) {
+    try {
+        TCommandLinePlan plan = PlanCommandLine(c.arguments);
+        auto lock = std::make_unique<TInstanceLock>(kInstanceLockName);
+        TFileResult taken = lock->TryAcquire();
+        std::string lockProblem;
+        if (!taken && !taken.message.empty()) {
+            // The hand-over folder cannot be trusted: run alone rather than not at all.
+            lockProblem = taken.message;
+            lock.reset();
+        } else if (!taken && plan.extraInstance) {
+            lock.reset();
+            App().InstanceName += u"T";
+        } else if (!taken) {
+            for (const std::u16string& refused : plan.refused)
+                ShowStartMessage(c, SeparatorInNameMessage(refused));
+            plan.refused.clear();
+            if (plan.mode == TCommandLinePlan::Silent || plan.mode == TCommandLinePlan::Resident)
+                return 0;
+            if (plan.mode == TCommandLinePlan::OpenItems && plan.items.empty()) return 1;
+            const std::u16string text = plan.mode == TCommandLinePlan::OpenItems
+                                            ? BuildHandOverText(plan.items, c.currentFolder)
+                                            : std::u16string();
+            std::string failure;
+            switch (HandOverToRunningInstance(text, *lock, c.timing, failure)) {
+                case THandOverResult::HandedOver:
+                    return 0;
+                case THandOverResult::Failed:
+                    ShowStartMessage(c, HandOverFailedMessage(failure));
+                    return 1;
+                case THandOverResult::BecameFirst:
+                    break;
+            }
+        }
+        return RunFirstInstance(c, plan, std::move(lock), lockProblem);
+    } catch (const std::exception& e) {
+        foundation::ShowOwnedMessage(nullptr, platform::NativeToWide(e.what()), foundation::mtError,
+                                     foundation::mbOK);
+        return 1;
+    }
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,45 @@
+#pragma once
+// The start of the editor program: one process per user runs the editor. The first start
+// takes the instance lock, loads the settings, opens its command line and then takes the
+// hand-overs of later starts; a later start hands its items to it and ends. A later start
+// that meets an editor which is closing is refused, tries again, and becomes the editor
+// itself once the closing one has gone, so no file it was given is lost.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/HandOver.h"
+#include "shell/window/EditorWindows.h"
+
+namespace tev::shell {
+
+struct TStartContext {
+    std::vector<std::u16string> arguments;  // after the program name
+    std::u16string currentFolder;
+    platform::THandOverTiming timing;
+    TEditorWindowFactory windowFactory;
+    int* argc = nullptr;  // for the QApplication
+    char** argv = nullptr;
+};
+
+// The whole run; the process's exit code.
+int StartApplication(TStartContext& context);
+
+enum class THandOverResult {
+    HandedOver,   // the running editor took the text
+    BecameFirst,  // no editor runs (any more): the lock is now this process's
+    Failed,       // `failure` says why
+};
+// Hands the text to the running editor, trying again while it refuses (it is closing) or is
+// not yet listening, and taking the instance lock as soon as it is free.
+THandOverResult HandOverToRunningInstance(const std::u16string& text, platform::TInstanceLock& lock,
+                                          const platform::THandOverTiming& timing,
+                                          std::string& failure);
+
+// What the user is told when a later start could not hand its items over, and when this
+// editor cannot take hand-overs (an untrusted folder, a socket that cannot be made), so that
+// it runs on its own.
+std::u16string HandOverFailedMessage(const std::string& reason);
+std::u16string RunningAloneMessage(const std::string& reason);
+
+}  // namespace tev::shell

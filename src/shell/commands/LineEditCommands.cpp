@@ -1,0 +1,103 @@
+#include "shell/commands/LineEditCommands.h"
+
+#include <QAction>
+#include <string_view>
+
+#include "shell/commands/EditorCommands.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
+#include "shell/app/SharedProcedures.h"
+
+namespace tev::shell {
+namespace {
+
+// Runs `edit` on the active editor and refreshes what follows the text, the caret and the
+// selection.
+template <class TEdit>
+void OnActiveEditor(TEditorForm& window, TEdit&& edit) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    edit(*editor);
+    AfterEdit(window);
+}
+
+void CursorStep(TEditorForm& window, std::string_view action, TCaretStep step) {
+    const QAction* own = window.Action(action);
+    const bool ctrl = CtrlHeldForShortcut(
+        own ? own->shortcut().toString(QKeySequence::PortableText).toStdU16String() : u"");
+    OnActiveEditor(window, [&](TWindowEditor& e) { CursorMove(e, step, ctrl); });
+}
+
+}  // namespace
+
+void PasteAtLineEndsCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, ""); });
+}
+
+void PasteAtLineEndsSpaceCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, " "); });
+}
+
+void PasteAtLineEndsTabCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, "\t"); });
+}
+
+void ExchangeSelectionCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { ExchangeSelectionWithClipboard(e); });
+    window.UpdateClipboardCommands();
+}
+
+void IndentCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { IndentSelectionBySoftTab(e); });
+}
+
+void DeleteBlanksBeforeCaretActionCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { DeleteBlanksBeforeCaretCommand(e); });
+}
+
+void DeleteBlanksAfterCaretActionCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { DeleteBlanksAfterCaretCommand(e); });
+}
+
+void CopyCaretLineCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { CopyCaretLine(e); });
+    window.UpdateClipboardCommands();
+}
+
+void CommentOutCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) {
+        if (IsSqlFountain(e)) CommentOutSqlLines(e);
+    });
+}
+
+void UncommentCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) {
+        if (IsSqlFountain(e)) UncommentSqlLines(e);
+    });
+}
+
+void LineInitialUpperCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { ChangeLineInitialCase(e, true); });
+}
+
+void LineInitialLowerCommand(TEditorForm& window) {
+    OnActiveEditor(window, [](TWindowEditor& e) { ChangeLineInitialCase(e, false); });
+}
+
+void CursorUpCommand(TEditorForm& window) {
+    CursorStep(window, "ActionCursorUp", TCaretStep::Up);
+}
+
+void CursorDownCommand(TEditorForm& window) {
+    CursorStep(window, "ActionCursorDown", TCaretStep::Down);
+}
+
+void CursorLeftCommand(TEditorForm& window) {
+    CursorStep(window, "ActionCursorLeft", TCaretStep::Left);
+}
+
+void CursorRightCommand(TEditorForm& window) {
+    CursorStep(window, "ActionCursorRight", TCaretStep::Right);
+}
+
+}  // namespace tev::shell

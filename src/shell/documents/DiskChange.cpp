@@ -1,0 +1,50 @@
+#include "shell/documents/DiskChange.h"
+
+#include "foundation/MessageTexts.h"
+#include "shell/documents/FlowPrompter.h"
+
+namespace tev::shell {
+
+namespace fnd = tev::foundation;
+
+void TDiskChangeWatch::Record(std::u16string_view fileName) {
+    stamp_ = ReadFileStamp(fileName);
+    changedOnDisk_ = false;
+}
+
+void TDiskChangeWatch::Forget() {
+    stamp_.reset();
+    changedOnDisk_ = false;
+}
+
+bool TDiskChangeWatch::NeedsQuestion(std::u16string_view fileName, bool saving) const {
+    if (!stamp_) return false;
+    const std::optional<TFileStamp> now = ReadFileStamp(fileName);
+    if (!now) return false;
+    return *now != *stamp_ || (saving && changedOnDisk_);
+}
+
+void TDiskChangeWatch::KeepEdits(std::u16string_view fileName) {
+    if (std::optional<TFileStamp> now = ReadFileStamp(fileName)) stamp_ = now;
+    changedOnDisk_ = true;
+}
+
+std::u16string OutsideChangeQuestion(std::u16string_view fileName, bool saving) {
+    const auto text = [](int id) { return std::u16string(fnd::AppMessageTexts[id]); };
+    std::u16string q(fileName);
+    q += u"\r\n\r\n" + text(fnd::kMsgMayBeChangedElsewhere) + u"\r\n";
+    q += saving ? text(fnd::kMsgStopSaveAndDiscard) + u"\r\n" + text(fnd::kMsgReloadFileQuestion)
+                : text(fnd::kMsgDiscardEditsAndReloadQuestion);
+    q += u"\r\n" + text(fnd::kMsgYesDiscardsEditsNoUndo) + u"\r\n";
+    return q;
+}
+
+bool AskAboutOutsideChange(TDiskChangeWatch& watch, IFlowPrompter& prompter,
+                           std::u16string_view fileName, bool saving) {
+    if (!watch.NeedsQuestion(fileName, saving)) return false;
+    if (prompter.AskYesCancel(OutsideChangeQuestion(fileName, saving))) return true;
+    watch.KeepEdits(fileName);
+    return false;
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,185 @@
+#pragma once
+// The document window of the editor: a main window that holds the document's editor (and,
+// in split view, a second editor on the same text), the menu bar and the editor popup made
+// from the action table, and the window's life: the caption, the command states, the
+// private messages, and the two-stage close whose second stage asks to save a modified
+// document.
+//
+// A file enters the window only through OpenDocumentFile and leaves it only through
+// SaveDocumentToFile; the open, save and backup flows build on those two.
+
+#include <QKeySequence>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "colouring/TabInfo.h"
+#include "editorctl/document/KestoEditorSP.h"
+#include "shell/actions/CommandStates.h"
+#include "shell/documents/DiskChange.h"
+#include "shell/actions/EditorActions.h"
+#include "shell/window/EditorWindows.h"
+#include "shell/documents/OpenFlow.h"
+#include "shell/documents/SaveFlow.h"
+#include "shell/window/WindowCaption.h"
+
+class QAction;
+class QMenu;
+class QSplitter;
+
+namespace tev::platform {
+class TControlHost;
+}
+
+namespace tev::shell {
+
+// The editor control of the document windows.
+using TWindowEditor = editorctl::TKestoEditorSP;
+
+class TEditorForm : public TBasicEditorTevForm, public ISaveHost {
+public:
+    TEditorForm();
+    ~TEditorForm() override;
+
+    // --- the editors ---
+    TWindowEditor* MainEditor() const { return main_.get(); }
+    // The second editor of the split view, or nil.
+    TWindowEditor* SplitEditor() const { return split_.get(); }
+    // The focused editor of the split view, else the main editor: what commands act on.
+    TWindowEditor* ActiveEditor() const;
+    platform::TControlHost* HostOf(const TWindowEditor* editor) const;
+    bool HasSplitEditor() const { return split_ != nullptr; }
+    // Shows or removes the second editor; it views the main editor's text.
+    void SetSplitView(bool on);
+
+    // --- the document ---
+    // The name shown and used in messages: the path, or the untitled name.
+    const std::u16string& FileName() const { return fileName_; }
+    void SetDocumentName(const std::u16string& name) override;
+    // The lower-cased extension, with its dot, of the active editor's file.
+    std::u16string ActiveFileExtension() const;
+    // FileName is a real file's name (neither empty nor the untitled name).
+    bool WindowHasRealFileName() const;
+    // Starts reading the file into the main editor in the background (false while a load
+    // runs); when it ends, FinishDocumentLoad makes it the window's document, or shows why
+    // it could not be read and leaves an untitled window.
+    bool OpenDocumentFile(const TOpenRequest& request);
+    void FinishDocumentLoad();
+    // Writes the document to that file and makes it the window's document; false, with the
+    // reason shown and the file untouched, when it cannot be written.
+    // With saveAs, the explicit save under a name, which may also write a text that does not
+    // stand for its file (an unsure load) over it.
+    bool SaveDocumentToFile(const std::u16string& name, bool saveAs = false);
+    // Save: to the document's file, or by Save As for an untitled window. True when the
+    // document was written.
+    bool SaveDocument();
+    // Save As: asks for a name first.
+    bool SaveDocumentAs();
+    // The file-name part Save As proposes: the document's name, else the untitled text's.
+    std::u16string ProposedSaveAsName() const;
+    // When the document's file changed on disk since the window read or wrote it: asks
+    // whether to drop the edits and read it again (before a save: instead of saving), and
+    // reads it again on Yes; true when it did. Cancel keeps the edits and marks the document
+    // as changed on disk, so that a later save over the file asks once more.
+    bool ReloadIfChangedOnDisk(bool saving) override;
+    bool ChangedOnDisk() const { return diskWatch_.ChangedOnDisk(); }
+    // The window's read-only mode: the editors take no changes.
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on);
+    // Empties the window into a new untitled document, as a fresh window starts.
+    void ResetWindowToUntitled();
+    // The program's editor settings onto an editor of the window.
+    void ApplyUserSettingsToEditor(TWindowEditor& editor);
+    // The settings once more onto the whole window (they changed).
+    void ApplySettingsToWindow();
+    // The fountain colouring the document, or nil.
+    engine::TFountainBase* DocumentFountain() const { return main_->Fountain(); }
+
+    // The window's entry for the tab strip and the window menus.
+    colouring::TTabInfo FillTabInfo();
+
+    // --- caption and command states ---
+    TCaptionState CaptionState() const;
+    void RefreshWindowCaption();
+    QAction* Action(std::string_view name) const;
+    // A submenu of the menu bar by name, or the editor popup ("TBPopupMenuMemo").
+    QMenu* Menu(std::string_view name) const;
+    // What the command states follow; the clipboard is read only when asked for.
+    TCommandInputs CommandInputs(const TWindowEditor* editor, bool withClipboard = false) const;
+    void ApplyCommandStates(const TCommandStates& states);
+    void UpdateEditorCommands();
+    void UpdateSelectionCommands();
+    void UpdateClipboardCommands();
+    void UpdateSortAndCommentCommands();
+    // The window is shown and not closing: messages and editor events act.
+    bool IsWindowReady() const;
+
+    // --- what the window management asks ---
+    bool MainEditorModified() const override;
+    bool MainEditorEmpty() const override;
+    QKeySequence EditShortcut(TEditCommand command) const override;
+    void LoadDocument(const TOpenRequest& request) override;
+    bool QuerySaveChanges() override;
+    bool QueryClose() override;
+    void ClearDocumentForReload() override;
+    bool AppMessage(TAppMessage& message) override;
+
+    // --- what a save asks of the window ---
+    editorctl::TKestoEditors2& SaveEditor() override { return *main_; }
+    std::u16string DocumentFileName() const override { return DocumentName(); }
+    bool ShownInAnotherWindow(const std::u16string& fileName) const override;
+    void DocumentSaved(const TSaveRequest& request) override;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void SetupCommands();
+    void ConnectEditorEvents(TWindowEditor* editor, bool on);
+    std::unique_ptr<TWindowEditor> CreateEditor(platform::TControlHost*& host);
+    void EditorChanged(TWindowEditor* editor);
+    void EditorSelectionChanged(TWindowEditor* editor);
+    void EditorEntered(TWindowEditor* editor);
+    void EditorPopupShowing();
+    void SplitterMoved();
+    void ChooseFountain();
+    // The open of a file into the main editor; `keepAutomatic` for a reload that asked for
+    // detection rather than the default open encoding.
+    bool StartDocumentOpen(const std::u16string& fileName, int loadMode, bool keepAutomatic,
+                           foundation::TCharCode code);
+    void RunCommand(TCommandProc command);
+    void FocusMainEditor();
+    // The caret history of the window's file, as the settings ask for it.
+    void RecordCaretHistory();
+    // Tells the hidden form of a change of the window's state by the user.
+    void WindowStateChanged();
+    // The outside-change check of the active window, when nothing else runs.
+    void CheckFileChanged();
+
+    QSplitter* panelEditor_ = nullptr;
+    platform::TControlHost* mainHost_ = nullptr;
+    platform::TControlHost* splitHost_ = nullptr;
+    std::unique_ptr<TWindowEditor> main_;
+    std::unique_ptr<TWindowEditor> split_;
+    TWindowEditor* lastFocused_ = nullptr;
+    QMenu* editorPopup_ = nullptr;
+    std::map<std::string, QAction*, std::less<>> actions_;
+    std::map<std::string, QMenu*, std::less<>> menus_;
+    std::u16string fileName_;
+    TDiskChangeWatch diskWatch_;
+    // How the running load opens the document.
+    TOpenPlan loadPlan_;
+    bool changeCheckRunning_ = false;
+    // Cleared by a window-state message: the state change it causes is not reported.
+    bool resizeArmed_ = false;
+    bool readOnly_ = false;
+    bool shownOnce_ = false;
+    bool closeWithoutQuestion_ = false;
+};
+
+}  // namespace tev::shell

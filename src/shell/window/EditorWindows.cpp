@@ -1,0 +1,525 @@
+#include "shell/window/EditorWindows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "foundation/PathHelpers.h"
+#include "platform/core/FileAccess.h"
+#include "platform/core/NativeText.h"
+#include "platform/qt/FormHelpers.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "shell/app/MessageRouting.h"
+
+namespace tev::shell {
+namespace {
+
+using platform::TPoint;
+using platform::TRect;
+
+TEditorWindowFactory& Factory() {
+    static TEditorWindowFactory factory;
+    return factory;
+}
+
+TSameFileDialog& SameFileDialog() {
+    static TSameFileDialog dialog;
+    return dialog;
+}
+
+TBasicEditorTevForm* AsEditorWindow(TNoBasicForm* form) {
+    return dynamic_cast<TBasicEditorTevForm*>(form);
+}
+
+std::string Canonical(std::u16string_view name) {
+    return platform::CanonicalPath(platform::WideToNative(name));
+}
+
+// The remembered placement: position and size of the last active window for the first
+// window, only its size for the others.
+void PlaceLikeLastWindow(const TPlacementInput& in, TPlacement& out) {
+    const prefs::TSettingsVars& s = *in.settings;
+    if (in.firstEditorWindow && !in.isCompare) {
+        foundation::TWindowRect rect;
+        foundation::FitRectToMonitor(in.monitors, rect, s.ChildLeft, s.FMonitorNo, s.ChildWidth,
+                                     s.ChildHeight, s.ChildTop, in.captionAndFrame);
+        out.position = TPoint{rect.Left, rect.Top};
+        out.size = TPoint{rect.Width, rect.Height};
+    } else {
+        out.size = TPoint{s.ChildWidth, s.ChildHeight};
+    }
+}
+
+Qt::WindowState StateOf(int value) {
+    return value == 1 ? Qt::WindowMinimized : value == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+void PlaceNewWindow(const TPlacementInput& in, TPlacement& out) {
+    const prefs::TSettingsVars& s = *in.settings;
+    if (!s.FFixIchi && !s.FFixSize) {
+        PlaceLikeLastWindow(in, out);
+        out.state = StateOf(s.ChildState);
+        return;
+    }
+    const TRect work =
+        in.monitors.empty()
+            ? TRect{0, 0, 1 << 20, 1 << 20}
+            : in.monitors[platform::ValidMonitorIndex(in.monitors, s.FMonitorNo)].WorkareaRect;
+    if (s.FFixIchi)
+        out.position = TPoint{std::max(work.Left, s.FichiYoko), std::max(work.Top, s.FIchiTate)};
+    if (s.FFixSize)
+        out.size =
+            TPoint{std::min(work.Width(), s.FSizeYoko), std::min(work.Height(), s.FSizeTate)};
+}
+
+void ApplyPlacement(TBasicEditorTevForm* window, const TPlacement& p) {
+    if (p.ownTaskbarEntry) platform::ShowOnTaskbarParams(window);
+    if (p.size) window->resize(p.size->X, p.size->Y);
+    if (p.position) window->move(p.position->X, p.position->Y);
+    window->InitialState = p.state;
+}
+
+void ShowInState(TBasicEditorTevForm* window) {
+    switch (window->InitialState) {
+        case Qt::WindowMaximized:
+            window->showMaximized();
+            break;
+        case Qt::WindowMinimized:
+            window->showMinimized();
+            break;
+        default:
+            window->show();
+            break;
+    }
+}
+
+void Arrange(TBasicEditorTevForm* window,
+             const std::function<std::vector<TRect>(TRect, int)>& rects) {
+    SendToAllEditorWindows(WM_TEV_RESTORE);
+    const std::vector<TBasicEditorTevForm*> windows = EditorWindows();
+    if (windows.empty()) return;
+    const platform::TMonitorList monitors = platform::ScreenMonitors();
+    const TRect area =
+        monitors.empty() ? TRect{0, 0, 1024, 768}
+                         : monitors[platform::ValidMonitorIndex(monitors, AppSettings().FMonitorNo)]
+                               .WorkareaRect;
+    const std::vector<TRect> places = rects(area, static_cast<int>(windows.size()));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        windows[i]->setGeometry(places[i].Left, places[i].Top, places[i].Width(),
+                                places[i].Height());
+        windows[i]->raise();
+    }
+    BringWindowToFront(window, true);
+}
+
+}  // namespace
+
+// --- TBasicEditorTevForm ---
+
+TBasicEditorTevForm::TBasicEditorTevForm(QWidget* parent) : TNoBasicForm(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+TBasicEditorTevForm::~TBasicEditorTevForm() = default;
+
+QKeySequence TBasicEditorTevForm::EditShortcut(TEditCommand command) const {
+    return StandardEditShortcut(command);
+}
+
+void TBasicEditorTevForm::LoadDocument(const TOpenRequest& request) {
+    SetDocumentName(request.fileName);
+    SetSecondName(request.fileName);
+}
+
+void TBasicEditorTevForm::ClearDocumentForReload() {
+    SetDocumentName(AppSettings().FFirstName);
+    SetSecondName({});
+}
+
+bool TBasicEditorTevForm::IsUntitled() const {
+    return DocumentName().empty() || DocumentName() == AppSettings().FFirstName;
+}
+
+void TBasicEditorTevForm::SetPendingDocument(const TOpenRequest& request, bool loadPending) {
+    pending_ = request;
+    loadPending_ = loadPending && !request.fileName.empty();
+}
+
+void TBasicEditorTevForm::SetParameterFields(const TParameterFields& fields) {
+    parameterFields_.hMark = fields.hMark;
+    parameterFields_.jump = fields.jump;
+    if (!fields.jump) return;
+    parameterFields_ = fields;
+    if (!fields.findText.empty()) {
+        FindText = foundation::WideToSJIS(fields.findText);
+        FindTextTyped = FindText;
+        SearchOptions = 1;  // downwards only
+    }
+}
+
+void TBasicEditorTevForm::ShadeChanged() {
+    savedClientHeight_ = ApplyShade(savedClientHeight_);
+}
+
+void TBasicEditorTevForm::showEvent(QShowEvent* e) {
+    TNoBasicForm::showEvent(e);
+    if (std::exchange(firstShown_, true)) return;
+    PostAppMessage(this, Message(WM_TEV_SHOWED));
+}
+
+// The first request to close only posts the real close, so that whatever asked for it has
+// returned before the save question runs.
+void TBasicEditorTevForm::closeEvent(QCloseEvent* e) {
+    if (closeApproved_) {
+        MarkDestroying();
+        e->accept();
+        const platform::TWindowId id = Id();
+        App().PendingWindowListChange = true;
+        // Once this window no longer counts.
+        QMetaObject::invokeMethod(
+            qApp, [id] { AfterEditorWindowClosed(id, false); }, Qt::QueuedConnection);
+        return;
+    }
+    e->ignore();
+    if (!closePosted_) {
+        closePosted_ = true;
+        PostAppMessage(this, Message(WM_TEV_CLOSE));
+    }
+}
+
+void TBasicEditorTevForm::CloseSecondStage() {
+    if (Destroying() || closeRequested_) return;
+    closeRequested_ = true;
+    const bool agreed = QueryClose();
+    closeRequested_ = false;
+    closePosted_ = false;
+    if (!agreed) {
+        PostAppMessage(this, Message(WM_TEV_AFTERACTIVATE));
+        return;
+    }
+    closeApproved_ = true;
+    close();
+}
+
+bool TBasicEditorTevForm::AppMessage(TAppMessage& m) {
+    switch (m.msg) {
+        case WM_TEV_CLOSE:
+            CloseSecondStage();
+            return true;
+        case WM_TEV_SHOWED:
+            if (loadPending_) PostAppMessage(this, Message(WM_TEV_DEFERREDOPEN));
+            return true;
+        case WM_TEV_DEFERREDOPEN:
+            if (std::exchange(loadPending_, false)) LoadDocument(pending_);
+            return true;
+        case WM_TEV_MAXIMIZE:
+        case WM_TEV_RESTORE:
+            if (m.msg == WM_TEV_MAXIMIZE)
+                showMaximized();
+            else
+                showNormal();
+            if (TBasicEditorTevForm* requester = EditorWindowByHandle(m.wParam))
+                platform::ForceForegroundWindow(requester);
+            return true;
+        case WM_TEV_MINIMIZE:
+            showMinimized();
+            return true;
+        default:
+            return TNoBasicForm::AppMessage(m);
+    }
+}
+
+// --- making windows ---
+
+void SetEditorWindowFactory(TEditorWindowFactory factory) {
+    Factory() = std::move(factory);
+}
+
+void SetSameFileDialog(TSameFileDialog dialog) {
+    SameFileDialog() = std::move(dialog);
+}
+
+TPlacement PlaceEditorWindow(const TPlacementInput& in) {
+    const prefs::TSettingsVars& s = *in.settings;
+    TPlacement out;
+    out.ownTaskbarEntry = in.applicationTag == 9;
+    if (in.isCompare && s.FDiffMax == 1)
+        out.state = Qt::WindowMaximized;
+    else if (!s.UserDefFlgEx || (s.FWindowState != 1 && s.FWindowState != 2))
+        PlaceNewWindow(in, out);
+    else {
+        PlaceLikeLastWindow(in, out);
+        out.state = StateOf(s.FWindowState);
+    }
+    return out;
+}
+
+void AdjustEditorWindowParams(TBasicEditorTevForm* window, bool isCompare) {
+    TPlacementInput in;
+    in.settings = &AppSettings();
+    in.isCompare = isCompare;
+    in.firstEditorWindow = EditorWindowCount() <= 1;
+    in.monitors = platform::ScreenMonitors();
+    in.captionAndFrame = platform::CaptionAndFrameHeight(window);
+    in.applicationTag = App().ApplicationTag;
+    ApplyPlacement(window, PlaceEditorWindow(in));
+}
+
+std::vector<TRect> CascadeRects(const TRect& area, int count, int step) {
+    std::vector<TRect> rects;
+    const int w = area.Width() * 3 / 4, h = area.Height() * 3 / 4;
+    const int room = std::max(1, std::min((area.Width() - w) / std::max(step, 1),
+                                          (area.Height() - h) / std::max(step, 1)) +
+                                     1);
+    for (int i = 0; i < count; ++i) {
+        const int offset = (i % room) * step;
+        rects.push_back(platform::Bounds(area.Left + offset, area.Top + offset, w, h));
+    }
+    return rects;
+}
+
+std::vector<TRect> TileRects(const TRect& area, int count, int how) {
+    std::vector<TRect> rects;
+    if (count <= 0) return rects;
+    // As square a grid as the count allows: columns first when side by side.
+    int major = 1;
+    while (major * major < count) ++major;
+    const int minor = (count + major - 1) / major;
+    const int cols = how == 0 ? major : minor, rows = how == 0 ? minor : major;
+    for (int i = 0; i < count; ++i) {
+        const int c = how == 0 ? i % cols : i / rows;
+        const int r = how == 0 ? i / cols : i % rows;
+        const int left = area.Left + area.Width() * c / cols;
+        const int top = area.Top + area.Height() * r / rows;
+        rects.push_back({left, top, area.Left + area.Width() * (c + 1) / cols,
+                         area.Top + area.Height() * (r + 1) / rows});
+    }
+    return rects;
+}
+
+TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadPending,
+                                        const std::u16string& fileName) {
+    if (!IsHiddenFormReady() || !Factory()) return nullptr;
+    if (current && CanMessageEditorWindow(current) && !current->IsCompareWindow()) {
+        // The new window takes the placement of the one it was asked from.
+        prefs::TSettingsVars& s = AppSettings();
+        const QRect g = current->geometry();
+        s.ChildLeft = g.x();
+        s.ChildTop = g.y();
+        s.ChildWidth = g.width();
+        s.ChildHeight = g.height();
+        s.ChildState = current->isMaximized() ? 2 : 0;
+    }
+    TBasicEditorTevForm* window = Factory()();
+    if (!window) return nullptr;
+    AdjustEditorWindowParams(window, window->IsCompareWindow());
+    TOpenRequest request;
+    request.fileName = fileName;
+    window->SetPendingDocument(request, loadPending);
+    window->SetUntitledNumber(NextUntitledNumber());
+    if (window->DocumentName().empty()) window->SetDocumentName(AppSettings().FFirstName);
+    App().PendingWindowListChange = true;
+    return window;
+}
+
+TBasicEditorTevForm* NewEditorWindow(TBasicEditorTevForm* current, bool bare) {
+    TBasicEditorTevForm* window = nullptr;
+    try {
+        window = bare ? CreateBareEditorWindow() : CreateEditorWindow(current, false, {});
+    } catch (const std::exception&) {
+        window = nullptr;
+    }
+    if (window) ShowEditorWindow(window);
+    return window;
+}
+
+TBasicEditorTevForm* CreateBareEditorWindow() {
+    if (!IsHiddenFormReady() || !Factory()) return nullptr;
+    TBasicEditorTevForm* window = Factory()();
+    if (window && window->DocumentName().empty()) window->SetDocumentName(AppSettings().FFirstName);
+    return window;
+}
+
+void ShowEditorWindow(TBasicEditorTevForm* window) {
+    if (window) ShowInState(window);
+}
+
+// --- finding windows ---
+
+std::vector<TBasicEditorTevForm*> EditorWindows() {
+    std::vector<TBasicEditorTevForm*> windows;
+    for (TNoBasicForm* form : TNoBasicForm::Forms())
+        if (auto* w = AsEditorWindow(form); w && !w->Destroying()) windows.push_back(w);
+    return windows;
+}
+
+bool SameDocumentFile(std::u16string_view a, std::u16string_view b) {
+    if (a.empty() || b.empty()) return false;
+    return a == b || Canonical(a) == Canonical(b);
+}
+
+TBasicEditorTevForm* EditorWindowByFileName(const std::u16string& name) {
+    if (name.empty() || name == AppSettings().FFirstName) return nullptr;
+    const std::string wanted = Canonical(name);
+    auto same = [&](const std::u16string& other) {
+        return !other.empty() && Canonical(other) == wanted;
+    };
+    for (TBasicEditorTevForm* w : EditorWindows()) {
+        if (w->IsCompareWindow()) {
+            for (const std::u16string& f : w->ComparedFileNames())
+                if (same(f)) return w;
+        } else if ((!w->IsUntitled() && same(w->DocumentName())) || same(w->SecondName())) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+TBasicEditorTevForm* FirstEditorWindow() {
+    const std::vector<TBasicEditorTevForm*> windows = EditorWindows();
+    return windows.empty() ? nullptr : windows.front();
+}
+
+TNoBasicForm* FirstNoBasicForm() {
+    for (TNoBasicForm* form : TNoBasicForm::Forms())
+        if (!form->Destroying()) return form;
+    return nullptr;
+}
+
+TBasicEditorTevForm* FirstUsableEditorWindow() {
+    for (TBasicEditorTevForm* w : EditorWindows())
+        if (IsFormUsable(w)) return w;
+    return nullptr;
+}
+
+TBasicEditorTevForm* EditorWindowByHandle(platform::TWindowId id) {
+    if (id == platform::kNoWindow || static_cast<std::int64_t>(id) < 0) return nullptr;
+    for (TBasicEditorTevForm* w : EditorWindows())
+        if (w->Id() == id) return w;
+    return nullptr;
+}
+
+int EditorWindowCount() {
+    return static_cast<int>(EditorWindows().size());
+}
+
+bool HasSeveralEditorWindows() {
+    return EditorWindowCount() > 1;
+}
+
+bool IsHiddenFormReady() {
+    const TFormHidden* hidden = TFormHidden::Instance();
+    return hidden && !hidden->Destroying() && !App().AppClosing;
+}
+
+bool CanMessageEditorWindow(TNoBasicForm* form) {
+    auto* w = AsEditorWindow(form);
+    return w && IsHiddenFormReady() && !w->Destroying() && w->isVisible() && !w->CloseRequested() &&
+           !w->ClosePosted();
+}
+
+bool IsFormUsable(TNoBasicForm* form) {
+    return form && IsHiddenFormReady() && !form->Destroying() && form->isVisible();
+}
+
+// --- opening files ---
+
+bool ReuseEmptyWindow(TBasicEditorTevForm* form) {
+    if (!IsFormUsable(form)) return false;
+    const bool untouched = !form->Reused && !form->Loading && form->IsUntitled() &&
+                           form->MainEditorEmpty() && form->Tag == 0 && !form->MainEditorModified();
+    form->Reused = true;
+    if (untouched) BringWindowToFront(form, true);
+    return untouched;
+}
+
+TBasicEditorTevForm* ReuseOrNewWindow(TBasicEditorTevForm* form) {
+    return ReuseEmptyWindow(form) ? form : NewEditorWindow(form, false);
+}
+
+void OpenFileFromWindow(TBasicEditorTevForm* window, const std::u16string& name) {
+    if (window && ReuseEmptyWindow(window)) {
+        TOpenRequest request;
+        request.fileName = name;
+        window->LoadDocument(request);
+        return;
+    }
+    OpenFileInEditorWindow(window, name, false);
+}
+
+void OpenFileInEditorWindow(TBasicEditorTevForm* requester, const std::u16string& name,
+                            bool allowDuplicate) {
+    const std::u16string longName = foundation::ShortToLongPath(name);
+    if (!allowDuplicate) {
+        if (TBasicEditorTevForm* shower = EditorWindowByFileName(longName))
+            if (AskSameFileAction(requester, shower, longName) != 1) return;
+    }
+    if (TBasicEditorTevForm* window = CreateEditorWindow(nullptr, true, longName))
+        ShowEditorWindow(window);
+}
+
+int AskSameFileAction(TBasicEditorTevForm* requester, TBasicEditorTevForm* shower,
+                      const std::u16string& name) {
+    if (!AppSettings().FSameFileDialog || !SameFileDialog()) {
+        BringWindowToFront(shower, true);
+        return 3;
+    }
+    const int answer = SameFileDialog()(requester, shower, name);
+    if (answer == 1) {
+        if (shower->MainEditorModified() && !shower->QuerySaveChanges()) return 3;
+        shower->ClearDocumentForReload();
+    } else if (answer == 2) {
+        BringWindowToFront(shower, true);
+    }
+    return answer;
+}
+
+void BringWindowToFront(TNoBasicForm* form, bool restore) {
+    if (form && !form->Destroying()) {
+        platform::ActivateForm(form, restore);
+        form->show();
+    }
+    if (AppSettings().FNeoSDI)
+        if (TFormHidden* hidden = TFormHidden::Instance()) hidden->RemoveTrayIcon();
+}
+
+void BringWindowHandleToFront(platform::TWindowId id, bool restore) {
+    BringWindowToFront(dynamic_cast<TNoBasicForm*>(platform::FindFormByHandle(id)), restore);
+}
+
+void AfterEditorWindowClosed(platform::TWindowId id, bool suppress) {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden || hidden->Quitting() || App().AppClosing || App().QuitRequested ||
+        !IsHiddenFormReady())
+        return;
+    // The window system gives the focus back to the window the user came from.
+    hidden->QuitIfNoWindows();
+}
+
+void RefreshWindowList(TBasicEditorTevForm* window, bool force) {
+    if (!IsHiddenFormReady()) return;
+    if (App().PendingWindowListChange || force) {
+        BringWindowToFront(window ? window : FirstUsableEditorWindow(), true);
+        App().PendingWindowListChange = false;
+    }
+    PostToAllWindows(WM_TEV_WINDOWLISTCHANGED);
+}
+
+void CascadeEditorWindows(TBasicEditorTevForm* window) {
+    const int step = std::max(platform::CaptionAndFrameHeight(window), 16);
+    Arrange(window, [step](TRect area, int count) { return CascadeRects(area, count, step); });
+}
+
+void TileEditorWindows(TBasicEditorTevForm* window, int how) {
+    Arrange(window, [how](TRect area, int count) { return TileRects(area, count, how); });
+}
+
+bool AnyDocumentModified() {
+    for (TBasicEditorTevForm* w : EditorWindows())
+        if (w->MainEditorModified()) return true;
+    return false;
+}
+
+}  // namespace tev::shell

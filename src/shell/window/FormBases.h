@@ -1,0 +1,134 @@
+#pragma once
+// The two bases of the editor program's windows. TNoBasicForm is every editor window's: it
+// holds the document name and the find request, turns the dialogs' find and replace requests
+// into messages to itself, hides the dialogs it owns while it is minimised, and rolls the
+// window up to its caption and down again (the window shade). The dialogs opened from it
+// derive from uikit's TFormOwnedForm.
+
+#include <QMainWindow>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/WindowId.h"
+#include "shell/app/AppMessages.h"
+#include "uikit/forms/FormOwnedForm.h"
+
+class QKeyEvent;
+
+namespace tev::shell {
+
+// One step of the window shade: roll up, roll down, or nothing.
+struct TShadeStep {
+    enum TKind { None, RollUp, RollDown } kind = None;
+    int savedHeight = 0;
+    int clientHeight = 0;
+    bool shaded = false;
+    friend bool operator==(const TShadeStep&, const TShadeStep&) = default;
+};
+// What the shade does to a window of that client height, with its saved height and state.
+TShadeStep ApplyShadeStep(bool shadeOnly, bool shaded, int savedHeight, int clientHeight);
+
+// The keys that work the shade: right Shift and right Ctrl pressed together, then one of them
+// released with no other key held.
+class TShadeKeys {
+public:
+    // Native key symbols of the keys the shade watches (X11 and Wayland name them alike).
+    static constexpr std::uint32_t kShiftLeft = 0xFFE1, kShiftRight = 0xFFE2;
+    static constexpr std::uint32_t kControlLeft = 0xFFE3, kControlRight = 0xFFE4;
+    static constexpr std::uint32_t kCapsLock = 0xFFE5;
+
+    void Pressed(std::uint32_t key);
+    // True when this release toggles the shade.
+    bool Released(std::uint32_t key);
+    bool Armed() const { return armed_; }
+
+private:
+    bool Down(std::uint32_t key) const { return down_.count(key) != 0; }
+    bool NoOtherKeyDown() const;
+
+    std::set<std::uint32_t> down_;
+    bool armed_ = false;
+};
+
+using uikit::kEditCommandCount;
+using uikit::StandardEditShortcut;
+using uikit::TEditCommand;
+using uikit::TFormOwnedForm;
+
+// A main window, so that an editor window carries its menu bar, toolbars and status bar.
+class TNoBasicForm : public QMainWindow, public uikit::IDialogOwnerWindow {
+public:
+    explicit TNoBasicForm(QWidget* parent = nullptr);
+    ~TNoBasicForm() override;
+
+    // Every form of this kind, in the order they were made (the screen's form list).
+    static std::vector<TNoBasicForm*> Forms();
+    // The window that remembered itself as the find and replace target, if any.
+    static platform::TWindowId SearchTargetWindow();
+
+    platform::TWindowId Id();
+    // The form is closing for good or being destroyed: it takes no more messages.
+    bool Destroying() const override { return destroying_; }
+    void MarkDestroying() { destroying_ = true; }
+
+    int OwnedDialogState() const { return ownedDialogState_; }
+    void SetOwnedDialogState(int state) override;
+    int CreatedClientHeight() const { return createdClientHeight_; }
+
+    const std::u16string& DocumentName() const { return documentName_; }
+    virtual void SetDocumentName(const std::u16string& name) { documentName_ = name; }
+    const std::u16string& UntitledNumber() const { return untitledNumber_; }
+    void SetUntitledNumber(const std::u16string& number) {
+        if (!number.empty()) untitledNumber_ = number;
+    }
+
+    // The current find or replace request.
+    std::uint8_t RequestFlags = 0;  // bit 7: remember this window as the target
+    std::string FindText;
+    std::uint16_t SearchOptions = 0;
+    std::string FindTextTyped;
+
+    bool Shaded() const { return shaded_; }
+
+    // Tells the user a search ended without a hit: always after a search of every window,
+    // else only when FFindErrorDialog is on.
+    virtual void ShowSearchMessage(bool allWindows);
+
+    // Handles a private message; true when it did.
+    virtual bool AppMessage(TAppMessage& message);
+
+protected:
+    virtual void SizeChanged(bool minimized);
+    virtual void OwnerDisableHook(bool disabled) {}
+    virtual void OwnerDisablePreHook(bool disabled) {}
+    virtual void DoReplace(TAppMessage& message) {}
+    virtual void DoFind(TAppMessage& message) {}
+    virtual void ShadeChanged() {}
+    virtual void RememberSearchTarget();
+
+    // Rolls the window up to its caption or down again; returns the saved height to keep.
+    int ApplyShade(int savedHeight);
+    // The shade keys' toggle: this window alone with FWindowShadeOnly, else every window.
+    void ToggleShade();
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ShadeKey(QKeyEvent* e, bool pressed);
+
+    bool destroying_ = false;
+    bool shown_ = false;
+    int ownedDialogState_ = 0;
+    int createdClientHeight_ = 0;
+    std::u16string documentName_;
+    std::u16string untitledNumber_;
+    TShadeKeys shadeKeys_;
+    bool shaded_ = false;
+};
+
+}  // namespace tev::shell

@@ -1,0 +1,302 @@
+#include "uikit/forms/KestoMessageForm.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+#include "foundation/SystemHelpers.h"
+#include "platform/qt/FormHelpers.h"
+#include "platform/qt/InputHelpers.h"
+#include "platform/qt/QtClipboard.h"
+#include "uikit/forms/DialogSettings.h"
+
+namespace tev::tools {
+namespace {
+
+using namespace foundation;
+
+constexpr int kIconSize = 32;
+
+// The widths of the buttons' captions, measured once each for the whole run.
+std::array<int, kMessageButtonCount>& CaptionWidths() {
+    static std::array<int, kMessageButtonCount> widths{};
+    return widths;
+}
+
+std::function<QList<QKeySequence>()>& CopyShortcuts() {
+    static std::function<QList<QKeySequence>()> shortcuts;
+    return shortcuts;
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    return denominator == 0 ? 0 : (number * numerator + denominator / 2) / denominator;
+}
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string WithoutAmpersands(std::u16string_view caption) {
+    std::u16string out;
+    for (char16_t c : caption)
+        if (c != u'&') out += c;
+    return out;
+}
+
+QStyle::StandardPixmap IconOf(TMsgDlgType type) {
+    switch (type) {
+        case mtWarning:
+            return QStyle::SP_MessageBoxWarning;
+        case mtError:
+            return QStyle::SP_MessageBoxCritical;
+        case mtInformation:
+            return QStyle::SP_MessageBoxInformation;
+        default:
+            return QStyle::SP_MessageBoxQuestion;
+    }
+}
+
+QRect WorkAreaOf(const QWidget* owner) {
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+const std::array<TMessageButtonInfo, kMessageButtonCount>& MessageButtons() {
+    static const std::array<TMessageButtonInfo, kMessageButtonCount> buttons{{
+        {u"Yes", u"はい(&Y)", mrYes},
+        {u"No", u"いいえ(&N)", mrNo},
+        {u"OK", u"OK", mrOk},
+        {u"Cancel", u"キャンセル", mrCancel},
+        {u"Abort", u"中止(&A)", mrAbort},
+        {u"Retry", u"再試行(&R)", mrRetry},
+        {u"Ignore", u"無視(&I)", mrIgnore},
+        {u"All", u"すべて(&A)", mrAll},
+        {u"NoToAll", u"すべていいえ(&O)", mrNoToAll},
+        {u"YesToAll", u"すべてはい(&A)", mrYesToAll},
+        {u"Help", u"ヘルプ(&H)", mrNone},
+    }};
+    return buttons;
+}
+
+std::u16string MessageCaption(TMsgDlgType type) {
+    switch (type) {
+        case mtWarning:
+            return u"警告";
+        case mtError:
+            return u"エラー";
+        case mtInformation:
+            return u"情報";
+        case mtConfirmation:
+            return u"確認";
+        default:
+            return QGuiApplication::applicationDisplayName().toStdU16String();
+    }
+}
+
+TKestoMessageForm::TKestoMessageForm(QWidget* owner) : TNeoSDIDialog(owner) {}
+
+void TKestoMessageForm::Build(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons) {
+    type_ = type;
+    text_ = std::u16string(text);
+    setFont(platform::TahomaFont(QApplication::font("QMessageBox")));
+    setLayoutDirection(QApplication::layoutDirection());
+    captionPanel_ = new QWidget(this);
+    captionPanel_->setObjectName(QStringLiteral("CaptionPanel"));
+
+    // Metrics from the average character of the measuring font.
+    const QFontMetrics metrics(font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int cx = metrics.horizontalAdvance(letters) / 52, cy = metrics.height();
+    const int hMargin = MulDiv(8, cx, 4), vMargin = MulDiv(8, cy, 8);
+    const int hSpacing = MulDiv(10, cx, 4), vSpacing = MulDiv(10, cy, 8);
+    const int buttonHeight = MulDiv(14, cy, 8), buttonSpacing = MulDiv(4, cx, 4);
+
+    int buttonWidth = MulDiv(50, cx, 4), buttonCount = 0;
+    for (int i = 0; i < kMessageButtonCount; ++i) {
+        if (!(buttons & (1u << i))) continue;
+        const TMessageButtonInfo& info = MessageButtons()[static_cast<size_t>(i)];
+        auto* button = new QPushButton(ToQString(info.Caption), captionPanel_);
+        button->setObjectName(ToQString(info.Name));
+        button->setAutoDefault(false);
+        buttons_[static_cast<size_t>(i)] = button;
+        int& width = CaptionWidths()[static_cast<size_t>(i)];
+        if (width == 0)
+            width =
+                std::max(metrics.horizontalAdvance(ToQString(WithoutAmpersands(info.Caption))) + 8,
+                         button->sizeHint().width());
+        buttonWidth = std::max(buttonWidth, width);
+        ++buttonCount;
+        if (info.Result != mrNone)
+            connect(button, &QPushButton::clicked, this, [this, r = info.Result] { done(r); });
+        else
+            connect(button, &QPushButton::clicked, this,
+                    [this] { foundation::ShowHelpContents(helpFile_); });
+    }
+
+    // The text wraps at half the width of the work area.
+    const QRect work = WorkAreaOf(OwnerForm());
+    const QString message = ToQString(text);
+    messageLabel_ = new QLabel(captionPanel_);
+    messageLabel_->setObjectName(QStringLiteral("MessageLabel"));
+    messageLabel_->setTextFormat(Qt::PlainText);
+    messageLabel_->setWordWrap(true);
+    messageLabel_->setText(message);
+    const QRect measured = metrics.boundingRect(QRect(0, 0, work.width() / 2, 0x7FFF),
+                                                Qt::TextWordWrap | Qt::TextExpandTabs, message);
+    const int textWidth = message.isEmpty() ? 0 : measured.width();
+    const int textHeight =
+        message.isEmpty() ? 0
+                          : std::max(measured.height(), messageLabel_->heightForWidth(textWidth));
+
+    const bool hasIcon = type != mtCustom;
+    const int iconTextWidth = textWidth + (hasIcon ? hSpacing + kIconSize : 0);
+    const int iconTextHeight = hasIcon ? std::max(textHeight, kIconSize) : textHeight;
+    const int groupWidth =
+        buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * buttonSpacing;
+    const int clientWidth = std::max(iconTextWidth, groupWidth) + 2 * hMargin;
+    const int clientHeight = iconTextHeight + buttonHeight + vSpacing + 2 * vMargin;
+    setFixedSize(clientWidth, clientHeight);
+    captionPanel_->setGeometry(0, 0, clientWidth, clientHeight);
+    move(work.left() + (work.width() - clientWidth) / 2,
+         work.top() + (work.height() - clientHeight) / 2);
+
+    setWindowTitle(ToQString(MessageCaption(type)));
+    image_ = new QLabel(captionPanel_);
+    image_->setObjectName(QStringLiteral("Image"));
+    if (hasIcon) {
+        image_->setPixmap(style()->standardIcon(IconOf(type)).pixmap(kIconSize, kIconSize));
+        image_->setGeometry(hMargin, vMargin, kIconSize, kIconSize);
+    } else {
+        image_->hide();
+    }
+
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    const QRect label(iconTextWidth + hMargin - textWidth, vMargin, textWidth, textHeight);
+    messageLabel_->setGeometry(mirrored ? QRect(clientWidth - label.right() - 1, label.top(),
+                                                label.width(), label.height())
+                                        : label);
+
+    for (int index : {2, 0, 5}) {  // OK, Yes, Retry
+        if (!defaultButton_) defaultButton_ = buttons_[static_cast<size_t>(index)];
+    }
+    for (int index : {3, 1, 2}) {  // Cancel, No, OK
+        if (!cancelButton_) cancelButton_ = buttons_[static_cast<size_t>(index)];
+    }
+    if (defaultButton_) {
+        defaultButton_->setDefault(true);
+        defaultButton_->setFocus();
+    }
+
+    int x = (clientWidth - groupWidth) / 2;
+    const int y = iconTextHeight + vMargin + vSpacing;
+    for (QPushButton* button : buttons_) {
+        if (!button) continue;
+        button->setGeometry(x, y, buttonWidth, buttonHeight);
+        x += buttonWidth + buttonSpacing;
+    }
+}
+
+std::u16string TKestoMessageForm::CopyText() const {
+    const std::u16string crlf = u"\r\n";
+    const std::u16string divider = std::u16string(27, u'-') + crlf;
+    std::u16string captions;
+    for (int i = 0; i < kMessageButtonCount; ++i)
+        if (buttons_[static_cast<size_t>(i)])
+            captions +=
+                WithoutAmpersands(MessageButtons()[static_cast<size_t>(i)].Caption) + u"   ";
+    return divider + windowTitle().toStdU16String() + crlf + divider + text_ + crlf + divider +
+           captions + crlf + divider;
+}
+
+void TKestoMessageForm::keyPressEvent(QKeyEvent* e) {
+    const QKeySequence pressed(e->keyCombination());
+    QList<QKeySequence> copyKeys{QKeySequence(Qt::CTRL | Qt::Key_C)};
+    if (CopyShortcuts()) copyKeys += CopyShortcuts()();
+    if (!pressed.isEmpty() && copyKeys.contains(pressed)) {
+        platform::SetClipboardWideText(CopyText());
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        const int index = static_cast<int>(
+            std::find(buttons_.begin(), buttons_.end(), cancelButton_) - buttons_.begin());
+        done(cancelButton_ ? MessageButtons()[static_cast<size_t>(index)].Result : mrCancel);
+        e->accept();
+        return;
+    }
+    TNeoSDIDialog::keyPressEvent(e);
+}
+
+std::unique_ptr<TKestoMessageForm> CreateKestoMessageForm(std::u16string_view text,
+                                                          TMsgDlgType type, TMsgDlgButtons buttons,
+                                                          QWidget* owner) {
+    auto form = std::make_unique<TKestoMessageForm>(owner);
+    form->Build(text, type, buttons);
+    return form;
+}
+
+TModalResult ShowKestoMessageForm(std::u16string_view text, TMsgDlgType type,
+                                  TMsgDlgButtons buttons, QWidget* owner,
+                                  std::u16string_view helpFile, int top, int left,
+                                  int helpContext) {
+    // The owner may go while the box is open, and takes the box with it.
+    QPointer<TKestoMessageForm> form = CreateKestoMessageForm(text, type, buttons, owner).release();
+    form->SetHelpContext(helpContext);
+    form->SetHelpFile(std::u16string(helpFile));
+    if (left >= 0) form->move(left, form->y());
+    if (top >= 0) form->move(form->x(), top);
+    if (left < 0 && top < 0) {
+        // The placement rule reads the box's place as its offset in its screen's work area.
+        const QRect work = WorkAreaOf(owner);
+        form->move(form->x() - work.left(), form->y() - work.top());
+        platform::PositionMessageForm(form, owner);
+    }
+    MessageBeepByType(type);
+    const int result = form->exec();
+    if (!form) return mrCancel;
+    delete form.data();
+    return result;
+}
+
+TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,
+                             QWidget* owner, int helpContext) {
+    return ShowKestoMessageForm(text, type, buttons, owner, {}, -1, -1, helpContext);
+}
+
+void KestoShowMessage(std::u16string_view text, QWidget* owner) {
+    KestoMessageDlg(text, mtCustom, mbOK, owner, 0);
+}
+
+void KestoShowMessagePos(std::u16string_view text, int x, int y, QWidget* owner) {
+    ShowKestoMessageForm(text, mtCustom, mbOK, owner, {}, y, x, 0);
+}
+
+void MessageBeepByType(int) {
+    // The desktop offers one sound for every kind of box.
+    if (uikit::DialogSettings().DialogBeep) QApplication::beep();
+}
+
+void SetMessageCopyShortcuts(std::function<QList<QKeySequence>()> shortcuts) {
+    CopyShortcuts() = std::move(shortcuts);
+}
+
+void InstallMessageForm() {
+    SetShowOwnedMessage([](TMessageOwner owner, std::u16string_view text, TMsgDlgType type,
+                           TMsgDlgButtons buttons) {
+        auto* form = const_cast<QWidget*>(static_cast<const QWidget*>(owner));
+        // A box over a minimised window would wait unseen for its answer.
+        if (form && form->window()->isMinimized()) form->window()->showNormal();
+        return KestoMessageDlg(text, type, buttons, form, 0);
+    });
+}
+
+}  // namespace tev::tools

@@ -1,0 +1,253 @@
+// The work of a background load on its own: what a file of each kind gives, the candidates of
+// an unsure detection, the lock it hands on, and a stop that leaves nothing held.
+
+#include "editorctl/document/ReadThread.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <stop_token>
+
+#include "common/HeldLock.h"
+#include "common/TempFolder.h"
+#include "foundation/TextStream.h"
+#include "platform/core/NativeText.h"
+
+namespace tev::editorctl {
+namespace {
+
+namespace fnd = foundation;
+using test::HeldAgainstWriters;
+using test::HeldLock;
+using test::TempFolder;
+
+class ReadThread : public ::testing::Test {
+protected:
+    TReadRequest Request(const std::string& name, const std::string& bytes) {
+        const std::string path = dir / name;
+        TempFolder::Write(path, bytes);
+        TReadRequest q;
+        q.Path = path;
+        q.FileName = platform::NativeToWide(path);
+        return q;
+    }
+
+    TempFolder dir;
+};
+
+// EUC-JP kanji without kana: as good Shift-JIS half-width kana as EUC-JP kanji.
+const std::string kUnsure = "\xB4\xC1\xBB\xFA\xB4\xC1\xBB\xFA";
+
+TEST_F(ReadThread, AnEmptyFileIsAnEmptyShiftJisTextWhateverCodeWasAsked) {
+    TReadRequest q = Request("empty.txt", "");
+    q.Code = fnd::ccUTF8;
+    q.Lock = true;
+    TReadResult r = ReadTextFile(q);
+    EXPECT_TRUE(r.Succeeded);
+    EXPECT_TRUE(r.Bindable());
+    EXPECT_EQ(r.Text, "");
+    EXPECT_EQ(r.UsedCode, fnd::ccSJIS);
+    EXPECT_EQ(r.LineBreak, fnd::lbNone);
+    EXPECT_EQ(r.FileSize, 0);
+    EXPECT_EQ(r.Message, u"");
+    EXPECT_FALSE(r.Lock.IsOpen());
+}
+
+TEST_F(ReadThread, AFileThatCannotBeReadFailsWithTheReadFailedMessage) {
+    for (bool lock : {false, true}) {
+        TReadRequest q;
+        q.Path = dir / "missing.txt";
+        q.FileName = u"missing.txt";
+        q.Lock = lock;
+        TReadResult r = ReadTextFile(q);
+        EXPECT_FALSE(r.Succeeded);
+        EXPECT_EQ(r.Message, fnd::ReadFailedMessage(u"missing.txt", ENOENT));
+        EXPECT_EQ(r.ShortMessage, ReadFailedText());
+    }
+    TReadRequest big = Request("big.txt", std::string(11, 'a'));
+    big.MaxFileBytes = 10;
+    EXPECT_EQ(ReadTextFile(big).Message, fnd::ReadFailedMessage(big.FileName, EFBIG));
+}
+
+TEST_F(ReadThread, ALineOfMoreThan32767BytesFailsTheLoad) {
+    const std::string longest(kMaxLoadLineBytes, 'x');
+    TReadResult fits = ReadTextFile(Request("fits.txt", "a\r\n" + longest + "\r\nb"));
+    EXPECT_TRUE(fits.Succeeded);
+    EXPECT_EQ(fits.Text, "a\r\n" + longest + "\r\nb");
+    EXPECT_EQ(fits.LineBreak, fnd::lbCRLF);
+
+    for (const std::string lineBreak : {"\n", "\r", "\r\n"}) {
+        TReadRequest q = Request("long.txt", "a" + lineBreak + longest + "x" + lineBreak + "b");
+        q.Lock = true;
+        TReadResult r = ReadTextFile(q);
+        EXPECT_FALSE(r.Succeeded);
+        EXPECT_EQ(r.Text, "");
+        EXPECT_EQ(r.Message, fnd::LineTooLongMessage(q.FileName, 32768));
+        EXPECT_EQ(r.ShortMessage, LineTooLongShortText());
+        EXPECT_FALSE(r.Lock.IsOpen());
+    }
+}
+
+TEST_F(ReadThread, AskedForRowsItCutsTheTextAndLeavesALargeFileUnwrapped) {
+    const std::string line(50, 'w');
+    engine::TRowCutSettings wrapAt20;
+    wrapAt20.wordWrap = true;
+    auto option = std::make_shared<engine::TEditorWrapOption>();
+    option->SetWrapByte(20);
+    wrapAt20.option = option;
+    const struct {
+        std::int64_t wrapUpTo;
+        bool wrapped;
+        int rows;
+    } cases[] = {{1000, true, 3 + 1}, {10, false, 1 + 1}};
+    for (const auto& c : cases) {
+        TReadRequest q = Request("rows.txt", line + "\r\nend");
+        q.CutRows = wrapAt20;
+        q.WrapUpToBytes = c.wrapUpTo;
+        TReadResult r = ReadTextFile(q);
+        ASSERT_TRUE(r.Succeeded);
+        ASSERT_TRUE(r.Rows);
+        EXPECT_EQ(r.Text, "") << "the text now lives in the rows";
+        EXPECT_EQ(r.CutWith.wordWrap, c.wrapped);
+        ASSERT_EQ(r.Rows->Count(), c.rows) << c.wrapUpTo;
+        EXPECT_EQ(r.Rows->Get(c.rows - 1), "end");
+        EXPECT_EQ(r.Rows->GetRowAttribute(c.rows - 1), engine::raEof);
+    }
+    TReadRequest missing;
+    missing.Path = dir / "missing.txt";
+    missing.CutRows = wrapAt20;
+    EXPECT_FALSE(ReadTextFile(missing).Rows) << "a failed read hands on no rows";
+}
+
+TEST_F(ReadThread, ABinaryFileLoadsWithItsNulsAsSpacesAndTheirCount) {
+    std::string bytes;
+    for (int round = 0; round < 4; ++round)
+        for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    for (bool careful : {false, true}) {
+        SCOPED_TRACE(careful);
+        TReadRequest q = Request("binary.bin", bytes);
+        q.WorryCheck = careful;
+        TReadResult r = ReadTextFile(q);
+        ASSERT_TRUE(r.Succeeded);
+        EXPECT_EQ(r.Text.find('\0'), std::string::npos);
+        EXPECT_EQ(r.NulCount, 4);
+        EXPECT_TRUE(r.Warning);
+        EXPECT_EQ(r.Message, fnd::NulCharsMessage(q.FileName, 4));
+    }
+}
+
+TEST_F(ReadThread, AnUnsureCarefulDetectionOffersTwoCandidatesAndNoText) {
+    TReadRequest q = Request("unsure.txt", kUnsure);
+    q.WorryCheck = true;
+    q.Lock = true;
+    TReadResult r = ReadTextFile(q);
+    EXPECT_TRUE(r.Succeeded);
+    EXPECT_FALSE(r.Bindable());
+    EXPECT_EQ(r.MessageKind, kReadMessageDetectUnsure);
+    EXPECT_EQ(r.Message, fnd::AutoDetectFailedMessage(q.FileName));
+    EXPECT_EQ(r.Text, "");
+    EXPECT_EQ(r.CandidateCode1, fnd::ccSJIS);
+    EXPECT_EQ(r.CandidateCode2, fnd::ccEUC);
+    EXPECT_EQ(r.CandidatePreview1, fnd::SJISToWide(kUnsure));
+    EXPECT_EQ(r.CandidatePreview2, u"漢字漢字");
+
+    // A code the window names is used as it is; the quick path does not ask.
+    q.Code = fnd::ccEUC;
+    TReadResult named = ReadTextFile(q);
+    EXPECT_EQ(named.MessageKind, kReadMessageNone);
+    EXPECT_EQ(named.Text, fnd::WideToSJIS(u"漢字漢字"));
+    EXPECT_EQ(named.UsedCode, fnd::ccEUC);
+    q.Code = fnd::ccAuto;
+    q.WorryCheck = false;
+    EXPECT_EQ(ReadTextFile(q).MessageKind, kReadMessageNone);
+}
+
+TEST_F(ReadThread, ACharacterCutWhereDetectionStopsDoesNotMakeItUnsure) {
+    // EUC-JP kana in lines; the pairs start at odd positions, so one straddles the end of
+    // what detection looks at (the byte 0xFFFFF is a lead byte).
+    std::string bytes = "x";
+    while (bytes.size() < (3u << 20)) {
+        for (int i = 0; i < 40; ++i) bytes += "\xA4\xA2";
+        bytes += "\r\n";
+    }
+    ASSERT_EQ(static_cast<unsigned char>(bytes[0xFFFFF]), 0xA4);
+    ASSERT_EQ(static_cast<unsigned char>(bytes[0x100000]), 0xA2);
+    TReadRequest q = Request("euc.txt", bytes);
+    q.WorryCheck = true;
+    const TReadResult r = ReadTextFile(q);
+    EXPECT_EQ(r.MessageKind, kReadMessageNone);
+    EXPECT_EQ(r.UsedCode, fnd::ccEUC);
+    EXPECT_EQ(r.Text.substr(0, 5), std::string("x") + fnd::WideToSJIS(u"ああ"));
+}
+
+TEST_F(ReadThread, BytesThatDecodeToNothingLeaveAnEmptyTextThatIsNotTheFiles) {
+    TReadRequest q = Request("odd.txt", "a");
+    q.Code = fnd::ccUnicode;  // one byte is no UTF-16 unit
+    TReadResult r = ReadTextFile(q);
+    EXPECT_TRUE(r.Succeeded);
+    EXPECT_FALSE(r.Bindable());
+    EXPECT_EQ(r.MessageKind, kReadMessageConvertFailed);
+    EXPECT_EQ(r.Text, "");
+    EXPECT_EQ(r.Message, fnd::ConvertFailedMessage(q.FileName, fnd::ccUnicode));
+    EXPECT_EQ(r.FallbackCode, fnd::ccSJIS);
+}
+
+TEST_F(ReadThread, CharactersWithoutAShiftJisFormAreCountedAndReportedWhenAsked) {
+    const std::string utf8 = "\xEF\xBB\xBF\xE6\xBC\xA2 \xF0\x9F\x98\x80 \xC2\xA5\r\n";  // 漢 😀 ¥
+    for (bool check : {true, false}) {
+        SCOPED_TRACE(check);
+        TReadRequest q = Request("lost.txt", utf8);
+        q.CheckUnicode = check;
+        TReadResult r = ReadTextFile(q);
+        ASSERT_TRUE(r.Succeeded);
+        EXPECT_TRUE(r.Bindable());
+        EXPECT_EQ(r.UsedCode, fnd::ccUTF8);
+        EXPECT_EQ(r.Text, fnd::WideToSJIS(u"漢 ? \\\r\n"));
+        EXPECT_EQ(r.LostCount, 2);
+        EXPECT_EQ(r.MessageKind, check ? kReadMessageNotSjis : kReadMessageNone);
+        EXPECT_EQ(r.Message, check ? fnd::NotSjisMessage(q.FileName) : u"");
+    }
+    // Bytes that are no text of the code become "?" too, and the load says so.
+    TReadRequest bad = Request("bad.txt", "\xB4\xC1\x80\xA1");
+    bad.Code = fnd::ccEUC;
+    TReadResult r = ReadTextFile(bad);
+    EXPECT_TRUE(r.Warning);
+    EXPECT_EQ(r.Message, fnd::PartlyConvertedMessage(bad.FileName, r.FallbackCode));
+}
+
+TEST_F(ReadThread, ALockedLoadHandsOnTheFileHeldAgainstWriters) {
+    TReadRequest q = Request("held.txt", "text");
+    q.Lock = true;
+    {
+        TReadResult r = ReadTextFile(q);
+        ASSERT_TRUE(r.Succeeded);
+        EXPECT_TRUE(r.Lock.IsOpen());
+        EXPECT_TRUE(HeldAgainstWriters(q.Path));
+    }
+    EXPECT_FALSE(HeldAgainstWriters(q.Path));
+    q.Lock = false;
+    EXPECT_FALSE(ReadTextFile(q).Lock.IsOpen());
+
+    HeldLock writer(q.Path, F_WRLCK);
+    EXPECT_TRUE(ReadTextFile(q).Succeeded);  // not asking for the lock, the file reads
+    q.Lock = true;
+    TReadResult r = ReadTextFile(q);
+    EXPECT_FALSE(r.Succeeded);
+    EXPECT_EQ(r.Message, fnd::ReadFailedMessage(q.FileName, EBUSY));
+}
+
+TEST_F(ReadThread, AStoppedLoadEndsUnsucceededAndHoldsNothing) {
+    TReadRequest q = Request("stopped.txt", "text");
+    q.Lock = true;
+    std::stop_source stop;
+    stop.request_stop();
+    TReadResult r = ReadTextFile(q, stop.get_token());
+    EXPECT_FALSE(r.Succeeded);
+    EXPECT_FALSE(r.Lock.IsOpen());
+    EXPECT_FALSE(HeldAgainstWriters(q.Path));
+}
+
+}  // namespace
+}  // namespace tev::editorctl

@@ -1,0 +1,218 @@
+#include "shell/app/FormHidden.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/core/HandOver.h"
+#include "platform/core/NativeText.h"
+#include "shell/app/HandOverReceiver.h"
+#include "shell/ShellFixture.h"
+
+using namespace tev::shell;
+using namespace std::chrono_literals;
+using tev::platform::THandOverClient;
+using tev::platform::TInstanceLock;
+using tev::test::TTestWindow;
+
+namespace {
+
+class FormHiddenTest : public tev::test::ShellFixture {
+protected:
+    std::u16string Item(const std::u16string& name) { return name + u"*?\\?*"; }
+};
+
+// Sends one message from another thread while the test's event loop runs, and gives the
+// answer (or -1 when the send failed).
+int SendFromAnotherThread(std::uint32_t kind, const std::string& block) {
+    std::atomic<int> answer = -2;
+    std::thread sender([&] {
+        THandOverClient client;
+        if (!client.Connect(kInstanceLockName)) {
+            answer = -1;
+            return;
+        }
+        std::uint32_t a = 0;
+        answer = client.Send(
+                     kind, block, a, [] { return true; }, 20ms)
+                     ? static_cast<int>(a)
+                     : -1;
+    });
+    for (int i = 0; i < 500 && answer == -2; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(2ms);
+    }
+    sender.join();
+    return answer;
+}
+
+}  // namespace
+
+TEST_F(FormHiddenTest, AHandOverOpensTheFirstFileInTheEmptyWindowAndTheOthersInNewOnes) {
+    const std::u16string a = W(File("a.txt")), b = W(File("b.txt")), c = W(File("c.txt"));
+    TTestWindow* empty = NewWindow();
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(Item(a) + Item(b) + Item(u"/H=" + c)));
+    Pump();
+    ASSERT_EQ(made.size(), 3u);
+    ASSERT_EQ(empty->loaded.size(), 1u);
+    EXPECT_EQ(empty->loaded[0].fileName, a);
+    EXPECT_FALSE(empty->loaded[0].sameFileTest);
+    EXPECT_EQ(made[1]->loaded.at(0).fileName, b);
+    EXPECT_EQ(made[1]->loaded.at(0).encoding, tev::foundation::ccAuto);
+    EXPECT_EQ(made[2]->loaded.at(0).fileName, c);
+    EXPECT_TRUE(made[2]->loaded.at(0).hMark);
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(FormHiddenTest, AJumpToAnOpenFileOnlyMovesItsCaret) {
+    const std::u16string a = W(File("a.txt"));
+    int asked = 0;
+    SetSameFileDialog([&](auto*, auto*, const std::u16string&) { return ++asked; });
+    Hidden().ReceiveHandOverText(Item(a));
+    Pump();
+    Hidden().ReceiveHandOverText(
+        Item(u"/G=" + a + u"->\\<-abc->\\<-->\\<-101->\\<-12->\\<-->\\<-5"));
+    Hidden().ReceiveHandOverText(Item(u"/I=" + a + u"=7,30"));
+    Pump();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->jumps, (std::vector<std::pair<int, int>>{{12, 5}, {30, 7}}));
+    EXPECT_EQ(made[0]->FindText, "abc");
+    EXPECT_EQ(asked, 0);
+    // Opened again without a jump: the same-file question decides.
+    Hidden().ReceiveHandOverText(Item(a));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(FormHiddenTest, AMissingFileIsReportedAndTheOtherFilesStillOpen) {
+    const std::u16string missing = W(box_ / "missing.txt"), b = W(File("b.txt"));
+    Hidden().ReceiveHandOverText(Item(missing) + Item(b));
+    Pump();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, missing + u"\r\nファイルが存在しません。");
+    EXPECT_EQ(boxes_.boxes[0].type, tev::foundation::mtError);
+    // The box stood on a new empty window; only the first item may reuse a window, so the next
+    // file has one of its own.
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(made[0]->loaded.empty());
+    EXPECT_EQ(made[1]->loaded.at(0).fileName, b);
+}
+
+TEST_F(FormHiddenTest, AnEmptyHandOverOpensANewWindow) {
+    Hidden().ReceiveHandOverText(u"");
+    Pump();
+    EXPECT_EQ(EditorWindowCount(), 1);
+}
+
+TEST_F(FormHiddenTest, ACancelledSaveQuestionKeepsTheProgramAndItsWindowAndItTakesFilesAgain) {
+    TTestWindow* w = NewWindow();
+    w->modified = true;
+    w->agreeToClose = false;
+    Hidden().QuitApplication();
+    EXPECT_FALSE(Hidden().ReceiveHandOverText(Item(W(File("x.txt")))));
+    Pump();
+    EXPECT_EQ(w->saveQuestions, 1);
+    EXPECT_FALSE(terminated);
+    EXPECT_EQ(EditorWindowCount(), 1);
+    EXPECT_FALSE(App().AppClosing);
+    EXPECT_FALSE(Hidden().Quitting());
+    EXPECT_TRUE(Hidden().ReceiveHandOverText(u""));
+    Pump();
+
+    // Quit again, and agree.
+    w->agreeToClose = true;
+    for (TTestWindow* other : made) other->agreeToClose = true;
+    Hidden().QuitApplication();
+    Pump();
+    EXPECT_EQ(EditorWindowCount(), 0);
+    EXPECT_TRUE(terminated);
+}
+
+TEST_F(FormHiddenTest, QuitAllWindowsStopsAtACancelledQuestion) {
+    TTestWindow* kept = NewWindow();
+    TTestWindow* gone = NewWindow();
+    kept->modified = true;
+    kept->agreeToClose = false;
+    PostAppMessage(&Hidden(), Message(WM_TEV_QUITAPP));
+    Pump();
+    EXPECT_EQ(EditorWindows(), std::vector<TBasicEditorTevForm*>{kept});
+    EXPECT_FALSE(App().QuitRequested);
+    EXPECT_FALSE(terminated);
+    (void)gone;
+}
+
+TEST_F(FormHiddenTest, TheSessionEndsOnlyWhenNoDocumentIsKept) {
+    TTestWindow* w = NewWindow();
+    w->modified = true;
+    w->agreeToClose = false;
+    EXPECT_FALSE(Hidden().SessionEndQuery());
+    EXPECT_EQ(EditorWindowCount(), 1);
+    EXPECT_FALSE(App().SessionEnding);
+    EXPECT_FALSE(App().AppClosing);
+    w->agreeToClose = true;
+    EXPECT_TRUE(Hidden().SessionEndQuery());
+    EXPECT_EQ(EditorWindowCount(), 0);
+}
+
+TEST_F(FormHiddenTest, TheLastWindowClosedQuitsUnlessTheProgramStaysResident) {
+    TTestWindow* w = NewWindow();
+    AppSettings().FExitStyle = 2;
+    w->close();
+    Pump();
+    EXPECT_EQ(EditorWindowCount(), 0);
+    // Resident needs a notification area; without one the program ends.
+    EXPECT_EQ(terminated, !TFormHidden::TrayAvailable());
+}
+
+TEST_F(FormHiddenTest, TheReceiverAnswersOnlyAWholeMessageOfItsKind) {
+    auto lock = std::make_unique<TInstanceLock>(kInstanceLockName);
+    ASSERT_TRUE(lock->TryAcquire());
+    ASSERT_TRUE(Hidden().AcceptHandOvers(std::move(lock)));
+    const std::u16string a = W(File("a.txt"));
+    const std::string good = tev::platform::EncodeHandOverBlock(Item(a));
+    std::string unterminated;
+    for (char16_t ch : Item(a))
+        unterminated += {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
+
+    EXPECT_EQ(SendFromAnotherThread(0x12345, good), 0);
+    EXPECT_EQ(SendFromAnotherThread(tev::platform::COPYDATA_TEV_COMMANDLINE, unterminated), 0);
+    EXPECT_EQ(EditorWindowCount(), 0);
+    EXPECT_EQ(SendFromAnotherThread(tev::platform::COPYDATA_TEV_COMMANDLINE, good), 1);
+    Pump();
+    ASSERT_EQ(EditorWindowCount(), 1);
+    EXPECT_EQ(made[0]->PendingDocument().fileName, a);
+    // While the windows close, a hand-over is refused so that its sender tries again.
+    App().AppClosing = true;
+    EXPECT_EQ(SendFromAnotherThread(tev::platform::COPYDATA_TEV_COMMANDLINE, good), 0);
+    App().AppClosing = false;
+    EXPECT_EQ(EditorWindowCount(), 1);
+}
+
+TEST_F(FormHiddenTest, TheDisplaySettingsByExtensionTravelWithTheSettingsFile) {
+    tev::prefs::TExtPrefsList& list = Hidden().ExtPrefs();
+    list.Add().SetViewName("Web");
+    list.Items(0).FileExtList().Add(".html");
+    ASSERT_TRUE(Hidden().SaveExtPrefsList());
+    const std::u16string file = W(box_ / "settings.ini");
+    ASSERT_TRUE(Hidden().ExportSettings(file));
+
+    list.Clear();
+    ASSERT_TRUE(Hidden().SaveExtPrefsList());
+    ASSERT_TRUE(Hidden().ImportSettings(file, [](const auto&) { return true; }));
+    // Imported into the list and stored, so the next start has it too.
+    Hidden().LoadExtPrefsList();
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).ViewName(), "Web");
+    EXPECT_EQ(list.IndexOfFile(u"/x/index.html"), 0);
+}
+
+TEST_F(FormHiddenTest, TheSettingsMakeTheFountainLoaderAndItsResetReachesEveryWindow) {
+    ASSERT_NE(Hidden().Fountains().FountainLoader(), nullptr);
+    TTestWindow* a = NewWindow();
+    TTestWindow* b = NewWindow();
+    a->received.clear();
+    b->received.clear();
+    Hidden().Fountains().ResetFountainLoader();
+    Pump();
+    EXPECT_EQ(a->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
+    EXPECT_EQ(b->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
+}

@@ -1,0 +1,877 @@
+// The document window with its real editor, on the offscreen platform: typing, the caption's
+// modified mark, saving, the two-stage close with its save question, the split view, the
+// read-only mode and the actions made from the action table.
+
+#include "shell/window/EditorForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "colouring/FountainLoader.h"
+#include "colouring/languages/SQLFountain3.h"
+#include "common/FileSizeLimit.h"
+#include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
+#include "platform/qt/ControlHost.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "prefs/model/ExtPrefs.h"
+#include "shell/documents/CaretHistory.h"
+#include "shell/actions/EditorActions.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/documents/EncodingDialogs.h"
+#include "shell/documents/SaveFlow.h"
+#include "shell/ShellFixture.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+class EditorFormTest : public test::ShellFixture {
+protected:
+    EditorFormTest() {
+        // The background loads report to the main thread through the event loop.
+        platform::InstallMainThreadWakeup();
+        SetEditorWindowFactory([] { return new TEditorForm(); });
+        // The name alone: the offscreen desktop activates no window.
+        AppSettings().FCaption = 2;
+        foundation::SetShowOwnedMessage([this](foundation::TMessageOwner, std::u16string_view text,
+                                               foundation::TMsgDlgType,
+                                               foundation::TMsgDlgButtons buttons) {
+            questions.emplace_back(text);
+            if (answers.empty()) return foundation::DefaultButtonResult(buttons);
+            const foundation::TModalResult answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        SetFileNameQuery([this](TEditorForm&, TFileNameQueryKind) { return fileAnswer; });
+    }
+    ~EditorFormTest() override {
+        SetFileNameQuery({});
+        foundation::SetShowOwnedMessage({});
+    }
+
+    TEditorForm* NewForm() {
+        auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+        Settle();
+        return w;
+    }
+
+    // A new window showing the file.
+    TEditorForm* OpenForm(const std::string& file) {
+        TEditorForm* w = NewForm();
+        Open(w, file);
+        return w;
+    }
+    // Opens the file in the window and waits for the load to end.
+    static bool Open(TEditorForm* w, const std::string& file) {
+        TOpenRequest request;
+        request.fileName = W(file);
+        const bool started = w->OpenDocumentFile(request);
+        Settle();
+        return started;
+    }
+    // Lets the posted messages run until no window loads any more.
+    static void Settle() {
+        for (int i = 0; i < 2000; ++i) {
+            Pump();
+            bool loading = false;
+            for (TBasicEditorTevForm* w : EditorWindows())
+                if (auto* f = dynamic_cast<TEditorForm*>(w))
+                    loading = loading || f->Loading || f->MainEditor()->IsLoading();
+            if (!loading) return;
+            QThread::msleep(5);
+        }
+    }
+
+    static void Type(TEditorForm* w, const QString& text) {
+        QWidget* host = w->HostOf(w->ActiveEditor());
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(host, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(host, &release);
+        }
+    }
+
+    static std::string Text(const TWindowEditor* e) { return e->Lines().GetTextStr(); }
+    colouring::TFountainLoader& Loader() { return *Hidden().Fountains().FountainLoader(); }
+    static const engine::TFountainBase* Fountain(const TEditorForm* w) {
+        return w->DocumentFountain();
+    }
+    static const engine::TFountainBase* Base(const colouring::TFountain& f) { return &f; }
+    static std::u16string Title(const TEditorForm* w) { return w->windowTitle().toStdU16String(); }
+    std::u16string SaveQuestion(const std::u16string& name) const {
+        return name + u"\r\n" +
+               std::u16string(foundation::AppMessageTexts[foundation::kMsgSaveChangesQuestion]);
+    }
+
+    std::vector<std::u16string> questions;
+    std::deque<foundation::TModalResult> answers;
+    std::u16string fileAnswer;
+};
+
+}  // namespace
+
+TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndClearsTheMark) {
+    TEditorForm* w = NewForm();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Title(w), u"無題");
+    w->Menu("mnuFile")->aboutToShow();
+    EXPECT_FALSE(w->Menu("mnuReopen")->menuAction()->isEnabled()) << "no file to open again";
+    EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
+
+    Type(w, QString::fromUtf16(u"select 1; -- 日本"));
+    EXPECT_EQ(Text(w->MainEditor()), foundation::WideToSJIS(u"select 1; -- 日本"));
+    EXPECT_EQ(Title(w), u"無題(更新)");
+    EXPECT_TRUE(w->Action("ActionFileSave")->isEnabled());
+    EXPECT_TRUE(w->Action("ActionUndo")->isEnabled());
+
+    fileAnswer = W(box_ / "q.sql");
+    w->Action("ActionFileSave")->trigger();  // untitled: saves under a new name
+    EXPECT_EQ(test::TempFolder::Read(box_ / "q.sql"), foundation::WideToSJIS(u"select 1; -- 日本"));
+    EXPECT_EQ(Title(w), u"q.sql");
+    EXPECT_EQ(w->DocumentName(), fileAnswer);
+    EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
+    EXPECT_EQ(Fountain(w), Base(Loader().GetSQLFountain())) << "a .sql name colours the document";
+
+    // The window watches the file it saved to.
+    test::TempFolder::Write(box_ / "q.sql", "changed elsewhere");
+    answers = {foundation::mrYes};
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Settle();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(Text(w->MainEditor()), "changed elsewhere");
+}
+
+TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeReadIsReported) {
+    const std::string sql = File("report.SQL", "SELECT *\r\n  FROM t;\r\n");
+    const std::string txt = File("notes.txt", "plain\r\n");
+    TEditorForm* w = NewForm();
+    TOpenRequest request;
+    request.fileName = W(sql);
+    ASSERT_TRUE(w->OpenDocumentFile(request));
+    EXPECT_TRUE(w->Loading) << "the file loads in the background";
+    EXPECT_NE(Title(w).find(u" ** 読み込み中 **"), std::u16string::npos);
+    Settle();
+    EXPECT_FALSE(w->Loading);
+    EXPECT_EQ(Title(w), u"report.SQL");
+    const colouring::TTabInfo tab = w->FillTabInfo();
+    EXPECT_EQ(tab.DisplayName, u"report.SQL");
+    EXPECT_EQ(tab.FileName, W(sql));
+    EXPECT_EQ(tab.Kind, colouring::kTabEditor);
+    EXPECT_FALSE(tab.Modified);
+    EXPECT_EQ(w->ActiveFileExtension(), u".sql");
+    EXPECT_EQ(Text(w->MainEditor()), "SELECT *\r\n  FROM t;\r\n");
+    EXPECT_FALSE(w->MainEditorModified());
+    EXPECT_EQ(Fountain(w), Base(Loader().GetSQLFountain()));
+    w->Menu("mnuSeikei")->aboutToShow();
+    EXPECT_TRUE(w->Action("ActionComment")->isVisible()) << "SQL offers its comment commands";
+    w->Menu("mnuFile")->aboutToShow();
+    EXPECT_TRUE(w->Menu("mnuReopen")->menuAction()->isEnabled());
+
+    Open(w, box_ / "missing.txt");
+    ASSERT_EQ(questions.size(), 1u) << "the reason is shown";
+    EXPECT_TRUE(w->DocumentName().empty()) << "what is left is an untitled window";
+    EXPECT_EQ(Title(w).substr(0, 2), u"無題");
+
+    Open(w, txt);
+    EXPECT_EQ(Fountain(w), Base(Loader().FountainByExt(".txt")));
+    EXPECT_NE(Fountain(w), Base(Loader().GetSQLFountain()));
+    w->Menu("mnuSeikei")->aboutToShow();
+    EXPECT_FALSE(w->Action("ActionComment")->isVisible());
+}
+
+// Answers the next modal dialog by the button of that name, after `prepare` set its
+// controls, and keeps what it showed.
+class TDialogAnswer {
+public:
+    explicit TDialogAnswer(QString button, std::function<void(QDialog&)> prepare = {})
+        : button_(std::move(button)), prepare_(std::move(prepare)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start();
+    }
+    QString dialog;       // the object name of the dialog that asked, empty for none
+    QStringList offered;  // the enabled buttons of the dialog
+
+private:
+    void Answer() {
+        auto* form = dynamic_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!form) return;
+        timer_.stop();
+        dialog = form->objectName();
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->isEnabled()) offered << b->text();
+        if (prepare_) prepare_(*form);
+        QPushButton* button = form->findChild<QPushButton*>(button_);
+        if (button)
+            button->click();
+        else
+            form->reject();
+    }
+    QString button_;
+    std::function<void(QDialog&)> prepare_;
+    QTimer timer_;
+};
+
+TEST_F(EditorFormTest, ALoadWithoutUsableTextAsksForAnEncodingAndReadsTheFileAgainInTheChosenOne) {
+    // Bytes that are EUC-JP as well as Shift-JIS text.
+    const std::string eitherWay = "\xB4\xC1\xBB\xFA\xB4\xC1\xBB\xFA\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        foundation::TCharCode code;
+        bool worryCheck;
+        const char* button;
+        const char* dialog;
+        std::string text;  // empty: the window is left empty and untitled
+    };
+    const Case cases[] = {
+        {"one byte as UTF-16, read again as Shift-JIS", "a", foundation::ccUnicode, false,
+         "CoolFlatButton1", "FrmReOpenEncode", "a"},
+        {"one byte as UTF-16, read again by detection", "b", foundation::ccUnicode, false,
+         "CoolFlatButton9", "FrmReOpenEncode", "b"},
+        {"one byte as UTF-16, cancelled", "a", foundation::ccUnicode, false, "CoolFlatButton10",
+         "FrmReOpenEncode", ""},
+        {"undecided between two, the second chosen", eitherWay, foundation::ccAuto, true,
+         "CoolFlatButton2", "FrmWorryEncode", "?"},
+        {"undecided between two, cancelled", eitherWay, foundation::ccAuto, true, "TBXButton1",
+         "FrmWorryEncode", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSettings().FWorryCheck = c.worryCheck;
+        const std::string file = File("e" + std::to_string(&c - cases) + ".txt", c.bytes);
+        TEditorForm* w = NewForm();
+        ASSERT_NE(w, nullptr);
+        TDialogAnswer answer{QString::fromLatin1(c.button)};
+        TOpenRequest request;
+        request.fileName = W(file);
+        request.encoding = c.code;
+        ASSERT_TRUE(w->OpenDocumentFile(request));
+        Settle();
+        EXPECT_EQ(answer.dialog, QString::fromLatin1(c.dialog));
+        if (c.code != foundation::ccAuto)
+            EXPECT_FALSE(answer.offered.contains(QString::fromUtf16(u"UNICODE(LE)として開き直す")))
+                << "the encoding that failed is not offered again";
+        EXPECT_TRUE(questions.empty());
+        if (c.text.empty()) {
+            EXPECT_TRUE(Text(w->MainEditor()).empty());
+            EXPECT_TRUE(w->DocumentName().empty()) << "an empty untitled window";
+            EXPECT_TRUE(w->SecondName().empty());
+            EXPECT_EQ(Title(w).substr(0, 2), u"無題");
+        } else {
+            if (c.text == "?") {
+                // Whichever the second candidate is, its reading is the document now.
+                EXPECT_FALSE(Text(w->MainEditor()).empty());
+            } else {
+                EXPECT_EQ(Text(w->MainEditor()), c.text);
+            }
+            EXPECT_EQ(w->DocumentName(), W(file)) << "the text read again stands for the file";
+            EXPECT_EQ(Title(w), W(file).substr(W(file).rfind(u'/') + 1));
+            EXPECT_FALSE(w->MainEditorModified());
+        }
+    }
+}
+
+TEST_F(EditorFormTest, ChangingTheEncodingMarksTheDocumentAndTheNextSaveWritesInTheChosenOne) {
+    const std::string file = File("u.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n");  // 日本語
+    TEditorForm* w = OpenForm(file);
+    ASSERT_EQ(w->MainEditor()->CharCode(), foundation::ccUTF8N);
+    const std::string text = Text(w->MainEditor());
+    QString shown;
+    {
+        // Run without a change: the document still counts as modified.
+        TDialogAnswer answer{QStringLiteral("CoolFlatButton2"), [&](QDialog& d) {
+                                 shown =
+                                     d.findChild<QComboBox*>(QStringLiteral("Cmb"))->currentText();
+                             }};
+        w->Action("ActionExchangeEncode")->trigger();
+        EXPECT_EQ(answer.dialog, QStringLiteral("FormChgEncode"));
+    }
+    EXPECT_EQ(shown, QString::fromUtf16(u"Unicode(UTF-8 BOM無)"));
+    EXPECT_TRUE(w->MainEditorModified());
+    EXPECT_EQ(Title(w), u"u.txt(更新)");
+    EXPECT_EQ(w->MainEditor()->CharCode(), foundation::ccUTF8N);
+    EXPECT_EQ(w->MainEditor()->LineBreak(), foundation::lbLF);
+
+    {
+        TDialogAnswer answer{
+            QStringLiteral("CoolFlatButton2"), [](QDialog& d) {
+                d.findChild<QComboBox*>(QStringLiteral("Cmb"))->setCurrentIndex(2);
+                d.findChild<QComboBox*>(QStringLiteral("Cmb2"))->setCurrentIndex(0);
+            }};
+        w->Action("ActionExchangeEncode")->trigger();
+    }
+    EXPECT_EQ(Text(w->MainEditor()), text) << "the text itself is not converted";
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(test::TempFolder::Read(file), foundation::WideToSJIS(u"日本語\r\n"));
+
+    {
+        TDialogAnswer answer{QStringLiteral("CoolFlatButton1"), [](QDialog& d) {
+                                 d.findChild<QComboBox*>(QStringLiteral("Cmb"))->setCurrentIndex(0);
+                             }};
+        w->Action("ActionExchangeEncode")->trigger();
+    }
+    EXPECT_FALSE(w->MainEditorModified()) << "閉じる changes nothing";
+    EXPECT_EQ(w->MainEditor()->CharCode(), foundation::ccSJIS);
+}
+
+TEST_F(EditorFormTest, AFileOfTheUsersReadLimitOrMoreAsksBeforeItIsRead) {
+    std::string mebibyte;
+    while (mebibyte.size() < 1024 * 1024) mebibyte += std::string(62, 'x') + "\r\n";
+    mebibyte.resize(1024 * 1024);
+    const std::string file = File("big.txt", mebibyte);
+    const std::string small = File("small.txt", mebibyte.substr(1));
+    struct Case {
+        int userMB;
+        const std::string* name;
+        bool asks;
+    };
+    const Case cases[] = {
+        {1, &file, true},
+        {1, &small, false},
+        {2, &file, false},
+        {0, &file, false},  // no usable limit stored: five megabytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.userMB << " " << *c.name);
+        Hidden().Prefs().UserProp().SetMaxReadSize(c.userMB);
+        questions.clear();
+        answers = {foundation::mrCancel};
+        TEditorForm* w = NewForm();
+        Open(w, *c.name);
+        ASSERT_EQ(questions.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_NE(questions[0].find(u"このファイルは、サイズが約 1MBです。"),
+                      std::u16string::npos);
+            EXPECT_TRUE(w->DocumentName().empty()) << "Cancel leaves the file unread";
+        } else {
+            EXPECT_EQ(w->DocumentName(), W(*c.name));
+        }
+    }
+}
+
+TEST_F(EditorFormTest, ReopeningAClosedFileBringsBackTheCaretAndTheBookmarksByLogicalLine) {
+    AppSettings().FSaveRowCol = true;
+    AppSettings().FSaveShiori = true;
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + (i == 3 ? std::string(400, 'w') : "") + "\r\n";
+    const std::string file = File("places.txt", text);
+    // Another window keeps the program running after the first one closes.
+    ASSERT_NE(NewForm(), nullptr);
+
+    TEditorForm* w = OpenForm(file);
+    ASSERT_NE(w, nullptr);
+    TWindowEditor* e = w->MainEditor();
+    e->SetRowColFromOffset(e->LineToRow(12), 5);
+    e->PutRowMark(e->LineToRow(4), 1);
+    e->PutRowMark(e->LineToRow(20), 7);
+    const TCaretPlace before = CaretPlaceOf(*e);
+    ASSERT_EQ(before.Line, 12);
+    ASSERT_EQ(before.Col, 5);
+    w->close();
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(box_ / "data/TevEditor/FileRowColHistry.ini"))
+        << "the history lies in this user's data folder";
+
+    TEditorForm* again = OpenForm(file);
+    ASSERT_NE(again, nullptr);
+    TWindowEditor* r = again->MainEditor();
+    EXPECT_EQ(CaretPlaceOf(*r).Line, 12);
+    EXPECT_EQ(CaretPlaceOf(*r).Col, 5);
+    TBookmarkLines marks = kNoBookmarks;
+    marks[1] = 4;
+    marks[7] = 20;
+    EXPECT_EQ(BookmarkLinesOf(*r), marks);
+}
+
+TEST_F(EditorFormTest, ADocumentsEditorsTakeTheEditorSettingsAndTheEntryOfItsExtension) {
+    Hidden().Prefs().UserProp().Font().SetName("UserFont");
+    prefs::TExtPrefsObj& sql = Hidden().ExtPrefs().Add();
+    sql.FileExtList().Add(".sql");
+    sql.SetOrgFont(true);
+    sql.SetFontName("SqlFont");
+    TEditorForm* w = NewForm();
+    EXPECT_EQ(w->MainEditor()->Font().Name(), "UserFont");
+    Open(w, File("q.sql", "SELECT 1;"));
+    EXPECT_EQ(w->MainEditor()->Font().Name(), "SqlFont");
+    w->SetSplitView(true);
+    EXPECT_EQ(w->SplitEditor()->Font().Name(), "SqlFont") << "the second editor too";
+}
+
+TEST_F(EditorFormTest, TheOpenCommandFillsAnEmptyWindowAndOpensANewOneOtherwise) {
+    const std::string a = File("a.txt", "A\r\n"), b = File("b.txt", "B\r\n");
+    TEditorForm* w = NewForm();
+    fileAnswer = W(a);
+    w->Action("ActionFileOpen")->trigger();
+    Settle();
+    EXPECT_EQ(w->DocumentName(), W(a));
+    EXPECT_EQ(EditorWindows().size(), 1u);
+
+    fileAnswer = W(b);
+    w->Action("ActionFileOpen")->trigger();
+    Settle();
+    ASSERT_EQ(EditorWindows().size(), 2u);
+    auto* other = dynamic_cast<TEditorForm*>(EditorWindowByFileName(W(b)));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, w);
+    EXPECT_EQ(Text(other->MainEditor()), "B\r\n");
+    EXPECT_EQ(Title(other), u"b.txt");
+}
+
+TEST_F(EditorFormTest, AWindowEmptiedForAnotherFileIsANewUntitledDocument) {
+    AppSettings().FIncFileNo = true;
+    const std::string file = File("a.sql", "SELECT 1;\r\n");
+    TEditorForm* w = OpenForm(file);
+    w->SetReadOnly(true);
+    w->ClearDocumentForReload();
+    EXPECT_TRUE(w->DocumentName().empty());
+    EXPECT_EQ(w->FileName(), u"無題");
+    EXPECT_TRUE(w->MainEditorEmpty());
+    EXPECT_FALSE(w->ReadOnly());
+    EXPECT_EQ(Fountain(w), Base(Loader().FountainByType(AppSettings().FDefParser)))
+        << "an untitled document takes the default fountain";
+    EXPECT_EQ(Title(w), u"無題" + w->UntitledNumber());
+    EXPECT_FALSE(w->UntitledNumber().empty());
+    const colouring::TTabInfo tab = w->FillTabInfo();
+    EXPECT_EQ(tab.DisplayName, u"") << "an untitled tab shows its untitled caption";
+    EXPECT_EQ(tab.UntitledNo, w->UntitledNumber());
+    EXPECT_EQ(tab.Handle, w->Id());
+}
+
+TEST_F(EditorFormTest, ClosingAModifiedWindowAsksInTheSecondStageAndCancelKeepsItUsable) {
+    TEditorForm* w = NewForm();
+    QPointer<TEditorForm> alive(w);
+    Type(w, "x");
+
+    answers = {foundation::mrCancel};
+    w->close();
+    EXPECT_TRUE(questions.empty()) << "the first request only posts the close";
+    Settle();
+    ASSERT_EQ(questions, std::vector<std::u16string>{SaveQuestion(u"無題")});
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->centralWidget()->findChild<QSplitter*>()->isEnabled());
+    EXPECT_FALSE(w->ClosePosted());
+    Type(w, "y");
+    EXPECT_EQ(Text(w->MainEditor()), "xy");
+
+    answers = {foundation::mrNo};
+    w->close();
+    Settle();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_FALSE(alive) << "No lets the window go without saving";
+}
+
+TEST_F(EditorFormTest, AnsweringYesSavesBeforeTheWindowGoesAndAFailedSaveKeepsTheWindow) {
+    struct Case {
+        const char* what;
+        bool diskFull;
+    } cases[] = {{"saved", false}, {"the disk fills up during the save", true}};
+    // Another window keeps the program running when the saved one goes.
+    ASSERT_NE(NewForm(), nullptr);
+    for (const Case& c : cases) {
+        const std::string file = File("a.txt", "old\r\n");
+        TEditorForm* w = OpenForm(file);
+        ASSERT_NE(w, nullptr);
+        QPointer<TEditorForm> alive(w);
+        Type(w, "new ");
+        questions.clear();
+        answers = {foundation::mrYes};
+        w->close();
+        {
+            std::optional<test::FileSizeLimit> full;
+            if (c.diskFull) full.emplace(4);
+            Settle();
+        }
+        ASSERT_FALSE(questions.empty()) << c.what;
+        EXPECT_EQ(questions.front(), SaveQuestion(W(file))) << c.what;
+        if (!c.diskFull) {
+            EXPECT_EQ(questions.size(), 1u);
+            EXPECT_FALSE(alive);
+            EXPECT_EQ(test::TempFolder::Read(file), "new old\r\n");
+            continue;
+        }
+        ASSERT_EQ(questions.size(), 2u) << "the question, then why the save failed";
+        ASSERT_TRUE(alive) << "a failed save keeps the window";
+        EXPECT_TRUE(w->MainEditorModified());
+        EXPECT_EQ(Title(w), u"a.txt(更新)");
+        EXPECT_EQ(test::TempFolder::Read(file), "old\r\n");
+    }
+}
+
+TEST_F(EditorFormTest, AWindowThatIsLoadingRefusesToCloseAndStaysUsable) {
+    TEditorForm* w = NewForm();
+    QPointer<TEditorForm> alive(w);
+    Type(w, "x");
+    w->Loading = true;
+    w->close();
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0],
+              u"無題\r\n" +
+                  std::u16string(foundation::AppMessageTexts[foundation::kMsgCannotQuitDuringIo]));
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(w->CloseRequested());
+    EXPECT_FALSE(w->ClosePosted());
+
+    w->Loading = false;
+    answers = {foundation::mrNo};
+    w->close();
+    Settle();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(EditorFormTest, AFileChangedOnDiskIsReadAgainWhenTheUserAgrees) {
+    const std::string file = File("a.txt", "one\r\n");
+    TEditorForm* w = OpenForm(file);
+    Type(w, "edit ");
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Settle();
+    EXPECT_TRUE(questions.empty()) << "the file has not changed";
+
+    test::TempFolder::Write(file, "two\r\n");
+    answers = {foundation::mrYes};
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(u"編集中の内容をすべて破棄して、再度ファイルを読み直しますか？"),
+              std::u16string::npos);
+    EXPECT_EQ(Text(w->MainEditor()), "two\r\n");
+    EXPECT_FALSE(w->MainEditorModified());
+    EXPECT_EQ(Title(w), u"a.txt");
+}
+
+TEST_F(EditorFormTest, KeepingTheEditsOverAChangedFileAsksAgainOnlyWhenSavingOverIt) {
+    const std::string file = File("a.txt", "one\r\n");
+    TEditorForm* w = OpenForm(file);
+    Type(w, "edit ");
+    // Another program writes a new file under the name, of the same size.
+    test::TempFolder::Write(file + ".new", "two\r\n");
+    std::rename((file + ".new").c_str(), file.c_str());
+
+    answers = {foundation::mrCancel};
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(w->ChangedOnDisk());
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Settle();
+    EXPECT_EQ(questions.size(), 1u) << "the same change is not asked about twice";
+
+    answers = {foundation::mrCancel};
+    w->Action("ActionFileSave")->trigger();
+    ASSERT_EQ(questions.size(), 2u) << "saving over the newer file asks again";
+    EXPECT_NE(questions[1].find(u"保存作業を中止し、"), std::u16string::npos);
+    EXPECT_EQ(test::TempFolder::Read(file), "edit one\r\n") << "Cancel saves the edits";
+    EXPECT_FALSE(w->ChangedOnDisk());
+    Type(w, "x");
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(questions.size(), 2u) << "the window's own file asks nothing";
+}
+
+TEST_F(EditorFormTest, ADiscardCloseAsksNothing) {
+    TEditorForm* w = NewForm();
+    QPointer<TEditorForm> alive(w);
+    Type(w, "x");
+    PostAppMessage(w, Message(WM_TEV_CLOSEDISCARD));
+    Settle();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(EditorFormTest, AStateChangeOfTheUserIsSharedAndOneCausedByAMessageIsNot) {
+    AppSettings().FClientControlAll = true;
+    AppSettings().FClientControlAllMin = true;
+    TEditorForm* first = NewForm();
+    TEditorForm* second = NewForm();
+    PostAppMessage(first, Message(WM_TEV_MINIMIZE));
+    Settle();
+    ASSERT_TRUE(first->isMinimized());
+    EXPECT_FALSE(second->isMinimized()) << "a minimise by message is not passed on";
+
+    PostAppMessage(first, Message(WM_TEV_RESTORE, static_cast<std::uint64_t>(-1)));
+    Settle();
+    first->showMinimized();  // as the user does
+    Settle();
+    EXPECT_TRUE(second->isMinimized()) << "the user's minimise reaches every window";
+}
+
+TEST_F(EditorFormTest, TheSplitViewShowsTheSameTextAndGoesWhenCollapsed) {
+    TEditorForm* w = NewForm();
+    Type(w, "abc");
+    w->Action("ActionSeparateWindow")->trigger();
+    ASSERT_TRUE(w->HasSplitEditor());
+    EXPECT_TRUE(w->Action("ActionSeparateWindow")->isChecked());
+    EXPECT_EQ(Text(w->SplitEditor()), "abc");
+    auto* panel = w->centralWidget()->findChild<QSplitter*>();
+    EXPECT_EQ(panel->orientation(), Qt::Vertical);
+    EXPECT_EQ(panel->widget(0), w->HostOf(w->SplitEditor())) << "stacked above the main one";
+
+    w->HostOf(w->SplitEditor())->setFocus();
+    w->SplitEditor()->OnEnter(w->SplitEditor());
+    EXPECT_EQ(w->ActiveEditor(), w->SplitEditor());
+    Type(w, "d");
+    EXPECT_EQ(Text(w->MainEditor()), "dabc") << "both views show one text";
+
+    PostAppMessage(w, Message(WM_TEV_SPLITCOLLAPSED));
+    Settle();
+    EXPECT_FALSE(w->HasSplitEditor());
+    EXPECT_EQ(w->ActiveEditor(), w->MainEditor());
+    EXPECT_FALSE(w->Action("ActionSeparateWindow")->isChecked());
+}
+
+TEST_F(EditorFormTest, SavingOverTheFileKeepsItsBackupAndSaveAsLeavesAnotherWindowsFileAlone) {
+    const std::string a = File("a.txt", "old");
+    TEditorForm* w = OpenForm(a);
+    Type(w, "x");
+    AppSettings().FBackUpFile = true;
+    w->Action("ActionFileSave")->trigger();
+    AppSettings().FBackUpFile = false;
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(test::TempFolder::Read(box_ / "a.txt"), "xold");
+    EXPECT_EQ(test::TempFolder::Read(box_ / "a.txt.bak"), "old");
+    EXPECT_FALSE(w->MainEditorModified());
+
+    const std::string b = File("b.txt", "theirs");
+    OpenForm(b);
+    Type(w, "y");
+    fileAnswer = W(b);
+    w->Action("ActionFileSaveAs")->trigger();
+    ASSERT_EQ(questions.size(), 1u) << "the refusal is shown";
+    EXPECT_EQ(questions[0], ShownElsewhereSaveText(W(b)));
+    EXPECT_EQ(test::TempFolder::Read(box_ / "b.txt"), "theirs");
+    EXPECT_EQ(w->DocumentName(), W(a));
+    EXPECT_TRUE(w->MainEditorModified());
+}
+
+TEST_F(EditorFormTest, ReadOnlyModeMarksTheCaptionAndRefusesChangesButNotCopies) {
+    TEditorForm* w = NewForm();
+    Type(w, "abc");
+    w->Action("ActionSelectAll")->trigger();
+    w->Action("ActionReadOnly")->trigger();
+    EXPECT_TRUE(w->ReadOnly());
+    EXPECT_EQ(Title(w), u"無題 -[ReadOnly](更新)");
+    EXPECT_TRUE(w->Action("ActionCopy")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionCut")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionPaste")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionUndo")->isEnabled());
+    Type(w, "z");
+    EXPECT_EQ(Text(w->MainEditor()), "abc");
+
+    w->Action("ActionReadOnly")->trigger();
+    EXPECT_EQ(Title(w), u"無題(更新)");
+    EXPECT_TRUE(w->Action("ActionCut")->isEnabled());
+
+    // A document loaded while the window is read-only stays read-only.
+    TEditorForm* other = NewForm();
+    other->SetReadOnly(true);
+    Open(other, File("a.txt", "abc"));
+    EXPECT_EQ(Title(other), u"a.txt -[ReadOnly]");
+    EXPECT_TRUE(other->MainEditor()->ReadOnly());
+}
+
+TEST_F(EditorFormTest, CutAndPasteGoThroughTheClipboardAndFollowIt) {
+    TEditorForm* w = NewForm();
+    Type(w, "one");
+    w->Action("ActionSelectAll")->trigger();
+    w->Action("ActionCut")->trigger();
+    EXPECT_EQ(Text(w->MainEditor()), "");
+    EXPECT_TRUE(w->Action("ActionPaste")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionKukei")->isVisible() && w->Action("ActionKukei")->isEnabled())
+        << "one line: no box paste";
+    w->Action("ActionPaste")->trigger();
+    w->Action("ActionPaste")->trigger();
+    EXPECT_EQ(Text(w->MainEditor()), "oneone");
+    w->Action("ActionAllUndo")->trigger();
+    EXPECT_EQ(Text(w->MainEditor()), "");
+}
+
+TEST_F(EditorFormTest, EveryActionOfTheTableIsMadeAndOnlyThoseWithACommandCanBeEnabled) {
+    TEditorForm* w = NewForm();
+    Type(w, "a\r\nb\r\n");
+    w->Action("ActionSelectAll")->trigger();
+    w->Action("ActionCopy")->trigger();
+    // Every rule has its say, with a selection, a clipboard and a SQL document.
+    w->Menu("mnuEdit")->aboutToShow();
+    w->Menu("mnuSeikei")->aboutToShow();
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    for (const TActionDef& def : EditorActionTable()) {
+        QAction* action = w->Action(def.Name);
+        ASSERT_NE(action, nullptr) << def.Name;
+        if (!def.Command) EXPECT_FALSE(action->isEnabled()) << def.Name << " has no command";
+    }
+    EXPECT_TRUE(w->Action("ActionCopy")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionUpper")->isEnabled()) << "its command comes later";
+    EXPECT_FALSE(w->Menu("mnuHidden")->menuAction()->isVisible());
+    EXPECT_FALSE(w->Menu("mnuFileHistory")->menuAction()->isEnabled())
+        << "an empty run-time submenu is disabled";
+}
+
+TEST_F(EditorFormTest, NoTwoActionsOfAWindowShareAShortcut) {
+    TEditorForm* w = NewForm();
+    std::map<QString, QString> owners;
+    for (QAction* action : w->actions()) {
+        const QKeySequence key = action->shortcut();
+        if (key.isEmpty()) continue;
+        const auto [it, fresh] = owners.emplace(key.toString(), action->objectName());
+        EXPECT_TRUE(fresh) << key.toString().toStdString() << ": " << it->second.toStdString()
+                           << " and " << action->objectName().toStdString();
+    }
+    // Each shortcut of the table reads as one key.
+    for (const TActionDef& def : EditorActionTable())
+        if (!def.Shortcut.empty())
+            EXPECT_EQ(w->Action(def.Name)->shortcut().count() == 1 ||
+                          def.Name == "ActionDiffNext" || def.Name == "ActionDiffPrev",
+                      true)
+                << def.Name;
+    EXPECT_EQ(w->Action("ActionFileSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    EXPECT_EQ(w->Action("ActionGoKakko")->shortcut(), QKeySequence("F6"));
+}
+
+TEST_F(EditorFormTest, KeysOfCommandsRunThemAndKeysOfCommandsToComeReachTheEditor) {
+    const std::string file = File("a.txt", "abc\r\n");
+    TEditorForm* w = OpenForm(file);
+    w->activateWindow();
+    QWidget* host = w->HostOf(w->MainEditor());
+    host->setFocus();
+    Settle();
+    QTest::keyClicks(host, "xy");
+    QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::TempFolder::Read(file), "xyabc\r\n") << "Ctrl+S saves";
+    EXPECT_EQ(Title(w), u"a.txt");
+    // Ctrl+U belongs to a conversion that does not exist yet: the editor has the key.
+    int editorKeys = 0;
+    w->MainEditor()->OnKeyDown = [&](platform::TPersistent*, std::uint16_t& key,
+                                     engine::TShiftState) {
+        if (key == 'U') ++editorKeys;
+    };
+    QTest::keyClick(host, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(editorKeys, 1);
+    QTest::keyClick(host, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(w->MainEditor()), "xabc\r\n") << "Ctrl+Z undoes once";
+}
+
+TEST_F(EditorFormTest, ASelectionHoldsALineBreakOnlyWhenItReachesPastItsLogicalLine) {
+    TEditorForm* w = NewForm();
+    TWindowEditor* e = w->MainEditor();
+    e->WrapOption().SetWrapByte(20);
+    e->SetWordWrap(true);
+    // The first line is wrapped over two rows.
+    e->Lines().SetTextStr("0123456789abcdefghijKLMNO\r\ntwo\r\n");
+    ASSERT_EQ(e->RowCount(), 3);
+    struct Case {
+        const char* what;
+        int start, length;
+        bool want;
+    } cases[] = {
+        {"within a row", 1, 3, false},          {"over the wrap, within the line", 15, 8, false},
+        {"up to the line's end", 0, 25, false}, {"with the line break", 0, 27, true},
+        {"into the next line", 20, 8, true},
+    };
+    for (const Case& c : cases) {
+        e->SetSelStart(c.start);
+        e->SetSelLength(c.length);
+        ASSERT_FALSE(e->IsSelectionEmpty()) << c.what;
+        EXPECT_EQ(w->CommandInputs(e).selectionHasLf, c.want) << c.what;
+        EXPECT_EQ(w->CommandInputs(e).selectionHasLf,
+                  e->GetSelText().find('\n') != std::string::npos)
+            << c.what << ": as the selected text says";
+    }
+}
+
+TEST_F(EditorFormTest, ThePopupOffersTheQuickSearchForTheSelection) {
+    TEditorForm* w = NewForm();
+    Type(w, "0123456789AB");
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    EXPECT_FALSE(w->Action("ActionFindSp")->isVisible());
+    EXPECT_FALSE(w->Action("ActionDiffNext")->isVisible()) << "not a compare window";
+    w->Action("ActionSelectAll")->trigger();
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    EXPECT_TRUE(w->Action("ActionFindSp")->isVisible());
+    EXPECT_EQ(w->Action("ActionFindSp")->text().toStdU16String(), u"0123456789... でいきなり検索");
+    EXPECT_TRUE(w->Action("ActionPopSelDelete")->isVisible());
+}
+
+namespace {
+
+// The real window on the screen: under an X server (the test run starts one) the
+// screen's pixels, elsewhere the window's own rendering.
+class EditorWindowScreenshot : public EditorFormTest {
+protected:
+    static QImage Shoot(TEditorForm* w) {
+        for (int i = 0; i < 100 && !(w->windowHandle() && w->windowHandle()->isExposed()); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+            return w->screen()->grabWindow(w->winId()).toImage();
+        return w->grab().toImage();
+    }
+    // A pixel whose channels differ clearly: colour, not a shade of grey.
+    static bool Chromatic(QRgb p) {
+        const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+        const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+        return hi - lo > 60;
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorWindowScreenshot, TheWindowShowsAColouredSqlFileWithJapaneseTextAndNamesIt) {
+    const std::string file =
+        File("schema.sql", foundation::WideToSJIS(u"-- 社員の一覧\r\n"
+                                                  u"SELECT name, '東京' FROM employees\r\n"
+                                                  u" WHERE id = 1;\r\n"));
+    TEditorForm* w = OpenForm(file);
+    w->resize(720, 320);
+    w->show();
+    w->raise();
+    const QImage shot = Shoot(w);
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string name =
+        "editor-window-" + QGuiApplication::platformName().toStdString() + ".png";
+    ASSERT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+
+    EXPECT_EQ(Title(w), u"schema.sql") << "the caption names the file";
+    ASSERT_FALSE(shot.isNull());
+    // The editor's part of the shot: it is not blank, it has dark text and coloured words.
+    const QWidget* host = w->HostOf(w->MainEditor());
+    const QRect area(host->mapTo(w, QPoint(0, 0)), host->size());
+    std::set<QRgb> colours;
+    int dark = 0, chromatic = 0;
+    for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            colours.insert(p);
+            if (qGray(p) < 100) ++dark;
+            if (Chromatic(p)) ++chromatic;
+        }
+    EXPECT_GT(colours.size(), 4u) << "the window is not blank";
+    EXPECT_GT(dark, 100) << "text is drawn";
+    EXPECT_GT(chromatic, 50) << "the SQL words are coloured";
+}

@@ -1,0 +1,216 @@
+#include "shell/window/EditorWindows.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "shell/ShellFixture.h"
+
+using namespace tev::shell;
+using tev::platform::TRect;
+using tev::test::TTestWindow;
+
+namespace {
+
+class EditorWindowsTest : public tev::test::ShellFixture {};
+
+tev::platform::TMonitorList TwoMonitors() {
+    // A panel on the left of the primary monitor; a second monitor to the right.
+    return {{{0, 0, 1920, 1080}, {64, 0, 1920, 1040}, true},
+            {{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}, false}};
+}
+
+}  // namespace
+
+TEST(EditorWindowPlacementTest, NewWindowsGoWhereTheSettingsSay) {
+    using tev::platform::TPoint;
+    struct Case {
+        const char* what;
+        std::function<void(tev::prefs::TSettingsVars&)> set;
+        bool compare = false;
+        bool first = false;
+        std::optional<TPoint> position;
+        std::optional<TPoint> size;
+        Qt::WindowState state = Qt::WindowNoState;
+    } cases[] = {
+        {"a later window takes the last window's size only",
+         [](auto& s) {
+             s.ChildLeft = 300;
+             s.ChildWidth = 700;
+             s.ChildHeight = 500;
+         },
+         false, false, std::nullopt, TPoint{700, 500}},
+        {"the first window takes its place too",
+         [](auto& s) {
+             s.ChildLeft = 300;
+             s.ChildTop = 200;
+         },
+         false, true, TPoint{300, 200}, TPoint{800, 600}},
+        {"a first window off every monitor comes back onto its monitor",
+         [](auto& s) {
+             s.ChildLeft = 9000;
+             s.ChildTop = 9000;
+             s.FMonitorNo = 1;
+         },
+         false, true, TPoint{2400, 424}, TPoint{800, 600}},
+        {"maximised like the last window", [](auto& s) { s.ChildState = 2; }, false, false,
+         std::nullopt, TPoint{800, 600}, Qt::WindowMaximized},
+        {"a fixed position left of the work area opens at its edge",
+         [](auto& s) {
+             s.FFixIchi = true;
+             s.FichiYoko = 10;
+             s.FIchiTate = 50;
+         },
+         false, false, TPoint{64, 50}, std::nullopt},
+        {"a fixed size larger than the work area is cut to it",
+         [](auto& s) {
+             s.FFixSize = true;
+             s.FSizeYoko = 4000;
+             s.FSizeTate = 300;
+         },
+         false, false, std::nullopt, TPoint{1856, 300}},
+        {"the saved window state minimises",
+         [](auto& s) {
+             s.UserDefFlgEx = true;
+             s.FWindowState = 1;
+         },
+         false, false, std::nullopt, TPoint{800, 600}, Qt::WindowMinimized},
+        {"the saved window state needs saved settings", [](auto& s) { s.FWindowState = 2; }, false,
+         false, std::nullopt, TPoint{800, 600}},
+        {"a compare window opens maximised", [](auto& s) { s.FFixIchi = true; }, true, false,
+         std::nullopt, std::nullopt, Qt::WindowMaximized},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tev::prefs::TSettingsVars s;
+        c.set(s);
+        TPlacementInput in;
+        in.settings = &s;
+        in.isCompare = c.compare;
+        in.firstEditorWindow = c.first;
+        in.monitors = TwoMonitors();
+        in.captionAndFrame = 30;
+        const TPlacement p = PlaceEditorWindow(in);
+        EXPECT_EQ(p.position, c.position);
+        EXPECT_EQ(p.size, c.size);
+        EXPECT_EQ(p.state, c.state);
+        EXPECT_TRUE(p.ownTaskbarEntry);
+    }
+}
+
+TEST(EditorWindowPlacementTest, ArrangedWindowsShareTheWorkArea) {
+    const TRect area{0, 0, 1200, 900};
+    const std::vector<TRect> cascade = CascadeRects(area, 3, 30);
+    ASSERT_EQ(cascade.size(), 3u);
+    EXPECT_EQ(cascade[0], (TRect{0, 0, 900, 675}));
+    EXPECT_EQ(cascade[2], (TRect{60, 60, 960, 735}));
+    EXPECT_EQ(TileRects(area, 2, 0), (std::vector<TRect>{{0, 0, 600, 900}, {600, 0, 1200, 900}}));
+    EXPECT_EQ(TileRects(area, 2, 1), (std::vector<TRect>{{0, 0, 1200, 450}, {0, 450, 1200, 900}}));
+    const std::vector<TRect> five = TileRects(area, 5, 0);
+    ASSERT_EQ(five.size(), 5u);
+    for (const TRect& r : five) EXPECT_FALSE(r.IsEmpty());
+}
+
+TEST_F(EditorWindowsTest, AFileIsFoundByItsCanonicalPathWithLetterCaseCounting) {
+    const std::string real = File("real.txt");
+    std::filesystem::create_directory(box_ / "dir");
+    ASSERT_EQ(symlink(real.c_str(), (box_ / "alias.txt").c_str()), 0);
+    TTestWindow* w = NewWindow();
+    w->LoadDocument({W(real)});
+    struct Case {
+        std::string name;
+        bool found;
+    } cases[] = {
+        {real, true},
+        {box_ / "alias.txt", true},
+        {box_ / "dir/../real.txt", true},
+        {box_.Bin() + "..//real.txt", true},
+        {box_ / "REAL.txt", false},
+        {box_ / "other.txt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EditorWindowByFileName(W(c.name)) == w, c.found) << c.name;
+    // The untitled name never names a window.
+    EXPECT_EQ(EditorWindowByFileName(AppSettings().FFirstName), nullptr);
+    EXPECT_EQ(EditorWindowByFileName(u""), nullptr);
+
+    TTestWindow* compare = NewWindow();
+    compare->compare = true;
+    compare->compared = {W(box_ / "left.txt"), W(box_ / "right.txt")};
+    EXPECT_EQ(EditorWindowByFileName(W(box_ / "right.txt")), compare);
+}
+
+TEST_F(EditorWindowsTest, OnlyAnUntouchedEmptyWindowIsReused) {
+    TTestWindow* empty = NewWindow();
+    EXPECT_TRUE(ReuseEmptyWindow(empty));
+    // Once offered, it is not offered again.
+    EXPECT_FALSE(ReuseEmptyWindow(empty));
+    TTestWindow* tagged = NewWindow();
+    tagged->Tag = 1;
+    EXPECT_FALSE(ReuseEmptyWindow(tagged));
+    TTestWindow* named = NewWindow();
+    named->LoadDocument({W(File("n.txt"))});
+    EXPECT_FALSE(ReuseEmptyWindow(named));
+    TTestWindow* hidden = NewWindow();
+    hidden->hide();
+    EXPECT_FALSE(ReuseEmptyWindow(hidden));
+    EXPECT_FALSE(hidden->Reused);
+}
+
+TEST_F(EditorWindowsTest, WindowsTakeCommandsOnlyWhileVisibleAndNotClosing) {
+    TTestWindow* w = NewWindow();
+    EXPECT_TRUE(CanMessageEditorWindow(w));
+    EXPECT_TRUE(IsFormUsable(w));
+    EXPECT_EQ(EditorWindowByHandle(w->Id()), w);
+    EXPECT_EQ(EditorWindowByHandle(static_cast<tev::platform::TWindowId>(-5)), nullptr);
+
+    w->modified = true;
+    w->agreeToClose = false;
+    w->close();  // the first request only posts the close
+    EXPECT_TRUE(w->ClosePosted());
+    EXPECT_FALSE(CanMessageEditorWindow(w));
+    EXPECT_TRUE(IsFormUsable(w));
+    Pump();  // the save question is cancelled
+    EXPECT_TRUE(CanMessageEditorWindow(w));
+    EXPECT_EQ(w->saveQuestions, 1);
+
+    App().AppClosing = true;
+    EXPECT_FALSE(CanMessageEditorWindow(w));
+    EXPECT_FALSE(IsHiddenFormReady());
+    EXPECT_EQ(CreateEditorWindow(nullptr, false, u""), nullptr);
+}
+
+TEST_F(EditorWindowsTest, OpeningAnOpenFileWithoutTheQuestionBringsItsWindowForward) {
+    const std::u16string name = W(File("open.txt"));
+    TTestWindow* shower = NewWindow();
+    shower->LoadDocument({name});
+    int asked = 0;
+    SetSameFileDialog([&](TBasicEditorTevForm*, TBasicEditorTevForm*, const std::u16string&) {
+        ++asked;
+        return 1;
+    });
+    AppSettings().FSameFileDialog = false;
+    OpenFileInEditorWindow(nullptr, name, false);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(EditorWindowCount(), 1);
+
+    // With the question: "close and open again" of a modified document whose save question is
+    // cancelled opens nothing and keeps the document.
+    AppSettings().FSameFileDialog = true;
+    shower->modified = true;
+    shower->agreeToClose = false;
+    EXPECT_EQ(AskSameFileAction(shower, shower, name), 3);
+    EXPECT_EQ(shower->DocumentName(), name);
+    OpenFileInEditorWindow(nullptr, name, false);
+    EXPECT_EQ(EditorWindowCount(), 1);
+
+    // Agreed: the document is emptied and the file opens in a new window.
+    shower->agreeToClose = true;
+    OpenFileInEditorWindow(nullptr, name, false);
+    Pump();
+    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(EditorWindowCount(), 2);
+    EXPECT_TRUE(shower->IsUntitled());
+    EXPECT_EQ(made.back()->loaded.back().fileName, name);
+}
