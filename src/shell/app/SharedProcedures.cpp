@@ -126,7 +126,7 @@ bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {
     LoadUserColors();
     QColor chosen;
     {
-        tools::TTopMostSuspension suspension;
+        uikit::TTopMostSuspension suspension;
         chosen = QColorDialog::getColor(platform::ToQColor(color), form);
     }
     if (!chosen.isValid()) return false;

@@ -24,7 +24,7 @@ using platform::TInstanceLock;
 
 // The message boxes are the program's own message form.
 void InstallMessageBoxes() {
-    tools::InstallMessageForm();
+    uikit::InstallMessageForm();
 }
 
 // A start that has no window yet makes its application only when it has something to show.

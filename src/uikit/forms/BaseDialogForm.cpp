@@ -8,7 +8,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/InputHelpers.h"
 
-namespace tev::tools {
+namespace tev::uikit {
 namespace {
 
 std::function<ISharedFileDialog*(int)>& Lookup() {
@@ -71,4 +71,4 @@ void TFormBaseDialog::dropEvent(QDropEvent* e) {
     if (names) FilesDropped(*names);
 }
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

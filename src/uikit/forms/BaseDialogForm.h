@@ -9,7 +9,7 @@
 
 #include "platform/core/StringList.h"
 
-namespace tev::tools {
+namespace tev::uikit {
 
 // What a base dialog sets on one of the shared file dialogs.
 class ISharedFileDialog {
@@ -46,4 +46,4 @@ protected:
     void dropEvent(QDropEvent* e) override;
 };
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

@@ -5,7 +5,7 @@
 
 #include "platform/qt/FormHelpers.h"
 
-namespace tev::tools {
+namespace tev::uikit {
 namespace {
 
 struct TTopMostState {
@@ -80,4 +80,4 @@ void RestoreTopMost() {
     s.suspended = platform::kNoWindow;
 }
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace tev::tools {
+namespace tev::uikit {
 
 // The top (left) of a form of that height (width) centred on the owner's frame, in desktop
 // coordinates, halves rounded towards zero; 0 without an owner.
@@ -45,4 +45,4 @@ public:
     TTopMostSuspension& operator=(const TTopMostSuspension&) = delete;
 };
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

@@ -17,7 +17,7 @@
 #include "platform/qt/QtClipboard.h"
 #include "uikit/forms/DialogSettings.h"
 
-namespace tev::tools {
+namespace tev::uikit {
 namespace {
 
 using namespace foundation;
@@ -299,4 +299,4 @@ void InstallMessageForm() {
     });
 }
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

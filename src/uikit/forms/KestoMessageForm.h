@@ -18,7 +18,7 @@
 class QLabel;
 class QPushButton;
 
-namespace tev::tools {
+namespace tev::uikit {
 
 using foundation::TModalResult;
 using foundation::TMsgDlgButtons;
@@ -123,4 +123,4 @@ void SetMessageCopyShortcuts(std::function<QList<QKeySequence>()> shortcuts);
 // window the box belongs to, or nullptr. A minimised owner window is restored first.
 void InstallMessageForm();
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

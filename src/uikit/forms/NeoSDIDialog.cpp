@@ -2,7 +2,7 @@
 
 #include "uikit/forms/DialogPlacement.h"
 
-namespace tev::tools {
+namespace tev::uikit {
 namespace {
 
 QWidget* OwnerFormOf(QWidget* owner) {
@@ -31,4 +31,4 @@ void TNeoSDIDialog::CentreOnOwner() {
          CenterTopOnOwner(ownerForm_, frame.height()));
 }
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
-namespace tev::tools {
+namespace tev::uikit {
 
 class TNeoSDIDialog : public QDialog {
 public:
@@ -24,4 +24,4 @@ private:
     QPointer<QWidget> ownerForm_;
 };
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

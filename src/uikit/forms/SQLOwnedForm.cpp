@@ -7,7 +7,7 @@
 #include "engine/editor/Editor.h"
 #include "platform/qt/ControlHost.h"
 
-namespace tev::tools {
+namespace tev::uikit {
 namespace {
 
 using uikit::TEditCommand;
@@ -93,4 +93,4 @@ void TSQLOwnedForm::UpdateMenu() {
     EditAction(TEditCommand::Undo)->setEnabled(editor->CanUndo());
 }
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

@@ -11,7 +11,7 @@ namespace tev::engine {
 class TEditor;
 }
 
-namespace tev::tools {
+namespace tev::uikit {
 
 class TSQLOwnedForm : public uikit::TFormOwnedForm {
 public:
@@ -36,4 +36,4 @@ private:
     QMenu* menu_;
 };
 
-}  // namespace tev::tools
+}  // namespace tev::uikit

@@ -17,7 +17,7 @@
 #include "uikit/forms/NeoSDIDialog.h"
 
 using namespace tev;
-using namespace tev::tools;
+using namespace tev::uikit;
 
 namespace {
 
@@ -197,19 +197,19 @@ TEST(DialogPlacementTest, AFormIsKeptInsideTheWorkAreaOfItsOwnScreen) {
         {"on the other screen, past its bottom", {2000, 1000}, right, {2000, 1124 - 200 - 4}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tev::tools::ClampToWorkArea(c.at, 300, 200, c.area), c.want) << c.what;
+        EXPECT_EQ(tev::uikit::ClampToWorkArea(c.at, 300, 200, c.area), c.want) << c.what;
 }
 
 TEST(DialogPlacementTest, AFormBesideTheCaretGoesAboveItUnlessThereIsNoRoom) {
     using tev::platform::TPoint;
     const tev::platform::TRect area{0, 0, 1920, 1040};
     // At the caret's row; above it with one row between; below when above is off the top.
-    EXPECT_EQ(tev::tools::PlaceNearCaret({500, 400}, 16, true, 300, 200, area), TPoint(502, 400));
-    EXPECT_EQ(tev::tools::PlaceNearCaret({500, 400}, 16, false, 300, 200, area),
+    EXPECT_EQ(tev::uikit::PlaceNearCaret({500, 400}, 16, true, 300, 200, area), TPoint(502, 400));
+    EXPECT_EQ(tev::uikit::PlaceNearCaret({500, 400}, 16, false, 300, 200, area),
               TPoint(502, 400 - 200 - 16));
-    EXPECT_EQ(tev::tools::PlaceNearCaret({500, 100}, 16, false, 300, 200, area), TPoint(502, 116));
+    EXPECT_EQ(tev::uikit::PlaceNearCaret({500, 100}, 16, false, 300, 200, area), TPoint(502, 116));
     // Near the right and bottom edges it is kept inside; a form without a size is not moved.
-    EXPECT_EQ(tev::tools::PlaceNearCaret({1800, 1000}, 16, true, 300, 200, area),
+    EXPECT_EQ(tev::uikit::PlaceNearCaret({1800, 1000}, 16, true, 300, 200, area),
               TPoint(1920 - 304, 1040 - 204));
-    EXPECT_EQ(tev::tools::PlaceNearCaret({1800, 1000}, 16, true, 0, 0, area), TPoint(1802, 1000));
+    EXPECT_EQ(tev::uikit::PlaceNearCaret({1800, 1000}, 16, true, 0, 0, area), TPoint(1802, 1000));
 }

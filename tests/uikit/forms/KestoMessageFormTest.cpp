@@ -20,7 +20,7 @@
 
 using namespace tev;
 using namespace tev::foundation;
-using namespace tev::tools;
+using namespace tev::uikit;
 
 namespace {
 

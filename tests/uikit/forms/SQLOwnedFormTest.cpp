@@ -17,7 +17,7 @@
 #include "platform/qt/QtTestApp.h"
 
 using namespace tev;
-using namespace tev::tools;
+using namespace tev::uikit;
 using uikit::TEditCommand;
 
 namespace {
