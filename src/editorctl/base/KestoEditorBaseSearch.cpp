@@ -185,8 +185,6 @@ bool TKestoEditorBase::IsSingleLinePattern(std::string_view) {
     return Matcher().SingleLine();
 }
 
-// ---- the hit display
-
 // ---- find next and previous
 
 void TKestoEditorBase::ShowHitAt(int Row, const TSearchInfo& Hit, bool CaretToStart) {

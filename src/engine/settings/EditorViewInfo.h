@@ -90,7 +90,6 @@ protected:
     TEditorViewInfo(platform::TPersistent* owner, std::unique_ptr<TEditorViewFountain> fountain);
 
 private:
-    void Subscribe();
     TNotifyMethod Handler();
 
     platform::TPersistent* owner_;
