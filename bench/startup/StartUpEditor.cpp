@@ -25,6 +25,7 @@
 
 using namespace tev;
 using namespace tev::bench;
+using namespace tev::uikit;
 
 namespace {
 
@@ -51,8 +52,8 @@ public:
         if (gResponsive) AllowLargeFiles();
         TEditorForm::LoadDocument(request);
     }
-    bool AppMessage(shell::TAppMessage& message) override {
-        if (message.msg != shell::WM_TEV_READEND) return TEditorForm::AppMessage(message);
+    bool AppMessage(uikit::TAppMessage& message) override {
+        if (message.msg != uikit::WM_TEV_READEND) return TEditorForm::AppMessage(message);
         Report("read_end_ns", MonotonicNs());
         const bool handled = TEditorForm::AppMessage(message);
         Report("taken_in_ns", MonotonicNs());

@@ -23,7 +23,7 @@ namespace tev::test {
 // An editor window that keeps what it was told.
 class TTestWindow : public shell::TBasicEditorTevForm {
 public:
-    std::vector<shell::TAppMessageId> received;
+    std::vector<uikit::TAppMessageId> received;
     std::vector<shell::TOpenRequest> loaded;
     std::vector<std::pair<int, int>> jumps;
     bool modified = false;
@@ -47,9 +47,9 @@ public:
         if (onSaveQuestion) onSaveQuestion(this);
         return !modified || agreeToClose;
     }
-    bool AppMessage(shell::TAppMessage& m) override {
+    bool AppMessage(uikit::TAppMessage& m) override {
         // Caption updates follow the desktop's activation, which the tests do not steer.
-        if (m.msg != shell::WM_TEV_UPDATECAPTION) received.push_back(m.msg);
+        if (m.msg != uikit::WM_TEV_UPDATECAPTION) received.push_back(m.msg);
         return TBasicEditorTevForm::AppMessage(m);
     }
 };

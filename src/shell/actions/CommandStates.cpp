@@ -1,33 +1,11 @@
 #include "shell/actions/CommandStates.h"
 
-#include <array>
-
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
+#include "shell/actions/EditorActions.h"
 
 namespace tev::shell {
 namespace {
-
-constexpr std::array kConversionCommands = {
-    "ActionUpper",          "ActionLower",      "ActionSingle",    "ActionDouble",
-    "ActionKata",           "ActionHira",       "ActionTabtoSP",   "ActionSPtoTab",
-    "ActionDSPtoSP",        "Action2SPtoSP",    "ActionSort",      "ActionSort2",
-    "ActionShiteiCRLF",     "ActionDoubleTrim", "ActionFrontTrim", "ActionDeleteCRLF",
-    "ActionDeleteCRLFCRLF", "mnuSelectChange",  "mnuSelectDelete", "ActionInsertGyoTop",
-    "ActionDelGyoTop",      "ActionWraptoCRLF", "ActionHankaku",   "ActionZenkaku",
-};
-
-// The edits at the caret and of the caret's lines, which need no selection to act.
-constexpr std::array kCaretEditCommands = {
-    "ActionExchangeSeltextAndClipboard",
-    "ActionMenuIndent",
-    "ActionDeleteTabSpaceFromCaretPrev",
-    "ActionDeleteTabSpaceFromCaretNext",
-    "ActionRowTopUppercase",
-    "ActionRowTopLowercase",
-    "ActionComment",
-    "ActionUnComment",
-};
 
 constexpr std::size_t kQuickSearchBytes = 10;
 
@@ -50,8 +28,9 @@ TCommandStates EditorCommandStates(const TCommandInputs& in) {
         Enable("ActionFileSave", in.modified),
         Enable("ActionShiteiOpen", in.hasDocumentName && !in.ownedDialogOpen),
     };
-    // The edits at the caret change the text too.
-    for (const char* action : kCaretEditCommands) states.push_back(Enable(action, !in.readOnly));
+    // The edits at the caret change the text too, and need no selection.
+    for (const TActionDef& def : EditorActionTable())
+        if (def.Flags == afChangesText) states.push_back(Enable(def.Name, !in.readOnly));
     return states;
 }
 
@@ -80,7 +59,9 @@ TCommandStates SelectionCommandStates(const TCommandInputs& in) {
 
 TCommandStates ConversionCommandStates(bool on) {
     TCommandStates states;
-    for (const char* action : kConversionCommands) states.push_back(Enable(action, on));
+    for (const TActionDef& def : EditorActionTable())
+        if ((def.Flags & afChangesText) && (def.Flags & afNeedsSelection))
+            states.push_back(Enable(def.Name, on));
     return states;
 }
 

@@ -13,12 +13,21 @@ namespace tev::shell {
 class TEditorForm;
 using TCommandProc = void (*)(TEditorForm& window);
 
+// What a command needs of the active editor, for the state rules that follow from that alone.
+// Commands with rules of their own (undo, cut, paste) leave these to their rules.
+enum TActionFlags : unsigned {
+    afNone = 0,
+    afChangesText = 1,     // disabled while the active editor is read-only
+    afNeedsSelection = 2,  // disabled without a selection in the editor
+};
+
 struct TActionDef {
     std::string_view Name;
     std::u16string_view Category;  // empty: no category
     std::u16string_view Caption;
     std::string_view Shortcut;  // portable key text ("Ctrl+Shift+S"); empty for none
     TCommandProc Command;       // nullptr: no command, the action stays disabled
+    unsigned Flags = afNone;    // TActionFlags
 };
 
 // Every action, by category.
@@ -27,8 +36,9 @@ std::span<const TActionDef> EditorActionTable();
 const TActionDef* FindActionDef(std::string_view name);
 
 // One entry of a menu layout: an action, a separator, or a submenu that begins (with its
-// name and caption) and ends. A submenu without entries is filled at run time; while it is
-// empty it is disabled.
+// name and caption) and ends. A submenu without entries is filled at run time. A submenu is
+// enabled while one of its visible items is, so that no enabled entry leads only to greyed
+// items.
 struct TMenuEntry {
     enum TKind { Action, Separator, Begin, End } Kind;
     std::string_view Name;

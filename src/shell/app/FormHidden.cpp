@@ -71,13 +71,17 @@ TFormHidden::TFormHidden() : peers_(std::make_unique<TPeers>(*this)) {
     fountains_ = std::make_unique<prefs::TFountainPeers>(regManager_, prefs_->Vars);
     prefs_->SetPeers(peers_.get());
     // A new loader, or rewritten user fountains, make every window choose its fountain again.
-    colouring::SetColorsChangedBroadcast([] { shell::PostToAllWindows(WM_TEV_COLORSCHANGED); });
+    colouring::SetColorsChangedBroadcast([] { shell::PostToAllWindows(uikit::WM_TEV_COLORSCHANGED); });
+    // The dialogs below the shell broadcast through the window management.
+    uikit::SetBroadcastHandler(
+        [](uikit::TAppMessageId msg, bool post) { BroadcastToEditorWindows(msg, post, nullptr); });
 }
 
 TFormHidden::~TFormHidden() {
     destroying_ = true;
     HiddenFormShutdown();
     colouring::SetColorsChangedBroadcast(nullptr);
+    uikit::SetBroadcastHandler({});
     if (instance == this) {
         instance = nullptr;
         uikit::SetDialogSettingsSource({});
@@ -311,7 +315,7 @@ void TFormHidden::TrayIconClicked() {
 void TFormHidden::ApplicationActivated(bool active) {
     const TAppState& app = App();
     if (destroying_ || app.QuitRequested || app.AppClosing || (!active && quitting_)) return;
-    shell::PostToAllWindows(WM_TEV_UPDATECAPTION);
+    shell::PostToAllWindows(uikit::WM_TEV_UPDATECAPTION);
     if (active) CheckActiveWindowFile();
 }
 
@@ -320,7 +324,7 @@ void TFormHidden::CheckActiveWindowFile() {
     if (platform::ActivateModalForm() || !prefs_->Vars.FWatchAcitive) return;
     auto* window = dynamic_cast<TBasicEditorTevForm*>(QApplication::activeWindow());
     if (window && CanMessageEditorWindow(window))
-        PostAppMessage(window, Message(WM_TEV_CHECKFILEAGE));
+        uikit::PostAppMessage(window, uikit::Message(uikit::WM_TEV_CHECKFILEAGE));
 }
 
 // --- the clipboard ---
@@ -328,7 +332,7 @@ void TFormHidden::CheckActiveWindowFile() {
 void TFormHidden::StartClipboardWatch() {
     if (!prefs_->ClipboardWatchState || clipboardWatch_ || !qApp) return;
     clipboardWatch_ = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-                              [] { shell::PostToAllWindows(WM_TEV_CLIPBOARDCHANGED); });
+                              [] { shell::PostToAllWindows(uikit::WM_TEV_CLIPBOARDCHANGED); });
 }
 
 void TFormHidden::StopClipboardWatch() {
@@ -353,7 +357,7 @@ bool TFormHidden::HiddenFormCloseQuery() {
     App().AppClosing = true;
     if (!quitting_) {
         quitting_ = true;
-        PostAppMessage(this, Message(WM_TEV_CLOSE));
+        uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CLOSE));
         return false;
     }
     CloseEditorWindowsLastToFirst();
@@ -381,14 +385,14 @@ void TFormHidden::QuitAllWindows() {
     try {
         if (!App().QuitRequested) {
             App().QuitRequested = setHere = true;
-            SendToAllEditorWindows(WM_TEV_CLOSE);
+            SendToAllEditorWindows(uikit::WM_TEV_CLOSE);
         }
         if (EditorWindowCount() > 0) {
             App().QuitRequested = false;
             return;
         }
         QCoreApplication::processEvents();
-        if (setHere) PostAppMessage(this, Message(WM_TEV_CLOSE));
+        if (setHere) uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CLOSE));
     } catch (const std::exception&) {
         CloseHiddenForm();
     }
@@ -461,7 +465,7 @@ void TFormHidden::LoadUserFountains() {
 }
 
 void TFormHidden::BroadcastFountainsChanged() {
-    PostToAllWindows(WM_TEV_FOUNTAINSCHANGED);
+    PostToAllWindows(uikit::WM_TEV_FOUNTAINSCHANGED);
 }
 
 prefs::TExtPrefsDefaults TFormHidden::ExtPrefsDefaults() {
@@ -501,44 +505,44 @@ platform::TFileResult TFormHidden::ExportSettings(const std::u16string& fileName
 prefs::TImportResult TFormHidden::ImportSettings(const std::u16string& fileName,
                                                  const prefs::TConfirmPrograms& confirm) {
     prefs::TImportResult result = prefs_->ImportSettingsFile(fileName, confirm);
-    PostToAllWindows(WM_TEV_SETTINGSCHANGED);
+    PostToAllWindows(uikit::WM_TEV_SETTINGSCHANGED);
     return result;
 }
 
-void TFormHidden::PostToAllWindows(TAppMessageId msg) {
+void TFormHidden::PostToAllWindows(uikit::TAppMessageId msg) {
     shell::PostToAllWindows(msg);
 }
 
 // --- messages ---
 
 bool TFormHidden::event(QEvent* e) {
-    if (e->type() == TAppMessageEvent::EventType()) {
-        auto* m = static_cast<TAppMessageEvent*>(e);
+    if (e->type() == uikit::TAppMessageEvent::EventType()) {
+        auto* m = static_cast<uikit::TAppMessageEvent*>(e);
         m->SetHandled(AppMessage(m->Message()));
         return true;
     }
     return QObject::event(e);
 }
 
-bool TFormHidden::AppMessage(TAppMessage& m) {
+bool TFormHidden::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
-        case WM_TEV_CLOSE:
+        case uikit::WM_TEV_CLOSE:
             CloseHiddenForm();
             return true;
-        case WM_TEV_QUITAPP:
+        case uikit::WM_TEV_QUITAPP:
             QuitAllWindows();
             return true;
-        case WM_TEV_CHECKFILEAGE:
-            shell::PostToAllWindows(WM_TEV_CHECKFILEAGE);
+        case uikit::WM_TEV_CHECKFILEAGE:
+            shell::PostToAllWindows(uikit::WM_TEV_CHECKFILEAGE);
             return true;
-        case WM_TEV_WINDOWSTATECHANGED: {
+        case uikit::WM_TEV_WINDOWSTATECHANGED: {
             const prefs::TSettingsVars& s = prefs_->Vars;
             TBasicEditorTevForm* w = EditorWindowByHandle(m.wParam);
             if (!s.FClientControlAll || !w) return true;
             if (w->isMinimized()) {
-                if (s.FClientControlAllMin) BroadcastToEditorWindows(WM_TEV_MINIMIZE, true, w);
+                if (s.FClientControlAllMin) BroadcastToEditorWindows(uikit::WM_TEV_MINIMIZE, true, w);
             } else if (m.lParam == 0 || s.FClientControlAllReturn) {
-                BroadcastToEditorWindows(w->isMaximized() ? WM_TEV_MAXIMIZE : WM_TEV_RESTORE, true,
+                BroadcastToEditorWindows(w->isMaximized() ? uikit::WM_TEV_MAXIMIZE : uikit::WM_TEV_RESTORE, true,
                                          w);
             }
             return true;

@@ -18,7 +18,7 @@
 #include "prefs/model/FountainPeers.h"
 #include "prefs/model/Preferences.h"
 #include "prefs/model/UserFountains.h"
-#include "shell/app/AppMessages.h"
+#include "uikit/messages/AppMessages.h"
 #include "shell/app/CommandLine.h"
 
 class QMenu;
@@ -111,7 +111,7 @@ public:
     platform::TFileResult ExportSettings(const std::u16string& fileName);
     prefs::TImportResult ImportSettings(const std::u16string& fileName,
                                         const prefs::TConfirmPrograms& confirm);
-    void PostToAllWindows(TAppMessageId msg);
+    void PostToAllWindows(uikit::TAppMessageId msg);
 
     // Runs when the program's event loop is to end.
     std::function<void()> OnTerminate;
@@ -120,7 +120,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    bool AppMessage(TAppMessage& m);
+    bool AppMessage(uikit::TAppMessage& m);
     // What the dialogs read of the program: the settings and the windows' edit keys.
     void InstallDialogSources();
     // How the shell workers reach the editor windows.

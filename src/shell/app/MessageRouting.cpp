@@ -6,12 +6,12 @@
 namespace tev::shell {
 namespace {
 
-bool IsCloseOrQuit(TAppMessageId msg) {
-    return msg == WM_TEV_QUITAPP || msg == WM_TEV_CLOSE;
+bool IsCloseOrQuit(uikit::TAppMessageId msg) {
+    return msg == uikit::WM_TEV_QUITAPP || msg == uikit::WM_TEV_CLOSE;
 }
 
-bool IsMaximizeOrRestore(TAppMessageId msg) {
-    return msg == WM_TEV_MAXIMIZE || msg == WM_TEV_RESTORE;
+bool IsMaximizeOrRestore(uikit::TAppMessageId msg) {
+    return msg == uikit::WM_TEV_MAXIMIZE || msg == uikit::WM_TEV_RESTORE;
 }
 
 TRouteWindow RouteOf(TBasicEditorTevForm* w) {
@@ -19,13 +19,13 @@ TRouteWindow RouteOf(TBasicEditorTevForm* w) {
 }
 
 // Whether the window may still take the message when its turn comes.
-bool StillTakes(TAppMessageId msg, TBasicEditorTevForm* w) {
+bool StillTakes(uikit::TAppMessageId msg, TBasicEditorTevForm* w) {
     return IsCloseOrQuit(msg) ? IsFormUsable(w) : CanMessageEditorWindow(w);
 }
 
 }  // namespace
 
-std::vector<platform::TWindowId> BroadcastOrder(TAppMessageId msg,
+std::vector<platform::TWindowId> BroadcastOrder(uikit::TAppMessageId msg,
                                                 const std::vector<TRouteWindow>& windows,
                                                 platform::TWindowId excluded) {
     std::vector<platform::TWindowId> order;
@@ -45,7 +45,7 @@ std::vector<platform::TWindowId> BroadcastOrder(TAppMessageId msg,
     return order;
 }
 
-void BroadcastToEditorWindows(TAppMessageId msg, bool post, TBasicEditorTevForm* excluded) {
+void BroadcastToEditorWindows(uikit::TAppMessageId msg, bool post, TBasicEditorTevForm* excluded) {
     if (!IsHiddenFormReady()) return;
     const std::vector<TBasicEditorTevForm*> windows = EditorWindows();
     if (windows.empty()) return;
@@ -61,34 +61,34 @@ void BroadcastToEditorWindows(TAppMessageId msg, bool post, TBasicEditorTevForm*
         // A window closed by an earlier delivery, or gone meanwhile, is passed over.
         TBasicEditorTevForm* w = EditorWindowByHandle(id);
         if (!w || !StillTakes(msg, w)) continue;
-        TAppMessage m = Message(msg, requester, static_cast<std::int64_t>(requester));
+        uikit::TAppMessage m = uikit::Message(msg, requester, static_cast<std::int64_t>(requester));
         if (post)
-            PostAppMessage(w, std::move(m));
+            uikit::PostAppMessage(w, std::move(m));
         else
-            SendAppMessage(w, std::move(m));
+            uikit::SendAppMessage(w, std::move(m));
     }
 }
 
-void SendToAllEditorWindows(TAppMessageId msg) {
+void SendToAllEditorWindows(uikit::TAppMessageId msg) {
     BroadcastToEditorWindows(msg, false, nullptr);
 }
 
-void PostToAllWindows(TAppMessageId msg) {
+void PostToAllWindows(uikit::TAppMessageId msg) {
     BroadcastToEditorWindows(msg, true, nullptr);
 }
 
-void PostOrSend(platform::TWindowId window, bool post, TAppMessageId msg) {
+void PostOrSend(platform::TWindowId window, bool post, uikit::TAppMessageId msg) {
     if (post)
-        PostAppMessage(window, Message(msg));
+        uikit::PostAppMessage(window, uikit::Message(msg));
     else
-        SendAppMessage(window, Message(msg));
+        uikit::SendAppMessage(window, uikit::Message(msg));
 }
 
-void PostToTabWindow(int index, TAppMessageId msg, std::uint64_t wParam) {
+void PostToTabWindow(int index, uikit::TAppMessageId msg, std::uint64_t wParam) {
     if (App().AppClosing) return;
     const std::vector<TBasicEditorTevForm*> windows = EditorWindows();
     if (index < 0 || index >= static_cast<int>(windows.size())) return;
-    PostAppMessage(windows[static_cast<std::size_t>(index)], Message(msg, wParam));
+    uikit::PostAppMessage(windows[static_cast<std::size_t>(index)], uikit::Message(msg, wParam));
 }
 
 }  // namespace tev::shell

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/WindowId.h"
-#include "shell/app/AppMessages.h"
+#include "uikit/messages/AppMessages.h"
 
 namespace tev::shell {
 
@@ -23,17 +23,17 @@ struct TRouteWindow {
 
 // The windows a broadcast of `msg` reaches, in delivery order, for windows listed in the
 // screen's form order.
-std::vector<platform::TWindowId> BroadcastOrder(TAppMessageId msg,
+std::vector<platform::TWindowId> BroadcastOrder(uikit::TAppMessageId msg,
                                                 const std::vector<TRouteWindow>& windows,
                                                 platform::TWindowId excluded);
 
 // Posts (or sends) the message to every window that BroadcastOrder names; nothing while the
 // hidden form is not ready. A window checked again just before its delivery.
-void BroadcastToEditorWindows(TAppMessageId msg, bool post, TBasicEditorTevForm* excluded);
-void SendToAllEditorWindows(TAppMessageId msg);
-void PostToAllWindows(TAppMessageId msg);
-void PostOrSend(platform::TWindowId window, bool post, TAppMessageId msg);
+void BroadcastToEditorWindows(uikit::TAppMessageId msg, bool post, TBasicEditorTevForm* excluded);
+void SendToAllEditorWindows(uikit::TAppMessageId msg);
+void PostToAllWindows(uikit::TAppMessageId msg);
+void PostOrSend(platform::TWindowId window, bool post, uikit::TAppMessageId msg);
 // Posts to the window of an entry of the window list; nothing while the windows are closing.
-void PostToTabWindow(int index, TAppMessageId msg, std::uint64_t wParam);
+void PostToTabWindow(int index, uikit::TAppMessageId msg, std::uint64_t wParam);
 
 }  // namespace tev::shell

@@ -12,13 +12,14 @@
 #include "platform/ui/KeyboardState.h"
 #include "prefs/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
-#include "shell/app/AppMessages.h"
+#include "uikit/messages/AppMessages.h"
 #include "shell/app/AppState.h"
 #include "shell/window/EditorWindows.h"
 #include "shell/window/FormBases.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/MessageRouting.h"
 #include "uikit/forms/DialogPlacement.h"
+#include "uikit/forms/ModalRunner.h"
 #include "uikit/grids/StringGrid.h"
 
 namespace tev::shell {
@@ -83,7 +84,7 @@ std::u16string WindowListCaption(const TBasicEditorTevForm& window) {
 }
 
 void RefreshTabBars() {
-    PostToAllWindows(WM_TEV_WINDOWLISTCHANGED);
+    PostToAllWindows(uikit::WM_TEV_WINDOWLISTCHANGED);
 }
 
 void StartOpenDocument(TNoBasicForm* window, bool inEditorWindow, const std::u16string& name) {
@@ -127,7 +128,8 @@ bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {
     QColor chosen;
     {
         uikit::TTopMostSuspension suspension;
-        chosen = QColorDialog::getColor(platform::ToQColor(color), form);
+        QColorDialog dialog(platform::ToQColor(color), form);
+        if (uikit::ExecModal(dialog) == QDialog::Accepted) chosen = dialog.selectedColor();
     }
     if (!chosen.isValid()) return false;
     SaveUserColors();

@@ -8,6 +8,7 @@
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/documents/SaveNames.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::shell {
 namespace {
@@ -37,7 +38,7 @@ std::u16string AskSaveAsWithDialog(TEditorForm& window, const QString& folder) {
     if (filter.index >= 1 && filter.index <= filters.size())
         dialog.selectNameFilter(filters[filter.index - 1]);
     dialog.selectFile(QString::fromStdU16String(proposed));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return AddDefaultExtension(dialog.selectedFiles().first().toStdU16String(), s.FBoolExtention,
                                SaveFilterMask(index, s.FDialogExtList, filter.extraExtension),
@@ -49,7 +50,10 @@ std::u16string AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
         window.DocumentName().empty() ? foundation::WideGetCurrentDir()
                                       : foundation::WideExtractFilePath(window.DocumentName()));
     if (kind == TFileNameQueryKind::SaveAs) return AskSaveAsWithDialog(window, folder);
-    return QFileDialog::getOpenFileName(&window, QString(), folder).toStdU16String();
+    QFileDialog dialog(&window, QString(), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first().toStdU16String();
 }
 
 // The editor a command may change: the active one, unless it is read-only or loading.

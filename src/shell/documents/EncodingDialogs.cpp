@@ -13,6 +13,7 @@
 #include "platform/qt/ControlHost.h"
 #include "shell/window/EditorForm.h"
 #include "shell/documents/FlowPrompter.h"
+#include "uikit/forms/ModalRunner.h"
 #include "uikit/theme/UserColors.h"
 
 namespace tev::shell {
@@ -225,31 +226,11 @@ void TFormChgEncode::Run() {
     accept();
 }
 
-namespace {
-
-// Runs a dialog modally and reads its answer (from the dialog and whether it was accepted)
-// once it has ended; no answer when the dialog went meanwhile, with its owner. The dialog is
-// deleted here, not on closing, so that its answer outlives the closing.
-template <class TDialog, class TRead>
-auto ExecAndRead(TDialog* created, Qt::WindowModality modality, TRead&& read)
-    -> decltype(read(*created, true)) {
-    QPointer<TDialog> dialog = created;
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setWindowModality(modality);
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    if (!dialog) return {};
-    auto answer = read(*dialog, accepted);
-    delete dialog.data();
-    return answer;
-}
-
-}  // namespace
-
 void ExchangeEncodeCommand(TEditorForm& window) {
     TWindowEditor& editor = *window.MainEditor();
     if (window.Loading || editor.IsLoading()) return;
     const QPointer<TEditorForm> alive(&window);
-    const auto answer = ExecAndRead(
+    const auto answer = uikit::ExecAndRead(
         new TFormChgEncode(&window, fnd::CharCodeToConvCode(editor.CharCode()), editor.LineBreak()),
         Qt::WindowModal, [](TFormChgEncode& dialog, bool accepted) {
             return accepted
@@ -274,7 +255,7 @@ std::optional<fnd::TCharCode> RunEncodingDialog(QWidget* owner, const TEncodingQ
             new TFrmReOpenEncode(owner, question.detected, question.requested, question.reportText);
     else
         dialog = new TFrmWorryEncode(owner, question);
-    return ExecAndRead(dialog, owner ? Qt::WindowModal : Qt::ApplicationModal,
+    return uikit::ExecAndRead(dialog, owner ? Qt::WindowModal : Qt::ApplicationModal,
                        [](TEncodingChoiceForm& d, bool) { return d.Choice(); });
 }
 

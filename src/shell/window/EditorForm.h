@@ -109,6 +109,8 @@ public:
     // What the command states follow; the clipboard is read only when asked for.
     TCommandInputs CommandInputs(const TWindowEditor* editor, bool withClipboard = false) const;
     void ApplyCommandStates(const TCommandStates& states);
+    // Each submenu enabled while it offers something.
+    void UpdateSubmenuStates();
     void UpdateEditorCommands();
     void UpdateSelectionCommands();
     void UpdateClipboardCommands();
@@ -124,7 +126,7 @@ public:
     bool QuerySaveChanges() override;
     bool QueryClose() override;
     void ClearDocumentForReload() override;
-    bool AppMessage(TAppMessage& message) override;
+    bool AppMessage(uikit::TAppMessage& message) override;
 
     // --- what a save asks of the window ---
     editorctl::TKestoEditors2& SaveEditor() override { return *main_; }

@@ -97,7 +97,7 @@ void ShowInState(TBasicEditorTevForm* window) {
 
 void Arrange(TBasicEditorTevForm* window,
              const std::function<std::vector<TRect>(TRect, int)>& rects) {
-    SendToAllEditorWindows(WM_TEV_RESTORE);
+    SendToAllEditorWindows(uikit::WM_TEV_RESTORE);
     const std::vector<TBasicEditorTevForm*> windows = EditorWindows();
     if (windows.empty()) return;
     const platform::TMonitorList monitors = platform::ScreenMonitors();
@@ -115,121 +115,6 @@ void Arrange(TBasicEditorTevForm* window,
 }
 
 }  // namespace
-
-// --- TBasicEditorTevForm ---
-
-TBasicEditorTevForm::TBasicEditorTevForm(QWidget* parent) : TNoBasicForm(parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-
-TBasicEditorTevForm::~TBasicEditorTevForm() = default;
-
-QKeySequence TBasicEditorTevForm::EditShortcut(TEditCommand command) const {
-    return StandardEditShortcut(command);
-}
-
-void TBasicEditorTevForm::LoadDocument(const TOpenRequest& request) {
-    SetDocumentName(request.fileName);
-    SetSecondName(request.fileName);
-}
-
-void TBasicEditorTevForm::ClearDocumentForReload() {
-    SetDocumentName(AppSettings().FFirstName);
-    SetSecondName({});
-}
-
-bool TBasicEditorTevForm::IsUntitled() const {
-    return DocumentName().empty() || DocumentName() == AppSettings().FFirstName;
-}
-
-void TBasicEditorTevForm::SetPendingDocument(const TOpenRequest& request, bool loadPending) {
-    pending_ = request;
-    loadPending_ = loadPending && !request.fileName.empty();
-}
-
-void TBasicEditorTevForm::SetParameterFields(const TParameterFields& fields) {
-    parameterFields_.hMark = fields.hMark;
-    parameterFields_.jump = fields.jump;
-    if (!fields.jump) return;
-    parameterFields_ = fields;
-    if (!fields.findText.empty()) {
-        FindText = foundation::WideToSJIS(fields.findText);
-        FindTextTyped = FindText;
-        SearchOptions = 1;  // downwards only
-    }
-}
-
-void TBasicEditorTevForm::ShadeChanged() {
-    savedClientHeight_ = ApplyShade(savedClientHeight_);
-}
-
-void TBasicEditorTevForm::showEvent(QShowEvent* e) {
-    TNoBasicForm::showEvent(e);
-    if (std::exchange(firstShown_, true)) return;
-    PostAppMessage(this, Message(WM_TEV_SHOWED));
-}
-
-// The first request to close only posts the real close, so that whatever asked for it has
-// returned before the save question runs.
-void TBasicEditorTevForm::closeEvent(QCloseEvent* e) {
-    if (closeApproved_) {
-        MarkDestroying();
-        e->accept();
-        const platform::TWindowId id = Id();
-        App().PendingWindowListChange = true;
-        // Once this window no longer counts.
-        QMetaObject::invokeMethod(
-            qApp, [id] { AfterEditorWindowClosed(id, false); }, Qt::QueuedConnection);
-        return;
-    }
-    e->ignore();
-    if (!closePosted_) {
-        closePosted_ = true;
-        PostAppMessage(this, Message(WM_TEV_CLOSE));
-    }
-}
-
-void TBasicEditorTevForm::CloseSecondStage() {
-    if (Destroying() || closeRequested_) return;
-    closeRequested_ = true;
-    const bool agreed = QueryClose();
-    closeRequested_ = false;
-    closePosted_ = false;
-    if (!agreed) {
-        PostAppMessage(this, Message(WM_TEV_AFTERACTIVATE));
-        return;
-    }
-    closeApproved_ = true;
-    close();
-}
-
-bool TBasicEditorTevForm::AppMessage(TAppMessage& m) {
-    switch (m.msg) {
-        case WM_TEV_CLOSE:
-            CloseSecondStage();
-            return true;
-        case WM_TEV_SHOWED:
-            if (loadPending_) PostAppMessage(this, Message(WM_TEV_DEFERREDOPEN));
-            return true;
-        case WM_TEV_DEFERREDOPEN:
-            if (std::exchange(loadPending_, false)) LoadDocument(pending_);
-            return true;
-        case WM_TEV_MAXIMIZE:
-        case WM_TEV_RESTORE:
-            if (m.msg == WM_TEV_MAXIMIZE)
-                showMaximized();
-            else
-                showNormal();
-            if (TBasicEditorTevForm* requester = EditorWindowByHandle(m.wParam))
-                platform::ForceForegroundWindow(requester);
-            return true;
-        case WM_TEV_MINIMIZE:
-            showMinimized();
-            return true;
-        default:
-            return TNoBasicForm::AppMessage(m);
-    }
-}
 
 // --- making windows ---
 
@@ -504,7 +389,7 @@ void RefreshWindowList(TBasicEditorTevForm* window, bool force) {
         BringWindowToFront(window ? window : FirstUsableEditorWindow(), true);
         App().PendingWindowListChange = false;
     }
-    PostToAllWindows(WM_TEV_WINDOWLISTCHANGED);
+    PostToAllWindows(uikit::WM_TEV_WINDOWLISTCHANGED);
 }
 
 void CascadeEditorWindows(TBasicEditorTevForm* window) {

@@ -1,11 +1,9 @@
 #pragma once
-// The editor windows: what the window management asks of every editor window
-// (TBasicEditorTevForm), and the management itself: creating and placing windows, finding a
-// window by its file or id, deciding whether a window may take commands, bringing windows to
-// the front, the question when a file is opened twice, and arranging the windows. Files are
-// told apart by their canonical path (links, "..", "//" resolved), letter case counting.
+// The management of the editor windows (BasicEditorTevForm.h): creating and placing windows,
+// finding a window by its file or id, deciding whether a window may take commands, bringing windows
+// to the front, the question when a file is opened twice, and arranging the windows. Files are told
+// apart by their canonical path (links, "..", "//" resolved), letter case counting.
 
-#include <QKeySequence>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,90 +15,9 @@
 #include "platform/core/Monitors.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/app/CommandLine.h"
-#include "shell/window/FormBases.h"
+#include "shell/window/BasicEditorTevForm.h"
 
 namespace tev::shell {
-
-// A file to load into a window.
-struct TOpenRequest {
-    std::u16string fileName;
-    foundation::TCharCode encoding = foundation::ccAuto;
-    bool hMark = false;  // "/H=" or "/S=": no recent lists, no write lock
-    bool sameFileTest = true;
-};
-
-class TBasicEditorTevForm : public TNoBasicForm {
-public:
-    explicit TBasicEditorTevForm(QWidget* parent = nullptr);
-    ~TBasicEditorTevForm() override;
-
-    // --- what a window tells the management ---
-    virtual bool IsCompareWindow() const { return false; }
-    // A compare window's two files.
-    virtual std::vector<std::u16string> ComparedFileNames() const { return {}; }
-    virtual bool MainEditorModified() const { return false; }
-    virtual bool MainEditorEmpty() const { return true; }
-    // The shortcut of an edit command, for the dialogs this window opens.
-    virtual QKeySequence EditShortcut(TEditCommand command) const;
-
-    // --- what the management asks a window to do ---
-    // Loads a file now.
-    virtual void LoadDocument(const TOpenRequest& request);
-    // Moves the caret of the editor that shows the document.
-    virtual void JumpTo(int line, int column) {}
-    // The save question before the document goes; false when the user cancelled it.
-    virtual bool QuerySaveChanges() { return true; }
-    // The second stage of a close decides with this whether the window may go (by default
-    // the save question).
-    virtual bool QueryClose() { return QuerySaveChanges(); }
-    // Empties the document so that a file can be loaded again.
-    virtual void ClearDocumentForReload();
-
-    // An untitled window: no document name, or the untitled name.
-    bool IsUntitled() const;
-    // The name under which the window's file was opened.
-    const std::u16string& SecondName() const { return secondName_; }
-    void SetSecondName(const std::u16string& name) { secondName_ = name; }
-
-    // The document the window loads when it is first shown.
-    void SetPendingDocument(const TOpenRequest& request, bool loadPending);
-    bool LoadPending() const { return loadPending_; }
-    const TOpenRequest& PendingDocument() const { return pending_; }
-
-    bool Reused = false;
-    bool Loading = false;
-    int Tag = 0;
-    bool CloseRequested() const { return closeRequested_; }
-    bool ClosePosted() const { return closePosted_; }
-
-    // The fields of the command-line item the window's file came with.
-    void SetParameterFields(const TParameterFields& fields);
-    const TParameterFields& ParameterFields() const { return parameterFields_; }
-    bool HMark() const { return parameterFields_.hMark; }
-
-    // How the window is shown the first time (normal, minimised or maximised).
-    Qt::WindowState InitialState = Qt::WindowNoState;
-
-    bool AppMessage(TAppMessage& message) override;
-
-protected:
-    void ShadeChanged() override;
-    void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    // The second stage of a close: the save question, then the window goes.
-    void CloseSecondStage();
-
-private:
-    std::u16string secondName_;
-    TOpenRequest pending_;
-    bool loadPending_ = false;
-    bool firstShown_ = false;
-    bool closePosted_ = false;
-    bool closeRequested_ = false;
-    bool closeApproved_ = false;
-    int savedClientHeight_ = 0;
-    TParameterFields parameterFields_;
-};
 
 // How new editor windows are made; set once at start-up (the program's editor window, or a
 // test's).

@@ -127,22 +127,22 @@ void TNoBasicForm::ShowSearchMessage(bool allWindows) {
     MsgInfoOK(this, text);
 }
 
-bool TNoBasicForm::AppMessage(TAppMessage& m) {
+bool TNoBasicForm::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
-        case WM_TEV_FINDREQUEST:
-        case WM_TEV_REPLACEREQUEST:
+        case uikit::WM_TEV_FINDREQUEST:
+        case uikit::WM_TEV_REPLACEREQUEST:
             RememberSearchTarget();
-            PostAppMessage(this,
-                           Message(m.msg == WM_TEV_FINDREQUEST ? WM_TEV_DOFIND : WM_TEV_DOREPLACE,
+            uikit::PostAppMessage(this,
+                           uikit::Message(m.msg == uikit::WM_TEV_FINDREQUEST ? uikit::WM_TEV_DOFIND : uikit::WM_TEV_DOREPLACE,
                                    m.wParam, m.lParam));
             return true;
-        case WM_TEV_DOFIND:
+        case uikit::WM_TEV_DOFIND:
             DoFind(m);
             return true;
-        case WM_TEV_DOREPLACE:
+        case uikit::WM_TEV_DOREPLACE:
             DoReplace(m);
             return true;
-        case WM_TEV_SHADECHANGED:
+        case uikit::WM_TEV_SHADECHANGED:
             ShadeChanged();
             return true;
         default:
@@ -173,9 +173,9 @@ int TNoBasicForm::ApplyShade(int savedHeight) {
 
 void TNoBasicForm::ToggleShade() {
     if (AppSettings().FWindowShadeOnly)
-        SendAppMessage(this, Message(WM_TEV_SHADECHANGED));
+        uikit::SendAppMessage(this, uikit::Message(uikit::WM_TEV_SHADECHANGED));
     else
-        SendToAllEditorWindows(WM_TEV_SHADECHANGED);
+        SendToAllEditorWindows(uikit::WM_TEV_SHADECHANGED);
     show();
 }
 
@@ -190,8 +190,8 @@ void TNoBasicForm::ShadeKey(QKeyEvent* e, bool pressed) {
 }
 
 bool TNoBasicForm::event(QEvent* e) {
-    if (e->type() == TAppMessageEvent::EventType()) {
-        auto* m = static_cast<TAppMessageEvent*>(e);
+    if (e->type() == uikit::TAppMessageEvent::EventType()) {
+        auto* m = static_cast<uikit::TAppMessageEvent*>(e);
         if (!destroying_) m->SetHandled(AppMessage(m->Message()));
         return true;
     }

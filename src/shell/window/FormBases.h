@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/WindowId.h"
-#include "shell/app/AppMessages.h"
+#include "uikit/messages/AppMessages.h"
 #include "uikit/forms/FormOwnedForm.h"
 
 class QKeyEvent;
@@ -97,14 +97,14 @@ public:
     virtual void ShowSearchMessage(bool allWindows);
 
     // Handles a private message; true when it did.
-    virtual bool AppMessage(TAppMessage& message);
+    virtual bool AppMessage(uikit::TAppMessage& message);
 
 protected:
     virtual void SizeChanged(bool minimized);
     virtual void OwnerDisableHook(bool disabled) {}
     virtual void OwnerDisablePreHook(bool disabled) {}
-    virtual void DoReplace(TAppMessage& message) {}
-    virtual void DoFind(TAppMessage& message) {}
+    virtual void DoReplace(uikit::TAppMessage& message) {}
+    virtual void DoFind(uikit::TAppMessage& message) {}
     virtual void ShadeChanged() {}
     virtual void RememberSearchTarget();
 

@@ -16,6 +16,7 @@
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtClipboard.h"
 #include "uikit/forms/DialogSettings.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::uikit {
 namespace {
@@ -261,7 +262,7 @@ TModalResult ShowKestoMessageForm(std::u16string_view text, TMsgDlgType type,
         platform::PositionMessageForm(form, owner);
     }
     MessageBeepByType(type);
-    const int result = form->exec();
+    const int result = ExecModal(*form);
     if (!form) return mrCancel;
     delete form.data();
     return result;

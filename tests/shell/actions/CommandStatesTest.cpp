@@ -73,7 +73,6 @@ TEST(CommandStatesTest, EachRuleDecidesItsCommandsFromTheEditorTheWindowAndTheCl
         {"selection: cut", SelectionCommandStates, sel, "ActionCut", E, true},
         {"selection: popup cut shown", SelectionCommandStates, sel, "ActionPopCut", V, true},
         {"selection: delete", SelectionCommandStates, sel, "ActionSelDelete", E, true},
-        {"selection: conversion submenu", SelectionCommandStates, sel, "mnuSelectChange", E, true},
         {"selection, no printer: no print", SelectionCommandStates, sel, "ActionPrintSelect", E,
          false},
         {"read-only: copy stays", SelectionCommandStates, selReadOnly, "ActionCopy", E, true},
@@ -140,9 +139,11 @@ TEST(CommandStatesTest, EachRuleDecidesItsCommandsFromTheEditorTheWindowAndTheCl
 
 TEST(CommandStatesTest, TheConversionsGoOnAndOffTogether) {
     for (const bool on : {true, false}) {
-        const TCommandStates states = ConversionCommandStates(on);
-        EXPECT_EQ(states.size(), 24u);
-        for (const TCommandState& s : states) EXPECT_EQ(s.value, on) << s.action;
+        const TStateMap states = Collect(ConversionCommandStates(on));
+        for (const char* action : {"ActionUpper", "ActionKata", "ActionSort2", "ActionDeleteCRLF",
+                                   "ActionWraptoCRLF", "ActionZenkaku"})
+            EXPECT_TRUE(states.contains({action, E})) << action;
+        for (const auto& [key, value] : states) EXPECT_EQ(value, on) << key.first;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "shell/ShellFixture.h"
 
 using namespace tev::shell;
+using namespace tev::uikit;
 using namespace std::chrono_literals;
 using tev::platform::THandOverClient;
 using tev::platform::TInstanceLock;

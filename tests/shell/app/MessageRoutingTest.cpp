@@ -7,6 +7,7 @@
 #include "shell/ShellFixture.h"
 
 using namespace tev::shell;
+using namespace tev::uikit;
 using tev::platform::TWindowId;
 using tev::test::TTestWindow;
 

@@ -43,6 +43,7 @@
 
 using namespace tev;
 using namespace tev::shell;
+using namespace tev::uikit;
 
 namespace {
 
@@ -163,6 +164,34 @@ TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndCle
     EXPECT_EQ(Text(w->MainEditor()), "changed elsewhere");
 }
 
+// Whether a menu leads to something the user can do.
+bool OffersSomething(const QMenu& menu) {
+    for (const QAction* item : menu.actions()) {
+        if (item->isSeparator() || !item->isVisible()) continue;
+        if (item->menu() ? OffersSomething(*item->menu()) : item->isEnabled()) return true;
+    }
+    return false;
+}
+
+TEST_F(EditorFormTest, AMenuEntryIsEnabledExactlyWhileItsSubmenuOffersSomething) {
+    TEditorForm* w = NewForm();
+    const auto check = [w](const char* when) {
+        for (QMenu* menu : w->findChildren<QMenu*>()) {
+            // A hidden entry is disabled by Qt whatever it leads to.
+            if (menu == w->Menu("TBPopupMenuMemo") || !menu->menuAction()->isVisible()) continue;
+            EXPECT_EQ(menu->menuAction()->isEnabled(), OffersSomething(*menu))
+                << when << ": " << menu->objectName().toStdString();
+        }
+    };
+    check("a new window");
+    ASSERT_TRUE(w->Menu("mnuEdit")->menuAction()->isEnabled());
+    // Nothing to undo, cut or convert until there is text; typing and a selection change that.
+    Type(w, QStringLiteral("abc"));
+    w->MainEditor()->SelectAll();
+    w->UpdateSelectionCommands();
+    check("with a selection");
+}
+
 TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeReadIsReported) {
     const std::string sql = File("report.SQL", "SELECT *\r\n  FROM t;\r\n");
     const std::string txt = File("notes.txt", "plain\r\n");
@@ -187,7 +216,8 @@ TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeRe
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_TRUE(w->Action("ActionComment")->isVisible()) << "SQL offers its comment commands";
     w->Menu("mnuFile")->aboutToShow();
-    EXPECT_TRUE(w->Menu("mnuReopen")->menuAction()->isEnabled());
+    EXPECT_FALSE(w->Menu("mnuReopen")->menuAction()->isEnabled())
+        << "none of its re-open commands exists yet: no entry leads only to greyed items";
 
     Open(w, box_ / "missing.txt");
     ASSERT_EQ(questions.size(), 1u) << "the reason is shown";

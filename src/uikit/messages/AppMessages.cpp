@@ -1,11 +1,11 @@
-#include "shell/app/AppMessages.h"
+#include "uikit/messages/AppMessages.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
 #include "platform/qt/FormHelpers.h"
 
-namespace tev::shell {
+namespace tev::uikit {
 
 TAppMessageEvent::TAppMessageEvent(TAppMessage message)
     : QEvent(EventType()), message_(std::move(message)) {}
@@ -37,4 +37,21 @@ bool SendAppMessage(platform::TWindowId target, TAppMessage message) {
     return SendAppMessage(platform::FindFormByHandle(target), std::move(message));
 }
 
-}  // namespace tev::shell
+namespace {
+
+TBroadcastHandler& Broadcaster() {
+    static TBroadcastHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void SetBroadcastHandler(TBroadcastHandler handler) {
+    Broadcaster() = std::move(handler);
+}
+
+void BroadcastAppMessage(TAppMessageId msg, bool post) {
+    if (const TBroadcastHandler handler = Broadcaster()) handler(msg, post);
+}
+
+}  // namespace tev::uikit

@@ -6,13 +6,14 @@
 
 #include <QEvent>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/core/WindowId.h"
 
 class QObject;
 
-namespace tev::shell {
+namespace tev::uikit {
 
 using TAppMessageId = unsigned;
 
@@ -108,9 +109,16 @@ bool PostAppMessage(QObject* target, TAppMessage message);
 bool SendAppMessage(platform::TWindowId target, TAppMessage message);
 bool SendAppMessage(QObject* target, TAppMessage message);
 
+// Broadcasts a message with no fields to every editor window that may take it, posted or
+// sent, in the program's broadcast order. The editor program sets the handler at start-up,
+// so that dialogs below the shell reach every window; until then a broadcast reaches no one.
+using TBroadcastHandler = std::function<void(TAppMessageId msg, bool post)>;
+void SetBroadcastHandler(TBroadcastHandler handler);
+void BroadcastAppMessage(TAppMessageId msg, bool post = true);
+
 inline TAppMessage Message(TAppMessageId msg, std::uint64_t wParam = 0, std::int64_t lParam = 0,
                            std::unique_ptr<TMessagePayload> payload = nullptr) {
     return TAppMessage{msg, wParam, lParam, std::move(payload)};
 }
 
-}  // namespace tev::shell
+}  // namespace tev::uikit

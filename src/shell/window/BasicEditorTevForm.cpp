@@ -1,0 +1,128 @@
+#include "shell/window/BasicEditorTevForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QShowEvent>
+
+#include "foundation/StringUtils.h"
+#include "platform/qt/FormHelpers.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "shell/window/EditorWindows.h"
+
+namespace tev::shell {
+
+TBasicEditorTevForm::TBasicEditorTevForm(QWidget* parent) : TNoBasicForm(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+TBasicEditorTevForm::~TBasicEditorTevForm() = default;
+
+QKeySequence TBasicEditorTevForm::EditShortcut(TEditCommand command) const {
+    return StandardEditShortcut(command);
+}
+
+void TBasicEditorTevForm::LoadDocument(const TOpenRequest& request) {
+    SetDocumentName(request.fileName);
+    SetSecondName(request.fileName);
+}
+
+void TBasicEditorTevForm::ClearDocumentForReload() {
+    SetDocumentName(AppSettings().FFirstName);
+    SetSecondName({});
+}
+
+bool TBasicEditorTevForm::IsUntitled() const {
+    return DocumentName().empty() || DocumentName() == AppSettings().FFirstName;
+}
+
+void TBasicEditorTevForm::SetPendingDocument(const TOpenRequest& request, bool loadPending) {
+    pending_ = request;
+    loadPending_ = loadPending && !request.fileName.empty();
+}
+
+void TBasicEditorTevForm::SetParameterFields(const TParameterFields& fields) {
+    parameterFields_.hMark = fields.hMark;
+    parameterFields_.jump = fields.jump;
+    if (!fields.jump) return;
+    parameterFields_ = fields;
+    if (!fields.findText.empty()) {
+        FindText = foundation::WideToSJIS(fields.findText);
+        FindTextTyped = FindText;
+        SearchOptions = 1;  // downwards only
+    }
+}
+
+void TBasicEditorTevForm::ShadeChanged() {
+    savedClientHeight_ = ApplyShade(savedClientHeight_);
+}
+
+void TBasicEditorTevForm::showEvent(QShowEvent* e) {
+    TNoBasicForm::showEvent(e);
+    if (std::exchange(firstShown_, true)) return;
+    uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_SHOWED));
+}
+
+// The first request to close only posts the real close, so that whatever asked for it has
+// returned before the save question runs.
+void TBasicEditorTevForm::closeEvent(QCloseEvent* e) {
+    if (closeApproved_) {
+        MarkDestroying();
+        e->accept();
+        const platform::TWindowId id = Id();
+        App().PendingWindowListChange = true;
+        // Once this window no longer counts.
+        QMetaObject::invokeMethod(
+            qApp, [id] { AfterEditorWindowClosed(id, false); }, Qt::QueuedConnection);
+        return;
+    }
+    e->ignore();
+    if (!closePosted_) {
+        closePosted_ = true;
+        uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CLOSE));
+    }
+}
+
+void TBasicEditorTevForm::CloseSecondStage() {
+    if (Destroying() || closeRequested_) return;
+    closeRequested_ = true;
+    const bool agreed = QueryClose();
+    closeRequested_ = false;
+    closePosted_ = false;
+    if (!agreed) {
+        uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_AFTERACTIVATE));
+        return;
+    }
+    closeApproved_ = true;
+    close();
+}
+
+bool TBasicEditorTevForm::AppMessage(uikit::TAppMessage& m) {
+    switch (m.msg) {
+        case uikit::WM_TEV_CLOSE:
+            CloseSecondStage();
+            return true;
+        case uikit::WM_TEV_SHOWED:
+            if (loadPending_) uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_DEFERREDOPEN));
+            return true;
+        case uikit::WM_TEV_DEFERREDOPEN:
+            if (std::exchange(loadPending_, false)) LoadDocument(pending_);
+            return true;
+        case uikit::WM_TEV_MAXIMIZE:
+        case uikit::WM_TEV_RESTORE:
+            if (m.msg == uikit::WM_TEV_MAXIMIZE)
+                showMaximized();
+            else
+                showNormal();
+            if (TBasicEditorTevForm* requester = EditorWindowByHandle(m.wParam))
+                platform::ForceForegroundWindow(requester);
+            return true;
+        case uikit::WM_TEV_MINIMIZE:
+            showMinimized();
+            return true;
+        default:
+            return TNoBasicForm::AppMessage(m);
+    }
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,293 @@
+#include "shell/window/EditorForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <stack>
+
+#include "colouring/FountainParser.h"
+#include "engine/editor/EditorResources.h"
+#include "platform/qt/ControlHost.h"
+#include "shell/actions/EditorActions.h"
+#include "shell/app/AppState.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/window/EditorHelpers.h"
+
+namespace tev::shell {
+namespace {
+
+namespace fnd = foundation;
+
+constexpr std::string_view kEditorPopupName = "TBPopupMenuMemo";
+
+// Whether a menu offers something: one of its visible items is enabled, or leads to a
+// submenu that offers something.
+bool OffersAnything(const QMenu& menu) {
+    for (const QAction* item : menu.actions()) {
+        if (item->isSeparator() || !item->isVisible()) continue;
+        if (const QMenu* sub = item->menu()) {
+            if (OffersAnything(*sub)) return true;
+        } else if (item->isEnabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasCr(std::string_view text) {
+    return text.find('\r') != std::string_view::npos;
+}
+
+}  // namespace
+
+// --- actions and menus ---
+
+void TEditorForm::CreateActions() {
+    for (const TActionDef& def : EditorActionTable()) {
+        auto* action = new QAction(QString::fromStdU16String(std::u16string(def.Caption)), this);
+        action->setObjectName(QString::fromLatin1(def.Name.data(), def.Name.size()));
+        if (!def.Shortcut.empty())
+            action->setShortcut(
+                QKeySequence(QString::fromLatin1(def.Shortcut.data(), def.Shortcut.size()),
+                             QKeySequence::PortableText));
+        // Actions outside the visible menus still answer their shortcuts.
+        addAction(action);
+        if (def.Command) {
+            const TCommandProc command = def.Command;
+            connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        } else {
+            action->setEnabled(false);
+        }
+        actions_.emplace(std::string(def.Name), action);
+    }
+    for (const char* checkable :
+         {"ActionReadOnly", "ActionSeparateWindow", "ActionSetTopMost", "ActionShowKakko"})
+        Action(checkable)->setCheckable(true);
+}
+
+void TEditorForm::CreateMenus() {
+    auto build = [this](std::span<const TMenuEntry> layout, QMenu* root) {
+        std::stack<QMenu*> open;
+        if (root) open.push(root);
+        for (const TMenuEntry& entry : layout) {
+            switch (entry.Kind) {
+                case TMenuEntry::Begin: {
+                    const QString caption =
+                        QString::fromStdU16String(std::u16string(entry.Caption));
+                    QMenu* menu =
+                        open.empty() ? menuBar()->addMenu(caption) : open.top()->addMenu(caption);
+                    menu->setObjectName(QString::fromLatin1(entry.Name.data(), entry.Name.size()));
+                    menus_.emplace(std::string(entry.Name), menu);
+                    open.push(menu);
+                    break;
+                }
+                case TMenuEntry::End:
+                    open.pop();
+                    break;
+                case TMenuEntry::Separator: {
+                    QAction* separator = open.top()->addSeparator();
+                    if (!entry.Name.empty()) actions_.emplace(std::string(entry.Name), separator);
+                    break;
+                }
+                case TMenuEntry::Action:
+                    open.top()->addAction(Action(entry.Name));
+                    break;
+            }
+        }
+    };
+    build(MenuBarLayout(), nullptr);
+    editorPopup_ = new QMenu(this);
+    editorPopup_->setObjectName(
+        QString::fromLatin1(kEditorPopupName.data(), kEditorPopupName.size()));
+    menus_.emplace(std::string(kEditorPopupName), editorPopup_);
+    build(EditorPopupLayout(), editorPopup_);
+
+    Menu("mnuHidden")->menuAction()->setVisible(false);
+    connect(Menu("mnuEdit"), &QMenu::aboutToShow, this, [this] {
+        UpdateSelectionCommands();
+        UpdateClipboardCommands();
+    });
+    connect(Menu("mnuFile"), &QMenu::aboutToShow, this, [this] {
+        UpdateEditorCommands();
+        // Only a file on disk can be opened again in another encoding.
+        QAction* reopen = Menu("mnuReopen")->menuAction();
+        reopen->setEnabled(reopen->isEnabled() && WindowHasRealFileName());
+    });
+    connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
+            [this] { UpdateSortAndCommentCommands(); });
+    connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
+}
+
+void TEditorForm::SetupCommands() {
+    // The HTML commands belong to the HTML edit mode, which document windows do not have.
+    Action("ActionHTMLMode")->setVisible(false);
+    Action("ActionHTMLColor")->setVisible(false);
+    // The compare commands are the compare window's; their keys stay free for others.
+    for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
+        Action(name)->setEnabled(false);
+        Action(name)->setShortcut({});
+    }
+    UpdateSubmenuStates();
+}
+
+QAction* TEditorForm::Action(std::string_view name) const {
+    if (const auto it = actions_.find(name); it != actions_.end()) return it->second;
+    if (const auto it = menus_.find(name); it != menus_.end()) return it->second->menuAction();
+    return nullptr;
+}
+
+QMenu* TEditorForm::Menu(std::string_view name) const {
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void TEditorForm::RunCommand(TCommandProc command) {
+    if (Destroying()) return;
+    try {
+        command(*this);
+    } catch (const std::exception&) {
+        // A failed command leaves the window usable.
+    }
+}
+
+// --- command states ---
+
+TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor, bool withClipboard) const {
+    TCommandInputs in;
+    if (editor) {
+        in.canUndo = editor->CanUndo();
+        in.canRedo = editor->CanRedo();
+        in.modified = main_->Modified();
+        in.hasSelection = !editor->IsSelectionEmpty();
+        // A selection holds a line break when it reaches past the line it starts in (a box:
+        // past its first row); the rows end their lines with CR LF. Nothing is copied, as a
+        // selection of a whole large document changes often.
+        if (in.hasSelection)
+            in.selectionHasLf = in.selectionHasCrLf =
+                editor->SelectionMode()
+                    ? editor->SelStartRow() < editor->SelEndRow()
+                    : editor->LastRowOfLine(editor->SelStartRow()) < editor->SelEndRow();
+        in.readOnly = !IsEditorWritable(*editor);
+        const platform::TControlHost* host = HostOf(editor);
+        in.focusInEditor = host && (host->hasFocus() || editor == lastFocused_);
+    }
+    in.hasDocumentName = !DocumentName().empty();
+    in.ownedDialogOpen = OwnedDialogState() != 0;
+    in.sqlHighlighter = IsSqlFountain(*main_);
+    in.lineCount = main_->Lines().Count();
+    if (!withClipboard) return in;
+    const platform::IClipboard& clipboard = mainHost_->Clipboard();
+    try {
+        in.clipboardHasText = clipboard.HasText();
+        if (in.clipboardHasText) {
+            in.clipboardHasBoxFormat = clipboard.HasFormat(engine::kBoxClipboardFormat) ||
+                                       clipboard.HasFormat(engine::kColumnSelectClipboardFormat);
+            in.clipboardTextHasCr = HasCr(clipboard.Text());
+        }
+    } catch (const std::exception&) {
+        // A clipboard that cannot be read holds no text.
+        in.clipboardHasText = false;
+    }
+    return in;
+}
+
+void TEditorForm::ApplyCommandStates(const TCommandStates& states) {
+    for (const TCommandState& s : states) {
+        QAction* action = Action(s.action);
+        if (!action) continue;
+        if (s.kind == TCommandState::Visible) {
+            action->setVisible(s.value);
+            continue;
+        }
+        // Only a command that exists is ever enabled.
+        const TActionDef* def = FindActionDef(s.action);
+        const bool hasCommand = def ? def->Command != nullptr : action->menu() != nullptr;
+        action->setEnabled(s.value && hasCommand);
+    }
+    UpdateSubmenuStates();
+}
+
+void TEditorForm::UpdateSubmenuStates() {
+    for (const auto& [name, menu] : menus_)
+        if (menu != editorPopup_) menu->menuAction()->setEnabled(OffersAnything(*menu));
+}
+
+bool TEditorForm::IsWindowReady() const {
+    return shownOnce_ && isVisible() && !Destroying() && !CloseRequested() && !ClosePosted() &&
+           IsHiddenFormReady();
+}
+
+void TEditorForm::UpdateEditorCommands() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    ApplyCommandStates(EditorCommandStates(CommandInputs(ActiveEditor())));
+    RefreshWindowCaption();
+}
+
+void TEditorForm::UpdateSelectionCommands() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    ApplyCommandStates(SelectionCommandStates(CommandInputs(ActiveEditor())));
+}
+
+void TEditorForm::UpdateClipboardCommands() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    ApplyCommandStates(ClipboardCommandStates(CommandInputs(ActiveEditor(), true)));
+}
+
+void TEditorForm::UpdateSortAndCommentCommands() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    ApplyCommandStates(SortAndCommentCommandStates(CommandInputs(ActiveEditor())));
+}
+
+void TEditorForm::EditorPopupShowing() {
+    TWindowEditor* editor = ActiveEditor();
+    const bool compare = IsCompareWindow();
+    for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub", "DiffSeparator"})
+        Action(name)->setVisible(compare);
+    UpdateSortAndCommentCommands();
+    const bool selected = editor && !editor->IsSelectionEmpty();
+    QAction* findSp = Action("ActionFindSp");
+    findSp->setVisible(selected);
+    if (selected)
+        findSp->setText(QString::fromStdU16String(QuickSearchCaption(editor->GetSelText())));
+    Action("ActionPopSelDelete")->setVisible(selected);
+    Action("ActionIMMSaihankan")->setVisible(selected && AppSettings().FSaiHenkan);
+    const engine::TFountainTokenKind kind = editor ? editor->TokenKindFromCaret() : 0;
+    Action("ActionPopUrlCopy")->setVisible(kind == colouring::tkUrl || kind == colouring::tkMail);
+}
+
+// --- the shortcuts the owned dialogs borrow ---
+
+QKeySequence TEditorForm::EditShortcut(TEditCommand command) const {
+    const char* name = nullptr;
+    switch (command) {
+        case TEditCommand::Cut:
+            name = "ActionCut";
+            break;
+        case TEditCommand::Copy:
+            name = "ActionCopy";
+            break;
+        case TEditCommand::Paste:
+            name = "ActionPaste";
+            break;
+        case TEditCommand::SelectAll:
+            name = "ActionSelectAll";
+            break;
+        case TEditCommand::Undo:
+            name = "ActionUndo";
+            break;
+        case TEditCommand::Cut2:
+            name = "ActionRightCut";
+            break;
+        case TEditCommand::Copy2:
+            name = "ActionRightCopy";
+            break;
+        case TEditCommand::Paste2:
+            name = "ActionRightPaste";
+            break;
+        default:
+            return StandardEditShortcut(command);
+    }
+    return Action(name)->shortcut();
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,131 @@
+#include "shell/window/EditorForm.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/window/EditorHelpers.h"
+
+namespace tev::shell {
+
+// --- caption ---
+
+TCaptionState TEditorForm::CaptionState() const {
+    const prefs::TSettingsVars& s = AppSettings();
+    TCaptionState c;
+    c.documentName = DocumentName();
+    c.fileName = fileName_;
+    c.untitledName = s.FFirstName;
+    c.untitledNumber = UntitledNumber();
+    c.numberUntitled = s.FIncFileNo;
+    c.captionMode = s.FCaption;
+    c.shortenPath = s.FDefaultShortName;
+    c.windowWidth = width();
+    c.visible = isVisible();
+    c.active = isActiveWindow();
+    c.minimized = isMinimized();
+    c.readOnly = readOnly_;
+    c.modified = main_ && main_->Modified();
+    c.compare = IsCompareWindow();
+    c.loading = Loading || (main_ && main_->IsLoading());
+    return c;
+}
+
+void TEditorForm::RefreshWindowCaption() {
+    if (Destroying() || !main_) return;
+    const QFontMetrics metrics(font());
+    const std::u16string caption =
+        BuildWindowCaption(CaptionState(), [&metrics](std::u16string_view text) {
+            return metrics.horizontalAdvance(
+                QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        });
+    setWindowTitle(QString::fromStdU16String(caption));
+}
+
+// --- what the window management asks ---
+
+// --- messages and window events ---
+
+bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
+    switch (m.msg) {
+        case uikit::WM_TEV_SHOWED:
+            shownOnce_ = true;
+            resizeArmed_ = true;
+            UpdateEditorCommands();
+            UpdateSelectionCommands();
+            UpdateClipboardCommands();
+            return TBasicEditorTevForm::AppMessage(m);
+        case uikit::WM_TEV_SETTINGSCHANGED:
+            if (IsWindowReady()) ApplySettingsToWindow();
+            return true;
+        case uikit::WM_TEV_UPDATECAPTION:
+            if (IsWindowReady()) RefreshWindowCaption();
+            return true;
+        case uikit::WM_TEV_AFTERACTIVATE:
+            if (IsWindowReady()) FocusMainEditor();
+            return true;
+        case uikit::WM_TEV_CLIPBOARDCHANGED:
+            if (IsWindowReady()) UpdateClipboardCommands();
+            return true;
+        case uikit::WM_TEV_CHECKFILEAGE:
+            CheckFileChanged();
+            return true;
+        case uikit::WM_TEV_READEND:
+            FinishDocumentLoad();
+            return true;
+        case uikit::WM_TEV_MAXIMIZE:
+        case uikit::WM_TEV_RESTORE:
+        case uikit::WM_TEV_MINIMIZE:
+            if (!IsWindowReady()) return true;
+            resizeArmed_ = false;
+            return TBasicEditorTevForm::AppMessage(m);
+        case uikit::WM_TEV_FOUNTAINSCHANGED:
+        case uikit::WM_TEV_COLORSCHANGED:
+            ChooseFountain();
+            return true;
+        case uikit::WM_TEV_SPLITCOLLAPSED:
+            SetSplitView(false);
+            return true;
+        case uikit::WM_TEV_TOGGLESPLIT:
+            SplitEditorCommand(*this);
+            return true;
+        case uikit::WM_TEV_CLOSEDISCARD:
+            main_->SetModified(false);
+            closeWithoutQuestion_ = true;
+            close();
+            return true;
+        default:
+            return TBasicEditorTevForm::AppMessage(m);
+    }
+}
+
+void TEditorForm::WindowStateChanged() {
+    if (!IsWindowReady()) return;
+    if (!std::exchange(resizeArmed_, true)) return;
+    // The other windows follow when the windows share their state.
+    if (AppSettings().FClientControlAll)
+        if (TFormHidden* hidden = TFormHidden::Instance())
+            uikit::PostAppMessage(hidden, uikit::Message(uikit::WM_TEV_WINDOWSTATECHANGED, Id(),
+                                                         isMinimized() ? 1 : 0));
+}
+
+void TEditorForm::changeEvent(QEvent* e) {
+    TBasicEditorTevForm::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) WindowStateChanged();
+    if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowStateChange) {
+        if (!Destroying() && !CloseRequested() && !ClosePosted()) RefreshWindowCaption();
+        if (isActiveWindow() && IsWindowReady()) {
+            UpdateSelectionCommands();
+            UpdateClipboardCommands();
+        }
+    }
+}
+
+void TEditorForm::resizeEvent(QResizeEvent* e) {
+    TBasicEditorTevForm::resizeEvent(e);
+    if (!Destroying()) RefreshWindowCaption();
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,352 @@
+#include "shell/window/EditorForm.h"
+
+#include <QPointer>
+#include <QSplitter>
+
+#include "colouring/FountainLoader.h"
+#include "colouring/FountainParser.h"
+#include "foundation/MessageTexts.h"
+#include "foundation/StringUtils.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "shell/app/SharedProcedures.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/documents/CaretHistory.h"
+#include "shell/documents/FlowPrompter.h"
+#include "shell/documents/SaveNames.h"
+#include "shell/window/EditorHelpers.h"
+
+namespace tev::shell {
+namespace {
+
+namespace fnd = foundation;
+
+// The fountain for a lower-cased extension, as the program's loader chooses it (the
+// default fountain for none); nil before the settings have made the loader.
+colouring::TFountain* FountainForExtension(std::u16string_view ext) {
+    TFormHidden* hidden = TFormHidden::Instance();
+    colouring::TFountainLoader* loader = hidden ? hidden->Fountains().FountainLoader() : nullptr;
+    return loader ? &loader->FountainByExt(fnd::WideToSJIS(ext)) : nullptr;
+}
+
+std::u16string LowerExtension(std::u16string_view fileName) {
+    std::u16string ext = fnd::WideExtractFileExt(fileName);
+    for (char16_t& c : ext) c = fnd::WideLowerChar(c);
+    return ext;
+}
+
+// The size from which an open asks first; the default when the user's editor settings hold
+// no usable one.
+int UserMaxReadSizeMB() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    const int mb = hidden ? hidden->Prefs().UserProp().MaxReadSize() : 0;
+    return mb > 0 ? mb : prefs::kDefaultMaxReadSizeMB;
+}
+
+}  // namespace
+
+// --- the document ---
+
+void TEditorForm::SetDocumentName(const std::u16string& name) {
+    const std::u16string& untitled = AppSettings().FFirstName;
+    const bool isUntitled = name.empty() || name == untitled;
+    TBasicEditorTevForm::SetDocumentName(isUntitled ? std::u16string() : name);
+    fileName_ = isUntitled ? untitled : name;
+    RefreshWindowCaption();
+}
+
+std::u16string TEditorForm::ActiveFileExtension() const {
+    const TWindowEditor* editor = ActiveEditor();
+    return editor ? LowerExtension(editor->FileName()) : std::u16string();
+}
+
+bool TEditorForm::WindowHasRealFileName() const {
+    return !fileName_.empty() && fileName_ != AppSettings().FFirstName;
+}
+
+bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
+    return StartDocumentOpen(request.fileName, request.hMark ? kLoadUnlisted : kLoadNormal, false,
+                             request.encoding);
+}
+
+bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode,
+                                    bool keepAutomatic, fnd::TCharCode code) {
+    TWindowEditor& editor = *main_;
+    if (Loading || editor.IsLoading()) return false;
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    const TLoadStart start =
+        shell::LoadDocument(editor, prompter, AppSettings(), UserMaxReadSizeMB(), fileName,
+                            loadMode, keepAutomatic, code, readOnly_);
+    loadPlan_ = start.plan;
+    // A file that is gone, or that the control could not start reading, leaves an untitled
+    // window as a failed read does; a load the user declined leaves the window as it was.
+    if (!start.started && (start.plan.go || !start.plan.message.empty())) {
+        ResetWindowToUntitled();
+        if (!start.plan.message.empty()) prompter.ShowError(start.plan.message);
+    }
+    // The load runs in the background; FinishDocumentLoad takes its outcome.
+    return start.started;
+}
+
+void TEditorForm::FinishDocumentLoad() {
+    if (Destroying()) return;
+    Loading = false;
+    TWindowEditor& editor = *main_;
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    const TLoadFinish finish = LoadFinishOf(editor, loadPlan_.readOnly || loadPlan_.foundReadOnly);
+    if (finish.report == TLoadReport::Failed) {
+        ResetWindowToUntitled();
+        AnswerLoadReport(finish, prompter);
+        return;
+    }
+    // The control is writable again after a load; the window takes the plan's mode.
+    SetReadOnly(finish.readOnly);
+    editor.SetModified(false);
+    // A text that does not stand for its file (nothing decoded, an unsure encoding) stays
+    // untitled, so that a save asks for a name.
+    SetDocumentName(editor.FileName());
+    SetSecondName(editor.ReadFileName());
+    if (WindowHasRealFileName())
+        diskWatch_.Record(DocumentName());
+    else
+        diskWatch_.Forget();
+    ChooseFountain();
+    if (WindowHasRealFileName()) {
+        const prefs::TSettingsVars& s = AppSettings();
+        if (s.FSaveRowCol || s.FSaveShiori)
+            RestoreCaretHistory(ProgramCaretHistory(), editor, DocumentName(), s.FSaveRowCol,
+                                s.FSaveShiori);
+    }
+    UpdateEditorCommands();
+    UpdateSelectionCommands();
+    const QPointer<TEditorForm> alive(this);
+    const TLoadFollowUp next = AnswerLoadReport(finish, prompter);
+    // The window may have gone while an encoding dialog was open.
+    if (!alive || Destroying()) return;
+    if (next.action == TLoadFollowUp::Reset) {
+        ResetWindowToUntitled();
+    } else if (next.action == TLoadFollowUp::Reload) {
+        const std::u16string fileName = editor.ReadFileName();
+        const int loadMode = loadPlan_.loadMode;
+        const bool readOnly = readOnly_;
+        const bool reload = MayReloadDocument(fileName, editor.Modified(), prompter);
+        ResetWindowToUntitled();
+        if (reload) {
+            SetReadOnly(readOnly);
+            StartDocumentOpen(fileName, loadMode, true, next.code);
+        }
+    }
+}
+
+bool TEditorForm::SaveDocumentToFile(const std::u16string& name, bool saveAs) {
+    TWindowEditor& editor = *main_;
+    TSaveRequest request;
+    request.fileName = name;
+    request.code = editor.CharCode();
+    request.lineBreak = editor.LineBreak();
+    request.tabToSpaces = AppSettings().FTabSP;
+    request.saveAs = saveAs;
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    return SaveDocumentFile(*this, prompter, request, TSaveSettings::FromSettings(AppSettings())) ==
+           TSaveOutcome::Saved;
+}
+
+bool TEditorForm::ShownInAnotherWindow(const std::u16string& fileName) const {
+    const TBasicEditorTevForm* shower = EditorWindowByFileName(fileName);
+    return shower && shower != this;
+}
+
+void TEditorForm::DocumentSaved(const TSaveRequest& request) {
+    if (request.fileName != DocumentName()) {
+        SetDocumentName(request.fileName);
+        SetSecondName(request.fileName);
+        ChooseFountain();
+    }
+    diskWatch_.Record(request.fileName);
+    UpdateEditorCommands();
+    RefreshWindowCaption();
+}
+
+bool TEditorForm::SaveDocument() {
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    switch (DecideSaveRoute(main_->CharCode(), readOnly_, DocumentName(), fileName_, prompter)) {
+        case TSaveRoute::OverDocument:
+            return SaveDocumentToFile(DocumentName());
+        case TSaveRoute::SaveAs:
+            return SaveDocumentAs();
+        default:
+            return false;
+    }
+}
+
+bool TEditorForm::ReloadIfChangedOnDisk(bool saving) {
+    try {
+        if (!WindowHasRealFileName()) return false;
+        TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+        if (!AskAboutOutsideChange(diskWatch_, prompter, fileName_, saving)) return false;
+        main_->SetModified(false);
+        TOpenRequest request;
+        request.fileName = fileName_;
+        request.encoding = main_->CharCode();
+        OpenDocumentFile(request);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TEditorForm::CheckFileChanged() {
+    if (!IsWindowReady() || App().AppClosing || Loading || main_->IsLoading() ||
+        changeCheckRunning_)
+        return;
+    changeCheckRunning_ = true;
+    ReloadIfChangedOnDisk(false);
+    changeCheckRunning_ = false;
+}
+
+bool TEditorForm::SaveDocumentAs() {
+    const std::u16string name = AskFileName(*this, TFileNameQueryKind::SaveAs);
+    if (name.empty()) return false;
+    const bool saved = SaveDocumentToFile(name, true);
+    if (saved) AddToRecentLists(AppSettings(), name);
+    return saved;
+}
+
+std::u16string TEditorForm::ProposedSaveAsName() const {
+    const prefs::TSettingsVars& s = AppSettings();
+    TProposedNameInputs in;
+    in.given = DocumentName();
+    in.fileName = fileName_;
+    in.documentName = DocumentName();
+    in.untitledName = s.FFirstName;
+    in.defaultName = DefaultSaveName(*main_, s.FFileInt, s.FSaveName);
+    in.addExtension = s.FBoolExtention;
+    in.extension = fnd::SJISToWide(s.FStrExtention);
+    return ProposedSaveName(in);
+}
+
+void TEditorForm::RecordCaretHistory() {
+    if (!main_ || !WindowHasRealFileName()) return;
+    const prefs::TSettingsVars& s = AppSettings();
+    if (s.FSaveRowCol || s.FSaveShiori)
+        SaveCaretHistory(ProgramCaretHistory(), *main_, DocumentName(), s.FSaveRowCol,
+                         s.FSaveShiori);
+}
+
+void TEditorForm::SetReadOnly(bool on) {
+    readOnly_ = on;
+    main_->SetReadOnly(on);
+    if (split_) split_->SetReadOnly(on);
+    Action("ActionReadOnly")->setChecked(on);
+    UpdateEditorCommands();
+    UpdateSelectionCommands();
+    UpdateClipboardCommands();
+}
+
+colouring::TTabInfo TEditorForm::FillTabInfo() {
+    colouring::TTabInfo info;
+    if (!DocumentName().empty()) info.DisplayName = fnd::WideExtractFileName(fileName_);
+    info.FileName = DocumentName();
+    info.Handle = Id();
+    info.Modified = MainEditorModified();
+    info.ReadOnly = readOnly_;
+    info.Kind = colouring::kTabEditor;
+    info.UntitledNo = UntitledNumber();
+    return info;
+}
+
+bool TEditorForm::MainEditorModified() const {
+    return main_ && main_->Modified();
+}
+
+bool TEditorForm::MainEditorEmpty() const {
+    return main_->Lines().Count() == 0 || main_->Lines().GetTextStr().empty();
+}
+
+void TEditorForm::LoadDocument(const TOpenRequest& request) {
+    OpenDocumentFile(request);
+}
+
+void TEditorForm::ClearDocumentForReload() {
+    ResetWindowToUntitled();
+}
+
+void TEditorForm::ResetWindowToUntitled() {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    const prefs::TSettingsVars& s = AppSettings();
+    Loading = false;
+    main_->Lines().Clear();
+    main_->SetModified(false);
+    main_->SetFileName({});
+    main_->SetCharCode(fnd::ccSJIS);
+    main_->SetLineBreak(fnd::LineBreakFromName(s.FDefaultCr));
+    diskWatch_.Forget();
+    loadPlan_ = {};
+    SetReadOnly(false);
+    SetDocumentName({});
+    SetSecondName({});
+    SetUntitledNumber(NextUntitledNumber());
+    ChooseFountain();
+    ApplyUserSettingsToEditor(*main_);
+    UpdateEditorCommands();
+}
+
+bool TEditorForm::QuerySaveChanges() {
+    if (!main_->Modified()) return true;
+    BringWindowToFront(this, true);
+    UpdateEditorCommands();
+    const auto text = [](int id) { return std::u16string(fnd::AppMessageTexts[id]); };
+    const std::u16string question =
+        readOnly_ ? fileName_ + u"\r\n" + text(fnd::kMsgModifiedInNoOverwrite) + u"\r\n" +
+                        text(fnd::kMsgSaveAsQuestion)
+                  : fileName_ + u"\r\n" + text(fnd::kMsgSaveChangesQuestion);
+    switch (fnd::MsgWarnYesNoCancel(static_cast<QWidget*>(this), question)) {
+        case fnd::mrYes:
+            return (readOnly_ ? SaveDocumentAs() : SaveDocument()) && !main_->Modified();
+        case fnd::mrNo:
+            return true;
+        default:
+            uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_AFTERACTIVATE));
+            return false;
+    }
+}
+
+bool TEditorForm::QueryClose() {
+    if (!App().SessionEnding && (Loading || main_->IsLoading())) {
+        fnd::MsgErrorAbort(static_cast<QWidget*>(this),
+                           fileName_ + u"\r\n" +
+                               std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotQuitDuringIo]));
+        return false;
+    }
+    // The editor takes no input while the question is open.
+    panelEditor_->setEnabled(false);
+    bool allowed = false;
+    try {
+        allowed = closeWithoutQuestion_ || QuerySaveChanges();
+    } catch (const std::exception&) {
+        allowed = false;
+    }
+    if (allowed) {
+        RecordCaretHistory();
+        if (IsHiddenFormReady() && !App().AppClosing)
+            AppSettings().ChildState = isMaximized() ? 2 : 0;
+    } else {
+        panelEditor_->setEnabled(true);
+    }
+    return allowed;
+}
+
+// --- the highlighter ---
+
+void TEditorForm::ChooseFountain() {
+    // The main editor holds the document; the second editor views it.
+    colouring::TFountain* fountain = FountainForExtension(LowerExtension(main_->FileName()));
+    for (TWindowEditor* editor : {main_.get(), split_.get()}) {
+        if (!editor) continue;
+        editor->SetFountain(fountain);
+        // The display settings of the document's extension, when an entry serves it.
+        ApplyExtPrefsToEditor(*editor, main_->FileName());
+    }
+}
+
+}  // namespace tev::shell
