@@ -13,8 +13,8 @@
 
 #include "colouring/EditorFountain.h"
 #include "editorctl/document/KestoEditors2.h"
-#include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "editorctl/regex/RegularExpression.h"
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "platform/core/Cp932.h"
 #include "platform/ui/KeyboardState.h"
 

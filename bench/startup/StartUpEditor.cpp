@@ -19,9 +19,9 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
-#include "shell/window/EditorForm.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/StartUp.h"
+#include "shell/window/EditorForm.h"
 
 using namespace tev;
 using namespace tev::bench;

@@ -2,8 +2,8 @@
 
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
-#include "shell/window/EditorForm.h"
 #include "shell/app/StartUp.h"
+#include "shell/window/EditorForm.h"
 
 int main(int argc, char** argv) {
     tev::shell::TStartContext context;

@@ -14,9 +14,9 @@
 #include "common/RecordedMessages.h"
 #include "platform/qt/QtTestApp.h"
 #include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
 #include "shell/documents/CaretHistory.h"
 #include "shell/window/EditorWindows.h"
-#include "shell/app/FormHidden.h"
 
 namespace tev::test {
 

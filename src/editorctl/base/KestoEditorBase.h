@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "editorctl/base/ExtraMarks.h"
-#include "editorctl/settings/KestoEditorExMarks.h"
 #include "editorctl/search/KestoExSearchOptions.h"
-#include "editorctl/settings/VerticalLines.h"
 #include "editorctl/search/SearchMatcher.h"
+#include "editorctl/settings/KestoEditorExMarks.h"
+#include "editorctl/settings/VerticalLines.h"
 #include "engine/editor/Editor.h"
 #include "foundation/CharCode.h"
 #include "platform/core/PairedCallGuard.h"

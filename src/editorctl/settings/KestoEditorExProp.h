@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "editorctl/settings/KestoEditorExMarks.h"
 #include "editorctl/search/KestoExSearchOptions.h"
+#include "editorctl/settings/KestoEditorExMarks.h"
 #include "engine/settings/EditorProp.h"
 
 namespace tev::editorctl {

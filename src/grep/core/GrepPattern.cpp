@@ -1,10 +1,10 @@
 #include "grep/core/GrepPattern.h"
 
-#include "editorctl/search/oniguruma/OnigurumaBinding.h"
-#include "editorctl/search/oniguruma/OnigurumaSearch.h"
 #include "editorctl/search/AWKStrEx.h"
 #include "editorctl/search/EscapeSequences.h"
 #include "editorctl/search/oniguruma/OnigSearchMatcher.h"
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
+#include "editorctl/search/oniguruma/OnigurumaSearch.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"

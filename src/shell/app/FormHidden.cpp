@@ -14,9 +14,9 @@
 #include "platform/qt/FormHelpers.h"
 #include "prefs/model/UserFolders.h"
 #include "shell/app/AppState.h"
-#include "shell/window/EditorWindows.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/window/EditorWindows.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/forms/FormOwnedForm.h"
 
@@ -71,7 +71,8 @@ TFormHidden::TFormHidden() : peers_(std::make_unique<TPeers>(*this)) {
     fountains_ = std::make_unique<prefs::TFountainPeers>(regManager_, prefs_->Vars);
     prefs_->SetPeers(peers_.get());
     // A new loader, or rewritten user fountains, make every window choose its fountain again.
-    colouring::SetColorsChangedBroadcast([] { shell::PostToAllWindows(uikit::WM_TEV_COLORSCHANGED); });
+    colouring::SetColorsChangedBroadcast(
+        [] { shell::PostToAllWindows(uikit::WM_TEV_COLORSCHANGED); });
     // The dialogs below the shell broadcast through the window management.
     uikit::SetBroadcastHandler(
         [](uikit::TAppMessageId msg, bool post) { BroadcastToEditorWindows(msg, post, nullptr); });
@@ -540,10 +541,11 @@ bool TFormHidden::AppMessage(uikit::TAppMessage& m) {
             TBasicEditorTevForm* w = EditorWindowByHandle(m.wParam);
             if (!s.FClientControlAll || !w) return true;
             if (w->isMinimized()) {
-                if (s.FClientControlAllMin) BroadcastToEditorWindows(uikit::WM_TEV_MINIMIZE, true, w);
+                if (s.FClientControlAllMin)
+                    BroadcastToEditorWindows(uikit::WM_TEV_MINIMIZE, true, w);
             } else if (m.lParam == 0 || s.FClientControlAllReturn) {
-                BroadcastToEditorWindows(w->isMaximized() ? uikit::WM_TEV_MAXIMIZE : uikit::WM_TEV_RESTORE, true,
-                                         w);
+                BroadcastToEditorWindows(
+                    w->isMaximized() ? uikit::WM_TEV_MAXIMIZE : uikit::WM_TEV_RESTORE, true, w);
             }
             return true;
         }

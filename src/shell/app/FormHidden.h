@@ -18,8 +18,8 @@
 #include "prefs/model/FountainPeers.h"
 #include "prefs/model/Preferences.h"
 #include "prefs/model/UserFountains.h"
-#include "uikit/messages/AppMessages.h"
 #include "shell/app/CommandLine.h"
+#include "uikit/messages/AppMessages.h"
 
 class QMenu;
 class QSystemTrayIcon;

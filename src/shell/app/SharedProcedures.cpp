@@ -12,15 +12,15 @@
 #include "platform/ui/KeyboardState.h"
 #include "prefs/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
-#include "uikit/messages/AppMessages.h"
 #include "shell/app/AppState.h"
-#include "shell/window/EditorWindows.h"
-#include "shell/window/FormBases.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/window/EditorWindows.h"
+#include "shell/window/FormBases.h"
 #include "uikit/forms/DialogPlacement.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/grids/StringGrid.h"
+#include "uikit/messages/AppMessages.h"
 
 namespace tev::shell {
 

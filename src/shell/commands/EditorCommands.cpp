@@ -5,9 +5,9 @@
 #include "foundation/CharCode.h"
 #include "foundation/PathHelpers.h"
 #include "shell/app/AppState.h"
+#include "shell/documents/SaveNames.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
-#include "shell/documents/SaveNames.h"
 #include "uikit/forms/ModalRunner.h"
 
 namespace tev::shell {
@@ -38,7 +38,8 @@ std::u16string AskSaveAsWithDialog(TEditorForm& window, const QString& folder) {
     if (filter.index >= 1 && filter.index <= filters.size())
         dialog.selectNameFilter(filters[filter.index - 1]);
     dialog.selectFile(QString::fromStdU16String(proposed));
-    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return AddDefaultExtension(dialog.selectedFiles().first().toStdU16String(), s.FBoolExtention,
                                SaveFilterMask(index, s.FDialogExtList, filter.extraExtension),
@@ -52,7 +53,8 @@ std::u16string AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
     if (kind == TFileNameQueryKind::SaveAs) return AskSaveAsWithDialog(window, folder);
     QFileDialog dialog(&window, QString(), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
     return dialog.selectedFiles().first().toStdU16String();
 }
 

@@ -3,10 +3,10 @@
 #include <QAction>
 #include <string_view>
 
+#include "shell/app/SharedProcedures.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
-#include "shell/app/SharedProcedures.h"
 
 namespace tev::shell {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "editorctl/document/KestoEditorSP.h"
 #include "platform/qt/ControlHost.h"
-#include "shell/window/EditorForm.h"
 #include "shell/documents/FlowPrompter.h"
+#include "shell/window/EditorForm.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/theme/UserColors.h"
 
@@ -256,7 +256,7 @@ std::optional<fnd::TCharCode> RunEncodingDialog(QWidget* owner, const TEncodingQ
     else
         dialog = new TFrmWorryEncode(owner, question);
     return uikit::ExecAndRead(dialog, owner ? Qt::WindowModal : Qt::ApplicationModal,
-                       [](TEncodingChoiceForm& d, bool) { return d.Choice(); });
+                              [](TEncodingChoiceForm& d, bool) { return d.Choice(); });
 }
 
 std::optional<fnd::TCharCode> TMessageBoxPrompter::ChooseEncoding(

@@ -4,8 +4,8 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "prefs/model/SettingsVars.h"
-#include "shell/window/EditorWindows.h"
 #include "shell/documents/FlowPrompter.h"
+#include "shell/window/EditorWindows.h"
 
 namespace tev::shell {
 

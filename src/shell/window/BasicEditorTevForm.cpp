@@ -103,7 +103,8 @@ bool TBasicEditorTevForm::AppMessage(uikit::TAppMessage& m) {
             CloseSecondStage();
             return true;
         case uikit::WM_TEV_SHOWED:
-            if (loadPending_) uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_DEFERREDOPEN));
+            if (loadPending_)
+                uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_DEFERREDOPEN));
             return true;
         case uikit::WM_TEV_DEFERREDOPEN:
             if (std::exchange(loadPending_, false)) LoadDocument(pending_);

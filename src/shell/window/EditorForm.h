@@ -18,11 +18,11 @@
 #include "colouring/TabInfo.h"
 #include "editorctl/document/KestoEditorSP.h"
 #include "shell/actions/CommandStates.h"
-#include "shell/documents/DiskChange.h"
 #include "shell/actions/EditorActions.h"
-#include "shell/window/EditorWindows.h"
+#include "shell/documents/DiskChange.h"
 #include "shell/documents/OpenFlow.h"
 #include "shell/documents/SaveFlow.h"
+#include "shell/window/EditorWindows.h"
 #include "shell/window/WindowCaption.h"
 
 class QAction;

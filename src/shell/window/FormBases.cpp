@@ -8,8 +8,8 @@
 #include "foundation/MessageTexts.h"
 #include "platform/qt/FormHelpers.h"
 #include "shell/app/AppState.h"
-#include "shell/window/EditorWindows.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/window/EditorWindows.h"
 
 namespace tev::shell {
 namespace {
@@ -132,9 +132,10 @@ bool TNoBasicForm::AppMessage(uikit::TAppMessage& m) {
         case uikit::WM_TEV_FINDREQUEST:
         case uikit::WM_TEV_REPLACEREQUEST:
             RememberSearchTarget();
-            uikit::PostAppMessage(this,
-                           uikit::Message(m.msg == uikit::WM_TEV_FINDREQUEST ? uikit::WM_TEV_DOFIND : uikit::WM_TEV_DOREPLACE,
-                                   m.wParam, m.lParam));
+            uikit::PostAppMessage(
+                this, uikit::Message(m.msg == uikit::WM_TEV_FINDREQUEST ? uikit::WM_TEV_DOFIND
+                                                                        : uikit::WM_TEV_DOREPLACE,
+                                     m.wParam, m.lParam));
             return true;
         case uikit::WM_TEV_DOFIND:
             DoFind(m);

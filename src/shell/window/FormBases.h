@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/core/WindowId.h"
-#include "uikit/messages/AppMessages.h"
 #include "uikit/forms/FormOwnedForm.h"
+#include "uikit/messages/AppMessages.h"
 
 class QKeyEvent;
 

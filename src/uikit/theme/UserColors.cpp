@@ -18,9 +18,9 @@
 #include "engine/settings/StoreComponent.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtCanvas.h"
+#include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/grids/KestoUnicodeStrGrid.h"
-#include "uikit/controls/PopupMenu.h"
 
 namespace tev::uikit {
 namespace {

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "common/TempFolder.h"
-#include "editorctl/buffers/KestoEditorExHidden.h"
 #include "editorctl/KestoEditorFixture.h"
+#include "editorctl/buffers/KestoEditorExHidden.h"
 #include "editorctl/buffers/KestoEditorSpHidden.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"

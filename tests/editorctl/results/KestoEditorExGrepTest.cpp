@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/TempFolder.h"
-#include "editorctl/results/KestoEditorExGrep.h"
 #include "editorctl/KestoEditorFixture.h"
 #include "editorctl/document/KestoEditorsGeneral.h"
+#include "editorctl/results/KestoEditorExGrep.h"
 #include "platform/core/NativeText.h"
 
 namespace tev::editorctl::testing {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "common/TempFolder.h"
+#include "editorctl/KestoEditorFixture.h"
 #include "editorctl/search/FindStoreComponent.h"
 #include "editorctl/settings/KestoEditorExProp.h"
-#include "editorctl/KestoEditorFixture.h"
 #include "platform/core/NativeText.h"
 
 namespace tev::editorctl::testing {

@@ -6,8 +6,8 @@
 
 #include "platform/core/HandOver.h"
 #include "platform/core/NativeText.h"
-#include "shell/app/HandOverReceiver.h"
 #include "shell/ShellFixture.h"
+#include "shell/app/HandOverReceiver.h"
 
 using namespace tev::shell;
 using namespace tev::uikit;

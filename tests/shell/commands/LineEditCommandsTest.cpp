@@ -16,8 +16,8 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/ui/KeyboardState.h"
-#include "shell/window/EditorForm.h"
 #include "shell/ShellFixture.h"
+#include "shell/window/EditorForm.h"
 
 using namespace tev;
 using namespace tev::shell;

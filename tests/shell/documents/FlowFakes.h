@@ -14,9 +14,9 @@
 #include "editorctl/document/KestoEditorSP.h"
 #include "platform/core/MainThread.h"
 #include "shell/documents/DiskChange.h"
-#include "shell/window/EditorWindows.h"
 #include "shell/documents/FlowPrompter.h"
 #include "shell/documents/SaveFlow.h"
+#include "shell/window/EditorWindows.h"
 
 namespace tev::test {
 

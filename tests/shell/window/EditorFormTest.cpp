@@ -34,12 +34,12 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/model/ExtPrefs.h"
-#include "shell/documents/CaretHistory.h"
+#include "shell/ShellFixture.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/documents/CaretHistory.h"
 #include "shell/documents/EncodingDialogs.h"
 #include "shell/documents/SaveFlow.h"
-#include "shell/ShellFixture.h"
 
 using namespace tev;
 using namespace tev::shell;

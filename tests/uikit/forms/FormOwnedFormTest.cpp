@@ -16,8 +16,8 @@
 #include "engine/settings/StoreComponent.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
-#include "uikit/forms/DialogSettings.h"
 #include "uikit/controls/PopupMenu.h"
+#include "uikit/forms/DialogSettings.h"
 
 using namespace tev;
 using namespace tev::uikit;

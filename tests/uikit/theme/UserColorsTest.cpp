@@ -23,9 +23,9 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
+#include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
-#include "uikit/controls/PopupMenu.h"
 
 using namespace tev;
 using namespace tev::uikit;

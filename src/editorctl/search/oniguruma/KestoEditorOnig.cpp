@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "editorctl/search/oniguruma/OnigurumaBinding.h"
-#include "editorctl/search/oniguruma/OnigurumaSearch.h"
 #include "editorctl/regex/RegExpScanner.h"
 #include "editorctl/search/oniguruma/OnigSearchMatcher.h"
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
+#include "editorctl/search/oniguruma/OnigurumaSearch.h"
 #include "platform/core/Cp932.h"
 
 namespace tev::editorctl {

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "editorctl/search/oniguruma/OnigurumaSearch.h"
 #include "editorctl/search/SearchMatcher.h"
+#include "editorctl/search/oniguruma/OnigurumaSearch.h"
 
 namespace tev::editorctl {
 

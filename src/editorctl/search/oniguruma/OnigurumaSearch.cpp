@@ -4,9 +4,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "editorctl/regex/RegExpScanner.h"
 #include "editorctl/search/oniguruma/OnigurumaApi.h"
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
-#include "editorctl/regex/RegExpScanner.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "editorctl/regex/RegExpScanner.h"
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "platform/core/Cp932.h"
 
 using namespace tev::editorctl;
