@@ -1,0 +1,202 @@
+// The engine on a real printer: PDF output into a temporary folder, the page rendered to an
+// image for a look, and the stored settings.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "colouring/FountainLoader.h"
+#include "common/ScopedEnv.h"
+#include "common/TempFolder.h"
+#include "engine/document/DoubleByteText.h"
+#include "platform/core/Cp932.h"
+#include "tools/print/StringsPrinter.h"
+#include "tools/print/StringsPrinterDevice.h"
+
+namespace tev::tools {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "tev_tests_tools";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = qApp ? nullptr : new QApplication(argc, argv);
+    return *static_cast<QApplication*>(QCoreApplication::instance());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TPrintLines FixtureLines(int copies) {
+    const std::string text =
+        ReadFile(std::filesystem::path(TEV_FIXTURES_DIR) / "print/coloured.sql");
+    TPrintLines lines;
+    for (int i = 0; i < copies; ++i)
+        engine::ForEachLine(text, [&](std::string_view l) { lines.Add(std::string(l)); });
+    return lines;
+}
+
+int PdfPageCount(const std::filesystem::path& pdf) {
+    const QString text = QString::fromLatin1(QByteArray::fromStdString(ReadFile(pdf)));
+    return static_cast<int>(text.count(QRegularExpression("/Type\\s*/Page(?!s)")));
+}
+
+std::string Sjis(std::u16string_view s) {
+    return platform::Utf16ToCp932(s);
+}
+
+class StringsPrinterPdf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        pdf_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        pdf_->setOutputFormat(QPrinter::PdfFormat);
+        pdf_->setOutputFileName(
+            QString::fromStdString((std::filesystem::path(folder_.Path()) / "out.pdf").string()));
+        pdf_->setPageSize(QPageSize(QPageSize::A4));
+        pdf_->setPageMargins(QMarginsF(0, 0, 0, 0));
+        SetProgramPrinter(pdf_.get());
+        SetPrintClock([] { return TPrintClock{2026, 12, 13, "10:30:00"}; });
+        fountain_ = colouring::CreateBuiltInFountain(colouring::ftSQL);
+        printer = engine::CreateComponent<TStringsPrinter>();
+        printer->SetFountain(fountain_.get());
+        printer->SetPrintMode(pmColorToken);
+        printer->SetLineNumber(true);
+        printer->Font().SetName(Sjis(u"ＭＳ ゴシック"));
+        printer->Font().SetSize(10);
+        printer->SetHeader(Sjis(u"%F  %p / %P ページ"));
+        printer->SetHeaderAlign(haCenter);
+        printer->SetFooter(Sjis(u"印刷日 %y/%M/%D %t"));
+        printer->SetFooterAlign(haRight);
+        printer->SetFileName(Sjis(u"/work/社員集計.sql"));
+        for (auto set : {&TStringsPrinter::SetMarginLeft, &TStringsPrinter::SetMarginRight,
+                         &TStringsPrinter::SetMarginTop, &TStringsPrinter::SetMarginBottom})
+            (printer.get()->*set)(15);
+    }
+    void TearDown() override {
+        SetProgramPrinter(nullptr);
+        SetPrintClock(nullptr);
+    }
+    std::filesystem::path Pdf() const { return std::filesystem::path(folder_.Path()) / "out.pdf"; }
+
+    test::TempFolder folder_;
+    std::unique_ptr<QPrinter> pdf_;
+    std::unique_ptr<colouring::TFountain> fountain_;
+    std::unique_ptr<TStringsPrinter> printer;
+};
+
+TEST_F(StringsPrinterPdf, PrintsEveryRenderedPageAndCountsThemForTheHeader) {
+    const TPrintLines lines = FixtureLines(8);  // 112 lines, some wrapped
+    ASSERT_TRUE(printer->Print(lines));
+    EXPECT_GE(printer->TotalPages(), 2);
+    EXPECT_EQ(printer->RenderedPages(), printer->TotalPages());
+    EXPECT_EQ(PdfPageCount(Pdf()), printer->TotalPages());
+}
+
+TEST_F(StringsPrinterPdf, ALimitedRangePrintsOnlyItsPages) {
+    printer->SetRangeOption(roLimited);
+    printer->SetStartPage(2);
+    printer->SetLastPage(2);
+    ASSERT_TRUE(printer->Print(FixtureLines(8)));
+    EXPECT_EQ(PdfPageCount(Pdf()), 1);
+}
+
+TEST_F(StringsPrinterPdf, ALayoutWithoutRoomIsRefusedAndNothingPrinted) {
+    printer->SetMarginLeft(100);
+    printer->SetMarginRight(100);
+    EXPECT_FALSE(printer->Print(FixtureLines(1)));
+    EXPECT_EQ(printer->LastError(), kPrintLayoutTooNarrow);
+    EXPECT_FALSE(std::filesystem::exists(Pdf()));
+}
+
+TEST_F(StringsPrinterPdf, FirstPageRendersToAnImage) {
+    const TPrintGeometry geometry = PrinterGeometry(*pdf_);
+    TMetaFileList pages;
+    TPicturePrintDevice device(geometry, PrintFont(printer->Font(), geometry.LogPixelsX), pages);
+    ASSERT_TRUE(printer->RenderPages(FixtureLines(8), device, u"", true));
+    ASSERT_FALSE(pages.empty());
+    const double scale = 110.0 / geometry.LogPixelsX;
+    QImage image(static_cast<int>(geometry.PageWidth * scale),
+                 static_cast<int>(geometry.PageHeight * scale), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PlayPage(painter, *pages[0], scale, scale);
+    }
+    // Something was drawn in colour (the SQL keywords).
+    bool coloured = false;
+    for (int y = 0; y < image.height() && !coloured; y += 2)
+        for (int x = 0; x < image.width() && !coloured; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured = c.saturation() > 120 && c.value() > 60;
+        }
+    EXPECT_TRUE(coloured);
+    const std::filesystem::path shots =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    image.save(QString::fromStdString((shots / "print-page.png").string()));
+}
+
+TEST(StringsPrinterStore, RoundTripsThroughTheSettingsStore) {
+    test::TempFolder folder;
+    test::ScopedEnv registry("TEV_REGISTRY",
+                             (std::filesystem::path(folder.Path()) / "reg.db").string().c_str());
+    auto a = engine::CreateComponent<TStringsPrinter>();
+    a->SetColumnCount(2);
+    a->SetMarginTop(12);
+    a->SetHeader(Sjis(u"見出し %p"));
+    a->SetHeaderAlign(haRight);
+    a->SetPrintMode(pmBWFontStyle);
+    a->SetTabSpaceCount(6);
+    a->SetWordBreak(false);
+    a->Font().SetName(Sjis(u"ＭＳ 明朝"));
+    a->SetPrintHeader(true);
+    a->SetPrintHeaderInt(7);
+    ASSERT_TRUE(a->WriteReg("\\Software\\Kesto\\TevEditor", "MAIN", "PRINTER"));
+    auto b = engine::CreateComponent<TStringsPrinter>();
+    ASSERT_EQ(b->ReadReg("\\Software\\Kesto\\TevEditor", "MAIN", "PRINTER"),
+              engine::TStreamLoad::Loaded);
+    EXPECT_EQ(b->ColumnCount(), 2);
+    EXPECT_EQ(b->MarginTop(), 12);
+    EXPECT_EQ(b->Header(), a->Header());
+    EXPECT_EQ(b->HeaderAlign(), haRight);
+    EXPECT_EQ(b->PrintMode(), pmBWFontStyle);
+    EXPECT_EQ(b->TabSpaceCount(), 6);
+    EXPECT_FALSE(b->WordBreak());
+    EXPECT_EQ(b->Font().Name(), a->Font().Name());
+    // Stored and read back, though Assign leaves them.
+    EXPECT_TRUE(b->PrintHeader());
+    EXPECT_EQ(b->PrintHeaderInt(), 7);
+    auto c = engine::CreateComponent<TStringsPrinter>();
+    c->Assign(*b);
+    EXPECT_FALSE(c->PrintHeader());
+    EXPECT_EQ(c->ColumnCount(), 2);
+}
+
+TEST(StringsPrinterStore, TheFountainReferenceClearsWhenTheFountainGoes) {
+    auto p = engine::CreateComponent<TStringsPrinter>();
+    {
+        auto f = colouring::CreateBuiltInFountain(colouring::ftSQL);
+        p->SetFountain(f.get());
+        auto copy = engine::CreateComponent<TStringsPrinter>();
+        copy->Assign(*p);
+        EXPECT_EQ(copy->Fountain(), f.get());
+    }
+    EXPECT_EQ(p->Fountain(), nullptr);
+}
+
+}  // namespace
+}  // namespace tev::tools
