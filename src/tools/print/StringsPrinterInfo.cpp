@@ -136,6 +136,10 @@ std::u16string TStringsPrinterInfo::PaperName() {
     RefreshPaperList();
     const int id = CurrentPaperId();
     if (const TPaperItem* p = PrinterPaper(id)) return p->Name;
+    // A printer without a paper list of its own (PDF output) takes Qt's name of its paper.
+    const QPageSize size = ProgramPrinter().pageLayout().pageSize();
+    if (papers_.empty() && size.isValid() && size.windowsId() == id && id != 0)
+        return size.name().toStdU16String();
     if (const TFallbackPaper* f = FallbackPaper(id)) {
         const std::string_view n = f->Name;
         return std::u16string(n.begin(), n.end());

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -131,10 +132,11 @@ void TFormStringsPrinterPreview::DrawPage() {
     TPreviewZoomInput in;
     in.Geometry = geometry_;
     in.ScreenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    in.BoxWidth = box_->width();
-    in.BoxHeight = box_->height();
-    in.VScrollWidth = box_->verticalScrollBar()->sizeHint().width();
-    in.HScrollHeight = box_->horizontalScrollBar()->sizeHint().height();
+    in.BoxWidth = box_->width() - 2 * box_->frameWidth();
+    in.BoxHeight = box_->height() - 2 * box_->frameWidth();
+    const int bar = box_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box_);
+    in.VScrollWidth = bar;
+    in.HScrollHeight = bar;
     const TPreviewImage size = PreviewImageSize(in, zoomMode_);
     QPixmap pixmap(size.Width, size.Height);
     pixmap.fill(Qt::white);
@@ -157,7 +159,8 @@ void TFormStringsPrinterPreview::DrawPage() {
 }
 
 bool TFormStringsPrinterPreview::NeedsScrolling() const {
-    return box_->horizontalScrollBar()->maximum() > 0 || box_->verticalScrollBar()->maximum() > 0;
+    const int frame = 2 * box_->frameWidth();
+    return image_->width() > box_->width() - frame || image_->height() > box_->height() - frame;
 }
 
 void TFormStringsPrinterPreview::UpdateCursor() {
@@ -169,7 +172,7 @@ void TFormStringsPrinterPreview::showEvent(QShowEvent* e) {
     if (shown_) return;
     shown_ = true;
     if (const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen()) {
-        const int vscroll = box_->verticalScrollBar()->sizeHint().width();
+        const int vscroll = box_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box_);
         const int w = std::min(screen->virtualGeometry().width(), image_->width() + vscroll + 16);
         const int h = screen->geometry().height() / 6 * 5;
         resize(w, h);

@@ -17,20 +17,17 @@
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "engine/document/DoubleByteText.h"
+#include "foundation/MessageTexts.h"
 #include "platform/core/Cp932.h"
+#include "tools/print/PdfPrinter.h"
+#include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinter.h"
 #include "tools/print/StringsPrinterDevice.h"
 
 namespace tev::tools {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "tev_tests_tools";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qApp ? nullptr : new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QCoreApplication::instance());
-}
+using test::Sjis;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,21 +50,9 @@ int PdfPageCount(const std::filesystem::path& pdf) {
     return static_cast<int>(text.count(QRegularExpression("/Type\\s*/Page(?!s)")));
 }
 
-std::string Sjis(std::u16string_view s) {
-    return platform::Utf16ToCp932(s);
-}
-
 class StringsPrinterPdf : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-        pdf_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdf_->setOutputFormat(QPrinter::PdfFormat);
-        pdf_->setOutputFileName(
-            QString::fromStdString((std::filesystem::path(folder_.Path()) / "out.pdf").string()));
-        pdf_->setPageSize(QPageSize(QPageSize::A4));
-        pdf_->setPageMargins(QMarginsF(0, 0, 0, 0));
-        SetProgramPrinter(pdf_.get());
         SetPrintClock([] { return TPrintClock{2026, 12, 13, "10:30:00"}; });
         fountain_ = colouring::CreateBuiltInFountain(colouring::ftSQL);
         printer = engine::CreateComponent<TStringsPrinter>();
@@ -85,14 +70,10 @@ protected:
                          &TStringsPrinter::SetMarginTop, &TStringsPrinter::SetMarginBottom})
             (printer.get()->*set)(15);
     }
-    void TearDown() override {
-        SetProgramPrinter(nullptr);
-        SetPrintClock(nullptr);
-    }
-    std::filesystem::path Pdf() const { return std::filesystem::path(folder_.Path()) / "out.pdf"; }
+    void TearDown() override { SetPrintClock(nullptr); }
+    std::filesystem::path Pdf() const { return pdf_.File(); }
 
-    test::TempFolder folder_;
-    std::unique_ptr<QPrinter> pdf_;
+    test::TPdfPrinter pdf_;
     std::unique_ptr<colouring::TFountain> fountain_;
     std::unique_ptr<TStringsPrinter> printer;
 };
@@ -122,7 +103,7 @@ TEST_F(StringsPrinterPdf, ALayoutWithoutRoomIsRefusedAndNothingPrinted) {
 }
 
 TEST_F(StringsPrinterPdf, FirstPageRendersToAnImage) {
-    const TPrintGeometry geometry = PrinterGeometry(*pdf_);
+    const TPrintGeometry geometry = PrinterGeometry(pdf_.Printer());
     TMetaFileList pages;
     TPicturePrintDevice device(geometry, PrintFont(printer->Font(), geometry.LogPixelsX), pages);
     ASSERT_TRUE(printer->RenderPages(FixtureLines(8), device, u"", true));
@@ -151,9 +132,9 @@ TEST_F(StringsPrinterPdf, FirstPageRendersToAnImage) {
 }
 
 TEST(StringsPrinterStore, RoundTripsThroughTheSettingsStore) {
-    test::TempFolder folder;
-    test::ScopedEnv registry("TEV_REGISTRY",
-                             (std::filesystem::path(folder.Path()) / "reg.db").string().c_str());
+    tev::test::TempFolder folder;
+    tev::test::ScopedEnv registry(
+        "TEV_REGISTRY", (std::filesystem::path(folder.Path()) / "reg.db").string().c_str());
     auto a = engine::CreateComponent<TStringsPrinter>();
     a->SetColumnCount(2);
     a->SetMarginTop(12);
@@ -196,6 +177,63 @@ TEST(StringsPrinterStore, TheFountainReferenceClearsWhenTheFountainGoes) {
         EXPECT_EQ(copy->Fountain(), f.get());
     }
     EXPECT_EQ(p->Fountain(), nullptr);
+}
+
+TEST(PrintCommandSettings, StoredSettingsWinAndTheEditorFillsInWhenNoneCanBeRead) {
+    tev::test::TempFolder folder;
+    tev::test::ScopedEnv registry("TEV_REGISTRY",
+                                  (std::filesystem::path(folder.Path()) / "reg.db").c_str());
+    constexpr std::string_view root = "\\Software\\Kesto\\TevEditor";
+    auto fountain = colouring::CreateBuiltInFountain(colouring::ftSQL);
+    TPrintEditorSettings editor;
+    editor.LineNumbers = true;
+    editor.Font.SetName("Editor Font");
+    editor.Font.SetColor(platform::clNavy);
+    editor.TabWidth = 6;
+    editor.Color = platform::clCream;
+    editor.Fountain = fountain.get();
+    editor.FileName = "/tmp/a.sql";
+
+    auto shared = engine::CreateComponent<TStringsPrinter>();
+    shared->SetPrintMode(pmColorToken);
+    EXPECT_FALSE(PreparePrinter(*shared, editor, root));  // nothing stored yet
+    EXPECT_TRUE(shared->LineNumber());
+    EXPECT_EQ(shared->Font().Name(), "Editor Font");
+    EXPECT_EQ(shared->PrintMode(), pmBW);
+    EXPECT_EQ(shared->TabSpaceCount(), 6);
+    // The editor's colours, fountain and file name come along in any case.
+    EXPECT_EQ(shared->Font().Color(), platform::clNavy);
+    EXPECT_EQ(shared->BkColor(), platform::clCream);
+    EXPECT_EQ(shared->Fountain(), fountain.get());
+    EXPECT_EQ(shared->FileName(), "/tmp/a.sql");
+
+    shared->SetLineNumber(false);
+    shared->SetColumnCount(3);
+    ASSERT_TRUE(StorePrinter(*shared, root));
+    auto next = engine::CreateComponent<TStringsPrinter>();
+    EXPECT_TRUE(PreparePrinter(*next, editor, root));
+    EXPECT_FALSE(next->LineNumber());
+    EXPECT_EQ(next->ColumnCount(), 3);
+    EXPECT_EQ(next->BkColor(), platform::clCream);
+}
+
+TEST(PrintCommandSettings, WithoutAPrinterOnlyTheMessageShows) {
+    test::EnsureApp();
+    std::u16string shown;
+    foundation::SetShowOwnedMessage([&](foundation::TMessageOwner, std::u16string_view text,
+                                        foundation::TMsgDlgType, foundation::TMsgDlgButtons) {
+        shown = text;
+        return foundation::mrOk;
+    });
+    SetPrinterListSource([] { return QStringList(); });
+    auto shared = engine::CreateComponent<TStringsPrinter>();
+    TPrintEditorSettings editor;
+    editor.FileName = "changed";
+    RunPrintCommand(*shared, TPrintLines(), editor, 4, true, nullptr, "\\Software\\Nothing");
+    EXPECT_EQ(shown, kNoPrinterMessage);
+    EXPECT_TRUE(shared->FileName().empty());  // the printer was not prepared
+    SetPrinterListSource(nullptr);
+    foundation::SetShowOwnedMessage(nullptr);
 }
 
 }  // namespace
