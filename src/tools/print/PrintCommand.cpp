@@ -6,6 +6,15 @@
 
 namespace tev::tools {
 
+std::unique_ptr<TStringsPrinter> CreateSharedPrinter(std::string_view rootPath) {
+    auto printer = engine::CreateComponent<TStringsPrinter>();
+    ApplySharedPrinterDefaults(*printer);
+    printer->ReadReg(rootPath, kPrinterSection, kPrinterValue);
+    printer->SetLineRangeOption(roWhole);
+    printer->SetPageOption(poBoth);
+    return printer;
+}
+
 bool PreparePrinter(TStringsPrinter& printer, const TPrintEditorSettings& editor,
                     std::string_view rootPath) {
     const bool read =

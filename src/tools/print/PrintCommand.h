@@ -4,6 +4,7 @@
 // editor's), always the editor's colours, fountain and file name, and then the settings
 // dialog or the preview runs; what the user accepts is stored again.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct TPrintEditorSettings {
     engine::TFountainBase* Fountain = nullptr;
     std::string FileName;  // Shift-JIS
 };
+
+// The hidden form's printer: the form's defaults (ApplySharedPrinterDefaults), then the
+// stored settings, then the line range and the page option back to the whole text, since
+// those two never outlive a run.
+std::unique_ptr<TStringsPrinter> CreateSharedPrinter(std::string_view rootPath);
 
 // Reads the stored settings (key rootPath\MAIN, value "PRINTER") into the printer; when
 // that fails, line numbers, font (black), black and white and tab width come from the

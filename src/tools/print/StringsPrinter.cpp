@@ -462,17 +462,27 @@ void TStringsPrinter::WrapLines(const TPrintLines& lines, engine::TRowAttributeS
         }
         const int estimate = (full + W - 1) / W;
         const int guess = std::max(1, static_cast<int>(x.Text.size()) / std::max(1, estimate));
-        std::string s = line;
-        while (!s.empty()) {
-            x = ExpandPrintTabs(s, tabSpaceCount_);
+        // Each row is cut from a window at the front of the rest of the line, widened while
+        // the window's text still fits, so that a huge line costs time in proportion to it.
+        std::size_t window = std::max<std::size_t>(256, 4 * static_cast<std::size_t>(guess));
+        std::string_view rest = line;
+        while (!rest.empty()) {
+            std::size_t take = std::min(rest.size(), window);
+            if (!platform::Cp932IsCharStart(rest, take)) ++take;
+            const bool whole = take == rest.size();
+            x = ExpandPrintTabs(rest.substr(0, take), tabSpaceCount_);
             const std::string& e = x.Text;
             const int n = static_cast<int>(e.size());
             auto width = [&](int p) {
                 return canvas.TextWidth(std::string_view(e).substr(0, static_cast<size_t>(p)));
             };
             if (width(n) <= W) {
-                AddRow(rows, e, false, k);
-                break;
+                if (whole) {
+                    AddRow(rows, e, false, k);
+                    break;
+                }
+                window *= 2;
+                continue;
             }
             // Positions are prefix lengths; cls(p) is the class of the prefix's last byte.
             auto cls = [&](int p) { return x.Classes[static_cast<size_t>(p - 1)]; };
@@ -496,10 +506,10 @@ void TStringsPrinter::WrapLines(const TPrintLines& lines, engine::TRowAttributeS
             }
             const int source =
                 p - static_cast<int>(std::count(x.Classes.begin(), x.Classes.begin() + p, '3'));
-            if (s[static_cast<size_t>(source - 1)] == '\t')
+            if (rest[static_cast<size_t>(source - 1)] == '\t')
                 while (p < n && cls(p + 1) == '3' && width(p + 1) <= W) ++p;
-            s.erase(0, static_cast<size_t>(source));
-            AddRow(rows, std::string_view(e).substr(0, static_cast<size_t>(p)), !s.empty(), k);
+            rest.remove_prefix(static_cast<size_t>(source));
+            AddRow(rows, std::string_view(e).substr(0, static_cast<size_t>(p)), !rest.empty(), k);
         }
     }
 }

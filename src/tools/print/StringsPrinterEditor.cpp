@@ -132,9 +132,7 @@ TFormStringsPrinterEditor::TFormStringsPrinterEditor(const TStringsPrinter& prin
       lines_(lines) {
     printer_->Assign(printer);
     printer_->SetOwnerWidget(this);
-    QFont ui(QStringLiteral("Noto Sans CJK JP"));
-    ui.setPixelSize(12);
-    setFont(ui);
+    setFont(PrintFormFont());
     Build();
 }
 
@@ -355,6 +353,10 @@ void TFormStringsPrinterEditor::Build() {
 void TFormStringsPrinterEditor::showEvent(QShowEvent* e) {
     setWindowTitle(QString::fromStdU16String(kPrintProgramName) + QStringLiteral(" - 印刷設定"));
     LoadControls();
+    if (!placed_) {
+        placed_ = true;
+        CentreOnScreen(*this);
+    }
     QDialog::showEvent(e);
 }
 

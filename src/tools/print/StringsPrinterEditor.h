@@ -82,6 +82,7 @@ private:
     std::unique_ptr<TStringsPrinter> printer_;
     const TPrintLines* lines_;
     bool loading_ = false;
+    bool placed_ = false;
 
     QLabel* printerName_;
     QLabel* paperName_;

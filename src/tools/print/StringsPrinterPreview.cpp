@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "tools/print/StringsPrinterProgress.h"
+
 namespace tev::tools {
 
 namespace {
@@ -64,6 +66,7 @@ TFormStringsPrinterPreview::TFormStringsPrinterPreview(TStringsPrinter& printer,
       lines_(lines),
       geometry_(geometry) {
     setWindowTitle(QStringLiteral("印刷プレビュー"));
+    setFont(PrintFormFont());
     setSizeGripEnabled(true);
     resize(655, 459);
     auto* layout = new QVBoxLayout(this);
@@ -176,8 +179,7 @@ void TFormStringsPrinterPreview::showEvent(QShowEvent* e) {
         const int w = std::min(screen->virtualGeometry().width(), image_->width() + vscroll + 16);
         const int h = screen->geometry().height() / 6 * 5;
         resize(w, h);
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2);
+        CentreOnScreen(*this);
     }
 }
 

@@ -51,17 +51,19 @@ bool TStringsPrinter::Print(const TPrintLines& lines) {
     QPrinter& printer = ProgramPrinter();
     TMetaFileList pages;
     if (!CountAndRender(*this, lines, printer, pages, u"印刷中")) return false;
+    std::vector<int> printed;
+    for (int i = 0; i < static_cast<int>(pages.size()); ++i)
+        if (PagePrinted(i)) printed.push_back(i);
+    // A job without pages would still put out a blank sheet.
+    if (printed.empty()) return true;
     QPainter painter;
     if (!painter.begin(&printer)) {
         ShowError(ownerWidget_, kPrintStartFailed);
         return false;
     }
-    bool first = true;
-    for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
-        if (!PagePrinted(i)) continue;
-        if (!first) printer.newPage();
-        first = false;
-        PlayPage(painter, *pages[static_cast<size_t>(i)], 1.0, 1.0);
+    for (std::size_t n = 0; n < printed.size(); ++n) {
+        if (n > 0) printer.newPage();
+        PlayPage(painter, *pages[static_cast<size_t>(printed[n])], 1.0, 1.0);
     }
     painter.end();
     return true;

@@ -7,7 +7,26 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/core/Cp932.h"
+#include "platform/qt/FontMap.h"
+
 namespace tev::tools {
+
+QFont PrintFormFont() {
+    platform::TFont font;
+    font.SetName(platform::Utf16ToCp932(u"ＭＳ Ｐゴシック"));
+    font.SetHeight(-12);
+    font.SetCharset(platform::SHIFTJIS_CHARSET);
+    return platform::ToQFont(font);
+}
+
+void CentreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    window.move(area.left() + (area.width() - window.width()) / 2,
+                area.top() + (area.height() - window.height()) / 2);
+}
 
 int ProgressPercent(int maximum, int position) {
     if (maximum == 0) {
@@ -21,6 +40,7 @@ TFormStringsPrinterProgress::TFormStringsPrinterProgress(QWidget* owner)
     : QDialog(owner && owner->isWindow() ? owner : nullptr,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QString::fromStdU16String(kPrintProgramName) + QStringLiteral(" - 処理中"));
+    setFont(PrintFormFont());
     setFixedSize(373, 91);
     label_ = new QLabel(this);
     label_->setGeometry(16, 10, 341, 18);
@@ -49,10 +69,7 @@ void TFormStringsPrinterProgress::reject() {
 std::unique_ptr<TFormStringsPrinterProgress> ShowPrintProgress(std::u16string_view caption,
                                                                QWidget* owner) {
     auto form = std::make_unique<TFormStringsPrinterProgress>(owner);
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
-    }
+    CentreOnScreen(*form);
     form->show();
     form->Update(caption, 1, 0);
     return form;

@@ -3,6 +3,7 @@
 // "Cancel" button that the engine sees at its next row.
 
 #include <QDialog>
+#include <QFont>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ namespace tev::tools {
 
 // The program's base name that the print windows put in their captions.
 inline constexpr const char16_t* kPrintProgramName = u"TevEditor";
+
+// The font of the print windows: "ＭＳ Ｐゴシック" at height -12, as installed here.
+QFont PrintFormFont();
+// Moves a window to the middle of its screen's work area.
+void CentreOnScreen(QWidget& window);
 
 // round(position / maximum x 100); a maximum of 0 counts as a full bar.
 int ProgressPercent(int maximum, int position);

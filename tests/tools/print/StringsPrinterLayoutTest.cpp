@@ -96,6 +96,19 @@ TEST(StringsPrinterWrap, BreaksLinesAtTheColumnWidth) {
         EXPECT_EQ(Wrap(c.line, c.width, c.wordBreak), c.rows) << c.name;
 }
 
+TEST(StringsPrinterWrap, AHugeLineWrapsIntoRowsOfTheColumnWidth) {
+    std::string line;
+    for (int i = 0; i < 40000; ++i) line += i % 7 == 0 ? Sjis(u"漢") : "ab";
+    const std::vector<TRowOut> rows = Wrap(line, 300, true);
+    std::string joined;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_LE(rows[i].text.size(), 30u);
+        EXPECT_EQ(rows[i].wrapped, i + 1 < rows.size());
+        joined += rows[i].text;
+    }
+    EXPECT_EQ(joined, line);
+}
+
 TEST(StringsPrinterWrap, ClassMapMarksBlanksPaddingAndDoubleBytes) {
     const TPrintExpansion x = ExpandPrintTabs("a\t" + Sjis(u"あ") + " !", 4);
     EXPECT_EQ(x.Text, "a   " + Sjis(u"あ") + " !");

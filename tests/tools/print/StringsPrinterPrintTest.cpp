@@ -94,6 +94,12 @@ TEST_F(StringsPrinterPdf, ALimitedRangePrintsOnlyItsPages) {
     EXPECT_EQ(PdfPageCount(Pdf()), 1);
 }
 
+TEST_F(StringsPrinterPdf, NoPageToPrintStartsNoJob) {
+    printer->SetPageOption(poEven);
+    ASSERT_TRUE(printer->Print(FixtureLines(1)));  // one page, numbered 1
+    EXPECT_FALSE(std::filesystem::exists(Pdf()));
+}
+
 TEST_F(StringsPrinterPdf, ALayoutWithoutRoomIsRefusedAndNothingPrinted) {
     printer->SetMarginLeft(100);
     printer->SetMarginRight(100);
@@ -215,6 +221,26 @@ TEST(PrintCommandSettings, StoredSettingsWinAndTheEditorFillsInWhenNoneCanBeRead
     EXPECT_FALSE(next->LineNumber());
     EXPECT_EQ(next->ColumnCount(), 3);
     EXPECT_EQ(next->BkColor(), platform::clCream);
+}
+
+TEST(PrintCommandSettings, TheSharedPrinterForgetsItsLineRangeAndPageChoiceAtStart) {
+    tev::test::TempFolder folder;
+    tev::test::ScopedEnv registry("TEV_REGISTRY",
+                                  (std::filesystem::path(folder.Path()) / "reg.db").c_str());
+    constexpr std::string_view root = "\\Software\\Kesto\\TevEditor";
+    auto fresh = CreateSharedPrinter(root);
+    EXPECT_EQ(fresh->Font().Name(), Sjis(u"ＭＳ Ｐゴシック"));
+    EXPECT_EQ(fresh->Font().Height(), -12);
+    EXPECT_EQ(fresh->PrintMode(), pmBW);
+
+    fresh->SetLineRangeOption(roLimited);
+    fresh->SetPageOption(poOdd);
+    fresh->SetMarginLeft(25);
+    ASSERT_TRUE(StorePrinter(*fresh, root));
+    auto next = CreateSharedPrinter(root);
+    EXPECT_EQ(next->LineRangeOption(), roWhole);
+    EXPECT_EQ(next->PageOption(), poBoth);
+    EXPECT_EQ(next->MarginLeft(), 25);
 }
 
 TEST(PrintCommandSettings, WithoutAPrinterOnlyTheMessageShows) {
