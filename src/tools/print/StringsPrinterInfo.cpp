@@ -126,20 +126,21 @@ void TStringsPrinterInfo::RefreshPaperList() {
     }
 }
 
-const TPaperItem* TStringsPrinterInfo::PrinterPaper(int id) const {
+std::optional<TPaperItem> TStringsPrinterInfo::PrinterPaper(int id) const {
     for (const TPaperItem& p : papers_)
-        if (p.Id == id) return &p;
-    return nullptr;
+        if (p.Id == id) return p;
+    // Output that is no installed printer (PDF) lists no papers: Qt's page is its paper.
+    const QPageSize size = ProgramPrinter().pageLayout().pageSize();
+    if (!papers_.empty() || !size.isValid() || size.windowsId() != id) return std::nullopt;
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return TPaperItem{size.name().left(64).toStdU16String(), WholeMM(mm.width()),
+                      WholeMM(mm.height()), static_cast<std::uint16_t>(id)};
 }
 
 std::u16string TStringsPrinterInfo::PaperName() {
     RefreshPaperList();
     const int id = CurrentPaperId();
-    if (const TPaperItem* p = PrinterPaper(id)) return p->Name;
-    // A printer without a paper list of its own (PDF output) takes Qt's name of its paper.
-    const QPageSize size = ProgramPrinter().pageLayout().pageSize();
-    if (papers_.empty() && size.isValid() && size.windowsId() == id && id != 0)
-        return size.name().toStdU16String();
+    if (const std::optional<TPaperItem> p = PrinterPaper(id)) return p->Name;
     if (const TFallbackPaper* f = FallbackPaper(id)) {
         const std::string_view n = f->Name;
         return std::u16string(n.begin(), n.end());
@@ -150,7 +151,8 @@ std::u16string TStringsPrinterInfo::PaperName() {
 std::optional<TPaperSizeMM> TStringsPrinterInfo::PaperSize() {
     RefreshPaperList();
     const int id = CurrentPaperId();
-    if (const TPaperItem* p = PrinterPaper(id)) return TPaperSizeMM{p->Width, p->Height};
+    if (const std::optional<TPaperItem> p = PrinterPaper(id))
+        return TPaperSizeMM{p->Width, p->Height};
     if (const TFallbackPaper* f = FallbackPaper(id)) return TPaperSizeMM{f->Width, f->Height};
     return std::nullopt;
 }

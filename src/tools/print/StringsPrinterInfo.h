@@ -38,8 +38,9 @@ public:
 
     // The current printer's name; "不明" when it cannot be found out.
     std::u16string PrinterName() const;
-    // The current paper's name and size: the printer's own paper of that number first, else
-    // the fallback table's; empty name and no size for a number neither knows.
+    // The current paper's name and size: the printer's own paper of that number first (for
+    // output that lists no papers, such as PDF, the page Qt has set), else the fallback
+    // table's; empty name and no size for a number neither knows.
     std::u16string PaperName();
     std::optional<TPaperSizeMM> PaperSize();
     // The current paper's number; 9 (A4) when the printer cannot be asked.
@@ -49,7 +50,8 @@ public:
     const std::vector<TPaperItem>& Papers() const { return papers_; }
 
 private:
-    const TPaperItem* PrinterPaper(int id) const;
+    // The printer's own paper of that number.
+    std::optional<TPaperItem> PrinterPaper(int id) const;
 
     int printerIndex_ = -1;
     std::vector<TPaperItem> papers_;

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "tools/print/StringsPrinterProgress.h"
@@ -110,6 +111,7 @@ TFormStringsPrinterPreview::TFormStringsPrinterPreview(TStringsPrinter& printer,
     image_->setMouseTracking(true);
     image_->installEventFilter(this);
     box_->setWidget(image_);
+    box_->viewport()->installEventFilter(this);
     layout->addWidget(box_, 1);
     status_ = new QStatusBar(this);
     layout->addWidget(status_);
@@ -192,6 +194,12 @@ void TFormStringsPrinterPreview::resizeEvent(QResizeEvent* e) {
 }
 
 bool TFormStringsPrinterPreview::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Wheel && (watched == image_ || watched == box_->viewport())) {
+        // A notch (120) scrolls 120 pixels down the page.
+        QScrollBar* bar = box_->verticalScrollBar();
+        bar->setValue(bar->value() - static_cast<QWheelEvent*>(e)->angleDelta().y());
+        return true;
+    }
     if (watched != image_) return QDialog::eventFilter(watched, e);
     switch (e->type()) {
         case QEvent::MouseButtonPress: {

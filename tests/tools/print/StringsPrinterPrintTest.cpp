@@ -100,6 +100,63 @@ TEST_F(StringsPrinterPdf, NoPageToPrintStartsNoJob) {
     EXPECT_FALSE(std::filesystem::exists(Pdf()));
 }
 
+TEST_F(StringsPrinterPdf, NoSecondPrintOrPreviewWhileOneRenders) {
+    const TPrintRenderingGuard running;
+    ASSERT_TRUE(running.Acquired());
+    EXPECT_TRUE(TStringsPrinter::Rendering());
+    EXPECT_FALSE(printer->Print(FixtureLines(1)));
+    EXPECT_EQ(printer->Preview(FixtureLines(1), -7), -7);
+    EXPECT_FALSE(std::filesystem::exists(Pdf()));
+    EXPECT_FALSE(TPrintRenderingGuard().Acquired());
+}
+
+TEST_F(StringsPrinterPdf, PdfOutputTakesQtsPageAsItsPaper) {
+    TStringsPrinterInfo info;
+    EXPECT_EQ(info.CurrentPaperId(), 9);
+    EXPECT_EQ(info.PaperSize(), (TPaperSizeMM{210, 297}));
+    EXPECT_EQ(info.PaperName(), u"A4");
+    EXPECT_EQ(info.PrinterName(), u"不明");  // PDF output is no installed printer
+    pdf_.Printer().setPageSize(QPageSize(QSizeF(123, 77), QPageSize::Millimeter));
+    EXPECT_EQ(info.PaperSize(), (TPaperSizeMM{123, 77}));
+    pdf_.Printer().setPageSize(QPageSize(QPageSize::A4));
+    pdf_.Printer().setPageOrientation(QPageLayout::Landscape);
+    const TPrintGeometry g = PrinterGeometry(pdf_.Printer());
+    EXPECT_EQ(g.LogPixelsX, 1200);
+    EXPECT_EQ(g.PaperWidth, 14031);             // 297 mm across in landscape
+    EXPECT_NEAR(g.PageWidth, g.PaperWidth, 8);  // no margins: nothing unprintable
+}
+
+TEST(StringsPrinterInfo, FallbackPaperTable) {
+    struct TCase {
+        int id;
+        const char* name;
+        int width, height;
+    };
+    for (const TCase& c : std::vector<TCase>{{1, "DMPAPER_LETTER", 216, 279},
+                                             {3, "DMPAPER_TABLOID", 279, 432},
+                                             {4, "DMPAPER_LEDGER", 432, 279},
+                                             {8, "DMPAPER_A3", 297, 420},
+                                             {9, "DMPAPER_A4", 210, 297},
+                                             {11, "DMPAPER_A5", 148, 210},
+                                             {12, "DMPAPER_B4", 250, 354},
+                                             {13, "DMPAPER_B5", 182, 257},
+                                             {24, "DMPAPER_CSHEET", 100, 100},
+                                             {26, "DMPAPER_ESHEET", 100, 100},
+                                             {43, "DMPAPER_JAPANESE_POSTCARD", 100, 148},
+                                             {48, "DMPAPER_RESERVED_48", 100, 100},
+                                             {49, "DMPAPER_RESERVED_49", 100, 100},
+                                             {66, "DMPAPER_A2", 420, 594},
+                                             {68, "DMPAPER_A3_EXTRA_TRANSVERSE", 322, 445}}) {
+        const TFallbackPaper* p = FallbackPaper(c.id);
+        ASSERT_NE(p, nullptr) << c.id;
+        EXPECT_STREQ(p->Name, c.name);
+        EXPECT_EQ(p->Width, c.width) << c.id;
+        EXPECT_EQ(p->Height, c.height) << c.id;
+    }
+    EXPECT_EQ(FallbackPaper(0), nullptr);
+    EXPECT_EQ(FallbackPaper(69), nullptr);
+}
+
 TEST_F(StringsPrinterPdf, ALayoutWithoutRoomIsRefusedAndNothingPrinted) {
     printer->SetMarginLeft(100);
     printer->SetMarginRight(100);
