@@ -455,13 +455,17 @@ void TStringsPrinter::WrapLines(const TPrintLines& lines, engine::TRowAttributeS
     for (int k = 0; k < lines.Count(); ++k) {
         const std::string& line = lines[k];
         TPrintExpansion x = ExpandPrintTabs(line, tabSpaceCount_);
+        // A width past the device's range comes back negative: such a line is cut as well.
         const int full = x.Text.empty() ? 0 : canvas.TextWidth(x.Text);
-        if (full <= W) {
+        if (full >= 0 && full <= W) {
             AddRow(rows, x.Text, false, k);
             continue;
         }
-        const int estimate = (full + W - 1) / W;
-        const int guess = std::max(1, static_cast<int>(x.Text.size()) / std::max(1, estimate));
+        const std::int64_t estimate = full > 0 ? (std::int64_t{full} + W - 1) / W : 0;
+        const int guess = estimate > 0
+                              ? static_cast<int>(std::max<std::int64_t>(
+                                    1, static_cast<std::int64_t>(x.Text.size()) / estimate))
+                              : 64;
         // Each row is cut from a window at the front of the rest of the line, widened while
         // the window's text still fits, so that a huge line costs time in proportion to it.
         std::size_t window = std::max<std::size_t>(256, 4 * static_cast<std::size_t>(guess));
@@ -476,7 +480,7 @@ void TStringsPrinter::WrapLines(const TPrintLines& lines, engine::TRowAttributeS
             auto width = [&](int p) {
                 return canvas.TextWidth(std::string_view(e).substr(0, static_cast<size_t>(p)));
             };
-            if (width(n) <= W) {
+            if (const int w = width(n); w >= 0 && w <= W) {
                 if (whole) {
                     AddRow(rows, e, false, k);
                     break;

@@ -2,6 +2,7 @@
 // A print device with a fixed metric: every byte is 10 pixels wide (a double-byte
 // character 20), a row 20 pixels high; it records what each page draws.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,14 @@ class TFakeCanvas : public IPrintCanvas {
 public:
     std::vector<TDrawn> drawn;
     platform::TFontStyles style = 0;
+    // Texts longer than this measure negative, as a device's range overflows.
+    std::size_t overflowAt = SIZE_MAX;
 
     void SetFontStyle(platform::TFontStyles s) override { style = s; }
     TPrintTextMetric TextMetric() override { return {20, 0, 10}; }
-    int TextWidth(std::string_view text) override { return 10 * static_cast<int>(text.size()); }
+    int TextWidth(std::string_view text) override {
+        return text.size() > overflowAt ? -1 : 10 * static_cast<int>(text.size());
+    }
     void FillRect(const TRect& r, platform::TColor c) override {
         drawn.push_back({TDrawn::Fill, r.Left, r.Top, {}, r, c, c, style});
     }

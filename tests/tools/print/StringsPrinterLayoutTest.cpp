@@ -30,11 +30,13 @@ void PrintTo(const TRowOut& r, std::ostream* os) {
     *os << "\"" << r.text << "\"" << (r.wrapped ? " wrapped" : "");
 }
 
-std::vector<TRowOut> Wrap(const std::string& line, int width, bool wordBreak) {
+std::vector<TRowOut> Wrap(const std::string& line, int width, bool wordBreak,
+                          std::size_t overflowAt = SIZE_MAX) {
     auto printer = engine::CreateComponent<TStringsPrinter>();
     printer->SetWordBreak(wordBreak);
     engine::TEditorStringList rows;
     TFakeCanvas canvas;
+    canvas.overflowAt = overflowAt;
     printer->WrapLines(Lines({line}), rows, canvas, width);
     std::vector<TRowOut> out;
     for (int i = 0; i < rows.Count(); ++i)
@@ -107,6 +109,14 @@ TEST(StringsPrinterWrap, AHugeLineWrapsIntoRowsOfTheColumnWidth) {
         joined += rows[i].text;
     }
     EXPECT_EQ(joined, line);
+}
+
+TEST(StringsPrinterWrap, ALineTooWideToMeasureIsCutLikeAnyOther) {
+    const std::string line(5000, 'x');
+    const std::vector<TRowOut> rows = Wrap(line, 100, true, 1000);
+    ASSERT_EQ(rows.size(), 500u);
+    EXPECT_EQ(rows.front(), (TRowOut{std::string(10, 'x'), true}));
+    EXPECT_EQ(rows.back(), (TRowOut{std::string(10, 'x'), false}));
 }
 
 TEST(StringsPrinterWrap, ClassMapMarksBlanksPaddingAndDoubleBytes) {
