@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
@@ -188,6 +189,51 @@ TEST_F(PrintWindows, PrintingCopiesCallsThePrintOncePerCopy) {
     dialog.show();
     dialog.CopiesSpin()->SetText("3");
     dialog.PrintClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(std::filesystem::exists(pdf_.File()));
+}
+
+// Answers whichever print window is modal at the moment with `answer`.
+class TModalAnswerer {
+public:
+    explicit TModalAnswerer(std::function<void(QWidget*)> answer) {
+        QObject::connect(&timer_, &QTimer::timeout, [answer] {
+            if (QWidget* w = QApplication::activeModalWidget()) answer(w);
+        });
+        timer_.start(5);
+    }
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(PrintWindows, SettingsAskedFromThePreviewReachTheSharedPrinterEvenWhenCancelled) {
+    auto shared = engine::CreateComponent<TStringsPrinter>();
+    const TModalAnswerer answerer([](QWidget* w) {
+        if (auto* preview = dynamic_cast<TFormStringsPrinterPreview*>(w)) {
+            preview->done(kPreviewSettings);
+        } else if (auto* dialog = dynamic_cast<TFormStringsPrinterEditor*>(w)) {
+            dialog->MarginSpin(0)->SetText("33");
+            dialog->CancelButton()->click();
+        }
+    });
+    EXPECT_FALSE(PreviewStringsPrinter(shared.get(), &lines_, nullptr));
+    EXPECT_EQ(shared->MarginLeft(), 33);
+}
+
+TEST_F(PrintWindows, PrintingFromThePreviewEndsTheDialogWithOk) {
+    auto shared = engine::CreateComponent<TStringsPrinter>();
+    const TModalAnswerer answerer([](QWidget* w) {
+        if (!dynamic_cast<TFormStringsPrinterPreview*>(w)) return;
+        for (QToolButton* b : w->findChildren<QToolButton*>())
+            if (b->text() == QStringLiteral("印刷")) {
+                b->click();
+                return;
+            }
+    });
+    TFormStringsPrinterEditor dialog(*shared, &lines_, nullptr);
+    dialog.show();
+    dialog.PreviewClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(std::filesystem::exists(pdf_.File()));
 }

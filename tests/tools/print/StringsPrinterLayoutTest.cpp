@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "colouring/FountainLoader.h"
 #include "platform/core/Cp932.h"
 #include "tools/print/PrintFakes.h"
 #include "tools/print/StringsPrinter.h"
@@ -318,6 +319,57 @@ TEST(StringsPrinterRender, PageCountRunsOnlyForTheTotalKeyword) {
     ASSERT_TRUE(p->CountPages(lines, scratch));
     EXPECT_EQ(p->TotalPages(), 3);
     EXPECT_EQ(p->ExpandHeaderText("%P"), "3");
+}
+
+// The text pieces the first page of "SELECT a FROM t" draws in a print mode.
+std::vector<TDrawn> SqlPieces(TStringsPrinterPrintMode mode, int width = 400) {
+    static auto fountain = colouring::CreateBuiltInFountain(colouring::ftSQL);
+    auto p = Printer();
+    p->SetFountain(fountain.get());
+    p->SetPrintMode(mode);
+    p->SetWordBreak(false);
+    p->Font().SetColor(platform::clNavy);
+    TFakeDevice device(width, 100);
+    EXPECT_TRUE(p->RenderPages(Lines({"SELECT a FROM t"}), device, u"", true));
+    std::vector<TDrawn> pieces;
+    for (const TDrawn& d : device.pages[0].drawn)
+        if (d.kind == TDrawn::Text) pieces.push_back(d);
+    return pieces;
+}
+
+TEST(StringsPrinterRender, PrintModesColourOrEmboldenTheFountainsTokens) {
+    const std::vector<TDrawn> colour = SqlPieces(pmColorToken);
+    ASSERT_EQ(colour.size(), 4u);  // the blanks are no tokens
+    EXPECT_EQ(colour[0].text, "SELECT");
+    EXPECT_NE(colour[0].color, platform::clNavy);  // the keyword has a colour of its own
+    std::vector<int> at;
+    for (const TDrawn& d : colour) at.push_back(d.x);
+    EXPECT_EQ(at, (std::vector<int>{0, 70, 90, 140}));  // each token where its bytes begin
+
+    const std::vector<TDrawn> bwStyle = SqlPieces(pmBWFontStyle);
+    ASSERT_EQ(bwStyle.size(), 4u);
+    for (std::size_t i = 0; i < bwStyle.size(); ++i) {
+        EXPECT_EQ(bwStyle[i].color, platform::clBlack);
+        EXPECT_EQ(bwStyle[i].bkColor, platform::clWhite);
+        EXPECT_EQ(bwStyle[i].style, colour[i].style);  // emphasis stays, colour goes
+    }
+    for (auto [mode, color] : std::vector<std::pair<TStringsPrinterPrintMode, platform::TColor>>{
+             {pmBW, platform::clBlack}, {pmThreeColor, platform::clNavy}}) {
+        const std::vector<TDrawn> whole = SqlPieces(mode);
+        ASSERT_EQ(whole.size(), 1u) << mode;
+        EXPECT_EQ(whole[0].text, "SELECT a FROM t");
+        EXPECT_EQ(whole[0].color, color) << mode;
+    }
+}
+
+TEST(StringsPrinterRender, ATokenCutByTheColumnKeepsItsColour) {
+    const platform::TColor keyword = SqlPieces(pmColorToken)[0].color;
+    const std::vector<TDrawn> rows = SqlPieces(pmColorToken, 30);  // three characters a row
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, "SEL");
+    EXPECT_EQ(rows[0].color, keyword);
+    EXPECT_EQ(rows[1].text, "ECT");
+    EXPECT_EQ(rows[1].color, keyword);
 }
 
 TEST(StringsPrinterPages, OneNumberRuleForRangeOddEvenAndHeader) {
