@@ -39,6 +39,12 @@ bool StorePrinter(const TStringsPrinter& printer, std::string_view rootPath) {
     return printer.WriteReg(rootPath, kPrinterSection, kPrinterValue);
 }
 
+bool ReportNoPrinter(QWidget* owner) {
+    if (PrinterInstalled()) return false;
+    foundation::MsgErrorAbort(owner, kNoPrinterMessage);
+    return true;
+}
+
 bool PrintSelectionEnabled(int selectionLength) {
     return selectionLength > 0 && PrinterInstalled();
 }
@@ -46,12 +52,7 @@ bool PrintSelectionEnabled(int selectionLength) {
 void RunPrintCommand(TStringsPrinter& shared, const TPrintLines& lines,
                      const TPrintEditorSettings& editor, int userTabWidth, bool preview,
                      QWidget* owner, std::string_view rootPath) {
-    if (!PrinterInstalled()) {
-        foundation::ShowOwnedMessage(owner, kNoPrinterMessage, foundation::mtError,
-                                     foundation::mbOK);
-        return;
-    }
-    if (TStringsPrinter::Rendering()) return;
+    if (ReportNoPrinter(owner) || TStringsPrinter::Rendering()) return;
     PreparePrinter(shared, editor, rootPath);
     if (!preview) {
         if (ShowStringsPrinterEditor(&shared, &lines, owner)) StorePrinter(shared, rootPath);

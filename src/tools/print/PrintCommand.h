@@ -43,6 +43,10 @@ bool PreparePrinter(TStringsPrinter& printer, const TPrintEditorSettings& editor
                     std::string_view rootPath);
 bool StorePrinter(const TStringsPrinter& printer, std::string_view rootPath);
 
+// With no printer installed shows "使用できるプリンターがありません。" as an error and
+// gives true; the commands stop then, before anything else.
+bool ReportNoPrinter(QWidget* owner);
+
 // Whether "選択範囲を印刷" and "選択範囲をプレビュー" can run.
 bool PrintSelectionEnabled(int selectionLength);
 

@@ -276,10 +276,8 @@ void TFormStringsPrinterEditor::Build() {
     auto* help = new QPushButton(QStringLiteral("?"), this);
     help->setAutoDefault(false);
     help->setGeometry(550, 164, 24, 22);
-    connect(help, &QPushButton::clicked, this, [this] {
-        foundation::ShowOwnedMessage(this, kPrintKeywordHelp, foundation::mtInformation,
-                                     foundation::mbOK);
-    });
+    connect(help, &QPushButton::clicked, this,
+            [this] { foundation::MsgInfoOK(this, kPrintKeywordHelp); });
 
     auto* footerBox = new QGroupBox(QStringLiteral("フッタ位置"), this);
     footerBox->setGeometry(320, 190, 254, 44);

@@ -18,15 +18,13 @@ namespace {
 constexpr const char16_t* kPrintStartFailed = u"印刷を開始できませんでした。";
 
 void ShowError(QWidget* owner, std::u16string_view text) {
-    foundation::ShowOwnedMessage(owner, text, foundation::mtError, foundation::mbOK);
+    foundation::MsgErrorAbort(owner, text);
 }
-
-}  // namespace
 
 // Counts (when a header or footer needs it) and renders into `pages`; false when cancelled
 // or refused, the refusal shown.
-static bool CountAndRender(TStringsPrinter& p, const TPrintLines& lines, QPrinter& printer,
-                           TMetaFileList& pages, std::u16string_view caption) {
+bool CountAndRender(TStringsPrinter& p, const TPrintLines& lines, QPrinter& printer,
+                    TMetaFileList& pages, std::u16string_view caption) {
     const TPrintGeometry geometry = PrinterGeometry(printer);
     const QFont font = PrintFont(p.Font(), geometry.LogPixelsX);
     bool done = false;
@@ -44,6 +42,8 @@ static bool CountAndRender(TStringsPrinter& p, const TPrintLines& lines, QPrinte
     if (!done && !p.LastError().empty()) ShowError(p.OwnerWidget(), p.LastError());
     return done;
 }
+
+}  // namespace
 
 bool TStringsPrinter::Print(const TPrintLines& lines) {
     const TPrintRenderingGuard rendering;
