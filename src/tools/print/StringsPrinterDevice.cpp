@@ -9,6 +9,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/QtCanvas.h"
 #include "tools/print/StringsPrinterInfo.h"
 
 namespace tev::tools {
@@ -23,11 +24,6 @@ QPrinter*& InstalledPrinter() {
 std::function<QStringList()>& PrinterListHook() {
     static std::function<QStringList()> hook;
     return hook;
-}
-
-QColor ToQColor(platform::TColor c) {
-    if (platform::IsSystemColor(c)) return Qt::black;
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 QString Text(std::string_view sjis) {
@@ -121,7 +117,7 @@ int TQtPrintCanvas::TextWidth(std::string_view text) {
 }
 
 void TQtPrintCanvas::FillRect(const TRect& r, platform::TColor color) {
-    if (painter_) painter_->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(color));
+    if (painter_) painter_->fillRect(platform::ToQRect(r), platform::ToQColor(color));
 }
 
 void TQtPrintCanvas::TextOut(int x, int y, const TRect& clip, std::string_view text,
@@ -130,10 +126,11 @@ void TQtPrintCanvas::TextOut(int x, int y, const TRect& clip, std::string_view t
     const QString s = Text(text);
     const QFontMetrics fm(font_);
     painter_->save();
-    painter_->setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+    painter_->setClipRect(platform::ToQRect(clip));
     if (opaque)
-        painter_->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(bkColor));
-    painter_->setPen(ToQColor(color));
+        painter_->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()),
+                           platform::ToQColor(bkColor));
+    painter_->setPen(platform::ToQColor(color));
     painter_->drawText(x, y + fm.ascent(), s);
     painter_->restore();
 }
@@ -144,9 +141,8 @@ void TQtPrintCanvas::DrawAligned(const TRect& r, std::string_view text, TPrintTe
     const int h = align == TPrintTextAlign::Left     ? Qt::AlignLeft
                   : align == TPrintTextAlign::Center ? Qt::AlignHCenter
                                                      : Qt::AlignRight;
-    painter_->setPen(ToQColor(color));
-    painter_->drawText(QRect(r.Left, r.Top, r.Width(), r.Height()),
-                       h | Qt::AlignTop | Qt::TextSingleLine, Text(text));
+    painter_->setPen(platform::ToQColor(color));
+    painter_->drawText(platform::ToQRect(r), h | Qt::AlignTop | Qt::TextSingleLine, Text(text));
 }
 
 void TQtPrintCanvas::Rule(int left, int right, int y) {
