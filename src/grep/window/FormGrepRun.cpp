@@ -253,18 +253,24 @@ void TFormGrep2005::LoadWindowPlacement() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const TGrepPlacement p = grep::LoadWindowPlacement(store_.get(), work.left(), work.top());
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
+    // Left and Top place the frame, as the desktop's window positions do.
+    resize(p.Width, p.Height);
+    move(p.Left, p.Top);
     if (p.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TFormGrep2005::SaveWindowPlacement() {
     TGrepPlacement p;
     p.Maximized = isMaximized();
-    const QRect r = isMaximized() ? normalGeometry() : geometry();
-    p.Left = r.left();
-    p.Top = r.top();
-    p.Width = r.width();
-    p.Height = r.height();
+    const QRect normal = normalGeometry();
+    const QPoint corner = isMaximized() && normal.isValid()
+                              ? normal.topLeft() - (geometry().topLeft() - pos())
+                              : pos();
+    const QSize size = isMaximized() && normal.isValid() ? normal.size() : this->size();
+    p.Left = corner.x();
+    p.Top = corner.y();
+    p.Width = size.width();
+    p.Height = size.height();
     grep::SaveWindowPlacement(store_.get(), p);
 }
 

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include "foundation/MessageTexts.h"
 #include "grep/core/GrepTexts.h"
 #include "grep/window/FormGrep2005.h"
+#include "grep/window/GrepDialogs.h"
 #include "grep/window/GrepRequestServer.h"
 #include "grep/window/GrepResultGrid.h"
 #include "platform/core/HandOver.h"
@@ -165,8 +169,8 @@ TEST_F(FormGrep, AnEmptyHistoryAndNoArgumentsFocusTheEmptyFolderField) {
     for (const char* b : {"TBXButtonFind", "TBXButtonReplace", "TBXButtonDelete", "TBXButtonEncode",
                           "TBXButtonIndent", "TBXButtonLastTrim"})
         EXPECT_FALSE(Button(b)->isEnabled()) << b;
-    EXPECT_EQ(f.width(), 740);
-    EXPECT_EQ(f.height(), 600);
+    EXPECT_EQ(f.pos(), QPoint(0, 0)) << "at the work area's corner";
+    EXPECT_EQ(f.size(), QSize(740, 600));
 }
 
 TEST_F(FormGrep, TabsShowTheirOwnRowAndCtrlTabWrapsToGrepOnly) {
@@ -361,13 +365,137 @@ TEST_F(FormGrep, TheHistoryIsClearedOnlyAfterOkAndTheStoreFollowsOnSaving) {
 
 TEST_F(FormGrep, ClosingSavesThePlacementAndTabWidth) {
     TFormGrep2005& f = Open({});
-    f.setGeometry(40, 60, 800, 620);
+    f.move(40, 60);
+    f.resize(800, 620);
     f.close();
     platform::TRegistryStore store(tmp_ / "registry.db");
     const TGrepPlacement p = LoadWindowPlacement(&store, 0, 0);
+    EXPECT_EQ(p.Left, 40);
+    EXPECT_EQ(p.Top, 60);
     EXPECT_EQ(p.Width, 800);
     EXPECT_EQ(p.Height, 620);
     EXPECT_EQ(LoadGrepMainValues(&store).TabCount, 1);
+}
+
+}  // namespace
+}  // namespace tev::grep
+
+namespace tev::grep {
+namespace {
+
+class FormGrepResults : public FormGrep {
+protected:
+    // A finished search over one file with two hits.
+    TFormGrep2005& Searched() {
+        root_ = Tree("res");
+        test::TempFolder::Write(root_ + "/hits.txt", "one, \"two\"\r\nthree one\r\n");
+        TFormGrep2005& f = Open({W(root_), u"*.txt", u"one"});
+        f.StartSearch();
+        WaitForRun();
+        return f;
+    }
+    ~FormGrepResults() override { SetGrepDialogAnswers({}, {}); }
+    std::string root_;
+};
+
+TEST_F(FormGrepResults, EnterStartsASearchAndTheEditorsGridFontSizeIsReadAtLeastEight) {
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        store.WriteString(std::string(kEditorSettingsKey) + "\\Grep", "FGridFontSize", "6");
+    }
+    const std::string root = Tree("enter");
+    test::TempFolder::Write(root + "/a.txt", "x\r\n");
+    TFormGrep2005& f = Open({W(root), u"*.txt", u"x"});
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&f, &enter);
+    EXPECT_TRUE(f.Running());
+    WaitForRun();
+    EXPECT_EQ(f.Grid()->RowCount(), 2);
+    EXPECT_EQ(f.GridFontSize(), 8);
+    EXPECT_EQ(f.Grid()->font().pointSize(), 8);
+}
+
+TEST_F(FormGrepResults, CsvAndTsvAskForAFileOnlyWhenThereAreResults) {
+    std::vector<std::u16string> filters;
+    std::u16string target;
+    SetGrepDialogAnswers({}, [&](std::u16string_view filter) {
+        filters.emplace_back(filter);
+        return target;
+    });
+    TFormGrep2005& f = Open({});
+    f.SaveResults(true);
+    EXPECT_TRUE(filters.empty()) << "nothing to save";
+    form_.reset();
+    Searched();
+    target = W(tmp_ / "out");
+    form_->SaveResults(true);
+    form_->SaveResults(false);
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0], u"*.csv|CSVファイル");
+    EXPECT_EQ(filters[1], u"*.txt|タブ切りテキスト");
+    EXPECT_TRUE(std::filesystem::exists(tmp_ / "out.csv"));
+    EXPECT_TRUE(std::filesystem::exists(tmp_ / "out.txt"));
+    target = W(tmp_ / "no-such-folder/out.csv");
+    form_->SaveResults(true);
+    ASSERT_FALSE(messages_.empty()) << "a failed export is reported";
+    EXPECT_NE(messages_.back().find(u"out.csv"), std::u16string::npos);
+}
+
+TEST_F(FormGrepResults, ClipboardCommandsCopyTheCurrentRowsNameOrPath) {
+    TFormGrep2005& f = Searched();
+    f.Grid()->SetRow(1);
+    f.Grid()->setFocus();
+    f.CopyFileName(true);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), W(root_ + "/hits.txt"));
+    f.CopyFileName(false);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), u"hits.txt");
+}
+
+TEST_F(FormGrepResults, APressOnTheMarkerColumnPreparesTheRowsFileForDragging) {
+    TFormGrep2005& f = Searched();
+    TKestoUnicodeStrGridGrep& grid = *f.Grid();
+    const QPoint p = grid.CellRect(0, 2).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p),
+                      grid.viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &press);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.PreparedDragFile(), W(root_ + "/hits.txt"));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p),
+                        grid.viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &release);
+    EXPECT_TRUE(grid.PreparedDragFile().empty());
+}
+
+TEST_F(FormGrepResults, TheFolderButtonOpensAtTheFieldsFolderAndTakesTheChoice) {
+    const std::string chosen = Tree("chosen");
+    std::u16string title, root;
+    SetGrepDialogAnswers(
+        [&](const TFolderDlg& dialog, std::u16string& folder) {
+            title = dialog.Title;
+            root = dialog.Root;
+            folder = W(chosen);
+            return true;
+        },
+        {});
+    TFormGrep2005& f = Searched();
+    f.BrowseSearchFolder();
+    EXPECT_EQ(title, u"検索開始位置設定");
+    EXPECT_EQ(root, W(root_));
+    EXPECT_EQ(f.ComboBoxDir()->GetText(), W(chosen));
+}
+
+TEST_F(FormGrepResults, TheHelpButtonsExplainMasksAndLineBreaksInRegularExpressions) {
+    TFormGrep2005& f = Open({});
+    f.findChild<QToolButton*>("SpeedButtonHelp")->click();
+    f.findChild<QToolButton*>("SpeedButtonRegHelp")->click();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0],
+              u"複数ファイルを指定するときは\";\"で区切ってください。\r\n\r\nex.*.txt;*.sql");
+    EXPECT_EQ(messages_[1],
+              u"正規表現での検索時は、\"\\r\",\"\\r\\n\","
+              u"\"\\n\"はすべて同じ改行として検索されます。");
 }
 
 }  // namespace
