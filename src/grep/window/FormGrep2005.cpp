@@ -307,6 +307,8 @@ void TFormGrep2005::CreateControls() {
     preview_->SetFountain(fountain_.get());
     preview_->SetToolbarTheme(&uikit::TToolbarThemePainter::Instance());
     preview_->SetBorderStyle(engine::bsNone);
+    // The preview numbers its rows itself; the engine's count would show beside it.
+    preview_->Leftbar().SetShowNumber(false);
     splitter_->addWidget(previewHost_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 1);

@@ -7,10 +7,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <QUrl>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -33,6 +35,7 @@
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::grep {
 namespace {
@@ -333,7 +336,13 @@ TEST_F(FormGrep, DropsAreRefusedDuringARunAndSetFolderAndMaskAfterwards) {
     EXPECT_FALSE(f.acceptDrops());
     WaitForRun();
     EXPECT_TRUE(f.acceptDrops());
-    f.HandleDroppedFiles({W(other + "/notes.md")});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other + "/notes.md"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &drop);
     EXPECT_EQ(f.ComboBoxDir()->GetText(), W(other));
     EXPECT_EQ(f.ComboBoxFile()->GetText(), u"*.md");
     EXPECT_EQ(f.Grid()->RowCount(), 1) << "the results went";
@@ -361,6 +370,18 @@ TEST_F(FormGrep, TheHistoryIsClearedOnlyAfterOkAndTheStoreFollowsOnSaving) {
     EXPECT_EQ(LoadMRULists(&store).Find.size(), 1u) << "the store follows at the next save";
     f.SaveSettings();
     EXPECT_TRUE(LoadMRULists(&store).Find.empty());
+}
+
+TEST_F(FormGrep, TheEditorsToolbarThemeIsTakenAtCreation) {
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        store.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString", "Default");
+    }
+    const std::string before = uikit::CurrentThemeName();
+    Open({});
+    EXPECT_EQ(uikit::CurrentThemeName(), "Default");
+    EXPECT_TRUE(uikit::IsClassicTheme());
+    uikit::SetCurrentThemeName(before);
 }
 
 TEST_F(FormGrep, ClosingSavesThePlacementAndTabWidth) {
