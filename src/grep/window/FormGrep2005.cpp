@@ -441,18 +441,20 @@ void TFormGrep2005::ParseGrepParams(const std::vector<std::u16string>& items, bo
     fields.Folder = comboDir_->GetText();
     fields.Mask = comboFile_->GetText();
     fields.Find = comboFind_->GetText();
-    fields.DirItems = comboDir_->Items();
-    fields.FileItems = comboFile_->Items();
-    fields.FindItems = comboFind_->Items();
+    fields.DirItems = histories_.Dir;
+    fields.FileItems = histories_.File;
+    fields.FindItems = histories_.Find;
     fields.ModeText = modeText_;
     try {
         grep::ParseGrepParams(items, fields);
     } catch (const std::exception&) {
         // Arguments that cannot be read leave the fields as they were.
     }
-    comboDir_->SetItems(fields.DirItems);
-    comboFile_->SetItems(fields.FileItems);
-    comboFind_->SetItems(fields.FindItems);
+    // The lists of the fields are their histories.
+    histories_.Dir = std::move(fields.DirItems);
+    histories_.File = std::move(fields.FileItems);
+    histories_.Find = std::move(fields.FindItems);
+    FillCombosFromMRU();
     if (fields.Folder != comboDir_->GetText()) comboDir_->SetText(fields.Folder);
     if (fields.Mask != comboFile_->GetText()) comboFile_->SetText(fields.Mask);
     if (fields.Find != comboFind_->GetText()) comboFind_->SetText(fields.Find);

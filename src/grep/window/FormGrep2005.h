@@ -161,6 +161,10 @@ private:
     std::unique_ptr<TGrepRequestServer> requests_;
     std::unique_ptr<colouring::TEditorFountain> fountain_;
     std::unique_ptr<editorctl::TKestoEditorExGrep> preview_;
+    struct TRunTexts {
+        std::u16string Find, Folder, Mask, Replace;
+    };
+    TRunTexts runTexts_;
     TGrepHistories histories_;
     TGrepMainValues mainValues_;
     int gridFontSize_ = 9;

@@ -91,6 +91,10 @@ void TFormGrep2005::CancelGrep() {
 
 void TFormGrep2005::GrepStarted(TGrepMode mode) {
     lastMode_ = mode;
+    // A request may change the fields before the run has finished; the run's own texts go
+    // into the histories.
+    runTexts_ = {comboFind_->GetText(), TrimFieldText(comboDir_->GetText()), comboFile_->GetText(),
+                 comboReplace_->GetText()};
     BeginGrepRun();
 }
 
@@ -140,11 +144,11 @@ void TFormGrep2005::GrepFinished(const TGrepSummary& summary) {
 }
 
 void TFormGrep2005::AddRunToHistories() {
-    AddToHistory(histories_.Find, comboFind_->GetText(), kGrepHistoryLimit);
-    AddToHistory(histories_.Dir, TrimFieldText(comboDir_->GetText()), kGrepHistoryLimit);
-    AddToHistory(histories_.File, comboFile_->GetText(), kGrepHistoryLimit);
+    AddToHistory(histories_.Find, runTexts_.Find, kGrepHistoryLimit);
+    AddToHistory(histories_.Dir, runTexts_.Folder, kGrepHistoryLimit);
+    AddToHistory(histories_.File, runTexts_.Mask, kGrepHistoryLimit);
     if (lastMode_ == gmReplace)
-        AddToHistory(histories_.Replace, comboReplace_->GetText(), kGrepHistoryLimit);
+        AddToHistory(histories_.Replace, runTexts_.Replace, kGrepHistoryLimit);
     FillCombosFromMRU();
 }
 

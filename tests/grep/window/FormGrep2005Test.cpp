@@ -300,6 +300,8 @@ TEST_F(FormGrep, ARequestOnTheSocketDuringARunCancelsItAndAppliesItsItems) {
     EXPECT_EQ(f.ComboBoxDir()->GetText(), W(other));
     EXPECT_EQ(f.ComboBoxFile()->GetText(), u"*.md");
     EXPECT_EQ(f.ComboBoxFindStr()->GetText(), u"needle");
+    EXPECT_EQ(f.Histories().Find.front(), u"hit") << "the cancelled run's text, not the request's";
+    EXPECT_EQ(f.Histories().Dir.front(), W(root));
 }
 
 TEST_F(FormGrep, ARequestOfAnotherKindIsAnsweredWithZero) {
