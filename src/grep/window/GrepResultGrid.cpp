@@ -54,6 +54,7 @@ void TKestoUnicodeStrGridGrep::ClearResults() {
     ClearCells();
     WriteGridHeader();
     dragFile_.clear();
+    measuredFont_.clear();
 }
 
 void TKestoUnicodeStrGridGrep::AddResultRow(const TGrepRow& r) {
@@ -67,6 +68,7 @@ void TKestoUnicodeStrGridGrep::AddResultRow(const TGrepRow& r) {
     SetCells(4, row, std::u16string(line.begin(), line.end()));
     SetCells(5, row, r.Text);
     SetCells(6, row, std::u16string(column.begin(), column.end()));
+    if (measuredFont_ == platform::TahomaFont(font()).key()) MeasureRow(row);
 }
 
 void TKestoUnicodeStrGridGrep::ShowGridHeader() {
@@ -127,6 +129,43 @@ void TKestoUnicodeStrGridGrep::GetDetailLines(std::vector<std::u16string>& lines
     for (int row = std::max(1, FixedRows()); row < RowCount(); ++row)
         lines.push_back(DetailLine(TrimFieldText(Cells(2, row)) + TrimFieldText(Cells(1, row)),
                                    TrimFieldText(Cells(4, row)), TrimFieldText(Cells(5, row))));
+}
+
+void TKestoUnicodeStrGridGrep::MeasureRow(int row) {
+    const QFontMetrics metrics(platform::TahomaFont(font()));
+    widest_.resize(static_cast<std::size_t>(ColCount()), 0);
+    for (int col = 0; col < ColCount(); ++col) {
+        const std::u16string& text = Cells(col, row);
+        if (text.empty()) continue;
+        int& widest = widest_[static_cast<std::size_t>(col)];
+        widest = std::max(widest, metrics.horizontalAdvance(ToQString(text)));
+    }
+}
+
+void TKestoUnicodeStrGridGrep::MeasureAll() {
+    widest_.assign(static_cast<std::size_t>(ColCount()), 0);
+    for (int row = 0; row < RowCount(); ++row) MeasureRow(row);
+    measuredFont_ = platform::TahomaFont(font()).key();
+}
+
+void TKestoUnicodeStrGridGrep::FitColumns(bool includeHidden) {
+    if (measuredFont_ != platform::TahomaFont(font()).key() ||
+        widest_.size() != static_cast<std::size_t>(ColCount()))
+        MeasureAll();
+    SetColWidths(0, kMarkerWidth);
+    int lastShown = 0;
+    for (int col = 1; col < ColCount(); ++col) {
+        if (ColWidths(col) == 0 && !includeHidden) continue;
+        const int widest = widest_[static_cast<std::size_t>(col)];
+        SetColWidths(col, widest > 0 ? widest + 8 : DefaultColWidth());
+        if (ColWidths(col) > 0) lastShown = col;
+    }
+    AdjustRowHeight();
+    int sum = 0;
+    for (int col = 0; col < ColCount(); ++col) sum += ColWidths(col) + GridLineWidth();
+    if (lastShown > 0 && sum < ClientWidth())
+        SetColWidths(lastShown, ColWidths(lastShown) + ClientWidth() - sum);
+    LayoutChanged();
 }
 
 void TKestoUnicodeStrGridGrep::AdjustRowHeight() {

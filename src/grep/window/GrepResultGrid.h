@@ -48,6 +48,10 @@ public:
     // The detail lines ("明細データ") of the data rows.
     void GetDetailLines(std::vector<std::u16string>& lines) const;
 
+    // Fits the columns to their widest texts (column 0 to the marker) and widens the last
+    // shown one to the view. The widths are kept as rows come, so that fitting after every
+    // file of a run stays cheap however many rows there are.
+    void FitColumns(bool includeHidden) override;
     void AdjustRowHeight() override;
     void StretchColumn(int index) override;
     void EndUpdate() override;
@@ -70,10 +74,15 @@ protected:
 
 private:
     void DrawMarker(QPainter& canvas, const QRect& rect) const;
+    // Widens the kept text widths by one row's cells; all rows again after a font change.
+    void MeasureRow(int row);
+    void MeasureAll();
     void StartFileDrag();
 
     bool csvEndComma_ = false;
     bool keepingMarker_ = false;
+    std::vector<int> widest_;
+    QString measuredFont_;
     std::u16string dragFile_;
     QPoint dragStart_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "common/TempFolder.h"
 #include "grep/window/GrepExport.h"
 #include "grep/window/GrepResultGrid.h"
+#include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtTestApp.h"
 
 namespace tev::grep {
@@ -65,6 +67,28 @@ TEST_F(GrepResultGrid, StartsAsAHeaderOnlyAndFixesItWithTheFirstRow) {
     grid_.ClearResults();
     EXPECT_EQ(grid_.RowCount(), 1);
     EXPECT_EQ(grid_.Cells(5, 0), u"文字列");
+}
+
+TEST_F(GrepResultGrid, FitsItsColumnsToTheWidestTextAsRowsComeAndAfterAFontChange) {
+    grid_.resize(900, 200);
+    const QFontMetrics metrics(platform::TahomaFont(grid_.font()));
+    Fill({Row(u"a.txt", u"/d/", u"", 2, u"hit", 1)});
+    EXPECT_EQ(grid_.ColWidths(1), metrics.horizontalAdvance("ファイル名") + 8);
+    Fill({Row(u"a-much-longer-file-name.txt", u"/d/", u"", 3, u"hit", 1)});
+    EXPECT_EQ(grid_.ColWidths(1), metrics.horizontalAdvance("a-much-longer-file-name.txt") + 8);
+    EXPECT_EQ(grid_.ColWidths(0), TKestoUnicodeStrGridGrep::kMarkerWidth);
+    QFont bigger = grid_.font();
+    bigger.setPointSize(bigger.pointSize() + 6);
+    grid_.setFont(bigger);
+    grid_.FitColumns(false);
+    EXPECT_EQ(grid_.ColWidths(1), QFontMetrics(platform::TahomaFont(bigger))
+                                          .horizontalAdvance("a-much-longer-file-name.txt") +
+                                      8);
+    grid_.ClearResults();
+    Fill({Row(u"b.txt", u"/d/", u"", 2, u"hit", 1)});
+    EXPECT_EQ(grid_.ColWidths(1),
+              QFontMetrics(platform::TahomaFont(bigger)).horizontalAdvance("ファイル名") + 8)
+        << "the rows of the last run are forgotten";
 }
 
 TEST_F(GrepResultGrid, ExportsCsvAndTsvWithQuotedCellsAsTheGoldenFiles) {
