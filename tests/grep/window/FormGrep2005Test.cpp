@@ -374,6 +374,21 @@ TEST_F(FormGrep, TheHistoryIsClearedOnlyAfterOkAndTheStoreFollowsOnSaving) {
     EXPECT_TRUE(LoadMRULists(&store).Find.empty());
 }
 
+TEST_F(FormGrep, AFieldReadsItsHistoryAgainWhenItsListDropsDown) {
+    TFormGrep2005& f = Open({});
+    EXPECT_TRUE(f.ComboBoxDir()->Items().empty());
+    {
+        // Another grep window saved its folders meanwhile.
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        SaveMRUList(&store, "MRUDir", {u"/srv/other"});
+    }
+    f.ComboBoxDir()->SetDroppedDown(true);
+    QApplication::processEvents();
+    EXPECT_EQ(f.ComboBoxDir()->Items(), std::vector<std::u16string>{u"/srv/other"});
+    EXPECT_EQ(f.Histories().Dir, std::vector<std::u16string>{u"/srv/other"});
+    f.ComboBoxDir()->SetDroppedDown(false);
+}
+
 TEST_F(FormGrep, TheEditorsToolbarThemeIsTakenAtCreation) {
     {
         platform::TRegistryStore store(tmp_ / "registry.db");
