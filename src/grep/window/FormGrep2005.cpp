@@ -66,6 +66,9 @@ uikit::TKestoSpTBXEditableComboBoxSJIS* HistoryCombo(QWidget* parent, const char
     auto* combo = new uikit::TKestoSpTBXEditableComboBoxSJIS(parent);
     combo->setObjectName(name);
     combo->setMinimumHeight(22);
+    // The label's mnemonic focuses the field's editor.
+    combo->CreateHandle();
+    combo->setFocusProxy(combo->findChild<platform::TControlHost*>());
     return combo;
 }
 

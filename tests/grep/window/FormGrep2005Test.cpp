@@ -479,6 +479,21 @@ TEST_F(FormGrepResults, CsvAndTsvAskForAFileOnlyWhenThereAreResults) {
     EXPECT_NE(messages_.back().find(u"out.csv"), std::u16string::npos);
 }
 
+TEST_F(FormGrepResults, CopyTakesTheFocusedFieldsSelectionElseTheCurrentRowsName) {
+    TFormGrep2005& f = Searched();
+    QApplication::setActiveWindow(&f);
+    f.ComboBoxFindStr()->setFocus();
+    f.ComboBoxFindStr()->SelectAll();
+    QApplication::processEvents();
+    f.CopyCommand();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), u"one");
+    f.Grid()->SetRow(2);
+    f.Grid()->setFocus();
+    QApplication::processEvents();
+    f.CopyCommand();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), u"hits.txt");
+}
+
 TEST_F(FormGrepResults, ClipboardCommandsCopyTheCurrentRowsNameOrPath) {
     TFormGrep2005& f = Searched();
     f.Grid()->SetRow(1);
