@@ -10,15 +10,12 @@
 
 namespace tev::grep {
 
-int GrepStartup(QApplication& app) {
+int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
     QApplication::setApplicationName(
         QString::fromUtf16(kGrepApplicationTitle.data(), kGrepApplicationTitle.size()));
     platform::InstallMainThreadWakeup();
     colouring::RegisterEditorFountain();
     uikit::InstallMessageForm();
-    std::vector<std::u16string> arguments;
-    for (const QString& argument : QApplication::arguments())
-        arguments.push_back(argument.toStdU16String());
     TFormGrep2005 form(std::move(arguments));
     form.setAttribute(Qt::WA_QuitOnClose);
     if (const platform::TFileResult r = form.ListenForRequests(); !r)
