@@ -388,12 +388,14 @@ void TFormGrep2005::CreateActions() {
         action("EditCopy2", u"ファイル名をコピー(&C)", nullptr, [this] { CopyFileName(false); });
     actCopyPath_ = action("EditCopyPath", u"フルパスをコピー(&P)", "Ctrl+Shift+C",
                           [this] { CopyFileName(true); });
-    actChangeTab_ = action("ActionChangeTab", u"タブ切替", "Ctrl+Tab", [this] { ChangeTab(); });
+    actChangeTab_ = action("ActionChangeTab", u"", "Ctrl+Tab", [this] { ChangeTab(); });
     actCSV_ = action("ActionCSV", u"CSVで保存", nullptr, [this] { SaveResults(true); });
     actTSV_ = action("ActionTSV", u"TSVで保存", nullptr, [this] { SaveResults(false); });
-    // The hand-over of the results to the editor is not part of this window yet.
+    // The hand-over of the results to the editor is not part of this window yet; until it
+    // is, its button stays disabled rather than doing nothing.
     actEditor_ = action("ActionEditor", u"出力", nullptr, [] {});
     actEditor_->setToolTip(Q(u"エディタに出力"));
+    actEditor_->setEnabled(false);
     actPreviewCopy_ = new QAction(Q(u"コピー(&C)"), this);
     connect(actPreviewCopy_, &QAction::triggered, this, [this] { preview_->CopyToClipboard(); });
     actSetFind_ = new QAction(Q(u"検索文字列にセット(&K)"), this);
