@@ -132,9 +132,10 @@ void TFormGrep2005::GrepRows(std::vector<TGrepRow> rows) {
         if (grid_->RowCount() > 1 && scrollToFirst_) {
             scrollToFirst_ = false;
             grid_->SetTopRow(1);
-        } else if (row < grid_->RowCount()) {
-            grid_->SetRow(row);
-            grid_->SetTopRow(top);
+        } else {
+            // Moving the current row would show its hit again; only a moved one is put back.
+            if (row < grid_->RowCount() && grid_->Row() != row) grid_->SetRow(row);
+            if (grid_->TopRow() != top) grid_->SetTopRow(top);
         }
     }
 }
