@@ -389,6 +389,24 @@ TEST_F(FormGrep, AFieldReadsItsHistoryAgainWhenItsListDropsDown) {
     f.ComboBoxDir()->SetDroppedDown(false);
 }
 
+TEST_F(FormGrep, TheEleventhFolderOfARunPushesTheOldestOutOfTheStoredHistory) {
+    std::vector<std::u16string> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(u"/srv/" + std::u16string(1, char16_t(u'a' + i)));
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        SaveMRUList(&store, "MRUDir", ten);
+    }
+    const std::string root = Tree("eleventh");
+    TFormGrep2005& f = Open({W(root), u"*.txt", u"x"});
+    f.StartSearch();
+    WaitForRun();
+    platform::TRegistryStore store(tmp_ / "registry.db");
+    const std::vector<std::u16string> dirs = LoadMRUList(&store, "MRUDir");
+    ASSERT_EQ(dirs.size(), 10u);
+    EXPECT_EQ(dirs.front(), W(root));
+    EXPECT_EQ(dirs.back(), u"/srv/i") << "/srv/j, the oldest, went";
+}
+
 TEST_F(FormGrep, TheEditorsToolbarThemeIsTakenAtCreation) {
     {
         platform::TRegistryStore store(tmp_ / "registry.db");
