@@ -1,0 +1,249 @@
+#pragma once
+// The grep tool's window: the search folder, masks, search text and options above, the six
+// operations as tabs, the result grid with its toolbar and the preview of the selected hit
+// below. A run goes through the headless runner, which reports back on the main thread, so
+// the window stays responsive; during a run the inputs, the start buttons and the tabs are
+// disabled and drops are refused. The editor's requests arrive on the window's socket.
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grep/core/GrepRun.h"
+#include "grep/window/GrepSettings.h"
+#include "grep/window/GrepStart.h"
+#include "platform/core/SafeFile.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+
+namespace tev::colouring {
+class TEditorFountain;
+}
+namespace tev::editorctl {
+class TKestoEditorExGrep;
+}
+namespace tev::platform {
+class TControlHost;
+class TRegistryStore;
+}  // namespace tev::platform
+namespace tev::uikit {
+class TKestoSpTBXEditableComboBoxSJIS;
+}
+
+namespace tev::grep {
+
+class TKestoUnicodeStrGridGrep;
+class TGrepRequestServer;
+
+inline constexpr std::u16string_view kGrepCaption = u"KestoSifter7";
+inline constexpr std::u16string_view kGrepApplicationTitle = u"KestoSifter";
+
+class TFormGrep2005 : public QMainWindow, private TGrepSink, private TGrepPrompter {
+public:
+    // `arguments`: item 0 the program, then the command line.
+    explicit TFormGrep2005(std::vector<std::u16string> arguments, QWidget* parent = nullptr);
+    ~TFormGrep2005() override;
+
+    // Start-up and requests.
+    void ParseGrepParams(const std::vector<std::u16string>& items, bool takeFocus);
+    void RefreshCaption();
+    // A request's text (items split at "*?\?*"): cancels a run, then applies the items.
+    void HandleRequest(const std::u16string& text);
+    // Listens for requests on the socket of this process.
+    platform::TFileResult ListenForRequests();
+    void HandleDroppedFiles(const std::vector<std::u16string>& paths);
+
+    // Tabs and buttons.
+    void ApplyTabLayout(int tab);
+    int CurrentTab() const;
+    bool IsTabShown(int tab) const;
+    bool CanStartSearch() const;
+    void UpdateStartButtons();
+    void ChangeTab();
+
+    // Runs.
+    void StartSearch();
+    void StartRewriteOperation(std::u16string_view operationName, TGrepMode mode);
+    void CancelGrep();
+    bool Running() const { return running_; }
+    const TGrepRunner& Runner() const { return *runner_; }
+
+    // Results.
+    void ShowPreview();
+    void SaveResults(bool csv);
+    void CopyFileName(bool fullPath);
+    void CopyCommand();
+    void CutCommand();
+    void PasteCommand();
+    void SetPreviewSelectionAsFind();
+    void StartNewGrep();
+    void ShowMaskHelp();
+    void ShowRegexHelp();
+    void BrowseSearchFolder();
+
+    // Settings.
+    virtual void LoadSettings();
+    virtual void SaveSettings();
+    void LoadWindowPlacement();
+    void SaveWindowPlacement();
+    void LoadMRULists();
+    void SaveMRULists();
+    void ClearHistory();
+    void FillCombosFromMRU();
+    const TGrepHistories& Histories() const { return histories_; }
+    int GridFontSize() const { return gridFontSize_; }
+    int PreviewFontSize() const { return previewFontSize_; }
+
+    // Controls by the form's names.
+    uikit::TKestoSpTBXEditableComboBoxSJIS* ComboBoxDir() const { return comboDir_; }
+    uikit::TKestoSpTBXEditableComboBoxSJIS* ComboBoxFindStr() const { return comboFind_; }
+    uikit::TKestoSpTBXEditableComboBoxSJIS* ComboBoxFile() const { return comboFile_; }
+    uikit::TKestoSpTBXEditableComboBoxSJIS* ComboBoxReplaceStr() const { return comboReplace_; }
+    TKestoUnicodeStrGridGrep* Grid() const { return grid_; }
+    editorctl::TKestoEditorExGrep* PreviewEditor() const { return preview_.get(); }
+    platform::TControlHost* PreviewHost() const { return previewHost_; }
+    QTabBar* TabSet() const { return tabSet_; }
+    QLabel* LabelMsg() const { return labelMsg_; }
+    const std::u16string& ModeText() const { return modeText_; }
+    // The status label's whole text (the label shows it shortened to its width).
+    const std::u16string& StatusText() const { return statusText_; }
+    // The field that last asked for the focus.
+    TGrepField FocusRequest() const { return focusRequest_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // TGrepSink
+    void GrepStarted(TGrepMode mode) override;
+    void GrepStatus(std::u16string_view text) override;
+    void GrepRows(std::vector<TGrepRow> rows) override;
+    void GrepFinished(const TGrepSummary& summary) override;
+    // TGrepPrompter
+    void GrepError(std::u16string_view text) override;
+    bool GrepConfirm(std::u16string_view text) override;
+
+    void CreateControls();
+    void CreateActions();
+    void InitGrepView();
+    void BeginGrepRun();
+    void FinishGrepRun(bool refused);
+    void EnableGrepControls(bool on);
+    void AddRunToHistories();
+    TGrepParams CurrentParams() const;
+    void RequestFocus(TGrepField field);
+    void SubFolderClicked();
+    bool AcceptsDrop(const QDropEvent* e) const;
+    void SetStatus(std::u16string_view text);
+    QWidget* FocusedInput() const;
+
+    std::unique_ptr<platform::TRegistryStore> store_;
+    std::unique_ptr<TGrepRunner> runner_;
+    std::unique_ptr<TGrepRequestServer> requests_;
+    std::unique_ptr<colouring::TEditorFountain> fountain_;
+    std::unique_ptr<editorctl::TKestoEditorExGrep> preview_;
+    struct TRunTexts {
+        std::u16string Find, Folder, Mask, Replace;
+    };
+    TRunTexts runTexts_;
+    TGrepHistories histories_;
+    TGrepMainValues mainValues_;
+    int gridFontSize_ = 9;
+    int previewFontSize_ = 9;
+    std::u16string modeText_ = u"0";
+    std::u16string programFolder_;
+    std::u16string statusText_;
+    std::u16string previewFile_;
+    int previewLine_ = -1;
+    TGrepMode lastMode_ = gmGrep;
+    bool running_ = false;
+    bool scrollToFirst_ = false;
+    bool shownOnce_ = false;
+    TGrepField focusRequest_ = TGrepField::Folder;
+    std::vector<bool> tabShown_;
+
+    QTabBar* tabSet_ = nullptr;
+    QLabel* labelVersion_ = nullptr;
+    QToolButton* btnTheme_ = nullptr;
+    QFrame* mainBevel_ = nullptr;
+    uikit::TKestoSpTBXEditableComboBoxSJIS* comboDir_ = nullptr;
+    uikit::TKestoSpTBXEditableComboBoxSJIS* comboFind_ = nullptr;
+    uikit::TKestoSpTBXEditableComboBoxSJIS* comboFile_ = nullptr;
+    uikit::TKestoSpTBXEditableComboBoxSJIS* comboReplace_ = nullptr;
+    QLabel* labelFind_ = nullptr;
+    QLabel* labelReplace_ = nullptr;
+    QLabel* labelDelete_ = nullptr;
+    QLabel* labelEncodeTo_ = nullptr;
+    QWidget* encodeRow_ = nullptr;
+    QWidget* indentRow_ = nullptr;
+    QPushButton* btnBrowse_ = nullptr;
+    QToolButton* btnRegHelp_ = nullptr;
+    QToolButton* btnMaskHelp_ = nullptr;
+    QComboBox* comboDelete_ = nullptr;
+    QComboBox* comboEncodeFrom_ = nullptr;
+    QComboBox* comboEncodeTo_ = nullptr;
+    QComboBox* comboCRLFTo_ = nullptr;
+    QRadioButton* radioTabToSP_ = nullptr;
+    QRadioButton* radioSPToTab_ = nullptr;
+    QComboBox* comboTabCount_ = nullptr;
+    QRadioButton* radioLastTrim_ = nullptr;
+    QWidget* optionPanel_ = nullptr;
+    QCheckBox* checkSub_ = nullptr;
+    QCheckBox* checkKaiso_ = nullptr;
+    QComboBox* comboKaiso_ = nullptr;
+    QCheckBox* checkKubetu_ = nullptr;
+    QCheckBox* checkWord_ = nullptr;
+    QCheckBox* checkRegexp_ = nullptr;
+    QCheckBox* checkBackup_ = nullptr;
+    QCheckBox* chkUtf7_ = nullptr;
+    QPushButton* btnFind_ = nullptr;
+    QPushButton* btnStop_ = nullptr;
+    QPushButton* btnReplace_ = nullptr;
+    QPushButton* btnDelete_ = nullptr;
+    QPushButton* btnEncode_ = nullptr;
+    QPushButton* btnIndent_ = nullptr;
+    QPushButton* btnLastTrim_ = nullptr;
+    QPushButton* btnClear_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QToolBar* resultBar_ = nullptr;
+    QComboBox* comboFileType_ = nullptr;
+    QLabel* labelRegexVersion_ = nullptr;
+    TKestoUnicodeStrGridGrep* grid_ = nullptr;
+    platform::TControlHost* previewHost_ = nullptr;
+    QLabel* labelMsg_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    QMenu* previewMenu_ = nullptr;
+    QAction* actCopy_ = nullptr;
+    QAction* actCut_ = nullptr;
+    QAction* actPaste_ = nullptr;
+    QAction* actCopyName_ = nullptr;
+    QAction* actCopyPath_ = nullptr;
+    QAction* actChangeTab_ = nullptr;
+    QAction* actCSV_ = nullptr;
+    QAction* actTSV_ = nullptr;
+    QAction* actEditor_ = nullptr;
+    QAction* actPreviewCopy_ = nullptr;
+    QAction* actSetFind_ = nullptr;
+    QAction* actNewGrep_ = nullptr;
+};
+
+}  // namespace tev::grep

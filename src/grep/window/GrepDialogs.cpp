@@ -1,0 +1,69 @@
+#include "grep/window/GrepDialogs.h"
+
+#include <QFileDialog>
+
+#include "foundation/PathHelpers.h"
+
+namespace tev::grep {
+
+namespace {
+
+TFolderAnswer& FolderAnswer() {
+    static TFolderAnswer answer;
+    return answer;
+}
+
+TSaveAnswer& SaveAnswer() {
+    static TSaveAnswer answer;
+    return answer;
+}
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void SetGrepDialogAnswers(TFolderAnswer folder, TSaveAnswer save) {
+    FolderAnswer() = std::move(folder);
+    SaveAnswer() = std::move(save);
+}
+
+bool TFolderDlg::Execute() {
+    FolderName.clear();
+    std::u16string chosen;
+    if (FolderAnswer()) {
+        if (!FolderAnswer()(*this, chosen)) return false;
+    } else {
+        chosen = QFileDialog::getExistingDirectory(owner_, ToQString(Title), ToQString(Root))
+                     .toStdU16String();
+    }
+    if (chosen.empty()) return false;
+    FolderName = std::move(chosen);
+    return true;
+}
+
+std::u16string AskSaveFileName(QWidget* owner, std::u16string_view filter,
+                               std::u16string_view defaultExt) {
+    std::u16string name;
+    if (SaveAnswer()) {
+        name = SaveAnswer()(filter);
+    } else {
+        // "*.csv|CSVファイル" reads as Qt's "CSVファイル (*.csv)".
+        const std::size_t bar = filter.find(u'|');
+        const QString qtFilter =
+            bar == std::u16string_view::npos
+                ? ToQString(filter)
+                : ToQString(filter.substr(bar + 1)) + " (" + ToQString(filter.substr(0, bar)) + ")";
+        QFileDialog dialog(owner, QString(), QString(), qtFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(ToQString(defaultExt));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        name = dialog.selectedFiles().front().toStdU16String();
+    }
+    if (!name.empty() && foundation::WideExtractFileExt(name).empty())
+        name += u"." + std::u16string(defaultExt);
+    return name;
+}
+
+}  // namespace tev::grep

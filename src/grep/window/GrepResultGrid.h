@@ -1,0 +1,90 @@
+#pragma once
+// The result grid of the grep window: one row per hit, report or error of a run under a
+// header row that becomes fixed once the first result is in. Columns: 0 the error marker,
+// 1 file name, 2 folder (hidden), 3 folder below the search folder, 4 line, 5 text or
+// message, 6 column (hidden). A press on column 0 of a row drags its file out.
+
+#include <QPoint>
+#include <string>
+#include <vector>
+
+#include "grep/core/GrepRun.h"
+#include "platform/core/SafeFile.h"
+#include "uikit/grids/KestoTBXUnicodeStrGrid.h"
+
+namespace tev::grep {
+
+class TKestoUnicodeStrGridGrep : public uikit::TKestoTBXUnicodeStrGrid {
+public:
+    static constexpr int kMarkerWidth = 16;
+
+    explicit TKestoUnicodeStrGridGrep(QWidget* parent = nullptr);
+
+    // Whether the separator also follows the last column of an exported line.
+    bool CSVEndComma() const { return csvEndComma_; }
+    void SetCSVEndComma(bool on) { csvEndComma_ = on; }
+
+    // Back to the header row alone, nothing fixed.
+    void ClearResults();
+    void WriteGridHeader();
+    void AddResultRow(const TGrepRow& row);
+    // Once there is a data row: the header and column 0 fixed, the header rewritten, the
+    // columns fitted to their texts (column 0 stays as wide as the marker).
+    void ShowGridHeader();
+    bool HasResults() const;
+    bool IsErrorRow(int row) const;
+
+    // The current row's fields; empty on the header.
+    std::u16string CurrentFileName() const;
+    std::u16string CurrentFolder() const;
+    std::u16string CurrentFullPath() const;
+    std::u16string CurrentLine() const;
+    std::u16string CurrentColumn() const;
+
+    // The data rows over the non-fixed columns, as lines of separated values.
+    std::vector<std::u16string> ExportLines(char16_t separator) const;
+    platform::TFileResult SaveToCSV(const std::string& path) const;
+    platform::TFileResult SaveToTSV(const std::string& path) const;
+    // The detail lines ("明細データ") of the data rows.
+    void GetDetailLines(std::vector<std::u16string>& lines) const;
+
+    // Fits the columns to their widest texts (column 0 to the marker) and widens the last
+    // shown one to the view. The widths are kept as rows come, so that fitting after every
+    // file of a run stays cheap however many rows there are.
+    void FitColumns(bool includeHidden) override;
+    void AdjustRowHeight() override;
+    void StretchColumn(int index) override;
+    void EndUpdate() override;
+    using TKestoTBXUnicodeStrGrid::RowClicked;
+    // With `atPoint`, the data row under the point becomes current; a header press does
+    // nothing. Without it, the list's own behaviour.
+    void RowClicked(bool atPoint, int x, int y);
+
+    // A prepared drag of a row's file, started once the mouse has moved this far.
+    static constexpr int kDragDistance = 10;
+    const std::u16string& PreparedDragFile() const { return dragFile_; }
+
+protected:
+    void DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
+                  uikit::TGridDrawState state) override;
+    void ColWidthsChanged() override;
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers modifiers, int x, int y) override;
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) override;
+
+private:
+    void DrawMarker(QPainter& canvas, const QRect& rect) const;
+    // Widens the kept text widths by one row's cells; all rows again after a font change.
+    void MeasureRow(int row);
+    void MeasureAll();
+    void StartFileDrag();
+
+    bool csvEndComma_ = false;
+    bool keepingMarker_ = false;
+    std::vector<int> widest_;
+    QString measuredFont_;
+    std::u16string dragFile_;
+    QPoint dragStart_;
+};
+
+}  // namespace tev::grep

@@ -1,0 +1,60 @@
+#pragma once
+// The grep tool's stored settings: its four histories, window placement and two small values
+// in its own key, and the font sizes and toolbar theme it takes from the editor's key. A
+// store that fails to read leaves the defaults; one that fails to write is passed over.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tev::platform {
+class TRegistryStore;
+}
+
+namespace tev::grep {
+
+inline constexpr std::string_view kGrepSettingsKey = "\\Software\\Kesto\\Sifter7";
+inline constexpr std::string_view kEditorSettingsKey = "\\Software\\Kesto\\TevEditor";
+inline constexpr std::size_t kGrepHistoryLimit = 10;
+inline constexpr int kMinGrepFontSize = 8;
+
+// The four histories, most recent first, in the order of the input fields they feed.
+struct TGrepHistories {
+    std::vector<std::u16string> Find;     // "MRUString"
+    std::vector<std::u16string> Dir;      // "MRUDir"
+    std::vector<std::u16string> File;     // "MRUFile"
+    std::vector<std::u16string> Replace;  // "MRUReplace"
+};
+
+// One history ("MRUDir" ...): entries "MRU1" to "MRU10" as Shift-JIS text, blanks skipped.
+std::vector<std::u16string> LoadMRUList(platform::TRegistryStore* store, std::string_view section);
+void SaveMRUList(platform::TRegistryStore* store, std::string_view section,
+                 const std::vector<std::u16string>& items);
+TGrepHistories LoadMRULists(platform::TRegistryStore* store);
+void SaveMRULists(platform::TRegistryStore* store, const TGrepHistories& histories);
+
+struct TGrepPlacement {
+    bool Maximized = false;
+    int Left = 0;
+    int Top = 0;
+    int Width = 740;
+    int Height = 600;
+};
+// The stored placement with its corner raised to at least the work area's left and top.
+TGrepPlacement LoadWindowPlacement(platform::TRegistryStore* store, int workLeft, int workTop);
+void SaveWindowPlacement(platform::TRegistryStore* store, const TGrepPlacement& placement);
+
+struct TGrepMainValues {
+    std::int64_t GIsSQLYusen = 0;  // kept as read
+    int TabCount = 1;              // index into "2", "3", "4", "6", "8"
+};
+TGrepMainValues LoadGrepMainValues(platform::TRegistryStore* store);
+void SaveGrepMainValues(platform::TRegistryStore* store, const TGrepMainValues& values);
+
+// The editor's grep font sizes, each at least 8 (9 when not stored).
+void LoadGrepFontSizes(platform::TRegistryStore* store, int& gridSize, int& previewSize);
+// The editor's toolbar theme; "Office11XP" when not stored.
+std::string LoadGrepTheme(platform::TRegistryStore* store);
+
+}  // namespace tev::grep

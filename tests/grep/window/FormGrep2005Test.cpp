@@ -1,0 +1,573 @@
+// The grep window itself, offscreen, over real temporary folders and a temporary store.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "colouring/EditorFountain.h"
+#include "common/ScopedEnv.h"
+#include "common/TempFolder.h"
+#include "editorctl/results/KestoEditorExGrep.h"
+#include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
+#include "grep/core/GrepTexts.h"
+#include "grep/window/FormGrep2005.h"
+#include "grep/window/GrepDialogs.h"
+#include "grep/window/GrepRequestServer.h"
+#include "grep/window/GrepResultGrid.h"
+#include "platform/core/HandOver.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/RegistryStore.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "platform/qt/QtTestApp.h"
+#include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/theme/ThemedDrawing.h"
+
+namespace tev::grep {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::u16string W(const std::string& native) {
+    return platform::NativeToWide(native);
+}
+
+class FormGrep : public ::testing::Test {
+protected:
+    FormGrep() {
+        testing::QtTestApp();
+        static const bool wakeup = [] {
+            platform::InstallMainThreadWakeup();
+            colouring::RegisterEditorFountain();
+            return true;
+        }();
+        (void)wakeup;
+        foundation::SetShowOwnedMessage([this](foundation::TMessageOwner, std::u16string_view text,
+                                               foundation::TMsgDlgType,
+                                               foundation::TMsgDlgButtons) {
+            messages_.emplace_back(text);
+            return answer_;
+        });
+    }
+    ~FormGrep() override {
+        form_.reset();
+        foundation::SetShowOwnedMessage({});
+    }
+
+    TFormGrep2005& Open(std::vector<std::u16string> args) {
+        args.insert(args.begin(), u"/opt/tev/TevGrep");
+        form_ = std::make_unique<TFormGrep2005>(std::move(args));
+        form_->show();
+        QApplication::processEvents();
+        return *form_;
+    }
+    std::string Tree(const std::string& name) {
+        const std::string root = tmp_ / name;
+        std::filesystem::create_directories(root + "/sub");
+        return root;
+    }
+    // Runs the event loop until the window's run has finished.
+    void WaitForRun() {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (form_->Running() && std::chrono::steady_clock::now() < end) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_FALSE(form_->Running()) << "the run did not finish";
+    }
+    QPushButton* Button(const char* name) { return form_->findChild<QPushButton*>(name); }
+
+    test::TempFolder tmp_;
+    test::ScopedEnv registry_{"TEV_REGISTRY", (tmp_ / "registry.db").c_str()};
+    std::vector<std::u16string> messages_;
+    foundation::TModalResult answer_ = foundation::mrOk;
+    std::unique_ptr<TFormGrep2005> form_;
+};
+
+TEST_F(FormGrep, StartUpArgumentsSetFieldsTabsButtonsAndFocus) {
+    const std::string root = Tree("src");
+    test::TempFolder::Write(root + "/main.pas", "begin end.");
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        store.WriteString(std::string(kGrepSettingsKey) + "\\MAIN\\MRUDir", "MRU1", "/srv/h");
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> args;
+        std::u16string folder, mask, find;
+        int visibleTabs;
+        bool canFind;
+        TGrepField focus;
+    };
+    const Case cases[] = {
+        {"folder, masks and word",
+         {W(root), u"*.pas;*.inc", u"begin"},
+         W(root),
+         u"*.pas;*.inc",
+         u"begin",
+         6,
+         true,
+         TGrepField::Find},
+        {"a file", {W(root + "/main.pas")}, W(root), u"*.pas", u"", 6, false, TGrepField::Find},
+        {"quoted zero",
+         {u"\"0\"", u"*.c", u"x"},
+         u"/srv/h",
+         u"*.c",
+         u"x",
+         6,
+         true,
+         TGrepField::Find},
+        {"search only",
+         {W(root), u"*.txt", u"w", u"", u"GREPONLY="},
+         W(root),
+         u"*.txt",
+         u"w",
+         1,
+         true,
+         TGrepField::Find},
+        {"EXE= first",
+         {u"EXE=/usr/bin/x", u"*.h", u"w"},
+         u"/srv/h",
+         u"*.h",
+         u"w",
+         6,
+         true,
+         TGrepField::Find},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormGrep2005& f = Open(c.args);
+        EXPECT_EQ(f.ComboBoxDir()->GetText(), c.folder);
+        EXPECT_EQ(f.ComboBoxFile()->GetText(), c.mask);
+        EXPECT_EQ(f.ComboBoxFindStr()->GetText(), c.find);
+        int visible = 0;
+        for (int tab = 0; tab < f.TabSet()->count(); ++tab)
+            visible += f.TabSet()->isTabVisible(tab);
+        EXPECT_EQ(visible, c.visibleTabs);
+        EXPECT_EQ(Button("TBXButtonFind")->isEnabled(), c.canFind);
+        EXPECT_EQ(f.FocusRequest(), c.focus);
+        EXPECT_EQ(f.windowTitle(), "KestoSifter7");
+    }
+}
+
+TEST_F(FormGrep, AnEmptyHistoryAndNoArgumentsFocusTheEmptyFolderField) {
+    TFormGrep2005& f = Open({});
+    EXPECT_EQ(f.ComboBoxDir()->GetText(), u"");
+    EXPECT_EQ(f.ComboBoxFile()->GetText(), u"*.*");
+    EXPECT_EQ(f.FocusRequest(), TGrepField::Folder);
+    for (const char* b : {"TBXButtonFind", "TBXButtonReplace", "TBXButtonDelete", "TBXButtonEncode",
+                          "TBXButtonIndent", "TBXButtonLastTrim"})
+        EXPECT_FALSE(Button(b)->isEnabled()) << b;
+    EXPECT_EQ(f.pos(), QPoint(0, 0)) << "at the work area's corner";
+    EXPECT_EQ(f.size(), QSize(740, 600));
+}
+
+TEST_F(FormGrep, TabsShowTheirOwnRowAndCtrlTabWrapsToGrepOnly) {
+    const std::string root = Tree("t");
+    TFormGrep2005& f = Open({W(root), u"*.txt", u""});
+    f.TabSet()->setCurrentIndex(3);
+    EXPECT_FALSE(f.ComboBoxFindStr()->isVisible());
+    EXPECT_TRUE(Button("TBXButtonEncode")->isVisible());
+    EXPECT_TRUE(Button("TBXButtonEncode")->isEnabled()) << "a hidden find field may be empty";
+    f.TabSet()->setCurrentIndex(1);
+    EXPECT_TRUE(f.ComboBoxReplaceStr()->isVisible());
+    EXPECT_FALSE(Button("TBXButtonReplace")->isEnabled());
+    f.TabSet()->setCurrentIndex(5);
+    QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(&f, &ctrlTab);
+    EXPECT_EQ(f.CurrentTab(), 0);
+}
+
+TEST_F(FormGrep, ASearchFillsTheGridAndFixesItsHeaderThenShowsAHitInThePreview) {
+    const std::string root = Tree("run");
+    test::TempFolder::Write(root + "/a.txt", "alpha\r\nbeta alpha alpha\r\n");
+    test::TempFolder::Write(root + "/sub/b.txt", foundation::WideToSJIS(u"日本語 alpha\r\n"));
+    test::TempFolder::Write(root + "/c.txt", "nothing\r\n");
+    TFormGrep2005& f = Open({W(root), u"*.txt", u"alpha"});
+    TKestoUnicodeStrGridGrep& grid = *f.Grid();
+    EXPECT_EQ(grid.FixedRows(), 0);
+    f.StartSearch();
+    EXPECT_TRUE(f.Running());
+    EXPECT_FALSE(f.TabSet()->isEnabled());
+    EXPECT_FALSE(f.ComboBoxDir()->isEnabled());
+    EXPECT_FALSE(Button("TBXButtonFind")->isEnabled());
+    EXPECT_EQ(f.windowTitle(), "[alpha] KestoSifter7");
+    WaitForRun();
+    EXPECT_EQ(grid.RowCount(), 5) << "four hits under the header";
+    EXPECT_EQ(grid.FixedRows(), 1);
+    EXPECT_EQ(f.StatusText(), kGrepFinishedText);
+    EXPECT_TRUE(f.TabSet()->isEnabled());
+    EXPECT_TRUE(Button("TBXButtonFind")->isEnabled());
+    EXPECT_EQ(f.Histories().Find.front(), u"alpha");
+    EXPECT_EQ(f.Histories().Dir.front(), W(root));
+
+    int row = 1;
+    while (row < grid.RowCount() && grid.Cells(1, row) != u"b.txt") ++row;
+    ASSERT_LT(row, grid.RowCount());
+    EXPECT_EQ(grid.Cells(3, row), u"sub");
+    grid.SetRow(row);
+    EXPECT_EQ(f.PreviewEditor()->FileName(), W(root + "/sub/b.txt"));
+    EXPECT_EQ(f.PreviewEditor()->PGrepLine(), 0);
+
+    // The screenshot of the window with results.
+    f.resize(820, 640);
+    QApplication::processEvents();
+    const QImage shot = f.grab().toImage();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string name =
+        "grep-window-" + QGuiApplication::platformName().toStdString() + ".png";
+    EXPECT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+}
+
+TEST_F(FormGrep, AReplaceRunReportsAReadOnlyFileAsAnErrorRow) {
+    const std::string root = Tree("rw");
+    test::TempFolder::Write(root + "/w.txt", "old text\r\n");
+    test::TempFolder::Write(root + "/r.txt", "old text\r\n");
+    std::filesystem::permissions(root + "/r.txt", std::filesystem::perms::owner_read);
+    TFormGrep2005& f = Open({W(root), u"*.txt", u"old"});
+    f.ComboBoxReplaceStr()->SetText(u"new");
+    f.TabSet()->setCurrentIndex(1);
+    answer_ = foundation::mrOk;
+    f.StartRewriteOperation(u"置換", gmReplace);
+    ASSERT_FALSE(messages_.empty()) << "the run asked first";
+    WaitForRun();
+    TKestoUnicodeStrGridGrep& grid = *f.Grid();
+    ASSERT_EQ(grid.RowCount(), 3);
+    int errors = 0;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        if (grid.IsErrorRow(row)) {
+            ++errors;
+            EXPECT_EQ(grid.Cells(1, row), u"r.txt");
+            EXPECT_EQ(grid.Cells(5, row), kGrepReadOnlyText);
+        }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(f.Histories().Replace.front(), u"new");
+    grid.SetRow(1);
+    EXPECT_TRUE(f.PreviewEditor()->FileName().empty()) << "a replace report shows no preview";
+}
+
+TEST_F(FormGrep, ARequestOnTheSocketDuringARunCancelsItAndAppliesItsItems) {
+    const std::string root = Tree("many");
+    for (int i = 0; i < 1500; ++i)
+        test::TempFolder::Write(root + "/f" + std::to_string(i) + ".txt", "hit hit hit\r\n");
+    const std::string other = Tree("other");
+    TFormGrep2005& f = Open({W(root), u"*.txt", u"hit"});
+    ASSERT_TRUE(f.ListenForRequests());
+    f.StartSearch();
+    ASSERT_TRUE(f.Running());
+
+    const std::u16string request =
+        u"\"/opt/tev/TevGrep\"*?\\?*\"" + W(other) + u"\"*?\\?*\"*.md\"*?\\?*\"needle\"";
+    std::atomic<int> answer = -2;
+    std::thread sender([&] {
+        platform::THandOverClient client;
+        if (!client.Connect(GrepSocketName(QCoreApplication::applicationPid()))) {
+            answer = -1;
+            return;
+        }
+        std::uint32_t a = 0;
+        answer = client.Send(
+                     kGrepRequestKind, platform::EncodeHandOverBlock(request), a,
+                     [] { return true; }, 20ms)
+                     ? static_cast<int>(a)
+                     : -1;
+    });
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (answer == -2 && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    EXPECT_EQ(answer, 1);
+    WaitForRun();
+    EXPECT_TRUE(f.Runner().GrepCancelled());
+    EXPECT_EQ(f.StatusText(), kGrepCancelledText);
+    EXPECT_LT(f.Grid()->RowCount(), 1 + 3 * 1500);
+    EXPECT_EQ(f.ComboBoxDir()->GetText(), W(other));
+    EXPECT_EQ(f.ComboBoxFile()->GetText(), u"*.md");
+    EXPECT_EQ(f.ComboBoxFindStr()->GetText(), u"needle");
+    EXPECT_EQ(f.Histories().Find.front(), u"hit") << "the cancelled run's text, not the request's";
+    EXPECT_EQ(f.Histories().Dir.front(), W(root));
+}
+
+TEST_F(FormGrep, ARequestOfAnotherKindIsAnsweredWithZero) {
+    TFormGrep2005& f = Open({});
+    ASSERT_TRUE(f.ListenForRequests());
+    std::atomic<int> answer = -2;
+    std::thread sender([&] {
+        platform::THandOverClient client;
+        std::uint32_t a = 7;
+        answer =
+            client.Connect(GrepSocketName(QCoreApplication::applicationPid())) &&
+                    client.Send(
+                        0x666, platform::EncodeHandOverBlock(u"x"), a, [] { return true; }, 20ms)
+                ? static_cast<int>(a)
+                : -1;
+    });
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (answer == -2 && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(f.ComboBoxDir()->GetText(), u"");
+}
+
+TEST_F(FormGrep, DropsAreRefusedDuringARunAndSetFolderAndMaskAfterwards) {
+    const std::string root = Tree("drop");
+    test::TempFolder::Write(root + "/x.cpp", "int x;\r\n");
+    const std::string other = Tree("dropped");
+    test::TempFolder::Write(other + "/notes.md", "n\r\n");
+    TFormGrep2005& f = Open({W(root), u"*.cpp", u"int"});
+    f.StartSearch();
+    f.HandleDroppedFiles({W(other)});
+    EXPECT_EQ(f.ComboBoxDir()->GetText(), W(root));
+    EXPECT_FALSE(f.acceptDrops());
+    WaitForRun();
+    EXPECT_TRUE(f.acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other + "/notes.md"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &drop);
+    EXPECT_EQ(f.ComboBoxDir()->GetText(), W(other));
+    EXPECT_EQ(f.ComboBoxFile()->GetText(), u"*.md");
+    EXPECT_EQ(f.Grid()->RowCount(), 1) << "the results went";
+    f.HandleDroppedFiles({W(root)});
+    EXPECT_EQ(f.ComboBoxFile()->GetText(), u"*.*");
+}
+
+TEST_F(FormGrep, TheHistoryIsClearedOnlyAfterOkAndTheStoreFollowsOnSaving) {
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        store.WriteString(std::string(kGrepSettingsKey) + "\\MAIN\\MRUString", "MRU1", "kept");
+    }
+    TFormGrep2005& f = Open({});
+    ASSERT_EQ(f.ComboBoxFindStr()->Items(), std::vector<std::u16string>{u"kept"});
+    answer_ = foundation::mrCancel;
+    f.ClearHistory();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], u"履歴をすべて削除します。よろしいですか？");
+    EXPECT_EQ(f.Histories().Find.size(), 1u);
+    answer_ = foundation::mrOk;
+    f.ClearHistory();
+    EXPECT_TRUE(f.Histories().Find.empty());
+    EXPECT_TRUE(f.ComboBoxFindStr()->Items().empty());
+    platform::TRegistryStore store(tmp_ / "registry.db");
+    EXPECT_EQ(LoadMRULists(&store).Find.size(), 1u) << "the store follows at the next save";
+    f.SaveSettings();
+    EXPECT_TRUE(LoadMRULists(&store).Find.empty());
+}
+
+TEST_F(FormGrep, AFieldReadsItsHistoryAgainWhenItsListDropsDown) {
+    TFormGrep2005& f = Open({});
+    EXPECT_TRUE(f.ComboBoxDir()->Items().empty());
+    {
+        // Another grep window saved its folders meanwhile.
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        SaveMRUList(&store, "MRUDir", {u"/srv/other"});
+    }
+    f.ComboBoxDir()->SetDroppedDown(true);
+    QApplication::processEvents();
+    EXPECT_EQ(f.ComboBoxDir()->Items(), std::vector<std::u16string>{u"/srv/other"});
+    EXPECT_EQ(f.Histories().Dir, std::vector<std::u16string>{u"/srv/other"});
+    f.ComboBoxDir()->SetDroppedDown(false);
+}
+
+TEST_F(FormGrep, TheEleventhFolderOfARunPushesTheOldestOutOfTheStoredHistory) {
+    std::vector<std::u16string> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(u"/srv/" + std::u16string(1, char16_t(u'a' + i)));
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        SaveMRUList(&store, "MRUDir", ten);
+    }
+    const std::string root = Tree("eleventh");
+    TFormGrep2005& f = Open({W(root), u"*.txt", u"x"});
+    f.StartSearch();
+    WaitForRun();
+    platform::TRegistryStore store(tmp_ / "registry.db");
+    const std::vector<std::u16string> dirs = LoadMRUList(&store, "MRUDir");
+    ASSERT_EQ(dirs.size(), 10u);
+    EXPECT_EQ(dirs.front(), W(root));
+    EXPECT_EQ(dirs.back(), u"/srv/i") << "/srv/j, the oldest, went";
+}
+
+TEST_F(FormGrep, TheEditorsToolbarThemeIsTakenAtCreation) {
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        store.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString", "Default");
+    }
+    const std::string before = uikit::CurrentThemeName();
+    Open({});
+    EXPECT_EQ(uikit::CurrentThemeName(), "Default");
+    EXPECT_TRUE(uikit::IsClassicTheme());
+    uikit::SetCurrentThemeName(before);
+}
+
+TEST_F(FormGrep, ClosingSavesThePlacementAndTabWidth) {
+    TFormGrep2005& f = Open({});
+    f.move(40, 60);
+    f.resize(800, 620);
+    f.close();
+    platform::TRegistryStore store(tmp_ / "registry.db");
+    const TGrepPlacement p = LoadWindowPlacement(&store, 0, 0);
+    EXPECT_EQ(p.Left, 40);
+    EXPECT_EQ(p.Top, 60);
+    EXPECT_EQ(p.Width, 800);
+    EXPECT_EQ(p.Height, 620);
+    EXPECT_EQ(LoadGrepMainValues(&store).TabCount, 1);
+}
+
+}  // namespace
+}  // namespace tev::grep
+
+namespace tev::grep {
+namespace {
+
+class FormGrepResults : public FormGrep {
+protected:
+    // A finished search over one file with two hits.
+    TFormGrep2005& Searched() {
+        root_ = Tree("res");
+        test::TempFolder::Write(root_ + "/hits.txt", "one, \"two\"\r\nthree one\r\n");
+        TFormGrep2005& f = Open({W(root_), u"*.txt", u"one"});
+        f.StartSearch();
+        WaitForRun();
+        return f;
+    }
+    ~FormGrepResults() override { SetGrepDialogAnswers({}, {}); }
+    std::string root_;
+};
+
+TEST_F(FormGrepResults, EnterStartsASearchAndTheEditorsGridFontSizeIsReadAtLeastEight) {
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        store.WriteString(std::string(kEditorSettingsKey) + "\\Grep", "FGridFontSize", "6");
+    }
+    const std::string root = Tree("enter");
+    test::TempFolder::Write(root + "/a.txt", "x\r\n");
+    TFormGrep2005& f = Open({W(root), u"*.txt", u"x"});
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&f, &enter);
+    EXPECT_TRUE(f.Running());
+    WaitForRun();
+    EXPECT_EQ(f.Grid()->RowCount(), 2);
+    EXPECT_EQ(f.GridFontSize(), 8);
+    EXPECT_EQ(f.Grid()->font().pointSize(), 8);
+}
+
+TEST_F(FormGrepResults, CsvAndTsvAskForAFileOnlyWhenThereAreResults) {
+    std::vector<std::u16string> filters;
+    std::u16string target;
+    SetGrepDialogAnswers({}, [&](std::u16string_view filter) {
+        filters.emplace_back(filter);
+        return target;
+    });
+    TFormGrep2005& f = Open({});
+    f.SaveResults(true);
+    EXPECT_TRUE(filters.empty()) << "nothing to save";
+    form_.reset();
+    Searched();
+    target = W(tmp_ / "out");
+    form_->SaveResults(true);
+    form_->SaveResults(false);
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0], u"*.csv|CSVファイル");
+    EXPECT_EQ(filters[1], u"*.txt|タブ切りテキスト");
+    EXPECT_TRUE(std::filesystem::exists(tmp_ / "out.csv"));
+    EXPECT_TRUE(std::filesystem::exists(tmp_ / "out.txt"));
+    target = W(tmp_ / "no-such-folder/out.csv");
+    form_->SaveResults(true);
+    ASSERT_FALSE(messages_.empty()) << "a failed export is reported";
+    EXPECT_NE(messages_.back().find(u"out.csv"), std::u16string::npos);
+}
+
+TEST_F(FormGrepResults, CopyTakesTheFocusedFieldsSelectionElseTheCurrentRowsName) {
+    TFormGrep2005& f = Searched();
+    QApplication::setActiveWindow(&f);
+    f.ComboBoxFindStr()->setFocus();
+    f.ComboBoxFindStr()->SelectAll();
+    QApplication::processEvents();
+    f.CopyCommand();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), u"one");
+    f.Grid()->SetRow(2);
+    f.Grid()->setFocus();
+    QApplication::processEvents();
+    f.CopyCommand();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), u"hits.txt");
+}
+
+TEST_F(FormGrepResults, ClipboardCommandsCopyTheCurrentRowsNameOrPath) {
+    TFormGrep2005& f = Searched();
+    f.Grid()->SetRow(1);
+    f.Grid()->setFocus();
+    f.CopyFileName(true);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), W(root_ + "/hits.txt"));
+    f.CopyFileName(false);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), u"hits.txt");
+}
+
+TEST_F(FormGrepResults, APressOnTheMarkerColumnPreparesTheRowsFileForDragging) {
+    TFormGrep2005& f = Searched();
+    TKestoUnicodeStrGridGrep& grid = *f.Grid();
+    const QPoint p = grid.CellRect(0, 2).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p),
+                      grid.viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &press);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.PreparedDragFile(), W(root_ + "/hits.txt"));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p),
+                        grid.viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &release);
+    EXPECT_TRUE(grid.PreparedDragFile().empty());
+}
+
+TEST_F(FormGrepResults, TheFolderButtonOpensAtTheFieldsFolderAndTakesTheChoice) {
+    const std::string chosen = Tree("chosen");
+    std::u16string title, root;
+    SetGrepDialogAnswers(
+        [&](const TFolderDlg& dialog, std::u16string& folder) {
+            title = dialog.Title;
+            root = dialog.Root;
+            folder = W(chosen);
+            return true;
+        },
+        {});
+    TFormGrep2005& f = Searched();
+    f.BrowseSearchFolder();
+    EXPECT_EQ(title, u"検索開始位置設定");
+    EXPECT_EQ(root, W(root_));
+    EXPECT_EQ(f.ComboBoxDir()->GetText(), W(chosen));
+}
+
+TEST_F(FormGrepResults, TheHelpButtonsExplainMasksAndLineBreaksInRegularExpressions) {
+    TFormGrep2005& f = Open({});
+    f.findChild<QToolButton*>("SpeedButtonHelp")->click();
+    f.findChild<QToolButton*>("SpeedButtonRegHelp")->click();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0],
+              u"複数ファイルを指定するときは\";\"で区切ってください。\r\n\r\nex.*.txt;*.sql");
+    EXPECT_EQ(messages_[1],
+              u"正規表現での検索時は、\"\\r\",\"\\r\\n\","
+              u"\"\\n\"はすべて同じ改行として検索されます。");
+}
+
+}  // namespace
+}  // namespace tev::grep

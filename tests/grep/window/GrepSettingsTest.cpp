@@ -1,0 +1,87 @@
+// The grep tool's stored settings in a temporary store.
+
+#include <gtest/gtest.h>
+
+#include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "grep/window/GrepSettings.h"
+#include "platform/core/RegistryStore.h"
+
+namespace tev::grep {
+namespace {
+
+class GrepSettings : public ::testing::Test {
+protected:
+    test::TempFolder tmp_;
+    platform::TRegistryStore store_{tmp_ / "registry.db"};
+    const std::string main_ = std::string(kGrepSettingsKey) + "\\MAIN";
+};
+
+TEST_F(GrepSettings, AFirstStartPlacesTheWindowAtTheWorkAreasCorner) {
+    const TGrepPlacement p = LoadWindowPlacement(&store_, 0, 27);
+    EXPECT_FALSE(p.Maximized);
+    EXPECT_EQ(p.Left, 0);
+    EXPECT_EQ(p.Top, 27);
+    EXPECT_EQ(p.Width, 740);
+    EXPECT_EQ(p.Height, 600);
+    EXPECT_EQ(LoadGrepMainValues(&store_).TabCount, 1);
+}
+
+TEST_F(GrepSettings, APlacementLeftOfTheWorkAreaIsClampedAndAStoredOneComesBack) {
+    SaveWindowPlacement(&store_, {true, -50, 300, 900, 500});
+    const TGrepPlacement p = LoadWindowPlacement(&store_, 0, 0);
+    EXPECT_TRUE(p.Maximized);
+    EXPECT_EQ(p.Left, 0);
+    EXPECT_EQ(p.Top, 300);
+    EXPECT_EQ(p.Width, 900);
+    EXPECT_EQ(store_.ReadInteger(main_, "State"), 2);
+}
+
+TEST_F(GrepSettings, FontSizesBelowEightReadAsEightFromTheEditorsKey) {
+    const std::string key = std::string(kEditorSettingsKey) + "\\Grep";
+    store_.WriteString(key, "FGridFontSize", "6");
+    store_.WriteInteger(key, "FPreviewFontSize", 12);
+    int grid = 0, preview = 0;
+    LoadGrepFontSizes(&store_, grid, preview);
+    EXPECT_EQ(grid, 8);
+    EXPECT_EQ(preview, 12);
+    store_.DeleteKey(key);
+    LoadGrepFontSizes(&store_, grid, preview);
+    EXPECT_EQ(grid, 9);
+    EXPECT_EQ(LoadGrepTheme(&store_), "Office11XP");
+    store_.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString", "Aluminum");
+    EXPECT_EQ(LoadGrepTheme(&store_), "Aluminum");
+}
+
+TEST_F(GrepSettings, HistoriesRoundTripAsShiftJisAndKeepTen) {
+    TGrepHistories h;
+    h.Find = {u"検索語", u"word"};
+    for (int i = 0; i < 12; ++i) h.Dir.push_back(u"/d/" + std::u16string(1, char16_t(u'a' + i)));
+    SaveMRULists(&store_, h);
+    EXPECT_EQ(store_.ReadString(main_ + "\\MRUString", "MRU1"), foundation::WideToSJIS(u"検索語"));
+    const TGrepHistories back = LoadMRULists(&store_);
+    EXPECT_EQ(back.Find, h.Find);
+    ASSERT_EQ(back.Dir.size(), 10u);
+    EXPECT_EQ(back.Dir.back(), u"/d/j");
+    SaveMRULists(&store_, {});
+    EXPECT_TRUE(LoadMRULists(&store_).Dir.empty()) << "a shorter list leaves no old entries";
+}
+
+TEST_F(GrepSettings, MainValuesKeepGIsSQLYusenAndRefuseABadTabIndex) {
+    store_.WriteInteger(main_, "GIsSQLYusen", 5);
+    store_.WriteInteger(main_, "TABCOUNT", 9);
+    const TGrepMainValues v = LoadGrepMainValues(&store_);
+    EXPECT_EQ(v.GIsSQLYusen, 5);
+    EXPECT_EQ(v.TabCount, 1);
+    SaveGrepMainValues(&store_, {5, 3});
+    EXPECT_EQ(LoadGrepMainValues(&store_).TabCount, 3);
+}
+
+TEST(GrepSettingsWithoutStore, LeaveTheDefaults) {
+    EXPECT_EQ(LoadWindowPlacement(nullptr, 10, 20).Left, 10);
+    EXPECT_TRUE(LoadMRULists(nullptr).Find.empty());
+    SaveMRULists(nullptr, {});
+}
+
+}  // namespace
+}  // namespace tev::grep
