@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "foundation/PathHelpers.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::grep {
 
@@ -58,7 +59,8 @@ std::u16string AskSaveFileName(QWidget* owner, std::u16string_view filter,
         QFileDialog dialog(owner, QString(), QString(), qtFilter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(ToQString(defaultExt));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
         name = dialog.selectedFiles().front().toStdU16String();
     }
     if (!name.empty() && foundation::WideExtractFileExt(name).empty())

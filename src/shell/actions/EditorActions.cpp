@@ -4,6 +4,7 @@
 
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/LineEditCommands.h"
+#include "shell/commands/PrintCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
 namespace tev::shell {
@@ -14,14 +15,14 @@ constexpr TActionDef kActions[] = {
     {"ActionFileOpen", u"FileMenu", u"開く(&O)", "Ctrl+O", FileOpenCommand},
     {"ActionFileSave", u"FileMenu", u"保存(&S)", "Ctrl+S", FileSaveCommand},
     {"ActionFileSaveAs", u"FileMenu", u"名前を付けて保存(&A)", "Ctrl+Shift+S", FileSaveAsCommand},
-    {"ActionPrint", u"FileMenu", u"印刷(&P)", "Ctrl+P", nullptr},
+    {"ActionPrint", u"FileMenu", u"印刷(&P)", "Ctrl+P", PrintCommand},
     {"ActionCloseOpen", u"FileMenu", u"閉じて開く(&C)", "", nullptr},
     {"ActionFileMenu", u"FileMenu", u"ファイル(&F)", "", nullptr},
     {"ActionCopyFileName", u"FileMenu", u"ファイルのプロパティ(&R)", "", nullptr},
     {"ActionCopyFilePath", u"FileMenu", u"ファイルパス名をコピー", "", nullptr},
     {"ActionClose", u"FileMenu", u"終了(&X)", "", CloseWindowCommand},
     {"ActionReadOnly", u"FileMenu", u"書込禁止モード(&R)", "Ctrl+Shift+R", ReadOnlyCommand},
-    {"ActionPreview", u"FileMenu", u"印刷プレビュー(&V)", "", nullptr},
+    {"ActionPreview", u"FileMenu", u"印刷プレビュー(&V)", "", PreviewCommand},
     {"ActionPrinterSetup", u"FileMenu", u"ページ設定(&U)", "", nullptr},
     {"ActionOpenCursor", u"FileMenu", u"カーソル位置への読み込み(&I)", "", nullptr},
     {"ActionShiteiOpen", u"FileMenu", u"同じﾌｫﾙﾀﾞからﾌｧｲﾙを指定して開く(&F)", "Ctrl+Shift+O",
@@ -38,8 +39,8 @@ constexpr TActionDef kActions[] = {
     {"ActionReadHTML", u"FileMenu", u"HTMLのテキスト部(&T)", "", nullptr},
     {"ActionSendMail", u"FileMenu", u"メールソフトに文字列送信(&S)", "Ctrl+M", nullptr},
     {"ActionFileSaveAll", u"FileMenu", u"すべて保存(&L)", "", nullptr},
-    {"ActionPrintSelect", u"FileMenu", u"選択範囲を印刷(&P)", "", nullptr},
-    {"ActionPreviewSelect", u"FileMenu", u"選択範囲をプレビュー(&R)", "", nullptr},
+    {"ActionPrintSelect", u"FileMenu", u"選択範囲を印刷(&P)", "", PrintSelectionCommand},
+    {"ActionPreviewSelect", u"FileMenu", u"選択範囲をプレビュー(&R)", "", PreviewSelectionCommand},
     {"ActionBackupFileSave", u"FileMenu", u"バックアップファイル作成(&B)", "Ctrl+Shift+B", nullptr},
     {"ActionBackupFileSaveToolbar", u"FileMenu", u"バックアップファイル作成", "", nullptr},
     {"ActionGyoWordCopy", u"Hidden", u"行の単語をコピー", "", CopyCaretLineCommand},

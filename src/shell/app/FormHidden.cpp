@@ -17,6 +17,8 @@
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
 #include "shell/window/EditorWindows.h"
+#include "tools/print/PrintCommand.h"
+#include "tools/print/StringsPrinter.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/forms/FormOwnedForm.h"
 
@@ -134,6 +136,7 @@ void TFormHidden::Create() {
         // The built-in values stay.
     }
     SetAppSettings(&prefs_->Vars);
+    stringsPrinter1_ = tools::CreateSharedPrinter(prefs::kSettingsKey);
     LoadUserFountains();
     LoadExtPrefsList();
     InstallDialogSources();

@@ -24,6 +24,10 @@
 class QMenu;
 class QSystemTrayIcon;
 
+namespace tev::tools {
+class TStringsPrinter;
+}  // namespace tev::tools
+
 namespace tev::shell {
 
 class TBasicEditorTevForm;
@@ -58,6 +62,8 @@ public:
     bool SaveExtPrefsList();
     // The fountain loader's part of the settings, and through it the program's loader.
     prefs::TFountainPeers& Fountains() { return *fountains_; }
+    // The printer the editor windows share; nil until the settings are loaded.
+    tools::TStringsPrinter* StringsPrinter1() { return stringsPrinter1_.get(); }
     foundation::TRegManager& RegManager1() { return regManager_; }
 
     // --- the single instance ---
@@ -139,6 +145,7 @@ private:
     std::unique_ptr<prefs::TFountainPeers> fountains_;
     std::unique_ptr<TPeers> peers_;
     std::unique_ptr<prefs::TPreferences> prefs_;
+    std::unique_ptr<tools::TStringsPrinter> stringsPrinter1_;
     std::unique_ptr<THandOverReceiver> receiver_;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;

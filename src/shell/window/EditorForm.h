@@ -139,6 +139,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    bool printerInstalled_ = false;
     void CreateActions();
     void CreateMenus();
     void SetupCommands();

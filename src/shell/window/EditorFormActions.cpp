@@ -12,6 +12,7 @@
 #include "shell/app/AppState.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/EditorHelpers.h"
+#include "tools/print/StringsPrinterDevice.h"
 
 namespace tev::shell {
 namespace {
@@ -115,6 +116,10 @@ void TEditorForm::CreateMenus() {
     });
     connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
             [this] { UpdateSortAndCommentCommands(); });
+    connect(Menu("mnuOptionPrint"), &QMenu::aboutToShow, this, [this] {
+        printerInstalled_ = tools::PrinterInstalled();
+        UpdateSelectionCommands();
+    });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
 }
 
@@ -127,6 +132,12 @@ void TEditorForm::SetupCommands() {
         Action(name)->setEnabled(false);
         Action(name)->setShortcut({});
     }
+    // Printing needs a printer; the selection variants follow the selection too.
+    // Asking the print system is slow: the window asks once, and again when the print
+    // options open.
+    printerInstalled_ = tools::PrinterInstalled();
+    Action("ActionPrint")->setEnabled(printerInstalled_);
+    Action("ActionPreview")->setEnabled(printerInstalled_);
     UpdateSubmenuStates();
 }
 
@@ -172,6 +183,7 @@ TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor, bool with
         in.focusInEditor = host && (host->hasFocus() || editor == lastFocused_);
     }
     in.hasDocumentName = !DocumentName().empty();
+    in.printerInstalled = printerInstalled_;
     in.ownedDialogOpen = OwnedDialogState() != 0;
     in.sqlHighlighter = IsSqlFountain(*main_);
     in.lineCount = main_->Lines().Count();

@@ -22,6 +22,7 @@
 #include "tools/print/StringsPrinterProgress.h"
 #include "tools/print/WinSpinEdit.h"
 #include "uikit/forms/DialogPlacement.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::tools {
 
@@ -161,7 +162,7 @@ void TFormStringsPrinterEditor::Build() {
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
-        dialog.exec();
+        uikit::ExecModal(dialog);
         ShowPrinter();
     });
 
@@ -462,7 +463,7 @@ void TFormStringsPrinterEditor::SaveClick() {
 bool ShowStringsPrinterEditor(TStringsPrinter* printer, const TPrintLines* lines, QWidget* owner) {
     if (!printer) return false;
     TFormStringsPrinterEditor dialog(*printer, lines, owner);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (uikit::ExecModal(dialog) != QDialog::Accepted) return false;
     printer->Assign(dialog.StringsPrinter1());
     return true;
 }
@@ -474,7 +475,7 @@ bool PreviewStringsPrinter(TStringsPrinter* printer, const TPrintLines* lines, Q
     copy->SetOwnerWidget(owner);
     if (copy->Preview(*lines) != kPreviewSettings) return false;
     TFormStringsPrinterEditor dialog(*copy, lines, owner);
-    const int result = dialog.exec();
+    const int result = uikit::ExecModal(dialog);
     printer->Assign(dialog.StringsPrinter1());
     return result == QDialog::Accepted;
 }

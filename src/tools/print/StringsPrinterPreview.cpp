@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "tools/print/StringsPrinterProgress.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::tools {
 
@@ -236,7 +237,7 @@ int ShowPrintPreview(TStringsPrinter& printer, TMetaFileList& pages, const TPrin
     TFormStringsPrinterPreview preview(printer, pages, lines, geometry, printer.OwnerWidget());
     preview.SetZoomMode(zmActualSize);
     preview.SetPageIndex(0);
-    return preview.exec();
+    return uikit::ExecModal(preview);
 }
 
 void PrintFromPreview(const TStringsPrinter& printer, const TPrintLines& lines, QWidget* owner) {

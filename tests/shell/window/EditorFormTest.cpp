@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -39,7 +40,11 @@
 #include "shell/commands/EditorCommands.h"
 #include "shell/documents/CaretHistory.h"
 #include "shell/documents/EncodingDialogs.h"
+#include "shell/commands/PrintCommands.h"
 #include "shell/documents/SaveFlow.h"
+#include "tools/print/StringsPrinterDevice.h"
+#include "tools/print/StringsPrinterPreview.h"
+#include "uikit/forms/ModalRunner.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -190,6 +195,39 @@ TEST_F(EditorFormTest, AMenuEntryIsEnabledExactlyWhileItsSubmenuOffersSomething)
     w->MainEditor()->SelectAll();
     w->UpdateSelectionCommands();
     check("with a selection");
+}
+
+TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedLines) {
+    // Without a printer, printing is off, and a print command that runs anyway says why.
+    tools::SetPrinterListSource([] { return QStringList(); });
+    TEditorForm* bare = NewForm();
+    EXPECT_FALSE(bare->Action("ActionPrint")->isEnabled());
+    EXPECT_FALSE(bare->Action("ActionPreview")->isEnabled());
+    PreviewCommand(*bare);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], u"使用できるプリンターがありません。");
+
+    tools::SetPrinterListSource([] { return QStringList{QStringLiteral("lp")}; });
+    TEditorForm* w = NewForm();
+    EXPECT_TRUE(w->Action("ActionPreview")->isEnabled());
+    Type(w, QStringLiteral("SELECT 1;"));
+    EXPECT_FALSE(w->Action("ActionPreviewSelect")->isEnabled()) << "nothing selected";
+    w->MainEditor()->SelectAll();
+    w->UpdateSelectionCommands();
+    EXPECT_TRUE(w->Action("ActionPreviewSelect")->isEnabled());
+
+    std::vector<QString> shown;
+    uikit::SetModalHook([&shown](QDialog& dialog) {
+        if (auto* preview = dynamic_cast<tools::TFormStringsPrinterPreview*>(&dialog))
+            shown.push_back(preview->PageLabel()->text().simplified());
+        return static_cast<int>(tools::kPreviewClosed);
+    });
+    w->Action("ActionPreview")->trigger();
+    w->Action("ActionPreviewSelect")->trigger();
+    uikit::SetModalHook({});
+    tools::SetPrinterListSource(nullptr);
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("1 / 1"), QStringLiteral("1 / 1")}));
+    EXPECT_EQ(questions.size(), 1u) << "no error on the way";
 }
 
 TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeReadIsReported) {

@@ -1,0 +1,14 @@
+#pragma once
+// The editor window's print commands: print or preview the document, or the lines of the
+// selection, through the hidden form's shared printer.
+
+namespace tev::shell {
+
+class TEditorForm;
+
+void PrintCommand(TEditorForm& window);
+void PreviewCommand(TEditorForm& window);
+void PrintSelectionCommand(TEditorForm& window);
+void PreviewSelectionCommand(TEditorForm& window);
+
+}  // namespace tev::shell
