@@ -675,13 +675,14 @@ void TControlHost::wheelEvent(QWheelEvent* e) {
 }
 
 bool TControlHost::eventFilter(QObject* watched, QEvent* e) {
-    // The wheel over a scroll bar reaches the control, as over the rest of its window.
+    // The wheel over a scroll bar reaches the control, as over the rest of its window, and
+    // passes the control's event filters (its window's wheel rule) on the way.
     if (e->type() == QEvent::Wheel && (watched == hBar_->Bar() || watched == vBar_->Bar())) {
         auto* w = static_cast<QWheelEvent*>(e);
         const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, w->position().toPoint());
         QWheelEvent moved(p, w->globalPosition(), w->pixelDelta(), w->angleDelta(), w->buttons(),
                           w->modifiers(), w->phase(), w->inverted());
-        wheelEvent(&moved);
+        QCoreApplication::sendEvent(this, &moved);
         return true;
     }
     return QWidget::eventFilter(watched, e);

@@ -3,6 +3,7 @@
 
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
@@ -57,6 +58,7 @@ TEditorForm::~TEditorForm() {
 
 std::unique_ptr<TWindowEditor> TEditorForm::CreateEditor(platform::TControlHost*& host) {
     host = new platform::TControlHost(panelEditor_);
+    host->installEventFilter(this);
     auto editor = engine::TEditor::Create<TWindowEditor>();
     editor->SetSurface(host);
     editor->SetMessageOwner(static_cast<QWidget*>(this));
@@ -150,6 +152,46 @@ void TEditorForm::SetSplitView(bool on) {
         if (hadFocus) FocusMainEditor();
     }
     Action("ActionSeparateWindow")->setChecked(on);
+}
+
+bool TEditorForm::eventFilter(QObject* watched, QEvent* e) {
+    // The window turns the wheel over its editors, unless Shift asks the editor to move its
+    // caret.
+    if (e->type() == QEvent::Wheel && watched->isWidgetType() &&
+        (watched == mainHost_ || (splitHost_ && watched == splitHost_))) {
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        if (!(wheel->modifiers() & Qt::ShiftModifier)) {
+            MouseWheelOverForm(watched == mainHost_ ? main_.get() : split_.get(),
+                               wheel->angleDelta().y());
+            wheel->accept();
+            return true;
+        }
+    }
+    return TBasicEditorTevForm::eventFilter(watched, e);
+}
+
+void TEditorForm::wheelEvent(QWheelEvent* e) {
+    MouseWheelOverForm(nullptr, e->angleDelta().y());
+    e->accept();
+}
+
+void TEditorForm::MouseWheelOverForm(TWindowEditor* under, int delta) {
+    if (!IsWindowReady() || App().AppClosing || Loading || main_->IsLoading()) {
+        wheelRemainder_ = 0;
+        return;
+    }
+    TWindowEditor* editor = under ? under : ActiveEditor();
+    constexpr int kNotch = 120;
+    wheelRemainder_ += delta;
+    try {
+        for (; wheelRemainder_ >= kNotch; wheelRemainder_ -= kNotch)
+            ScrollByWheelAmount(*editor, true, AppSettings());
+        for (; wheelRemainder_ <= -kNotch; wheelRemainder_ += kNotch)
+            ScrollByWheelAmount(*editor, false, AppSettings());
+    } catch (const std::exception&) {
+        // A wheel turn that cannot scroll changes nothing.
+        wheelRemainder_ = 0;
+    }
 }
 
 void TEditorForm::SplitterMoved() {

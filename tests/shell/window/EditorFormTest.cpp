@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 #include <deque>
@@ -670,6 +671,73 @@ TEST_F(EditorFormTest, TheSplitViewShowsTheSameTextAndGoesWhenCollapsed) {
     EXPECT_FALSE(w->HasSplitEditor());
     EXPECT_EQ(w->ActiveEditor(), w->MainEditor());
     EXPECT_FALSE(w->Action("ActionSeparateWindow")->isChecked());
+}
+
+// Turns the wheel one notch over the widget (down for a negative delta).
+static void Wheel(QWidget* over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(over->width() / 2, over->height() / 2);
+    QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &e);
+}
+
+TEST_F(EditorFormTest, TheWheelScrollsTheEditorUnderTheMouseByTheStepOfTheSettings) {
+    std::string text;
+    for (int i = 1; i <= 500; ++i) text += "line " + std::to_string(i) + "\r\n";
+    TEditorForm* w = OpenForm(File("long.txt", text));
+    w->resize(640, 480);
+    Settle();
+    TWindowEditor* e = w->MainEditor();
+    platform::TControlHost* host = w->HostOf(e);
+    const int visible = e->VisibleRows();
+    ASSERT_GT(visible, 4);
+    EXPECT_TRUE(w->HostOf(e)->QtScrollBar(platform::sbVertical)->isVisible())
+        << "a new window shows where it is in the file";
+
+    struct Case {
+        int scroll, rows, page, step;
+    };
+    prefs::TSettingsVars& s = AppSettings();
+    for (const Case c : {Case{0, 3, 0, QApplication::wheelScrollLines()}, Case{1, 5, 0, 5},
+                         Case{2, 3, 0, visible / 2}, Case{2, 3, 1, visible},
+                         Case{2, 3, 2, visible * 3 / 2}, Case{2, 3, 3, visible * 2}}) {
+        s.FMouseWheelScroll = c.scroll;
+        s.FMouseWheelGyo = c.rows;
+        s.FMouseWheelPage = c.page;
+        e->SetTopRow(100);
+        Wheel(host, -120);
+        EXPECT_EQ(e->TopRow(), 100 + c.step) << "down, setting " << c.scroll << "/" << c.page;
+        Wheel(host, 120);
+        EXPECT_EQ(e->TopRow(), 100) << "up, setting " << c.scroll << "/" << c.page;
+    }
+    s.FMouseWheelScroll = 1;
+    s.FMouseWheelGyo = 4;
+    e->SetTopRow(10);
+    Wheel(host->QtScrollBar(platform::sbVertical), -120);
+    EXPECT_EQ(e->TopRow(), 14) << "over the scroll bar too";
+    Wheel(host, -60);
+    EXPECT_EQ(e->TopRow(), 14) << "half a notch is not yet a step";
+    Wheel(host, -60);
+    EXPECT_EQ(e->TopRow(), 18);
+    e->SetRow(20);
+    Wheel(host, -120, Qt::ShiftModifier);
+    EXPECT_EQ(e->TopRow(), 18) << "Shift moves the caret instead";
+    EXPECT_EQ(e->Row(), 21);
+
+    w->SetSplitView(true);
+    Settle();
+    TWindowEditor* second = w->SplitEditor();
+    second->SetTopRow(0);
+    Wheel(w->HostOf(second), -120);
+    EXPECT_EQ(second->TopRow(), 4) << "the pane under the mouse moves";
+    EXPECT_EQ(e->TopRow(), 18) << "the other one stays";
+
+    w->Loading = true;
+    Wheel(host, -120);
+    Wheel(w->HostOf(second), -120);
+    EXPECT_EQ(e->TopRow(), 18) << "nothing moves while loading";
+    EXPECT_EQ(second->TopRow(), 4);
+    w->Loading = false;
 }
 
 TEST_F(EditorFormTest, SavingOverTheFileKeepsItsBackupAndSaveAsLeavesAnotherWindowsFileAlone) {
