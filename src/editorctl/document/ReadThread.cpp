@@ -76,6 +76,7 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
         fnd::TCharCode code = fnd::ccSJIS;
         const bool certain =
             fnd::DetectStreamCharCode(detect, r.CandidateCode1, r.CandidateCode2, code);
+        code = fnd::JisCodeByEnding(bytes, code);
         r.DetectedCode = code;
         if (!certain && requested == fnd::ccAuto) {
             r.CandidatePreview1 = CandidatePreview(shown, r.CandidateCode1);

@@ -740,6 +740,53 @@ TEST_F(EditorFormTest, TheWheelScrollsTheEditorUnderTheMouseByTheStepOfTheSettin
     w->Loading = false;
 }
 
+TEST_F(EditorFormTest, EveryEncodingVariantComesBackAsItWasPlusWhatWasTyped) {
+    // The hand-checked save fixtures: three lines, the last without a break.
+    const auto fixture = [](const std::string& name) {
+        return test::TempFolder::Read(std::string(TEV_FIXTURES_DIR) + "/editorctl/save/" + name);
+    };
+    // The JIS fixture ends its runs with ESC ( J; the same file ending them with ESC ( B.
+    const auto withAsciiEnds = [](std::string bytes) {
+        for (std::size_t at = 0; (at = bytes.find("\x1B(J", at)) != std::string::npos; at += 3)
+            bytes[at + 2] = 'B';
+        return bytes;
+    };
+    struct Variant {
+        const char* name;
+        bool asciiEnds;
+        std::string typed;  // "x" as the encoding writes it
+    };
+    const Variant variants[] = {
+        {"jis", false, "x"},
+        {"jis", true, "x"},
+        {"euc", false, "x"},
+        {"sjis", false, "x"},
+        {"utf8", false, "x"},
+        {"utf8bom", false, "x"},
+        {"utf16le", false, {"x\0", 2}},
+        {"utf16be", false, {"\0x", 2}},
+    };
+    TEditorForm* w = NewForm();
+    for (const Variant& v : variants) {
+        for (const char* ending : {"crlf", "lf", "cr"}) {
+            const std::string name = std::string(v.name) + (v.asciiEnds ? "-b." : ".") + ending;
+            SCOPED_TRACE(name);
+            std::string original = fixture(std::string(v.name) + "." + ending);
+            if (v.asciiEnds) original = withAsciiEnds(original);
+            ASSERT_EQ(original.find("\x1B(J") != std::string::npos,
+                      std::string(v.name) == "jis" && !v.asciiEnds);
+            const std::string file = File(name, original);
+            ASSERT_TRUE(Open(w, file));
+            ASSERT_EQ(w->DocumentName(), W(file));
+            QTest::keyClick(w->HostOf(w->MainEditor()), Qt::Key_End, Qt::ControlModifier);
+            Type(w, QStringLiteral("x"));
+            ASSERT_TRUE(w->SaveDocument());
+            EXPECT_EQ(test::TempFolder::Read(file), original + v.typed);
+        }
+    }
+    EXPECT_TRUE(questions.empty()) << "nothing to ask about any of them";
+}
+
 TEST_F(EditorFormTest, SavingOverTheFileKeepsItsBackupAndSaveAsLeavesAnotherWindowsFileAlone) {
     const std::string a = File("a.txt", "old");
     TEditorForm* w = OpenForm(a);
