@@ -1,6 +1,7 @@
 #include "shell/window/EditorForm.h"
 #include "shell/app/AppState.h"
 
+#include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -167,6 +168,9 @@ bool TEditorForm::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
+    if ((e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) &&
+        qobject_cast<QMenu*>(watched) && !Destroying())
+        UpdateSubmenuStates();
     return TBasicEditorTevForm::eventFilter(watched, e);
 }
 

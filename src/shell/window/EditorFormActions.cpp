@@ -116,17 +116,22 @@ void TEditorForm::CreateMenus() {
     connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
             [this] { UpdateSortAndCommentCommands(); });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
+    // A submenu filled or emptied at run time enables or disables its entry with it.
+    for (const auto& [name, menu] : menus_) menu->installEventFilter(this);
 }
 
 void TEditorForm::SetupCommands() {
     // The HTML commands belong to the HTML edit mode, which document windows do not have.
     Action("ActionHTMLMode")->setVisible(false);
     Action("ActionHTMLColor")->setVisible(false);
-    // The compare commands are the compare window's; their keys stay free for others.
+    // The compare commands are the compare window's; their keys stay free for others. The
+    // two without captions would show as empty rows.
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
         Action(name)->setEnabled(false);
         Action(name)->setShortcut({});
     }
+    Action("ActionDiffNext")->setVisible(false);
+    Action("ActionDiffPrev")->setVisible(false);
     UpdateSubmenuStates();
 }
 

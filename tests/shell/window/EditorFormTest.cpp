@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -191,6 +192,49 @@ TEST_F(EditorFormTest, AMenuEntryIsEnabledExactlyWhileItsSubmenuOffersSomething)
     w->MainEditor()->SelectAll();
     w->UpdateSelectionCommands();
     check("with a selection");
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    check("the editor popup shown");
+
+    // A submenu filled at run time, as the history menus are, and emptied again.
+    QMenu* history = w->Menu("mnuFileHistory");
+    ASSERT_FALSE(history->menuAction()->isEnabled()) << "nothing in it yet";
+    QAction* entry = history->addAction(QStringLiteral("&1 a.txt"));
+    EXPECT_TRUE(history->menuAction()->isEnabled());
+    check("a run-time submenu filled");
+    history->removeAction(entry);
+    EXPECT_FALSE(history->menuAction()->isEnabled());
+    delete entry;
+}
+
+// Every menu reachable from the menu bar and the editor popup, the visible ones only.
+static void ForEachShownMenu(const QMenu& menu, const std::function<void(const QMenu&)>& visit) {
+    visit(menu);
+    for (const QAction* item : menu.actions())
+        if (item->menu() && item->isVisible()) ForEachShownMenu(*item->menu(), visit);
+}
+
+TEST_F(EditorFormTest, EveryShownMenuItemHasACaptionOfItsOwn) {
+    TEditorForm* w = NewForm();
+    Type(w, QStringLiteral("abc"));
+    w->MainEditor()->SelectAll();
+    const auto check = [](const QMenu& menu) {
+        std::set<QString> captions;
+        for (const QAction* item : menu.actions()) {
+            if (item->isSeparator() || !item->isVisible()) continue;
+            const QString caption = item->text().remove(QLatin1Char('&'));
+            EXPECT_FALSE(caption.isEmpty())
+                << menu.title().toStdString() << ": " << item->objectName().toStdString();
+            EXPECT_TRUE(captions.insert(caption).second)
+                << menu.title().toStdString() << ": " << caption.toStdString() << " twice";
+        }
+    };
+    for (QAction* top : w->menuBar()->actions())
+        if (top->menu() && top->isVisible()) ForEachShownMenu(*top->menu(), check);
+    for (const bool selected : {true, false}) {
+        if (!selected) w->MainEditor()->SetSelLength(0);
+        w->Menu("TBPopupMenuMemo")->aboutToShow();
+        ForEachShownMenu(*w->Menu("TBPopupMenuMemo"), check);
+    }
 }
 
 TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeReadIsReported) {
