@@ -9,6 +9,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/InputHelpers.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
@@ -185,16 +186,12 @@ void TEditorForm::MouseWheelOverForm(TWindowEditor* under, int delta) {
         return;
     }
     TWindowEditor* editor = under ? under : ActiveEditor();
-    constexpr int kNotch = 120;
-    wheelRemainder_ += delta;
+    const int notches = platform::TakeWheelNotches(wheelRemainder_, delta);
     try {
-        for (; wheelRemainder_ >= kNotch; wheelRemainder_ -= kNotch)
-            ScrollByWheelAmount(*editor, true, AppSettings());
-        for (; wheelRemainder_ <= -kNotch; wheelRemainder_ += kNotch)
-            ScrollByWheelAmount(*editor, false, AppSettings());
+        for (int i = 0; i < std::abs(notches); ++i)
+            ScrollByWheelAmount(*editor, notches > 0, AppSettings());
     } catch (const std::exception&) {
         // A wheel turn that cannot scroll changes nothing.
-        wheelRemainder_ = 0;
     }
 }
 
