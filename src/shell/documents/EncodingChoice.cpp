@@ -48,6 +48,7 @@ std::u16string ReopenHeading(fnd::TCharCode detected) {
 }
 
 int ChangeEncodingIndexOf(fnd::TConvCode code) {
+    if (code == fnd::cvJISAscii) code = fnd::cvJIS;
     int sjis = 0;
     for (int i = 0; i < fnd::kEncodingNameCount; ++i) {
         const fnd::TConvCode listed = ChangeEncodingCodeAt(i);
@@ -60,6 +61,11 @@ int ChangeEncodingIndexOf(fnd::TConvCode code) {
 fnd::TConvCode ChangeEncodingCodeAt(int index) {
     if (index < 0 || index >= fnd::kEncodingNameCount) return fnd::cvAuto;
     return fnd::CharCodeFromName(fnd::EncodingLongName(index));
+}
+
+fnd::TConvCode ChangeEncodingChoice(int index, fnd::TConvCode current) {
+    const fnd::TConvCode chosen = ChangeEncodingCodeAt(index);
+    return chosen == fnd::cvJIS && current == fnd::cvJISAscii ? current : chosen;
 }
 
 int LineBreakIndexOf(fnd::TLineBreakCode code) {

@@ -66,8 +66,12 @@ TEST(EncodingChoice, TheEncodingChangeListMapsEachEncodingToItsEntryAndUnlistedO
     const std::pair<fnd::TConvCode, int> entries[] = {
         {fnd::cvJIS, 0},      {fnd::cvEUC, 1},     {fnd::cvSJIS, 2},  {fnd::cvUTF16LE, 3},
         {fnd::cvUTF16BE, 4},  {fnd::cvUTF8BOM, 5}, {fnd::cvUTF8, 6},  {fnd::cvUTF7, 7},
-        {fnd::cvJISAscii, 2}, {fnd::cvAuto, 2},    {fnd::cvAscii, 2}, {fnd::cvUnknown, 2},
+        {fnd::cvJISAscii, 0}, {fnd::cvAuto, 2},    {fnd::cvAscii, 2}, {fnd::cvUnknown, 2},
     };
+    // JIS chosen again keeps the document's run ending; any other choice is taken as it is.
+    EXPECT_EQ(ChangeEncodingChoice(0, fnd::cvJISAscii), fnd::cvJISAscii);
+    EXPECT_EQ(ChangeEncodingChoice(0, fnd::cvSJIS), fnd::cvJIS);
+    EXPECT_EQ(ChangeEncodingChoice(2, fnd::cvJISAscii), fnd::cvSJIS);
     for (const auto& [code, index] : entries) {
         SCOPED_TRACE(code);
         EXPECT_EQ(ChangeEncodingIndexOf(code), index);
@@ -180,9 +184,9 @@ TEST_F(EncodingDialogTest, ClosingOrEscapingTheEncodingChangeDialogStoresNothing
     for (const bool escape : {false, true}) {
         TFormChgEncode dialog(nullptr, fnd::cvJISAscii, fnd::lbNone);
         dialog.show();
-        EXPECT_EQ(dialog.Cmb()->currentText(), QStringLiteral("Shift-JIS"));
+        EXPECT_EQ(dialog.Cmb()->currentText(), QStringLiteral("JIS"));
         EXPECT_EQ(dialog.Cmb2()->currentText(), QStringLiteral("CR + LF"));
-        dialog.Cmb()->setCurrentIndex(0);
+        dialog.Cmb()->setCurrentIndex(2);
         if (escape)
             PressEscape(dialog);
         else
