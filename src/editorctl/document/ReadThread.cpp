@@ -69,7 +69,9 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
         return;
     }
 
-    fnd::TCharCode decodeAs = requested;
+    // JIS, asked for or detected, is read with the run ending the file uses, for a save to
+    // keep it.
+    fnd::TCharCode decodeAs = fnd::JisCodeByEnding(bytes, requested);
     if (q.WorryCheck) {
         const std::string_view shown = DetectionView(bytes);
         fnd::TDetectStream detect{shown, 0};

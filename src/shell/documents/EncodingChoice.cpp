@@ -29,7 +29,8 @@ std::span<const TReopenButton> ReopenButtons() {
 }
 
 int ReopenButtonOf(fnd::TCharCode code) {
-    const fnd::TCharCode plain = code & 0x7F;
+    // JIS with either run ending is the one JIS button.
+    const fnd::TCharCode plain = (code & 0x7F) == fnd::ccJISAscii ? fnd::ccJIS : code & 0x7F;
     for (std::size_t i = 0; i < kReopenButtons.size(); ++i)
         if (kReopenButtons[i].code == plain) return static_cast<int>(i);
     return -1;

@@ -40,7 +40,9 @@ TEST(EncodingChoice, TheFailedEncodingIsNoChoiceAndTheDetectedOneIsTheDefaultUnl
         {"detection failed on EUC", fnd::ccEUC, fnd::ccAuto, {8, 6}},
         {"the high bit of a code is no part of it", fnd::ccUTF8 | 0x80, fnd::ccSJIS, {0, 1}},
         {"big-endian UTF-16 detected, UTF-7 failed", fnd::ccUnicodeBE, fnd::ccUTF7, {7, 4}},
-        {"codes without a button", fnd::ccRaw, fnd::ccJISAscii, {-1, -1}},
+        {"codes without a button", fnd::ccRaw, fnd::ccUnknown, {-1, -1}},
+        {"JIS with either run ending", fnd::ccJISAscii, fnd::ccJIS, {5, -1}},
+        {"JIS ending with ESC ( B failed", fnd::ccSJIS, fnd::ccJISAscii, {5, 0}},
         {"an undetermined detection", fnd::ccUnknown, fnd::ccJIS, {5, -1}},
     };
     for (const Case& c : cases) {
