@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -782,6 +783,33 @@ TEST_F(EditorFormTest, TheWheelScrollsTheEditorUnderTheMouseByTheStepOfTheSettin
     EXPECT_EQ(e->TopRow(), 18) << "nothing moves while loading";
     EXPECT_EQ(second->TopRow(), 4);
     w->Loading = false;
+}
+
+TEST_F(EditorFormTest, TheCandidatesOpenAtTheReadingAlsoOverASelectionOfferedForReconversion) {
+    TEditorForm* w = NewForm();
+    TWindowEditor* e = w->MainEditor();
+    platform::TControlHost* host = w->HostOf(e);
+    host->setFocus();
+    Type(w, QStringLiteral("abcdefghij"));
+    e->SetReconvertEnabled(true);
+    e->SetSelStart(2);
+    e->SetSelLength(6);
+    ASSERT_EQ(e->GetSelText(), "cdefgh");
+    const auto cursorX = [host] {
+        return host->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    const int selectionStart = cursorX();
+    QInputMethodEvent reading(QString::fromUtf16(u"にほん"),
+                              {{QInputMethodEvent::Cursor, 3, 1, QVariant()}});
+    QApplication::sendEvent(host, &reading);
+    EXPECT_GT(cursorX(), selectionStart + 2 * e->ColWidth())
+        << "past the caret and the reading, not at the selection's start";
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"日本"));
+    QApplication::sendEvent(host, &commit);
+    EXPECT_EQ(Text(e), foundation::WideToSJIS(u"ab日本ij"));
+    e->Undo();
+    EXPECT_EQ(Text(e), "abcdefghij") << "the commit over the selection is one step";
 }
 
 TEST_F(EditorFormTest, EveryEncodingVariantComesBackAsItWasPlusWhatWasTyped) {
