@@ -522,6 +522,13 @@ int JisScore(std::string_view text, bool& endsWithJ) {
     return score;
 }
 
+TCharCode JisCodeByEnding(std::string_view text, TCharCode code) {
+    if (code != ccJIS && code != ccJISAscii) return code;
+    bool endsWithJ = true;
+    JisScore(text, endsWithJ);
+    return endsWithJ ? ccJIS : ccJISAscii;
+}
+
 int Utf7Score(std::string_view text) {
     const Bytes p(text);
     const std::size_t n = p.size();

@@ -26,6 +26,9 @@ int SjisScore(std::string_view text);
 int Utf7Score(std::string_view text);
 // endsWithJ: ESC ( J was seen at least as often as ESC ( B.
 int JisScore(std::string_view text, bool& endsWithJ);
+// A JIS code as the text ends its runs (ccJISAscii when ESC ( B ends most of them), so that a
+// save writes the file's own escapes; any other code as it is.
+TCharCode JisCodeByEnding(std::string_view text, TCharCode code);
 // 0, 4, 5 or 99 for text whose EUC-JP and Shift-JIS scores are both `score`.
 TConvCode ResolveEucSjisTie(std::string_view text, int score);
 

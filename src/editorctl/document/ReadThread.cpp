@@ -69,13 +69,16 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
         return;
     }
 
-    fnd::TCharCode decodeAs = requested;
+    // JIS, asked for or detected, is read with the run ending the file uses, for a save to
+    // keep it.
+    fnd::TCharCode decodeAs = fnd::JisCodeByEnding(bytes, requested);
     if (q.WorryCheck) {
         const std::string_view shown = DetectionView(bytes);
         fnd::TDetectStream detect{shown, 0};
         fnd::TCharCode code = fnd::ccSJIS;
         const bool certain =
             fnd::DetectStreamCharCode(detect, r.CandidateCode1, r.CandidateCode2, code);
+        code = fnd::JisCodeByEnding(bytes, code);
         r.DetectedCode = code;
         if (!certain && requested == fnd::ccAuto) {
             r.CandidatePreview1 = CandidatePreview(shown, r.CandidateCode1);

@@ -17,7 +17,9 @@ TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileNam
                                   const TTextLoadOptions& options) {
     TTextLoadResult r;
     fnd::TDetectStream detect{bytes, 0};
-    r.DetectedCode = fnd::DetectStreamCharCodeQuick(detect, options.DetectUtf7);
+    // The quick guess names JIS by one code; a save keeps the file's own run endings.
+    r.DetectedCode =
+        fnd::JisCodeByEnding(bytes, fnd::DetectStreamCharCodeQuick(detect, options.DetectUtf7));
     r.CharCode = options.Code == fnd::ccAuto ? r.DetectedCode : options.Code;
     if (bytes.empty()) {
         r.Ok = true;

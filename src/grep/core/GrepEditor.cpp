@@ -208,12 +208,8 @@ bool TKestoEditorSpGrep::LoadFromFile(const std::string& path, fnd::TCharCode co
             fnd::TCharCode c1 = code, c2 = code, second = code;
             const bool sure = fnd::DetectStreamCharCode(careful, c1, c2, second);
             certain_ = sure && (second == code || (IsJis(second) && IsJis(code)));
-            if (IsJis(code)) {
-                // Write the JIS runs back with the ending the file uses.
-                bool endsWithJ = true;
-                fnd::JisScore(raw, endsWithJ);
-                code = endsWithJ ? fnd::ccJIS : fnd::ccJISAscii;
-            }
+            // Write the JIS runs back with the ending the file uses.
+            code = fnd::JisCodeByEnding(raw, code);
         }
     }
     charCode_ = code;

@@ -417,6 +417,70 @@ QRect TControlHost::PreeditRect() const {
     return QRect(compositionPos_, QSize(fm.horizontalAdvance(preedit_) + 2, fm.height() + 1));
 }
 
+int TControlHost::PreeditX(int index) const {
+    return compositionPos_.x() + 1 +
+           QFontMetrics(compositionFont_).horizontalAdvance(preedit_.left(index));
+}
+
+void TControlHost::PaintPreedit(QPainter& p) const {
+    const QRect r = PreeditRect();
+    const QFontMetrics fm(compositionFont_);
+    const QColor text = palette().color(QPalette::Text);
+    const QPoint baseline(r.left() + 1, r.top() + fm.ascent());
+    p.fillRect(r, palette().base());
+    p.setFont(compositionFont_);
+    p.setPen(text);
+    p.drawText(baseline, preedit_);
+
+    // What the input method left unformatted is one plain segment per run.
+    std::vector<TPreeditSegment> segments = preeditSegments_;
+    std::vector<bool> covered(preedit_.size(), false);
+    for (const TPreeditSegment& s : segments)
+        std::fill_n(covered.begin() + s.start, s.length, true);
+    for (int i = 0; i < int(covered.size());) {
+        if (covered[i]) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < int(covered.size()) && !covered[end]) ++end;
+        segments.push_back({i, end - i, {}});
+        i = end;
+    }
+
+    for (const TPreeditSegment& s : segments) {
+        const int left = PreeditX(s.start);
+        const int right = PreeditX(s.start + s.length);
+        const QRect area(left, r.top(), right - left, fm.height());
+        const QTextCharFormat& f = s.format;
+        if (f.hasProperty(QTextFormat::BackgroundBrush) ||
+            f.hasProperty(QTextFormat::ForegroundBrush)) {
+            // The segment drawn again in its own colours; the whole reading drawn clipped to
+            // it keeps every glyph where it was.
+            p.save();
+            p.setClipRect(area, Qt::IntersectClip);
+            if (f.hasProperty(QTextFormat::BackgroundBrush)) p.fillRect(area, f.background());
+            p.setPen(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text);
+            p.drawText(baseline, preedit_);
+            p.restore();
+        }
+        // Each segment underlined on its own, a pixel short at its end, so that neighbours
+        // show apart; the one being converted as the input method asks, the others dotted.
+        const QColor line =
+            f.hasProperty(QTextFormat::TextUnderlineColor) && f.underlineColor().isValid()
+                ? f.underlineColor()
+                : text;
+        const bool solid = f.underlineStyle() != QTextCharFormat::NoUnderline &&
+                           f.underlineStyle() != QTextCharFormat::DotLine &&
+                           f.underlineStyle() != QTextCharFormat::DashUnderline;
+        p.setPen(QPen(line, solid ? 2 : 1, solid ? Qt::SolidLine : Qt::DotLine));
+        const int y = solid ? r.bottom() - 1 : r.bottom();
+        p.drawLine(left, y, std::max(left, right - 2), y);
+    }
+    if (preeditCursorShown_)
+        p.fillRect(QRect(PreeditX(preeditCursor_), r.top(), 1, fm.height()), text);
+}
+
 void TControlHost::paintEvent(QPaintEvent* e) {
     if (image_.devicePixelRatio() != devicePixelRatioF()) Relayout();
     PaintPending();
@@ -457,19 +521,7 @@ void TControlHost::paintEvent(QPaintEvent* e) {
         p.fillRect(caret_->Rect(), Qt::white);
         p.restore();
     }
-    if (!preedit_.isEmpty()) {
-        const QRect r = PreeditRect();
-        const QFontMetrics fm(compositionFont_);
-        const QColor text = palette().color(QPalette::Text);
-        p.fillRect(r, palette().base());
-        p.setFont(compositionFont_);
-        p.setPen(text);
-        p.drawText(QPoint(r.left() + 1, r.top() + fm.ascent()), preedit_);
-        p.setPen(QPen(text, 1, Qt::DotLine));
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        const int x = r.left() + 1 + fm.horizontalAdvance(preedit_.left(preeditCursor_));
-        p.fillRect(QRect(x, r.top(), 1, fm.height()), text);
-    }
+    if (!preedit_.isEmpty()) PaintPreedit(p);
 }
 
 // ---- keyboard
@@ -537,9 +589,31 @@ void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
     const bool wasComposing = !preedit_.isEmpty();
     preedit_ = e->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
-    for (const QInputMethodEvent::Attribute& a : e->attributes())
-        if (a.type == QInputMethodEvent::Cursor)
-            preeditCursor_ = std::clamp(a.start, 0, int(preedit_.size()));
+    preeditCursorShown_ = true;
+    preeditSegments_.clear();
+    const int size = static_cast<int>(preedit_.size());
+    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            preeditCursor_ = std::clamp(a.start, 0, size);
+            preeditCursorShown_ = a.length != 0;
+        } else if (a.type == QInputMethodEvent::TextFormat) {
+            const int start = std::clamp(a.start, 0, size);
+            const int length = std::clamp(a.length, 0, size - start);
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+            if (length > 0 && format.isValid()) preeditSegments_.push_back({start, length, format});
+        }
+    }
+    // Overlapping formats would draw a segment twice: the later one gives way.
+    std::sort(preeditSegments_.begin(), preeditSegments_.end(),
+              [](const TPreeditSegment& a, const TPreeditSegment& b) { return a.start < b.start; });
+    for (std::size_t i = 1; i < preeditSegments_.size(); ++i) {
+        const TPreeditSegment& before = preeditSegments_[i - 1];
+        TPreeditSegment& s = preeditSegments_[i];
+        const int end = s.start + s.length;
+        s.start = std::max(s.start, before.start + before.length);
+        s.length = std::max(0, end - s.start);
+    }
+    std::erase_if(preeditSegments_, [](const TPreeditSegment& s) { return s.length == 0; });
     UpdateClient(oldPreedit | (preedit_.isEmpty() ? QRect() : PreeditRect()) | CaretRect());
 
     // The composition being typed stands for the candidate list: the control keeps its
@@ -564,12 +638,17 @@ QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImEnabled:
             return true;
         case Qt::ImCursorRectangle: {
-            // A selection offered for reconversion puts the input method's window at its
-            // start.
+            // The candidates open at the reading's cursor while a reading is open, so that
+            // they never cover it; before, a selection offered for reconversion puts them at
+            // its start.
+            const int height = QFontMetrics(compositionFont_).height();
+            if (!preedit_.isEmpty())
+                return QRect(QPoint(PreeditX(preeditCursor_), compositionPos_.y()) + Origin(),
+                             QSize(1, height));
             const std::optional<TPoint> reconvert =
                 sink_ ? sink_->ImeSurroundingText().ReconvertPos : std::nullopt;
             const QPoint at = reconvert ? QPoint(reconvert->X, reconvert->Y) : compositionPos_;
-            return QRect(at + Origin(), QSize(1, QFontMetrics(compositionFont_).height()));
+            return QRect(at + Origin(), QSize(1, height));
         }
         case Qt::ImFont:
             return compositionFont_;
@@ -675,13 +754,14 @@ void TControlHost::wheelEvent(QWheelEvent* e) {
 }
 
 bool TControlHost::eventFilter(QObject* watched, QEvent* e) {
-    // The wheel over a scroll bar reaches the control, as over the rest of its window.
+    // The wheel over a scroll bar reaches the control, as over the rest of its window, and
+    // passes the control's event filters (its window's wheel rule) on the way.
     if (e->type() == QEvent::Wheel && (watched == hBar_->Bar() || watched == vBar_->Bar())) {
         auto* w = static_cast<QWheelEvent*>(e);
         const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, w->position().toPoint());
         QWheelEvent moved(p, w->globalPosition(), w->pixelDelta(), w->angleDelta(), w->buttons(),
                           w->modifiers(), w->phase(), w->inverted());
-        wheelEvent(&moved);
+        QCoreApplication::sendEvent(this, &moved);
         return true;
     }
     return QWidget::eventFilter(watched, e);

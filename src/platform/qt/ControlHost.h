@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtClipboard.h"
@@ -98,6 +100,9 @@ private:
     void SendChars(const std::vector<std::uint16_t>& codes, std::uint32_t keyData);
     QRect CaretRect() const;
     QRect PreeditRect() const;
+    // The reading's place up to `index`, in client coordinates.
+    int PreeditX(int index) const;
+    void PaintPreedit(QPainter& p) const;
 
     IControlEvents* sink_ = nullptr;
     int border_ = 0;
@@ -114,6 +119,16 @@ private:
     QFont compositionFont_;
     QString preedit_;
     int preeditCursor_ = 0;
+    // The input method may hide the reading's cursor, while it shows a candidate, say.
+    bool preeditCursorShown_ = true;
+    // The reading's segments as the input method formats them: the one being converted
+    // highlighted, the others plain.
+    struct TPreeditSegment {
+        int start = 0;
+        int length = 0;
+        QTextCharFormat format;
+    };
+    std::vector<TPreeditSegment> preeditSegments_;
     std::shared_ptr<IDropTarget> dropTarget_;
     std::shared_ptr<IDataObject> dragData_;
 };

@@ -125,4 +125,14 @@ std::unique_ptr<TWideStringList> DroppedFileList(QDropEvent* event) {
     return files;
 }
 
+int TakeWheelNotches(int& remainder, int delta) {
+    constexpr int kNotch = 120;
+    // A turn against the last one starts afresh.
+    if ((remainder > 0 && delta < 0) || (remainder < 0 && delta > 0)) remainder = 0;
+    remainder += delta;
+    const int notches = remainder / kNotch;
+    remainder -= notches * kNotch;
+    return notches;
+}
+
 }  // namespace tev::platform

@@ -38,6 +38,10 @@ void ListFontNames(TWideStringList& list);
 bool FontFamilyListed(std::u16string_view family, int spacing, bool symbol,
                       const std::function<bool()>& measuresFixed);
 
+// The whole wheel notches (120ths, down negative) a turn of `delta` completes, with what a
+// high-resolution wheel or touchpad left short of a notch carried in `remainder`.
+int TakeWheelNotches(int& remainder, int delta);
+
 // The local files of a drop, names longer than 1,040 characters left out; the drop is
 // accepted in every case.
 std::unique_ptr<TWideStringList> DroppedFileList(QDropEvent* event);

@@ -172,6 +172,8 @@ void TPreferences::InitDefaultProp() {
     p.Caret().SetSelDragMode(engine::dmManual);
     p.Caret().SetRowSelect(true);
     p.SetbHScrollMax(false);
+    // Without scroll bars a window shows nothing of where it is in its file.
+    p.SetScrollBars(engine::ssBoth);
     p.Margin().SetTop(0);
     p.SetMaxReadSize(kDefaultMaxReadSizeMB);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "platform/qt/QtTranslation.h"
 #include "prefs/model/Preferences.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
@@ -33,6 +34,7 @@ std::unique_ptr<QApplication> guiForMessages;
 void ShowStartMessage(TStartContext& c, const std::u16string& text) {
     if (!QApplication::instance()) {
         guiForMessages = std::make_unique<QApplication>(*c.argc, c.argv);
+        platform::InstallQtJapaneseTranslation(*guiForMessages);
         InstallMessageBoxes();
     }
     foundation::MsgErrorAbort(nullptr, text);
@@ -56,6 +58,8 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     QApplication* app = qApp;
     app->setQuitOnLastWindowClosed(false);
     app->setApplicationName(QString::fromStdU16String(App().ProductName));
+    // The program speaks Japanese; Qt's own dialogs and buttons speak it with it.
+    platform::InstallQtJapaneseTranslation(*app);
     platform::InstallMainThreadWakeup();
     InstallMessageBoxes();
 

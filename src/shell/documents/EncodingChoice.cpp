@@ -29,7 +29,8 @@ std::span<const TReopenButton> ReopenButtons() {
 }
 
 int ReopenButtonOf(fnd::TCharCode code) {
-    const fnd::TCharCode plain = code & 0x7F;
+    // JIS with either run ending is the one JIS button.
+    const fnd::TCharCode plain = (code & 0x7F) == fnd::ccJISAscii ? fnd::ccJIS : code & 0x7F;
     for (std::size_t i = 0; i < kReopenButtons.size(); ++i)
         if (kReopenButtons[i].code == plain) return static_cast<int>(i);
     return -1;
@@ -48,6 +49,7 @@ std::u16string ReopenHeading(fnd::TCharCode detected) {
 }
 
 int ChangeEncodingIndexOf(fnd::TConvCode code) {
+    if (code == fnd::cvJISAscii) code = fnd::cvJIS;
     int sjis = 0;
     for (int i = 0; i < fnd::kEncodingNameCount; ++i) {
         const fnd::TConvCode listed = ChangeEncodingCodeAt(i);
@@ -60,6 +62,11 @@ int ChangeEncodingIndexOf(fnd::TConvCode code) {
 fnd::TConvCode ChangeEncodingCodeAt(int index) {
     if (index < 0 || index >= fnd::kEncodingNameCount) return fnd::cvAuto;
     return fnd::CharCodeFromName(fnd::EncodingLongName(index));
+}
+
+fnd::TConvCode ChangeEncodingChoice(int index, fnd::TConvCode current) {
+    const fnd::TConvCode chosen = ChangeEncodingCodeAt(index);
+    return chosen == fnd::cvJIS && current == fnd::cvJISAscii ? current : chosen;
 }
 
 int LineBreakIndexOf(fnd::TLineBreakCode code) {

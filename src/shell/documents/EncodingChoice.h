@@ -53,10 +53,13 @@ TReopenLayout ReopenLayoutOf(foundation::TCharCode detected, foundation::TCharCo
 std::u16string ReopenHeading(foundation::TCharCode detected);
 
 // The encoding-change dialog lists the eight encoding names in their order. The entry of an
-// encoding (Shift-JIS's for one not listed), and the encoding of an entry; an entry after
-// the eight stands for automatic detection.
+// encoding (JIS's for JIS with either run ending, Shift-JIS's for one not listed), and the
+// encoding of an entry; an entry after the eight stands for automatic detection.
 int ChangeEncodingIndexOf(foundation::TConvCode code);
 foundation::TConvCode ChangeEncodingCodeAt(int index);
+// The encoding chosen at that entry for a document in `current`: JIS keeps the run ending
+// the document has.
+foundation::TConvCode ChangeEncodingChoice(int index, foundation::TConvCode current);
 // The entry of a line end in "CR + LF", "CR ONLY", "LF ONLY"; the first for any other code.
 int LineBreakIndexOf(foundation::TLineBreakCode code);
 

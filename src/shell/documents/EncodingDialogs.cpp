@@ -221,7 +221,7 @@ TFormChgEncode::TFormChgEncode(QWidget* owner, fnd::TConvCode code, fnd::TLineBr
 }
 
 void TFormChgEncode::Run() {
-    code_ = ChangeEncodingCodeAt(encodings_->currentIndex());
+    code_ = ChangeEncodingChoice(encodings_->currentIndex(), code_);
     lineBreak_ = lineBreaks_->currentIndex() + fnd::lbCRLF;
     accept();
 }

@@ -1,12 +1,15 @@
 #include "shell/window/EditorForm.h"
 #include "shell/app/AppState.h"
 
+#include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/InputHelpers.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
@@ -57,6 +60,7 @@ TEditorForm::~TEditorForm() {
 
 std::unique_ptr<TWindowEditor> TEditorForm::CreateEditor(platform::TControlHost*& host) {
     host = new platform::TControlHost(panelEditor_);
+    host->installEventFilter(this);
     auto editor = engine::TEditor::Create<TWindowEditor>();
     editor->SetSurface(host);
     editor->SetMessageOwner(static_cast<QWidget*>(this));
@@ -150,6 +154,45 @@ void TEditorForm::SetSplitView(bool on) {
         if (hadFocus) FocusMainEditor();
     }
     Action("ActionSeparateWindow")->setChecked(on);
+}
+
+bool TEditorForm::eventFilter(QObject* watched, QEvent* e) {
+    // The window turns the wheel over its editors, unless Shift asks the editor to move its
+    // caret.
+    if (e->type() == QEvent::Wheel && watched->isWidgetType() &&
+        (watched == mainHost_ || (splitHost_ && watched == splitHost_))) {
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        if (!(wheel->modifiers() & Qt::ShiftModifier)) {
+            MouseWheelOverForm(watched == mainHost_ ? main_.get() : split_.get(),
+                               wheel->angleDelta().y());
+            wheel->accept();
+            return true;
+        }
+    }
+    if ((e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) &&
+        qobject_cast<QMenu*>(watched) && !Destroying())
+        UpdateSubmenuStates();
+    return TBasicEditorTevForm::eventFilter(watched, e);
+}
+
+void TEditorForm::wheelEvent(QWheelEvent* e) {
+    MouseWheelOverForm(nullptr, e->angleDelta().y());
+    e->accept();
+}
+
+void TEditorForm::MouseWheelOverForm(TWindowEditor* under, int delta) {
+    if (!IsWindowReady() || App().AppClosing || Loading || main_->IsLoading()) {
+        wheelRemainder_ = 0;
+        return;
+    }
+    TWindowEditor* editor = under ? under : ActiveEditor();
+    const int notches = platform::TakeWheelNotches(wheelRemainder_, delta);
+    try {
+        for (int i = 0; i < std::abs(notches); ++i)
+            ScrollByWheelAmount(*editor, notches > 0, AppSettings());
+    } catch (const std::exception&) {
+        // A wheel turn that cannot scroll changes nothing.
+    }
 }
 
 void TEditorForm::SplitterMoved() {

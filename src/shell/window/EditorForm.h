@@ -137,6 +137,8 @@ public:
 protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     bool printerInstalled_ = false;
@@ -150,6 +152,8 @@ private:
     void EditorEntered(TWindowEditor* editor);
     void EditorPopupShowing();
     void SplitterMoved();
+    // A wheel turn of `delta` (120ths of a notch) over the window, over that editor or nil.
+    void MouseWheelOverForm(TWindowEditor* under, int delta);
     void ChooseFountain();
     // The open of a file into the main editor; `keepAutomatic` for a reload that asked for
     // detection rather than the default open encoding.
@@ -178,6 +182,8 @@ private:
     // How the running load opens the document.
     TOpenPlan loadPlan_;
     bool changeCheckRunning_ = false;
+    // What a high-resolution wheel turned short of a whole step.
+    int wheelRemainder_ = 0;
     // Cleared by a window-state message: the state change it causes is not reported.
     bool resizeArmed_ = false;
     bool readOnly_ = false;

@@ -121,20 +121,24 @@ void TEditorForm::CreateMenus() {
         UpdateSelectionCommands();
     });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
+    // A submenu filled or emptied at run time enables or disables its entry with it.
+    for (const auto& [name, menu] : menus_) menu->installEventFilter(this);
 }
 
 void TEditorForm::SetupCommands() {
     // The HTML commands belong to the HTML edit mode, which document windows do not have.
     Action("ActionHTMLMode")->setVisible(false);
     Action("ActionHTMLColor")->setVisible(false);
-    // The compare commands are the compare window's; their keys stay free for others.
+    // The compare commands are the compare window's; their keys stay free for others. The
+    // two without captions would show as empty rows.
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
         Action(name)->setEnabled(false);
         Action(name)->setShortcut({});
     }
-    // Printing needs a printer; the selection variants follow the selection too.
-    // Asking the print system is slow: the window asks once, and again when the print
-    // options open.
+    Action("ActionDiffNext")->setVisible(false);
+    Action("ActionDiffPrev")->setVisible(false);
+    // Printing needs a printer; the selection variants follow the selection too. Asking the
+    // print system is slow: the window asks once, and again when the print options open.
     printerInstalled_ = tools::PrinterInstalled();
     Action("ActionPrint")->setEnabled(printerInstalled_);
     Action("ActionPreview")->setEnabled(printerInstalled_);

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace tev::uikit {
@@ -17,7 +18,6 @@ namespace {
 
 // How near a header border a press must be to size the column (pixels either side).
 constexpr int kSizingSlack = 3;
-constexpr int kWheelStep = 120;
 
 QString ToQString(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -586,11 +586,11 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TStringGrid::wheelEvent(QWheelEvent* e) {
-    const int delta = e->angleDelta().y();
-    const int steps = std::max(1, std::abs(delta) / kWheelStep);
+    // One step a notch: a touchpad's small deltas add up to one first.
+    const int notches = platform::TakeWheelNotches(wheelRemainder_, e->angleDelta().y());
     bool handled = false;
-    for (int i = 0; i < steps && delta != 0; ++i)
-        handled |= delta < 0 ? DoMouseWheelDown(e->modifiers()) : DoMouseWheelUp(e->modifiers());
+    for (int i = 0; i < std::abs(notches); ++i)
+        handled |= notches < 0 ? DoMouseWheelDown(e->modifiers()) : DoMouseWheelUp(e->modifiers());
     e->setAccepted(handled);
 }
 

@@ -217,6 +217,8 @@ private:
     int sizingCol_ = -1;  // the column whose right border is being dragged
     int sizingStartX_ = 0;
     int sizingStartWidth_ = 0;
+    // What a high-resolution wheel turned short of a notch.
+    int wheelRemainder_ = 0;
     bool destroying_ = false;
 };
 

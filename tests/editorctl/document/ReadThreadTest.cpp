@@ -138,6 +138,27 @@ TEST_F(ReadThread, ABinaryFileLoadsWithItsNulsAsSpacesAndTheirCount) {
     }
 }
 
+TEST_F(ReadThread, AJisFileKeepsTheRunEndingMostOfItsRunsUse) {
+    // Two runs: with ESC ( J and ESC ( B; a third decides.
+    const std::string jis = "\x1B$B4A;z\x1B(J a \x1B$B4A;z\x1B(B b \x1B$B4A;z";
+    // Detected quickly or carefully, or asked for as JIS.
+    for (const bool careful : {false, true}) {
+        for (const fnd::TCharCode asked : {fnd::ccAuto, fnd::ccJIS}) {
+            for (const char third : {'B', 'J'}) {
+                SCOPED_TRACE(std::string(careful ? "careful " : "quick ") + third +
+                             (asked == fnd::ccJIS ? " asked" : ""));
+                TReadRequest q = Request("jis.txt", jis + "\x1B(" + third + "\r\n");
+                q.WorryCheck = careful;
+                q.Code = asked;
+                const TReadResult r = ReadTextFile(q);
+                ASSERT_TRUE(r.Succeeded);
+                EXPECT_EQ(r.UsedCode, third == 'B' ? fnd::ccJISAscii : fnd::ccJIS);
+                EXPECT_EQ(r.Text, fnd::WideToSJIS(u"漢字 a 漢字 b 漢字\r\n"));
+            }
+        }
+    }
+}
+
 TEST_F(ReadThread, AnUnsureCarefulDetectionOffersTwoCandidatesAndNoText) {
     TReadRequest q = Request("unsure.txt", kUnsure);
     q.WorryCheck = true;

@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QTextCharFormat>
 #include <filesystem>
+#include <optional>
 
 #include "QtTestApp.h"
 #include "platform/core/Cp932.h"
@@ -56,6 +58,13 @@ struct TTestControl : IControlEvents {
     }
     bool WantTabs() const override { return wantTabs; }
     bool WantReturns() const override { return wantReturns; }
+    // A selection offered for reconversion, starting there.
+    std::optional<TPoint> reconvertAt;
+    TImeSurroundingText ImeSurroundingText() const override {
+        TImeSurroundingText out;
+        out.ReconvertPos = reconvertAt;
+        return out;
+    }
 };
 
 class ControlHostTest : public ::testing::Test {
@@ -221,6 +230,86 @@ TEST_F(ControlHostTest, InputMethodCommitAndPreedit) {
     EXPECT_TRUE(control.compositions[1].Preedit.empty());
     EXPECT_TRUE(control.chars.empty());
     EXPECT_EQ(control.notifies, (std::vector<int>{IMN_OPENCANDIDATE, IMN_CLOSECANDIDATE}));
+}
+
+// A reading of two segments, the first being converted: the input method's formats.
+QInputMethodEvent Reading(int cursor, bool cursorShown) {
+    QTextCharFormat active;
+    active.setBackground(QColor(0, 0, 160));
+    active.setForeground(Qt::white);
+    QTextCharFormat other;
+    other.setUnderlineStyle(QTextCharFormat::DashUnderline);
+    return QInputMethodEvent(QString::fromUtf16(u"にほんごを"),
+                             {{QInputMethodEvent::TextFormat, 0, 4, active},
+                              {QInputMethodEvent::TextFormat, 4, 1, other},
+                              {QInputMethodEvent::Cursor, cursor, cursorShown ? 1 : 0, {}}});
+}
+
+int PixelsOf(const QImage& image, const QRect& area, QRgb colour) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (area.contains(x, y) && image.rect().contains(x, y) && image.pixel(x, y) == colour)
+                ++count;
+    return count;
+}
+
+TEST_F(ControlHostTest, TheReadingShowsItsSegmentsAndTheCursorTheInputMethodAsksFor) {
+    host->resize(320, 60);
+    TFont font;
+    font.SetName("Noto Sans Mono CJK JP");
+    font.SetSize(12);
+    host->SetCompositionWindow({10, 10}, font);
+    QInputMethodEvent shown = Reading(4, true);
+    QApplication::sendEvent(host.get(), &shown);
+    const QImage withCursor = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    withCursor.save(QString::fromStdString(OutputFile("screenshots/ime-segments.png").string()));
+
+    const QRect preedit = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect first(10, preedit.top(), preedit.left() - 10, preedit.height());
+    const QRect rest(preedit.right() + 2, preedit.top(), 20, preedit.height());
+    const QRgb highlight = qRgb(0, 0, 160);
+    EXPECT_GT(PixelsOf(withCursor, first, highlight), first.width() * first.height() / 3)
+        << "the segment being converted is highlighted";
+    EXPECT_EQ(PixelsOf(withCursor, rest, highlight), 0) << "the other is not";
+
+    QInputMethodEvent hidden = Reading(4, false);
+    QApplication::sendEvent(host.get(), &hidden);
+    const QImage withoutCursor = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(withCursor, withoutCursor) << "a hidden cursor is not drawn";
+    const QRect cursorColumn(preedit.left(), preedit.top(), 1, preedit.height());
+    for (int y = cursorColumn.top(); y <= cursorColumn.bottom(); ++y)
+        if (withCursor.pixel(cursorColumn.left(), y) != withoutCursor.pixel(cursorColumn.left(), y))
+            return;
+    ADD_FAILURE() << "the cursor stood elsewhere";
+}
+
+TEST_F(ControlHostTest, TheCandidatesOpenAtTheReadingsCursorWithOrWithoutASelection) {
+    TFont font;
+    font.SetName("Noto Sans Mono CJK JP");
+    font.SetSize(12);
+    host->SetCompositionWindow({40, 5}, font);
+    for (const bool selection : {false, true}) {
+        SCOPED_TRACE(selection);
+        control.reconvertAt = selection ? std::optional<TPoint>(TPoint{0, 20}) : std::nullopt;
+        const QRect before = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_EQ(before.topLeft(), selection ? QPoint(0, 20) : QPoint(40, 5))
+            << "no reading: the caret, or a selection to reconvert";
+        QInputMethodEvent start = Reading(0, true);
+        QApplication::sendEvent(host.get(), &start);
+        const QRect atStart = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_EQ(atStart.top(), 5);
+        EXPECT_GE(atStart.left(), 40);
+        EXPECT_LE(atStart.left(), 42);
+        QInputMethodEvent further = Reading(4, true);
+        QApplication::sendEvent(host.get(), &further);
+        const QRect atFour = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_EQ(atFour.top(), 5);
+        EXPECT_GT(atFour.left(), atStart.left() + 30) << "it follows the reading's cursor";
+        QInputMethodEvent done;
+        done.setCommitString(QString::fromUtf16(u"日本語を"));
+        QApplication::sendEvent(host.get(), &done);
+    }
 }
 
 // The thumb moves only as the control sets it: a line step reaches the control as

@@ -120,3 +120,17 @@ TEST_F(InputHelpers, DroppedFilesAreTheLocalNames) {
     EXPECT_EQ(DroppedFileList(&nothing)->Count(), 0);
     EXPECT_TRUE(nothing.isAccepted());
 }
+
+TEST(WheelNotches, SmallTurnsAddUpToNotchesAndATurnBackStartsAfresh) {
+    struct Case {
+        int delta, notches, remainder;
+    };
+    // One wheel's turns in order, each with what it completes and what it leaves.
+    const Case turns[] = {{120, 1, 0}, {240, 2, 0},   {-120, -1, 0}, {40, 0, 40},    {40, 0, 80},
+                          {50, 1, 10}, {-30, 0, -30}, {-90, -1, 0},  {-300, -2, -60}};
+    int remainder = 0;
+    for (const Case& c : turns) {
+        EXPECT_EQ(tev::platform::TakeWheelNotches(remainder, c.delta), c.notches) << c.delta;
+        EXPECT_EQ(remainder, c.remainder) << c.delta;
+    }
+}

@@ -40,7 +40,9 @@ TEST(EncodingChoice, TheFailedEncodingIsNoChoiceAndTheDetectedOneIsTheDefaultUnl
         {"detection failed on EUC", fnd::ccEUC, fnd::ccAuto, {8, 6}},
         {"the high bit of a code is no part of it", fnd::ccUTF8 | 0x80, fnd::ccSJIS, {0, 1}},
         {"big-endian UTF-16 detected, UTF-7 failed", fnd::ccUnicodeBE, fnd::ccUTF7, {7, 4}},
-        {"codes without a button", fnd::ccRaw, fnd::ccJISAscii, {-1, -1}},
+        {"codes without a button", fnd::ccRaw, fnd::ccUnknown, {-1, -1}},
+        {"JIS with either run ending", fnd::ccJISAscii, fnd::ccJIS, {5, -1}},
+        {"JIS ending with ESC ( B failed", fnd::ccSJIS, fnd::ccJISAscii, {5, 0}},
         {"an undetermined detection", fnd::ccUnknown, fnd::ccJIS, {5, -1}},
     };
     for (const Case& c : cases) {
@@ -66,8 +68,12 @@ TEST(EncodingChoice, TheEncodingChangeListMapsEachEncodingToItsEntryAndUnlistedO
     const std::pair<fnd::TConvCode, int> entries[] = {
         {fnd::cvJIS, 0},      {fnd::cvEUC, 1},     {fnd::cvSJIS, 2},  {fnd::cvUTF16LE, 3},
         {fnd::cvUTF16BE, 4},  {fnd::cvUTF8BOM, 5}, {fnd::cvUTF8, 6},  {fnd::cvUTF7, 7},
-        {fnd::cvJISAscii, 2}, {fnd::cvAuto, 2},    {fnd::cvAscii, 2}, {fnd::cvUnknown, 2},
+        {fnd::cvJISAscii, 0}, {fnd::cvAuto, 2},    {fnd::cvAscii, 2}, {fnd::cvUnknown, 2},
     };
+    // JIS chosen again keeps the document's run ending; any other choice is taken as it is.
+    EXPECT_EQ(ChangeEncodingChoice(0, fnd::cvJISAscii), fnd::cvJISAscii);
+    EXPECT_EQ(ChangeEncodingChoice(0, fnd::cvSJIS), fnd::cvJIS);
+    EXPECT_EQ(ChangeEncodingChoice(2, fnd::cvJISAscii), fnd::cvSJIS);
     for (const auto& [code, index] : entries) {
         SCOPED_TRACE(code);
         EXPECT_EQ(ChangeEncodingIndexOf(code), index);
@@ -180,9 +186,9 @@ TEST_F(EncodingDialogTest, ClosingOrEscapingTheEncodingChangeDialogStoresNothing
     for (const bool escape : {false, true}) {
         TFormChgEncode dialog(nullptr, fnd::cvJISAscii, fnd::lbNone);
         dialog.show();
-        EXPECT_EQ(dialog.Cmb()->currentText(), QStringLiteral("Shift-JIS"));
+        EXPECT_EQ(dialog.Cmb()->currentText(), QStringLiteral("JIS"));
         EXPECT_EQ(dialog.Cmb2()->currentText(), QStringLiteral("CR + LF"));
-        dialog.Cmb()->setCurrentIndex(0);
+        dialog.Cmb()->setCurrentIndex(2);
         if (escape)
             PressEscape(dialog);
         else

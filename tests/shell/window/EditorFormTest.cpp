@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 #include <deque>
@@ -195,6 +198,49 @@ TEST_F(EditorFormTest, AMenuEntryIsEnabledExactlyWhileItsSubmenuOffersSomething)
     w->MainEditor()->SelectAll();
     w->UpdateSelectionCommands();
     check("with a selection");
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    check("the editor popup shown");
+
+    // A submenu filled at run time, as the history menus are, and emptied again.
+    QMenu* history = w->Menu("mnuFileHistory");
+    ASSERT_FALSE(history->menuAction()->isEnabled()) << "nothing in it yet";
+    QAction* entry = history->addAction(QStringLiteral("&1 a.txt"));
+    EXPECT_TRUE(history->menuAction()->isEnabled());
+    check("a run-time submenu filled");
+    history->removeAction(entry);
+    EXPECT_FALSE(history->menuAction()->isEnabled());
+    delete entry;
+}
+
+// Every menu reachable from the menu bar and the editor popup, the visible ones only.
+static void ForEachShownMenu(const QMenu& menu, const std::function<void(const QMenu&)>& visit) {
+    visit(menu);
+    for (const QAction* item : menu.actions())
+        if (item->menu() && item->isVisible()) ForEachShownMenu(*item->menu(), visit);
+}
+
+TEST_F(EditorFormTest, EveryShownMenuItemHasACaptionOfItsOwn) {
+    TEditorForm* w = NewForm();
+    Type(w, QStringLiteral("abc"));
+    w->MainEditor()->SelectAll();
+    const auto check = [](const QMenu& menu) {
+        std::set<QString> captions;
+        for (const QAction* item : menu.actions()) {
+            if (item->isSeparator() || !item->isVisible()) continue;
+            const QString caption = item->text().remove(QLatin1Char('&'));
+            EXPECT_FALSE(caption.isEmpty())
+                << menu.title().toStdString() << ": " << item->objectName().toStdString();
+            EXPECT_TRUE(captions.insert(caption).second)
+                << menu.title().toStdString() << ": " << caption.toStdString() << " twice";
+        }
+    };
+    for (QAction* top : w->menuBar()->actions())
+        if (top->menu() && top->isVisible()) ForEachShownMenu(*top->menu(), check);
+    for (const bool selected : {true, false}) {
+        if (!selected) w->MainEditor()->SetSelLength(0);
+        w->Menu("TBPopupMenuMemo")->aboutToShow();
+        ForEachShownMenu(*w->Menu("TBPopupMenuMemo"), check);
+    }
 }
 
 TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedLines) {
@@ -708,6 +754,147 @@ TEST_F(EditorFormTest, TheSplitViewShowsTheSameTextAndGoesWhenCollapsed) {
     EXPECT_FALSE(w->HasSplitEditor());
     EXPECT_EQ(w->ActiveEditor(), w->MainEditor());
     EXPECT_FALSE(w->Action("ActionSeparateWindow")->isChecked());
+}
+
+// Turns the wheel one notch over the widget (down for a negative delta).
+static void Wheel(QWidget* over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(over->width() / 2, over->height() / 2);
+    QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &e);
+}
+
+TEST_F(EditorFormTest, TheWheelScrollsTheEditorUnderTheMouseByTheStepOfTheSettings) {
+    std::string text;
+    for (int i = 1; i <= 500; ++i) text += "line " + std::to_string(i) + "\r\n";
+    TEditorForm* w = OpenForm(File("long.txt", text));
+    w->resize(640, 480);
+    Settle();
+    TWindowEditor* e = w->MainEditor();
+    platform::TControlHost* host = w->HostOf(e);
+    const int visible = e->VisibleRows();
+    ASSERT_GT(visible, 4);
+    EXPECT_TRUE(w->HostOf(e)->QtScrollBar(platform::sbVertical)->isVisible())
+        << "a new window shows where it is in the file";
+
+    struct Case {
+        int scroll, rows, page, step;
+    };
+    prefs::TSettingsVars& s = AppSettings();
+    for (const Case c : {Case{0, 3, 0, QApplication::wheelScrollLines()}, Case{1, 5, 0, 5},
+                         Case{2, 3, 0, visible / 2}, Case{2, 3, 1, visible},
+                         Case{2, 3, 2, visible * 3 / 2}, Case{2, 3, 3, visible * 2}}) {
+        s.FMouseWheelScroll = c.scroll;
+        s.FMouseWheelGyo = c.rows;
+        s.FMouseWheelPage = c.page;
+        e->SetTopRow(100);
+        Wheel(host, -120);
+        EXPECT_EQ(e->TopRow(), 100 + c.step) << "down, setting " << c.scroll << "/" << c.page;
+        Wheel(host, 120);
+        EXPECT_EQ(e->TopRow(), 100) << "up, setting " << c.scroll << "/" << c.page;
+    }
+    s.FMouseWheelScroll = 1;
+    s.FMouseWheelGyo = 4;
+    e->SetTopRow(10);
+    Wheel(host->QtScrollBar(platform::sbVertical), -120);
+    EXPECT_EQ(e->TopRow(), 14) << "over the scroll bar too";
+    Wheel(host, -60);
+    EXPECT_EQ(e->TopRow(), 14) << "half a notch is not yet a step";
+    Wheel(host, -60);
+    EXPECT_EQ(e->TopRow(), 18);
+    e->SetRow(20);
+    Wheel(host, -120, Qt::ShiftModifier);
+    EXPECT_EQ(e->TopRow(), 18) << "Shift moves the caret instead";
+    EXPECT_EQ(e->Row(), 21);
+
+    w->SetSplitView(true);
+    Settle();
+    TWindowEditor* second = w->SplitEditor();
+    second->SetTopRow(0);
+    Wheel(w->HostOf(second), -120);
+    EXPECT_EQ(second->TopRow(), 4) << "the pane under the mouse moves";
+    EXPECT_EQ(e->TopRow(), 18) << "the other one stays";
+
+    w->Loading = true;
+    Wheel(host, -120);
+    Wheel(w->HostOf(second), -120);
+    EXPECT_EQ(e->TopRow(), 18) << "nothing moves while loading";
+    EXPECT_EQ(second->TopRow(), 4);
+    w->Loading = false;
+}
+
+TEST_F(EditorFormTest, TheCandidatesOpenAtTheReadingAlsoOverASelectionOfferedForReconversion) {
+    TEditorForm* w = NewForm();
+    TWindowEditor* e = w->MainEditor();
+    platform::TControlHost* host = w->HostOf(e);
+    host->setFocus();
+    Type(w, QStringLiteral("abcdefghij"));
+    e->SetReconvertEnabled(true);
+    e->SetSelStart(2);
+    e->SetSelLength(6);
+    ASSERT_EQ(e->GetSelText(), "cdefgh");
+    const auto cursorX = [host] {
+        return host->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    const int selectionStart = cursorX();
+    QInputMethodEvent reading(QString::fromUtf16(u"にほん"),
+                              {{QInputMethodEvent::Cursor, 3, 1, QVariant()}});
+    QApplication::sendEvent(host, &reading);
+    EXPECT_GT(cursorX(), selectionStart + 2 * e->ColWidth())
+        << "past the caret and the reading, not at the selection's start";
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"日本"));
+    QApplication::sendEvent(host, &commit);
+    EXPECT_EQ(Text(e), foundation::WideToSJIS(u"ab日本ij"));
+    e->Undo();
+    EXPECT_EQ(Text(e), "abcdefghij") << "the commit over the selection is one step";
+}
+
+TEST_F(EditorFormTest, EveryEncodingVariantComesBackAsItWasPlusWhatWasTyped) {
+    // The hand-checked save fixtures: three lines, the last without a break.
+    const auto fixture = [](const std::string& name) {
+        return test::TempFolder::Read(std::string(TEV_FIXTURES_DIR) + "/editorctl/save/" + name);
+    };
+    // The JIS fixture ends its runs with ESC ( J; the same file ending them with ESC ( B.
+    const auto withAsciiEnds = [](std::string bytes) {
+        for (std::size_t at = 0; (at = bytes.find("\x1B(J", at)) != std::string::npos; at += 3)
+            bytes[at + 2] = 'B';
+        return bytes;
+    };
+    struct Variant {
+        const char* name;
+        bool asciiEnds;
+        std::string typed;  // "x" as the encoding writes it
+    };
+    const Variant variants[] = {
+        {"jis", false, "x"},
+        {"jis", true, "x"},
+        {"euc", false, "x"},
+        {"sjis", false, "x"},
+        {"utf8", false, "x"},
+        {"utf8bom", false, "x"},
+        {"utf16le", false, {"x\0", 2}},
+        {"utf16be", false, {"\0x", 2}},
+    };
+    TEditorForm* w = NewForm();
+    for (const Variant& v : variants) {
+        for (const char* ending : {"crlf", "lf", "cr"}) {
+            const std::string name = std::string(v.name) + (v.asciiEnds ? "-b." : ".") + ending;
+            SCOPED_TRACE(name);
+            std::string original = fixture(std::string(v.name) + "." + ending);
+            if (v.asciiEnds) original = withAsciiEnds(original);
+            ASSERT_EQ(original.find("\x1B(J") != std::string::npos,
+                      std::string(v.name) == "jis" && !v.asciiEnds);
+            const std::string file = File(name, original);
+            ASSERT_TRUE(Open(w, file));
+            ASSERT_EQ(w->DocumentName(), W(file));
+            QTest::keyClick(w->HostOf(w->MainEditor()), Qt::Key_End, Qt::ControlModifier);
+            Type(w, QStringLiteral("x"));
+            ASSERT_TRUE(w->SaveDocument());
+            EXPECT_EQ(test::TempFolder::Read(file), original + v.typed);
+        }
+    }
+    EXPECT_TRUE(questions.empty()) << "nothing to ask about any of them";
 }
 
 TEST_F(EditorFormTest, SavingOverTheFileKeepsItsBackupAndSaveAsLeavesAnotherWindowsFileAlone) {

@@ -50,13 +50,18 @@ inline void MoveTo(uikit::TStringGrid& grid, QPoint p) {
     QApplication::sendEvent(grid.viewport(), &move);
 }
 
-// One wheel step: negative `steps` turn the wheel towards the user (down).
-inline bool Wheel(uikit::TStringGrid& grid, int steps) {
+// A wheel turn of `delta` 120ths of a notch; negative turns it towards the user (down).
+inline bool WheelBy(uikit::TStringGrid& grid, int delta) {
     const QPointF p(10, 10);
-    QWheelEvent wheel(p, grid.viewport()->mapToGlobal(p), QPoint(), QPoint(0, 120 * steps),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(p, grid.viewport()->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid.viewport(), &wheel);
     return wheel.isAccepted();
+}
+
+// Whole wheel steps.
+inline bool Wheel(uikit::TStringGrid& grid, int steps) {
+    return WheelBy(grid, 120 * steps);
 }
 
 inline std::vector<std::u16string> Column(const uikit::TStringGrid& grid, int col) {

@@ -129,6 +129,11 @@ TEST_F(GridTest, TheWheelScrollsByRowsWithinTheScrolledRows) {
     EXPECT_EQ(grid->TopRow(), 1) << "row 0 is the header";
     tev::testing::Wheel(*grid, -1);
     EXPECT_EQ(grid->TopRow(), 2);
+    // A touchpad's small turns make a step once they add up to a notch.
+    for (int i = 0; i < 7; ++i) tev::testing::WheelBy(*grid, -15);
+    EXPECT_EQ(grid->TopRow(), 2);
+    tev::testing::WheelBy(*grid, -15);
+    EXPECT_EQ(grid->TopRow(), 3);
     grid->SetTopRow(1000);
     const int last = grid->TopRow();
     EXPECT_EQ(last + grid->VisibleRowCount(), grid->RowCount()) << "the view stays filled";
