@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/FindCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
@@ -174,8 +175,8 @@ constexpr TActionDef kActions[] = {
     {"ActionRowTopLowercase", u"整形", u"小文字変換(&L)", "", LineInitialLowerCommand,
      afChangesText},
     {"ActionFind", u"検索", u"検索(&F)", "Ctrl+F", nullptr},
-    {"ActionFindNext", u"検索", u"次を検索(&N)", "F3", nullptr},
-    {"ActionFindPrev", u"検索", u"前を検索(&P)", "Shift+F3", nullptr},
+    {"ActionFindNext", u"検索", u"次を検索(&N)", "F3", FindNextCommand},
+    {"ActionFindPrev", u"検索", u"前を検索(&P)", "Shift+F3", FindPreviousCommand},
     {"ActionReplace", u"検索", u"置換(&R)", "Ctrl+R", nullptr},
     {"ActionGyo", u"検索", u"指定行に移動(&G)", "Ctrl+G", nullptr},
     {"ActionFindSp", u"検索", u"いきなり検索(&I)", "Ctrl+Shift+F", nullptr},
@@ -187,7 +188,7 @@ constexpr TActionDef kActions[] = {
     {"ActionJumpReturn", u"検索", u"元の位置へ戻る", "", nullptr},
     {"ActionFindMenu", u"検索", u"検索(&S)", "", nullptr},
     {"ActionGoKakko", u"検索", u"対応する括弧へ移動(&A)", "F6", nullptr},
-    {"ActionFindErase", u"検索", u"検索マークのクリア(&E)", "", nullptr},
+    {"ActionFindErase", u"検索", u"検索マークのクリア(&E)", "", FindEraseCommand},
     {"ActionNoNumShiori", u"検索", u"簡易しおりの設定/解除(&K)", "", nullptr},
     {"ActionGotoNextRowmark", u"検索", u"次の簡易しおりに移動(&T)", "", nullptr},
     {"ActionGotoPrevRowmark", u"検索", u"前の簡易しおりに移動(&M)", "", nullptr},

@@ -11,6 +11,7 @@
 #include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/FindCommands.h"
 #include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
@@ -253,6 +254,26 @@ void TEditorForm::EditorPopupShowing() {
     Action("ActionIMMSaihankan")->setVisible(selected && AppSettings().FSaiHenkan);
     const engine::TFountainTokenKind kind = editor ? editor->TokenKindFromCaret() : 0;
     Action("ActionPopUrlCopy")->setVisible(kind == colouring::tkUrl || kind == colouring::tkMail);
+}
+
+// --- find and replace requests ---
+
+TWindowEditor* TEditorForm::RequestEditor(std::uint64_t param) const {
+    for (TWindowEditor* editor : {main_.get(), split_.get()})
+        if (editor && RequestParam(editor) == param) return editor;
+    return ActiveEditor();
+}
+
+std::uint64_t TEditorForm::RequestParam(const TWindowEditor* editor) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(editor));
+}
+
+void TEditorForm::DoFind(uikit::TAppMessage& message) {
+    DoFindRequest(*this, RequestEditor(message.wParam));
+}
+
+void TEditorForm::DoReplace(uikit::TAppMessage& message) {
+    DoReplaceRequest(*this, RequestEditor(message.wParam), message.lParam);
 }
 
 // --- the shortcuts the owned dialogs borrow ---

@@ -40,6 +40,7 @@
 #include "shell/documents/CaretHistory.h"
 #include "shell/documents/EncodingDialogs.h"
 #include "shell/documents/SaveFlow.h"
+#include "shell/window/SettleEditorForms.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -92,17 +93,7 @@ protected:
         return started;
     }
     // Lets the posted messages run until no window loads any more.
-    static void Settle() {
-        for (int i = 0; i < 2000; ++i) {
-            Pump();
-            bool loading = false;
-            for (TBasicEditorTevForm* w : EditorWindows())
-                if (auto* f = dynamic_cast<TEditorForm*>(w))
-                    loading = loading || f->Loading || f->MainEditor()->IsLoading();
-            if (!loading) return;
-            QThread::msleep(5);
-        }
-    }
+    static void Settle() { test::SettleEditorForms(); }
 
     static void Type(TEditorForm* w, const QString& text) {
         QWidget* host = w->HostOf(w->ActiveEditor());
