@@ -123,6 +123,9 @@ void TEditorForm::SetupCommands() {
     // The HTML commands belong to the HTML edit mode, which document windows do not have.
     Action("ActionHTMLMode")->setVisible(false);
     Action("ActionHTMLColor")->setVisible(false);
+    // Qt offers no request to reconvert a selection; the input method's own reconversion
+    // key works in the editor.
+    Action("ActionIMMSaihankan")->setVisible(false);
     // The compare commands are the compare window's; their keys stay free for others.
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
         Action(name)->setEnabled(false);
@@ -251,7 +254,6 @@ void TEditorForm::EditorPopupShowing() {
     if (selected)
         findSp->setText(QString::fromStdU16String(QuickSearchCaption(editor->GetSelText())));
     Action("ActionPopSelDelete")->setVisible(selected);
-    Action("ActionIMMSaihankan")->setVisible(selected && AppSettings().FSaiHenkan);
     const engine::TFountainTokenKind kind = editor ? editor->TokenKindFromCaret() : 0;
     Action("ActionPopUrlCopy")->setVisible(kind == colouring::tkUrl || kind == colouring::tkMail);
 }

@@ -732,6 +732,8 @@ TEST_F(EditorFormTest, CutAndPasteGoThroughTheClipboardAndFollowIt) {
 TEST_F(EditorFormTest, EveryActionOfTheTableIsMadeAndOnlyThoseWithACommandCanBeEnabled) {
     TEditorForm* w = NewForm();
     Type(w, "a\r\nb\r\n");
+    // The copy keeps its selection.
+    AppSettings().FAfterCopyClear = false;
     w->Action("ActionSelectAll")->trigger();
     w->Action("ActionCopy")->trigger();
     // Every rule has its say, with a selection, a clipboard and a SQL document.
