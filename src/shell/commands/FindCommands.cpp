@@ -28,13 +28,14 @@ using editorctl::HasExOption;
 using engine::HasSearchOption;
 using engine::SearchOptionBit;
 
-// The hourglass while a run works, whichever way it ends.
-class TBusyCursor {
+// A cursor over every window of the program while it lives: the hourglass while a run
+// works, and the ordinary cursor while a question in the middle of the run waits for the user.
+class TOverrideCursor {
 public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
+    explicit TOverrideCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
+    ~TOverrideCursor() { QApplication::restoreOverrideCursor(); }
+    TOverrideCursor(const TOverrideCursor&) = delete;
+    TOverrideCursor& operator=(const TOverrideCursor&) = delete;
 };
 
 // Whether the window and its editor are still there after a question box's loop, in which
@@ -228,7 +229,7 @@ std::int64_t ReplaceInEditor(TEditorForm& window, std::string_view findText,
                     ? ReplaceAllFast(window, *editor, fromTop, countSoFar)
                     : ReplaceAllNormal(window, *editor, fromTop, true, countSoFar);
     } else {
-        const TBusyCursor busy;
+        const TOverrideCursor busy(Qt::WaitCursor);
         const THitStyleDuring style(guard, *editor, engine::hsDraw);
         if (fromTop) {
             editor->CleanSelection();
@@ -284,7 +285,7 @@ static int ReplaceAllWith(TEditorForm& window, TFindEditor& editor, bool fromTop
     const TRunGuard guard(window, &editor);
     int count = 0;
     {
-        const TBusyCursor busy;
+        const TOverrideCursor busy(Qt::WaitCursor);
         editorctl::TEditorViewPosition view;
         editor.SaveViewPosition(view);
         const engine::TEditorHitStyle hitStyle = editor.HitStyle();
@@ -335,6 +336,7 @@ foundation::TModalResult ConfirmReplacement(TEditorForm& window, TFindEditor& ed
         form->move(at.X, at.Y);
     }
     uikit::MessageBeepByType(fnd::mtConfirmation);
+    const TOverrideCursor asking(Qt::ArrowCursor);
     const int result = uikit::ExecModal(*form);
     if (!form) return fnd::mrCancel;
     top = form->y();
@@ -397,7 +399,9 @@ bool AskSearchInNextWindow(TEditorForm& window) {
 bool AskReplaceInNextWindow(TEditorForm& window, std::int64_t count, std::int64_t total) {
     ClearNextEditor(window);
     TEditorForm* next = NextSearchWindow(window, true);
-    if (!next || next->Id() != TNoBasicForm::SearchStartWindow())
+    // A run whose start window was closed ends here, as if it had come back to it.
+    const platform::TWindowId start = TNoBasicForm::SearchStartWindow();
+    if (start != platform::kNoWindow && (!next || next->Id() != start))
         return fnd::MsgWarnYesCancel(&window, fnd::ReplacedNextEditorMessage(count)) == fnd::mrYes;
     fnd::MsgInfoOK(&window, fnd::ReplacedAllFilesMessage(count, total));
     return false;

@@ -56,6 +56,7 @@ protected:
 
     fnd::TModalResult Answer(std::u16string text, fnd::TMsgDlgButtons buttons) {
         asked.push_back(std::move(text));
+        if (onAsk) onAsk(asked.size());
         if (answers.empty()) return fnd::DefaultButtonResult(buttons);
         const fnd::TModalResult answer = answers.front();
         answers.pop_front();
@@ -92,7 +93,18 @@ protected:
     std::vector<std::u16string> asked;
     std::vector<std::u16string> confirmations;
     std::function<void(uikit::TKestoMessageForm&)> onConfirm;
+    std::function<void(std::size_t)> onAsk;  // with the number of the box
 };
+
+// Closes the window for good at once, as the user's close does once its loop has run.
+void CloseNow(TEditorForm* w) {
+    w->MainEditor()->SetModified(false);
+    QPointer<TEditorForm> alive(w);
+    w->close();
+    QCoreApplication::sendPostedEvents(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive.isNull());
+}
 
 const editorctl::TKestoExSearchOptions kNext = ExOption(editorctl::keNextEditor);
 const engine::TSearchOptions kDown = SearchOptionBit(engine::sfrDown);
@@ -233,19 +245,49 @@ TEST_F(FindCommandsTest, TheConfirmationAsksWithTheExpandedReplacementAndKeepsIt
     EXPECT_EQ(opened, QPoint(123, 77));
 }
 
-TEST_F(FindCommandsTest, AWindowClosedDuringTheConfirmationEndsTheRunUntouched) {
+TEST_F(FindCommandsTest, AConfirmationRunShowsTheBusyCursorAndAClosedWindowEndsIt) {
     TEditorForm* w = OpenForm("one.txt", "a a a");
-    QPointer<TEditorForm> alive(w);
-    onConfirm = [w](uikit::TKestoMessageForm&) {
-        w->MainEditor()->SetModified(false);
-        w->close();
-        // The closed window goes while the box's loop runs.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<Qt::CursorShape> shapes;
+    onConfirm = [&](uikit::TKestoMessageForm&) {
+        // The user answers with the ordinary cursor, under which the run's hourglass waits.
+        shapes.push_back(QApplication::overrideCursor()->shape());
+        QApplication::restoreOverrideCursor();
+        shapes.push_back(QApplication::overrideCursor()->shape());
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        if (shapes.size() > 2) CloseNow(w);
     };
-    answers = {fnd::mrYes};
-    ReplaceInEditor(*w, "a", "b", 0, w->MainEditor(), 0, kConfirm);
-    Settle();
-    EXPECT_TRUE(alive.isNull());
+    answers = {fnd::mrYes, fnd::mrYes};
+    EXPECT_EQ(ReplaceInEditor(*w, "a", "b", 0, w->MainEditor(), 0, kConfirm), 1);
+    EXPECT_EQ(shapes, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::WaitCursor,
+                                                    Qt::ArrowCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FindCommandsTest, AWindowClosedWhileAskingForTheNextEndsTheRun) {
+    TEditorForm* w1 = OpenForm("one.txt", "a");
+    TEditorForm* w2 = OpenForm("two.txt", "a");
+    onAsk = [w1](std::size_t n) {
+        if (n == 1) CloseNow(w1);
+    };
+    Request(w1, uikit::WM_TEV_REPLACEREQUEST, "a", "b", kNext, kAll);
+    EXPECT_EQ(Text(w2), "a");
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(FindCommandsTest, ARunWhoseStartWindowClosedEndsAtTheNextEnd) {
+    TEditorForm* w1 = OpenForm("one.txt", "a");
+    TEditorForm* w2 = OpenForm("two.txt", "a");
+    TEditorForm* w3 = OpenForm("three.txt", "a");
+    onAsk = [w1](std::size_t n) {
+        if (n == 2) CloseNow(w1);
+    };
+    Request(w1, uikit::WM_TEV_REPLACEREQUEST, "a", "b", kNext, kAll);
+    EXPECT_EQ(Text(w2), "b");
+    EXPECT_EQ(Text(w3), "b");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2],
+              u"1個の置き換えを実行しました。\r\n\r\nすべてのファイルを置換しました。\r\n"
+              u"トータルで3個の置き換えを実行しました。");
 }
 
 TEST_F(FindCommandsTest, FindNextAndPreviousWalkTheHitsAndAnEmptyTextSearchesNothing) {
