@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <filesystem>
 
 #include "engine/editor/EditorResources.h"
 #include "foundation/CharCode.h"
@@ -178,6 +182,28 @@ TEST_F(EditCommandsTest, CaretRowWordEndsAndDateCommands) {
     w->SetReadOnly(true);
     InsertDateTimeCommand(*w);
     EXPECT_EQ(Text(), "[2026/03/04 05:06:07]");
+}
+
+TEST_F(EditCommandsTest, TheEditMenuOffersThePastesOfTheClipboardAndNoReconversion) {
+    SetText("abc def", 0, 0);
+    E().SetSelLength(3);
+    // Lines, which a box paste takes.
+    SetClip("x\r\ny", false);
+    AppSettings().FSaiHenkan = true;
+    w->resize(640, 400);
+    w->show();
+    QMenu* edit = w->Menu("mnuEdit");
+    edit->popup(w->mapToGlobal(QPoint(10, 30)));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    edit->grab().save(QString::fromStdString((folder / "edit-menu.png").string()));
+    for (const char* name : {"ActionCopyPlus", "ActionPaste", "ActionKukei", "ActionInyoPaste"})
+        EXPECT_TRUE(w->Action(name)->isEnabled()) << name;
+    edit->hide();
+    w->Menu("TBPopupMenuMemo")->aboutToShow();
+    EXPECT_FALSE(w->Action("ActionIMMSaihankan")->isVisible());
 }
 
 }  // namespace

@@ -290,6 +290,19 @@ TEST_F(FindCommandsTest, ARunWhoseStartWindowClosedEndsAtTheNextEnd) {
               u"トータルで3個の置き換えを実行しました。");
 }
 
+TEST_F(FindCommandsTest, AReplaceInTheSelectionLeavesTheRestAndTellsNoCount) {
+    TEditorForm* w = OpenForm("one.txt", "a1 a2 a3");
+    TWindowEditor* e = w->MainEditor();
+    // Through a hidden editor when Oniguruma serves the window, else the control's own.
+    RecordProperty("oniguruma", e->OnigurumaBound() ? "bound" : "missing");
+    e->SetRowCol(0, 0);
+    e->SetSelLength(5);
+    const auto ex = ExOption(editorctl::keRegexp) | ExOption(editorctl::keFindArea);
+    EXPECT_EQ(ReplaceInEditor(*w, "a(\\d)", "x\\1", 0, e, ex, kAll), 2);
+    EXPECT_EQ(Text(w), "x1 x2 a3");
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(FindCommandsTest, FindNextAndPreviousWalkTheHitsAndAnEmptyTextSearchesNothing) {
     TEditorForm* w = OpenForm("one.txt", "a1 a2 a3");
     AppSettings().FFindErrorDialog = true;
