@@ -450,6 +450,13 @@ void SetFindSettingsOnWindow(TEditorForm& window, std::string_view text,
     FocusEditorIfPossible(window.ActiveEditor());
 }
 
+std::string InitialFindTextOf(editorctl::TKestoEditorBase& editor) {
+    const prefs::TSettingsVars& s = AppSettings();
+    const platform::TStringList history = LoadFindHistory();
+    return InitialFindText(editor, s.FDefFirstFindString,
+                           s.FSetHistory > 0 && !history.Empty() ? history[0] : std::string());
+}
+
 // --- histories ---
 
 void AddHistoryEntry(platform::TStringList& history, std::string_view text) {

@@ -81,6 +81,10 @@ void ShowFindMarks(TEditorForm& window, bool on);
 void SetFindSettingsOnWindow(TEditorForm& window, std::string_view text,
                              editorctl::TKestoExSearchOptions options);
 
+// The text a find or replace dialog starts with, by FDefFirstFindString, else the newest
+// find when FSetHistory asks for it.
+std::string InitialFindTextOf(editorctl::TKestoEditorBase& editor);
+
 // --- histories ---
 // At most ten entries, newest first, no text twice; a "," is stored as the comma mark.
 inline constexpr int kSearchHistoryMax = 10;

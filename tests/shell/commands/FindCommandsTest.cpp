@@ -327,6 +327,20 @@ TEST_F(FindCommandsTest, FindNextAndPreviousWalkTheHitsAndAnEmptyTextSearchesNot
     EXPECT_FALSE(e->ExMarks().FindMark().Visible());
 }
 
+TEST_F(FindCommandsTest, TheDialogsStartWithTheSelectionElseTheNewestFindWhenAsked) {
+    TEditorForm* w = OpenForm("one.txt", "abc,def");
+    TWindowEditor* e = w->MainEditor();
+    AddFindHistory("x,y");
+    AppSettings().FDefFirstFindString = 1;
+    AppSettings().FSetHistory = 0;
+    EXPECT_EQ(InitialFindTextOf(*e), "");
+    AppSettings().FSetHistory = 1;
+    EXPECT_EQ(InitialFindTextOf(*e), "x,y");
+    e->SetRowCol(0, 4);
+    e->SetSelLength(3);
+    EXPECT_EQ(InitialFindTextOf(*e), "def");
+}
+
 TEST(SearchHistory, KeepsTenDistinctEntriesNewestFirstAndRoundTripsCommas) {
     struct Case {
         const char* name;
