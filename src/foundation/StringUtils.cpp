@@ -334,20 +334,13 @@ std::string ExpandDateMacros(std::string_view text) {
 }
 
 std::string ReplacePromptText(std::string_view findText, std::string_view replaceText) {
-    auto doubled = [](std::string_view s) {
-        std::string out;
-        for (char c : s) {  // "&" is never a trail byte
-            out += c;
-            if (c == '&') out += '&';
-        }
-        return out;
-    };
+    // The message form shows its text as it stands, so an "&" is not doubled.
     std::string out = "'";
-    out += doubled(findText);
+    out += findText;
     out += "'";
     out += Sjis(u" を");
     out += "\r\n'";
-    out += doubled(replaceText);
+    out += replaceText;
     out += "'";
     out += Sjis(u" に 置き換えますか？");
     return out;

@@ -75,6 +75,7 @@ using TDateMacroClock = std::function<TDateTimeParts()>;
 void SetDateMacroClock(TDateMacroClock clock);
 std::string ExpandDateMacros(std::string_view text);
 
+// The replace confirmation's question: the found text and its replacement, each quoted.
 std::string ReplacePromptText(std::string_view findText, std::string_view replaceText);
 std::u16string EscapeAmpersandsW(std::u16string_view caption);
 

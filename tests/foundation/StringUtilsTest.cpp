@@ -200,9 +200,9 @@ TEST(StringUtils, DateMacrosAcrossTheEraChange) {
     }
 }
 
-TEST(StringUtils, ReplacePromptDoublesAmpersands) {
+TEST(StringUtils, ReplacePromptQuotesBothTextsAsTheyStand) {
     EXPECT_EQ(ReplacePromptText("a&b", kTrailAscii),
-              "'a&&b'" + S(u" を") + "\r\n'" + kTrailAscii + "'" + S(u" に 置き換えますか？"));
+              "'a&b'" + S(u" を") + "\r\n'" + kTrailAscii + "'" + S(u" に 置き換えますか？"));
 }
 
 TEST(StringUtils, EscapeAmpersandsDoublesEveryAmpersand) {

@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 
+#include "engine/editor/EditorResources.h"
 #include "foundation/CharCode.h"
 #include "foundation/PathHelpers.h"
 #include "shell/app/AppState.h"
+#include "shell/commands/EditCommands.h"
 #include "shell/documents/SaveNames.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
@@ -58,13 +60,12 @@ std::u16string AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
     return dialog.selectedFiles().first().toStdU16String();
 }
 
-// The editor a command may change: the active one, unless it is read-only or loading.
+}  // namespace
+
 TWindowEditor* WritableEditor(TEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     return editor && IsEditorWritable(*editor) ? editor : nullptr;
 }
-
-}  // namespace
 
 void AfterEdit(TEditorForm& window) {
     window.UpdateEditorCommands();
@@ -139,17 +140,23 @@ void CutCommand(TEditorForm& window) {
 }
 
 void CopyCommand(TEditorForm& window) {
-    if (TWindowEditor* editor = window.ActiveEditor(); editor && !editor->IsSelectionEmpty()) {
-        editor->CopyToClipboard();
-        window.UpdateClipboardCommands();
-    }
+    if (TWindowEditor* editor = window.ActiveEditor(); editor && !editor->IsSelectionEmpty())
+        CopySelection(window, *editor);
 }
 
 void PasteCommand(TEditorForm& window) {
     if (TWindowEditor* editor = WritableEditor(window)) {
+        editorctl::TEditorViewPosition view;
+        editor->SaveViewPosition(view);
         editor->PasteFromClipboard();
-        AfterEdit(window);
+        // A pasted box leaves the caret at its top left corner, where the paste began.
+        const platform::IClipboard* clipboard =
+            editor->Surface() ? &editor->Surface()->Clipboard() : nullptr;
+        if (clipboard && (clipboard->HasFormat(engine::kBoxClipboardFormat) ||
+                          clipboard->HasFormat(engine::kColumnSelectClipboardFormat)))
+            editor->RestoreViewPosition(view, false);
     }
+    AfterEdit(window);
 }
 
 void SelectAllCommand(TEditorForm& window) {

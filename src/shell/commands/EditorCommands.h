@@ -7,9 +7,16 @@
 #include <functional>
 #include <string>
 
+namespace tev::editorctl {
+class TKestoEditorSP;
+}
+
 namespace tev::shell {
 
 class TEditorForm;
+
+// The editor a command may change: the active one, unless it is read-only or loading.
+editorctl::TKestoEditorSP* WritableEditor(TEditorForm& window);
 
 // Where the commands ask the user for a file name; an empty answer cancels. Tests answer
 // instead of the dialog.

@@ -118,6 +118,17 @@ public:
     // The window is shown and not closing: messages and editor events act.
     bool IsWindowReady() const;
 
+    // --- find and replace ---
+    // The editor a find or replace request names in its wParam: one of this window's
+    // editors, else the active one (a request for an editor that has gone meanwhile).
+    TWindowEditor* RequestEditor(std::uint64_t param) const;
+    static std::uint64_t RequestParam(const TWindowEditor* editor);
+    bool FindDialogShown = false;
+    bool ReplaceDialogShown = false;
+    // Where the replace confirmation box last stood; 0 and 0 before it ever did.
+    int ReplaceDialogTop = 0;
+    int ReplaceDialogLeft = 0;
+
     // --- what the window management asks ---
     bool MainEditorModified() const override;
     bool MainEditorEmpty() const override;
@@ -135,6 +146,8 @@ public:
     void DocumentSaved(const TSaveRequest& request) override;
 
 protected:
+    void DoFind(uikit::TAppMessage& message) override;
+    void DoReplace(uikit::TAppMessage& message) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

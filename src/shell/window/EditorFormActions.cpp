@@ -11,6 +11,7 @@
 #include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/FindCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/print/StringsPrinterDevice.h"
 
@@ -129,6 +130,9 @@ void TEditorForm::SetupCommands() {
     // The HTML commands belong to the HTML edit mode, which document windows do not have.
     Action("ActionHTMLMode")->setVisible(false);
     Action("ActionHTMLColor")->setVisible(false);
+    // Qt offers no request to reconvert a selection; the input method's own reconversion
+    // key works in the editor.
+    Action("ActionIMMSaihankan")->setVisible(false);
     // The compare commands are the compare window's; their keys stay free for others. The
     // two without captions would show as empty rows.
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
@@ -266,9 +270,28 @@ void TEditorForm::EditorPopupShowing() {
     if (selected)
         findSp->setText(QString::fromStdU16String(QuickSearchCaption(editor->GetSelText())));
     Action("ActionPopSelDelete")->setVisible(selected);
-    Action("ActionIMMSaihankan")->setVisible(selected && AppSettings().FSaiHenkan);
     const engine::TFountainTokenKind kind = editor ? editor->TokenKindFromCaret() : 0;
     Action("ActionPopUrlCopy")->setVisible(kind == colouring::tkUrl || kind == colouring::tkMail);
+}
+
+// --- find and replace requests ---
+
+TWindowEditor* TEditorForm::RequestEditor(std::uint64_t param) const {
+    for (TWindowEditor* editor : {main_.get(), split_.get()})
+        if (editor && RequestParam(editor) == param) return editor;
+    return ActiveEditor();
+}
+
+std::uint64_t TEditorForm::RequestParam(const TWindowEditor* editor) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(editor));
+}
+
+void TEditorForm::DoFind(uikit::TAppMessage& message) {
+    DoFindRequest(*this, RequestEditor(message.wParam));
+}
+
+void TEditorForm::DoReplace(uikit::TAppMessage& message) {
+    DoReplaceRequest(*this, RequestEditor(message.wParam), message.lParam);
 }
 
 // --- the shortcuts the owned dialogs borrow ---

@@ -76,17 +76,6 @@ void RewriteLines(editorctl::TKestoEditorBase& editor, const TLineRange& range,
 }
 
 // The clipboard's text, or nothing when it holds none or cannot be read.
-std::optional<std::string> ClipboardText(const editorctl::TKestoEditorBase& editor) {
-    if (!editor.Surface()) return std::nullopt;
-    try {
-        const platform::IClipboard& clipboard = editor.Surface()->Clipboard();
-        if (!clipboard.HasText()) return std::nullopt;
-        return clipboard.Text();
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 bool CanFocusEditor(const editorctl::TKestoEditorBase* editor) {
@@ -354,6 +343,17 @@ void CursorMove(editorctl::TKestoEditorBase& editor, TCaretStep step, bool ctrlH
         case TCaretStep::Right:
             editor.CaretRight(shift);
             break;
+    }
+}
+
+std::optional<std::string> ClipboardText(const editorctl::TKestoEditorBase& editor) {
+    if (!editor.Surface()) return std::nullopt;
+    try {
+        const platform::IClipboard& clipboard = editor.Surface()->Clipboard();
+        if (!clipboard.HasText()) return std::nullopt;
+        return clipboard.Text();
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

@@ -9,6 +9,7 @@
 // read-only or loading editor alone.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -132,6 +133,8 @@ void CursorMove(editorctl::TKestoEditorBase& editor, TCaretStep step, bool ctrlH
 // An editor that commands may change: not read-only and not loading.
 bool IsEditorWritable(const editorctl::TKestoEditorBase& editor);
 
+// The clipboard's text (Shift-JIS), or nothing when it holds none or cannot be read.
+std::optional<std::string> ClipboardText(const editorctl::TKestoEditorBase& editor);
 // Line i of the clipboard text goes, after `joint`, onto the end of the caret's line + i;
 // lines beyond the text's last become new last lines. The caret stays where it was.
 void PasteAtLineEnds(editorctl::TKestoEditorBase& editor, std::string_view joint);

@@ -21,8 +21,6 @@ std::vector<TNoBasicForm*>& FormList() {
 
 platform::TWindowId searchTarget = platform::kNoWindow;
 
-constexpr std::uint8_t kRememberTargetFlag = 0x80;
-
 bool IsShift(std::uint32_t key) {
     return key == TShadeKeys::kShiftLeft || key == TShadeKeys::kShiftRight;
 }
@@ -100,7 +98,7 @@ std::vector<TNoBasicForm*> TNoBasicForm::Forms() {
     return FormList();
 }
 
-platform::TWindowId TNoBasicForm::SearchTargetWindow() {
+platform::TWindowId TNoBasicForm::SearchStartWindow() {
     return searchTarget;
 }
 
@@ -115,14 +113,18 @@ void TNoBasicForm::SetOwnedDialogState(int state) {
 }
 
 void TNoBasicForm::RememberSearchTarget() {
-    searchTarget = (RequestFlags & kRememberTargetFlag) ? Id() : platform::kNoWindow;
+    searchTarget = editorctl::HasExOption(ExSearchOptions, editorctl::keNextEditor)
+                       ? Id()
+                       : platform::kNoWindow;
 }
 
-void TNoBasicForm::ShowSearchMessage(bool allWindows) {
+void TNoBasicForm::ReportSearchEnd(bool allWindows) {
     using namespace foundation;
+    searchTarget = platform::kNoWindow;
+    ExSearchOptions &= ~editorctl::ExOption(editorctl::keNextEditor);
     if (!allWindows && !AppSettings().FFindErrorDialog) return;
     const std::u16string text =
-        u"\"" + SJISToWide(FindTextTyped) + u"\"\r\n" +
+        u"\"" + SJISToWide(FindText) + u"\"\r\n" +
         std::u16string(AppMessageTexts[allWindows ? kMsgSearchedAllWindows : kMsgSearchNotFound]);
     MsgInfoOK(this, text);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "editorctl/search/KestoExSearchOptions.h"
+#include "engine/editor/TextSearch.h"
 #include "platform/core/WindowId.h"
 #include "uikit/forms/FormOwnedForm.h"
 #include "uikit/messages/AppMessages.h"
@@ -65,8 +67,9 @@ public:
 
     // Every form of this kind, in the order they were made (the screen's form list).
     static std::vector<TNoBasicForm*> Forms();
-    // The window that remembered itself as the find and replace target, if any.
-    static platform::TWindowId SearchTargetWindow();
+    // The window where a find or replace run over every window started (keNextEditor), if
+    // any; it ends the run when the run comes back to it.
+    static platform::TWindowId SearchStartWindow();
 
     platform::TWindowId Id();
     // The form is closing for good or being destroyed: it takes no more messages.
@@ -84,17 +87,19 @@ public:
         if (!number.empty()) untitledNumber_ = number;
     }
 
-    // The current find or replace request.
-    std::uint8_t RequestFlags = 0;  // bit 7: remember this window as the target
-    std::string FindText;
-    std::uint16_t SearchOptions = 0;
-    std::string FindTextTyped;
+    // The current find or replace request, as the dialogs write it before they post it.
+    std::string FindText;       // after escape sequences
+    std::string FindTextTyped;  // as typed, for the history
+    std::string ReplaceText;
+    // keNextEditor: the run goes on in the next window at the end of the text.
+    editorctl::TKestoExSearchOptions ExSearchOptions = 0;
+    engine::TSearchOptions SearchOptions = 0;
 
     bool Shaded() const { return shaded_; }
 
-    // Tells the user a search ended without a hit: always after a search of every window,
-    // else only when FFindErrorDialog is on.
-    virtual void ShowSearchMessage(bool allWindows);
+    // Ends a search: no run over the windows any more, and the user told that every
+    // window was searched, or (only with FFindErrorDialog) that nothing was found.
+    virtual void ReportSearchEnd(bool allWindows);
 
     // Handles a private message; true when it did.
     virtual bool AppMessage(uikit::TAppMessage& message);

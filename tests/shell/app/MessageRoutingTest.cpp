@@ -124,15 +124,15 @@ TEST_F(MessageRoutingTest, APayloadForAWindowThatHasGoneIsFreed) {
 
 TEST_F(MessageRoutingTest, AFindRequestComesBackAsTheSearchItselfAndRemembersTheTarget) {
     TTestWindow* w = NewWindow();
-    w->RequestFlags = 0x80;
+    w->ExSearchOptions = tev::editorctl::ExOption(tev::editorctl::keNextEditor);
     PostAppMessage(w, Message(WM_TEV_FINDREQUEST, 7));
     Pump();
     EXPECT_EQ(w->received,
               (std::vector<TAppMessageId>{WM_TEV_SHOWED, WM_TEV_FINDREQUEST, WM_TEV_DOFIND}));
-    EXPECT_EQ(TNoBasicForm::SearchTargetWindow(), w->Id());
-    w->RequestFlags = 0;
+    EXPECT_EQ(TNoBasicForm::SearchStartWindow(), w->Id());
+    w->ExSearchOptions = 0;
     PostAppMessage(w, Message(WM_TEV_REPLACEREQUEST));
     Pump();
     EXPECT_EQ(w->received.back(), WM_TEV_DOREPLACE);
-    EXPECT_EQ(TNoBasicForm::SearchTargetWindow(), tev::platform::kNoWindow);
+    EXPECT_EQ(TNoBasicForm::SearchStartWindow(), tev::platform::kNoWindow);
 }

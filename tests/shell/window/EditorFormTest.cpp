@@ -45,6 +45,7 @@
 #include "shell/documents/EncodingDialogs.h"
 #include "shell/commands/PrintCommands.h"
 #include "shell/documents/SaveFlow.h"
+#include "shell/window/SettleEditorForms.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterPreview.h"
 #include "uikit/forms/ModalRunner.h"
@@ -100,17 +101,7 @@ protected:
         return started;
     }
     // Lets the posted messages run until no window loads any more.
-    static void Settle() {
-        for (int i = 0; i < 2000; ++i) {
-            Pump();
-            bool loading = false;
-            for (TBasicEditorTevForm* w : EditorWindows())
-                if (auto* f = dynamic_cast<TEditorForm*>(w))
-                    loading = loading || f->Loading || f->MainEditor()->IsLoading();
-            if (!loading) return;
-            QThread::msleep(5);
-        }
-    }
+    static void Settle() { test::SettleEditorForms(); }
 
     static void Type(TEditorForm* w, const QString& text) {
         QWidget* host = w->HostOf(w->ActiveEditor());
@@ -966,6 +957,8 @@ TEST_F(EditorFormTest, CutAndPasteGoThroughTheClipboardAndFollowIt) {
 TEST_F(EditorFormTest, EveryActionOfTheTableIsMadeAndOnlyThoseWithACommandCanBeEnabled) {
     TEditorForm* w = NewForm();
     Type(w, "a\r\nb\r\n");
+    // The copy keeps its selection.
+    AppSettings().FAfterCopyClear = false;
     w->Action("ActionSelectAll")->trigger();
     w->Action("ActionCopy")->trigger();
     // Every rule has its say, with a selection, a clipboard and a SQL document.

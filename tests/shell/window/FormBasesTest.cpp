@@ -147,15 +147,24 @@ TEST_F(FormBasesTest, AnOwnedDialogKeepsItsWindowBusyAndHidesWhileItIsMinimised)
 
 TEST_F(FormBasesTest, TheNotFoundBoxNeedsItsSettingTheAllWindowsBoxDoesNot) {
     TTestWindow* w = NewWindow();
-    w->FindTextTyped = "abc";
+    // The box quotes what was searched for, not what was typed.
+    w->FindText = "abc";
+    w->FindTextTyped = "a\\x62c";
     AppSettings().FFindErrorDialog = false;
-    w->ShowSearchMessage(false);
+    w->ReportSearchEnd(false);
     EXPECT_TRUE(boxes_.boxes.empty());
-    w->ShowSearchMessage(true);
+    // A run over the windows ends with its report.
+    w->ExSearchOptions = tev::editorctl::ExOption(tev::editorctl::keNextEditor);
+    tev::uikit::PostAppMessage(w, tev::uikit::Message(tev::uikit::WM_TEV_FINDREQUEST));
+    Pump();
+    ASSERT_EQ(TNoBasicForm::SearchStartWindow(), w->Id());
+    w->ReportSearchEnd(true);
+    EXPECT_EQ(TNoBasicForm::SearchStartWindow(), tev::platform::kNoWindow);
+    EXPECT_EQ(w->ExSearchOptions, 0);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, u"\"abc\"\r\nですべての画面を検索しました。");
     AppSettings().FFindErrorDialog = true;
-    w->ShowSearchMessage(false);
+    w->ReportSearchEnd(false);
     ASSERT_EQ(boxes_.boxes.size(), 2u);
     EXPECT_EQ(boxes_.boxes[1].text, u"\"abc\"\r\nで検索しましたが、見つかりませんでした。");
 }

@@ -1,0 +1,216 @@
+#include "shell/commands/EditCommands.h"
+
+#include <algorithm>
+
+#include "colouring/FountainParser.h"
+#include "editorctl/buffers/KestoEditorSpHidden.h"
+#include "engine/document/DoubleByteText.h"
+#include "engine/settings/EditorWrapOption.h"
+#include "foundation/StringUtils.h"
+#include "platform/core/PairedCallGuard.h"
+#include "platform/ui/ControlEvents.h"
+#include "platform/ui/VirtualKeys.h"
+#include "prefs/model/Preferences.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
+
+namespace tev::shell {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// The caret the user's settings give an editor outside box mode.
+bool UserFreeCaret() {
+    TFormHidden* hidden = TFormHidden::Instance();
+    return hidden && hidden->Prefs().UserProp().Caret().FreeCaret();
+}
+
+void ClearSelectionAfterCopy(editorctl::TKestoEditorBase& editor) {
+    if (!AppSettings().FAfterCopyClear) return;
+    editor.CleanSelection();
+    if (editor.SelectionMode()) editor.SetBoxSelectMode(false, UserFreeCaret());
+}
+
+void SetClipboardText(editorctl::TKestoEditorBase& editor, std::string_view text) {
+    if (editor.Surface()) editor.Surface()->Clipboard().SetText(text);
+}
+
+// A key the editor takes as if typed, with that shift state: its own caret operation.
+void SendKey(TEditorForm& window, std::uint16_t key, platform::TShiftState shift) {
+    if (TWindowEditor* editor = window.ActiveEditor()) {
+        platform::TKeyEvent e;
+        e.Key = key;
+        e.Shift = shift;
+        editor->KeyDown(e);
+        window.UpdateSelectionCommands();
+    }
+}
+
+void BoxStep(TEditorForm& window, std::uint16_t key) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    if (!editor->SelectionMode()) editor->SetBoxSelectMode(true, true);
+    SendKey(window, key, platform::ssShift);
+}
+
+}  // namespace
+
+void CopySelection(TEditorForm& window, editorctl::TKestoEditorBase& editor) {
+    try {
+        editor.CopyToClipboard();
+        ClearSelectionAfterCopy(editor);
+    } catch (const std::exception&) {
+        // The clipboard stays as it was.
+    }
+    window.UpdateSelectionCommands();
+    window.UpdateClipboardCommands();
+}
+
+void AddCopyCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor || editor->IsSelectionEmpty()) return;
+    try {
+        const std::string before = ClipboardText(*editor).value_or(std::string());
+        SetClipboardText(*editor, before + editor->GetSelText());
+        if (AppSettings().FAfterCopyClear) editor->CleanSelection();
+    } catch (const std::exception&) {
+        // The clipboard stays as it was.
+    }
+    window.UpdateSelectionCommands();
+    window.UpdateClipboardCommands();
+}
+
+void BoxPasteCommand(TEditorForm& window) {
+    TWindowEditor* editor = WritableEditor(window);
+    if (!editor) return;
+    if (const std::optional<std::string> text = ClipboardText(*editor)) {
+        const platform::TUpdateGuard<engine::TEditorStrings> update(editor->Lines());
+        editorctl::TEditorViewPosition view;
+        editor->SaveViewPosition(view);
+        editor->PasteBoxText(*text);
+        editor->RestoreViewPosition(view, false);
+    }
+    AfterEdit(window);
+}
+
+std::string QuotedText(std::string_view text, std::string_view quote, int wrapBytes) {
+    std::vector<std::string> lines;
+    if (wrapBytes > 0) {
+        // A quote as long as the width leaves the narrowest wrap, never none.
+        const int width = std::max(wrapBytes - static_cast<int>(quote.size()),
+                                   engine::TEditorWrapOption::kMinWrapByte);
+        auto layout = engine::TEditor::Create<editorctl::TKestoEditorSpHidden>();
+        engine::TEditorWrapOption wrap;
+        wrap.Assign(layout->WrapOption());
+        wrap.SetWrapByte(width);
+        layout->SetWrapOption(wrap);
+        layout->SetWordWrap(true);
+        engine::TEditorStringList rows;
+        layout->List().WrapText(text, rows);
+        for (int i = 0; i < rows.Count(); ++i) lines.emplace_back(std::string_view(rows.Get(i)));
+        // The rows of a text with a final line break end with an empty one of their own.
+        if (!lines.empty() && lines.back().empty() &&
+            (text.empty() || text.back() == '\n' || text.back() == '\r'))
+            lines.pop_back();
+    } else {
+        engine::ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+    }
+    std::string out;
+    for (const std::string& line : lines) {
+        out += quote;
+        out += line;
+        out += kCrLf;
+    }
+    return out;
+}
+
+void QuotedPasteCommand(TEditorForm& window) {
+    TWindowEditor* editor = WritableEditor(window);
+    if (!editor) return;
+    const std::optional<std::string> clip = ClipboardText(*editor);
+    if (!clip) return;
+    const prefs::TSettingsVars& s = AppSettings();
+    editor->SetSelTextBuf(QuotedText(*clip, s.FInyohu, s.FInyoCRLF ? s.FInyoByte : 0));
+    AfterEdit(window);
+}
+
+void SelectCaretRowCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = window.ActiveEditor()) {
+        editor->SelectCaretRow();
+        window.UpdateSelectionCommands();
+    }
+}
+
+void CopyCaretRowCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    editorctl::TEditorViewPosition view;
+    editor->SaveViewPosition(view);
+    editor->SelectCaretRow();
+    CopySelection(window, *editor);
+    editor->RestoreViewPosition(view, false);
+}
+
+void DeleteCaretRowCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = WritableEditor(window)) {
+        editor->DeleteCaretRow();
+        AfterEdit(window);
+    }
+}
+
+void SelectCaretWordCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = window.ActiveEditor()) {
+        editor->SelectWordAtCaret();
+        window.UpdateSelectionCommands();
+    }
+}
+
+void InsertDateTimeCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = WritableEditor(window)) {
+        editor->SetSelTextBuf(foundation::ExpandDateMacros("%D %T"));
+        AfterEdit(window);
+    }
+}
+
+void CopyUrlCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    try {
+        const engine::TFountainTokenKind kind = editor->TokenKindFromCaret();
+        if (kind != colouring::tkUrl && kind != colouring::tkMail) return;
+        SetClipboardText(*editor, editor->TokenFromCaret());
+        if (AppSettings().FAfterCopyClear) editor->CleanSelection();
+    } catch (const std::exception&) {
+        // The clipboard stays as it was.
+    }
+    window.UpdateClipboardCommands();
+}
+
+void BoxLeftCommand(TEditorForm& window) {
+    BoxStep(window, platform::VK_LEFT);
+}
+
+void BoxRightCommand(TEditorForm& window) {
+    BoxStep(window, platform::VK_RIGHT);
+}
+
+void BoxUpCommand(TEditorForm& window) {
+    BoxStep(window, platform::VK_UP);
+}
+
+void BoxDownCommand(TEditorForm& window) {
+    BoxStep(window, platform::VK_DOWN);
+}
+
+void GotoTextStartCommand(TEditorForm& window) {
+    SendKey(window, platform::VK_HOME, platform::ssCtrl);
+}
+
+void GotoTextEndCommand(TEditorForm& window) {
+    SendKey(window, platform::VK_END, platform::ssCtrl);
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,49 @@
+#pragma once
+// The edit menu's clipboard variants and the caret-row, word, box-selection and date
+// commands of an editor window, on its active editor. The clipboard text is Shift-JIS; a
+// command that would change a read-only or loading editor leaves it alone, and a clipboard
+// that cannot be read leaves everything as it was.
+
+#include <string>
+#include <string_view>
+
+namespace tev::editorctl {
+class TKestoEditorBase;
+}
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// The editor's own copy (a box marked as one); with FAfterCopyClear the selection goes and
+// a box selection leaves box mode.
+void CopySelection(TEditorForm& window, editorctl::TKestoEditorBase& editor);
+// The clipboard's text with the selection appended, as text.
+void AddCopyCommand(TEditorForm& window);
+// The clipboard's text as a box at the caret column.
+void BoxPasteCommand(TEditorForm& window);
+// Each line of the clipboard's text after the quote string, wrapped first when the settings
+// ask for it.
+void QuotedPasteCommand(TEditorForm& window);
+// The lines of a quoted paste: each line of `text` after `quote`, each ending in CR LF; with
+// `wrapBytes` above 0 the text is first wrapped at that many bytes less the quote's length
+// (never below the engine's narrowest wrap).
+std::string QuotedText(std::string_view text, std::string_view quote, int wrapBytes);
+void SelectCaretRowCommand(TEditorForm& window);
+void CopyCaretRowCommand(TEditorForm& window);
+void DeleteCaretRowCommand(TEditorForm& window);
+void SelectCaretWordCommand(TEditorForm& window);
+// The date and time as "yyyy/mm/dd hh:nn:ss" in place of the selection.
+void InsertDateTimeCommand(TEditorForm& window);
+// The URL or mail address at the caret onto the clipboard.
+void CopyUrlCommand(TEditorForm& window);
+// The box selection one step larger (box mode switched on first).
+void BoxLeftCommand(TEditorForm& window);
+void BoxRightCommand(TEditorForm& window);
+void BoxUpCommand(TEditorForm& window);
+void BoxDownCommand(TEditorForm& window);
+// The caret to the start or the end of the text.
+void GotoTextStartCommand(TEditorForm& window);
+void GotoTextEndCommand(TEditorForm& window);
+
+}  // namespace tev::shell
