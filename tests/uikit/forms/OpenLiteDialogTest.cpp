@@ -19,6 +19,7 @@
 #include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "platform/qt/QtTestApp.h"
+#include "uikit/forms/FolderDialog.h"
 #include "uikit/forms/ModalRunner.h"
 
 using namespace tev;
@@ -211,6 +212,36 @@ TEST_F(OpenLiteDialogTest, HiddenPlacesAndControlsStayHidden) {
         d.reject();
     });
     dialog.Execute();
+}
+
+TEST_F(OpenLiteDialogTest, FolderDialogPreselectsFromOnShowAndCanCloseKeepsItOpen) {
+    std::filesystem::create_directory(folder_ / "sub");
+    TKestoUnicodeFolderDialog dialog;
+    dialog.SetTitle(u"お気に入りフォルダ");
+    dialog.SetText(u"フォルダを選択してください");
+    dialog.SetInitialDir(Folder());
+    dialog.OnShow = [&](TKestoUnicodeFolderDialog& d) { d.SetSelectionPath(Path("sub")); };
+    int asked = 0;
+    dialog.OnCanClose = [&](TKestoUnicodeFolderDialog&, bool& canClose) { canClose = ++asked > 1; };
+    SetModalHook([&](QDialog& d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("お気に入りフォルダ"));
+        auto* text = d.findChild<QLabel*>(QStringLiteral("Text"));
+        EXPECT_TRUE(text && text->isVisible() &&
+                    text->text() == QStringLiteral("フォルダを選択してください"));
+        EXPECT_EQ(dialog.CurrentSelection(), Path("sub"));
+        test::SaveScreenshot(d, "folder-dialog");
+        auto& fd = dynamic_cast<QFileDialog&>(d);
+        PressOk(fd);
+        EXPECT_TRUE(d.isVisible()) << "the first answer is no";
+        PressOk(fd);
+        return d.result();
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FolderPath(), Path("sub"));
+    EXPECT_EQ(dialog.FolderDisplayName(), u"sub");
+    EXPECT_EQ(dialog.CurrentSelection(), u"") << "cleared when the run ends";
 }
 
 }  // namespace
