@@ -13,7 +13,10 @@
 #include <filesystem>
 
 #include "editorctl/document/KestoEditorsGeneral.h"
+#include "editorctl/document/TextFileLoad.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/TextStream.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
 #include "prefs/model/SettingsVars.h"
@@ -50,6 +53,28 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, std::u16string_view te
 struct TColumns {
     int label = 10;
     int control = 116;
+};
+
+// The preview reads no more of a file than it shows, so that a huge file does not hold the
+// dialog up.
+class TPreviewEditor : public editorctl::TKestoEditorsGeneralUse {
+public:
+    explicit TPreviewEditor(TCreateKey key) : TKestoEditorsGeneralUse(key) {}
+    std::int64_t ReadLimit = 0;
+
+    std::string LoadFileToStream(const std::u16string& FileName, bool& Ok) override {
+        if (ReadLimit <= 0) return TKestoEditorsGeneralUse::LoadFileToStream(FileName, Ok);
+        std::string bytes;
+        // A few bytes more, so that a character cut at the limit is still whole.
+        const platform::TFileResult r =
+            platform::ReadRegularFileStart(platform::WideToNative(FileName), bytes, ReadLimit + 8);
+        Ok = static_cast<bool>(r);
+        if (!Ok) {
+            bytes.clear();
+            SetErrorTexts(fnd::ReadFailedMessage(FileName, r.error), editorctl::ReadFailedText());
+        }
+        return bytes;
+    }
 };
 
 }  // namespace
@@ -128,7 +153,7 @@ TDialogEditor::TDialogEditor(QWidget* parent) : uikit::TFormBaseDialog(parent) {
     memoHost_ = new platform::TControlHost(this);
     memoHost_->setObjectName(QStringLiteral("FMemo"));
     memoHost_->setMinimumHeight(130);
-    memo_ = engine::TEditor::Create<editorctl::TKestoEditorsGeneralUse>();
+    memo_ = engine::TEditor::Create<TPreviewEditor>();
     memo_->SetSurface(memoHost_);
     memo_->SetReadOnly(true);
 
@@ -345,6 +370,7 @@ void TDialogEditor::ShowPreview() {
     if (!name.empty()) {
         try {
             // The load refuses what is no regular file without waiting on it.
+            static_cast<TPreviewEditor&>(*memo_).ReadLimit = s.FPreSize;
             ok = memo_->LoadFromFile(name, fnd::ConvCodeToCharCode(encodingCode_), s.FPreSize);
             if (ok) memo_->SetFountain(s.FPreFountain ? FountainForFile(name) : nullptr);
         } catch (const std::exception&) {

@@ -215,6 +215,19 @@ TEST_F(FileDialogsTest, AnUnreadableFileShowsItsMessage) {
     RunOpenDialog(nullptr, W(Folder()));
 }
 
+TEST_F(FileDialogsTest, AFileBeyondTheLoadCapPreviewsItsStart) {
+    const std::string big = File("big.txt", "first line\r\n");
+    // Sparse: takes no room, yet is larger than any file the editor loads.
+    std::filesystem::resize_file(big, (std::uintmax_t{1} << 30) + 4096);
+    PlayUser([&](QFileDialog& d) {
+        Select(d, big);
+        EXPECT_EQ(Text(Panel().LabelMessage()), u"");
+        EXPECT_EQ(Panel().Preview().Lines().GetTextStr().substr(0, 10), "first line");
+        d.reject();
+    });
+    RunOpenDialog(nullptr, W(Folder()));
+}
+
 TEST_F(FileDialogsTest, OpeningReadsTheFileInTheChosenEncodingAndReadOnly) {
     const std::string sjis = File("sjis.txt", kSjis);
     TEditorForm* w = NewForm();
