@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -228,6 +229,21 @@ TEST_F(FileDialogsTest, AFileBeyondTheLoadCapPreviewsItsStart) {
     RunOpenDialog(nullptr, W(Folder()));
 }
 
+TEST_F(FileDialogsTest, WithThePreviewOffSelectionsOnlyClearTheMessage) {
+    const std::string sjis = File("sjis.txt", kSjis);
+    AppSettings().FPreView = false;
+    PlayUser([&](QFileDialog& d) {
+        EXPECT_FALSE(Panel().findChild<QWidget*>(QStringLiteral("FMemo"))->isEnabled());
+        Panel().LabelMessage()->setText(QStringLiteral("old"));
+        Select(d, sjis);
+        EXPECT_EQ(Text(Panel().LabelMessage()), u"");
+        EXPECT_EQ(Text(Panel().LabelMojiCode()), u"");
+        EXPECT_EQ(Panel().Preview().Lines().GetTextStr(), "");
+        d.reject();
+    });
+    RunOpenDialog(nullptr, W(Folder()));
+}
+
 TEST_F(FileDialogsTest, OpeningReadsTheFileInTheChosenEncodingAndReadOnly) {
     const std::string sjis = File("sjis.txt", kSjis);
     TEditorForm* w = NewForm();
@@ -319,6 +335,9 @@ TEST_F(FileDialogsTest, PlacesSayWhenAFavouriteIsGoneAndShowABlankEntryForAnEmpt
     AppSettings().FFavoriteList.Add(W(folder + "/gone"));
     AppSettings().FFavoriteList.Add(W(folder));
     AppSettings().RecentDirs.Clear();
+    std::filesystem::create_directory(folder + "/sub");
+    const std::string recent = folder + "/sub/recent.txt";
+    test::TempFolder::Write(recent, "r");
     PlayUser([&](QFileDialog& d) {
         TFormDialog& places = Places();
         places.GroupButtonClick(TPlacesGroup::Favorites);
@@ -329,6 +348,15 @@ TEST_F(FileDialogsTest, PlacesSayWhenAFavouriteIsGoneAndShowABlankEntryForAnEmpt
         places.ListItemClick(places.List()->item(0));
         EXPECT_EQ(Text(Panel().LabelMessage()), u"goneフォルダが存在しません。");
         EXPECT_EQ(d.directory().absolutePath(), before) << "the dialog stays where it was";
+
+        // A recent file that exists is selected: its folder shown, its name typed.
+        AppSettings().RecentDocs.Clear();
+        AppSettings().RecentDocs.Add(W(recent));
+        places.GroupButtonClick(TPlacesGroup::FileHistory);
+        places.ListItemClick(places.List()->item(0));
+        EXPECT_EQ(d.directory().absolutePath(), QString::fromStdString(folder + "/sub"));
+        EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                  QStringLiteral("recent.txt"));
 
         places.GroupButtonClick(TPlacesGroup::FolderHistory);
         ASSERT_EQ(places.List()->count(), 1);
@@ -344,6 +372,27 @@ TEST_F(FileDialogsTest, PlacesSayWhenAFavouriteIsGoneAndShowABlankEntryForAnEmpt
         d.reject();
     });
     RunOpenDialog(nullptr, W(folder));
+}
+
+TEST_F(FileDialogsTest, CommonDialogsAreCentredOnTheFormWhenTheSettingSaysSo) {
+    QWidget form;
+    form.setGeometry(100, 200, 600, 400);
+    form.show();
+    QDialog dialog;
+    dialog.resize(200, 100);
+    AppSettings().FAsPossibleCenter = true;
+    PositionCommonDialog(dialog, &form);
+    EXPECT_EQ(dialog.frameGeometry().center().x() / 10, form.frameGeometry().center().x() / 10);
+    EXPECT_EQ(dialog.frameGeometry().center().y() / 10, form.frameGeometry().center().y() / 10);
+
+    AppSettings().FAsPossibleCenter = false;
+    dialog.move(5, 6);
+    PositionCommonDialog(dialog, &form);
+    EXPECT_EQ(dialog.pos(), QPoint(5, 6)) << "where Qt puts it";
+    PositionCommonDialog(dialog, &form, true);
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_EQ(dialog.frameGeometry().center().x() / 10, screen.center().x() / 10)
+        << "the folder dialog goes to the middle of the screen";
 }
 
 }  // namespace
