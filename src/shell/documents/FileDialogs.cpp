@@ -99,7 +99,11 @@ std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_v
     dialog.SetFilter(prefs::OpenDialogFilter(s.FDialogExtList));
     dialog.SetFilterIndex(s.FDialogExtSelect);
     dialog.SetAllowMultiSelect(true);
-    if (fnd::WideDirectoryExists(folder)) dialog.SetInitialDir(folder);
+    if (fnd::WideDirectoryExists(folder)) {
+        dialog.SetInitialDir(folder);
+        // The last file's full name would take the dialog back to its folder.
+        dialog.SetFileName({});
+    }
     dialog.SetTitle(u"ファイルを開く");
     dialog.OnShow = [](uikit::TApCustomOpenLiteDialogW&) {
         TSharedFileDialogs& shared = SharedFileDialogs();

@@ -260,6 +260,25 @@ TEST_F(FileDialogsTest, OpeningReadsTheFileInTheChosenEncodingAndReadOnly) {
     EXPECT_TRUE(w->ReadOnly());
 }
 
+TEST_F(FileDialogsTest, TheNextOpenStartsInTheGivenFolderNotInTheLastFilesFolder) {
+    const std::string first = File("first.txt", "1");
+    const std::string folder = Folder();
+    std::filesystem::create_directory(folder + "/other");
+    PlayUser([&](QFileDialog& d) {
+        Select(d, first);
+        d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("first.txt");
+        PressOk(d);
+    });
+    ASSERT_TRUE(RunOpenDialog(nullptr, W(folder)));
+    QString started;
+    PlayUser([&](QFileDialog& d) {
+        started = d.directory().absolutePath();
+        d.reject();
+    });
+    RunOpenDialog(nullptr, W(folder + "/other"));
+    EXPECT_EQ(started, QString::fromStdString(folder + "/other"));
+}
+
 TEST_F(FileDialogsTest, SavingWritesTheChosenEncodingAndLineEnds) {
     const std::string folder = Folder();
     TEditorForm* w = NewForm();
