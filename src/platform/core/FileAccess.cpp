@@ -150,6 +150,22 @@ int OpenRegularFile(const std::string& path, bool forWriting) {
     return fd;
 }
 
+namespace {
+
+// One read at an offset, tried again when interrupted; `got` 0 at the end of the file.
+TFileResult ReadPiece(int fd, const std::string& path, char* data, std::size_t want, std::size_t at,
+                      std::size_t& got) {
+    for (;;) {
+        const ssize_t n = pread(fd, data, want, static_cast<off_t>(at));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) return TFileResult::Failure(errno, "Cannot read", path);
+        got = static_cast<std::size_t>(n);
+        return TFileResult::Success();
+    }
+}
+
+}  // namespace
+
 TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, std::int64_t maxBytes,
                          std::stop_token stop) {
     bytes.clear();
@@ -168,15 +184,13 @@ TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, st
         }
         if (done == bytes.size()) bytes.resize(done + std::max(done / 2, kPiece));
         const std::size_t want = std::min(kPiece, bytes.size() - done);
-        const ssize_t n = pread(fd, bytes.data() + done, want, static_cast<off_t>(done));
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n < 0) {
-            const int e = errno;
+        std::size_t n = 0;
+        if (TFileResult r = ReadPiece(fd, path, bytes.data() + done, want, done, n); !r) {
             bytes.clear();
-            return TFileResult::Failure(e, "Cannot read", path);
+            return r;
         }
         if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+        done += n;
         if (static_cast<std::int64_t>(done) > maxBytes) {
             bytes.clear();
             return TFileResult::Failure(EFBIG, "Too large", path);
@@ -191,6 +205,27 @@ TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::in
     FdCloser f{OpenRegularFile(path, false)};
     if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
     return ReadOpenFile(f.fd, path, bytes, maxBytes);
+}
+
+TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, std::int64_t count) {
+    bytes.clear();
+    FdCloser f{OpenRegularFile(path, false)};
+    if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t n = 0;
+        if (TFileResult r =
+                ReadPiece(f.fd, path, bytes.data() + done, bytes.size() - done, done, n);
+            !r) {
+            bytes.clear();
+            return r;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.resize(done);
+    return TFileResult::Success();
 }
 
 TFileResult CopyFileContents(const std::string& source, const std::string& destination,

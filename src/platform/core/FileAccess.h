@@ -61,6 +61,8 @@ TFileResult ProbeOpenForWriting(const std::string& path);
 // long; a file larger than maxBytes fails with EFBIG.
 TFileResult ReadRegularFile(const std::string& path, std::string& bytes,
                             std::int64_t maxBytes = INT64_MAX);
+// The first `count` bytes (fewer when the file is shorter) of a regular file, refused as above.
+TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, std::int64_t count);
 
 // The descriptor-level steps of the above, for the rest of the platform layer: a regular
 // file opened for reading (or reading and writing) without blocking on anything else, -1

@@ -5,8 +5,10 @@
 #include <QPalette>
 #include <QToolTip>
 
+#include "colouring/FountainLoader.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
+#include "foundation/StringUtils.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/ui/KeyboardState.h"
@@ -23,6 +25,15 @@
 #include "uikit/messages/AppMessages.h"
 
 namespace tev::shell {
+
+colouring::TFountain* FountainForFile(std::u16string_view fileName) {
+    TFormHidden* hidden = TFormHidden::Instance();
+    colouring::TFountainLoader* loader = hidden ? hidden->Fountains().FountainLoader() : nullptr;
+    if (!loader) return nullptr;
+    std::u16string ext = foundation::WideExtractFileExt(fileName);
+    for (char16_t& c : ext) c = foundation::WideLowerChar(c);
+    return &loader->FountainByExt(foundation::WideToSJIS(ext));
+}
 
 int ApplyExtPrefsToEditor(engine::TEditor& editor, std::u16string_view fileName,
                           prefs::IExtPrefsControl* control) {

@@ -12,6 +12,9 @@
 
 class QWidget;
 
+namespace tev::colouring {
+class TFountain;
+}
 namespace tev::engine {
 class TEditor;
 }
@@ -23,6 +26,10 @@ namespace tev::shell {
 
 class TBasicEditorTevForm;
 class TNoBasicForm;
+
+// The fountain the program's loader chooses for the file's extension (lower-cased), the
+// default fountain for none; nullptr before the settings have made the loader.
+colouring::TFountain* FountainForFile(std::u16string_view fileName);
 
 // Applies the first display-settings entry that serves the file's extension to the editor;
 // the entry's index, -1 when none serves it (or the program has no hidden form).

@@ -1,12 +1,13 @@
 #include "shell/commands/EditorCommands.h"
 
-#include <QFileDialog>
+#include <QPointer>
 
 #include "engine/editor/EditorResources.h"
 #include "foundation/CharCode.h"
 #include "foundation/PathHelpers.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/EditCommands.h"
+#include "shell/documents/FileDialogs.h"
 #include "shell/documents/SaveNames.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
@@ -22,42 +23,51 @@ TFileNameQuery& FileNameQuery() {
 
 // The save dialog: the proposed name, the filter of its extension chosen, and a typed name
 // without extension completed from the chosen filter.
-std::u16string AskSaveAsWithDialog(TEditorForm& window, const QString& folder) {
+TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folder) {
     const prefs::TSettingsVars& s = AppSettings();
-    const std::u16string proposed = window.ProposedSaveAsName();
+    TSaveDialogQuestion q;
+    q.folder = folder;
+    q.proposedName = window.ProposedSaveAsName();
     const TSaveFilter filter =
-        SaveFilterFor(foundation::WideExtractFileExt(proposed), s.FDialogExtList);
-    QStringList filters;
-    const QStringList parts = QString::fromStdU16String(filter.filter).split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString mask = parts[i + 1];
-        mask.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + mask + QLatin1Char(')');
+        SaveFilterFor(foundation::WideExtractFileExt(q.proposedName), s.FDialogExtList);
+    q.filter = filter.filter;
+    q.filterIndex = filter.index;
+    TWindowEditor* editor = window.MainEditor();
+    if (editor) {
+        q.code = foundation::CharCodeToConvCode(editor->CharCode());
+        q.lineBreak = editor->LineBreak();
     }
-    QFileDialog dialog(&window, QString(), folder);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    if (filter.index >= 1 && filter.index <= filters.size())
-        dialog.selectNameFilter(filters[filter.index - 1]);
-    dialog.selectFile(QString::fromStdU16String(proposed));
-    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return AddDefaultExtension(dialog.selectedFiles().first().toStdU16String(), s.FBoolExtention,
-                               SaveFilterMask(index, s.FDialogExtList, filter.extraExtension),
-                               foundation::SJISToWide(s.FStrExtention));
+    const QPointer<TEditorForm> alive(&window);
+    q.firstLineName = [alive]() -> std::string {
+        return alive && alive->MainEditor() ? FirstLineAsFileName(*alive->MainEditor())
+                                            : std::string();
+    };
+    const auto answer = RunSaveDialog(&window, q);
+    if (!answer) return {};
+    TFileChoice choice;
+    choice.name = AddDefaultExtension(
+        answer->name, answer->defaultExtension,
+        SaveFilterMask(answer->filterIndex, s.FDialogExtList, filter.extraExtension),
+        foundation::SJISToWide(s.FStrExtention));
+    choice.code = answer->code;
+    choice.lineBreak = answer->lineBreak;
+    choice.tabToSpaces = answer->tabToSpaces;
+    return choice;
 }
 
-std::u16string AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
-    const QString folder = QString::fromStdU16String(
-        window.DocumentName().empty() ? foundation::WideGetCurrentDir()
-                                      : foundation::WideExtractFilePath(window.DocumentName()));
+TFileChoice AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
+    const std::u16string folder = window.DocumentName().empty()
+                                      ? foundation::WideGetCurrentDir()
+                                      : foundation::WideExtractFilePath(window.DocumentName());
     if (kind == TFileNameQueryKind::SaveAs) return AskSaveAsWithDialog(window, folder);
-    QFileDialog dialog(&window, QString(), folder);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first().toStdU16String();
+    const auto answer = RunOpenDialog(&window, folder);
+    if (!answer || answer->names.empty()) return {};
+    TFileChoice choice;
+    choice.name = answer->names.front();
+    choice.moreNames.assign(answer->names.begin() + 1, answer->names.end());
+    choice.code = answer->code;
+    choice.readOnly = answer->readOnly;
+    return choice;
 }
 
 }  // namespace
@@ -77,7 +87,12 @@ void SetFileNameQuery(TFileNameQuery query) {
 }
 
 std::u16string AskFileName(TEditorForm& window, TFileNameQueryKind kind) {
-    return FileNameQuery() ? FileNameQuery()(window, kind) : AskWithDialog(window, kind);
+    return AskFileChoice(window, kind).name;
+}
+
+TFileChoice AskFileChoice(TEditorForm& window, TFileNameQueryKind kind) {
+    if (FileNameQuery()) return {FileNameQuery()(window, kind)};
+    return AskWithDialog(window, kind);
 }
 
 // --- file ---
@@ -87,8 +102,19 @@ void FileNewCommand(TEditorForm& window) {
 }
 
 void FileOpenCommand(TEditorForm& window) {
-    const std::u16string name = AskFileName(window, TFileNameQueryKind::Open);
-    if (!name.empty()) OpenFileFromWindow(&window, name);
+    const TFileChoice choice = AskFileChoice(window, TFileNameQueryKind::Open);
+    if (choice.name.empty()) return;
+    TOpenRequest request;
+    request.encoding =
+        choice.code ? foundation::ConvCodeToCharCode(*choice.code) : foundation::ccAuto;
+    request.readOnly = choice.readOnly;
+    request.fileName = choice.name;
+    OpenFileFromWindow(&window, request);
+    // The further names open in windows of their own.
+    for (const std::u16string& name : choice.moreNames) {
+        request.fileName = name;
+        OpenFileInEditorWindow(&window, request, false);
+    }
 }
 
 void FileSaveCommand(TEditorForm& window) {

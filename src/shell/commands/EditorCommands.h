@@ -5,7 +5,11 @@
 // command states keep such commands disabled meanwhile.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "foundation/CharCode.h"
 
 namespace tev::editorctl {
 class TKestoEditorSP;
@@ -24,6 +28,18 @@ enum class TFileNameQueryKind { Open, SaveAs };
 using TFileNameQuery = std::function<std::u16string(TEditorForm& window, TFileNameQueryKind kind)>;
 void SetFileNameQuery(TFileNameQuery query);
 std::u16string AskFileName(TEditorForm& window, TFileNameQueryKind kind);
+
+// A name with what the open or save dialog chose beside it; a file-name query that answers
+// instead of the dialog chooses nothing else (no code).
+struct TFileChoice {
+    std::u16string name;
+    std::optional<foundation::TConvCode> code;
+    foundation::TLineBreakCode lineBreak = foundation::lbCRLF;
+    bool readOnly = false;
+    bool tabToSpaces = false;
+    std::vector<std::u16string> moreNames;  // the open dialog's further names
+};
+TFileChoice AskFileChoice(TEditorForm& window, TFileNameQueryKind kind);
 
 // After a command changed the text without the editor's change event: the window's command
 // states follow.

@@ -20,6 +20,7 @@ struct TOpenRequest {
     foundation::TCharCode encoding = foundation::ccAuto;
     bool hMark = false;  // "/H=" or "/S=": no recent lists, no write lock
     bool sameFileTest = true;
+    bool readOnly = false;  // chosen in the open dialog
 };
 
 class TBasicEditorTevForm : public TNoBasicForm {

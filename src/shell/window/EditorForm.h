@@ -35,6 +35,8 @@ class TControlHost;
 
 namespace tev::shell {
 
+struct TFileChoice;
+
 // The editor control of the document windows.
 using TWindowEditor = editorctl::TKestoEditorSP;
 
@@ -71,7 +73,9 @@ public:
     // reason shown and the file untouched, when it cannot be written.
     // With saveAs, the explicit save under a name, which may also write a text that does not
     // stand for its file (an unsure load) over it.
-    bool SaveDocumentToFile(const std::u16string& name, bool saveAs = false);
+    // A choice of the save dialog gives the encoding, line ends and tab expansion.
+    bool SaveDocumentToFile(const std::u16string& name, bool saveAs = false,
+                            const TFileChoice* choice = nullptr);
     // Save: to the document's file, or by Save As for an untitled window. True when the
     // document was written.
     bool SaveDocument();

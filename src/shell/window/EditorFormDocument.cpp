@@ -21,14 +21,6 @@ namespace {
 
 namespace fnd = foundation;
 
-// The fountain for a lower-cased extension, as the program's loader chooses it (the
-// default fountain for none); nil before the settings have made the loader.
-colouring::TFountain* FountainForExtension(std::u16string_view ext) {
-    TFormHidden* hidden = TFormHidden::Instance();
-    colouring::TFountainLoader* loader = hidden ? hidden->Fountains().FountainLoader() : nullptr;
-    return loader ? &loader->FountainByExt(fnd::WideToSJIS(ext)) : nullptr;
-}
-
 std::u16string LowerExtension(std::u16string_view fileName) {
     std::u16string ext = fnd::WideExtractFileExt(fileName);
     for (char16_t& c : ext) c = fnd::WideLowerChar(c);
@@ -65,6 +57,7 @@ bool TEditorForm::WindowHasRealFileName() const {
 }
 
 bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
+    if (request.readOnly) SetReadOnly(true);
     return StartDocumentOpen(request.fileName, request.hMark ? kLoadUnlisted : kLoadNormal, false,
                              request.encoding);
 }
@@ -138,7 +131,8 @@ void TEditorForm::FinishDocumentLoad() {
     }
 }
 
-bool TEditorForm::SaveDocumentToFile(const std::u16string& name, bool saveAs) {
+bool TEditorForm::SaveDocumentToFile(const std::u16string& name, bool saveAs,
+                                     const TFileChoice* choice) {
     TWindowEditor& editor = *main_;
     TSaveRequest request;
     request.fileName = name;
@@ -146,6 +140,11 @@ bool TEditorForm::SaveDocumentToFile(const std::u16string& name, bool saveAs) {
     request.lineBreak = editor.LineBreak();
     request.tabToSpaces = AppSettings().FTabSP;
     request.saveAs = saveAs;
+    if (choice && choice->code) {
+        request.code = fnd::ConvCodeToCharCode(*choice->code);
+        request.lineBreak = choice->lineBreak;
+        request.tabToSpaces = choice->tabToSpaces;
+    }
     TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
     return SaveDocumentFile(*this, prompter, request, TSaveSettings::FromSettings(AppSettings())) ==
            TSaveOutcome::Saved;
@@ -205,9 +204,10 @@ void TEditorForm::CheckFileChanged() {
 }
 
 bool TEditorForm::SaveDocumentAs() {
-    const std::u16string name = AskFileName(*this, TFileNameQueryKind::SaveAs);
+    const TFileChoice choice = AskFileChoice(*this, TFileNameQueryKind::SaveAs);
+    const std::u16string& name = choice.name;
     if (name.empty()) return false;
-    const bool saved = SaveDocumentToFile(name, true);
+    const bool saved = SaveDocumentToFile(name, true, &choice);
     if (saved) AddToRecentLists(AppSettings(), name);
     return saved;
 }
@@ -340,7 +340,7 @@ bool TEditorForm::QueryClose() {
 
 void TEditorForm::ChooseFountain() {
     // The main editor holds the document; the second editor views it.
-    colouring::TFountain* fountain = FountainForExtension(LowerExtension(main_->FileName()));
+    colouring::TFountain* fountain = FountainForFile(main_->FileName());
     for (TWindowEditor* editor : {main_.get(), split_.get()}) {
         if (!editor) continue;
         editor->SetFountain(fountain);

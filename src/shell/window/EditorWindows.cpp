@@ -185,7 +185,8 @@ std::vector<TRect> TileRects(const TRect& area, int count, int how) {
 }
 
 TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadPending,
-                                        const std::u16string& fileName) {
+                                        const std::u16string& fileName,
+                                        const TOpenRequest& options) {
     if (!IsHiddenFormReady() || !Factory()) return nullptr;
     if (current && CanMessageEditorWindow(current) && !current->IsCompareWindow()) {
         // The new window takes the placement of the one it was asked from.
@@ -200,7 +201,7 @@ TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadP
     TBasicEditorTevForm* window = Factory()();
     if (!window) return nullptr;
     AdjustEditorWindowParams(window, window->IsCompareWindow());
-    TOpenRequest request;
+    TOpenRequest request = options;
     request.fileName = fileName;
     window->SetPendingDocument(request, loadPending);
     window->SetUntitledNumber(NextUntitledNumber());
@@ -325,23 +326,35 @@ TBasicEditorTevForm* ReuseOrNewWindow(TBasicEditorTevForm* form) {
 }
 
 void OpenFileFromWindow(TBasicEditorTevForm* window, const std::u16string& name) {
+    TOpenRequest request;
+    request.fileName = name;
+    OpenFileFromWindow(window, request);
+}
+
+void OpenFileFromWindow(TBasicEditorTevForm* window, const TOpenRequest& request) {
     if (window && ReuseEmptyWindow(window)) {
-        TOpenRequest request;
-        request.fileName = name;
         window->LoadDocument(request);
         return;
     }
-    OpenFileInEditorWindow(window, name, false);
+    OpenFileInEditorWindow(window, request, false);
 }
 
 void OpenFileInEditorWindow(TBasicEditorTevForm* requester, const std::u16string& name,
                             bool allowDuplicate) {
+    TOpenRequest request;
+    request.fileName = name;
+    OpenFileInEditorWindow(requester, request, allowDuplicate);
+}
+
+void OpenFileInEditorWindow(TBasicEditorTevForm* requester, const TOpenRequest& request,
+                            bool allowDuplicate) {
+    const std::u16string& name = request.fileName;
     const std::u16string longName = foundation::ShortToLongPath(name);
     if (!allowDuplicate) {
         if (TBasicEditorTevForm* shower = EditorWindowByFileName(longName))
             if (AskSameFileAction(requester, shower, longName) != 1) return;
     }
-    if (TBasicEditorTevForm* window = CreateEditorWindow(nullptr, true, longName))
+    if (TBasicEditorTevForm* window = CreateEditorWindow(nullptr, true, longName, request))
         ShowEditorWindow(window);
 }
 

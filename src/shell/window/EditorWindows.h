@@ -53,8 +53,10 @@ void AdjustEditorWindowParams(TBasicEditorTevForm* window, bool isCompare);
 std::vector<platform::TRect> CascadeRects(const platform::TRect& area, int count, int step);
 std::vector<platform::TRect> TileRects(const platform::TRect& area, int count, int how);
 
+// `options` gives the pending document's encoding and read-only choice.
 TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadPending,
-                                        const std::u16string& fileName);
+                                        const std::u16string& fileName,
+                                        const TOpenRequest& options = {});
 TBasicEditorTevForm* NewEditorWindow(TBasicEditorTevForm* current, bool bare);
 // Shows a window made by CreateEditorWindow as its placement says (normal, minimised,
 // maximised).
@@ -80,7 +82,11 @@ bool SameDocumentFile(std::u16string_view a, std::u16string_view b);
 bool ReuseEmptyWindow(TBasicEditorTevForm* form);
 TBasicEditorTevForm* ReuseOrNewWindow(TBasicEditorTevForm* form);
 void OpenFileFromWindow(TBasicEditorTevForm* window, const std::u16string& name);
+// The same with the encoding and read-only choice of the request.
+void OpenFileFromWindow(TBasicEditorTevForm* window, const TOpenRequest& request);
 void OpenFileInEditorWindow(TBasicEditorTevForm* requester, const std::u16string& name,
+                            bool allowDuplicate);
+void OpenFileInEditorWindow(TBasicEditorTevForm* requester, const TOpenRequest& request,
                             bool allowDuplicate);
 int AskSameFileAction(TBasicEditorTevForm* requester, TBasicEditorTevForm* shower,
                       const std::u16string& name);

@@ -62,6 +62,9 @@ TEST(FileAccess, AFifoIsRefusedWithoutBlocking) {
     const TFileResult r = WithinTimeout([&] { return ReadRegularFile(fifo, bytes); }, unblock);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.error, EINVAL);
+    const TFileResult start =
+        WithinTimeout([&] { return ReadRegularFileStart(fifo, bytes, 16); }, unblock);
+    EXPECT_EQ(start.error, EINVAL);
     EXPECT_EQ(FileAttributes(fifo) & (faSysFile | faArchive), faSysFile);
 }
 
@@ -77,6 +80,18 @@ TEST(FileAccess, ReadsWholeRegularFilesWithinACap) {
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(ReadRegularFile(dir / "none", bytes).error, ENOENT);
     EXPECT_EQ(ReadRegularFile(dir.Path(), bytes).error, EISDIR);
+}
+
+TEST(FileAccess, ReadsTheStartOfARegularFile) {
+    TempFolder dir;
+    const std::string path = dir / "data.bin";
+    TempFolder::Write(path, std::string("a\0b\xFF", 4));
+    std::string bytes;
+    ASSERT_TRUE(ReadRegularFileStart(path, bytes, 2));
+    EXPECT_EQ(bytes, std::string("a\0", 2));
+    ASSERT_TRUE(ReadRegularFileStart(path, bytes, 100));
+    EXPECT_EQ(bytes, std::string("a\0b\xFF", 4)) << "a short file is read whole";
+    EXPECT_EQ(ReadRegularFileStart(dir.Path(), bytes, 2).error, EISDIR);
 }
 
 TEST(FileAccess, StatusReportsSixtyFourBitSizesAndAttributes) {

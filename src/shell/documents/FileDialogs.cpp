@@ -1,0 +1,169 @@
+#include "shell/documents/FileDialogs.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include "foundation/PathHelpers.h"
+#include "prefs/model/SettingsVars.h"
+#include "prefs/model/TextProcedures.h"
+#include "shell/app/AppState.h"
+#include "shell/documents/DialogEditor.h"
+#include "shell/documents/FormDialog.h"
+#include "uikit/forms/DialogPlacement.h"
+#include "uikit/forms/FolderDialog.h"
+
+namespace tev::shell {
+namespace {
+
+namespace fnd = foundation;
+
+std::function<void(QWidget&)> Placer(QWidget* form, bool screenCentre) {
+    return [form = QPointer<QWidget>(form), screenCentre](QWidget& dialog) {
+        PositionCommonDialog(dialog, form, screenCentre);
+    };
+}
+
+// Both panels shown in the dialog, set up for it; the dialog's selection drives the preview.
+void DockPanels(uikit::TApCustomOpenLiteDialogW& dialog, int kind) {
+    TSharedFileDialogs& shared = SharedFileDialogs();
+    dialog.SetBottomPanel(shared.dialogEditor);
+    dialog.SetRightPanel(shared.formDialog);
+    shared.dialogEditor->SetHostDialog(&dialog);
+    shared.formDialog->SetKind(kind);
+    dialog.OnSelectionChange = [](auto&) {
+        SharedFileDialogs().dialogEditor->DialogSelectionChanged();
+    };
+}
+
+}  // namespace
+
+void PositionCommonDialog(QWidget& dialog, QWidget* form, bool screenCentre) {
+    const QSize size = dialog.frameGeometry().size();
+    if (AppSettings().FAsPossibleCenter && form) {
+        dialog.move(uikit::CenterLeftOnOwner(form, size.width()),
+                    uikit::CenterTopOnOwner(form, size.height()));
+    } else if (screenCentre) {
+        QScreen* screen = form ? form->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            dialog.move(screen->availableGeometry().center() -
+                        QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+void PositionOpenSaveDialog(uikit::TApCustomOpenLiteDialogW& dialog, QWidget* form) {
+    dialog.PosParams = Placer(form, false);
+}
+
+void PositionSaveDialog(uikit::TApCustomOpenLiteDialogW& dialog, QWidget* form) {
+    dialog.PosParams = Placer(form, false);
+}
+
+void PositionPrintDialog(QDialog& dialog, QWidget* window) {
+    PositionCommonDialog(dialog, window);
+}
+
+void PositionColorDialog(QDialog& dialog, QWidget* form) {
+    PositionCommonDialog(dialog, form);
+}
+
+void PositionFolderDialog(uikit::TKestoUnicodeFolderDialog& dialog, QWidget* form) {
+    dialog.PosParams = Placer(form, true);
+}
+
+TSharedFileDialogs& SharedFileDialogs() {
+    // Made on first use and kept for the life of the program, as the panels are.
+    static TSharedFileDialogs* shared = [] {
+        auto* made = new TSharedFileDialogs;
+        made->dialogEditor = new TDialogEditor;
+        made->formDialog = new TFormDialog;
+        made->formDialog->SetMessagePanel(made->dialogEditor);
+        uikit::SetSharedFileDialogs([made](int kind) -> uikit::ISharedFileDialog* {
+            if (kind == 1) return &made->open;
+            if (kind == 2) return &made->save;
+            return nullptr;
+        });
+        return made;
+    }();
+    return *shared;
+}
+
+std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_view folder) {
+    TSharedFileDialogs& shared = SharedFileDialogs();
+    prefs::TSettingsVars& s = AppSettings();
+    uikit::TApCustomOpenLiteDialogW& dialog = shared.open;
+    DockPanels(dialog, 1);
+    dialog.SetOwnerWindow(window);
+    PositionOpenSaveDialog(dialog, window);
+    dialog.SetFilter(prefs::OpenDialogFilter(s.FDialogExtList));
+    dialog.SetFilterIndex(s.FDialogExtSelect);
+    dialog.SetAllowMultiSelect(true);
+    if (fnd::WideDirectoryExists(folder)) {
+        dialog.SetInitialDir(folder);
+        // The last file's full name would take the dialog back to its folder.
+        dialog.SetFileName({});
+    }
+    dialog.SetTitle(u"ファイルを開く");
+    dialog.OnShow = [](uikit::TApCustomOpenLiteDialogW&) {
+        TSharedFileDialogs& shared = SharedFileDialogs();
+        const prefs::TSettingsVars& s = AppSettings();
+        shared.formDialog->FormShow();
+        shared.formDialog->GroupButtonClick(TPlacesGroup::FileHistory);
+        TDialogEditor& panel = *shared.dialogEditor;
+        panel.SetOpenMode(true);
+        panel.FormShow();
+        panel.ShowMessageText({});
+        panel.SetEncodingCode(fnd::CharCodeFromName(s.FOpenDefMoji) == 0
+                                  ? fnd::cvAuto
+                                  : fnd::CharCodeFromName(s.FOpenDefMoji));
+        panel.SetPreviewEnabled(s.FPreView);
+    };
+    if (!dialog.Execute()) return std::nullopt;
+    s.FDialogExtSelect = dialog.FilterIndex();
+    TOpenDialogAnswer answer;
+    answer.names = dialog.Files();
+    answer.code = shared.dialogEditor->EncodingCode();
+    answer.readOnly = shared.dialogEditor->ReadOnlyChecked();
+    return answer;
+}
+
+std::optional<TSaveDialogAnswer> RunSaveDialog(QWidget* window, const TSaveDialogQuestion& q) {
+    TSharedFileDialogs& shared = SharedFileDialogs();
+    uikit::TApCustomOpenLiteDialogW& dialog = shared.save;
+    DockPanels(dialog, 2);
+    dialog.SetOwnerWindow(window);
+    PositionSaveDialog(dialog, window);
+    dialog.SetFilter(q.filter);
+    dialog.SetFilterIndex(q.filterIndex);
+    if (fnd::WideDirectoryExists(q.folder)) dialog.SetInitialDir(q.folder);
+    dialog.SetFileName(q.proposedName);
+    dialog.SetTitle(u"名前を付けて保存");
+    shared.dialogEditor->FirstLineName = q.firstLineName;
+    dialog.OnShow = [code = q.code, lineBreak = q.lineBreak](uikit::TApCustomOpenLiteDialogW&) {
+        TSharedFileDialogs& shared = SharedFileDialogs();
+        const prefs::TSettingsVars& s = AppSettings();
+        shared.formDialog->FormShow();
+        TDialogEditor& panel = *shared.dialogEditor;
+        panel.SetOpenMode(false);
+        panel.FormShow();
+        panel.ShowMessageText({});
+        panel.SetEncodingCode(code);
+        panel.SetLineBreakCode(lineBreak);
+        panel.SetDefaultExtensionChecked(s.FBoolExtention);
+        panel.SetPreviewEnabled(s.FPreView);
+    };
+    const bool saved = dialog.Execute();
+    shared.dialogEditor->FirstLineName = nullptr;
+    if (!saved) return std::nullopt;
+    TSaveDialogAnswer answer;
+    answer.name = dialog.FileName();
+    answer.filterIndex = dialog.FilterIndex();
+    answer.code = shared.dialogEditor->EncodingCode();
+    answer.lineBreak = shared.dialogEditor->LineBreakCode();
+    answer.tabToSpaces = shared.dialogEditor->TabToSpacesChecked();
+    answer.defaultExtension = shared.dialogEditor->DefaultExtensionChecked();
+    return answer;
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,76 @@
+#pragma once
+// The program's shared open and save dialogs with their two panels, the runs of the open and
+// the save dialog for a window, and where the common dialogs go relative to a window.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/CharCode.h"
+#include "uikit/forms/OpenLiteDialog.h"
+
+class QDialog;
+
+namespace tev::uikit {
+class TKestoUnicodeFolderDialog;
+}
+
+namespace tev::shell {
+
+class TDialogEditor;
+class TFormDialog;
+
+// Centres the dialog on the form when FAsPossibleCenter is on and there is a form; else the
+// dialog goes where Qt puts it, or with `screenCentre` in the middle of the form's (or the
+// primary) screen.
+void PositionCommonDialog(QWidget& dialog, QWidget* form, bool screenCentre = false);
+void PositionOpenSaveDialog(uikit::TApCustomOpenLiteDialogW& dialog, QWidget* form);
+void PositionSaveDialog(uikit::TApCustomOpenLiteDialogW& dialog, QWidget* form);
+void PositionPrintDialog(QDialog& dialog, QWidget* window);
+void PositionColorDialog(QDialog& dialog, QWidget* form);
+void PositionFolderDialog(uikit::TKestoUnicodeFolderDialog& dialog, QWidget* form);
+
+// The dialogs and panels live as long as the program; the panels move into whichever dialog
+// runs. The first use also makes them the dialogs the panels' places point at.
+struct TSharedFileDialogs {
+    uikit::TUnicodeOpenLiteDialog open;
+    uikit::TUnicodeSaveLiteDialog save;
+    TDialogEditor* dialogEditor = nullptr;
+    TFormDialog* formDialog = nullptr;
+};
+TSharedFileDialogs& SharedFileDialogs();
+
+struct TOpenDialogAnswer {
+    std::vector<std::u16string> names;
+    foundation::TConvCode code = foundation::cvAuto;
+    bool readOnly = false;
+};
+// The open dialog for a window, starting in `folder` when that exists; nothing on Cancel.
+std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_view folder);
+
+struct TSaveDialogQuestion {
+    std::u16string folder;
+    std::u16string proposedName;
+    std::u16string filter;  // "name|mask|..."
+    int filterIndex = 1;
+    foundation::TConvCode code = foundation::cvSJIS;
+    foundation::TLineBreakCode lineBreak = foundation::lbCRLF;
+    // The first line of the document as a file name, for the toolbar.
+    std::function<std::string()> firstLineName;
+};
+struct TSaveDialogAnswer {
+    std::u16string name;
+    int filterIndex = 1;
+    foundation::TConvCode code = foundation::cvSJIS;
+    foundation::TLineBreakCode lineBreak = foundation::lbCRLF;
+    bool tabToSpaces = false;
+    bool defaultExtension = false;
+};
+// The save dialog for a window; nothing on Cancel.
+std::optional<TSaveDialogAnswer> RunSaveDialog(QWidget* window,
+                                               const TSaveDialogQuestion& question);
+
+}  // namespace tev::shell
