@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "shell/window/EditorWindows.h"
 #include "uikit/bars/ImageTabSet.h"
 #include "uikit/bars/StatusLabels.h"
+#include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/HintWindows.h"
 #include "uikit/messages/AppMessages.h"
 
@@ -193,6 +195,8 @@ TWindowBars::TWindowBars(TEditorForm& form) : QObject(&form), form_(form) {
 
 TWindowBars::~TWindowBars() {
     if (hint_) hint_->hide();
+    // The other windows' tab bars drop this window.
+    if (!App().AppClosing) RefreshTabBars();
 }
 
 bool TWindowBars::Closing() const {
@@ -300,6 +304,8 @@ void TWindowBars::CreateTabPopup() {
     for (const char* name :
          {"ActionTabCloseRight", "ActionTabCloseLeft", "ActionTabCloseNonActive"})
         if (QAction* a = form_.Action(name)) tabPopup_->addAction(a);
+    reopen->menuAction()->setEnabled(uikit::OffersAnything(*reopen));
+    tabPopup_->menuAction()->setEnabled(uikit::OffersAnything(*tabPopup_));
 }
 
 void TWindowBars::ConnectCommands() {
@@ -322,6 +328,12 @@ void TWindowBars::ConnectCommands() {
 }
 
 bool TWindowBars::eventFilter(QObject* watched, QEvent* e) {
+    // A window joins every tab bar once it has shown and takes messages.
+    if (watched == &form_ && !shownOnce_ && e->type() == uikit::TAppMessageEvent::EventType() &&
+        static_cast<uikit::TAppMessageEvent*>(e)->Message().msg == uikit::WM_TEV_SHOWED) {
+        shownOnce_ = true;
+        QTimer::singleShot(0, this, [] { RefreshTabBars(); });
+    }
     // The lock keys change the state of every window's labels.
     if (e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -623,10 +635,12 @@ void TWindowBars::UpdateTabMenu() {
     auto* targetForm = dynamic_cast<TEditorForm*>(target);
     UpdateFileActions(targetForm);
     const bool realFile = targetForm && targetForm->WindowHasRealFileName();
-    if (QMenu* reopen = tabPopup_->findChild<QMenu*>(QStringLiteral("mnuReOpen2")))
-        reopen->setEnabled(realFile);
     enable("ActionAddFavoriteFile", realFile && form_.Action("ActionAddFavoriteFile")->isEnabled());
     enable("ActionFileFoldertab", false);
+    // A submenu is offered only while one of its items is, as everywhere in the window.
+    if (QMenu* reopen = tabPopup_->findChild<QMenu*>(QStringLiteral("mnuReOpen2")))
+        reopen->menuAction()->setEnabled(realFile && uikit::OffersAnything(*reopen));
+    tabPopup_->menuAction()->setEnabled(uikit::OffersAnything(*tabPopup_));
 }
 
 void TWindowBars::PostToTabWindow(unsigned message) {
@@ -746,6 +760,15 @@ void RefreshWindowBars(TEditorForm& form) {
     bars->CheckEncodingAction();
     bars->ShowExtPrefsName();
     bars->ApplyTabColours();
+    // A changed name or state of the window's document reaches every tab bar.
+    const colouring::TTabInfo own = WindowTabInfo(form);
+    const std::vector<colouring::TTabInfo>& shown = bars->Entries();
+    const auto entry = std::ranges::find(shown, own.Handle, &colouring::TTabInfo::Handle);
+    if (entry != shown.end() &&
+        (entry->DisplayName != own.DisplayName || entry->FileName != own.FileName ||
+         entry->Modified != own.Modified || entry->ReadOnly != own.ReadOnly ||
+         entry->UntitledNo != own.UntitledNo))
+        RefreshTabBars();
     if (!active) return;
     bars->ShowInsertMode(active->Overwrite());
     bars->ShowImeState();

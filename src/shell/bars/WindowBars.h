@@ -160,6 +160,7 @@ private:
     QPoint dragStart_;
     platform::TWindowId dragOwner_ = platform::kNoWindow;
     bool iconDragging_ = false;
+    bool shownOnce_ = false;
 };
 
 TWindowBars* WindowBarsOf(const QWidget* form);

@@ -14,6 +14,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
 #include "uikit/bars/KestoToolCaption.h"
+#include "uikit/bars/StatusLabels.h"
 #include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::uikit {
@@ -196,7 +197,8 @@ bool TOwnedHint::ActivateHint(const QPoint& pos, std::u16string_view hint) {
 }
 
 QLabel* TOwnedHint::NewLabel(QWidget* parent, bool bold) const {
-    auto* label = new QLabel(parent);
+    // On the caption bar the labels are the theme's own.
+    QLabel* label = Content() != this ? new TSpTBXKestoLabel(parent) : new QLabel(parent);
     QFont f = QApplication::font();
     f.setBold(bold);
     label->setFont(f);
@@ -265,7 +267,7 @@ TThemeHintWindow::TThemeHintWindow(QWidget* owner) : TOwnedHint(owner) {
     label_->setAlignment(Qt::AlignCenter);
 }
 
-QWidget* TThemeHintWindow::Content() {
+QWidget* TThemeHintWindow::Content() const {
     return bar_;
 }
 

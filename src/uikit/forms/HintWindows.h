@@ -70,7 +70,7 @@ protected:
     virtual void Layout(int& height, int& width) = 0;
     void paintEvent(QPaintEvent* e) override {}
     // The widget the hint's labels belong to: the window, or its caption bar.
-    virtual QWidget* Content() { return this; }
+    virtual QWidget* Content() const { return const_cast<TOwnedHint*>(this); }
     QLabel* NewLabel(QWidget* parent, bool bold) const;
 };
 
@@ -122,7 +122,7 @@ public:
 
 protected:
     void Layout(int& height, int& width) override;
-    QWidget* Content() override;
+    QWidget* Content() const override;
     void resizeEvent(QResizeEvent* e) override;
     TTBXKestoToolCaption* bar_;
     QLabel* label_;

@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -304,6 +306,87 @@ TEST_F(WindowBarsScreenshot, AWindowShowsThreeTabsAndTheStatusBar) {
     EXPECT_EQ(Tabs(shown).Items().Count(), 3);
     EXPECT_EQ(Tabs(shown).TabIndex(), 1);
     EXPECT_TRUE(Tabs(shown).isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowBarsTest, ANewWindowJoinsEveryTabBarAndAClosedOneLeavesThem) {
+    TEditorForm* first = NewForm(File("甲.txt"));
+    TEditorForm* second = NewForm(File("乙.txt"));
+    Settle();
+    EXPECT_EQ(Tabs(first).Items().Count(), 2) << "the first window shows the second's tab";
+    EXPECT_EQ(Tabs(first).TabIndex(), 0);
+    EXPECT_EQ(Tabs(second).TabIndex(), 1);
+    delete second;
+    Settle();
+    EXPECT_EQ(Tabs(first).Items().Count(), 1);
+    EXPECT_FALSE(first->Action("ActionTabNext")->isEnabled()) << "one window: no next window";
+}
+
+TEST_F(WindowBarsTest, AModifiedDocumentRebuildsTheTabBars) {
+    TEditorForm* first = NewForm(File("甲.txt"));
+    TEditorForm* second = NewForm(File("乙.txt"));
+    Settle();
+    ASSERT_FALSE(WindowBarsOf(first)->Entries()[1].Modified);
+    second->MainEditor()->SetModified(true);
+    RefreshWindowBars(*second);
+    Settle();
+    EXPECT_TRUE(WindowBarsOf(first)->Entries()[1].Modified);
+}
+
+TEST_F(WindowBarsTest, TheWindowMenuListsTheWindowsWithItsOwnChecked) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    QMenu* menu = w[1]->Menu("Window1");
+    ASSERT_NE(menu, nullptr);
+    const int fixed = static_cast<int>(menu->actions().size());
+    for (int round = 0; round < 2; ++round) {
+        emit menu->aboutToShow();
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), fixed + 4) << "a separator and three windows, every time";
+        EXPECT_EQ(items[fixed + 1]->text(), QStringLiteral("一.txt"));
+        EXPECT_FALSE(items[fixed + 1]->isChecked());
+        EXPECT_TRUE(items[fixed + 2]->isChecked());
+        emit menu->aboutToHide();
+        Pump();
+    }
+    w[2]->showMinimized();
+    menu->actions().back()->trigger();
+    Pump();
+    EXPECT_FALSE(w[2]->isMinimized()) << "the item brings its window to the front";
+}
+
+TEST_F(WindowBarsTest, TheStrongTabSettingColoursTheSelectedTab) {
+    TEditorForm* w = NewForm();
+    AppSettings().FTabStrong = true;
+    WindowBarsOf(w)->ApplyTabColours();
+    EXPECT_TRUE(Tabs(w).UseSelectedColors);
+    EXPECT_EQ(Tabs(w).SelectedColor, AppSettings().FTabBackColor);
+    EXPECT_EQ(Tabs(w).SelectedFontColor, AppSettings().FTabFontColor);
+    AppSettings().FTabStrong = false;
+    WindowBarsOf(w)->ApplyTabColours();
+    EXPECT_FALSE(Tabs(w).UseSelectedColors);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowBarsTest, AnOpenMenuShowsItsHintsWhereTheTabsWere) {
+    TEditorForm* w = NewForm();
+    TWindowBars* bars = WindowBarsOf(w);
+    QLabel* message = bars->Label("LabelMessage");
+    ASSERT_TRUE(bars->TabBar()->isVisible());
+    QMenu* file = w->menuBar()->actions().front()->menu();
+    emit file->aboutToShow();
+    EXPECT_FALSE(bars->TabBar()->isVisible());
+    EXPECT_TRUE(message->isVisible());
+    bars->ShowStatusMessage(u"新しい文書を作ります");
+    EXPECT_EQ(message->text(), QStringLiteral(" 新しい文書を作ります"));
+    emit file->aboutToHide();
+    EXPECT_TRUE(bars->TabBar()->isVisible());
+    EXPECT_FALSE(message->isVisible());
 }
 
 }  // namespace
