@@ -20,6 +20,7 @@
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/KeyLockState.h"
 #include "prefs/model/TextProcedures.h"
+#include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
@@ -102,8 +103,13 @@ bool LabelListed(std::string_view name) {
     return list.IndexOf(name) >= 0;
 }
 
-TEditorForm* EditorFormByHandle(platform::TWindowId id) {
-    return dynamic_cast<TEditorForm*>(EditorWindowByHandle(id));
+// Enables an action of the window when `on` and a command stands behind it: an action
+// without its command stays disabled.
+void EnableCommand(TEditorForm& form, const char* name, bool on) {
+    QAction* action = form.Action(name);
+    if (!action) return;
+    const TActionDef* def = FindActionDef(name);
+    action->setEnabled(on && def && def->Command);
 }
 
 }  // namespace
@@ -115,8 +121,11 @@ std::u16string KeyLockText(std::u16string_view on, bool toggled) {
 }
 
 std::u16string LineBreakLabelText(std::u16string_view name) {
-    if (name.size() == 2) return u" " + std::u16string(name) + u" ";
-    return std::u16string(name);
+    std::u16string text;
+    if (name.size() == 2) text += u' ';
+    text += name;
+    if (name.size() == 2) text += u' ';
+    return text;
 }
 
 TSelectionCounts CountSelection(std::string_view sjis) {
@@ -514,9 +523,8 @@ void TWindowBars::UpdateWindowListCommands() {
     const bool several = EditorWindowCount() > 1;
     for (const char* name : {"ActionTabNext", "ActionTabPrev"})
         if (QAction* a = form_.Action(name)) a->setEnabled(several);
-    if (QAction* a = form_.Action("ActionTextDiff")) a->setEnabled(a->isEnabled() && several);
-    if (QAction* a = form_.Action("ActionFileFolder"))
-        a->setEnabled(a->isEnabled() && !form_.DocumentName().empty());
+    EnableCommand(form_, "ActionTextDiff", TabWindowCount() > 1);
+    EnableCommand(form_, "ActionFileFolder", !form_.DocumentName().empty());
 }
 
 void TWindowBars::UpdateTabState() {
@@ -635,8 +643,8 @@ void TWindowBars::UpdateTabMenu() {
     auto* targetForm = dynamic_cast<TEditorForm*>(target);
     UpdateFileActions(targetForm);
     const bool realFile = targetForm && targetForm->WindowHasRealFileName();
-    enable("ActionAddFavoriteFile", realFile && form_.Action("ActionAddFavoriteFile")->isEnabled());
-    enable("ActionFileFoldertab", false);
+    EnableCommand(form_, "ActionAddFavoriteFile", realFile);
+    EnableCommand(form_, "ActionFileFoldertab", targetForm && !targetForm->DocumentName().empty());
     // A submenu is offered only while one of its items is, as everywhere in the window.
     if (QMenu* reopen = tabPopup_->findChild<QMenu*>(QStringLiteral("mnuReOpen2")))
         reopen->menuAction()->setEnabled(realFile && uikit::OffersAnything(*reopen));
@@ -658,7 +666,7 @@ void TWindowBars::UpdateFileActions(TEditorForm* target) {
     for (const char* name :
          {"ActionCopyFileName", "ActionShowPropMenu", "ActionCopyFilePath",
           "ActionCopyFilePathMenu", "ActionCopyShortFileName", "ActionCopyShortFileNameMenu"})
-        if (QAction* a = form_.Action(name)) a->setEnabled(on && a->isEnabled());
+        EnableCommand(form_, name, on);
 }
 
 void TWindowBars::ApplyTabColours() {
