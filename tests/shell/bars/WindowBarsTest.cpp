@@ -23,6 +23,7 @@
 #include "foundation/MessageTexts.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "shell/EditorLoads.h"
 #include "shell/ShellFixture.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowToolbars.h"
@@ -50,17 +51,7 @@ protected:
     }
     ~WindowBarsTest() override { foundation::SetShowOwnedMessage({}); }
 
-    static void Settle() {
-        for (int i = 0; i < 2000; ++i) {
-            Pump();
-            bool loading = false;
-            for (TBasicEditorTevForm* w : EditorWindows())
-                if (auto* f = dynamic_cast<TEditorForm*>(w))
-                    loading = loading || f->Loading || f->MainEditor()->IsLoading();
-            if (!loading) return;
-            QThread::msleep(5);
-        }
-    }
+    static void Settle() { test::SettleEditorLoads(); }
     TEditorForm* NewForm(const std::string& file = {}) {
         auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
         if (!file.empty()) {

@@ -34,6 +34,7 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/model/ExtPrefs.h"
+#include "shell/EditorLoads.h"
 #include "shell/ShellFixture.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/commands/EditorCommands.h"
@@ -92,17 +93,7 @@ protected:
         return started;
     }
     // Lets the posted messages run until no window loads any more.
-    static void Settle() {
-        for (int i = 0; i < 2000; ++i) {
-            Pump();
-            bool loading = false;
-            for (TBasicEditorTevForm* w : EditorWindows())
-                if (auto* f = dynamic_cast<TEditorForm*>(w))
-                    loading = loading || f->Loading || f->MainEditor()->IsLoading();
-            if (!loading) return;
-            QThread::msleep(5);
-        }
-    }
+    static void Settle() { test::SettleEditorLoads(); }
 
     static void Type(TEditorForm* w, const QString& text) {
         QWidget* host = w->HostOf(w->ActiveEditor());
