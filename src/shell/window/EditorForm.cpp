@@ -14,6 +14,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
+#include "shell/bars/WindowBars.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/controls/PopupMenu.h"
@@ -46,6 +47,7 @@ TEditorForm::TEditorForm() {
     uikit::SetPopupMenu(mainHost_, editorPopup_);
     ConnectEditorEvents(main_.get(), true);
     fileName_ = AppSettings().FFirstName;
+    AttachWindowBars(*this);
     RefreshWindowCaption();
 }
 
@@ -116,11 +118,13 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
 void TEditorForm::EditorChanged(TWindowEditor*) {
     if (!IsWindowReady()) return;
     UpdateEditorCommands();
+    RefreshWindowBars(*this);
 }
 
 void TEditorForm::EditorSelectionChanged(TWindowEditor* editor) {
     if (!IsWindowReady() || editor != ActiveEditor()) return;
     UpdateSelectionCommands();
+    RefreshWindowBars(*this);
 }
 
 void TEditorForm::EditorEntered(TWindowEditor* editor) {

@@ -5,6 +5,7 @@
 
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
+#include "shell/bars/WindowBars.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/EditorHelpers.h"
 
@@ -42,6 +43,7 @@ void TEditorForm::RefreshWindowCaption() {
                 QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
         });
     setWindowTitle(QString::fromStdU16String(caption));
+    RefreshWindowBars(*this);
 }
 
 // --- what the window management asks ---
@@ -65,6 +67,10 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_AFTERACTIVATE:
             if (IsWindowReady()) FocusMainEditor();
+            return true;
+        case uikit::WM_TEV_WINDOWLISTCHANGED:
+            if (IsWindowReady())
+                if (TWindowBars* bars = WindowBarsOf(this)) bars->WindowListChanged();
             return true;
         case uikit::WM_TEV_CLIPBOARDCHANGED:
             if (IsWindowReady()) UpdateClipboardCommands();

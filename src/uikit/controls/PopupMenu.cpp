@@ -1,6 +1,7 @@
 #include "uikit/controls/PopupMenu.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QVariant>
@@ -34,6 +35,14 @@ void SetPopupMenu(QWidget* control, QMenu* menu) {
                          const QWidget* origin = area ? area->viewport() : control;
                          shown->popup(origin->mapToGlobal(pos));
                      });
+}
+
+bool OffersAnything(const QMenu& menu) {
+    for (const QAction* item : menu.actions()) {
+        if (item->isSeparator() || !item->isVisible()) continue;
+        if (item->menu() ? OffersAnything(*item->menu()) : item->isEnabled()) return true;
+    }
+    return false;
 }
 
 }  // namespace tev::uikit

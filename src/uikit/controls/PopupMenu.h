@@ -11,4 +11,8 @@ QMenu* PopupMenu(const QWidget* control);
 // nullptr puts the platform's menu back.
 void SetPopupMenu(QWidget* control, QMenu* menu);
 
+// Whether a menu offers something: one of its visible items is enabled, or leads to a
+// submenu that offers something.
+bool OffersAnything(const QMenu& menu);
+
 }  // namespace tev::uikit

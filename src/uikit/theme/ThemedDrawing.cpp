@@ -1,8 +1,13 @@
 #include "uikit/theme/ThemedDrawing.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFrame>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
@@ -76,6 +81,124 @@ void SetCurrentThemeName(std::string Name) {
 bool IsClassicTheme() {
     return IsTextInArray(CurrentThemeName(), kClassicThemeNames,
                          static_cast<int>(kClassicThemeNames.size()) - 1);
+}
+
+bool IsTextInArray(std::u16string_view Text, std::span<const std::u16string_view> Items) {
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (std::u16string_view item : Items)
+        if (std::ranges::equal(item, Text, {}, lower, lower)) return true;
+    return false;
+}
+
+bool IsButtonSplitterTheme() {
+    const QString name = QString::fromStdString(CurrentThemeName());
+    return IsTextInArray(name.toStdU16String(), kButtonSplitterThemes);
+}
+
+platform::TColor ThemeBaseColor() {
+    return ThemeToolbarColor();
+}
+
+QColor ThemeItemTextColor(bool enabled, bool selected) {
+    const QPalette palette = QApplication::palette();
+    if (!enabled) return palette.color(QPalette::Disabled, QPalette::ButtonText);
+    return palette.color(selected ? QPalette::HighlightedText : QPalette::ButtonText);
+}
+
+void PaintVerticalSeparator(QPainter& canvas, const QPalette& palette, const QRect& rect) {
+    const int x = rect.left() + (rect.width() - 2) / 2;
+    canvas.save();
+    canvas.setPen(palette.color(QPalette::Mid));
+    canvas.drawLine(x, rect.top(), x, rect.bottom());
+    canvas.setPen(palette.color(QPalette::Light));
+    canvas.drawLine(x + 1, rect.top(), x + 1, rect.bottom());
+    canvas.restore();
+}
+
+void FillThemedToolbarBackground(QPainter& canvas, const QRect& rect) {
+    canvas.fillRect(rect, platform::ToQColor(ThemeToolbarColor()));
+}
+
+void DrawThemedEditFrame(QPainter& canvas, const QRect& rect, bool enabled, bool frameOnly,
+                         bool hot) {
+    canvas.save();
+    if (frameOnly) {
+        const int inset = hot ? 1 : 2;
+        QRegion clip(rect);
+        clip -= QRegion(rect.adjusted(inset, inset, -inset, -inset));
+        canvas.setClipRegion(clip);
+    }
+    QStyleOptionFrame option;
+    option.rect = rect;
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Sunken;
+    if (enabled) option.state |= QStyle::State_Enabled;
+    if (hot) option.state |= QStyle::State_MouseOver;
+    option.lineWidth = 1;
+    option.frameShape = QFrame::StyledPanel;
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &canvas);
+    canvas.restore();
+}
+
+void DrawThemedEditBox(QPainter& canvas, const QRect& rect, bool enabled, int buttonWidth,
+                       bool pushed, bool hot) {
+    const QPalette palette = QApplication::palette();
+    canvas.fillRect(rect.adjusted(2, 2, -2, -2),
+                    palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Base));
+    DrawThemedEditFrame(canvas, rect, enabled, true, hot);
+    if (buttonWidth <= 0) return;
+    QStyleOptionButton button;
+    button.rect =
+        QRect(rect.right() - 1 - buttonWidth, rect.top() + 2, buttonWidth, rect.height() - 4);
+    button.palette = palette;
+    button.state = enabled ? QStyle::State_Enabled : QStyle::State_None;
+    if (pushed)
+        button.state |= QStyle::State_Sunken;
+    else
+        button.state |= QStyle::State_Raised;
+    if (hot) button.state |= QStyle::State_MouseOver;
+    QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonTool, &button, &canvas);
+    QStyleOption arrow;
+    arrow.rect = button.rect.adjusted(2, 2, -2, -2);
+    arrow.palette = palette;
+    arrow.state = button.state;
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &canvas);
+}
+
+QString HaloDisplayText(std::u16string_view text) {
+    constexpr std::u16string_view prefix = u"utf8=";
+    if (!text.starts_with(prefix)) return ToQString(text);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(text.size() - prefix.size()));
+    for (char16_t c : text.substr(prefix.size())) bytes.append(static_cast<char>(c & 0xFF));
+    return QString::fromUtf8(bytes);
+}
+
+void DrawTextHalo(QPainter& canvas, std::u16string_view text, const QRect& rect,
+                  const QColor& haloColour, bool halo, int flags) {
+    const QString shown = HaloDisplayText(text);
+    canvas.save();
+    canvas.setBackgroundMode(Qt::TransparentMode);
+    if (halo) {
+        const QPen textPen = canvas.pen();
+        canvas.setPen(haloColour);
+        for (const QPoint offset : {QPoint(-1, -1), QPoint(1, -1), QPoint(1, 1), QPoint(-1, 1)})
+            canvas.drawText(rect.translated(offset), flags, shown);
+        canvas.setPen(textPen);
+    }
+    canvas.drawText(rect, flags, shown);
+    canvas.restore();
+}
+
+void DrawThemedCaptionTextW(QPainter& canvas, const QRect& rect, std::u16string_view text,
+                            bool selected, int flags) {
+    canvas.save();
+    canvas.setFont(QApplication::font());
+    canvas.setPen(selected && IsClassicTheme()
+                      ? QApplication::palette().color(QPalette::HighlightedText)
+                      : ThemeItemTextColor(true, selected));
+    DrawTextHalo(canvas, text, rect, QColor(), false, flags | Qt::TextSingleLine);
+    canvas.restore();
 }
 
 void InitThemeItemInfo(bool Enabled, bool Pushed, bool Hot, TThemeItemInfo& Info) {

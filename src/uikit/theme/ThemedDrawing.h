@@ -14,6 +14,9 @@
 #include "platform/ui/Canvas.h"
 
 class QPainter;
+class QColor;
+class QPalette;
+class QString;
 
 namespace tev::uikit {
 
@@ -28,6 +31,9 @@ platform::TColor ThemeToolbarColor();
 // True when Text equals one of Items[0..LastIndex], both sides upper-cased (ASCII letters of
 // Shift-JIS text; trail bytes stay). A LastIndex past the items stops at the last one.
 bool IsTextInArray(std::string_view Text, std::span<const std::string_view> Items, int LastIndex);
+
+// The same for the theme names a control compares, upper and lower case of ASCII letters alike.
+bool IsTextInArray(std::u16string_view Text, std::span<const std::u16string_view> Items);
 
 // The themes drawn in the classic look: no item frames, the system caption-text colour.
 inline constexpr std::array<std::string_view, 4> kClassicThemeNames{"Default", "Stripes", "Roma",
@@ -77,5 +83,42 @@ void DrawThemedFixedCellW(QPainter& canvas, const QRect& rect, std::u16string_vi
 // A cell of the current row: the highlight with the text in the highlighted text colour.
 void DrawThemedSelectedCellW(QPainter& canvas, const QRect& rect, std::u16string_view text,
                              bool forceLeft);
+
+// The themes whose splitters look like a pressed toolbar button.
+inline constexpr std::array<std::u16string_view, 10> kButtonSplitterThemes{
+    u"Aluminum", u"Default", u"OfficeXP", u"Relifer", u"Roma",
+    u"SentimoX", u"Zezio",   u"Eos",      u"Nexos2",  u"Nexos3"};
+bool IsButtonSplitterTheme();
+
+// The base colour of the theme's controls (the toolbar colour).
+platform::TColor ThemeBaseColor();
+// The theme's text colour for an item in that state.
+QColor ThemeItemTextColor(bool enabled, bool selected);
+
+// The theme's vertical toolbar separator: an etched line at the middle of `rect`.
+void PaintVerticalSeparator(QPainter& canvas, const QPalette& palette, const QRect& rect);
+
+// The toolbar colour, then the theme's toolbar background over `rect`.
+void FillThemedToolbarBackground(QPainter& canvas, const QRect& rect);
+// An edit frame; with `frameOnly` the inside (1 pixel in when hot, 2 otherwise) is left as it
+// was.
+void DrawThemedEditFrame(QPainter& canvas, const QRect& rect, bool enabled, bool frameOnly,
+                         bool hot);
+// An edit box with a drop-down button `buttonWidth` wide at its right (none for 0).
+void DrawThemedEditBox(QPainter& canvas, const QRect& rect, bool enabled, int buttonWidth,
+                       bool pushed, bool hot);
+
+// The text a halo text call shows: a text that begins with "utf8=" stands for the UTF-8 bytes
+// after the prefix (one byte per character).
+QString HaloDisplayText(std::u16string_view text);
+// Text with a clear background in the painter's font and pen colour; with `halo` first four
+// times in `haloColour`, one pixel off on each diagonal. `flags` are Qt's alignment and text
+// flags.
+void DrawTextHalo(QPainter& canvas, std::u16string_view text, const QRect& rect,
+                  const QColor& haloColour, bool halo, int flags);
+// A caption in the UI font: the system caption-text colour when selected under a classic
+// theme, otherwise the theme's item colour for an enabled item.
+void DrawThemedCaptionTextW(QPainter& canvas, const QRect& rect, std::u16string_view text,
+                            bool selected, int flags);
 
 }  // namespace tev::uikit

@@ -44,11 +44,12 @@ TGrepRow Row(std::u16string file, std::u16string folder, std::u16string relative
 
 class GrepResultGrid : public ::testing::Test {
 protected:
-    GrepResultGrid() { testing::QtTestApp(); }
     void Fill(const std::vector<TGrepRow>& rows) {
         for (const TGrepRow& r : rows) grid_.AddResultRow(r);
         grid_.ShowGridHeader();
     }
+    // The application comes before the grid.
+    bool app_ = (testing::QtTestApp(), true);
     TKestoUnicodeStrGridGrep grid_;
     test::TempFolder tmp_;
 };

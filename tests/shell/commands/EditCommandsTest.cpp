@@ -131,7 +131,7 @@ TEST_F(EditCommandsTest, CopyingABoxWithAfterCopyClearLeavesBoxMode) {
     }
 }
 
-TEST(QuotedText, EachLineGetsTheQuoteAndWrapsAtTheWidthLessTheQuote) {
+TEST_F(EditCommandsTest, QuotedTextPutsTheQuoteOnEachLineAndWrapsAtTheWidthLessTheQuote) {
     const std::string a30(30, 'a');
     struct Case {
         const char* name;

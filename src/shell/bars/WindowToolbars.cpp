@@ -1,0 +1,81 @@
+#include "shell/bars/WindowToolbars.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <array>
+
+#include "shell/app/AppState.h"
+#include "shell/window/EditorForm.h"
+#include "uikit/bars/KestoAutoWidthItem.h"
+
+namespace tev::shell {
+namespace {
+
+constexpr std::string_view kSeparator = "-";
+constexpr std::string_view kQuickSearch = "TBXComboBoxISelect";
+constexpr std::string_view kQuickSearchStart = "TBXItem15";
+
+constexpr std::array<std::string_view, 27> kDefaultLayout{
+    "ActionFileNew", "ActionFileOpen", "ActionFileSave",  "ActionFileSaveAs",
+    kSeparator,      "ActionPrint",    "ActionPreview",   kSeparator,
+    "ActionUndo",    "ActionRedo",     kSeparator,        "ActionCut",
+    "ActionCopy",    "ActionPaste",    kSeparator,        "ActionFind",
+    "ActionReplace", "ActionFindNext", kSeparator,        "ActionSeparateWindow",
+    "ActionTabPrev", "ActionTabNext",  kSeparator,        "ActionPrefs",
+    kSeparator,      kQuickSearch,     kQuickSearchStart,
+};
+
+// A menu caption as a button shows it: without its accelerator "(&X)" and a trailing "...".
+QString ButtonText(QString caption) {
+    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|\\.\\.\\.$|&"));
+    return caption.remove(accelerator).trimmed();
+}
+
+}  // namespace
+
+std::span<const std::string_view> DefaultToolbarLayout() {
+    return kDefaultLayout;
+}
+
+std::string DefaultToolbarLayoutIni() {
+    std::string text = "[TBToolbar2]\r\nCount=" + std::to_string(kDefaultLayout.size()) + "\r\n";
+    for (std::size_t i = 0; i < kDefaultLayout.size(); ++i)
+        text += std::to_string(i) + "=" + std::string(kDefaultLayout[i]) + "\r\n";
+    return text;
+}
+
+QToolBar* CreateMainToolbar(TEditorForm& form) {
+    auto* bar = new QToolBar(QStringLiteral("メインツールバー"), &form);
+    bar->setObjectName(QStringLiteral("TBToolbar2"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (std::string_view item : kDefaultLayout) {
+        if (item == kSeparator) {
+            bar->addSeparator();
+        } else if (item == kQuickSearch) {
+            auto* combo = new QComboBox(bar);
+            combo->setObjectName(QStringLiteral("TBXComboBoxISelect"));
+            combo->setEditable(true);
+            combo->setMinimumWidth(140);
+            // The quick search behind it comes with its own commands.
+            combo->setEnabled(false);
+            bar->addWidget(combo);
+        } else if (item == kQuickSearchStart) {
+            QAction* start = bar->addAction(QStringLiteral("検索開始"));
+            start->setObjectName(QStringLiteral("TBXItem15"));
+            start->setEnabled(false);
+        } else if (QAction* action = form.Action(item)) {
+            action->setIconText(ButtonText(action->text()));
+            bar->addAction(action);
+        }
+    }
+    bar->addWidget(new uikit::TTBXKestoAutoWidthItem(bar));
+    form.addToolBar(Qt::TopToolBarArea, bar);
+    bar->setVisible(AppSettings().FShowMainToolbar);
+    return bar;
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,24 @@
+#pragma once
+// The editor window's main toolbar (TBXDock1 with TBToolbar2): its default items as rows of
+// action names, so that the toolbar customisation can write and read the same layout, and
+// the toolbar built from them. "-" is a separator; the quick-search combo and its "検索開始"
+// item close the toolbar.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QToolBar;
+
+namespace tev::shell {
+
+class TEditorForm;
+
+std::span<const std::string_view> DefaultToolbarLayout();
+// The layout as the settings file's toolbar section holds it: "Count" and one key per item.
+std::string DefaultToolbarLayoutIni();
+// Builds TBToolbar2 on the window, shown by the main-toolbar setting.
+QToolBar* CreateMainToolbar(TEditorForm& form);
+
+}  // namespace tev::shell

@@ -1,0 +1,383 @@
+// The bars of real editor windows on the offscreen desktop: the tab bar lists every window
+// with the window's own tab selected, tabs switch windows, the tab popup acts on the window
+// it was opened on, and the status labels show the document's state.
+
+#include "shell/bars/WindowBars.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QThread>
+#include <QWindow>
+#include <filesystem>
+
+#include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
+#include "platform/qt/ControlHost.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "shell/window/SettleEditorForms.h"
+#include "shell/ShellFixture.h"
+#include "shell/bars/OpenWindowList.h"
+#include "shell/bars/WindowToolbars.h"
+#include "shell/window/EditorForm.h"
+#include "uikit/bars/ImageTabSet.h"
+#include "uikit/bars/StatusLabels.h"
+#include "uikit/forms/HintWindows.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+class WindowBarsTest : public test::ShellFixture {
+protected:
+    WindowBarsTest() {
+        platform::InstallMainThreadWakeup();
+        SetEditorWindowFactory([] { return new TEditorForm(); });
+        AppSettings().FCaption = 2;
+        foundation::SetShowOwnedMessage([](foundation::TMessageOwner, std::u16string_view,
+                                           foundation::TMsgDlgType,
+                                           foundation::TMsgDlgButtons buttons) {
+            return foundation::DefaultButtonResult(buttons);
+        });
+    }
+    ~WindowBarsTest() override { foundation::SetShowOwnedMessage({}); }
+
+    static void Settle() { test::SettleEditorForms(); }
+    TEditorForm* NewForm(const std::string& file = {}) {
+        auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+        if (!file.empty()) {
+            TOpenRequest request;
+            request.fileName = W(file);
+            w->OpenDocumentFile(request);
+        }
+        w->resize(760, 300);
+        w->show();
+        Settle();
+        return w;
+    }
+    // Three windows with their tab bars built.
+    std::vector<TEditorForm*> ThreeWindows() {
+        std::vector<TEditorForm*> w = {NewForm(File("一.txt")), NewForm(File("二.txt")),
+                                       NewForm(File("三.txt"))};
+        for (TEditorForm* f : w) {
+            WindowBarsOf(f)->WindowListChanged();
+            WindowBarsOf(f)->TabBar()->UpdateLayout();
+        }
+        return w;
+    }
+    static uikit::TTBXImageTabSet& Tabs(TEditorForm* w) { return *WindowBarsOf(w)->TabBar(); }
+    static QPoint TabCentre(TEditorForm* w, int index) {
+        Tabs(w).UpdateLayout();
+        return Tabs(w).ItemRect(index).center();
+    }
+    static QString LabelText(TEditorForm* w, std::string_view name) {
+        return WindowBarsOf(w)->Label(name)->text();
+    }
+};
+
+TEST(WindowBarTexts, TheLabelsTextsFollowTheTable) {
+    const std::string oneWide = foundation::WideToSJIS(u"あ");
+    EXPECT_EQ(CountSelection(oneWide).bytes, 2);
+    EXPECT_EQ(CountSelection(oneWide).chars, 1);
+    EXPECT_EQ(CountSelection("a\r\nb").chars, 2) << "CR LF is not counted";
+    EXPECT_EQ(LineBreakLabelText(u"LF"), u" LF ");
+    EXPECT_EQ(LineBreakLabelText(u"CR"), u" CR ");
+    EXPECT_EQ(LineBreakLabelText(u"CRLF"), u"CRLF");
+    EXPECT_EQ(KeyLockText(u"CAPS", false), u"　　　");
+    EXPECT_EQ(KeyLockText(u"CAPS", true), u"CAPS");
+    const std::pair<foundation::TCharCode, std::string_view> codes[] = {
+        {0, "ActionSJIS"},
+        {1, "ActionUTF8"},
+        {2, "ActionUNICODE"},
+        {3, "ActionUNICODEBE"},
+        {6, "ActionJIS"},
+        {7, "ActionJIS"},
+        {8, "ActionEUC"},
+        {10, "ActionUTF8N"},
+        {11, "ActionUTF7"},
+        {4, ""},
+        {9, ""},
+    };
+    for (const auto& [code, action] : codes) EXPECT_EQ(EncodingActionName(code), action) << code;
+}
+
+TEST(WindowBarTexts, NextAndPreviousWrapAndNeedTwoVisibleTabs) {
+    struct Case {
+        int selected, count;
+        bool visible;
+        int next, prev;
+    };
+    const Case cases[] = {
+        {1, 3, true, 2, 0}, {2, 3, true, 0, 1},  {0, 3, true, 1, 2},
+        {0, 1, true, 0, 0}, {1, 3, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NextTabIndex(c.selected, c.count, c.visible), c.next);
+        EXPECT_EQ(PrevTabIndex(c.selected, c.count, c.visible), c.prev);
+    }
+}
+
+TEST_F(WindowBarsTest, EveryWindowListsAllWindowsWithItsOwnTabSelected) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    for (int i = 0; i < 3; ++i) {
+        const uikit::TTBXImageTabSet& tabs = Tabs(w[i]);
+        ASSERT_EQ(tabs.Items().Count(), 3);
+        EXPECT_EQ(tabs.TabIndex(), i);
+        EXPECT_EQ(tabs.Items()[0].Caption(), u"一.txt");
+        EXPECT_EQ(static_cast<platform::TWindowId>(tabs.Items()[2].Tag()), w[2]->Id());
+    }
+    EXPECT_TRUE(w[0]->Action("ActionTabNext")->isEnabled());
+}
+
+TEST_F(WindowBarsTest, NextAndPreviousWindowWrapAroundTheTabs) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    for (TEditorForm* f : w) f->showMinimized();
+    Pump();
+    w[1]->Action("ActionTabNext")->trigger();
+    Pump();
+    EXPECT_EQ(Tabs(w[1]).TabIndex(), 2);
+    EXPECT_FALSE(w[2]->isMinimized()) << "the third window comes to the front";
+    w[2]->showMinimized();
+    WindowBarsOf(w[2])->SelectNextTab();
+    Pump();
+    EXPECT_EQ(Tabs(w[2]).TabIndex(), 0) << "after the last tab the first";
+    EXPECT_FALSE(w[0]->isMinimized());
+    WindowBarsOf(w[0])->SelectPrevTab();
+    Pump();
+    EXPECT_EQ(Tabs(w[0]).TabIndex(), 2) << "before the first tab the last";
+}
+
+TEST_F(WindowBarsTest, TheOwnTabFocusesTheEditorAndAnotherTabRaisesItsWindow) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    w[2]->showMinimized();
+    Pump();
+    QTest::mouseClick(&Tabs(w[0]), Qt::LeftButton, {}, TabCentre(w[0], 0));
+    Pump();
+    EXPECT_TRUE(w[2]->isMinimized()) << "the own tab raises no other window";
+    EXPECT_EQ(Tabs(w[0]).TabIndex(), 0);
+
+    QTest::mouseClick(&Tabs(w[0]), Qt::LeftButton, {}, TabCentre(w[0], 2));
+    Pump();
+    EXPECT_FALSE(w[2]->isMinimized()) << "the third window comes to the front";
+    EXPECT_EQ(Tabs(w[0]).TabIndex(), 0) << "the clicked bar shows its own tab again";
+}
+
+TEST_F(WindowBarsTest, TheTabPopupOfAMinimisedWindowOffersMaximiseAndNormalSize) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    w[1]->showMinimized();
+    Pump();
+    TWindowBars* bars = WindowBarsOf(w[0]);
+    QTest::mouseClick(&Tabs(w[0]), Qt::RightButton, {}, TabCentre(w[0], 1));
+    Pump();
+    EXPECT_EQ(bars->TabTargetWindow(), w[1]->Id());
+    EXPECT_TRUE(w[0]->Action("ActionTabClose")->isEnabled());
+    EXPECT_TRUE(w[0]->Action("ActionTabMax")->isEnabled());
+    EXPECT_TRUE(w[0]->Action("ActionTabNormal")->isEnabled());
+    EXPECT_FALSE(w[0]->Action("ActionTabMin")->isEnabled());
+    bars->TabPopup()->close();
+
+    bars->OpenTabPopup(2, QPoint(10, 10));
+    EXPECT_TRUE(w[0]->Action("ActionTabMin")->isEnabled()) << "a normal window";
+    EXPECT_FALSE(w[0]->Action("ActionTabNormal")->isEnabled());
+    bars->TabPopup()->close();
+}
+
+TEST_F(WindowBarsTest, AWindowClosedBeforeTheCommandLeavesTheOthersOpen) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    QPointer<TEditorForm> first = w[0], second = w[1], third = w[2];
+    TWindowBars* bars = WindowBarsOf(w[0]);
+    bars->OpenTabPopup(1, QPoint(10, 10));
+    bars->TabPopup()->close();
+    delete w[1];
+    Pump();
+    w[0]->Action("ActionTabClose")->trigger();
+    Settle();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(third) << "the window now at the popup's place in the list stays open";
+
+    bars->OpenTabPopup(1, QPoint(10, 10));
+    bars->TabPopup()->close();
+    w[0]->Action("ActionTabClose")->trigger();
+    Settle();
+    EXPECT_TRUE(first);
+}
+
+TEST_F(WindowBarsTest, AFileTabShowsItsHintOnlyWhileTheFileExists) {
+    const std::string file = File("ヒント.txt");
+    TEditorForm* withFile = NewForm(file);
+    TEditorForm* untitled = NewForm();
+    TWindowBars* bars = WindowBarsOf(withFile);
+    bars->WindowListChanged();
+    bars->TabBar()->UpdateLayout();
+    const QPoint fileTab = TabCentre(withFile, 0);
+    EXPECT_TRUE(DecideHintWindow(bars->TabBar(), bars->TabBar()->mapToGlobal(fileTab), fileTab));
+    EXPECT_EQ(uikit::ApplicationHint(), W(file));
+    ASSERT_NE(bars->CurrentHint(), nullptr);
+    bars->CurrentHint()->hide();
+    const QPoint untitledTab = TabCentre(withFile, 1);
+    EXPECT_FALSE(DecideHintWindow(bars->TabBar(), QPoint(), untitledTab));
+    std::filesystem::remove(file);
+    EXPECT_FALSE(DecideHintWindow(bars->TabBar(), QPoint(), fileTab));
+    EXPECT_FALSE(DecideHintWindow(bars->TabBar(), QPoint(), QPoint(-5, 2))) << "no tab";
+    (void)untitled;
+}
+
+TEST_F(WindowBarsTest, TheStatusLabelsShowTheDocumentsState) {
+    AppSettings().FStatusBtnList.SetCommaText(
+        "TBXKestoStatusRowColPanel1,TBXLabelMoji,TBXLabelICr,TBXLabelINS,TBXLabelCaps,"
+        "TBXLabelNum,TBXLabelSelLength,TBXLabelWideSelCount,TBXLabelSelGyoCount");
+    const std::string file = File("一字.txt", foundation::WideToSJIS(u"あいう\nえお\n"));
+    TEditorForm* w = NewForm(file);
+    TWindowEditor* editor = w->MainEditor();
+    editor->SetSelStart(0);
+    editor->SetSelLength(2);
+    RefreshWindowBars(*w);
+    EXPECT_EQ(LabelText(w, "TBXLabelSelLength"), QStringLiteral("2"));
+    EXPECT_EQ(LabelText(w, "TBXLabelWideSelCount"), QStringLiteral("1"));
+    EXPECT_EQ(LabelText(w, "TBXLabelSelGyoCount"), QStringLiteral("1"));
+    EXPECT_EQ(LabelText(w, "TBXLabelICr"), QStringLiteral(" LF "));
+    EXPECT_EQ(LabelText(w, "TBXLabelCaps"), QStringLiteral("　　　"))
+        << "without the X keyboard Caps Lock reads as off";
+    EXPECT_TRUE(w->Action("ActionSJIS")->isChecked());
+    EXPECT_FALSE(w->Action("ActionUTF8")->isChecked());
+    editor->SetSelLength(0);
+    RefreshWindowBars(*w);
+    EXPECT_EQ(LabelText(w, "TBXLabelSelLength"), QString()) << "an empty selection";
+
+    auto* ins = WindowBarsOf(w)->Label("TBXLabelINS");
+    const int width = ins->sizeHint().width();
+    editor->SetOverWrite(true);
+    RefreshWindowBars(*w);
+    EXPECT_EQ(ins->text(), QStringLiteral("上書"));
+    EXPECT_EQ(ins->sizeHint().width(), width) << "the width of 挿入";
+}
+
+TEST(WindowToolbars, TheDefaultLayoutNamesEveryItemOnce) {
+    const std::string ini = DefaultToolbarLayoutIni();
+    EXPECT_NE(ini.find("[TBToolbar2]\r\nCount=" + std::to_string(DefaultToolbarLayout().size())),
+              std::string::npos);
+    EXPECT_NE(ini.find("=TBXComboBoxISelect\r\n"), std::string::npos);
+}
+
+// A window with three tabs and its status bar, kept in screenshots/ (also taken on an X
+// server of its own when one can be started).
+class WindowBarsScreenshot : public WindowBarsTest {};
+
+TEST_F(WindowBarsScreenshot, AWindowShowsThreeTabsAndTheStatusBar) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    TEditorForm* shown = w[1];
+    shown->resize(760, 260);
+    shown->show();
+    shown->raise();
+    for (int i = 0; i < 50 && !(shown->windowHandle() && shown->windowHandle()->isExposed()); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    RefreshWindowBars(*shown);
+    const QImage shot = QGuiApplication::platformName() == QStringLiteral("xcb")
+                            ? shown->screen()->grabWindow(shown->winId()).toImage()
+                            : shown->grab().toImage();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string name =
+        "window-tabs-" + QGuiApplication::platformName().toStdString() + ".png";
+    ASSERT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+    EXPECT_EQ(Tabs(shown).Items().Count(), 3);
+    EXPECT_EQ(Tabs(shown).TabIndex(), 1);
+    EXPECT_TRUE(Tabs(shown).isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowBarsTest, ANewWindowJoinsEveryTabBarAndAClosedOneLeavesThem) {
+    TEditorForm* first = NewForm(File("甲.txt"));
+    TEditorForm* second = NewForm(File("乙.txt"));
+    Settle();
+    EXPECT_EQ(Tabs(first).Items().Count(), 2) << "the first window shows the second's tab";
+    EXPECT_EQ(Tabs(first).TabIndex(), 0);
+    EXPECT_EQ(Tabs(second).TabIndex(), 1);
+    delete second;
+    Settle();
+    EXPECT_EQ(Tabs(first).Items().Count(), 1);
+    EXPECT_FALSE(first->Action("ActionTabNext")->isEnabled()) << "one window: no next window";
+}
+
+TEST_F(WindowBarsTest, AModifiedDocumentRebuildsTheTabBars) {
+    TEditorForm* first = NewForm(File("甲.txt"));
+    TEditorForm* second = NewForm(File("乙.txt"));
+    Settle();
+    ASSERT_FALSE(WindowBarsOf(first)->Entries()[1].Modified);
+    second->MainEditor()->SetModified(true);
+    RefreshWindowBars(*second);
+    Settle();
+    EXPECT_TRUE(WindowBarsOf(first)->Entries()[1].Modified);
+}
+
+TEST_F(WindowBarsTest, TheWindowMenuListsTheWindowsWithItsOwnChecked) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    QMenu* menu = w[1]->Menu("Window1");
+    ASSERT_NE(menu, nullptr);
+    const int fixed = static_cast<int>(menu->actions().size());
+    for (int round = 0; round < 2; ++round) {
+        emit menu->aboutToShow();
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), fixed + 4) << "a separator and three windows, every time";
+        EXPECT_EQ(items[fixed + 1]->text(), QStringLiteral("一.txt"));
+        EXPECT_FALSE(items[fixed + 1]->isChecked());
+        EXPECT_TRUE(items[fixed + 2]->isChecked());
+        emit menu->aboutToHide();
+        Pump();
+    }
+    w[2]->showMinimized();
+    menu->actions().back()->trigger();
+    Pump();
+    EXPECT_FALSE(w[2]->isMinimized()) << "the item brings its window to the front";
+}
+
+TEST_F(WindowBarsTest, TheStrongTabSettingColoursTheSelectedTab) {
+    TEditorForm* w = NewForm();
+    AppSettings().FTabStrong = true;
+    WindowBarsOf(w)->ApplyTabColours();
+    EXPECT_TRUE(Tabs(w).UseSelectedColors);
+    EXPECT_EQ(Tabs(w).SelectedColor, AppSettings().FTabBackColor);
+    EXPECT_EQ(Tabs(w).SelectedFontColor, AppSettings().FTabFontColor);
+    AppSettings().FTabStrong = false;
+    WindowBarsOf(w)->ApplyTabColours();
+    EXPECT_FALSE(Tabs(w).UseSelectedColors);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowBarsTest, AnOpenMenuShowsItsHintsWhereTheTabsWere) {
+    TEditorForm* w = NewForm();
+    TWindowBars* bars = WindowBarsOf(w);
+    QLabel* message = bars->Label("LabelMessage");
+    ASSERT_TRUE(bars->TabBar()->isVisible());
+    QMenu* file = w->menuBar()->actions().front()->menu();
+    emit file->aboutToShow();
+    EXPECT_FALSE(bars->TabBar()->isVisible());
+    EXPECT_TRUE(message->isVisible());
+    bars->ShowStatusMessage(u"新しい文書を作ります");
+    EXPECT_EQ(message->text(), QStringLiteral(" 新しい文書を作ります"));
+    emit file->aboutToHide();
+    EXPECT_TRUE(bars->TabBar()->isVisible());
+    EXPECT_FALSE(message->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The tab strip: where the selection rests as tabs come, go and change; the layout with its
+// scroller; and clicks at the edges of a tab, whose tolerance depends on the half of the row.
+
+#include "uikit/bars/ImageTabSet.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/QtTestApp.h"
+#include "uikit/UikitScreenshot.h"
+
+using namespace tev;
+using namespace tev::uikit;
+
+namespace {
+
+constexpr int kTextWidth = 60;
+
+// A strip whose tabs measure kTextWidth whatever their captions, so that the layout does
+// not depend on the installed fonts.
+struct FixedStrip {
+    QApplication& app = tev::testing::QtTestApp();
+    TTBXImageTabSet strip;
+    std::vector<int> changes;
+
+    explicit FixedStrip(int tabs, int width = 400) {
+        strip.resize(width, 23);
+        strip.OnMeasureTab = [](int, int& w) { w = kTextWidth; };
+        strip.OnChange = [this](int index) { changes.push_back(index); };
+        for (int i = 0; i < tabs; ++i)
+            strip.Items().Add()->SetCaption(u"タブ" + std::u16string(1, char16_t(u'1' + i)));
+        strip.UpdateLayout();
+    }
+};
+
+TEST(ImageTabSet, TheSelectionAndLayoutFollowTheTabsAsTheTableSays) {
+    struct Case {
+        const char* name;
+        int tabs;
+        int width;
+        std::function<void(FixedStrip&)> act;
+        std::function<void(FixedStrip&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"adding the first tab selects it", 0, 400, [](FixedStrip& s) { s.strip.Items().Add(); },
+         [](FixedStrip& s) { EXPECT_EQ(s.strip.TabIndex(), 0); }},
+        {"clearing leaves no selection", 3, 400,
+         [](FixedStrip& s) {
+             s.strip.SelectTab(2, false);
+             s.strip.Items().Clear();
+         },
+         [](FixedStrip& s) { EXPECT_EQ(s.strip.TabIndex(), -1); }},
+        {"disabling the selected tab moves on to the next one", 4, 400,
+         [](FixedStrip& s) {
+             s.strip.SelectTab(1, false);
+             s.strip.Items()[1].SetEnabled(false);
+         },
+         [](FixedStrip& s) { EXPECT_EQ(s.strip.TabIndex(), 2); }},
+        {"disabling the last selected tab goes back to the first selectable", 4, 400,
+         [](FixedStrip& s) {
+             s.strip.Items()[0].SetEnabled(false);
+             s.strip.SelectTab(3, false);
+             s.strip.Items()[3].SetEnabled(false);
+         },
+         [](FixedStrip& s) { EXPECT_EQ(s.strip.TabIndex(), 1); }},
+        {"a disabled tab is refused without an event", 3, 400,
+         [](FixedStrip& s) {
+             s.strip.Items()[2].SetEnabled(false);
+             s.strip.SetTabIndex(2);
+         },
+         [](FixedStrip& s) {
+             EXPECT_EQ(s.strip.TabIndex(), 0);
+             EXPECT_TRUE(s.changes.empty());
+         }},
+        {"OnChanging refuses a change", 3, 400,
+         [](FixedStrip& s) {
+             s.strip.OnChanging = [](int, bool& allow) { allow = false; };
+             s.strip.SetTabIndex(1);
+         },
+         [](FixedStrip& s) {
+             EXPECT_EQ(s.strip.TabIndex(), 0);
+             EXPECT_TRUE(s.changes.empty());
+         }},
+        {"ChangeOnScroll: the right arrow selects the next tab up to the last", 5, 200,
+         [](FixedStrip& s) {
+             s.strip.Options().ChangeOnScroll = true;
+             s.strip.UpdateLayout();
+             for (int i = 0; i < 6; ++i) {
+                 s.strip.Scroller()->RightButton()->click();
+                 s.strip.UpdateLayout();
+             }
+         },
+         [](FixedStrip& s) {
+             EXPECT_EQ(s.strip.TabIndex(), 4);
+             EXPECT_EQ(s.changes, (std::vector<int>{1, 2, 3, 4}));
+             EXPECT_FALSE(s.strip.Scroller()->RightButton()->isEnabled());
+             EXPECT_TRUE(s.strip.Scroller()->LeftButton()->isEnabled());
+         }},
+        {"a strip narrower than its first tab shows only the scroller", 2, 40,
+         [](FixedStrip& s) { s.strip.UpdateLayout(); },
+         [](FixedStrip& s) {
+             EXPECT_EQ(s.strip.VisibleCount(), 0);
+             EXPECT_TRUE(s.strip.Scroller()->isVisibleTo(&s.strip));
+             EXPECT_EQ(s.strip.Items()[0].TabWidth, -1);
+         }},
+        {"all tabs fitting hide the scroller", 3, 400, [](FixedStrip&) {},
+         [](FixedStrip& s) {
+             EXPECT_EQ(s.strip.VisibleCount(), 3);
+             EXPECT_FALSE(s.strip.Scroller()->isVisibleTo(&s.strip));
+         }},
+        {"TabHeight 5 becomes 12", 1, 400, [](FixedStrip& s) { s.strip.SetTabHeight(5); },
+         [](FixedStrip& s) { EXPECT_EQ(s.strip.TabHeight(), 12); }},
+        {"TabHeight 50 on a 20-pixel strip becomes 20", 1, 400,
+         [](FixedStrip& s) {
+             s.strip.resize(400, 20);
+             s.strip.SetTabHeight(50);
+         },
+         [](FixedStrip& s) { EXPECT_EQ(s.strip.TabHeight(), 20); }},
+        {"selecting a tab beyond the view scrolls it in", 8, 250,
+         [](FixedStrip& s) {
+             s.strip.UpdateLayout();
+             s.strip.SelectTab(7, false);
+             s.strip.UpdateLayout();
+         },
+         [](FixedStrip& s) {
+             EXPECT_GT(s.strip.FirstVisible(), 0);
+             EXPECT_GE(s.strip.Items()[7].TabWidth, 0) << "the selected tab is laid out";
+         }},
+        {"a tab without a hint leaves the strip's hint", 2, 400,
+         [](FixedStrip& s) {
+             s.strip.SetHint(u"前のヒント");
+             s.strip.Items()[0].SetHint(u"");
+             QTest::mouseMove(&s.strip, QPoint(20, 10));
+         },
+         [](FixedStrip& s) { EXPECT_EQ(s.strip.Hint(), u"前のヒント"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedStrip s(c.tabs, c.width);
+        c.act(s);
+        c.check(s);
+    }
+}
+
+TEST(ImageTabSet, AClickSelectsATabWithinTheToleranceOfItsHalfOfTheRow) {
+    FixedStrip s(3);
+    s.strip.show();
+    s.strip.UpdateLayout();
+    const TTabItem& second = s.strip.Items()[1];
+    const TTabItem& first = s.strip.Items()[0];
+    ASSERT_EQ(second.TabLeft - (first.TabLeft + first.TabWidth), 9) << "the tab margin apart";
+    const int upper = 5, lower = 18;  // the row is y 1..23; its upper half ends at 12
+    struct Click {
+        int x, y, expected;
+    };
+    const std::vector<Click> clicks = {
+        {second.TabLeft - 3, upper, 1},                  // upper half: a third of the margin
+        {first.TabLeft + first.TabWidth + 4, upper, 1},  // between the tabs: no tab
+        {first.TabLeft + first.TabWidth + 4, lower, 0},  // lower half: half the margin
+        {second.TabLeft - 4, lower, 1},
+        {second.TabLeft + second.TabWidth + 4, lower, 1},
+        {s.strip.Items()[2].TabLeft + 30, 23, 1},  // below the row's height: ignored
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.x);
+        QTest::mouseClick(&s.strip, Qt::LeftButton, {}, QPoint(c.x, c.y));
+        EXPECT_EQ(s.strip.TabIndex(), c.expected);
+    }
+    EXPECT_EQ(s.strip.ItemAtPos(QPoint(second.TabLeft + 1, 10)), 1);
+    EXPECT_EQ(s.strip.ItemAtPos(QPoint(second.TabLeft - 2, 10)), -1);
+}
+
+TEST(ImageTabSet, TheScreenshotShowsJapaneseTabsWithTheSecondSelected) {
+    tev::testing::QtTestApp();
+    TTBXImageTabSet strip;
+    strip.resize(420, 26);
+    strip.SetTabHeight(24);
+    for (const char16_t* caption : {u"無題", u"メモ.txt", u"設定ファイル.ini", u"DIFF"})
+        strip.Items().Add()->SetCaption(caption);
+    strip.SelectTab(1, false);
+    ASSERT_TRUE(test::SaveScreenshot(strip, "tab-strip.png"));
+    strip.resize(180, 26);
+    strip.SelectTab(3, false);
+    ASSERT_TRUE(test::SaveScreenshot(strip, "tab-strip-scrolled.png"));
+    EXPECT_GE(strip.Items()[3].TabWidth, 0) << "the selected tab is shown";
+    EXPECT_TRUE(strip.Scroller()->isVisibleTo(&strip));
+    EXPECT_GT(strip.FirstVisible(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The small bar pieces: the width an auto-width item takes, the splitter that turns hints
+// off while dragged, and the caption bar.
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <vector>
+
+#include "platform/qt/QtTestApp.h"
+#include "uikit/UikitScreenshot.h"
+#include "uikit/bars/KestoAutoWidthItem.h"
+#include "uikit/bars/KestoSplitter.h"
+#include "uikit/bars/KestoToolCaption.h"
+#include "uikit/forms/HintWindows.h"
+
+using namespace tev;
+using namespace tev::uikit;
+
+namespace {
+
+TEST(KestoBars, AnAutoWidthItemTakesTheRestOfItsDockedToolbar) {
+    const std::vector<QSize> others = {{40, 22}, {100, 26}};
+    struct Case {
+        const char* name;
+        TAutoWidthInput in;
+        QSize expected;
+    };
+    auto input = [&](int dock, bool horizontal = true) {
+        TAutoWidthInput in;
+        in.dockExtent = dock;
+        in.nonClientExtent = 10;
+        in.horizontal = horizontal;
+        in.others = others;
+        return in;
+    };
+    TAutoWidthInput floating = input(500);
+    floating.docked = false;
+    TAutoWidthInput popup = input(500);
+    popup.inToolbar = false;
+    TAutoWidthInput fixed = input(500);
+    fixed.fullSizeOrStretch = false;
+    TAutoWidthInput hidden = input(500);
+    hidden.visible = false;
+    const Case cases[] = {
+        {"the rest of the dock", input(500), {350, 26}},
+        {"other items wider than the dock", input(100), {0, 26}},
+        {"vertical: heights and widths exchanged", input(300, false), {100, 242}},
+        {"floating", floating, {0, 0}},
+        {"in a popup", popup, {0, 0}},
+        {"neither full size nor stretched", fixed, {0, 0}},
+        {"invisible", hidden, {0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AutoWidthItemSize(c.in), c.expected) << c.name;
+}
+
+TEST(KestoBars, AnAutoWidthItemOnARealToolbarFillsItsWindow) {
+    tev::testing::QtTestApp();
+    QMainWindow form;
+    auto* bar = new QToolBar(&form);
+    bar->setMovable(false);
+    form.addToolBar(bar);
+    auto* button = new QToolButton();
+    button->setText(QStringLiteral("検索開始"));
+    bar->addWidget(button);
+    auto* item = new TTBXKestoAutoWidthItem();
+    bar->addWidget(item);
+    form.resize(600, 100);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_GT(item->sizeHint().width(), 400);
+    EXPECT_LT(item->sizeHint().width(), 600 - button->sizeHint().width() + 1);
+}
+
+TEST(KestoBars, DraggingTheSplitterTurnsHintsOffUntilReleased) {
+    tev::testing::QtTestApp();
+    TTBXKestoSplitter splitter(Qt::Vertical);
+    splitter.addWidget(new QWidget());
+    splitter.addWidget(new QWidget());
+    splitter.resize(200, 200);
+    splitter.show();
+    int doubleClicks = 0;
+    splitter.OnDblClick = [&] { ++doubleClicks; };
+    QSplitterHandle* handle = splitter.handle(1);
+    ASSERT_NE(handle, nullptr);
+    // Sent straight to the handle: the desktop's own mouse state stays as it was.
+    auto send = [handle](QEvent::Type type) {
+        QMouseEvent e(type, QPointF(2, 2), handle->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &e);
+    };
+    SetApplicationShowHint(true);
+    send(QEvent::MouseButtonPress);
+    EXPECT_FALSE(ApplicationShowHint());
+    send(QEvent::MouseButtonRelease);
+    EXPECT_TRUE(ApplicationShowHint());
+    send(QEvent::MouseButtonDblClick);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_TRUE(ApplicationShowHint());
+}
+
+TEST(KestoBars, TheCaptionBarScreenshotShowsItsCentredText) {
+    tev::testing::QtTestApp();
+    TTBXKestoToolCaption caption;
+    caption.SetCaption(u"キャプション");
+    caption.resize(200, 24);
+    ASSERT_TRUE(test::SaveScreenshot(caption, "tool-caption.png"));
+    TTBXKestoSplitter splitter(Qt::Vertical);
+    splitter.addWidget(new QWidget());
+    splitter.addWidget(new QWidget());
+    splitter.setHandleWidth(6);
+    splitter.resize(200, 60);
+    ASSERT_TRUE(test::SaveScreenshot(splitter, "splitter.png"));
+}
+
+}  // namespace
