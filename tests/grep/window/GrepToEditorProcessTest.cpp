@@ -1,6 +1,7 @@
 // The grep window's hand-over to the real programs: the launcher TevEditor and the editor
-// TevEditor2 of one program folder, under a home of the test's own. The editor's list of
-// recent documents, stored when it ends, tells what it opened.
+// TevEditor2 of one program folder, under a home of the test's own. What the editor keeps
+// when it ends (its recent documents, the caret's place in each file it closed) tells what
+// it opened and where.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 
 #include "colouring/EditorFountain.h"
 #include "common/ProgramSandbox.h"
+#include "foundation/WideIniFile.h"
 #include "grep/window/FormGrep2005.h"
 #include "grep/window/GrepHandOver.h"
 #include "grep/window/GrepResultGrid.h"
@@ -59,6 +61,10 @@ protected:
         std::filesystem::create_directories(box_ / "tmp");
         tmpdir_ = std::make_unique<test::ScopedEnv>("TMPDIR", (box_ / "tmp").c_str());
         std::filesystem::create_directories(std::filesystem::path(box_.Registry()).parent_path());
+        // Stored settings that keep the caret's place of each file the editor closes.
+        platform::TRegistryStore store(box_.Registry());
+        for (const char* name : {"UserDefFlgEx", "FSaveRowCol"})
+            store.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", name, "1");
     }
     ~GrepToEditor() override {
         form_.reset();
@@ -94,7 +100,7 @@ protected:
     std::unique_ptr<TFormGrep2005> form_;
 };
 
-TEST_F(GrepToEditor, AHitOpensAtItsLineAndColumnAndTheResultListOpensAndIsDeletedAfterwards) {
+TEST_F(GrepToEditor, AHitOpensAtItsLineAndColumnAndTheResultListIsReadThenDeleted) {
     std::filesystem::create_directories(box_ / "tree");
     const std::string tree = std::filesystem::canonical(box_ / "tree").string();
     std::string text;
@@ -133,6 +139,12 @@ TEST_F(GrepToEditor, AHitOpensAtItsLineAndColumnAndTheResultListOpensAndIsDelete
     const std::string recent = std::string(kEditorSettingsKey) + "\\Main\\RECENTDOC";
     EXPECT_EQ(store.ReadString(recent, "DOC1").value_or(""), tree + "/code.txt");
     EXPECT_FALSE(store.ReadString(recent, "DOC2").has_value());
+    // Its caret stood at the hit's line and column, and it had read the result list.
+    foundation::TMemIniFileW history(W(box_ / "data/TevEditor/FileRowColHistry.ini"));
+    const std::u16string code = W(tree + "/code.txt");
+    EXPECT_EQ(history.ReadIntegerW(code, u"Row", -1), 11);
+    EXPECT_EQ(history.ReadIntegerW(code, u"Col", -1), 4);
+    EXPECT_EQ(history.ReadIntegerW(W(handed), u"Row", -1), 0);
 }
 
 }  // namespace
