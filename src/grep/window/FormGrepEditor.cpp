@@ -66,7 +66,7 @@ void TFormGrep2005::OpenHitInEditor() {
     const std::optional<std::u16string> parameter = HitEditorParameter(hit);
     if (!parameter) return;
     const std::string launcher = platform::WideToNative(editorExePath_);
-    if (!platform::IsTrustedProgramFile(launcher)) {
+    if (!IsMakerExecutable(editorExePath_)) {
         SetStatus(editorExePath_ + u"は存在しません。");
         return;
     }
@@ -103,7 +103,7 @@ void TFormGrep2005::OutputResultsToEditor() {
         return;
     }
     const std::string launcher = platform::WideToNative(editorExePath_);
-    if (!platform::IsTrustedProgramFile(launcher)) {
+    if (!IsMakerExecutable(editorExePath_)) {
         // The desktop's program for the file shows the list; the file stays for it.
         foundation::TExecExe::Create(platform::NativeToWide(file),
                                      platform::NativeToWide(platform::TemporaryFolder()), u"");

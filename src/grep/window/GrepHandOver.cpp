@@ -1,6 +1,8 @@
 #include "grep/window/GrepHandOver.h"
 
 #include "foundation/PathHelpers.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/Process.h"
 
 namespace tev::grep {
 
@@ -34,6 +36,10 @@ std::u16string Decimal(int value) {
 
 std::u16string GetEditorExePath(std::u16string_view folder) {
     return std::u16string(folder) + u"TevEditor";
+}
+
+bool IsMakerExecutable(std::u16string_view path) {
+    return platform::IsTrustedProgramFile(platform::WideToNative(path));
 }
 
 int GotoOptionNumber(const TGrepSearchOptions& options) {

@@ -19,6 +19,9 @@ inline constexpr std::u16string_view kGotoQuoteMarker = u"-<\\>-";
 
 // The launcher beside the grep tool (`folder` ends with "/").
 std::u16string GetEditorExePath(std::u16string_view folder);
+// Whether the launcher may be started: a regular executable file under that name (no
+// symbolic link), of this user or root, that no one else may change.
+bool IsMakerExecutable(std::u16string_view path);
 
 // The options as the editor decodes them: 100 for case, 10 for whole words, 1 for regular
 // expressions.
