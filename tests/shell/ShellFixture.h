@@ -32,6 +32,8 @@ public:
     bool agreeToClose = true;
     int saveQuestions = 0;
     std::function<void(TTestWindow*)> onSaveQuestion;
+    // Runs when a load starts, as a window's background read would.
+    std::function<void(TTestWindow*)> onLoad;
 
     bool IsCompareWindow() const override { return compare; }
     std::vector<std::u16string> ComparedFileNames() const override { return compared; }
@@ -40,6 +42,7 @@ public:
     void LoadDocument(const shell::TOpenRequest& request) override {
         loaded.push_back(request);
         TBasicEditorTevForm::LoadDocument(request);
+        if (onLoad) onLoad(this);
     }
     void JumpTo(int line, int column) override { jumps.emplace_back(line, column); }
     bool QuerySaveChanges() override {

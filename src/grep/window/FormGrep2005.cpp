@@ -39,6 +39,7 @@
 #include "foundation/SystemHelpers.h"
 #include "grep/core/FindFile.h"
 #include "grep/window/GrepDialogs.h"
+#include "grep/window/GrepHandOver.h"
 #include "grep/window/GrepRequestServer.h"
 #include "grep/window/GrepResultGrid.h"
 #include "platform/core/NativeText.h"
@@ -105,6 +106,7 @@ TFormGrep2005::TFormGrep2005(std::vector<std::u16string> arguments, QWidget* par
                                             static_cast<TGrepPrompter&>(*this));
     programFolder_ = foundation::WideIncludeTrailingBackslash(
         platform::NativeToWide(platform::ExecutableFolder()));
+    editorExePath_ = GetEditorExePath(programFolder_);
     CreateControls();
     CreateActions();
     tabShown_.assign(6, true);
@@ -120,6 +122,7 @@ TFormGrep2005::TFormGrep2005(std::vector<std::u16string> arguments, QWidget* par
 }
 
 TFormGrep2005::~TFormGrep2005() {
+    EndPendingOutputs();
     requests_.reset();
     // The runner's worker reports into this window; it goes before the controls do.
     runner_.reset();
@@ -368,6 +371,9 @@ void TFormGrep2005::CreateControls() {
             [this] { StartRewriteOperation(u"変換", gmTrimLineEnds); });
     connect(btnClear_, &QPushButton::clicked, this, [this] { ClearHistory(); });
     grid_->OnClick = [this] { ShowPreview(); };
+    grid_->OnDblClick = [this] { OpenHitInEditor(); };
+    // The window sees the grid's keys first: a character key opens the current hit.
+    grid_->installEventFilter(this);
     SubFolderClicked();
 }
 
@@ -391,11 +397,8 @@ void TFormGrep2005::CreateActions() {
     actChangeTab_ = action("ActionChangeTab", u"", "Ctrl+Tab", [this] { ChangeTab(); });
     actCSV_ = action("ActionCSV", u"CSVで保存", nullptr, [this] { SaveResults(true); });
     actTSV_ = action("ActionTSV", u"TSVで保存", nullptr, [this] { SaveResults(false); });
-    // The hand-over of the results to the editor is not part of this window yet; until it
-    // is, its button stays disabled rather than doing nothing.
-    actEditor_ = action("ActionEditor", u"出力", nullptr, [] {});
+    actEditor_ = action("ActionEditor", u"出力", nullptr, [this] { OutputResultsToEditor(); });
     actEditor_->setToolTip(Q(u"エディタに出力"));
-    actEditor_->setEnabled(false);
     actPreviewCopy_ = new QAction(Q(u"コピー(&C)"), this);
     connect(actPreviewCopy_, &QAction::triggered, this, [this] { preview_->CopyToClipboard(); });
     actSetFind_ = new QAction(Q(u"検索文字列にセット(&K)"), this);

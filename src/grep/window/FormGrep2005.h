@@ -26,6 +26,7 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QTabBar;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -94,6 +95,16 @@ public:
     void ShowRegexHelp();
     void BrowseSearchFolder();
 
+    // Hand-over to the editor through the launcher: the current hit, and the result list as
+    // a temporary file, which is deleted once the launcher that took it has ended.
+    void OpenHitInEditor();
+    void OutputResultsToEditor();
+    // The launcher; GetEditorExePath of the program folder unless a test points elsewhere.
+    const std::u16string& EditorExePath() const { return editorExePath_; }
+    void SetEditorExePath(std::u16string path) { editorExePath_ = std::move(path); }
+    // Result files whose launcher has not ended yet.
+    std::size_t PendingOutputs() const { return pendingOutputs_.size(); }
+
     // Settings.
     virtual void LoadSettings();
     virtual void SaveSettings();
@@ -131,6 +142,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // TGrepSink
@@ -155,6 +167,8 @@ private:
     bool AcceptsDrop(const QDropEvent* e) const;
     void SetStatus(std::u16string_view text);
     QWidget* FocusedInput() const;
+    void CheckPendingOutputs();
+    void EndPendingOutputs();
 
     std::unique_ptr<platform::TRegistryStore> store_;
     std::unique_ptr<TGrepRunner> runner_;
@@ -180,6 +194,13 @@ private:
     bool shownOnce_ = false;
     TGrepField focusRequest_ = TGrepField::Folder;
     std::vector<bool> tabShown_;
+    std::u16string editorExePath_;
+    struct TPendingOutput {
+        int Pid = -1;
+        std::string File;
+    };
+    std::vector<TPendingOutput> pendingOutputs_;
+    QTimer* outputTimer_ = nullptr;
 
     QTabBar* tabSet_ = nullptr;
     QLabel* labelVersion_ = nullptr;

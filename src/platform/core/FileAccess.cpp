@@ -350,4 +350,38 @@ std::string CanonicalPath(const std::string& path) {
     }
 }
 
+std::string TemporaryFolder() {
+    const char* v = std::getenv("TMPDIR");
+    std::string folder = v && v[0] == '/' ? std::string(v) : std::string("/tmp");
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+TFileResult WritePrivateTempFile(const std::string& prefix, const std::string& suffix,
+                                 std::string_view bytes, std::string& path) {
+    path.clear();
+    std::string name = TemporaryFolder() + "/" + prefix + "XXXXXX" + suffix;
+    // mkstemps makes the file with O_EXCL and mode 0600.
+    const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) return TFileResult::Failure(errno, "Cannot create a temporary file", name);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        unlink(name.c_str());
+        return TFileResult::Failure(error, "Cannot write", name);
+    }
+    path = std::move(name);
+    return TFileResult::Success();
+}
+
 }  // namespace tev::platform

@@ -99,4 +99,13 @@ std::string AbsolutePath(const std::string& path);
 std::string CanonicalPath(const std::string& path);
 std::string CurrentDirectory();
 
+// The user's folder for temporary files: $TMPDIR when it is absolute, else /tmp.
+std::string TemporaryFolder();
+// Writes `bytes` to a new file of the temporary folder that only the user may read or
+// write, named `prefix`, six random characters and `suffix`; an existing name is never
+// reused. On success `path` names the file, which the caller removes; on failure nothing is
+// left behind.
+TFileResult WritePrivateTempFile(const std::string& prefix, const std::string& suffix,
+                                 std::string_view bytes, std::string& path);
+
 }  // namespace tev::platform

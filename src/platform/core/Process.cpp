@@ -310,6 +310,22 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
     return args;
 }
 
+bool IsTrustedProgramFile(const std::string& path, std::string* reason) {
+    const auto refuse = [reason](const char* why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return refuse("it does not exist");
+    if (S_ISLNK(st.st_mode)) return refuse("it is a symbolic link");
+    if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file");
+    if (st.st_uid != geteuid() && st.st_uid != 0) return refuse("it belongs to another user");
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return refuse("others may change it");
+    if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0 || access(path.c_str(), X_OK) != 0)
+        return refuse("it is not executable");
+    return true;
+}
+
 std::string FindExecutable(const std::string& name) {
     if (name.empty()) return {};
     if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : std::string();

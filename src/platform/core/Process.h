@@ -80,6 +80,12 @@ bool IsOpenableUrl(std::string_view text);
 // into one, and "" inside quotes stands for one quote. Nothing else is interpreted.
 std::vector<std::string> SplitParameters(std::string_view parameters);
 
+// Whether a program of our own may be started from `path`: a regular executable file under
+// that very name (a symbolic link is refused), owned by this user or by root and writable
+// by no one else, so that no other user can have put or changed it. False with `reason` set
+// otherwise.
+bool IsTrustedProgramFile(const std::string& path, std::string* reason = nullptr);
+
 // The path of an executable file: `name` itself when it holds a "/", else the first match
 // on PATH; empty when there is none.
 std::string FindExecutable(const std::string& name);

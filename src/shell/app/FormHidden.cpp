@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <chrono>
 
 #include "colouring/FountainLoader.h"
 #include "foundation/MessageTexts.h"
@@ -207,6 +210,14 @@ void TFormHidden::LoadParameterIntoWindow(TBasicEditorTevForm* window,
 
 void TFormHidden::OpenParameter(const std::u16string& item, bool reuseFirst) {
     const TParameterFields fields = ParseFileParameter(item, foundation::WideGetCurrentDir());
+    TBasicEditorTevForm* window = OpenParameterFields(fields, reuseFirst);
+    // The grep tool deletes its result file once the hand-over is answered: the window reads
+    // it first.
+    if (window && fields.prefix == TItemPrefix::Result) WaitUntilDocumentRead(window);
+}
+
+TBasicEditorTevForm* TFormHidden::OpenParameterFields(const TParameterFields& fields,
+                                                      bool reuseFirst) {
     const std::u16string& name = fields.fileName;
     if (!foundation::WideFileExists(name)) {
         TBasicEditorTevForm* target = FirstEditorWindow();
@@ -216,26 +227,27 @@ void TFormHidden::OpenParameter(const std::u16string& item, bool reuseFirst) {
             Owner(target),
             name + u"\r\n" +
                 std::u16string(foundation::AppMessageTexts[foundation::kMsgFileNotFound]));
-        return;
+        return nullptr;
     }
     if (TBasicEditorTevForm* shower = EditorWindowByFileName(name)) {
         shower->SetParameterFields(fields);
         if (fields.jump) {
             BringWindowToFront(shower, true);
             shower->JumpTo(JumpLine(fields), fields.column);
-            return;
+            return shower;
         }
-        if (AskSameFileAction(shower, shower, name) != 1) return;
+        if (AskSameFileAction(shower, shower, name) != 1) return nullptr;
         BringWindowToFront(shower, true);
         LoadParameterIntoWindow(shower, fields);
-        return;
+        return shower;
     }
     if (TBasicEditorTevForm* first = FirstEditorWindow();
         reuseFirst && first && ReuseEmptyWindow(first)) {
         LoadParameterIntoWindow(first, fields);
-        return;
+        return first;
     }
-    if (TBasicEditorTevForm* window = CreateEditorWindow(nullptr, true, name)) {
+    TBasicEditorTevForm* window = CreateEditorWindow(nullptr, true, name);
+    if (window) {
         TOpenRequest request;
         request.fileName = name;
         request.hMark = fields.hMark;
@@ -243,6 +255,26 @@ void TFormHidden::OpenParameter(const std::u16string& item, bool reuseFirst) {
         window->SetParameterFields(fields);
         ShowEditorWindow(window);
     }
+    return window;
+}
+
+void TFormHidden::WaitUntilDocumentRead(TBasicEditorTevForm* window) {
+    const QPointer<TBasicEditorTevForm> alive(window);
+    const auto read = [&alive] {
+        return !alive || alive->Destroying() || (!alive->LoadPending() && !alive->Loading);
+    };
+    if (read()) return;
+    // A window that never gets to its load (it cannot be shown) does not hold the
+    // hand-over for ever.
+    const auto giveUp = std::chrono::steady_clock::now() + kDocumentReadWait;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (read() || std::chrono::steady_clock::now() > giveUp) loop.quit();
+    });
+    poll.start();
+    loop.exec();
 }
 
 void TFormHidden::OpenCommandLine(const TCommandLinePlan& plan,

@@ -7,6 +7,7 @@
 // session, and giving up the single-instance role only once nothing is left.
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,6 +135,11 @@ private:
     void DoClose();
     void CloseEditorWindowsLastToFirst();
     void LoadParameterIntoWindow(TBasicEditorTevForm* window, const TParameterFields& fields);
+    // The window that shows the item's file, or nothing when it was not opened.
+    TBasicEditorTevForm* OpenParameterFields(const TParameterFields& fields, bool reuseFirst);
+    // Runs the event loop until the window has read its file (or has gone).
+    static void WaitUntilDocumentRead(TBasicEditorTevForm* window);
+    static constexpr std::chrono::seconds kDocumentReadWait{60};
     foundation::TCharCode DefaultOpenEncoding() const;
 
     class TPeers;

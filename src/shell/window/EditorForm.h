@@ -138,6 +138,8 @@ public:
     bool MainEditorEmpty() const override;
     QKeySequence EditShortcut(TEditCommand command) const override;
     void LoadDocument(const TOpenRequest& request) override;
+    // The caret to a line and column, with the find request of the item that asked for it.
+    void JumpTo(int line, int column) override;
     bool QuerySaveChanges() override;
     bool QueryClose() override;
     void ClearDocumentForReload() override;

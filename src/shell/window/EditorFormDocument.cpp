@@ -104,7 +104,12 @@ void TEditorForm::FinishDocumentLoad() {
     else
         diskWatch_.Forget();
     ChooseFountain();
-    if (WindowHasRealFileName()) {
+    if (TParameterFields jump = ParameterFields(); jump.jump) {
+        JumpTo(JumpLine(jump), jump.column);
+        // Once: a later reload of the file keeps the caret where the user left it.
+        jump.jump = false;
+        SetParameterFields(jump);
+    } else if (WindowHasRealFileName()) {
         const prefs::TSettingsVars& s = AppSettings();
         if (s.FSaveRowCol || s.FSaveShiori)
             RestoreCaretHistory(ProgramCaretHistory(), editor, DocumentName(), s.FSaveRowCol,
@@ -265,6 +270,19 @@ bool TEditorForm::MainEditorEmpty() const {
 
 void TEditorForm::LoadDocument(const TOpenRequest& request) {
     OpenDocumentFile(request);
+}
+
+void TEditorForm::JumpTo(int line, int column) {
+    const TParameterFields& fields = ParameterFields();
+    if (fields.jump && !fields.findText.empty()) {
+        const std::string text = fnd::WideToSJIS(fields.findText);
+        const auto options = static_cast<editorctl::TKestoExSearchOptions>(fields.searchOptions);
+        SetFindSettings(*main_, text, options);
+        if (split_) SetFindSettings(*split_, text, options);
+        Action("ActionFindNext")->setEnabled(true);
+        Action("ActionFindPrev")->setEnabled(true);
+    }
+    JumpToLineCol(*main_, line, column);
 }
 
 void TEditorForm::ClearDocumentForReload() {

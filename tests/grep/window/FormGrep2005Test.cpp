@@ -1,7 +1,9 @@
 // The grep window itself, offscreen, over real temporary folders and a temporary store.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "colouring/EditorFountain.h"
@@ -27,6 +30,7 @@
 #include "grep/core/GrepTexts.h"
 #include "grep/window/FormGrep2005.h"
 #include "grep/window/GrepDialogs.h"
+#include "grep/window/GrepExport.h"
 #include "grep/window/GrepRequestServer.h"
 #include "grep/window/GrepResultGrid.h"
 #include "platform/core/HandOver.h"
@@ -567,6 +571,145 @@ TEST_F(FormGrepResults, TheHelpButtonsExplainMasksAndLineBreaksInRegularExpressi
     EXPECT_EQ(messages_[1],
               u"正規表現での検索時は、\"\\r\",\"\\r\\n\","
               u"\"\\n\"はすべて同じ改行として検索されます。");
+}
+
+// A launcher that records its arguments, keeps what a "/S=" item names, and ends with the
+// code in "exit".
+class FormGrepHandOver : public FormGrepResults {
+protected:
+    FormGrepHandOver() {
+        std::filesystem::create_directories(tmp_ / "bin");
+        std::filesystem::create_directories(tmp_ / "tmp");
+        launcher_ = tmp_ / "bin/TevEditor";
+        test::TempFolder::Write(launcher_,
+                                "#!/bin/sh\n"
+                                "dir=$(dirname \"$0\")\n"
+                                "printf '%s\\n' \"$@\" >> \"$dir/args\"\n"
+                                "case \"$1\" in /S=*)\n"
+                                "  cp \"${1#/S=}\" \"$dir/handed\"\n"
+                                "  stat -c %a \"${1#/S=}\" > \"$dir/mode\";;\n"
+                                "esac\n"
+                                "sleep 0.2\n"
+                                "exit $(cat \"$dir/exit\" 2>/dev/null || echo 0)\n");
+        chmod(launcher_.c_str(), 0755);
+    }
+    TFormGrep2005& SearchedWithLauncher() {
+        TFormGrep2005& f = Searched();
+        f.SetEditorExePath(W(launcher_));
+        return f;
+    }
+    // Runs the event loop until every launcher the window started has ended.
+    void WaitForLaunchers() {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (form_->PendingOutputs() > 0 && std::chrono::steady_clock::now() < end) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(form_->PendingOutputs(), 0u) << "a launcher did not end";
+    }
+    std::vector<std::string> Arguments() {
+        std::vector<std::string> lines;
+        std::istringstream in(test::TempFolder::Read(tmp_ / "bin/args"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string Goto(const std::string& line, const std::string& column) {
+        return "/G=" + root_ + "/hits.txt->\\<-one->\\<-0->\\<-0->\\<-" + line + "->\\<-9->\\<-" +
+               column;
+    }
+
+    std::string launcher_;
+    test::ScopedEnv tmpdir_{"TMPDIR", (tmp_ / "tmp").c_str()};
+};
+
+TEST_F(FormGrepHandOver, ADoubleClickEnterOrACharacterKeyOpensTheCurrentHit) {
+    TFormGrep2005& f = SearchedWithLauncher();
+    TKestoUnicodeStrGridGrep& grid = *f.Grid();
+    const QPoint p = grid.CellRect(5, 2).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p),
+                    grid.viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &dbl);
+    WaitForLaunchers();
+    grid.SetRow(1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(&grid, &enter);
+    WaitForLaunchers();
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(&grid, &letter);
+    WaitForLaunchers();
+    // An arrow key moves in the list as before.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &down);
+    WaitForLaunchers();
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(Arguments(),
+              (std::vector<std::string>{Goto("2", "7"), Goto("1", "1"), Goto("1", "1")}));
+    EXPECT_FALSE(f.Running());
+}
+
+TEST_F(FormGrepHandOver, AReportRowOpensItsFileAloneAndAnUnfitLauncherIsNamedInTheStatus) {
+    TFormGrep2005& f = SearchedWithLauncher();
+    TGrepRow report;
+    report.FileName = u"hits.txt";
+    report.Folder = W(root_ + "/");
+    report.Line = -1;
+    report.Text = u"置換しました";
+    f.Grid()->AddResultRow(report);
+    f.Grid()->SetRow(f.Grid()->RowCount() - 1);
+    f.OpenHitInEditor();
+    WaitForLaunchers();
+    EXPECT_EQ(Arguments(), std::vector<std::string>{root_ + "/hits.txt"});
+
+    chmod(launcher_.c_str(), 0777);
+    f.Grid()->SetRow(1);
+    f.OpenHitInEditor();
+    EXPECT_EQ(f.PendingOutputs(), 0u);
+    EXPECT_EQ(f.StatusText(), W(launcher_) + u"は存在しません。");
+    EXPECT_EQ(Arguments().size(), 1u);
+}
+
+TEST_F(FormGrepHandOver, OutputHandsAPrivateResultFileOverAndDeletesItOnceTheLauncherEnded) {
+    TFormGrep2005& f = SearchedWithLauncher();
+    QAction* output = f.findChild<QAction*>("ActionEditor");
+    ASSERT_TRUE(output->isEnabled());
+    output->trigger();
+    // The window goes on while the launcher runs.
+    EXPECT_EQ(f.PendingOutputs(), 1u);
+    WaitForLaunchers();
+    ASSERT_EQ(Arguments().size(), 1u);
+    const std::string handed = Arguments()[0];
+    ASSERT_EQ(handed.rfind("/S=" + tmp_ / "tmp/kgr", 0), 0u) << handed;
+    EXPECT_EQ(handed.substr(handed.size() - 4), ".tmp");
+    EXPECT_FALSE(std::filesystem::exists(handed.substr(3))) << "the file is gone";
+    EXPECT_EQ(test::TempFolder::Read(tmp_ / "bin/mode"), "600\n");
+    std::vector<std::u16string> details;
+    f.Grid()->GetDetailLines(details);
+    EXPECT_EQ(test::TempFolder::Read(tmp_ / "bin/handed"), Utf16LeLines(details));
+    EXPECT_TRUE(f.StatusText().find(u"エラー") == std::u16string::npos);
+
+    // A launcher that fails says so in the status label.
+    test::TempFolder::Write(tmp_ / "bin/exit", "3");
+    output->trigger();
+    WaitForLaunchers();
+    EXPECT_EQ(f.StatusText(), W(launcher_) + u"がエラーで終了しました（終了コード 3）。");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp_ / "tmp"));
+}
+
+TEST_F(FormGrepHandOver, NothingIsHandedOverWithoutResultsOrWhenTheFileCannotBeWritten) {
+    TFormGrep2005& f = Open({});
+    f.SetEditorExePath(W(launcher_));
+    f.OutputResultsToEditor();
+    f.OpenHitInEditor();
+    EXPECT_EQ(f.PendingOutputs(), 0u);
+    form_.reset();
+    TFormGrep2005& g = SearchedWithLauncher();
+    test::ScopedEnv missing("TMPDIR", (tmp_ / "no-such-folder").c_str());
+    g.OutputResultsToEditor();
+    EXPECT_EQ(g.PendingOutputs(), 0u);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(u"no-such-folder"), std::u16string::npos);
+    EXPECT_TRUE(Arguments().empty());
 }
 
 }  // namespace

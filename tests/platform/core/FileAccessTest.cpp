@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "common/FileSizeLimit.h"
 #include "common/HeldLock.h"
+#include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "common/WithinTimeout.h"
 
@@ -199,4 +202,38 @@ TEST(FileAccess, DiskSpaceAndVolumeKindOfAFileStillToBeWritten) {
     EXPECT_GT(space.total, 0);
     EXPECT_GE(space.freeToCaller, 0);
     EXPECT_FALSE(IsOnNetworkVolume(dir / "x"));
+}
+
+TEST(PrivateTempFile, IsANewFileOnlyTheUserMayReadInTheTemporaryFolder) {
+    TempFolder tmp;
+    tev::test::ScopedEnv env("TMPDIR", tmp.Path().c_str());
+    std::string first, second;
+    ASSERT_TRUE(WritePrivateTempFile("kgr", ".tmp", "hit list", first));
+    ASSERT_TRUE(WritePrivateTempFile("kgr", ".tmp", "", second));
+    EXPECT_NE(first, second);
+    for (const std::string& path : {first, second}) {
+        EXPECT_EQ(path.rfind(tmp / "kgr", 0), 0u) << path;
+        EXPECT_EQ(path.substr(path.size() - 4), ".tmp");
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    EXPECT_EQ(TempFolder::Read(first), "hit list");
+}
+
+TEST(PrivateTempFile, AFailedWriteLeavesNothingBehind) {
+    TempFolder tmp;
+    tev::test::ScopedEnv env("TMPDIR", tmp.Path().c_str());
+    std::string path = "stale";
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(WritePrivateTempFile("kgr", ".tmp", std::string(10000, 'x'), path));
+    }
+    EXPECT_TRUE(path.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+    tev::test::ScopedEnv missing("TMPDIR", (tmp / "gone").c_str());
+    const TFileResult r = WritePrivateTempFile("kgr", ".tmp", "x", path);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.message.find("gone"), std::string::npos) << r.message;
 }

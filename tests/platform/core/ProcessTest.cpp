@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "common/TempFolder.h"
 
@@ -199,4 +200,61 @@ TEST(Process, ACapturedRunThatClosesItsOutputIsStillTimed) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
     EXPECT_TRUE(r.TimedOut);
     EXPECT_EQ(r.Output, "done\n");
+}
+
+TEST(TrustedProgramFile, OnlyARegularExecutableOfThisUserOrRootThatNoOneElseMayChangePasses) {
+    TempFolder dir;
+    const std::string program = dir / "TevEditor";
+    TempFolder outside;
+    TempFolder::Write(outside / "elsewhere", "#!/bin/sh\n");
+    chmod((outside / "elsewhere").c_str(), 0755);
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        bool trusted;
+    } cases[] = {
+        {"a program of this user", [&] { WriteScript(program, ""); }, true},
+        {"missing", [] {}, false},
+        {"not executable",
+         [&] {
+             WriteScript(program, "");
+             chmod(program.c_str(), 0644);
+         },
+         false},
+        {"writable by others",
+         [&] {
+             WriteScript(program, "");
+             chmod(program.c_str(), 0757);
+         },
+         false},
+        {"writable by the group",
+         [&] {
+             WriteScript(program, "");
+             chmod(program.c_str(), 0775);
+         },
+         false},
+        {"a symbolic link out of the folder",
+         [&] { symlink((outside / "elsewhere").c_str(), program.c_str()); }, false},
+        {"a folder", [&] { mkdir(program.c_str(), 0755); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(program);
+        c.setUp();
+        std::string reason;
+        EXPECT_EQ(IsTrustedProgramFile(program, &reason), c.trusted) << reason;
+        EXPECT_EQ(reason.empty(), c.trusted);
+    }
+}
+
+TEST(TrustedProgramFile, AProgramOfAnotherUserIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    TempFolder dir;
+    const std::string program = dir / "TevEditor";
+    WriteScript(program, "");
+    ASSERT_EQ(chown(program.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(IsTrustedProgramFile(program));
+    // Root's own programs are trusted.
+    ASSERT_EQ(chown(program.c_str(), 0, 0), 0);
+    EXPECT_TRUE(IsTrustedProgramFile(program));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <thread>
 
 #include "platform/core/HandOver.h"
@@ -63,6 +64,36 @@ TEST_F(FormHiddenTest, AHandOverOpensTheFirstFileInTheEmptyWindowAndTheOthersInN
     EXPECT_EQ(made[2]->loaded.at(0).fileName, c);
     EXPECT_TRUE(made[2]->loaded.at(0).hMark);
     EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(FormHiddenTest, AResultFileIsReadBeforeTheHandOverIsAnswered) {
+    // Its sender deletes the file as soon as the hand-over is answered.
+    const std::u16string result = W(File("kgr123456.tmp")), plain = W(File("plain.txt"));
+    TTestWindow* first = NewWindow();
+    const auto readInTheBackground = [](TTestWindow* w) {
+        w->Loading = true;
+        QTimer::singleShot(50, w, [w] { w->Loading = false; });
+    };
+    first->onLoad = readInTheBackground;
+    // Into the empty first window, and into a new window that loads once it is shown.
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(Item(u"/S=" + result)));
+    ASSERT_EQ(first->loaded.size(), 1u);
+    EXPECT_EQ(first->loaded[0].fileName, result);
+    EXPECT_FALSE(first->Loading);
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(Item(u"/S=" + result + u"2")));
+    EXPECT_EQ(made.size(), 1u) << "a missing file opens nothing";
+    const std::u16string second = W(File("kgr654321.tmp"));
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(Item(u"/S=" + second)));
+    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made[1]->loaded.size(), 1u);
+    EXPECT_EQ(made[1]->loaded[0].fileName, second);
+    EXPECT_TRUE(made[1]->loaded[0].hMark);
+    // Any other file loads after the answer, when its window is shown.
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(Item(plain)));
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_TRUE(made[2]->loaded.empty());
+    Pump();
+    EXPECT_EQ(made[2]->loaded.size(), 1u);
 }
 
 TEST_F(FormHiddenTest, AJumpToAnOpenFileOnlyMovesItsCaret) {

@@ -512,6 +512,36 @@ TEST_F(EditorFormTest, ReopeningAClosedFileBringsBackTheCaretAndTheBookmarksByLo
     EXPECT_EQ(BookmarkLinesOf(*r), marks);
 }
 
+TEST_F(EditorFormTest, AJumpItemOpensItsFileAtTheLineAndColumnWithTheFindTextSet) {
+    AppSettings().FSaveRowCol = true;
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += (i == 12 ? "    needle\r\n" : "x\r\n");
+    const std::u16string file = W(File("hit.txt", text));
+    ASSERT_NE(NewForm(), nullptr);
+    const std::u16string sep = u"->\\<-";
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(u"/G=" + file + sep + u"needle" + sep + u"0" + sep +
+                                             u"101" + sep + u"12" + sep + u"9" + sep + u"5" +
+                                             u"*?\\?*"));
+    Settle();
+    auto* w = dynamic_cast<TEditorForm*>(EditorWindowByFileName(file));
+    ASSERT_NE(w, nullptr);
+    const TWindowEditor* e = w->MainEditor();
+    EXPECT_EQ(CaretPlaceOf(*e).Line, 11);
+    EXPECT_EQ(CaretPlaceOf(*e).Col, 4);
+    EXPECT_EQ(e->FindString(), "needle");
+    EXPECT_TRUE(editorctl::HasExOption(e->ExSearchOptions(), editorctl::keMatchCase));
+    EXPECT_TRUE(editorctl::HasExOption(e->ExSearchOptions(), editorctl::keRegexp));
+    EXPECT_FALSE(editorctl::HasExOption(e->ExSearchOptions(), editorctl::keWholeWord));
+    EXPECT_EQ(w->FindText, "needle");
+
+    // A jump to the open file moves its caret only.
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(u"/I=" + file + u"=3,12*?\\?*"));
+    Settle();
+    EXPECT_EQ(CaretPlaceOf(*e).Line, 11);
+    EXPECT_EQ(CaretPlaceOf(*e).Col, 2);
+    EXPECT_EQ(EditorWindows().size(), 1u) << "the empty window took the file";
+}
+
 TEST_F(EditorFormTest, ADocumentsEditorsTakeTheEditorSettingsAndTheEntryOfItsExtension) {
     Hidden().Prefs().UserProp().Font().SetName("UserFont");
     prefs::TExtPrefsObj& sql = Hidden().ExtPrefs().Add();
