@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,15 @@ private:
     std::unique_ptr<editorctl::TKestoEditorSP> editor_;
     std::vector<TPosted> posted_;
 };
+
+// The widget as drawn, into screenshots/ of the build folder, for a look.
+inline void Shot(QWidget& w, const char* file) {
+    const std::filesystem::path shots =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    QApplication::processEvents();
+    w.grab().save(QString::fromStdString((shots / file).string()));
+}
 
 // Lets deleteLater and queued events run.
 inline void Settle() {

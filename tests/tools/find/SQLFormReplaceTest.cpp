@@ -262,11 +262,7 @@ TEST_F(ReplaceDialog, Screenshot) {
     TSQLFormReplace* d = Open(false, 0, {u"置換後"}, {false, 1});
     d->ComboBox1()->SetText(u"置換前");
     d->resize(d->sizeHint());
-    const std::filesystem::path shots =
-        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(shots);
-    QApplication::processEvents();
-    d->grab().save(QString::fromStdString((shots / "replace-dialog.png").string()));
+    test::Shot(*d, "replace-dialog.png");
 }
 
 }  // namespace

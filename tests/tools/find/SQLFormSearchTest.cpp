@@ -27,18 +27,11 @@ using editorctl::ExOption;
 using engine::SearchOptionBit;
 using test::kEditorKey;
 using test::Settle;
+using test::Shot;
 using test::Sjis;
 using test::TFakeFindWindow;
 
 constexpr const char* kBase = "\\Software\\Kesto\\TevEditor";
-
-void Shot(QWidget& w, const char* file) {
-    const std::filesystem::path shots =
-        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(shots);
-    QApplication::processEvents();
-    w.grab().save(QString::fromStdString((shots / file).string()));
-}
 
 class FindDialog : public ::testing::Test {
 protected:
