@@ -11,9 +11,11 @@
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/RegistryStore.h"
+#include "platform/qt/ControlHost.h"
 #include "platform/qt/FormHelpers.h"
 #include "tools/find/FindOptions.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/controls/PopupMenu.h"
 #include "uikit/theme/UserColors.h"
 
 namespace tev::tools {
@@ -128,6 +130,9 @@ uikit::TKestoSpTBXEditableComboBoxSJIS* TFindDialogBase::MakeSearchCombo(
     combo->SetColor(uikit::UserBackColor());
     combo->SetItems(history);
     combo->setMinimumHeight(22);
+    // The field's own editor shows the dialog's edit menu.
+    combo->CreateHandle();
+    uikit::SetPopupMenu(combo->findChild<platform::TControlHost*>(), TBPopupMenuDialog());
     return combo;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/FormHelpers.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/controls/PopupMenu.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
 #include "uikit/theme/UserColors.h"
 
@@ -197,9 +198,7 @@ void TFormSearchAll::BuildForm(const std::vector<std::u16string>& findHistory) {
     connect(actCopyToFind_, &QAction::triggered, this, [this] {
         if (memo_->GetSelLength() > 0) combo_->SetText(foundation::SJISToWide(memo_->GetSelText()));
     });
-    memoHost_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(memoHost_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popup_->popup(memoHost_->mapToGlobal(at)); });
+    uikit::SetPopupMenu(memoHost_, popup_);
 
     connect(btnSearch_, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(btnCancel_, &QPushButton::clicked, this, [this] { close(); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -154,6 +155,20 @@ TEST_F(SearchAll, ChoosingARowShowsItsLineInThePreview) {
     d->StringGrid1()->SetRow(4);
     EXPECT_EQ(d->JMemo()->Lines().Text(), Sjis(kDocument));
     EXPECT_EQ(d->JMemo()->Row(), 1);
+}
+
+TEST_F(SearchAll, ThePreviewsSelectionCanBecomeTheSearchText) {
+    TFormSearchAll* d = Search(u"abc");
+    d->StringGrid1()->SetRow(1);
+    QMenu* popup = d->ListPopup();
+    emit popup->aboutToShow();
+    EXPECT_FALSE(popup->actions()[1]->isEnabled());
+    d->JMemo()->SetSelStart(4);
+    d->JMemo()->SetSelLength(6);
+    emit popup->aboutToShow();
+    ASSERT_TRUE(popup->actions()[1]->isEnabled());
+    popup->actions()[1]->trigger();
+    EXPECT_EQ(d->ComboBox1()->GetText(), u"あいう");
 }
 
 TEST_F(SearchAll, Screenshot) {

@@ -19,6 +19,7 @@
 #include "tools/find/FindFakes.h"
 #include "tools/find/SQLFormSearch.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/controls/PopupMenu.h"
 
 namespace tev::tools {
 namespace {
@@ -74,6 +75,13 @@ TEST_F(FindDialog, ShowsItsCaptionsAndStartsWithTheSearchButtonDisabled) {
     EXPECT_EQ(d->LabelOnig()->isHidden(), !window_->Editor().OnigurumaBound());
     if (window_->Editor().OnigurumaBound())
         EXPECT_EQ(d->LabelOnig()->text().toStdString(), window_->Editor().OnigNotice());
+}
+
+TEST_F(FindDialog, TheSearchFieldShowsTheDialogsEditMenu) {
+    TSQLFormSearch* d = Open();
+    auto* host = d->ComboBox1()->findChild<platform::TControlHost*>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(uikit::PopupMenu(host), d->TBPopupMenuDialog());
 }
 
 TEST_F(FindDialog, TheInitialTextIsOfferedFirstAndEnablesTheSearch) {
