@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -148,6 +149,27 @@ TEST_F(SearchAll, ADoubleClickOnTheHeaderPostsNothing) {
     doubleClick(5);
     ASSERT_EQ(window_->Posted().size(), 1u);
     EXPECT_EQ(window_->Posted()[0].gyoNumber, 4);
+}
+
+TEST_F(SearchAll, EnterInTheListJumpsAndEnterElsewhereSearches) {
+    TFormSearchAll* d = Search(u"abc");
+    d->ChkFGrepClose()->setChecked(false);
+    d->StringGrid1()->SetRow(5);
+    d->activateWindow();
+    d->StringGrid1()->setFocus();
+    QApplication::processEvents();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(d->StringGrid1(), &enter);
+    ASSERT_EQ(window_->Posted().size(), 1u);
+    EXPECT_EQ(window_->Posted()[0].gyoNumber, 4);
+
+    d->ComboBox1()->SetText(u"nothing");
+    d->ComboBox1()->SetEditFocus();
+    QApplication::processEvents();
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(d, &again);
+    EXPECT_EQ(d->StringGrid1()->RowCount(), 2);
+    EXPECT_EQ(window_->Posted().size(), 1u);
 }
 
 TEST_F(SearchAll, ChoosingARowShowsItsLineInThePreview) {
