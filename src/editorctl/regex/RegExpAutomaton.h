@@ -119,6 +119,9 @@ public:
 
     bool HasLineHeadAnchor() const { return hasLineHeadAnchor_; }
     bool HasLineTailAnchor() const { return hasLineTailAnchor_; }
+    // Whether some match may read a CR or an LF: one that cannot sees a line's break only
+    // through the anchors.
+    bool ReadsLineBreaks() const;
 
     // The leftmost-longest match in `text`, which ends at its end or at its first NUL byte.
     // `lineStart`: position 0 is a line start. Raises ERegExpTooComplex when the search

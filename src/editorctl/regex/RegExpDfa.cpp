@@ -74,6 +74,9 @@ public:
 
     std::optional<TREMatch> Search(std::string_view text, TREAnchors anchors, bool lineStart,
                                    std::size_t units);
+    bool ReadsLineBreaks() const {
+        return classPiece_[kClassLf] >= 0 || classPiece_[kClassCr] >= 0;
+    }
     TCacheStats Stats() {
         const std::lock_guard lock(mutex_);
         return {keys_.size() - 1, flushes_, nfaSteps_};
@@ -847,6 +850,10 @@ TRE_DFA::~TRE_DFA() = default;
 std::optional<TREMatch> TRE_DFA::Search(std::string_view text, TREAnchors anchors, bool lineStart,
                                         std::size_t budget) const {
     return impl_->Search(text, anchors, lineStart, budget);
+}
+
+bool TRE_DFA::ReadsLineBreaks() const {
+    return impl_->ReadsLineBreaks();
 }
 
 TRE_DFA::TCacheStats TRE_DFA::CacheStats() const {

@@ -42,6 +42,15 @@ void TAWKSearchMatcher::SetPattern(std::string_view pattern, TKestoExSearchOptio
     }
 }
 
+bool TAWKSearchMatcher::JoinsLines(std::string_view lineBreak) const {
+    if (!refusal_.empty() || (lineBreak != "\n" && lineBreak != "\r\n")) return false;
+    return regExp_ ? !awk_.DFA().ReadsLineBreaks() : singleLine_;
+}
+
+void TAWKSearchMatcher::SetJoinedLineBreak(std::string_view lineBreak) {
+    awk_.SetLineSeparator(lineBreak == "\n" ? mcls_LF : mcls_CRLF);
+}
+
 std::string_view TAWKSearchMatcher::Prepare(std::string_view text, std::string& buffer) const {
     if (!folds_) return text;
     buffer = FuzzyLowerCaseText(text);

@@ -19,6 +19,8 @@ struct TSearchMatch {
     std::size_t Start = 0;
     std::size_t Length = 0;
     std::vector<std::string> Captures;
+    // Set by a caller that wants where the match is and not the texts of its groups.
+    bool NoCaptures = false;
 };
 
 class ISearchMatcher {
@@ -47,6 +49,19 @@ public:
                       TSearchMatch& match) const = 0;
     // False when a match may run over line ends, so the text must be searched whole.
     virtual bool SingleLine() const { return true; }
+    // Whether the hits in a text of lines joined by `lineBreak` ("\n" or "\r\n") are, line by
+    // line, those of each line searched by itself, wherever a hit stays inside its line (a
+    // caller searches the line of a hit that reaches into a line break again by itself).
+    virtual bool JoinsLines(std::string_view lineBreak) const {
+        (void)lineBreak;
+        return false;
+    }
+    // The line break of the joined text searched next; empty again for single lines.
+    virtual void SetJoinedLineBreak(std::string_view lineBreak) { (void)lineBreak; }
+    // Whether a search ends at a NUL byte, so a joined text goes on at the next line.
+    virtual bool StopsAtNul() const { return false; }
+    // Whether hits carry the texts of their groups.
+    virtual bool HasCaptures() const { return false; }
 };
 
 }  // namespace tev::editorctl
