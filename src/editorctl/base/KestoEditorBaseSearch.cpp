@@ -270,46 +270,54 @@ bool TKestoEditorBase::FileStretch(int First) {
     std::string_view span, lineBreak;
     const char* base = nullptr;
     const char* pos = nullptr;
+    const char* start = nullptr;
     const std::less<const char*> before;
-    for (int row = First; row < stop;) {
-        const int last = LastRowOfLine(row);
-        const char* start = pos;
-        bool joined = true;
-        for (int r = row; r <= last && joined; ++r) {
-            const std::string_view text = ListString(r);
-            if (text.empty()) continue;
+    const int rowCount = RowCount();
+    int row = First, lineRow = First;
+    bool lineOpen = false;
+    list.ReadRows(First, [&](std::string_view text, engine::TRowAttribute attribute) {
+        if (row >= stop) return false;
+        if (!lineOpen) {
+            lineOpen = true;
+            lineRow = row;
+            start = pos;
+        }
+        if (!text.empty()) {
             if (!base) {
-                span = list.SharedSpan(r);
+                span = list.SharedSpan(row);
                 if (span.empty()) return false;
                 base = start = pos = text.data();
             }
-            joined = text.data() == pos && !before(text.data(), span.data()) &&
-                     text.size() <= static_cast<std::size_t>(span.data() + span.size() - pos);
+            if (text.data() != pos || before(text.data(), span.data()) ||
+                text.size() > static_cast<std::size_t>(span.data() + span.size() - pos))
+                return false;
             pos += text.size();
         }
-        if (!joined || !base) break;
+        const int last = row++;
+        if (attribute == engine::raWrapped && row < rowCount) return true;
+        lineOpen = false;
+        if (!base) return false;
         lineStart.push_back(static_cast<std::size_t>(start - base));
         lineEnd.push_back(static_cast<std::size_t>(pos - base));
-        stretch.LastRow = last;
-        const int lineRow = row;
-        row = last + 1;
         filed.LineRows.push_back(lineRow);
-        if (row >= stop || GetRowAttribute(last) == engine::raEof ||
+        stretch.LastRow = last;
+        if (row >= stop || attribute == engine::raEof ||
             static_cast<std::size_t>(pos - base) >= kStretchBytes)
-            break;
+            return false;
         const auto room = static_cast<std::size_t>(span.data() + span.size() - pos);
         std::string_view found;
         if (room >= 1 && pos[0] == '\n')
             found = "\n";
         else if (room >= 2 && pos[0] == '\r' && pos[1] == '\n')
             found = "\r\n";
-        if (found.empty() || (!lineBreak.empty() && found != lineBreak)) break;
+        if (found.empty() || (!lineBreak.empty() && found != lineBreak)) return false;
         if (lineBreak.empty()) {
-            if (!matcher.JoinsLines(found)) break;
+            if (!matcher.JoinsLines(found)) return false;
             lineBreak = found;
         }
         pos += found.size();
-    }
+        return true;
+    });
     const std::size_t lines = lineStart.size();
     if (lines == 0) return false;
     stretch.LineEnd = stretch.LineBegin + lines;
@@ -340,39 +348,36 @@ bool TKestoEditorBase::FileStretch(int First) {
             from = anchor = lineStart[line];
             return true;
         };
-        for (;;) {
-            if (from > text.size() || !matcher.Find(text, from, anchor, m)) {
-                // A search that ends at a NUL byte goes on at the next line.
-                const void* nul = matcher.StopsAtNul() && from < text.size()
-                                      ? std::memchr(text.data() + from, 0, text.size() - from)
-                                      : nullptr;
-                if (!nul) break;
-                reach(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
-                if (!resumeAfter(line)) break;
-                continue;
-            }
+        // Each hit filed in its line; false to stop.
+        const auto file = [&] {
             reach(m.Start);
             if (m.Length == 0) {
-                if (m.Start >= text.size()) break;
+                if (m.Start >= text.size()) return false;
                 from = m.Start + platform::Cp932CharLength(text, m.Start);
-                continue;
+                return true;
             }
-            if (m.Start >= lineEnd[line]) {
-                // A hit within a line break is no line's.
-                if (!resumeAfter(line)) break;
-                continue;
-            }
+            // A hit within a line break is no line's.
+            if (m.Start >= lineEnd[line]) return resumeAfter(line);
             if (m.Start + m.Length > lineEnd[line]) {
                 // The line is searched by itself: its hit may end sooner there.
                 filed.Hits.resize(hitBegin[line]);
                 alone[line] = 1;
-                if (!resumeAfter(line)) break;
-                continue;
+                return resumeAfter(line);
             }
             filed.Hits.push_back({static_cast<std::uint32_t>(m.Start - lineStart[line]),
                                   static_cast<std::uint32_t>(m.Length)});
             anchor = m.Start;
             from = m.Start + m.Length;
+            return true;
+        };
+        while (from <= text.size() && !matcher.FindEach(text, from, anchor, m, file)) {
+            // A search that ends at a NUL byte goes on at the next line.
+            const void* nul = matcher.StopsAtNul() && from < text.size()
+                                  ? std::memchr(text.data() + from, 0, text.size() - from)
+                                  : nullptr;
+            if (!nul) break;
+            reach(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+            if (!resumeAfter(line)) break;
         }
         reach(text.size());
         matcher.SetJoinedLineBreak({});

@@ -5,6 +5,7 @@
 // finds literals; the regular-expression layers supply matchers of their own.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,14 @@ public:
     // of its previous match, so each step costs only what it reads).
     virtual bool Find(std::string_view text, std::size_t from, std::size_t base,
                       TSearchMatch& match) const = 0;
+    // Find from `from` on again and again: `found` is called with each match and moves
+    // `from` and `base` on, or answers false to stop. False when a search found nothing.
+    virtual bool FindEach(std::string_view text, std::size_t& from, std::size_t& base,
+                          TSearchMatch& match, const std::function<bool()>& found) const {
+        while (from <= text.size() && Find(text, from, base, match))
+            if (!found()) return true;
+        return false;
+    }
     // False when a match may run over line ends, so the text must be searched whole.
     virtual bool SingleLine() const { return true; }
     // Whether the hits in a text of lines joined by `lineBreak` ("\n" or "\r\n") are, line by
