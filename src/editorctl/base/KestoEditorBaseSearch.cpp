@@ -12,6 +12,7 @@
 #include "engine/editor/RowPainter.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/PairedCallGuard.h"
 #include "platform/core/StringList.h"
 
 namespace tev::editorctl {
@@ -157,8 +158,11 @@ namespace {
 
 // A stretch reaches this far before a line ends it, and starts at most this far before the
 // line asked for: one search pays for many lines, and a line asked for alone waits little.
+// The first stretches after a change are shorter, so that a find after each edit of a run
+// searches little more than the lines it needs.
 constexpr std::size_t kStretchBytes = 256u << 10;
-constexpr std::size_t kStretchBytesBefore = 32u << 10;
+constexpr std::size_t kFirstStretchBytes = 16u << 10;
+constexpr std::size_t kStretchBytesBefore = 8u << 10;
 
 }  // namespace
 
@@ -258,6 +262,8 @@ bool TKestoEditorBase::FileStretch(int First) {
     TFiledHits& filed = FFiledHits;
     const auto next = filed.Stretches.upper_bound(First);
     const int stop = next == filed.Stretches.end() ? RowCount() : next->first;
+    const std::size_t extent = std::min(
+        kStretchBytes, kFirstStretchBytes << std::min<std::size_t>(filed.Stretches.size(), 8));
 
     // The lines whose bytes lie in one loaded buffer in order, each line's break after it.
     TStretch stretch;
@@ -302,7 +308,7 @@ bool TKestoEditorBase::FileStretch(int First) {
         filed.LineRows.push_back(lineRow);
         stretch.LastRow = last;
         if (row >= stop || attribute == engine::raEof ||
-            static_cast<std::size_t>(pos - base) >= kStretchBytes)
+            static_cast<std::size_t>(pos - base) >= extent)
             return false;
         const auto room = static_cast<std::size_t>(span.data() + span.size() - pos);
         std::string_view found;
@@ -677,6 +683,8 @@ int TKestoEditorBase::FastReplaceAll(std::string_view Replacement, bool, bool Wh
 int TKestoEditorBase::ReplaceAll(std::string_view Replacement, bool, bool FromTop) {
     ClearSearchError();
     FPatternUnsearchable = false;
+    // Every replacement changes the text: lines are searched one by one.
+    const platform::TScopedValue<bool> byLine(FStretchSearch, false);
     int count = 0;
     try {
         const std::string with = PrepareReplacement(Replacement);

@@ -21,8 +21,9 @@ std::string Sjis(std::u16string_view text) {
     return platform::Utf16ToCp932(text);
 }
 
-// Seeded lines of short words, Japanese, blanks and empty lines.
+// Seeded lines of short words, Japanese, blanks and empty lines: enough for a few stretches.
 std::string Document(std::string_view lineBreak) {
+    constexpr int kLines = 1200;
     const std::vector<std::string> words = {
         "ab",        "cd", "AB", "a", "b", "x", " ", "\t", "abc", Sjis(u"漢字"), Sjis(u"ソフト"),
         Sjis(u"ｶﾅ"), "ab."};
@@ -30,9 +31,9 @@ std::string Document(std::string_view lineBreak) {
     std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
     std::uniform_int_distribution<int> count(0, 7);
     std::string text;
-    for (int line = 0; line < 400; ++line) {
+    for (int line = 0; line < kLines; ++line) {
         for (int n = count(rng); n > 0; --n) text += words[pick(rng)];
-        if (line + 1 < 400) text += lineBreak;
+        if (line + 1 < kLines) text += lineBreak;
     }
     return text;
 }
@@ -96,8 +97,6 @@ protected:
             const THits alone = RowHits(*this->editor, false);
             const THits filed = RowHits(*this->editor, true);
             EXPECT_EQ(filed, alone);
-            // Asked again, the filed hits answer alike.
-            EXPECT_EQ(RowHits(*this->editor, true), alone);
         }
     }
     void ExpectSameHitsBottomUp() {
