@@ -126,8 +126,9 @@ protected:
 };
 
 // Every hit of the text through a control: the hits of each logical line collected, as
-// painting and stepping from hit to hit do.
-template <class TControl>
+// painting and stepping from hit to hit do. Each timed search is cold: the hits filed by an
+// earlier one are forgotten first, unless Warm, which times their reuse.
+template <class TControl, bool Warm = false>
 void Control(benchmark::State& state, const TPattern* p) {
     tev::platform::TKeyboardStateGuard keys;
     tev::platform::SetKeyboardState({});
@@ -147,7 +148,10 @@ void Control(benchmark::State& state, const TPattern* p) {
         return count;
     };
     std::size_t count = countAll();  // untimed warm-up
-    for (auto _ : state) benchmark::DoNotOptimize(count = countAll());
+    for (auto _ : state) {
+        if (!Warm) editor->ClearHits();
+        benchmark::DoNotOptimize(count = countAll());
+    }
     state.counters["matches"] = static_cast<double>(count);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
 }
@@ -222,12 +226,20 @@ int main(int argc, char** argv) {
                                      Control<TBuiltInLayerEditor>, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("BuiltInLayerWarm/") + p.name).c_str(),
+                                     Control<TBuiltInLayerEditor, true>, &p)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
 #ifdef TEV_HAVE_ONIGURUMA
         benchmark::RegisterBenchmark((std::string("Onig/") + p.name).c_str(), Onig, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
         benchmark::RegisterBenchmark((std::string("OnigLayer/") + p.name).c_str(),
                                      Control<TKestoEditors2>, &p)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("OnigLayerWarm/") + p.name).c_str(),
+                                     Control<TKestoEditors2, true>, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
 #endif
@@ -251,8 +263,12 @@ int main(int argc, char** argv) {
     };
     table("the built-in layer finding every hit row by row / its engine alone", "BuiltInLayer",
           "Ours");
+    table("the built-in layer reusing the hits it filed / its engine alone", "BuiltInLayerWarm",
+          "Ours");
 #ifdef TEV_HAVE_ONIGURUMA
     table("the Oniguruma layer finding every hit row by row / Oniguruma alone", "OnigLayer",
+          "Onig");
+    table("the Oniguruma layer reusing the hits it filed / Oniguruma alone", "OnigLayerWarm",
           "Onig");
     std::printf("\nover %zu MiB of Shift-JIS; below 1 is faster.\n", Text().size() >> 20);
     table("the built-in engine / Oniguruma", "Ours", "Onig");

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,12 +53,12 @@ inline constexpr int kParenReach = 1000;
 inline constexpr int kCobolColumn1 = 7;
 inline constexpr int kCobolColumn2 = 72;
 
-// One hit within a logical line: 1-based byte start, length in bytes, the hit's text and
-// the texts of its groups (index 0 the whole hit) when the matcher gives them.
+// One hit within a logical line: 1-based byte start, length in bytes, and the texts of its
+// groups (index 0 the whole hit) when the matcher gives them; the hit's own text is the
+// line's, read where it is needed.
 struct TSearchInfo {
     int Start = 0;
     int Length = 0;
-    std::string Text;
     std::vector<std::string> Captures;
 };
 
@@ -256,7 +257,13 @@ public:
     // that cannot be searched raises ERegExpParser.
     virtual int CollectRowHits(int Row);
     virtual int CollectHighlightHits(int Row);
+    // Also forgets the hits filed for stretches of lines.
     virtual void ClearHits();
+    // On (the default), row hits come from whole stretches of unedited lines searched in one
+    // piece and filed by line; off, every line is searched by itself (what the stretch search
+    // is held to).
+    bool StretchSearch() const { return FStretchSearch; }
+    void SetStretchSearch(bool Value);
     virtual bool IsSingleLinePattern(std::string_view Pattern);
     // Step from the caret to the next (previous) hit and show it; no wrap-around. A
     // pattern that cannot be searched raises ERegExpParser.
@@ -578,6 +585,13 @@ protected:
     // character on.
     int CollectHits(const ISearchMatcher& matcher, std::string_view Line,
                     std::vector<TSearchInfo>& List);
+    // The hits of Row's logical line into Found, as filed for the stretch of unedited lines
+    // around it (searched in one piece the first time one of its lines is asked for), without
+    // captures; false when the line must be searched by itself: edited, the matcher cannot
+    // join lines, or a hit reaches into its line break.
+    bool FiledRowHits(int Row, std::vector<TSearchInfo>& Found);
+    // Changes whenever the search text or options change.
+    std::uint64_t PatternSerial() const { return FPatternSerial; }
     // The step over line ends of find next (Limited: no hit longer than FoundHitLimit) and
     // of replace-all (any hit).
     virtual bool StepToNextHitInText(bool Limited);
@@ -621,6 +635,42 @@ private:
     std::unique_ptr<TVerticalLines> FGuideLines;
     std::unique_ptr<ISearchMatcher> FMatcher;
     bool FMatcherStale = true;
+    std::uint64_t FPatternSerial = 1;
+    // Hits filed by line for stretches of lines, for one text revision of one row list and
+    // one pattern; each stretch keyed by its first row.
+    struct TFiledHit {
+        std::uint32_t Start;  // 0-based in its line
+        std::uint32_t Length;
+    };
+    // Its lines are [LineBegin, LineEnd) of the filed lines, its hits end at HitEnd.
+    struct TStretch {
+        int FirstRow = 0;
+        int LastRow = 0;
+        std::size_t LineBegin = 0, LineEnd = 0, HitEnd = 0;
+        std::size_t Cursor = 0;  // the line asked for last: lines are mostly asked in order
+    };
+    // The arrays keep their room when the hits are forgotten, so filing them again takes no
+    // memory from the system.
+    struct TFiledHits {
+        const void* List = nullptr;
+        std::uint64_t Revision = 0;
+        std::uint64_t Pattern = 0;
+        int Rows = -1;
+        bool Joins = false;  // the matcher can search joined lines
+        std::map<int, TStretch> Stretches;
+        TStretch* Last = nullptr;             // the stretch asked last
+        std::vector<int> LineRows;            // each line's first row
+        std::vector<std::uint32_t> HitBegin;  // each line's first hit
+        std::vector<std::uint8_t> Alone;      // searched by itself
+        std::vector<TFiledHit> Hits;
+        std::vector<std::size_t> LineStart, LineEnd;  // while filing: in the joined text
+        void Clear();
+    };
+    TFiledHits FFiledHits;
+    bool FStretchSearch = true;
+    // Searches the stretch of lines from line First on into Filed; false when none of
+    // First's line can be joined.
+    bool FileStretch(int First);
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     bool FAlwaysCaretHide = false;

@@ -3,6 +3,8 @@
 // replace loops, the hit display, hit tests and the painting of hits. Matching itself is the
 // matcher's.
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "editorctl/base/KestoEditorBase.h"
@@ -10,6 +12,7 @@
 #include "engine/editor/RowPainter.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/PairedCallGuard.h"
 #include "platform/core/StringList.h"
 
 namespace tev::editorctl {
@@ -32,6 +35,7 @@ void TKestoEditorBase::SetFindString(std::string_view Value) {
     if (Value == FFindString) return;
     FFindString = Value;
     FMatcherStale = true;
+    ++FPatternSerial;
     RefreshFindMarks();
 }
 
@@ -40,6 +44,7 @@ void TKestoEditorBase::SetSearchOptions(TKestoExSearchOptions Value) {
     if (options == FExSearchOptions) return;
     FExSearchOptions = options;
     FMatcherStale = true;
+    ++FPatternSerial;
     RefreshFindMarks();
 }
 
@@ -112,12 +117,8 @@ int TKestoEditorBase::CollectHits(const ISearchMatcher& matcher, std::string_vie
             from = m.Start + platform::Cp932CharLength(text, m.Start);
             continue;
         }
-        TSearchInfo hit;
-        hit.Start = static_cast<int>(m.Start) + 1;
-        hit.Length = static_cast<int>(m.Length);
-        hit.Text = Line.substr(m.Start, m.Length);
-        hit.Captures = std::move(m.Captures);
-        List.push_back(std::move(hit));
+        List.push_back(
+            {static_cast<int>(m.Start) + 1, static_cast<int>(m.Length), std::move(m.Captures)});
         from = m.Start + m.Length;
     }
     return static_cast<int>(List.size());
@@ -132,7 +133,6 @@ bool TKestoEditorBase::FindHitInText(std::string_view Text, std::size_t From, TS
         if (m.Length > 0) {
             Hit.Start = static_cast<int>(m.Start) + 1;
             Hit.Length = static_cast<int>(m.Length);
-            Hit.Text = Text.substr(m.Start, m.Length);
             Hit.Captures = std::move(m.Captures);
             return true;
         }
@@ -147,8 +147,259 @@ int TKestoEditorBase::CollectRowHits(int Row) {
         FHits.clear();
         return 0;
     }
+    if (FiledRowHits(Row, FHits)) return static_cast<int>(FHits.size());
     std::string buffer;
     return CollectHits(Matcher(), LineOfRow(Row, buffer), FHits);
+}
+
+// ---- hits filed for stretches of lines
+
+namespace {
+
+// A stretch reaches this far before a line ends it, and starts at most this far before the
+// line asked for: one search pays for many lines, and a line asked for alone waits little.
+// The first stretches after a change are shorter, so that a find after each edit of a run
+// searches little more than the lines it needs.
+constexpr std::size_t kStretchBytes = 256u << 10;
+constexpr std::size_t kFirstStretchBytes = 16u << 10;
+constexpr std::size_t kStretchBytesBefore = 8u << 10;
+
+}  // namespace
+
+void TKestoEditorBase::TFiledHits::Clear() {
+    Stretches.clear();
+    Last = nullptr;
+    LineRows.clear();
+    HitBegin.clear();
+    Alone.clear();
+    Hits.clear();
+}
+
+void TKestoEditorBase::SetStretchSearch(bool Value) {
+    FStretchSearch = Value;
+    FFiledHits.Clear();
+}
+
+bool TKestoEditorBase::FiledRowHits(int Row, std::vector<TSearchInfo>& Found) {
+    if (!FStretchSearch) return false;
+    const engine::TEditorScreenStrings& list = List();
+    TFiledHits& filed = FFiledHits;
+    if (filed.List != &list || filed.Revision != list.TextRevision() ||
+        filed.Pattern != FPatternSerial || filed.Rows != RowCount()) {
+        const ISearchMatcher& matcher = Matcher();
+        filed.Clear();
+        filed.List = &list;
+        filed.Revision = list.TextRevision();
+        filed.Pattern = FPatternSerial;
+        filed.Rows = RowCount();
+        filed.Joins = matcher.JoinsLines("\n") || matcher.JoinsLines("\r\n");
+    }
+    if (!filed.Joins || Row < 0 || Row >= RowCount()) return false;
+    TStretch* stretch = filed.Last;
+    if (!stretch || Row < stretch->FirstRow || Row > stretch->LastRow) {
+        const auto holding = [&](int row) -> TStretch* {
+            auto it = filed.Stretches.upper_bound(row);
+            if (it == filed.Stretches.begin()) return nullptr;
+            --it;
+            return row <= it->second.LastRow ? &it->second : nullptr;
+        };
+        stretch = holding(Row);
+        if (!stretch) {
+            const int first = FirstRowOfLine(Row);
+            // A line of no text has no hit a joined search could miss.
+            bool empty = true;
+            for (int r = first, last = LastRowOfLine(first); r <= last && empty; ++r)
+                empty = ListString(r).empty();
+            if (empty) {
+                Found.clear();
+                return true;
+            }
+            // From a line some way before, so that stepping upwards searches in pieces too.
+            int start = first;
+            for (std::size_t bytes = 0; start > 0 && bytes < kStretchBytesBefore;) {
+                const int previous = FirstRowOfLine(start - 1);
+                if (holding(previous) || list.SharedSpan(previous).empty()) break;
+                for (int r = previous; r < start; ++r) bytes += ListString(r).size();
+                start = previous;
+            }
+            while (start < first && !FileStretch(start)) start = LastRowOfLine(start) + 1;
+            if (!holding(first) && !FileStretch(first)) return false;
+            stretch = holding(first);
+            if (!stretch) return false;
+        }
+        filed.Last = stretch;
+    }
+    const std::vector<int>& rows = filed.LineRows;
+    const auto holds = [&](std::size_t l) {
+        return rows[l] <= Row && (l + 1 >= stretch->LineEnd || Row < rows[l + 1]);
+    };
+    std::size_t line = stretch->Cursor;
+    if (!holds(line)) {
+        if (line + 1 < stretch->LineEnd && holds(line + 1))
+            ++line;
+        else
+            line = static_cast<std::size_t>(
+                std::upper_bound(rows.begin() + static_cast<std::ptrdiff_t>(stretch->LineBegin),
+                                 rows.begin() + static_cast<std::ptrdiff_t>(stretch->LineEnd),
+                                 Row) -
+                rows.begin() - 1);
+        stretch->Cursor = line;
+    }
+    if (filed.Alone[line]) return false;
+    Found.clear();
+    const std::size_t end =
+        line + 1 < stretch->LineEnd ? filed.HitBegin[line + 1] : stretch->HitEnd;
+    for (std::size_t h = filed.HitBegin[line]; h < end; ++h) {
+        const TFiledHit& hit = filed.Hits[h];
+        Found.push_back({static_cast<int>(hit.Start) + 1, static_cast<int>(hit.Length), {}});
+    }
+    return true;
+}
+
+bool TKestoEditorBase::FileStretch(int First) {
+    ISearchMatcher& matcher = Matcher();
+    const engine::TEditorScreenStrings& list = List();
+    TFiledHits& filed = FFiledHits;
+    const auto next = filed.Stretches.upper_bound(First);
+    const int stop = next == filed.Stretches.end() ? RowCount() : next->first;
+    const std::size_t extent = std::min(
+        kStretchBytes, kFirstStretchBytes << std::min<std::size_t>(filed.Stretches.size(), 8));
+
+    // The lines whose bytes lie in one loaded buffer in order, each line's break after it.
+    TStretch stretch;
+    stretch.FirstRow = First;
+    stretch.LineBegin = filed.LineRows.size();
+    std::vector<std::size_t>& lineStart = filed.LineStart;
+    std::vector<std::size_t>& lineEnd = filed.LineEnd;
+    lineStart.clear();
+    lineEnd.clear();
+    std::string_view span, lineBreak;
+    const char* base = nullptr;
+    const char* pos = nullptr;
+    const char* start = nullptr;
+    const std::less<const char*> before;
+    const int rowCount = RowCount();
+    int row = First, lineRow = First;
+    bool lineOpen = false;
+    list.ReadRows(First, [&](std::string_view text, engine::TRowAttribute attribute) {
+        if (row >= stop) return false;
+        if (!lineOpen) {
+            lineOpen = true;
+            lineRow = row;
+            start = pos;
+        }
+        if (!text.empty()) {
+            if (!base) {
+                span = list.SharedSpan(row);
+                if (span.empty()) return false;
+                base = start = pos = text.data();
+            }
+            if (text.data() != pos || before(text.data(), span.data()) ||
+                text.size() > static_cast<std::size_t>(span.data() + span.size() - pos))
+                return false;
+            pos += text.size();
+        }
+        const int last = row++;
+        if (attribute == engine::raWrapped && row < rowCount) return true;
+        lineOpen = false;
+        if (!base) return false;
+        lineStart.push_back(static_cast<std::size_t>(start - base));
+        lineEnd.push_back(static_cast<std::size_t>(pos - base));
+        filed.LineRows.push_back(lineRow);
+        stretch.LastRow = last;
+        if (row >= stop || attribute == engine::raEof ||
+            static_cast<std::size_t>(pos - base) >= extent)
+            return false;
+        const auto room = static_cast<std::size_t>(span.data() + span.size() - pos);
+        std::string_view found;
+        if (room >= 1 && pos[0] == '\n')
+            found = "\n";
+        else if (room >= 2 && pos[0] == '\r' && pos[1] == '\n')
+            found = "\r\n";
+        if (found.empty() || (!lineBreak.empty() && found != lineBreak)) return false;
+        if (lineBreak.empty()) {
+            if (!matcher.JoinsLines(found)) return false;
+            lineBreak = found;
+        }
+        pos += found.size();
+        return true;
+    });
+    const std::size_t lines = lineStart.size();
+    if (lines == 0) return false;
+    stretch.LineEnd = stretch.LineBegin + lines;
+
+    const std::size_t hitsBefore = filed.Hits.size();
+    const std::string_view joined(base, lineEnd.back());
+    filed.Alone.resize(stretch.LineEnd, 0);
+    filed.HitBegin.resize(stretch.LineEnd, static_cast<std::uint32_t>(hitsBefore));
+    std::uint32_t* hitBegin = filed.HitBegin.data() + stretch.LineBegin;
+    std::uint8_t* alone = filed.Alone.data() + stretch.LineBegin;
+    std::string folded;
+    TSearchMatch m;
+    m.NoCaptures = true;
+    try {
+        matcher.SetJoinedLineBreak(lineBreak);
+        const std::string_view text = matcher.Prepare(joined, folded);
+        std::size_t line = 0, from = 0, anchor = 0;
+        // Lines before `line` are complete; line l's hits begin at hitBegin[l].
+        const auto reach = [&](std::size_t at) {
+            while (line + 1 < lines && lineStart[line + 1] <= at) {
+                ++line;
+                hitBegin[line] = static_cast<std::uint32_t>(filed.Hits.size());
+            }
+        };
+        const auto resumeAfter = [&](std::size_t l) {
+            if (l + 1 >= lines) return false;
+            reach(lineStart[l + 1]);
+            from = anchor = lineStart[line];
+            return true;
+        };
+        // Each hit filed in its line; false to stop.
+        const auto file = [&] {
+            reach(m.Start);
+            if (m.Length == 0) {
+                if (m.Start >= text.size()) return false;
+                from = m.Start + platform::Cp932CharLength(text, m.Start);
+                return true;
+            }
+            // A hit within a line break is no line's.
+            if (m.Start >= lineEnd[line]) return resumeAfter(line);
+            if (m.Start + m.Length > lineEnd[line]) {
+                // The line is searched by itself: its hit may end sooner there.
+                filed.Hits.resize(hitBegin[line]);
+                alone[line] = 1;
+                return resumeAfter(line);
+            }
+            filed.Hits.push_back({static_cast<std::uint32_t>(m.Start - lineStart[line]),
+                                  static_cast<std::uint32_t>(m.Length)});
+            anchor = m.Start;
+            from = m.Start + m.Length;
+            return true;
+        };
+        while (from <= text.size() && !matcher.FindEach(text, from, anchor, m, file)) {
+            // A search that ends at a NUL byte goes on at the next line.
+            const void* nul = matcher.StopsAtNul() && from < text.size()
+                                  ? std::memchr(text.data() + from, 0, text.size() - from)
+                                  : nullptr;
+            if (!nul) break;
+            reach(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+            if (!resumeAfter(line)) break;
+        }
+        reach(text.size());
+        matcher.SetJoinedLineBreak({});
+    } catch (...) {
+        // The lines are searched one by one, where a refusal is reported as it was.
+        matcher.SetJoinedLineBreak({});
+        filed.LineRows.resize(stretch.LineBegin);
+        filed.Alone.resize(stretch.LineBegin);
+        filed.HitBegin.resize(stretch.LineBegin);
+        filed.Hits.resize(hitsBefore);
+        return false;
+    }
+    stretch.HitEnd = filed.Hits.size();
+    stretch.Cursor = stretch.LineBegin;
+    filed.Stretches.emplace(First, stretch);
+    return true;
 }
 
 int TKestoEditorBase::CollectHighlightHits(int) {
@@ -158,6 +409,7 @@ int TKestoEditorBase::CollectHighlightHits(int) {
 
 void TKestoEditorBase::ClearHits() {
     FHits.clear();
+    FFiledHits.Clear();
 }
 
 int TKestoEditorBase::FindInString(std::string_view Text, int& MatchLength) {
@@ -190,6 +442,13 @@ bool TKestoEditorBase::IsSingleLinePattern(std::string_view) {
 void TKestoEditorBase::ShowHitAt(int Row, const TSearchInfo& Hit, bool CaretToStart) {
     const int first = FirstRowOfLine(Row);
     FCurrentHit = Hit;
+    if (Hit.Captures.empty() && Matcher().HasCaptures()) {
+        // A filed hit carries no groups; the line by itself gives them.
+        TSearchInfo found;
+        if (FindHitInText(GetLineOfRow(first), static_cast<std::size_t>(Hit.Start - 1), found) &&
+            found.Start == Hit.Start && found.Length == Hit.Length)
+            FCurrentHit = std::move(found);
+    }
     CleanSelection();
     SetRowColFromOffset(first, Hit.Start - 1);
     HitSelect(Hit.Length);
@@ -302,7 +561,7 @@ bool TKestoEditorBase::FindPrevInText() {
     if (HandleAllocated() && !Focused()) Surface()->SetFocus();
     SetSelStart(position - 1);
     HitSelect(length);
-    FCurrentHit = {position, length, std::string(before.substr(position - 1, length)), {}};
+    FCurrentHit = {position, length, {}};
     return true;
 }
 
@@ -422,6 +681,8 @@ int TKestoEditorBase::FastReplaceAll(std::string_view Replacement, bool, bool Wh
 int TKestoEditorBase::ReplaceAll(std::string_view Replacement, bool, bool FromTop) {
     ClearSearchError();
     FPatternUnsearchable = false;
+    // Every replacement changes the text: lines are searched one by one.
+    const platform::TScopedValue<bool> byLine(FStretchSearch, false);
     int count = 0;
     try {
         const std::string with = PrepareReplacement(Replacement);

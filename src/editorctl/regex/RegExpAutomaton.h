@@ -5,6 +5,7 @@
 // never for the number of states a text might need.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -119,12 +120,23 @@ public:
 
     bool HasLineHeadAnchor() const { return hasLineHeadAnchor_; }
     bool HasLineTailAnchor() const { return hasLineTailAnchor_; }
+    // Whether some match may read a CR or an LF: one that cannot sees a line's break only
+    // through the anchors.
+    bool ReadsLineBreaks() const;
 
     // The leftmost-longest match in `text`, which ends at its end or at its first NUL byte.
     // `lineStart`: position 0 is a line start. Raises ERegExpTooComplex when the search
     // would need more than `budget` units of work.
     std::optional<TREMatch> Search(std::string_view text, TREAnchors anchors, bool lineStart,
                                    std::size_t budget) const;
+    // Successive searches from byte `from` (a character start) on, in one turn: each as
+    // Search over the rest of the text from there (a line start where an LF precedes it,
+    // with anchors), its budget the base plus a share per byte of that rest; `next` is
+    // given each match in offsets of `text` and answers where to search next (past the end
+    // of the text to stop).
+    void SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
+                    std::size_t budgetBase, std::size_t budgetPerByte,
+                    const std::function<std::size_t(const TREMatch&)>& next) const;
 
     struct TCacheStats {
         std::size_t States = 0;    // in the cache now

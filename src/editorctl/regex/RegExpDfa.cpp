@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -73,7 +74,27 @@ public:
     TImpl(const TRE_NFA& nfa, TRECompileBudget& budget);
 
     std::optional<TREMatch> Search(std::string_view text, TREAnchors anchors, bool lineStart,
-                                   std::size_t units);
+                                   std::size_t units) {
+        const std::lock_guard lock(mutex_);
+        return SearchLocked(text, anchors, lineStart, units);
+    }
+    void SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
+                    std::size_t unitsBase, std::size_t unitsPerByte,
+                    const std::function<std::size_t(const TREMatch&)>& next) {
+        const std::lock_guard lock(mutex_);
+        while (from <= text.size()) {
+            const std::string_view rest = text.substr(from);
+            const bool lineStart =
+                anchors != TREAnchors::None && (from == 0 || text[from - 1] == '\n');
+            std::optional<TREMatch> m =
+                SearchLocked(rest, anchors, lineStart, unitsBase + unitsPerByte * rest.size());
+            if (!m) return;
+            from = next({m->Start + from, m->End + from});
+        }
+    }
+    bool ReadsLineBreaks() const {
+        return classPiece_[kClassLf] >= 0 || classPiece_[kClassCr] >= 0;
+    }
     TCacheStats Stats() {
         const std::lock_guard lock(mutex_);
         return {keys_.size() - 1, flushes_, nfaSteps_};
@@ -144,6 +165,8 @@ private:
     }
     int IdleState(TREAnchors anchors, bool headed);
 
+    std::optional<TREMatch> SearchLocked(std::string_view text, TREAnchors anchors, bool lineStart,
+                                         std::size_t units);
     const unsigned char* FindLead(const unsigned char* p, std::size_t pos, std::size_t n) const;
     std::size_t Skip(std::string_view text, std::size_t pos, TREAnchors anchors,
                      bool headMode) const;
@@ -680,9 +703,8 @@ std::size_t TRE_DFA::TImpl::Skip(std::string_view text, std::size_t pos, TREAnch
     }
 }
 
-std::optional<TREMatch> TRE_DFA::TImpl::Search(std::string_view text, TREAnchors anchors,
-                                               bool lineStart, std::size_t units) {
-    const std::lock_guard lock(mutex_);
+std::optional<TREMatch> TRE_DFA::TImpl::SearchLocked(std::string_view text, TREAnchors anchors,
+                                                     bool lineStart, std::size_t units) {
     TRun run(units);
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -847,6 +869,16 @@ TRE_DFA::~TRE_DFA() = default;
 std::optional<TREMatch> TRE_DFA::Search(std::string_view text, TREAnchors anchors, bool lineStart,
                                         std::size_t budget) const {
     return impl_->Search(text, anchors, lineStart, budget);
+}
+
+void TRE_DFA::SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
+                         std::size_t budgetBase, std::size_t budgetPerByte,
+                         const std::function<std::size_t(const TREMatch&)>& next) const {
+    impl_->SearchEach(text, from, anchors, budgetBase, budgetPerByte, next);
+}
+
+bool TRE_DFA::ReadsLineBreaks() const {
+    return impl_->ReadsLineBreaks();
 }
 
 TRE_DFA::TCacheStats TRE_DFA::CacheStats() const {

@@ -42,6 +42,33 @@ void TAWKSearchMatcher::SetPattern(std::string_view pattern, TKestoExSearchOptio
     }
 }
 
+bool TAWKSearchMatcher::FindEach(std::string_view text, std::size_t& from, std::size_t& base,
+                                 TSearchMatch& match, const std::function<bool()>& found) const {
+    if (!regExp_ || !refusal_.empty())
+        return ISearchMatcher::FindEach(text, from, base, match, found);
+    match.Captures.clear();
+    bool stopped = false;
+    awk_.FindEach(text, from, [&](const TREMatch& m) {
+        match.Start = m.Start;
+        match.Length = m.End - m.Start;
+        if (!found()) {
+            stopped = true;
+            return text.size() + 1;
+        }
+        return from;
+    });
+    return stopped;
+}
+
+bool TAWKSearchMatcher::JoinsLines(std::string_view lineBreak) const {
+    if (!refusal_.empty() || (lineBreak != "\n" && lineBreak != "\r\n")) return false;
+    return regExp_ ? !awk_.DFA().ReadsLineBreaks() : singleLine_;
+}
+
+void TAWKSearchMatcher::SetJoinedLineBreak(std::string_view lineBreak) {
+    awk_.SetLineSeparator(lineBreak == "\n" ? mcls_LF : mcls_CRLF);
+}
+
 std::string_view TAWKSearchMatcher::Prepare(std::string_view text, std::string& buffer) const {
     if (!folds_) return text;
     buffer = FuzzyLowerCaseText(text);

@@ -23,7 +23,15 @@ public:
     std::string_view Prepare(std::string_view text, std::string& buffer) const override;
     bool Find(std::string_view text, std::size_t from, std::size_t base,
               TSearchMatch& match) const override;
+    // A regular expression searched in one turn of the engine.
+    bool FindEach(std::string_view text, std::size_t& from, std::size_t& base, TSearchMatch& match,
+                  const std::function<bool()>& found) const override;
     bool SingleLine() const override { return singleLine_; }
+    // A regular expression that reads no CR and no LF sees a line break only through "^" and
+    // "$", which hold alike before an LF of joined lines, before a CR LF, and at a line's end.
+    bool JoinsLines(std::string_view lineBreak) const override;
+    void SetJoinedLineBreak(std::string_view lineBreak) override;
+    bool StopsAtNul() const override { return regExp_; }
 
     // Whether the current pattern is searched as a regular expression.
     bool SearchesRegExp() const { return regExp_; }

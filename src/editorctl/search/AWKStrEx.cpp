@@ -22,6 +22,14 @@ std::optional<TREMatch> TAWKStrEx::FindFrom(std::string_view text, std::size_t f
     return m;
 }
 
+void TAWKStrEx::FindEach(std::string_view text, std::size_t from,
+                         const std::function<std::size_t(const TREMatch&)>& next) const {
+    const TREAnchors anchors = !HasLineHeadAnchor() && !HasLineTailAnchor() ? TREAnchors::None
+                               : LineSeparator() == mcls_CRLF               ? TREAnchors::CrLf
+                                                                            : TREAnchors::Lf;
+    DFA().SearchEach(text, from, anchors, kRESearchStepsBase, kRESearchStepsPerByte, next);
+}
+
 TREPatternReach BuiltInPatternReach(std::string_view pattern) {
     const std::string expanded = ExpandEscapes(pattern);
     // The expansion leaves backslash and "n" only where the pattern escaped the backslash.

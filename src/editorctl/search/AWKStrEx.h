@@ -5,6 +5,7 @@
 // resumes.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,10 @@ public:
     // `text`, which begins a line; offsets in `text`, and the match may be empty. Raises
     // ERegExpTooComplex when the search needs more work than it may do.
     std::optional<TREMatch> FindFrom(std::string_view text, std::size_t from) const;
+    // FindFrom again and again in one turn of the engine: `next` is given each match and
+    // answers the byte to search from next (past the end of `text` to stop).
+    void FindEach(std::string_view text, std::size_t from,
+                  const std::function<std::size_t(const TREMatch&)>& next) const;
 };
 
 // How the built-in layer searches a pattern once its escapes are expanded: within single

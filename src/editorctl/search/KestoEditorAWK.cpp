@@ -12,9 +12,13 @@ std::unique_ptr<ISearchMatcher> TKestoEditorAWK::CreateSearchMatcher() {
 int TKestoEditorAWK::CollectRowHits(int Row) {
     if (!HasExOption(ExSearchOptions(), keRegexp) || FindString().empty())
         return TKestoEditorBase::CollectRowHits(Row);
-    // "$" and a spelled line break see the line end as the text has it.
-    const bool lineBreak = GetRowAttribute(LastRowOfLine(Row)) != engine::raEof;
-    return CollectHits(Matcher(), LineOfRow(Row, FLineBuffer, lineBreak ? "\r\n" : ""), HitList());
+    if (FiledRowHits(Row, HitList())) return static_cast<int>(HitList().size());
+    ISearchMatcher& matcher = Matcher();
+    // A pattern that reads a CR or an LF sees the line end as the text has it; any other
+    // sees it through "$" alone, which holds at the line's end as before its break.
+    const bool lineBreak =
+        !matcher.JoinsLines("\r\n") && GetRowAttribute(LastRowOfLine(Row)) != engine::raEof;
+    return CollectHits(matcher, LineOfRow(Row, FLineBuffer, lineBreak ? "\r\n" : ""), HitList());
 }
 
 bool TKestoEditorAWK::IsSingleLinePattern(std::string_view Pattern) {

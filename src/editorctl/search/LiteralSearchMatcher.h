@@ -15,6 +15,7 @@ public:
     bool Find(std::string_view text, std::size_t from, std::size_t base,
               TSearchMatch& match) const override;
     bool SingleLine() const override { return singleLine_; }
+    bool JoinsLines(std::string_view) const override { return singleLine_; }
 
 private:
     TSjisLiteralMatcher matcher_;

@@ -5,6 +5,7 @@
 // finds literals; the regular-expression layers supply matchers of their own.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ struct TSearchMatch {
     std::size_t Start = 0;
     std::size_t Length = 0;
     std::vector<std::string> Captures;
+    // Set by a caller that wants where the match is and not the texts of its groups.
+    bool NoCaptures = false;
 };
 
 class ISearchMatcher {
@@ -45,8 +48,29 @@ public:
     // of its previous match, so each step costs only what it reads).
     virtual bool Find(std::string_view text, std::size_t from, std::size_t base,
                       TSearchMatch& match) const = 0;
+    // Find from `from` on again and again: `found` is called with each match and moves
+    // `from` and `base` on, or answers false to stop. False when a search found nothing.
+    virtual bool FindEach(std::string_view text, std::size_t& from, std::size_t& base,
+                          TSearchMatch& match, const std::function<bool()>& found) const {
+        while (from <= text.size() && Find(text, from, base, match))
+            if (!found()) return true;
+        return false;
+    }
     // False when a match may run over line ends, so the text must be searched whole.
     virtual bool SingleLine() const { return true; }
+    // Whether the hits in a text of lines joined by `lineBreak` ("\n" or "\r\n") are, line by
+    // line, those of each line searched by itself, wherever a hit stays inside its line (a
+    // caller searches the line of a hit that reaches into a line break again by itself).
+    virtual bool JoinsLines(std::string_view lineBreak) const {
+        (void)lineBreak;
+        return false;
+    }
+    // The line break of the joined text searched next; empty again for single lines.
+    virtual void SetJoinedLineBreak(std::string_view lineBreak) { (void)lineBreak; }
+    // Whether a search ends at a NUL byte, so a joined text goes on at the next line.
+    virtual bool StopsAtNul() const { return false; }
+    // Whether hits carry the texts of their groups.
+    virtual bool HasCaptures() const { return false; }
 };
 
 }  // namespace tev::editorctl

@@ -33,6 +33,21 @@ void TRowStore::TooLong() {
 
 TRowStore::~TRowStore() = default;
 
+std::uint64_t TRowStore::NewRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::string_view TRowStore::SharedSpan(int index) const {
+    const TRowRecord& r = At(index);
+    const std::less<const char*> before;
+    for (const TShared& s : shared_) {
+        const char* data = const_cast<TShared&>(s).Data();
+        if (r.text && !before(r.text, data) && before(r.text, data + s.used)) return {data, s.used};
+    }
+    return {};
+}
+
 void TRowStore::Swap(TRowStore& other) noexcept {
     blocks_.swap(other.blocks_);
     shared_.swap(other.shared_);
@@ -40,6 +55,8 @@ void TRowStore::Swap(TRowStore& other) noexcept {
     freeExtras_.swap(other.freeExtras_);
     std::swap(count_, other.count_);
     std::swap(sharedMayBeUnused_, other.sharedMayBeUnused_);
+    Changed();
+    other.Changed();
     hint_.store(0, std::memory_order_relaxed);
     other.hint_.store(0, std::memory_order_relaxed);
 }
@@ -144,6 +161,7 @@ void TRowStore::DropSharedWhenUnused() {
 }
 
 void TRowStore::SetText(int index, std::string_view text) {
+    Changed();
     TBlock& block = blocks_[static_cast<std::size_t>(Locate(index))];
     TRowRecord& r = block.rows[index - block.start];
     // Text from this block's own buffer would move when the buffer is compacted.
@@ -172,6 +190,7 @@ void TRowStore::ReserveShared(std::size_t bytes) {
 }
 
 char* TRowStore::AdoptRoom(std::size_t bytes) {
+    Changed();
     if (bytes == 0) return nullptr;
     ReserveShared(bytes);
     shared_.back().used = bytes;
@@ -179,6 +198,7 @@ char* TRowStore::AdoptRoom(std::size_t bytes) {
 }
 
 std::string_view TRowStore::AdoptText(std::string&& text) {
+    Changed();
     if (text.empty()) return {};
     // A string this short may keep its bytes inside itself, where they would move with it;
     // one with much unused room (a conversion sized for the worst case) would hold that
@@ -207,6 +227,7 @@ void TRowStore::AddTailRoom() {
 }
 
 void TRowStore::Append(std::string_view text, std::uint8_t flags) {
+    Changed();
     if (blocks_.empty() || blocks_.back().count == blocks_.back().capacity) AddTailRoom();
     TBlock& block = blocks_.back();
     TRowRecord r = kBlankRow;
@@ -253,6 +274,7 @@ void TRowStore::Split(std::size_t b, int offset) {
 }
 
 void TRowStore::Insert(int index, int count) {
+    Changed();
     if (count <= 0) return;
     if (blocks_.empty()) blocks_.emplace_back();
     std::size_t b;
@@ -293,6 +315,7 @@ void TRowStore::Insert(int index, int count) {
 }
 
 void TRowStore::Erase(int index, int count) {
+    Changed();
     if (count <= 0) return;
     const std::size_t first = static_cast<std::size_t>(Locate(index));
     int offset = index - blocks_[first].start;
@@ -363,6 +386,7 @@ void TRowStore::Exchange(int index1, int index2) {
 }
 
 void TRowStore::Clear() {
+    Changed();
     std::vector<TBlock>().swap(blocks_);
     std::vector<TShared>().swap(shared_);
     std::vector<TRowExtra>().swap(extras_);

@@ -56,6 +56,14 @@ public:
     void Swap(TRowStore& other) noexcept;
 
     int Count() const { return count_; }
+    // Changes with every change of the rows' texts or of their number, and is never the same
+    // for two stores: a reader that kept something about the rows knows whether it holds.
+    std::uint64_t Revision() const { return revision_; }
+    // The shared buffer row `index`'s bytes lie in (rows cut from a loaded text lie there in
+    // order with their line breaks between them); its bytes are written once and stay as
+    // they are while the store keeps it. Empty when the row's bytes are its block's own
+    // (written since) or the row is empty.
+    std::string_view SharedSpan(int index) const;
     // Unchecked: 0 <= index < Count.
     const TRowRecord& At(int index) const { return const_cast<TRowStore*>(this)->At(index); }
     TRowRecord& At(int index) {
@@ -90,7 +98,8 @@ public:
     // buffer, without copying it (unless it is very short or mostly unused room), and
     // returns its bytes; rows in it are then recorded by AppendPiece.
     std::string_view AdoptText(std::string&& text);
-    // Appends a row whose bytes are a piece of the buffer AdoptRoom or AdoptText gave last.
+    // Appends a row whose bytes are a piece of the buffer AdoptRoom or AdoptText gave last,
+    // under the revision they began.
     void AppendPiece(std::string_view piece, std::uint8_t flags) {
         if (piece.size() > UINT32_MAX) TooLong();
         if (blocks_.empty() || blocks_.back().count == blocks_.back().capacity) AddTailRoom();
@@ -167,6 +176,9 @@ private:
     std::vector<TRowExtra> extras_;
     std::vector<std::uint32_t> freeExtras_;
     int count_ = 0;
+    std::uint64_t revision_ = NewRevision();
+    static std::uint64_t NewRevision();
+    void Changed() { revision_ = NewRevision(); }
     bool sharedMayBeUnused_ = false;  // a block stopped using the shared buffers
     // The block of the last row looked up: rows are mostly read in order.
     mutable std::atomic<int> hint_{0};

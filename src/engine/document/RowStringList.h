@@ -119,6 +119,21 @@ public:
 
     // The row's text, valid until the list changes.
     TRowText Get(int index) const;
+    // What a reader needs to search many rows' bytes in one piece (RowStore.h): the revision
+    // of the rows' texts and number, and the loaded buffer that holds a row's bytes.
+    std::uint64_t TextRevision() const { return rows_.Revision(); }
+    std::string_view SharedSpan(int index) const {
+        return index >= 0 && index < Count() ? rows_.SharedSpan(index) : std::string_view();
+    }
+    // Reads the rows from `index` on in order, block by block, calling visit(text, attribute)
+    // until it returns false: many rows read without looking each one up.
+    template <class Visit>
+    void ReadRows(int index, Visit&& visit) const {
+        rows_.FindFrom(index, [&](const TRowRecord& r) {
+            return !visit(std::string_view(r.text, r.length),
+                          static_cast<TRowAttribute>(r.flags & 3));
+        });
+    }
     TRowText operator[](int index) const { return Get(index); }
     // Replaces the text only; the row keeps its state and marks.
     void Put(int index, std::string_view text);

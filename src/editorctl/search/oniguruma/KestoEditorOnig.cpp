@@ -64,7 +64,11 @@ int TKestoEditorOnig::FoundHitLimit() const {
 }
 
 bool TKestoEditorOnig::IsMultiLinePattern() const {
-    return OnigPatternSpansLines(FindString(), HasExOption(ExSearchOptions(), keRegexp));
+    if (FMultiLineSerial != PatternSerial()) {
+        FMultiLine = OnigPatternSpansLines(FindString(), HasExOption(ExSearchOptions(), keRegexp));
+        FMultiLineSerial = PatternSerial();
+    }
+    return FMultiLine;
 }
 
 int TKestoEditorOnig::LinesSearched() const {
@@ -125,11 +129,15 @@ bool TKestoEditorOnig::LinesHitInSearchArea(int Row, std::size_t Start, std::siz
 
 int TKestoEditorOnig::CollectRowHits(int Row) {
     if (!FBound) return TKestoEditorAWK::CollectRowHits(Row);
+    return CollectOnigRowHits(Row, true);
+}
+
+int TKestoEditorOnig::CollectOnigRowHits(int Row, bool Filed) {
     std::vector<TSearchInfo>& hits = HitList();
     hits.clear();
     if (FindString().empty() || IsMultiLinePattern()) return 0;
-    std::string buffer;
-    CollectHits(Matcher(), LineOfRow(Row, buffer), hits);
+    if (!Filed || !FiledRowHits(Row, hits)) CollectHits(Matcher(), LineOfRow(Row, FLineText), hits);
+    if (!HasExOption(ExSearchOptions(), keSelectAreaSearch)) return static_cast<int>(hits.size());
     std::erase_if(hits, [&](const TSearchInfo& hit) {
         return !LinesHitInSearchArea(Row, static_cast<std::size_t>(hit.Start - 1),
                                      static_cast<std::size_t>(hit.Length));
@@ -183,8 +191,9 @@ void TKestoEditorOnig::SelectLinesHit(int Row, const TSearchMatch& Match, std::s
     SetRowColFromOffset(Row, static_cast<int>(Match.Start));
     SetSelLength(static_cast<int>(Match.Length));
     SetHitLength(static_cast<int>(Match.Length));
-    SetCurrentHit({static_cast<int>(Match.Start) + 1, static_cast<int>(Match.Length),
-                   std::string(Text.substr(Match.Start, Match.Length)), Match.Captures});
+    (void)Text;
+    SetCurrentHit(
+        {static_cast<int>(Match.Start) + 1, static_cast<int>(Match.Length), Match.Captures});
 }
 
 bool TKestoEditorOnig::StepToNextHitInText(bool Limited) {
@@ -326,7 +335,8 @@ int TKestoEditorOnig::ReplaceAllLines(std::string_view Replacement, bool Fast) {
 int TKestoEditorOnig::ReplaceLineHits(TReplaceInfo& Info) {
     Info.Result = GetLineOfRow(Info.Row);
     Info.JoinNext = false;
-    const int count = CollectRowHits(Info.Row);
+    // Each hit with its groups, for the replacement's references.
+    const int count = CollectOnigRowHits(Info.Row, false);
     if (count > 0) {
         const TSearchInfo& last = HitList().back();
         Info.JoinNext = last.Start - 1 + last.Length > static_cast<int>(Info.Result.size());

@@ -87,6 +87,8 @@ private:
     // stored search area (always, unless the options limit the search to it).
     bool LinesHitInSearchArea(int Row, std::size_t Start, std::size_t Length) const;
     void SelectLinesHit(int Row, const TSearchMatch& Match, std::string_view Text);
+    // The row hits; Filed: as filed for the row's stretch (without groups) where it can be.
+    int CollectOnigRowHits(int Row, bool Filed);
 
     const TOnigurumaLibrary* FLibrary = nullptr;
     bool FBound = false;
@@ -95,6 +97,9 @@ private:
     std::string FHighlightPattern;
     bool FHighlightReady = false;
     int FFindLineFeedCount = kDefaultFindLineFeedCount;
+    mutable std::uint64_t FMultiLineSerial = 0;
+    mutable bool FMultiLine = false;
+    std::string FLineText;  // kept, so collecting the hits of a row allocates nothing
 };
 
 }  // namespace tev::editorctl

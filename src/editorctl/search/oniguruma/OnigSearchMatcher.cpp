@@ -17,8 +17,11 @@ TKestoExSearchOptions TOnigSearchMatcher::NormalizeOptions(TKestoExSearchOptions
 void TOnigSearchMatcher::SetPattern(std::string_view pattern, TKestoExSearchOptions options) {
     refusal_.clear();
     const bool regExp = HasExOption(options, keRegexp);
+    regExp_ = regExp;
     wholeWord_ = HasExOption(options, keWholeWord);
     multiLine_ = OnigPatternSpansLines(pattern, regExp);
+    seesLineEnds_ = regExp && OnigPatternSeesPastLine(pattern);
+    hasDollar_ = regExp && pattern.find('$') != std::string_view::npos;
     // Oniguruma reads the other escapes itself, an escaped backslash as a backslash.
     const std::string compiled =
         HasExOption(options, keEscSeq) ? UniformLineBreakEscapes(pattern) : std::string(pattern);
@@ -38,6 +41,7 @@ bool TOnigSearchMatcher::Accept(std::string_view text, const TRegexHit& hit,
     match.Start = hit.Start;
     match.Length = hit.Length;
     match.Captures.clear();
+    if (match.NoCaptures) return true;
     match.Captures.reserve(hit.Captures.size());
     // A group that took no part keeps its place, empty.
     for (const TRegexCapture& group : hit.Captures)
@@ -50,13 +54,24 @@ bool TOnigSearchMatcher::Find(std::string_view text, std::size_t from, std::size
                               TSearchMatch& match) const {
     if (!refusal_.empty()) throw ERegExpParser(refusal_, 0);
     while (from <= text.size()) {
-        const std::optional<TRegexHit> hit = search_.Find(text, from);
-        if (!hit) return false;
-        if (Accept(text, *hit, match)) return true;
+        if (!search_.Find(text, from, hit_)) return false;
+        if (Accept(text, hit_, match)) return true;
+        if (joined_ && text.substr(hit_.Start, hit_.Length).find('\n') != std::string_view::npos) {
+            match.Start = hit_.Start;
+            match.Length = hit_.Length;
+            return true;
+        }
         // A whole word may still start inside a hit that is none.
-        from = hit->Start + platform::Cp932CharLength(text, hit->Start);
+        from = hit_.Start + platform::Cp932CharLength(text, hit_.Start);
     }
     return false;
+}
+
+bool TOnigSearchMatcher::JoinsLines(std::string_view lineBreak) const {
+    if (!refusal_.empty() || multiLine_ || seesLineEnds_) return false;
+    if (lineBreak == "\n") return true;
+    // "$" holds before an LF, not before the CR of a CR LF.
+    return lineBreak == "\r\n" && !hasDollar_;
 }
 
 bool TOnigSearchMatcher::FindBackward(std::string_view text, std::size_t from,
@@ -69,6 +84,29 @@ bool TOnigSearchMatcher::FindBackward(std::string_view text, std::size_t from,
         if (hit->Start == 0) return false;
         from = platform::Cp932CharStart(text, hit->Start - 1);
     }
+}
+
+bool OnigPatternSeesPastLine(std::string_view pattern) {
+    for (std::size_t i = 0; i < pattern.size();) {
+        const std::size_t length = platform::Cp932CharLength(pattern, i);
+        if (length == 1 && i + 1 < pattern.size()) {
+            const std::string_view next = pattern.substr(i + 1);
+            if (pattern[i] == '\\' &&
+                std::string_view("AzZGyY").find(next[0]) != std::string_view::npos)
+                return true;
+            if (pattern[i] == '(' && next.size() >= 2 && next[0] == '?' &&
+                (next[1] == '=' || next[1] == '!' || next[1] == '~' || next[1] == '(' ||
+                 (next[1] == '<' && next.size() >= 3 && (next[2] == '=' || next[2] == '!'))))
+                return true;
+            if (pattern[i] == '\\') {
+                // The escaped character is read with its backslash.
+                i += 1 + platform::Cp932CharLength(pattern, i + 1);
+                continue;
+            }
+        }
+        i += length;
+    }
+    return false;
 }
 
 std::string UniformLineBreakEscapes(std::string_view text) {

@@ -29,6 +29,13 @@ public:
               TSearchMatch& match) const override;
     // False for a pattern whose matches may run over line ends.
     bool SingleLine() const override { return !multiLine_; }
+    // A literal, or a regular expression that neither looks around nor anchors to the
+    // text's own ends ("$" only where no CR precedes the LF).
+    bool JoinsLines(std::string_view lineBreak) const override;
+    // In joined lines, a hit over a line break is given as found, whole word or not, so the
+    // caller sees that the line must be searched by itself.
+    void SetJoinedLineBreak(std::string_view lineBreak) override { joined_ = !lineBreak.empty(); }
+    bool HasCaptures() const override { return regExp_; }
     // The hit that starts last at or before byte `from` of `text`; it may reach past it.
     bool FindBackward(std::string_view text, std::size_t from, TSearchMatch& match) const;
 
@@ -36,9 +43,14 @@ private:
     bool Accept(std::string_view text, const TRegexHit& hit, TSearchMatch& match) const;
 
     TOnigurumaSearch search_;
+    mutable TRegexHit hit_;  // kept, so a search allocates nothing once warm
     std::string refusal_;
+    bool regExp_ = false;
     bool wholeWord_ = false;
     bool multiLine_ = false;
+    bool seesLineEnds_ = false;
+    bool hasDollar_ = false;
+    bool joined_ = false;
 };
 
 // The line-break escapes of a pattern or replacement made one: "\r", "\n" and "\r\n" all
@@ -50,5 +62,9 @@ std::string ExpandOnigReplacementEscapes(std::string_view text);
 // Whether a match of the pattern may run over line ends: a regular expression that escapes
 // a line break ("\n" or "\r"; "\\n" is a backslash and an n), or a literal that holds one.
 bool OnigPatternSpansLines(std::string_view pattern, bool regExp);
+// Whether a Ruby-syntax pattern may see past the text of a line without reading it: a look
+// around, a conditional, an absence, or an anchor to the text's start or end ("\A", "\z",
+// "\Z", "\G") or to a text segment ("\y", "\Y"). Errs towards true.
+bool OnigPatternSeesPastLine(std::string_view pattern);
 
 }  // namespace tev::editorctl

@@ -94,6 +94,10 @@ std::optional<TRegexHit> TOnigurumaSearch::Find(std::string_view text, std::size
     return Search(text, from, text.size());
 }
 
+bool TOnigurumaSearch::Find(std::string_view text, std::size_t from, TRegexHit& hit) const {
+    return from <= text.size() && Search(text, from, text.size(), hit);
+}
+
 std::optional<TRegexHit> TOnigurumaSearch::FindBackward(std::string_view text,
                                                         std::size_t from) const {
     from = std::min(from, text.size());
@@ -111,11 +115,18 @@ std::optional<TRegexHit> TOnigurumaSearch::FindBackward(std::string_view text,
     return best;
 }
 
-// Oniguruma tries the starts from `start` towards `range`, forwards or backwards.
 std::optional<TRegexHit> TOnigurumaSearch::Search(std::string_view text, std::size_t start,
                                                   std::size_t range) const {
+    TRegexHit hit;
+    if (!Search(text, start, range, hit)) return std::nullopt;
+    return hit;
+}
+
+// Oniguruma tries the starts from `start` towards `range`, forwards or backwards.
+bool TOnigurumaSearch::Search(std::string_view text, std::size_t start, std::size_t range,
+                              TRegexHit& hit) const {
     TImpl& d = *impl_;
-    if (!d.Current) return std::nullopt;
+    if (!d.Current) return false;
     const TOnigurumaApi& api = d.Library.Api();
     if (!d.Region) d.Region = api.RegionNew();
     if (!d.Param) d.Param = api.NewMatchParam();
@@ -129,24 +140,24 @@ std::optional<TRegexHit> TOnigurumaSearch::Search(std::string_view text, std::si
     const OnigUChar* end = str + text.size();
     const int result = api.SearchWithParam(d.Current, str, end, str + start, str + range, d.Region,
                                            ONIG_OPTION_NONE, d.Param);
-    if (result == ONIG_MISMATCH) return std::nullopt;
+    if (result == ONIG_MISMATCH) return false;
     if (result == ONIGERR_RETRY_LIMIT_IN_MATCH_OVER ||
         result == ONIGERR_RETRY_LIMIT_IN_SEARCH_OVER || result == ONIGERR_MATCH_STACK_LIMIT_OVER)
         throw ERegExpTooComplex(kREMsgTooComplex, 0);
     if (result < 0) throw std::runtime_error(MessageText(OnigurumaErrorText(api, result)));
     const OnigRegion& region = *d.Region;
-    TRegexHit hit;
     hit.Start = static_cast<std::size_t>(region.beg[0]);
     hit.Length = static_cast<std::size_t>(region.end[0] - region.beg[0]);
     hit.Captures.resize(static_cast<std::size_t>(region.num_regs));
     for (int i = 0; i < region.num_regs; ++i) {
-        if (region.beg[i] < 0) continue;
         TRegexCapture& capture = hit.Captures[static_cast<std::size_t>(i)];
+        capture = {};
+        if (region.beg[i] < 0) continue;
         capture.Matched = true;
         capture.Start = static_cast<std::size_t>(region.beg[i]);
         capture.Length = static_cast<std::size_t>(region.end[i] - region.beg[i]);
     }
-    return hit;
+    return true;
 }
 
 int TOnigurumaSearch::ReplaceAll(std::string_view text, std::string_view replacement,

@@ -68,6 +68,8 @@ public:
     // is never a hit. "^" and "$" hold at the line starts and ends of the whole text.
     // Raises ERegExpTooComplex when the retry limits stop the search.
     std::optional<TRegexHit> Find(std::string_view text, std::size_t from = 0) const;
+    // The same into `hit`, whose room is used again; false for none.
+    bool Find(std::string_view text, std::size_t from, TRegexHit& hit) const;
     // The hit that starts last at or before byte `from`; it may reach past `from`.
     std::optional<TRegexHit> FindBackward(std::string_view text, std::size_t from) const;
 
@@ -78,6 +80,7 @@ public:
 private:
     std::optional<TRegexHit> Search(std::string_view text, std::size_t start,
                                     std::size_t range) const;
+    bool Search(std::string_view text, std::size_t start, std::size_t range, TRegexHit& hit) const;
 
     struct TImpl;
     std::unique_ptr<TImpl> impl_;
