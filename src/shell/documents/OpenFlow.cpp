@@ -21,6 +21,8 @@ std::u16string Text(int id) {
     return std::u16string(fnd::AppMessageTexts[id]);
 }
 
+constexpr std::u16string_view kNotRegularFileText = u"通常のファイルではないため、読み込めません。";
+
 }  // namespace
 
 TOpenSettings TOpenSettings::FromSettings(const prefs::TSettingsVars& settings, int maxReadSizeMB) {
@@ -66,13 +68,13 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
         plan.message = std::u16string(fileName) + u"\r\n" + Text(fnd::kMsgFileNotFound);
         return plan;
     }
-    const auto refuse = [&] {
-        prompter.ShowError(std::u16string(fileName) + u"\r\n" + Text(fnd::kMsgReadLockedByOther) +
-                           u"\r\n" + Text(fnd::kMsgLoadingStopped));
+    const auto refuse = [&](std::u16string_view why) {
+        prompter.ShowError(std::u16string(fileName) + u"\r\n" + std::u16string(why) + u"\r\n" +
+                           Text(fnd::kMsgLoadingStopped));
         return plan;
     };
     // A FIFO or a device would block the reader or change as it is read.
-    if (!status.isRegular) return refuse();
+    if (!status.isRegular) return refuse(kNotRegularFileText);
 
     const auto openReadOnly = [&] {
         plan.readOnly = true;
@@ -93,7 +95,7 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
                 openReadOnly();
                 break;
             default:
-                return refuse();
+                return refuse(Text(fnd::kMsgReadLockedByOther));
         }
     }
 

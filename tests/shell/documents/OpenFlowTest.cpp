@@ -110,18 +110,23 @@ TEST_F(OpenPlanTest, AFileAnotherProgramKeepsFromWritersOpensReadOnlyAfterANotic
               std::u16string::npos);
 }
 
-TEST_F(OpenPlanTest, AFileNoOneMayReadOrThatIsNoRegularFileIsRefusedWithAnError) {
+TEST_F(OpenPlanTest, AFileNoOneMayReadOrThatIsNoRegularFileIsRefusedWithItsReason) {
     TempFolder::Write(box / "locked.txt", "text");
     mkfifo((box / "pipe").c_str(), 0600);
     test::HeldLock lock(box / "locked.txt", F_WRLCK);
-    for (const char* name : {"locked.txt", "pipe"}) {
+    const struct {
+        const char* name;
+        std::u16string why;
+    } cases[] = {
+        {"locked.txt", u"他のアプリケーションによって、読み込みが禁止されています。"},
+        {"pipe", u"通常のファイルではないため、読み込めません。"},
+    };
+    for (const auto& c : cases) {
         prompter.errors.clear();
-        EXPECT_FALSE(Plan(name).go) << name;
-        ASSERT_EQ(prompter.errors.size(), 1u) << name;
+        EXPECT_FALSE(Plan(c.name).go) << c.name;
+        ASSERT_EQ(prompter.errors.size(), 1u) << c.name;
         EXPECT_EQ(prompter.errors[0],
-                  W(name) + u"\r\n" +
-                      u"他のアプリケーションによって、読み込みが禁止されています。" + u"\r\n" +
-                      u"読み込み処理を中止します。");
+                  W(c.name) + u"\r\n" + c.why + u"\r\n" + u"読み込み処理を中止します。");
     }
 }
 
