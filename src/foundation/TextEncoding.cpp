@@ -5,8 +5,8 @@
 namespace tev::foundation {
 
 bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis, TConvertCounts* counts) {
-    const std::string_view bom = BomOf(code);
-    if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
+    // The Unicode converters drop the one mark at the start themselves: a U+FEFF after it
+    // is text, so the mark must not be taken off here as well.
     if (code == ccSJIS || code == ccRaw) {
         sjis.assign(bytes);
         return true;
