@@ -427,4 +427,9 @@ TFileResult WriteFileAtomically(const std::string& path, std::string_view bytes)
     return file.Commit();
 }
 
+void RemoveDeadWritersTemporaries(const std::string& path) {
+    std::string target;
+    if (ResolveWriteTarget(path, target)) RemoveStaleTemporaries(target);
+}
+
 }  // namespace tev::platform

@@ -87,4 +87,9 @@ private:
 
 TFileResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files that killed saves of the file at `path` (the file a symbolic
+// link names) left beside it, as beginning a save does; for a file that is opened and may
+// never be saved again.
+void RemoveDeadWritersTemporaries(const std::string& path);
+
 }  // namespace tev::platform

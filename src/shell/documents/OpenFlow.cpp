@@ -5,6 +5,7 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/SafeFile.h"
 #include "prefs/model/RecentLists.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/documents/FlowPrompter.h"
@@ -110,6 +111,8 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
 bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
                        const TOpenSettings& settings, IFlowPrompter& prompter) {
     if (!plan.go) return false;
+    // A killed save's hidden copy would otherwise stay as long as the file is not saved again.
+    platform::RemoveDeadWritersTemporaries(platform::WideToNative(plan.fileName));
     bool started = false;
     try {
         editor.SetFileShareMode(plan.shareMode);

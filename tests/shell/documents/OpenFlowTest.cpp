@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "common/ChildProcess.h"
@@ -13,6 +14,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/SafeFile.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/documents/FlowFakes.h"
 
@@ -187,6 +189,25 @@ TEST_F(LoadFlowTest, APlannedFileLoadsInTheBackgroundHeldAgainstWritersWithNothi
     EXPECT_TRUE(host.editor->IsFileLocked());
     EXPECT_EQ(AnswerLoadReport(finish, prompter).action, TLoadFollowUp::Keep);
     EXPECT_TRUE(prompter.infos.empty() && prompter.errors.empty());
+}
+
+TEST_F(LoadFlowTest, OpeningAFileRemovesWhatAKilledSaveOfItLeftBeside) {
+    const std::string path = box / "a.txt";
+    TempFolder::Write(path, "text");
+    ASSERT_EQ(test::RunInChild([&] {
+                  auto* file = new platform::TAtomicFile;  // never destroyed, as in a kill
+                  return file->Begin(path) && file->Write(std::string(5000, 'x')) ? 0 : 1;
+              }),
+              0);
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(box.Path()))
+            found.push_back(e.path().filename());
+        return found;
+    };
+    ASSERT_EQ(names().size(), 2u);
+    Load("a.txt");
+    EXPECT_EQ(names(), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(LoadFlowTest, CharactersWithoutAShiftJisFormLeaveTheDocumentReadOnlyWithANotice) {
