@@ -78,8 +78,9 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     // A request to end the process closes every window in order, as a quit from the menu.
     QSocketNotifier endRequests(platform::TerminationSignalDescriptor(), QSocketNotifier::Read);
     QObject::connect(&endRequests, &QSocketNotifier::activated, &hidden, [&hidden] {
-        if (platform::TakeTerminationSignal() != 0)
-            uikit::PostAppMessage(&hidden, uikit::Message(uikit::WM_TEV_CLOSE));
+        if (platform::TakeTerminationSignal() == 0) return;
+        App().EndRequested = true;
+        uikit::PostAppMessage(&hidden, uikit::Message(uikit::WM_TEV_CLOSE));
     });
     QObject::connect(app, &QGuiApplication::commitDataRequest, &hidden,
                      [&hidden](QSessionManager& manager) {

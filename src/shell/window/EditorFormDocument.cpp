@@ -312,7 +312,10 @@ bool TEditorForm::QuerySaveChanges() {
 }
 
 bool TEditorForm::QueryClose() {
-    if (!App().SessionEnding && (Loading || main_->IsLoading())) {
+    // A load in progress holds no edits: an end the user did not ask for at a window drops
+    // it rather than waiting for an answer that may never come.
+    const bool loading = Loading || main_->IsLoading();
+    if (loading && !App().SessionEnding && !App().EndRequested) {
         fnd::MsgErrorAbort(static_cast<QWidget*>(this),
                            fileName_ + u"\r\n" +
                                std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotQuitDuringIo]));
@@ -327,7 +330,7 @@ bool TEditorForm::QueryClose() {
         allowed = false;
     }
     if (allowed) {
-        RecordCaretHistory();
+        if (!loading) RecordCaretHistory();
         if (IsHiddenFormReady() && !App().AppClosing)
             AppSettings().ChildState = isMaximized() ? 2 : 0;
     } else {
