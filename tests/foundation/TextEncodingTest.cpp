@@ -52,6 +52,10 @@ TEST(TextEncoding, ByteOrderMarksLeadTheirCodesAndAreSkippedOnReading) {
                                             4),
                            ccUnicode, text));
     EXPECT_EQ(text, "a");
+    for (TCharCode code : {ccUnicode, ccUnicodeBE, ccUTF8}) {
+        ASSERT_TRUE(DecodeText(EncodeTextForSave("", code).text, code, text)) << int(code);
+        EXPECT_EQ(text, "");
+    }
 }
 
 TEST(TextEncoding, AU16FeffAfterTheMarkIsACharacterWithoutAShiftJisForm) {
