@@ -106,7 +106,10 @@ void TEditorForm::FinishDocumentLoad() {
     // untitled, so that a save asks for a name.
     SetDocumentName(editor.FileName());
     SetSecondName(editor.ReadFileName());
-    if (WindowHasRealFileName())
+    // The file as the load read it: a change made while it was read is a change too.
+    if (WindowHasRealFileName() && editor.ReadFrom())
+        diskWatch_.Record(FileStampOf(*editor.ReadFrom()));
+    else if (WindowHasRealFileName())
         diskWatch_.Record(DocumentName());
     else
         diskWatch_.Forget();

@@ -16,6 +16,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/SafeFile.h"
 #include "prefs/model/SettingsVars.h"
+#include "shell/documents/DiskChange.h"
 #include "shell/documents/FlowFakes.h"
 
 namespace tev::shell {
@@ -208,6 +209,20 @@ TEST_F(LoadFlowTest, OpeningAFileRemovesWhatAKilledSaveOfItLeftBeside) {
     ASSERT_EQ(names().size(), 2u);
     Load("a.txt");
     EXPECT_EQ(names(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(LoadFlowTest, AFileRewrittenAfterItsReadIsAskedAboutBeforeASaveOverIt) {
+    const std::string path = box / "a.txt";
+    TempFolder::Write(path, std::string(4096, 'o'));
+    Load("a.txt");
+    ASSERT_TRUE(host.editor->ReadFrom());
+    // Another program rewrites the file before the window has taken the load's outcome.
+    TempFolder::Write(path, "new");
+    TDiskChangeWatch watch;
+    watch.Record(FileStampOf(*host.editor->ReadFrom()));
+    EXPECT_TRUE(watch.NeedsQuestion(W("a.txt"), true));
+    EXPECT_FALSE(AskAboutOutsideChange(watch, prompter, W("a.txt"), true));
+    EXPECT_EQ(prompter.questions.size(), 1u);
 }
 
 TEST_F(LoadFlowTest, CharactersWithoutAShiftJisFormLeaveTheDocumentReadOnlyWithANotice) {
