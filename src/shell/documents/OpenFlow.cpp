@@ -5,6 +5,7 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/ProgramFolders.h"
 #include "platform/core/SafeFile.h"
 #include "prefs/model/RecentLists.h"
 #include "prefs/model/SettingsVars.h"
@@ -113,6 +114,7 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
     if (!plan.go) return false;
     // A killed save's hidden copy would otherwise stay as long as the file is not saved again.
     platform::RemoveDeadWritersTemporaries(platform::WideToNative(plan.fileName));
+    OfferKeptOldContents(plan.fileName, prompter);
     bool started = false;
     try {
         editor.SetFileShareMode(plan.shareMode);
@@ -127,6 +129,31 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
         prompter.ShowError(reason);
     }
     return started;
+}
+
+void OfferKeptOldContents(std::u16string_view fileName, IFlowPrompter& prompter) {
+    const std::string path = platform::WideToNative(fileName);
+    const std::string cache = platform::UserCacheHome() + "/Kesto";
+    for (const std::string& copy : platform::OrphanedOldCopies(path)) {
+        const std::u16string question =
+            std::u16string(fileName) +
+            u"\r\n\r\nこのファイルの上書き保存が途中で中断されたため、内容が壊れている可能性があり"
+            u"ます。\r\n保存前の内容が「" +
+            platform::NativeToWide(copy) +
+            u"」に残っています。\r\n\r\n保存前の内容に戻しますか？\r\n[キャンセル]を選ぶと、"
+            u"ファイルはそのままにして、保存前の内容を「" +
+            platform::NativeToWide(cache) + u"」に移します。";
+        std::string movedTo;
+        const platform::TFileResult r = prompter.AskYesCancel(question)
+                                            ? platform::RestoreOldCopy(copy, path)
+                                            : platform::MoveOldCopy(copy, cache, movedTo);
+        if (!r)
+            prompter.ShowError(std::u16string(fileName) + u"\r\n" +
+                               platform::NativeToWide(r.message));
+        else if (!movedTo.empty())
+            prompter.ShowInfo(u"保存前の内容を「" + platform::NativeToWide(movedTo) +
+                              u"」に移しました。");
+    }
 }
 
 void AddToRecentLists(prefs::TSettingsVars& settings, std::u16string_view fileName) {

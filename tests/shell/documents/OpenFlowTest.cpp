@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/HeldLock.h"
+#include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
@@ -223,6 +225,50 @@ TEST_F(LoadFlowTest, AFileRewrittenAfterItsReadIsAskedAboutBeforeASaveOverIt) {
     EXPECT_TRUE(watch.NeedsQuestion(W("a.txt"), true));
     EXPECT_FALSE(AskAboutOutsideChange(watch, prompter, W("a.txt"), true));
     EXPECT_EQ(prompter.questions.size(), 1u);
+}
+
+TEST_F(LoadFlowTest, OpeningAFileWhoseInPlaceSaveWasCutOffOffersTheOldContentBack) {
+    std::string oldText;
+    for (int i = 0; i < 2000; ++i) oldText += std::string(98, 'o') + "\r\n";
+    test::ScopedEnv cache("XDG_CACHE_HOME", (box / "cache").c_str());
+    for (bool restore : {true, false}) {
+        SCOPED_TRACE(restore);
+        const std::string path = box / "a.txt";
+        std::remove(path.c_str());
+        std::remove((box / "b.txt").c_str());
+        TempFolder::Write(path, oldText);
+        ASSERT_EQ(link(path.c_str(), (box / "b.txt").c_str()), 0);  // saved in place
+        ASSERT_EQ(test::RunInChild([&] {
+                      auto* file = new platform::TAtomicFile;  // killed mid-way
+                      file->OnInPlaceStep = [](platform::TInPlaceStep at) {
+                          if (at == platform::TInPlaceStep::TargetWritten) _exit(0);
+                      };
+                      return file->Begin(path) && file->Write("new") && file->Commit() ? 1 : 2;
+                  }),
+                  0);
+        const std::string mixed = TempFolder::Read(path);
+        ASSERT_NE(mixed, oldText);
+        prompter.questions.clear();
+        prompter.infos.clear();
+        prompter.answers = {restore};
+        Load("a.txt");
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_NE(prompter.questions[0].find(u"保存前の内容に戻しますか"), std::u16string::npos);
+        EXPECT_TRUE(platform::OrphanedOldCopies(path).empty());
+        if (restore) {
+            EXPECT_TRUE(TempFolder::Read(path) == oldText);
+            EXPECT_TRUE(host.editor->Lines().GetTextStr() == oldText);
+        } else {
+            EXPECT_TRUE(TempFolder::Read(path) == mixed);
+            ASSERT_EQ(prompter.infos.size(), 1u);
+            EXPECT_NE(prompter.infos[0].find(platform::NativeToWide(box / "cache/Kesto/")),
+                      std::u16string::npos);
+            int moved = 0;
+            for (const auto& e : std::filesystem::directory_iterator(box / "cache/Kesto"))
+                moved += TempFolder::Read(e.path()) == oldText;
+            EXPECT_EQ(moved, 1);
+        }
+    }
 }
 
 TEST_F(LoadFlowTest, CharactersWithoutAShiftJisFormLeaveTheDocumentReadOnlyWithANotice) {
