@@ -110,6 +110,14 @@ std::vector<std::string> LeftByDeadWriters(const std::string& target, std::strin
     return left;
 }
 
+// The name in `folder` that a file written with that spare folder is known by: its whole
+// path, with its slashes changed.
+std::string SpareNameOf(const std::string& target, const std::string& folder) {
+    std::string name = target;
+    std::replace(name.begin(), name.end(), '/', '%');
+    return folder + "/" + name;
+}
+
 // Removes the temporary files and unfinished copies of old bytes that killed writers of
 // `target` left. A complete copy stays: the user decides about it.
 void RemoveStaleTemporaries(const std::string& target) {
@@ -285,18 +293,25 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
                                     target_);
 
     RemoveStaleTemporaries(target_);
-    fd_ = CreateBeside(target_, "", temp_);
+    beside_ = target_;
+    if (!spareFolder_.empty()) {
+        if (!exists) return TFileResult::Failure(ENOENT, "Cannot write", target_);
+        ForceDirectories(spareFolder_);
+        beside_ = SpareNameOf(target_, spareFolder_);
+        RemoveStaleTemporaries(beside_);
+    }
+    fd_ = CreateBeside(beside_, "", temp_);
     if (fd_ < 0)
         return TFileResult::Failure(errno, "Cannot create a file in the folder of", target_);
     // Tells a later save of the same target that this file is still being written.
     (void)TryLockFile(fd_, true);
 
-    bool inPlace = false;
+    bool inPlace = !spareFolder_.empty();
     mode_t mode = 0666 & ~CurrentUmask();
     if (exists) {
         mode = old.st_mode & 07777;
         // Another name of the same file would keep the old text after a rename.
-        inPlace = old.st_nlink > 1;
+        inPlace = inPlace || old.st_nlink > 1;
         // Changing the owner clears set-id bits, so it goes before the mode. Only root may
         // give a file away; for anyone else a file of another owner is written in place.
         if (!inPlace && fchown(fd_, old.st_uid, old.st_gid) != 0) {
@@ -387,16 +402,16 @@ TFileResult TAtomicFile::CommitInPlace() {
     // The copy takes its final name only once it is whole on the disk: a copy cut off while
     // it was written is never taken for the old content.
     std::string part;
-    const int keep = CreateBeside(target_, "part-", part);
+    const int keep = CreateBeside(beside_, "part-", part);
     if (keep < 0) {
         const int e = errno;
         Abort();
         return TFileResult::Failure(e, "Cannot create a file in the folder of", target_);
     }
     (void)TryLockFile(keep, true);  // a later save or open leaves it to this writer
-    const std::string partPrefix = TempPrefix(target_) + "part-";
+    const std::string partPrefix = TempPrefix(beside_) + "part-";
     std::string kept = part;
-    kept.replace(kept.rfind(partPrefix), partPrefix.size(), TempPrefix(target_) + "old-");
+    kept.replace(kept.rfind(partPrefix), partPrefix.size(), TempPrefix(beside_) + "old-");
     int e = Overwrite(targetFd_, keep, std::nullopt);
     if (e == 0) step(TInPlaceStep::CopyWritten);
     if (e == 0 && rename(part.c_str(), kept.c_str()) != 0) e = errno;
@@ -406,7 +421,7 @@ TFileResult TAtomicFile::CommitInPlace() {
         Abort();
         return TFileResult::Failure(e, "Cannot keep a copy of", target_);
     }
-    SyncFolder(FolderOf(target_));  // the copy's name survives a crash too
+    SyncFolder(FolderOf(beside_));  // the copy's name survives a crash too
     step(TInPlaceStep::CopyKept);
 
     TFileResult result = TFileResult::Success();
@@ -463,10 +478,25 @@ void RemoveDeadWritersTemporaries(const std::string& path) {
     if (ResolveWriteTarget(path, target)) RemoveStaleTemporaries(target);
 }
 
-std::vector<std::string> OrphanedOldCopies(const std::string& path) {
+std::vector<std::string> OrphanedOldCopies(const std::string& path,
+                                           const std::string& spareFolder) {
     std::string target;
     if (!ResolveWriteTarget(path, target)) return {};
-    return LeftByDeadWriters(target, "old-");
+    std::vector<std::string> copies = LeftByDeadWriters(target, "old-");
+    if (!spareFolder.empty())
+        for (std::string& copy : LeftByDeadWriters(SpareNameOf(target, spareFolder), "old-"))
+            copies.push_back(std::move(copy));
+    return copies;
+}
+
+bool NeedsSpareFolder(const std::string& path) {
+    std::string target;
+    struct stat st;
+    if (!ResolveWriteTarget(path, target) || stat(target.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0)
+        return false;
+    return access(FolderOf(target).c_str(), W_OK | X_OK) != 0 &&
+           (errno == EACCES || errno == EPERM);
 }
 
 TFileResult RestoreOldCopy(const std::string& copy, const std::string& path) {

@@ -70,6 +70,11 @@ public:
     TAtomicFile& operator=(const TAtomicFile&) = delete;
     ~TAtomicFile();
 
+    // With a spare folder, the file is written in place and its temporary file and the copy
+    // of its old bytes go to that folder (named after the file's whole path), for a file the
+    // user may write in a folder the user may not: a departure from the rule above that
+    // only the user's consent allows. Set before Begin.
+    void SetSpareFolder(std::string folder) { spareFolder_ = std::move(folder); }
     TFileResult Begin(const std::string& path);
     TFileResult Write(std::string_view bytes);
     // The modification time the file gets; set before Commit.
@@ -93,6 +98,8 @@ private:
     TFileResult CommitInPlace();
 
     std::string target_;
+    std::string spareFolder_;
+    std::string beside_;  // the name the temporary files are named and placed after
     std::string temp_;
     int fd_ = -1;
     int targetFd_ = -1;  // the file itself, open for writing in place
@@ -109,7 +116,12 @@ void RemoveDeadWritersTemporaries(const std::string& path);
 
 // The complete copies of old bytes that in-place saves of the file at `path` kept beside it
 // and whose writers are gone: each such save was cut off, and the file may be mixed.
-std::vector<std::string> OrphanedOldCopies(const std::string& path);
+// `spareFolder`, when given, is searched too (TAtomicFile::SetSpareFolder).
+std::vector<std::string> OrphanedOldCopies(const std::string& path,
+                                           const std::string& spareFolder = {});
+// The file at `path` exists and the user may write it, but not create a file in its folder:
+// it can be saved only in place with a spare folder.
+bool NeedsSpareFolder(const std::string& path);
 // Puts a kept copy's bytes back into the file at `path`, through the file's own inode, and
 // removes the copy once they are on the disk.
 TFileResult RestoreOldCopy(const std::string& copy, const std::string& path);

@@ -435,3 +435,36 @@ TEST(SafeFile, AnInPlaceSaveCutOffLeavesACompleteCopyToOfferOrNoneAtAll) {
         }
     }
 }
+
+TEST(SafeFile, AWritableFileInAFolderTheUserMayNotWriteSavesInPlaceWithASpareFolder) {
+    TempFolder dir;
+    const std::string path = dir / "a.txt";
+    const std::string spare = dir / "spare";
+    TempFolder::Write(path, "old content, longer than the new");
+    ASSERT_EQ(mkdir(spare.c_str(), 0777), 0);
+    chmod(spare.c_str(), 0777);
+    chmod(path.c_str(), 0666);
+    chmod(dir.Path().c_str(), 0755);  // the folder is its owner's only
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const int status = RunInChild(
+        [&] {
+            if (!NeedsSpareFolder(path)) return 1;
+            if (WriteFileAtomically(path, "refused")) return 2;
+            TAtomicFile file;
+            file.SetSpareFolder(spare);
+            if (!file.Begin(path) || !file.Write("new") || !file.Commit()) return 3;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(status, 0) << "1: not seen, 2: saved without asking, 3: not saved";
+    EXPECT_EQ(TempFolder::Read(path), "new");
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(spare),
+                            std::filesystem::directory_iterator()),
+              0);
+    EXPECT_FALSE(NeedsSpareFolder(path));  // root may write the folder
+}
