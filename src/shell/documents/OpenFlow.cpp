@@ -134,7 +134,7 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
 void OfferKeptOldContents(std::u16string_view fileName, IFlowPrompter& prompter) {
     const std::string path = platform::WideToNative(fileName);
     const std::string cache = platform::UserCacheHome() + "/Kesto";
-    for (const std::string& copy : platform::OrphanedOldCopies(path)) {
+    for (const std::string& copy : platform::OrphanedOldCopies(path, cache)) {
         const std::u16string question =
             std::u16string(fileName) +
             u"\r\n\r\nこのファイルの上書き保存が途中で中断されたため、内容が壊れている可能性があり"
