@@ -532,6 +532,11 @@ platform::TRegistryStore& TRegManager::Registry() {
                 ShowOwnedMessage(nullptr, SettingsDatabaseFailedMessage(e.what()), mtError, mbOK);
             throw;
         }
+        if (registry_->ReadOnly())
+            ShowOwnedMessage(
+                nullptr,
+                SettingsDatabaseReadOnlyMessage(registry_->Path(), registry_->ReadOnlyReason()),
+                mtWarning, mbOK);
     }
     // Whoever opened the store and found it damaged, the user hears of it here.
     for (const platform::TRegistryRecovery& moved : platform::TRegistryStore::TakeRecoveries())
@@ -544,6 +549,13 @@ std::u16string SettingsDatabaseMovedMessage(const std::string& database,
                                             const std::string& movedTo) {
     return u"設定データベース「" + platform::NativeToWide(database) + u"」が壊れていたため、「" +
            platform::NativeToWide(movedTo) + u"」に移して、新しい設定で始めます。";
+}
+
+std::u16string SettingsDatabaseReadOnlyMessage(const std::string& database,
+                                               std::string_view reason) {
+    return u"設定データベース「" + platform::NativeToWide(database) +
+           u"」に書き込めないため、設定は読み込みましたが、変更は保存されません。\n" +
+           platform::NativeToWide(reason);
 }
 
 std::u16string SettingsDatabaseFailedMessage(std::string_view reason) {

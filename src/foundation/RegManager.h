@@ -165,6 +165,8 @@ private:
 std::u16string SettingsDatabaseMovedMessage(const std::string& database,
                                             const std::string& movedTo);
 std::u16string SettingsDatabaseFailedMessage(std::string_view reason);
+std::u16string SettingsDatabaseReadOnlyMessage(const std::string& database,
+                                               std::string_view reason);
 
 // The ini form of a stream: Ident + "_c" holds the number of lines, Ident + "_d0" ... the
 // bytes as hexadecimal lines. The file is written once, atomically; stale lines go.

@@ -5,8 +5,10 @@
 namespace tev::foundation {
 
 bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis, TConvertCounts* counts) {
-    const std::string_view bom = BomOf(code);
-    if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
+    // The Unicode converters drop the one mark at the start themselves: a U+FEFF after it
+    // is text, so the mark must not be taken off here as well.
+    const std::string_view mark = BomOf(code);
+    const bool markOnly = !mark.empty() && bytes == mark;
     if (code == ccSJIS || code == ccRaw) {
         sjis.assign(bytes);
         return true;
@@ -23,7 +25,7 @@ bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis, TConv
     // to file allocates only for a file larger than any before.
     TConvertCounts met;
     if (!ConvertTextInto(bytes, CharCodeToConvCode(code), cvSJIS, sjis, met) ||
-        (sjis.empty() && !bytes.empty()))
+        (sjis.empty() && !bytes.empty() && !markOnly))
         return false;
     if (counts) *counts += met;
     return true;

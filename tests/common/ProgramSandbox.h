@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -88,13 +89,27 @@ public:
             int raw = 0;
             while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
             }
-            ended_ = std::chrono::steady_clock::now();
-            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            pid_ = -1;
+            Reaped(raw);
         }
         return status_;
     }
     std::chrono::steady_clock::time_point Ended() const { return ended_; }
+    // Waits at most `limit` for the program to end; false when it still runs.
+    bool EndsWithin(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (pid_ > 0) {
+            int raw = 0;
+            const pid_t r = waitpid(pid_, &raw, WNOHANG);
+            if (r == pid_) {
+                Reaped(raw);
+                break;
+            }
+            if (r < 0 && errno != EINTR) return false;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            usleep(20000);
+        }
+        return true;
+    }
     // Sends a signal while the program has not been waited for (its id cannot be reused
     // before that).
     void Kill(int signal) {
@@ -103,6 +118,12 @@ public:
     std::string Errors() const { return TempFolder::Read(errorFile_); }
 
 private:
+    void Reaped(int raw) {
+        ended_ = std::chrono::steady_clock::now();
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        pid_ = -1;
+    }
+
     pid_t pid_ = -1;
     int status_ = -1;
     std::chrono::steady_clock::time_point ended_;

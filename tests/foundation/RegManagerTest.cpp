@@ -514,3 +514,38 @@ TEST(RegManagerReg, ADatabaseTheUserCannotWriteIsReportedNotReadAsDefaultsInSile
         true);
     EXPECT_EQ(status, 0);
 }
+
+TEST(RegManagerReg, AReadOnlyDatabaseIsReadAndTheUserToldOnceThatNothingWillBeSaved) {
+    TempFolder dir;
+    const std::string db = dir / "registry.db";
+    tev::test::ScopedEnv env("TEV_REGISTRY", db.c_str());
+    {
+        TRegManager reg;
+        SetUpDatabaseManager(reg);
+        reg.Items("Number").WriteInt(5);
+    }
+    // Only the file's mode stands in the way: its folder is open to anyone.
+    chmod(dir.Path().c_str(), 0777);
+    chmod(db.c_str(), 0444);
+    const int status = tev::test::RunInChild(
+        [&] {
+            tev::test::RecordedMessages messages;
+            TRegManager reg;
+            SetUpDatabaseManager(reg);
+            if (reg.Items("Number").ReadInt() != 5) return 1;  // read, not defaults
+            try {
+                reg.Items("Number").WriteInt(6);
+                return 2;
+            } catch (const ERegManagerError&) {
+            }
+            if (reg.Items("Number").ReadInt() != 5) return 3;
+            if (messages.boxes.size() != 1) return 4;
+            const std::u16string& text = messages.boxes[0].text;
+            return Holds(text, db) && Holds(text, "設定は読み込みましたが、変更は保存されません")
+                       ? 0
+                       : 5;
+        },
+        true);
+    EXPECT_EQ(status, 0) << "1: not read, 2: a write looked saved, 3: changed, 4: not one "
+                            "message, 5: the wrong message";
+}

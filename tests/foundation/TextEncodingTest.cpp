@@ -52,6 +52,37 @@ TEST(TextEncoding, ByteOrderMarksLeadTheirCodesAndAreSkippedOnReading) {
                                             4),
                            ccUnicode, text));
     EXPECT_EQ(text, "a");
+    for (TCharCode code : {ccUnicode, ccUnicodeBE, ccUTF8}) {
+        ASSERT_TRUE(DecodeText(EncodeTextForSave("", code).text, code, text)) << int(code);
+        EXPECT_EQ(text, "");
+    }
+}
+
+TEST(TextEncoding, AU16FeffAfterTheMarkIsACharacterWithoutAShiftJisForm) {
+    const struct {
+        std::string_view bytes;
+        TCharCode code;
+    } cases[] = {
+        {std::string_view("\xFF\xFE\xFF\xFE"
+                          "a\0",
+                          6),
+         ccUnicode},
+        {std::string_view("\xFE\xFF\xFE\xFF\0"
+                          "a",
+                          6),
+         ccUnicodeBE},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a",
+         ccUTF8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        TConvertCounts counts;
+        std::string text;
+        ASSERT_TRUE(DecodeText(c.bytes, c.code, text, &counts));
+        EXPECT_EQ(text, "?a");
+        EXPECT_EQ(counts.unmappable, 1u);
+    }
 }
 
 TEST(TextEncoding, VendorCharactersSaveAsTheirCharacterButNotByteForByte) {

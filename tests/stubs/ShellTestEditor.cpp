@@ -4,6 +4,7 @@
 //   start    <pid>
 //   open     <pid>  <file>        (a window loaded a file)
 //   closing  <pid>                (a window's save question began)
+//   message  <pid>  <text>        (a message box, answered with its default button)
 //   end      <pid>  <exit code>
 // "editor.closedelay" beside it, when it is there, holds how many milliseconds each save
 // question takes, as a user who thinks before answering; the event loop runs meanwhile.
@@ -59,6 +60,14 @@ int main(int argc, char** argv) {
     context.windowFactory = [] { return new TLoggingWindow(); };
     context.argc = &argc;
     context.argv = argv;
+    context.messageBoxes = [](foundation::TMessageOwner, std::u16string_view text,
+                              foundation::TMsgDlgType, foundation::TMsgDlgButtons buttons) {
+        std::string line = platform::WideToNative(text);
+        for (char& c : line)
+            if (c == '\r' || c == '\n') c = ' ';
+        Log("message", line);
+        return foundation::DefaultButtonResult(buttons);
+    };
     const int rc = shell::StartApplication(context);
     Log("end", std::to_string(rc));
     return rc;

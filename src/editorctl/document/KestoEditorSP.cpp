@@ -76,6 +76,7 @@ void TKestoEditorSP::ReadThreadEnded(TReadResult& Result) {
     else
         FLock.Close();
     SetFileName(bind ? FReadFileName : std::u16string());
+    FReadFrom = bind ? std::optional(Result.ReadFrom) : std::nullopt;
     FUnboundFileName = Result.Succeeded && !bind ? FReadFileName : std::u16string();
     if (Result.Succeeded) {
         LargeFileRule(FReadFileName);
@@ -125,6 +126,7 @@ bool TKestoEditorSP::StartDocumentImport(const TConverterCommand& Converter,
     FImport.OnReadEnd = [this](bool Succeeded) {
         // The text stands for no file: nothing is held or bound, nothing was lost.
         FLock.Close();
+        FReadFrom.reset();
         FUnboundFileName.clear();
         FLostCharCount = 0;
         FLossConfirmed = false;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     const std::u16string& ReadFileName() const { return FReadFileName; }
     // Characters of the loaded file that became "?".
     std::int64_t LostCharCount() const { return FLostCharCount; }
+    // The file as it stood while the last load read it, for telling a later change of it;
+    // nothing when that load left no text bound to a file.
+    const std::optional<platform::TFileStatus>& ReadFrom() const { return FReadFrom; }
 
     TNotifyEvent OnReadStart;
     TNotifyEvent OnReadEnd;
@@ -193,6 +197,7 @@ private:
     std::int64_t FFileSize = 0;
     bool FReadWarning = false;
     std::u16string FReadFileName;
+    std::optional<platform::TFileStatus> FReadFrom;
     // The file of a load whose text may not be saved over it except by SaveAs.
     std::u16string FUnboundFileName;
     bool FExplicitSaveAs = false;

@@ -226,6 +226,7 @@ bool TKestoEditors2::WriteSavedBytes(
     const std::function<void(platform::TAtomicFile&)>& BeforeCommit) {
     const std::string path = platform::WideToNative(FileName);
     platform::TAtomicFile file;
+    file.SetSpareFolder(FSaveSpareFolder);
     platform::TFileResult written = file.Begin(path);
     if (written) written = file.Write(Bytes);
     if (written) {

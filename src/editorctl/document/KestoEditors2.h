@@ -70,6 +70,10 @@ public:
     virtual bool SaveToFile(const std::u16string& FileName, TCharCode Code,
                             TLineBreakCode LineBreak, bool ExpandTabIndent,
                             bool TrimTrailingBlanks);
+    // The spare folder of the next saves (TAtomicFile::SetSpareFolder), empty for none: set
+    // only after the user agreed to write a file in place whose folder is closed to them.
+    void SetSaveSpareFolder(std::string Folder) { FSaveSpareFolder = std::move(Folder); }
+
     // Text, every line followed by CR LF, in the editor's character code; nothing for a
     // code without a writer.
     std::string SaveToMemoryStream(std::string_view Text) const;
@@ -108,6 +112,7 @@ private:
     bool FWrapMode = false;
     bool FFrameView = false;
     int FNullChangeChar = 0;
+    std::string FSaveSpareFolder;
 };
 
 }  // namespace tev::editorctl

@@ -57,8 +57,8 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
     const fnd::TCharCode requested = known ? q.Code : fnd::ccAuto;
 
     std::string bytes;
-    platform::TFileResult io = r.Lock.Open(q.Path, q.Lock);
-    if (io) io = r.Lock.ReadAll(q.Path, bytes, q.MaxFileBytes, stop);
+    const platform::TFileResult io = r.Lock.OpenAndReadSettled(
+        q.Path, q.Lock, bytes, q.MaxFileBytes, stop, r.ReadFrom, q.BetweenReadSteps);
     if (!io) return Fail(r, fnd::ReadFailedMessage(name, io.error), ReadFailedText());
     r.FileSize = static_cast<std::int64_t>(bytes.size());
     if (!q.Lock) r.Lock.Close();

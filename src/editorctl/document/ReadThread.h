@@ -7,6 +7,7 @@
 // whose control has gone is dropped with the lock it holds.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -46,6 +47,8 @@ struct TReadRequest {
     // them in.
     std::optional<engine::TRowCutSettings> CutRows;
     std::int64_t WrapUpToBytes = INT64_MAX;
+    // Runs between the read's first look at the file and its bytes (tests change it there).
+    std::function<void()> BetweenReadSteps;
 };
 
 struct TReadResult {
@@ -67,8 +70,9 @@ struct TReadResult {
     std::u16string Message;      // for the user; the error text of a failed load
     std::u16string ShortMessage;
     int MessageKind = kReadMessageNone;
-    bool Warning = false;        // Message is a warning on a loaded text
-    platform::TLockedFile Lock;  // held when asked for and the file is not empty
+    bool Warning = false;            // Message is a warning on a loaded text
+    platform::TLockedFile Lock;      // held when asked for and the file is not empty
+    platform::TFileStatus ReadFrom;  // the file as it stood while its bytes were read
 
     // The text stands for the file: it may be saved over it. Not so for a load that decoded
     // nothing or could not tell the encoding: its empty text would empty the file.

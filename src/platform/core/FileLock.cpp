@@ -81,6 +81,48 @@ TFileResult TLockedFile::ReadAll(const std::string& path, std::string& bytes, st
     return ReadOpenFile(fd_, path, bytes, maxBytes, std::move(stop));
 }
 
+namespace {
+
+bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+TFileResult TLockedFile::OpenAndReadSettled(const std::string& path, bool lock, std::string& bytes,
+                                            std::int64_t maxBytes, std::stop_token stop,
+                                            TFileStatus& read,
+                                            const std::function<void()>& betweenSteps) {
+    // Another program rewriting the file in the middle of the read would otherwise leave a
+    // text that is neither its old nor its new content, bound to the file.
+    constexpr int kTries = 3;
+    for (int tried = 0; tried < kTries; ++tried) {
+        if (TFileResult r = Open(path, lock); !r) return r;
+        struct stat before, after;
+        if (fstat(fd_, &before) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+        if (betweenSteps) betweenSteps();
+        if (TFileResult r = ReadAll(path, bytes, maxBytes, stop); !r) return r;
+        if (fstat(fd_, &after) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+        if (SameVersion(before, after) &&
+            static_cast<std::int64_t>(bytes.size()) == static_cast<std::int64_t>(after.st_size) &&
+            IsFileAt(path)) {
+            read = {};
+            read.isRegular = true;
+            read.size = after.st_size;
+            read.modified = after.st_mtim;
+            read.device = after.st_dev;
+            read.inode = after.st_ino;
+            read.mode = after.st_mode;
+            return TFileResult::Success();
+        }
+    }
+    bytes.clear();
+    Close();
+    return TFileResult::Failure(EAGAIN, "The file kept changing while it was read", path);
+}
+
 bool LockedAgainstWriting(const std::string& path, const TLockedFile* own) {
     if (own && own->IsFileAt(path)) return own->LockedByOthers(true).value_or(false);
     const int fd = OpenRegularFile(path, false);

@@ -5,10 +5,12 @@
 // programs may ignore such locks; they order this program's own processes.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/SafeFile.h"
 
 namespace tev::platform {
@@ -57,6 +59,16 @@ public:
     // `stop` turns. `path` names the file in failures.
     TFileResult ReadAll(const std::string& path, std::string& bytes, std::int64_t maxBytes,
                         std::stop_token stop = {}) const;
+
+    // Opens `path` as Open does and reads it whole as ReadAll does, until one read is known
+    // to hold the file as it stood throughout: the same size and modification time before
+    // and after, every byte of that size, and still the file `path` names. A file that keeps
+    // changing fails with EAGAIN after a few tries. `read` gets the state of what was read;
+    // `betweenSteps`, when given, runs after the first look at the file and before its bytes
+    // are read (tests change the file there).
+    TFileResult OpenAndReadSettled(const std::string& path, bool lock, std::string& bytes,
+                                   std::int64_t maxBytes, std::stop_token stop, TFileStatus& read,
+                                   const std::function<void()>& betweenSteps = {});
 
 private:
     int fd_ = -1;

@@ -55,6 +55,11 @@ std::string UserDataHome() {
     return v.empty() ? HomeFolder() + "/.local/share" : v;
 }
 
+std::string UserCacheHome() {
+    const std::string v = EnvAbsolute("XDG_CACHE_HOME");
+    return v.empty() ? HomeFolder() + "/.cache" : v;
+}
+
 std::string UserConfigHome() {
     const std::string v = EnvAbsolute("XDG_CONFIG_HOME");
     return v.empty() ? HomeFolder() + "/.config" : v;

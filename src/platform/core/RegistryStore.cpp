@@ -243,7 +243,14 @@ bool TRegistryStore::OpenSound(std::string& damage) {
                       "COMMIT",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
+    // SQLite opens a file it may not write for reading only, without a word.
+    readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
     return true;
+}
+
+std::string TRegistryStore::ReadOnlyReason() const {
+    if (!readOnly_) return std::string();
+    return WhyNotWritable(path_).value_or(SystemErrorText(EROFS));
 }
 
 std::string TRegistryStore::MoveAside(const std::optional<TFileId>& judged,

@@ -54,6 +54,10 @@ public:
     static std::vector<TRegistryRecovery> TakeRecoveries();
 
     const std::string& Path() const { return path_; }
+    // The database could be read but not written (its mode, its folder, a read-only mount):
+    // every write fails. Why, in the system's words.
+    bool ReadOnly() const { return readOnly_; }
+    std::string ReadOnlyReason() const;
 
     bool KeyExists(std::string_view key);
     // Creates the key and every missing parent.
@@ -114,6 +118,7 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     int transactionDepth_ = 0;
+    bool readOnly_ = false;
 };
 
 }  // namespace tev::platform

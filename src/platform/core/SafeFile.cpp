@@ -12,10 +12,12 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/core/FileLock.h"
+#include "platform/core/ProgramFolders.h"
 
 namespace tev::platform {
 namespace {
@@ -83,10 +85,15 @@ pid_t TempWriter(std::string_view entry, std::string_view prefix) {
 // Removes the temporary files that writers of `target` left when they were killed. A file
 // goes only when its process is gone and nobody holds the lock its writer takes (a writer in
 // another pid namespace or on another machine sharing the folder still holds it).
-void RemoveStaleTemporaries(const std::string& target) {
+// The names in the target's folder, of the kind `tag` ("" for temporaries, "part-" for
+// unfinished copies, "old-" for complete ones), that dead writers left: their process is
+// gone and nobody holds the lock its writer takes (a writer in another pid namespace or on
+// another machine sharing the folder still holds it).
+std::vector<std::string> LeftByDeadWriters(const std::string& target, std::string_view tag) {
+    std::vector<std::string> left;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(FolderOf(target).c_str()), closedir);
-    if (!dir) return;
-    const std::string prefix = TempPrefix(target);
+    if (!dir) return left;
+    const std::string prefix = TempPrefix(target) + std::string(tag);
     const pid_t self = getpid();
     while (const dirent* e = readdir(dir.get())) {
         const pid_t pid = TempWriter(e->d_name, prefix);
@@ -98,8 +105,24 @@ void RemoveStaleTemporaries(const std::string& target) {
         const bool stale =
             fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockedByOthers(fd, true) == false;
         close(fd);
-        if (stale) unlinkat(dirfd(dir.get()), e->d_name, 0);
+        if (stale) left.push_back(FolderOf(target) + "/" + e->d_name);
     }
+    return left;
+}
+
+// The name in `folder` that a file written with that spare folder is known by: its whole
+// path, with its slashes changed.
+std::string SpareNameOf(const std::string& target, const std::string& folder) {
+    std::string name = target;
+    std::replace(name.begin(), name.end(), '/', '%');
+    return folder + "/" + name;
+}
+
+// Removes the temporary files and unfinished copies of old bytes that killed writers of
+// `target` left. A complete copy stays: the user decides about it.
+void RemoveStaleTemporaries(const std::string& target) {
+    for (std::string_view tag : {"", "part-"})
+        for (const std::string& name : LeftByDeadWriters(target, tag)) unlink(name.c_str());
 }
 
 // The names of a file's extended attributes; false when they cannot be listed (a file
@@ -189,9 +212,11 @@ int CopyContents(int from, int to, off_t& copied) {
 
 // `to` holds exactly the bytes of `from`, with the modification time `mtime` when one is
 // given (a time that cannot be set does not fail), on the disk; 0 or the errno.
-int Overwrite(int from, int to, const std::optional<timespec>& mtime) {
+int Overwrite(int from, int to, const std::optional<timespec>& mtime,
+              const std::function<void()>& copied = {}) {
     off_t size = 0;
     if (const int e = CopyContents(from, to, size); e != 0) return e;
+    if (copied) copied();
     if (ftruncate(to, size) != 0) return errno;
     if (mtime) {
         const timespec times[2] = {{0, UTIME_OMIT}, *mtime};
@@ -268,18 +293,25 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
                                     target_);
 
     RemoveStaleTemporaries(target_);
-    fd_ = CreateBeside(target_, "", temp_);
+    beside_ = target_;
+    if (!spareFolder_.empty()) {
+        if (!exists) return TFileResult::Failure(ENOENT, "Cannot write", target_);
+        ForceDirectories(spareFolder_);
+        beside_ = SpareNameOf(target_, spareFolder_);
+        RemoveStaleTemporaries(beside_);
+    }
+    fd_ = CreateBeside(beside_, "", temp_);
     if (fd_ < 0)
         return TFileResult::Failure(errno, "Cannot create a file in the folder of", target_);
     // Tells a later save of the same target that this file is still being written.
     (void)TryLockFile(fd_, true);
 
-    bool inPlace = false;
+    bool inPlace = !spareFolder_.empty();
     mode_t mode = 0666 & ~CurrentUmask();
     if (exists) {
         mode = old.st_mode & 07777;
         // Another name of the same file would keep the old text after a rename.
-        inPlace = old.st_nlink > 1;
+        inPlace = inPlace || old.st_nlink > 1;
         // Changing the owner clears set-id bits, so it goes before the mode. Only root may
         // give a file away; for anyone else a file of another owner is written in place.
         if (!inPlace && fchown(fd_, old.st_uid, old.st_gid) != 0) {
@@ -364,23 +396,37 @@ TFileResult TAtomicFile::CommitInPlace() {
         Abort();
         return TFileResult::Failure(e, "Cannot write to the disk", target_);
     }
-    std::string kept;
-    const int keep = CreateBeside(target_, "old-", kept);
+    const auto step = [this](TInPlaceStep at) {
+        if (OnInPlaceStep) OnInPlaceStep(at);
+    };
+    // The copy takes its final name only once it is whole on the disk: a copy cut off while
+    // it was written is never taken for the old content.
+    std::string part;
+    const int keep = CreateBeside(beside_, "part-", part);
     if (keep < 0) {
         const int e = errno;
         Abort();
         return TFileResult::Failure(e, "Cannot create a file in the folder of", target_);
     }
-    if (const int e = Overwrite(targetFd_, keep, std::nullopt); e != 0) {
+    (void)TryLockFile(keep, true);  // a later save or open leaves it to this writer
+    const std::string partPrefix = TempPrefix(beside_) + "part-";
+    std::string kept = part;
+    kept.replace(kept.rfind(partPrefix), partPrefix.size(), TempPrefix(beside_) + "old-");
+    int e = Overwrite(targetFd_, keep, std::nullopt);
+    if (e == 0) step(TInPlaceStep::CopyWritten);
+    if (e == 0 && rename(part.c_str(), kept.c_str()) != 0) e = errno;
+    if (e != 0) {
         close(keep);
-        unlink(kept.c_str());
+        unlink(part.c_str());
         Abort();
         return TFileResult::Failure(e, "Cannot keep a copy of", target_);
     }
-    SyncFolder(FolderOf(target_));  // the copy's name survives a crash too
+    SyncFolder(FolderOf(beside_));  // the copy's name survives a crash too
+    step(TInPlaceStep::CopyKept);
 
     TFileResult result = TFileResult::Success();
-    if (const int e = Overwrite(fd_, targetFd_, mtime_); e != 0) {
+    if (const int e = Overwrite(fd_, targetFd_, mtime_, [&] { step(TInPlaceStep::TargetWritten); });
+        e != 0) {
         result = TFileResult::Failure(e, "Cannot write", target_);
         // The old bytes go back with their date, so the file does not look changed by
         // another program; only when that fails too does the copy stay for the user.
@@ -425,6 +471,78 @@ TFileResult WriteFileAtomically(const std::string& path, std::string_view bytes)
     if (TFileResult r = file.Begin(path); !r) return r;
     if (TFileResult r = file.Write(bytes); !r) return r;
     return file.Commit();
+}
+
+void RemoveDeadWritersTemporaries(const std::string& path) {
+    std::string target;
+    if (ResolveWriteTarget(path, target)) RemoveStaleTemporaries(target);
+}
+
+std::vector<std::string> OrphanedOldCopies(const std::string& path,
+                                           const std::string& spareFolder) {
+    std::string target;
+    if (!ResolveWriteTarget(path, target)) return {};
+    std::vector<std::string> copies = LeftByDeadWriters(target, "old-");
+    if (!spareFolder.empty())
+        for (std::string& copy : LeftByDeadWriters(SpareNameOf(target, spareFolder), "old-"))
+            copies.push_back(std::move(copy));
+    return copies;
+}
+
+bool NeedsSpareFolder(const std::string& path) {
+    std::string target;
+    struct stat st;
+    if (!ResolveWriteTarget(path, target) || stat(target.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0)
+        return false;
+    return access(FolderOf(target).c_str(), W_OK | X_OK) != 0 &&
+           (errno == EACCES || errno == EPERM);
+}
+
+TFileResult RestoreOldCopy(const std::string& copy, const std::string& path) {
+    std::string target;
+    if (TFileResult r = ResolveWriteTarget(path, target); !r) return r;
+    const int from = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (from < 0) return TFileResult::Failure(errno, "Cannot read", copy);
+    const int to = open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (to < 0) {
+        const int e = errno;
+        close(from);
+        return TFileResult::Failure(e, "Cannot write", target);
+    }
+    struct stat st;
+    const int e = fstat(from, &st) != 0 ? errno : Overwrite(from, to, st.st_mtim);
+    close(to);
+    close(from);
+    if (e != 0) return TFileResult::Failure(e, "Cannot write", target);
+    unlink(copy.c_str());
+    return TFileResult::Success();
+}
+
+TFileResult MoveOldCopy(const std::string& copy, const std::string& folder, std::string& movedTo) {
+    if (!ForceDirectories(folder))
+        return TFileResult::Failure(errno, "Cannot create the folder", folder);
+    std::string name = NameOf(copy);
+    if (!name.empty() && name[0] == '.') name.erase(0, 1);
+    movedTo = folder + "/" + name;
+    if (rename(copy.c_str(), movedTo.c_str()) == 0) return TFileResult::Success();
+    if (errno != EXDEV) return TFileResult::Failure(errno, "Cannot move", copy);
+    // Another file system: copied whole and on the disk before the original goes.
+    if (TFileResult r = WriteFileAtomically(movedTo, ""); !r) return r;
+    const int from = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int to = open(movedTo.c_str(), O_WRONLY | O_CLOEXEC);
+    struct stat st;
+    int e = from < 0 || to < 0      ? errno
+            : fstat(from, &st) != 0 ? errno
+                                    : Overwrite(from, to, st.st_mtim);
+    if (from >= 0) close(from);
+    if (to >= 0) close(to);
+    if (e != 0) {
+        unlink(movedTo.c_str());
+        return TFileResult::Failure(e, "Cannot move", copy);
+    }
+    unlink(copy.c_str());
+    return TFileResult::Success();
 }
 
 }  // namespace tev::platform

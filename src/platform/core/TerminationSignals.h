@@ -9,6 +9,8 @@ namespace tev::platform {
 // installed on the first call. -1 when they could not be.
 int TerminationSignalDescriptor();
 // Takes what the descriptor holds: the number of the last signal that arrived, 0 for none.
+// Once a request was taken, the next such signal ends the process at once (exit status 128
+// plus its number), whatever the orderly end is waiting for.
 int TakeTerminationSignal();
 
 }  // namespace tev::platform

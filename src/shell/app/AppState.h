@@ -25,6 +25,7 @@ struct TAppState {
     bool AppQuitting = false;    // the hidden form closes itself
     bool QuitRequested = false;  // a quit of every window runs
     bool SessionEnding = false;  // the desktop session asked to end
+    bool EndRequested = false;   // a signal asked the program to end
     bool TrayIconShown = false;
     // The window list needs a refresh (set at start-up, when windows come and go).
     bool PendingWindowListChange = true;

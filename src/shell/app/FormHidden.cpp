@@ -414,6 +414,7 @@ void TFormHidden::CloseHiddenForm() {
     // A save question was cancelled: the program goes on with the windows that are left.
     quitting_ = false;
     App().AppQuitting = false;
+    App().EndRequested = false;
 }
 
 void TFormHidden::QuitAllWindows() {

@@ -24,8 +24,11 @@ using platform::TFileResult;
 using platform::TInstanceLock;
 
 // The message boxes are the program's own message form.
-void InstallMessageBoxes() {
-    uikit::InstallMessageForm();
+void InstallMessageBoxes(const TStartContext& c) {
+    if (c.messageBoxes)
+        foundation::SetShowOwnedMessage(c.messageBoxes);
+    else
+        uikit::InstallMessageForm();
 }
 
 // A start that has no window yet makes its application only when it has something to show.
@@ -35,7 +38,7 @@ void ShowStartMessage(TStartContext& c, const std::u16string& text) {
     if (!QApplication::instance()) {
         guiForMessages = std::make_unique<QApplication>(*c.argc, c.argv);
         platform::InstallQtJapaneseTranslation(*guiForMessages);
-        InstallMessageBoxes();
+        InstallMessageBoxes(c);
     }
     foundation::MsgErrorAbort(nullptr, text);
 }
@@ -61,7 +64,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     // The program speaks Japanese; Qt's own dialogs and buttons speak it with it.
     platform::InstallQtJapaneseTranslation(*app);
     platform::InstallMainThreadWakeup();
-    InstallMessageBoxes();
+    InstallMessageBoxes(c);
 
     App().IsFirstInstance = true;
     App().ApplicationTag = ReadWindowModeFlag() ? 9 : 0;
@@ -72,18 +75,26 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     hidden.Create();
     App().UntitledCounter = 0;
     hidden.OpenCommandLine(plan, c.currentFolder);
-    if (lock) {
-        if (TFileResult r = hidden.AcceptHandOvers(std::move(lock)); !r)
-            foundation::MsgErrorAbort(nullptr, RunningAloneMessage(r.message));
-    } else if (!lockProblem.empty()) {
-        foundation::MsgErrorAbort(nullptr, RunningAloneMessage(lockProblem));
+    std::string alone = lockProblem;
+    if (lock)
+        if (TFileResult r = hidden.AcceptHandOvers(std::move(lock)); !r) alone = r.message;
+    if (!alone.empty()) {
+        // A silent start exists only to take files: without a window and unable to take them
+        // it would hold the instance lock for nothing, and every later start would wait on it.
+        if (plan.mode == TCommandLinePlan::Silent) {
+            foundation::MsgErrorAbort(nullptr, SilentStartEndsMessage(alone));
+            SetEditorWindowFactory({});
+            return 1;
+        }
+        foundation::MsgErrorAbort(nullptr, RunningAloneMessage(alone));
     }
 
     // A request to end the process closes every window in order, as a quit from the menu.
     QSocketNotifier endRequests(platform::TerminationSignalDescriptor(), QSocketNotifier::Read);
     QObject::connect(&endRequests, &QSocketNotifier::activated, &hidden, [&hidden] {
-        if (platform::TakeTerminationSignal() != 0)
-            uikit::PostAppMessage(&hidden, uikit::Message(uikit::WM_TEV_CLOSE));
+        if (platform::TakeTerminationSignal() == 0) return;
+        App().EndRequested = true;
+        uikit::PostAppMessage(&hidden, uikit::Message(uikit::WM_TEV_CLOSE));
     });
     QObject::connect(app, &QGuiApplication::commitDataRequest, &hidden,
                      [&hidden](QSessionManager& manager) {
@@ -108,6 +119,11 @@ std::u16string HandOverFailedMessage(const std::string& reason) {
 std::u16string RunningAloneMessage(const std::string& reason) {
     return u"後から起動したエディタのファイルを受け取れないため、このエディタは単独で動作します。\r"
            u"\n" +
+           platform::NativeToWide(reason);
+}
+
+std::u16string SilentStartEndsMessage(const std::string& reason) {
+    return u"後から起動したエディタのファイルを受け取れないため、エディタを終了します。\r\n" +
            platform::NativeToWide(reason);
 }
 

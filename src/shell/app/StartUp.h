@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/MessageTexts.h"
 #include "platform/core/HandOver.h"
 #include "shell/window/EditorWindows.h"
 
@@ -20,6 +21,9 @@ struct TStartContext {
     TEditorWindowFactory windowFactory;
     int* argc = nullptr;  // for the QApplication
     char** argv = nullptr;
+    // The message boxes in place of the program's message form, when set (tests that run
+    // the program, where nobody answers a box).
+    foundation::TShowOwnedMessageFunc messageBoxes;
 };
 
 // The whole run; the process's exit code.
@@ -41,5 +45,7 @@ THandOverResult HandOverToRunningInstance(const std::u16string& text, platform::
 // it runs on its own.
 std::u16string HandOverFailedMessage(const std::string& reason);
 std::u16string RunningAloneMessage(const std::string& reason);
+// Said by a start with "/SILENT" that cannot take files either: it ends.
+std::u16string SilentStartEndsMessage(const std::string& reason);
 
 }  // namespace tev::shell

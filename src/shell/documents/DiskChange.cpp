@@ -12,6 +12,11 @@ void TDiskChangeWatch::Record(std::u16string_view fileName) {
     changedOnDisk_ = false;
 }
 
+void TDiskChangeWatch::Record(const TFileStamp& read) {
+    stamp_ = read;
+    changedOnDisk_ = false;
+}
+
 void TDiskChangeWatch::Forget() {
     stamp_.reset();
     changedOnDisk_ = false;

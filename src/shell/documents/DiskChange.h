@@ -19,6 +19,9 @@ class TDiskChangeWatch {
 public:
     // The window read or wrote the file: its present state is the known one.
     void Record(std::u16string_view fileName);
+    // The window read the file in the state `read`, which later changes are told from (the
+    // file may have changed again between that read and now).
+    void Record(const TFileStamp& read);
     // No file is known (an untitled document).
     void Forget();
     bool Recorded() const { return stamp_.has_value(); }

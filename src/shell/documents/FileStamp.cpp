@@ -10,6 +10,10 @@ std::optional<TFileStamp> ReadFileStamp(std::u16string_view fileName) {
     if (fileName.empty() || !platform::GetFileStatus(platform::WideToNative(fileName), status) ||
         !status.isRegular)
         return std::nullopt;
+    return FileStampOf(status);
+}
+
+TFileStamp FileStampOf(const platform::TFileStatus& status) {
     return TFileStamp{
         static_cast<std::int64_t>(status.modified.tv_sec) * 1'000'000'000 + status.modified.tv_nsec,
         status.size, status.device, status.inode};

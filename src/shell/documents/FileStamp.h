@@ -7,6 +7,10 @@
 #include <optional>
 #include <string_view>
 
+namespace tev::platform {
+struct TFileStatus;
+}
+
 namespace tev::shell {
 
 struct TFileStamp {
@@ -19,5 +23,7 @@ struct TFileStamp {
 
 // Nothing when the name is not an existing file.
 std::optional<TFileStamp> ReadFileStamp(std::u16string_view fileName);
+// The stamp of a file's state as it was seen (by the read of a load).
+TFileStamp FileStampOf(const platform::TFileStatus& status);
 
 }  // namespace tev::shell

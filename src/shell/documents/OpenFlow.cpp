@@ -5,6 +5,8 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/ProgramFolders.h"
+#include "platform/core/SafeFile.h"
 #include "prefs/model/RecentLists.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/documents/FlowPrompter.h"
@@ -20,6 +22,8 @@ constexpr int kShareDenyNone = 0x40;
 std::u16string Text(int id) {
     return std::u16string(fnd::AppMessageTexts[id]);
 }
+
+constexpr std::u16string_view kNotRegularFileText = u"通常のファイルではないため、読み込めません。";
 
 }  // namespace
 
@@ -66,13 +70,13 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
         plan.message = std::u16string(fileName) + u"\r\n" + Text(fnd::kMsgFileNotFound);
         return plan;
     }
-    const auto refuse = [&] {
-        prompter.ShowError(std::u16string(fileName) + u"\r\n" + Text(fnd::kMsgReadLockedByOther) +
-                           u"\r\n" + Text(fnd::kMsgLoadingStopped));
+    const auto refuse = [&](std::u16string_view why) {
+        prompter.ShowError(std::u16string(fileName) + u"\r\n" + std::u16string(why) + u"\r\n" +
+                           Text(fnd::kMsgLoadingStopped));
         return plan;
     };
     // A FIFO or a device would block the reader or change as it is read.
-    if (!status.isRegular) return refuse();
+    if (!status.isRegular) return refuse(kNotRegularFileText);
 
     const auto openReadOnly = [&] {
         plan.readOnly = true;
@@ -93,7 +97,7 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
                 openReadOnly();
                 break;
             default:
-                return refuse();
+                return refuse(Text(fnd::kMsgReadLockedByOther));
         }
     }
 
@@ -108,6 +112,9 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
 bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
                        const TOpenSettings& settings, IFlowPrompter& prompter) {
     if (!plan.go) return false;
+    // A killed save's hidden copy would otherwise stay as long as the file is not saved again.
+    platform::RemoveDeadWritersTemporaries(platform::WideToNative(plan.fileName));
+    OfferKeptOldContents(plan.fileName, prompter);
     bool started = false;
     try {
         editor.SetFileShareMode(plan.shareMode);
@@ -122,6 +129,31 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
         prompter.ShowError(reason);
     }
     return started;
+}
+
+void OfferKeptOldContents(std::u16string_view fileName, IFlowPrompter& prompter) {
+    const std::string path = platform::WideToNative(fileName);
+    const std::string cache = platform::UserCacheHome() + "/Kesto";
+    for (const std::string& copy : platform::OrphanedOldCopies(path, cache)) {
+        const std::u16string question =
+            std::u16string(fileName) +
+            u"\r\n\r\nこのファイルの上書き保存が途中で中断されたため、内容が壊れている可能性があり"
+            u"ます。\r\n保存前の内容が「" +
+            platform::NativeToWide(copy) +
+            u"」に残っています。\r\n\r\n保存前の内容に戻しますか？\r\n[キャンセル]を選ぶと、"
+            u"ファイルはそのままにして、保存前の内容を「" +
+            platform::NativeToWide(cache) + u"」に移します。";
+        std::string movedTo;
+        const platform::TFileResult r = prompter.AskYesCancel(question)
+                                            ? platform::RestoreOldCopy(copy, path)
+                                            : platform::MoveOldCopy(copy, cache, movedTo);
+        if (!r)
+            prompter.ShowError(std::u16string(fileName) + u"\r\n" +
+                               platform::NativeToWide(r.message));
+        else if (!movedTo.empty())
+            prompter.ShowInfo(u"保存前の内容を「" + platform::NativeToWide(movedTo) +
+                              u"」に移しました。");
+    }
 }
 
 void AddToRecentLists(prefs::TSettingsVars& settings, std::u16string_view fileName) {

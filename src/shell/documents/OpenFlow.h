@@ -70,6 +70,11 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
                            foundation::TCharCode code, bool readOnly, const TOpenSettings& settings,
                            IFlowPrompter& prompter);
 
+// What in-place saves of the file cut off in the middle left: for each complete copy of the
+// old content, the user restores it into the file or keeps the file as it is and has the
+// copy moved to the user's cache folder. Nothing is removed before the answer.
+void OfferKeptOldContents(std::u16string_view fileName, IFlowPrompter& prompter);
+
 // Hands a planned file to the window's editor control, which reads it in the background
 // and tells the end with OnReadEnd; false, with the control's reason shown, when the read
 // did not start.

@@ -3,6 +3,9 @@
 #include "editorctl/document/KestoEditors2.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/ProgramFolders.h"
+#include "platform/core/SafeFile.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/documents/FlowPrompter.h"
 #include "shell/window/EditorWindows.h"
@@ -22,6 +25,14 @@ std::u16string ShownElsewhereSaveText(std::u16string_view fileName) {
     return std::u16string(fileName) +
            u"\r\nこのファイルは他のウィンドウで開かれています。\r\n"
            u"別の名前を指定するか、そのウィンドウで保存してください。";
+}
+
+std::u16string InPlaceSaveQuestion(std::u16string_view fileName, const std::string& spare) {
+    return std::u16string(fileName) +
+           u"\r\nこのファイルのフォルダには新しいファイルを作成できないため、通常の方法では保存で"
+           u"きません。\r\nファイルに直接上書きして保存しますか？\r\n（保存前の内容は、保存が"
+           u"終わるまで「" +
+           platform::NativeToWide(spare) + u"」に保管されます。）";
 }
 
 TSaveOutcome SaveDocumentFile(ISaveHost& host, IFlowPrompter& prompter, const TSaveRequest& request,
@@ -47,6 +58,13 @@ TSaveOutcome SaveDocumentFile(ISaveHost& host, IFlowPrompter& prompter, const TS
             return TSaveOutcome::Cancelled;
     }
 
+    // The folder keeps a new file out: only writing in place can save, and only the user
+    // may allow that departure from replacing the file whole.
+    const std::string spare = platform::UserCacheHome() + "/Kesto";
+    const bool inPlace = platform::NeedsSpareFolder(platform::WideToNative(request.fileName));
+    if (inPlace && !prompter.AskYesCancel(InPlaceSaveQuestion(request.fileName, spare)))
+        return TSaveOutcome::Cancelled;
+    editor.SetSaveSpareFolder(inPlace ? spare : std::string());
     bool written = false;
     try {
         written = request.saveAs
@@ -57,6 +75,7 @@ TSaveOutcome SaveDocumentFile(ISaveHost& host, IFlowPrompter& prompter, const TS
     } catch (const std::exception&) {
         written = false;
     }
+    editor.SetSaveSpareFolder({});
     if (!written) {
         std::u16string reason = editor.ErrorText();
         if (reason.empty())

@@ -65,13 +65,17 @@ public:
 enum class TSaveOutcome {
     Saved,
     Reloaded,   // the file had changed on disk and the user read it again instead
-    Cancelled,  // the user stopped it (after a failed backup)
+    Cancelled,  // the user stopped it (after a failed backup, or before an in-place write)
     Refused,    // the window is busy, or another window shows the target
     Failed,     // the write failed; the reason was shown
 };
 
 // The message when Save As names a file that another window shows.
 std::u16string ShownElsewhereSaveText(std::u16string_view fileName);
+
+// The question before a file whose folder is closed to the user is written in place, its
+// old content kept in `spare` meanwhile.
+std::u16string InPlaceSaveQuestion(std::u16string_view fileName, const std::string& spare);
 
 // Saves the document as the request says.
 TSaveOutcome SaveDocumentFile(ISaveHost& host, IFlowPrompter& prompter, const TSaveRequest& request,

@@ -99,7 +99,10 @@ void TEditorForm::FinishDocumentLoad() {
     // untitled, so that a save asks for a name.
     SetDocumentName(editor.FileName());
     SetSecondName(editor.ReadFileName());
-    if (WindowHasRealFileName())
+    // The file as the load read it: a change made while it was read is a change too.
+    if (WindowHasRealFileName() && editor.ReadFrom())
+        diskWatch_.Record(FileStampOf(*editor.ReadFrom()));
+    else if (WindowHasRealFileName())
         diskWatch_.Record(DocumentName());
     else
         diskWatch_.Forget();
@@ -330,7 +333,10 @@ bool TEditorForm::QuerySaveChanges() {
 }
 
 bool TEditorForm::QueryClose() {
-    if (!App().SessionEnding && (Loading || main_->IsLoading())) {
+    // A load in progress holds no edits: an end the user did not ask for at a window drops
+    // it rather than waiting for an answer that may never come.
+    const bool loading = Loading || main_->IsLoading();
+    if (loading && !App().SessionEnding && !App().EndRequested) {
         fnd::MsgErrorAbort(static_cast<QWidget*>(this),
                            fileName_ + u"\r\n" +
                                std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotQuitDuringIo]));
@@ -345,7 +351,7 @@ bool TEditorForm::QueryClose() {
         allowed = false;
     }
     if (allowed) {
-        RecordCaretHistory();
+        if (!loading) RecordCaretHistory();
         if (IsHiddenFormReady() && !App().AppClosing)
             AppSettings().ChildState = isMaximized() ? 2 : 0;
     } else {

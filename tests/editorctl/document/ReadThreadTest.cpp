@@ -238,6 +238,19 @@ TEST_F(ReadThread, CharactersWithoutAShiftJisFormAreCountedAndReportedWhenAsked)
     EXPECT_EQ(r.Message, fnd::PartlyConvertedMessage(bad.FileName, r.FallbackCode));
 }
 
+TEST_F(ReadThread, AU16FeffAfterAUtf16MarkIsALostCharacterThatLeavesTheFileReadOnly) {
+    TReadRequest q = Request("feff.txt", std::string("\xFF\xFE\xFF\xFE"
+                                                     "a\0b\0c\0",
+                                                     10));
+    q.CheckUnicode = true;
+    TReadResult r = ReadTextFile(q);
+    ASSERT_TRUE(r.Succeeded);
+    EXPECT_EQ(r.UsedCode, fnd::ccUnicode);
+    EXPECT_EQ(r.Text, "?abc");
+    EXPECT_EQ(r.LostCount, 1);
+    EXPECT_EQ(r.MessageKind, kReadMessageNotSjis);
+}
+
 TEST_F(ReadThread, ALockedLoadHandsOnTheFileHeldAgainstWriters) {
     TReadRequest q = Request("held.txt", "text");
     q.Lock = true;

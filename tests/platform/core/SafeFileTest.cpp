@@ -374,3 +374,97 @@ TEST(SafeFile, ADuplicateDescriptorKeepsTheWritersLockOnTheFileThatTakesTheName)
     EXPECT_EQ(mine.st_ino, named.st_ino);
     close(inPlace);
 }
+
+TEST(SafeFile, AnInPlaceSaveCutOffLeavesACompleteCopyToOfferOrNoneAtAll) {
+    const std::string oldBytes(300000, 'o');
+    const std::string newBytes = "new";
+    struct Case {
+        TInPlaceStep killedAt;
+        bool offered;
+    } cases[] = {
+        {TInPlaceStep::CopyWritten, false},
+        {TInPlaceStep::CopyKept, true},
+        {TInPlaceStep::TargetWritten, true},
+    };
+    for (const Case& c : cases) {
+        for (bool restore : {true, false}) {
+            SCOPED_TRACE(static_cast<int>(c.killedAt) * 10 + restore);
+            TempFolder dir;
+            const std::string path = dir / "a.txt";
+            TempFolder::Write(path, oldBytes);
+            ASSERT_EQ(link(path.c_str(), (dir / "b.txt").c_str()), 0);  // written in place
+            struct stat before;
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            ASSERT_EQ(RunInChild([&] {
+                          auto* file = new TAtomicFile;  // never destroyed, as in a kill
+                          file->OnInPlaceStep = [&](TInPlaceStep at) {
+                              if (at == c.killedAt) _exit(0);
+                          };
+                          if (!file->Begin(path) || !file->Write(newBytes)) return 1;
+                          (void)file->Commit();
+                          return 2;
+                      }),
+                      0);
+            const std::vector<std::string> copies = OrphanedOldCopies(path);
+            ASSERT_EQ(copies.size(), c.offered ? 1u : 0u);
+            if (!c.offered) {
+                RemoveDeadWritersTemporaries(path);  // as the next open or save does
+                EXPECT_EQ(LeftoverCount(dir), 2);    // the file and its other name
+                EXPECT_EQ(TempFolder::Read(path), oldBytes);
+                break;
+            }
+            RemoveDeadWritersTemporaries(path);  // a complete copy stays for the user
+            ASSERT_EQ(OrphanedOldCopies(path), copies);
+            EXPECT_EQ(TempFolder::Read(copies[0]), oldBytes);
+            if (restore) {
+                ASSERT_TRUE(RestoreOldCopy(copies[0], path));
+                EXPECT_EQ(TempFolder::Read(path), oldBytes);
+                struct stat after;
+                ASSERT_EQ(stat(path.c_str(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+                EXPECT_EQ(LeftoverCount(dir), 2);
+            } else {
+                const std::string mixed = TempFolder::Read(path);
+                std::string movedTo;
+                ASSERT_TRUE(MoveOldCopy(copies[0], dir / "cache/Kesto", movedTo));
+                EXPECT_EQ(movedTo.rfind(dir / "cache/Kesto/a.txt.tev-old-", 0), 0u) << movedTo;
+                EXPECT_EQ(TempFolder::Read(movedTo), oldBytes);
+                EXPECT_EQ(TempFolder::Read(path), mixed);
+                EXPECT_TRUE(OrphanedOldCopies(path).empty());
+            }
+        }
+    }
+}
+
+TEST(SafeFile, AWritableFileInAFolderTheUserMayNotWriteSavesInPlaceWithASpareFolder) {
+    TempFolder dir;
+    const std::string path = dir / "a.txt";
+    const std::string spare = dir / "spare";
+    TempFolder::Write(path, "old content, longer than the new");
+    ASSERT_EQ(mkdir(spare.c_str(), 0777), 0);
+    chmod(spare.c_str(), 0777);
+    chmod(path.c_str(), 0666);
+    chmod(dir.Path().c_str(), 0755);  // the folder is its owner's only
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const int status = RunInChild(
+        [&] {
+            if (!NeedsSpareFolder(path)) return 1;
+            if (WriteFileAtomically(path, "refused")) return 2;
+            TAtomicFile file;
+            file.SetSpareFolder(spare);
+            if (!file.Begin(path) || !file.Write("new") || !file.Commit()) return 3;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(status, 0) << "1: not seen, 2: saved without asking, 3: not saved";
+    EXPECT_EQ(TempFolder::Read(path), "new");
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(spare),
+                            std::filesystem::directory_iterator()),
+              0);
+    EXPECT_FALSE(NeedsSpareFolder(path));  // root may write the folder
+}

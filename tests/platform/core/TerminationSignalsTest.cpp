@@ -23,3 +23,15 @@ TEST(TerminationSignals, ARequestToEndBecomesReadableInsteadOfEndingTheProcess) 
               }),
               0);
 }
+
+TEST(TerminationSignals, ASecondRequestAfterOneWasTakenEndsTheProcessAtOnce) {
+    EXPECT_EQ(tev::test::RunInChild([] {
+                  const int fd = TerminationSignalDescriptor();
+                  raise(SIGTERM);
+                  pollfd p{fd, POLLIN, 0};
+                  if (poll(&p, 1, 1000) != 1 || TakeTerminationSignal() != SIGTERM) return 1;
+                  raise(SIGTERM);
+                  return 2;
+              }),
+              128 + SIGTERM);
+}

@@ -60,3 +60,22 @@ TEST_F(EditorProgramTest, TheEditorRunsWithAnUntitledWindowOrItsFilesAndEndsWhen
         EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
     }
 }
+
+TEST_F(EditorProgramTest, ARequestToEndClosesAWindowStillLoadingAHandedOverFile) {
+    const std::string first = box_ / "first.txt";
+    const std::string second = box_ / "second.txt";
+    TempFolder::Write(first, "first\r\n");
+    TempFolder::Write(second, "second\r\n");
+    RunningProgram editor = Start({first});
+    ASSERT_TRUE(Listening()) << editor.Errors();
+    EXPECT_EQ(Start({second}).Wait(), 0);
+    editor.Kill(SIGTERM);
+    const bool ended = editor.EndsWithin(10s);
+    if (!ended) {
+        editor.Kill(SIGKILL);
+        editor.Wait();
+    }
+    EXPECT_TRUE(ended) << editor.Errors();
+    EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+    EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
+}

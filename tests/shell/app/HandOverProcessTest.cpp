@@ -203,3 +203,32 @@ TEST_F(HandOverProcessTest, TheProgramItselfHandsOverToTheRunningEditor) {
     first.Kill(SIGTERM);
     EXPECT_EQ(first.Wait(), 0);
 }
+
+TEST_F(HandOverProcessTest, ASilentStartThatCannotListenSaysSoEndsAndLetsALaterStartWork) {
+    box_.CopyProgram("TevEditor", "TevEditor");
+    std::string folder;
+    ASSERT_TRUE(tev::platform::HandOverFolder(folder));
+    const std::string socketName = folder + "/TevEditor";
+    std::filesystem::remove(socketName);
+    ASSERT_TRUE(std::filesystem::create_directory(socketName));  // blocks the socket's name
+    const std::string a = Doc("a.txt");
+
+    const auto start = std::chrono::steady_clock::now();
+    RunningProgram& launcher = Start({a}, "", "TevEditor");
+    EXPECT_EQ(launcher.Wait(), 1);
+    EXPECT_LT(launcher.Ended() - start, 10s);
+    EXPECT_NE(launcher.Errors().find("ended before it accepted files"), std::string::npos)
+        << launcher.Errors();
+    ASSERT_TRUE(WaitFor([&] { return PidOf("end") != 0; }, 5s));
+    EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
+    int messages = 0;
+    for (const TLogLine& l : Log()) messages += l.what == "message";
+    EXPECT_EQ(messages, 1);
+    EXPECT_TRUE(Opened().empty());
+
+    std::filesystem::remove(socketName);
+    RunningProgram& again = Start({a}, "", "TevEditor");
+    EXPECT_EQ(again.Wait(), 0) << again.Errors();
+    ASSERT_TRUE(WaitFor([&] { return Opened().size() == 1; }));
+    EXPECT_EQ(Opened()[0].second, a);
+}

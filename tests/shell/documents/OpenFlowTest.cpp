@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "common/ChildProcess.h"
 #include "common/HeldLock.h"
+#include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/SafeFile.h"
 #include "prefs/model/SettingsVars.h"
+#include "shell/documents/DiskChange.h"
 #include "shell/documents/FlowFakes.h"
 
 namespace tev::shell {
@@ -110,18 +115,23 @@ TEST_F(OpenPlanTest, AFileAnotherProgramKeepsFromWritersOpensReadOnlyAfterANotic
               std::u16string::npos);
 }
 
-TEST_F(OpenPlanTest, AFileNoOneMayReadOrThatIsNoRegularFileIsRefusedWithAnError) {
+TEST_F(OpenPlanTest, AFileNoOneMayReadOrThatIsNoRegularFileIsRefusedWithItsReason) {
     TempFolder::Write(box / "locked.txt", "text");
     mkfifo((box / "pipe").c_str(), 0600);
     test::HeldLock lock(box / "locked.txt", F_WRLCK);
-    for (const char* name : {"locked.txt", "pipe"}) {
+    const struct {
+        const char* name;
+        std::u16string why;
+    } cases[] = {
+        {"locked.txt", u"他のアプリケーションによって、読み込みが禁止されています。"},
+        {"pipe", u"通常のファイルではないため、読み込めません。"},
+    };
+    for (const auto& c : cases) {
         prompter.errors.clear();
-        EXPECT_FALSE(Plan(name).go) << name;
-        ASSERT_EQ(prompter.errors.size(), 1u) << name;
+        EXPECT_FALSE(Plan(c.name).go) << c.name;
+        ASSERT_EQ(prompter.errors.size(), 1u) << c.name;
         EXPECT_EQ(prompter.errors[0],
-                  W(name) + u"\r\n" +
-                      u"他のアプリケーションによって、読み込みが禁止されています。" + u"\r\n" +
-                      u"読み込み処理を中止します。");
+                  W(c.name) + u"\r\n" + c.why + u"\r\n" + u"読み込み処理を中止します。");
     }
 }
 
@@ -182,6 +192,83 @@ TEST_F(LoadFlowTest, APlannedFileLoadsInTheBackgroundHeldAgainstWritersWithNothi
     EXPECT_TRUE(host.editor->IsFileLocked());
     EXPECT_EQ(AnswerLoadReport(finish, prompter).action, TLoadFollowUp::Keep);
     EXPECT_TRUE(prompter.infos.empty() && prompter.errors.empty());
+}
+
+TEST_F(LoadFlowTest, OpeningAFileRemovesWhatAKilledSaveOfItLeftBeside) {
+    const std::string path = box / "a.txt";
+    TempFolder::Write(path, "text");
+    ASSERT_EQ(test::RunInChild([&] {
+                  auto* file = new platform::TAtomicFile;  // never destroyed, as in a kill
+                  return file->Begin(path) && file->Write(std::string(5000, 'x')) ? 0 : 1;
+              }),
+              0);
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(box.Path()))
+            found.push_back(e.path().filename());
+        return found;
+    };
+    ASSERT_EQ(names().size(), 2u);
+    Load("a.txt");
+    EXPECT_EQ(names(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(LoadFlowTest, AFileRewrittenAfterItsReadIsAskedAboutBeforeASaveOverIt) {
+    const std::string path = box / "a.txt";
+    TempFolder::Write(path, std::string(4096, 'o'));
+    Load("a.txt");
+    ASSERT_TRUE(host.editor->ReadFrom());
+    // Another program rewrites the file before the window has taken the load's outcome.
+    TempFolder::Write(path, "new");
+    TDiskChangeWatch watch;
+    watch.Record(FileStampOf(*host.editor->ReadFrom()));
+    EXPECT_TRUE(watch.NeedsQuestion(W("a.txt"), true));
+    EXPECT_FALSE(AskAboutOutsideChange(watch, prompter, W("a.txt"), true));
+    EXPECT_EQ(prompter.questions.size(), 1u);
+}
+
+TEST_F(LoadFlowTest, OpeningAFileWhoseInPlaceSaveWasCutOffOffersTheOldContentBack) {
+    std::string oldText;
+    for (int i = 0; i < 2000; ++i) oldText += std::string(98, 'o') + "\r\n";
+    test::ScopedEnv cache("XDG_CACHE_HOME", (box / "cache").c_str());
+    for (bool restore : {true, false}) {
+        SCOPED_TRACE(restore);
+        const std::string path = box / "a.txt";
+        std::remove(path.c_str());
+        std::remove((box / "b.txt").c_str());
+        TempFolder::Write(path, oldText);
+        ASSERT_EQ(link(path.c_str(), (box / "b.txt").c_str()), 0);  // saved in place
+        ASSERT_EQ(test::RunInChild([&] {
+                      auto* file = new platform::TAtomicFile;  // killed mid-way
+                      file->OnInPlaceStep = [](platform::TInPlaceStep at) {
+                          if (at == platform::TInPlaceStep::TargetWritten) _exit(0);
+                      };
+                      return file->Begin(path) && file->Write("new") && file->Commit() ? 1 : 2;
+                  }),
+                  0);
+        const std::string mixed = TempFolder::Read(path);
+        ASSERT_NE(mixed, oldText);
+        prompter.questions.clear();
+        prompter.infos.clear();
+        prompter.answers = {restore};
+        Load("a.txt");
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_NE(prompter.questions[0].find(u"保存前の内容に戻しますか"), std::u16string::npos);
+        EXPECT_TRUE(platform::OrphanedOldCopies(path).empty());
+        if (restore) {
+            EXPECT_TRUE(TempFolder::Read(path) == oldText);
+            EXPECT_TRUE(host.editor->Lines().GetTextStr() == oldText);
+        } else {
+            EXPECT_TRUE(TempFolder::Read(path) == mixed);
+            ASSERT_EQ(prompter.infos.size(), 1u);
+            EXPECT_NE(prompter.infos[0].find(platform::NativeToWide(box / "cache/Kesto/")),
+                      std::u16string::npos);
+            int moved = 0;
+            for (const auto& e : std::filesystem::directory_iterator(box / "cache/Kesto"))
+                moved += TempFolder::Read(e.path()) == oldText;
+            EXPECT_EQ(moved, 1);
+        }
+    }
 }
 
 TEST_F(LoadFlowTest, CharactersWithoutAShiftJisFormLeaveTheDocumentReadOnlyWithANotice) {

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "common/ChildProcess.h"
+#include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
@@ -93,6 +95,40 @@ TEST_F(SaveFlowTest, AFolderThatCannotBeWrittenLeavesTheFileWholeAndSaysWhy) {
         },
         true);
     EXPECT_EQ(failures, 0) << "1: not failed, 2: file changed, 4: no message, 8: marked saved";
+}
+
+TEST_F(SaveFlowTest, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlaceWhenTheUserAgrees) {
+    OpenEdited("open.txt", "old", "new");
+    chmod((box / "open.txt").c_str(), 0666);
+    chmod(box.Path().c_str(), 0555);
+    TempFolder cache;
+    chmod(cache.Path().c_str(), 0777);
+    test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.Path().c_str());
+    struct stat before;
+    ASSERT_EQ(stat((box / "open.txt").c_str(), &before), 0);
+    const int failures = test::RunInChild(
+        [&] {
+            int bad = 0;
+            if (Save(Request("open.txt")) != TSaveOutcome::Cancelled) bad |= 1;
+            if (TempFolder::Read(box / "open.txt") != "old") bad |= 2;
+            prompter.answers = {true};
+            if (Save(Request("open.txt")) != TSaveOutcome::Saved) bad |= 4;
+            if (prompter.questions.size() != 2 ||
+                prompter.questions[1].find(u"直接上書きして保存しますか") == std::u16string::npos)
+                bad |= 8;
+            if (!prompter.errors.empty() || host.editor->Modified()) bad |= 16;
+            return bad;
+        },
+        true);
+    EXPECT_EQ(failures, 0) << "1: not asked, 2: written on Cancel, 4: not saved, 8: no question, "
+                              "16: an error or still modified";
+    EXPECT_EQ(TempFolder::Read(box / "open.txt"), "new");
+    struct stat after;
+    ASSERT_EQ(stat((box / "open.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.Path() + "/Kesto"),
+                            std::filesystem::directory_iterator()),
+              0);
 }
 
 TEST_F(SaveFlowTest, SaveAsInAnotherEncodingWritesThatEncodingAndTheDocumentTakesIt) {
