@@ -7,7 +7,8 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
-#include <exception>
+
+#include "uikit/controls/FireEvent.h"
 
 namespace tev::uikit {
 
@@ -127,7 +128,7 @@ void TCuteButton::Click() {
         return;
     }
     if (!egnoreContClick_) {
-        if (OnClick) OnClick();
+        FireEvent(OnClick);
         return;
     }
     // Input that queued up while the handler ran is drained with no handler attached, so a
@@ -135,11 +136,7 @@ void TCuteButton::Click() {
     std::function<void()> handler = std::move(OnClick);
     OnClick = nullptr;
     const QPointer<TCuteButton> alive(this);
-    try {
-        if (handler) handler();
-    } catch (const std::exception& e) {
-        qWarning("colour button handler failed: %s", e.what());
-    }
+    FireEvent(handler);
     if (alive) QCoreApplication::processEvents();
     // The handler may have set a new one, or closed the form.
     if (alive && !OnClick) OnClick = std::move(handler);
@@ -192,14 +189,13 @@ bool TCuteButton::event(QEvent* e) {
 }
 
 void TCuteButton::enterEvent(QEnterEvent* e) {
-    if (OnMouseEnter) OnMouseEnter(QApplication::keyboardModifiers(), e->position().toPoint());
+    FireEvent(OnMouseEnter, QApplication::keyboardModifiers(), e->position().toPoint());
     SetBevelOuter((QApplication::mouseButtons() & Qt::LeftButton) ? TBevelCut::bvLowered
                                                                   : TBevelCut::bvRaised);
 }
 
 void TCuteButton::LeaveHandling(QEvent*) {
-    if (OnMouseLeave)
-        OnMouseLeave(QApplication::keyboardModifiers(), mapFromGlobal(QCursor::pos()));
+    FireEvent(OnMouseLeave, QApplication::keyboardModifiers(), mapFromGlobal(QCursor::pos()));
     if (!(hasFocus() && tabFocusUp_)) SetBevelOuter(TBevelCut::bvNone);
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "foundation/CharCode.h"
+#include "uikit/controls/FireEvent.h"
 #include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::uikit {
@@ -49,7 +50,7 @@ public:
         canvas->drawText(option.rect.adjusted(2, 0, -2, 0), owner_.TextFormat(),
                          index.data(Qt::DisplayRole).toString());
         canvas->restore();
-        if (owner_.OnDrawItem) owner_.OnDrawItem(index.row(), selected, option.rect);
+        FireEvent(owner_.OnDrawItem, index.row(), selected, option.rect);
     }
 
 private:
@@ -126,7 +127,7 @@ void TKestoSpTBXFontSizeComboBox::SetFontName(std::u16string name) {
         setCurrentIndex(findText(text));
         setEditText(text);
     }
-    if (OnClick) OnClick();
+    FireEvent(OnClick);
 }
 
 TKestoTntComboBox::TKestoTntComboBox(QWidget* parent) : QComboBox(parent) {}

@@ -10,6 +10,8 @@
 #include <QStyleOption>
 #include <algorithm>
 
+#include "uikit/controls/FireEvent.h"
+
 namespace tev::uikit {
 
 namespace {
@@ -217,7 +219,7 @@ void TCustomSpTBXKestoPrefsRadioGroup::ButtonClick(TSpTBXKestoGroupButton* butto
     const auto at = std::find(buttons_.begin(), buttons_.end(), button);
     if (at == buttons_.end()) return;
     itemIndex_ = static_cast<int>(at - buttons_.begin());
-    if (OnClick) OnClick();
+    FireEvent(OnClick);
 }
 
 void TCustomSpTBXKestoPrefsRadioGroup::resizeEvent(QResizeEvent* e) {

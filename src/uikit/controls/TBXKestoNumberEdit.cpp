@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "uikit/controls/FireEvent.h"
+
 namespace tev::uikit {
 
 namespace {
@@ -292,7 +294,7 @@ long double TTBXKestoNumberEdit::Fallback(long double read) const {
 }
 
 void TTBXKestoNumberEdit::ReportConvertError(const QString& text) {
-    if (OnConvertError) return OnConvertError(text.toStdU16String());
+    if (OnConvertError) return FireEvent(OnConvertError, text.toStdU16String());
     const QString message =
         QStringLiteral("'%1' is not a valid %2 value")
             .arg(text, format_.NumberType == TNumberType::ntHex ? QStringLiteral("integer")
@@ -322,7 +324,7 @@ void TTBXKestoNumberEdit::Change() {
     const auto read = ReadNumber(current.toStdU16String(), format_);
     if (!read) return ReportConvertError(current);
     TakeRead(*read);
-    if (OnChange) OnChange();
+    FireEvent(OnChange);
 }
 
 void TTBXKestoNumberEdit::ToggleSign(char16_t sign) {

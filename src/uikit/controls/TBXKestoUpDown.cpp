@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLineEdit>
 
+#include "uikit/controls/FireEvent.h"
 #include "uikit/controls/KestoTBXEdit.h"
 
 namespace tev::uikit {
@@ -11,14 +12,14 @@ void TTBXKestoUpDownButton::enterEvent(QEnterEvent* e) {
     TTBXKestoFlatButton::enterEvent(e);
     hot_ = true;
     update();
-    if (OnMouseEnter) OnMouseEnter();
+    FireEvent(OnMouseEnter);
 }
 
 void TTBXKestoUpDownButton::leaveEvent(QEvent* e) {
     TTBXKestoFlatButton::leaveEvent(e);
     hot_ = false;
     update();
-    if (OnMouseLeave) OnMouseLeave();
+    FireEvent(OnMouseLeave);
 }
 
 void TTBXKestoUpDownButton::changeEvent(QEvent* e) {
@@ -86,14 +87,14 @@ void TTBXKestoUpDown::StepUp() {
     const long long next = static_cast<long long>(position_) + increment_;
     if (next > max_) return;
     SetPosition(static_cast<int>(next));
-    if (OnUpDownClick) OnUpDownClick(TUDBtnType::btNext);
+    FireEvent(OnUpDownClick, TUDBtnType::btNext);
 }
 
 void TTBXKestoUpDown::StepDown() {
     const long long next = static_cast<long long>(position_) - increment_;
     if (next < min_) return;
     SetPosition(static_cast<int>(next));
-    if (OnUpDownClick) OnUpDownClick(TUDBtnType::btPrev);
+    FireEvent(OnUpDownClick, TUDBtnType::btPrev);
 }
 
 }  // namespace tev::uikit

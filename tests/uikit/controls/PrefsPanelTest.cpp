@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QtTest/QTest>
+#include <stdexcept>
 
 #include "../UikitScreenshot.h"
 #include "platform/qt/QtTestApp.h"
@@ -163,4 +164,10 @@ TEST(PrefsPanel, TheCaptionBarShowsTheCaption) {
     EXPECT_EQ(panel.CaptionBar()->height(), TSpTBXKestoPrefsPanel::kCaptionHeight);
     panel.SetCaptionVisible(false);
     EXPECT_FALSE(panel.CaptionVisible());
+}
+
+TEST_F(RadioGroupTest, AThrowingHandlerStaysInsideTheControl) {
+    group.OnClick = [] { throw std::runtime_error("handler"); };
+    EXPECT_NO_THROW(group.Buttons()[2]->click());
+    EXPECT_EQ(group.ItemIndex(), 2);
 }
