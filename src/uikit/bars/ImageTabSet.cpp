@@ -126,17 +126,6 @@ void TTabCollection::Update() {
 
 // --- scroller ---
 
-TTBXKestoFlatButton::TTBXKestoFlatButton(Qt::ArrowType arrow, QWidget* parent)
-    : QToolButton(parent) {
-    setArrowType(arrow);
-    setAutoRaise(true);
-    setAutoRepeat(true);
-    setAutoRepeatDelay(400);
-    setAutoRepeatInterval(100);
-    setFocusPolicy(Qt::NoFocus);
-    resize(16, 16);
-}
-
 TTBXKestoTabScroller::TTBXKestoTabScroller(QWidget* parent) : QWidget(parent) {
     left_ = new TTBXKestoFlatButton(Qt::LeftArrow, this);
     right_ = new TTBXKestoFlatButton(Qt::RightArrow, this);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/Graphics.h"
+#include "uikit/controls/KestoFlatButton.h"
 
 namespace tev::uikit {
 
@@ -97,13 +98,6 @@ struct TTabOptions {
     int LeftMargin = 0;
     int RightMargin = 1;
     int TabMargin = 9;
-};
-
-// A flat button that repeats while held.
-class TTBXKestoFlatButton : public QToolButton {
-    Q_OBJECT
-public:
-    explicit TTBXKestoFlatButton(Qt::ArrowType arrow, QWidget* parent = nullptr);
 };
 
 // The two arrow buttons; Position runs from Min to Max.

@@ -3,9 +3,7 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPalette>
-#include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "platform/qt/FontMap.h"
@@ -19,37 +17,15 @@ QString ToQString(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Rows of the open list at a fixed height.
-class TItemHeightDelegate : public QStyledItemDelegate {
-public:
-    TItemHeightDelegate(const TKestoSpTBXComboComboBox& owner, QObject* parent)
-        : QStyledItemDelegate(parent), owner_(owner) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (owner_.ItemHeight() > 0) size.setHeight(owner_.ItemHeight());
-        return size;
-    }
-
-private:
-    const TKestoSpTBXComboComboBox& owner_;
-};
-
 }  // namespace
 
-TKestoSpTBXComboComboBox::TKestoSpTBXComboComboBox(QWidget* parent) : QComboBox(parent) {
+TKestoSpTBXComboComboBox::TKestoSpTBXComboComboBox(QWidget* parent) : TKestoSPTBXComboBox(parent) {
     setEditable(false);
-    view()->setItemDelegate(new TItemHeightDelegate(*this, this));
+    SetItemHeight(15);
     connect(this, &QComboBox::activated, this, [this](int) {
         dropped_ = false;
         if (OnSelect) OnSelect();
     });
-}
-
-std::vector<std::u16string> TKestoSpTBXComboComboBox::Items() const {
-    std::vector<std::u16string> items;
-    items.reserve(static_cast<std::size_t>(count()));
-    for (int i = 0; i < count(); ++i) items.push_back(Item(i));
-    return items;
 }
 
 std::u16string TKestoSpTBXComboComboBox::Item(int Index) const {
@@ -66,10 +42,6 @@ void TKestoSpTBXComboComboBox::SetItems(const std::vector<std::u16string>& Items
 
 void TKestoSpTBXComboComboBox::SetItemIndex(int Index) {
     setCurrentIndex(Index >= 0 && Index < count() ? Index : -1);
-}
-
-void TKestoSpTBXComboComboBox::SetItemHeight(int Value) {
-    itemHeight_ = std::max(0, Value);
 }
 
 void TKestoSpTBXComboComboBox::SetSorted(bool Value) {
@@ -107,13 +79,12 @@ void TKestoSpTBXComboComboBox::SetItemFont(const platform::TFont& Value) {
 }
 
 int TKestoSpTBXComboComboBox::DropDownWidth() const {
-    const QFontMetrics metrics(view()->font());
-    int widest = 0;
-    for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
-    const int frame = 2 * view()->frameWidth() + 8;
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return std::max(minimumDropDownWidth_, widest + frame + bar);
+    int width = std::max(minimumDropDownWidth_,
+                         LongestItemListWidth(Items(), QFontMetrics(view()->font()),
+                                              style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    if (const QWidget* owner = parentWidget())
+        width = std::min(width, owner->contentsRect().width() + 2);
+    return width;
 }
 
 void TKestoSpTBXComboComboBox::showPopup() {

@@ -1,22 +1,21 @@
 #pragma once
-// A drop-down list whose open list widens to its longest item (and never narrows below the
-// control that owns it), so that long search texts show whole. Composite controls embed it
-// for its list alone.
+// A drop-down list whose open list widens to its longest item (never narrower than the
+// control that owns it, never wider than its parent's client area + 2), so that long search
+// texts show whole. Composite controls embed it for its list alone.
 
-#include <QComboBox>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Graphics.h"
+#include "uikit/controls/KestoSPTBXComboBox.h"
 
 namespace tev::uikit {
 
-class TKestoSpTBXComboComboBox : public QComboBox {
+class TKestoSpTBXComboComboBox : public TKestoSPTBXComboBox {
 public:
     explicit TKestoSpTBXComboComboBox(QWidget* parent = nullptr);
 
-    std::vector<std::u16string> Items() const;
     // Replaces the items (sorted when Sorted); the selection is cleared.
     void SetItems(const std::vector<std::u16string>& Items);
     int ItemCount() const { return count(); }
@@ -24,9 +23,6 @@ public:
     // The selected item, -1 for none.
     int ItemIndex() const { return currentIndex(); }
     void SetItemIndex(int Index);
-    int ItemHeight() const { return itemHeight_; }
-    // Every row of the open list this many pixels high (0: the style's own).
-    void SetItemHeight(int Value);
     bool Sorted() const { return sorted_; }
     void SetSorted(bool Value);
     bool DroppedDown() const { return dropped_; }
@@ -53,7 +49,6 @@ public:
 private:
     void SortItems();
 
-    int itemHeight_ = 0;
     bool sorted_ = false;
     bool dropped_ = false;
     platform::TColor color_ = platform::clWindow;
