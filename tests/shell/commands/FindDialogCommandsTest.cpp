@@ -25,6 +25,7 @@
 #include "tools/find/SQLFormReplace.h"
 #include "tools/find/SQLFormSearch.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/forms/ModalRunner.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
 
 using namespace tev;
@@ -44,8 +45,16 @@ protected:
             told.emplace_back(text);
             return fnd::DefaultButtonResult(buttons);
         });
+        // A box that would wait for the user fails the test instead.
+        uikit::SetModalHook([](QDialog& dialog) {
+            ADD_FAILURE() << "a modal box opened: " << dialog.objectName().toStdString();
+            return int(QDialog::Rejected);
+        });
     }
-    ~FindDialogCommandsTest() override { fnd::SetShowOwnedMessage({}); }
+    ~FindDialogCommandsTest() override {
+        uikit::SetModalHook({});
+        fnd::SetShowOwnedMessage({});
+    }
 
     // A shown window on a temp file with that text, the caret at its start.
     TEditorForm* OpenForm(const std::string& text) {
@@ -114,6 +123,7 @@ TEST_F(FindDialogCommandsTest, ReplaceAllReplacesEveryHitOfTheFile) {
     d->ComboBox1()->SetText(u"あa");
     Type(d->ComboBox2(), "x");
     d->chkRegExp()->setChecked(false);
+    d->chkReplaceConfirm()->setChecked(false);
     d->btnAll()->click();
     Settle();
 
