@@ -5,6 +5,7 @@
 #include "shell/commands/EditCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
+#include "shell/commands/FindDialogCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
 #include "shell/documents/EncodingDialogs.h"
@@ -176,10 +177,10 @@ constexpr TActionDef kActions[] = {
      afChangesText},
     {"ActionRowTopLowercase", u"整形", u"小文字変換(&L)", "", LineInitialLowerCommand,
      afChangesText},
-    {"ActionFind", u"検索", u"検索(&F)", "Ctrl+F", nullptr},
+    {"ActionFind", u"検索", u"検索(&F)", "Ctrl+F", OpenFindDialog},
     {"ActionFindNext", u"検索", u"次を検索(&N)", "F3", FindNextCommand},
     {"ActionFindPrev", u"検索", u"前を検索(&P)", "Shift+F3", FindPreviousCommand},
-    {"ActionReplace", u"検索", u"置換(&R)", "Ctrl+R", nullptr},
+    {"ActionReplace", u"検索", u"置換(&R)", "Ctrl+R", OpenReplaceDialog, afChangesText},
     {"ActionGyo", u"検索", u"指定行に移動(&G)", "Ctrl+G", nullptr},
     {"ActionGotoTextStart", u"検索", u"先頭行へ移動(&T)", "Ctrl+Home", GotoTextStartCommand},
     {"ActionGotoTextEnd", u"検索", u"最終行へ移動(&L)", "Ctrl+End", GotoTextEndCommand},
@@ -196,7 +197,7 @@ constexpr TActionDef kActions[] = {
     {"ActionNoNumShiori", u"検索", u"簡易しおりの設定/解除(&K)", "", nullptr},
     {"ActionGotoNextRowmark", u"検索", u"次の簡易しおりに移動(&T)", "", nullptr},
     {"ActionGotoPrevRowmark", u"検索", u"前の簡易しおりに移動(&M)", "", nullptr},
-    {"ActionSearchALL", u"検索", u"このファイルをGrep(&C)", "F8", nullptr},
+    {"ActionSearchALL", u"検索", u"このファイルをGrep(&C)", "F8", GrepThisFile},
     {"ActionKidoGrep", u"検索", u"Grepの起動(&K)", "F7", nullptr},
     {"ActionSingleKidoGrep", u"検索", u"Grepの使い回し起動(&S)", "", nullptr},
     {"ActionShioriView", u"検索", u"しおり一覧(&S)", "", nullptr},

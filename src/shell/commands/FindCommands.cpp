@@ -423,7 +423,7 @@ bool ContinueInNextWindow(TEditorForm& window, bool isFind, std::int64_t total) 
     next->FindTextTyped = window.FindTextTyped;
     next->SearchOptions = window.SearchOptions;
     next->ExSearchOptions = window.ExSearchOptions | ExOption(editorctl::keNextEditor);
-    const auto editorParam = TEditorForm::RequestParam(next->ActiveEditor());
+    const auto editorParam = next->RequestParam(next->ActiveEditor());
     if (isFind) {
         uikit::PostAppMessage(next->Id(), uikit::Message(uikit::WM_TEV_DOFIND, editorParam));
     } else {

@@ -141,6 +141,7 @@ void TEditorForm::SetSplitView(bool on) {
         // Stacked, the second editor above the main one; else side by side, on its left.
         panelEditor_->setOrientation(AppSettings().FSpritJoge ? Qt::Vertical : Qt::Horizontal);
         split_ = CreateEditor(splitHost_);
+        splitKey_ = ++lastSplitKey_;
         panelEditor_->insertWidget(0, splitHost_);
         split_->ShareRowList(main_.get());
         ApplyUserSettingsToEditor(*split_);
@@ -153,6 +154,7 @@ void TEditorForm::SetSplitView(bool on) {
         ConnectEditorEvents(split_.get(), false);
         if (lastFocused_ == split_.get()) lastFocused_ = main_.get();
         split_.reset();
+        splitKey_ = 0;
         delete std::exchange(splitHost_, nullptr);
         mainHost_->show();
         if (hadFocus) FocusMainEditor();

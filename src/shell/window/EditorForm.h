@@ -9,6 +9,7 @@
 // SaveDocumentToFile; the open, save and backup flows build on those two.
 
 #include <QKeySequence>
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "shell/documents/SaveFlow.h"
 #include "shell/window/EditorWindows.h"
 #include "shell/window/WindowCaption.h"
+#include "tools/find/FindOwner.h"
 
 class QAction;
 class QMenu;
@@ -40,7 +42,7 @@ struct TFileChoice;
 // The editor control of the document windows.
 using TWindowEditor = editorctl::TKestoEditorSP;
 
-class TEditorForm : public TBasicEditorTevForm, public ISaveHost {
+class TEditorForm : public TBasicEditorTevForm, public ISaveHost, public tools::IFindOwnerWindow {
 public:
     TEditorForm();
     ~TEditorForm() override;
@@ -126,12 +128,28 @@ public:
     // The editor a find or replace request names in its wParam: one of this window's
     // editors, else the active one (a request for an editor that has gone meanwhile).
     TWindowEditor* RequestEditor(std::uint64_t param) const;
-    static std::uint64_t RequestParam(const TWindowEditor* editor);
+    // The key requests and dialogs name the editor by. A split editor gets a new key each
+    // time one is made, so a key outlives its editor without ever naming another one.
+    std::uint64_t RequestParam(const TWindowEditor* editor) const;
+    static constexpr std::uint64_t kMainEditorKey = 1;
+    // The open find, replace or search-all dialog of the window, or nil.
+    QWidget* FindDialog(tools::TFindDialogKind kind) const;
+    void SetFindDialog(tools::TFindDialogKind kind, QWidget* dialog);
     bool FindDialogShown = false;
     bool ReplaceDialogShown = false;
     // Where the replace confirmation box last stood; 0 and 0 before it ever did.
     int ReplaceDialogTop = 0;
     int ReplaceDialogLeft = 0;
+
+    // --- what the find dialogs ask ---
+    editorctl::TKestoEditorBase* FindTargetEditor(tools::TFindEditorKey editor) override;
+    void WriteFindRequest(const tools::TFindRequest& request) override;
+    bool HasSeveralEditorWindows() const override;
+    bool AllowsNextEditorSearch() const override;
+    void SetFindSettingsToEditors(std::string_view pattern,
+                                  editorctl::TKestoExSearchOptions options) override;
+    void AddFindHistory(std::string_view pattern) override;
+    void FindDialogClosed(tools::TFindDialogKind kind) override;
 
     // --- what the window management asks ---
     bool MainEditorModified() const override;
@@ -192,6 +210,9 @@ private:
     platform::TControlHost* splitHost_ = nullptr;
     std::unique_ptr<TWindowEditor> main_;
     std::unique_ptr<TWindowEditor> split_;
+    std::uint64_t splitKey_ = 0;
+    std::uint64_t lastSplitKey_ = 1;
+    QPointer<QWidget> findDialogs_[3];
     TWindowEditor* lastFocused_ = nullptr;
     QMenu* editorPopup_ = nullptr;
     std::map<std::string, QAction*, std::less<>> actions_;

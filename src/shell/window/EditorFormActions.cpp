@@ -278,12 +278,14 @@ void TEditorForm::EditorPopupShowing() {
 
 TWindowEditor* TEditorForm::RequestEditor(std::uint64_t param) const {
     for (TWindowEditor* editor : {main_.get(), split_.get()})
-        if (editor && RequestParam(editor) == param) return editor;
+        if (editor && param != 0 && RequestParam(editor) == param) return editor;
     return ActiveEditor();
 }
 
-std::uint64_t TEditorForm::RequestParam(const TWindowEditor* editor) {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(editor));
+std::uint64_t TEditorForm::RequestParam(const TWindowEditor* editor) const {
+    if (!editor) return 0;
+    if (editor == main_.get()) return kMainEditorKey;
+    return editor == split_.get() ? splitKey_ : 0;
 }
 
 void TEditorForm::DoFind(uikit::TAppMessage& message) {

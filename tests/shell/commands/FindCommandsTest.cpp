@@ -85,7 +85,7 @@ protected:
         w->ReplaceText = with;
         w->ExSearchOptions = ex;
         w->SearchOptions = options;
-        uikit::PostAppMessage(w, uikit::Message(msg, TEditorForm::RequestParam(w->MainEditor())));
+        uikit::PostAppMessage(w, uikit::Message(msg, w->RequestParam(w->MainEditor())));
         Settle();
     }
 

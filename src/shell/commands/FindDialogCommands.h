@@ -1,0 +1,16 @@
+#pragma once
+// The commands that open the window's find, replace and search-all dialogs. A window has at
+// most one dialog of each kind: the command brings an open one to the front.
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// "検索(&F)": the find dialog on the active editor, its selection kept as the search area.
+void OpenFindDialog(TEditorForm& window);
+// "置換(&R)": the replace dialog on the active editor, unless it is read-only.
+void OpenReplaceDialog(TEditorForm& window);
+// "このファイルをGrep(&C)": the list of every hit in this file.
+void GrepThisFile(TEditorForm& window);
+
+}  // namespace tev::shell

@@ -1,0 +1,202 @@
+// The find, replace and search-all commands of a real editor window: each opens its dialog
+// on the active editor, the dialog's buttons reach the editor through the window, and a
+// dialog's key never names an editor that has gone.
+
+#include "shell/commands/FindDialogCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "foundation/CharCode.h"
+#include "platform/qt/ControlHost.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "shell/ShellFixture.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/SettleEditorForms.h"
+#include "tools/find/FormSearchAll.h"
+#include "tools/find/SQLFormReplace.h"
+#include "tools/find/SQLFormSearch.h"
+#include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/forms/ModalRunner.h"
+#include "uikit/grids/KestoTBXUnicodeStrGrid.h"
+
+using namespace tev;
+using namespace tev::shell;
+namespace fnd = tev::foundation;
+using tools::TFindDialogKind;
+
+namespace {
+
+class FindDialogCommandsTest : public test::ShellFixture {
+protected:
+    FindDialogCommandsTest() {
+        platform::InstallMainThreadWakeup();
+        SetEditorWindowFactory([] { return new TEditorForm(); });
+        fnd::SetShowOwnedMessage([this](fnd::TMessageOwner, std::u16string_view text,
+                                        fnd::TMsgDlgType, fnd::TMsgDlgButtons buttons) {
+            told.emplace_back(text);
+            return fnd::DefaultButtonResult(buttons);
+        });
+        // A box that would wait for the user fails the test instead.
+        uikit::SetModalHook([](QDialog& dialog) {
+            ADD_FAILURE() << "a modal box opened: " << dialog.objectName().toStdString();
+            return int(QDialog::Rejected);
+        });
+    }
+    ~FindDialogCommandsTest() override {
+        uikit::SetModalHook({});
+        fnd::SetShowOwnedMessage({});
+    }
+
+    // A shown window on a temp file with that text, the caret at its start.
+    TEditorForm* OpenForm(const std::string& text) {
+        auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+        Settle();
+        TOpenRequest request;
+        request.fileName = W(File("find.txt", text));
+        w->OpenDocumentFile(request);
+        Settle();
+        w->show();
+        w->MainEditor()->SetRowCol(0, 0);
+        return w;
+    }
+    static void Settle() { test::SettleEditorForms(); }
+    template <typename Dialog>
+    static Dialog* Command(TEditorForm* w, const char* action, TFindDialogKind kind) {
+        QAction* a = w->Action(action);
+        EXPECT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+        return dynamic_cast<Dialog*>(w->FindDialog(kind));
+    }
+    // Typed into the search field as the user types.
+    static void Type(uikit::TKestoSpTBXEditableComboBoxSJIS* combo, const QString& text) {
+        combo->SetText(u"");
+        auto* host = combo->findChild<platform::TControlHost*>();
+        ASSERT_NE(host, nullptr);
+        host->setFocus();
+        QTest::keyClicks(host, text);
+    }
+    static std::string Text(const TEditorForm* w) { return w->MainEditor()->Lines().GetTextStr(); }
+
+    std::vector<std::u16string> told;
+};
+
+TEST_F(FindDialogCommandsTest, TheFindButtonSelectsTheHitAndASecondCommandKeepsOneDialog) {
+    TEditorForm* w = OpenForm("abc xyz abc");
+    QPointer<tools::TSQLFormSearch> d =
+        Command<tools::TSQLFormSearch>(w, "ActionFind", TFindDialogKind::Find);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(w->FindDialogShown);
+    EXPECT_EQ(Command<tools::TSQLFormSearch>(w, "ActionFind", TFindDialogKind::Find), d)
+        << "the open dialog comes to the front";
+
+    Type(d->ComboBox1(), "xyz");
+    EXPECT_EQ(d->ComboBox1()->GetText(), u"xyz");
+    d->SetRadioGroup1ItemIndex(1);
+    d->ChkFileAll()->setChecked(false);
+    d->btnOK()->click();
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(d.isNull()) << "a request closes the dialog";
+    EXPECT_FALSE(w->FindDialogShown);
+    EXPECT_EQ(w->MainEditor()->GetSelStart(), 4);
+    EXPECT_EQ(w->MainEditor()->GetSelText(), "xyz");
+    EXPECT_TRUE(w->Action("ActionFindNext")->isEnabled());
+}
+
+TEST_F(FindDialogCommandsTest, ReplaceAllReplacesEveryHitOfTheFile) {
+    TEditorForm* w = OpenForm(fnd::WideToSJIS(u"あa-b-あa"));
+    w->MainEditor()->SetSelStart(3);
+    auto* d = Command<tools::TSQLFormReplace>(w, "ActionReplace", TFindDialogKind::Replace);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(w->ReplaceDialogShown);
+    d->ComboBox1()->SetText(u"あa");
+    Type(d->ComboBox2(), "x");
+    d->chkRegExp()->setChecked(false);
+    d->chkReplaceConfirm()->setChecked(false);
+    d->btnAll()->click();
+    Settle();
+
+    EXPECT_EQ(Text(w), "x-b-x");
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.back().find(u"2個の置き換え"), std::u16string::npos);
+    EXPECT_FALSE(w->ReplaceDialogShown);
+}
+
+TEST_F(FindDialogCommandsTest, ReplaceIsNotOfferedInAReadOnlyWindow) {
+    TEditorForm* w = OpenForm("abc");
+    w->SetReadOnly(true);
+    w->UpdateEditorCommands();
+    EXPECT_FALSE(w->Action("ActionReplace")->isEnabled());
+    OpenReplaceDialog(*w);
+    EXPECT_EQ(w->FindDialog(TFindDialogKind::Replace), nullptr);
+}
+
+TEST_F(FindDialogCommandsTest, SearchAllListsEveryHitOfTheFile) {
+    TEditorForm* w = OpenForm("abc\r\nnone\r\nxabc abc\r\n");
+    auto* d = Command<tools::TFormSearchAll>(w, "ActionSearchALL", TFindDialogKind::SearchAll);
+    ASSERT_NE(d, nullptr);
+    Type(d->ComboBox1(), "abc");
+    d->ChkDelDupSearchAll()->setChecked(false);
+    d->SpeedButton1()->click();
+
+    const auto* grid = d->StringGrid1();
+    ASSERT_EQ(grid->RowCount(), 4) << "a header and three hits";
+    EXPECT_EQ(grid->Cells(0, 1), u"1");
+    EXPECT_EQ(grid->Cells(0, 2), u"3");
+    EXPECT_EQ(grid->Cells(0, 3), u"3");
+    EXPECT_EQ(Text(w), "abc\r\nnone\r\nxabc abc\r\n");
+}
+
+// The split editor's key names it only while it lives: a dialog left open on it finds no
+// editor once the split view is closed, even when a new split editor takes its place.
+TEST_F(FindDialogCommandsTest, AClosedSplitEditorsKeyNamesNoEditor) {
+    TEditorForm* w = OpenForm("abc");
+    EXPECT_EQ(w->RequestParam(w->MainEditor()), TEditorForm::kMainEditorKey);
+    w->SetSplitView(true);
+    const std::uint64_t key = w->RequestParam(w->SplitEditor());
+    EXPECT_NE(key, TEditorForm::kMainEditorKey);
+    EXPECT_EQ(w->FindTargetEditor(key), w->SplitEditor());
+
+    w->SetSplitView(false);
+    EXPECT_EQ(w->FindTargetEditor(key), nullptr);
+    w->SetSplitView(true);
+    EXPECT_EQ(w->FindTargetEditor(key), nullptr);
+    EXPECT_NE(w->RequestParam(w->SplitEditor()), key);
+    EXPECT_EQ(w->RequestEditor(key), w->ActiveEditor()) << "a request for it goes to the active";
+    EXPECT_EQ(w->FindTargetEditor(0), nullptr);
+}
+
+TEST_F(FindDialogCommandsTest, ScreenshotOfTheWindowWithItsFindDialog) {
+    TEditorForm* w =
+        OpenForm(fnd::WideToSJIS(u"SELECT 社員名 FROM 社員\r\n WHERE 部署 = '東京';\r\n"));
+    w->resize(720, 360);
+    w->MainEditor()->SetSelStart(7);
+    w->MainEditor()->SetSelLength(6);
+    auto* d = Command<tools::TSQLFormSearch>(w, "ActionFind", TFindDialogKind::Find);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    QImage shot = w->grab().toImage();
+    const QImage dialog = d->grab().toImage();
+    QPainter painter(&shot);
+    painter.drawImage(QPoint(std::max(0, (shot.width() - dialog.width()) / 2), 60), dialog);
+    painter.end();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(shot.save(QString::fromStdString((folder / "find-dialog.png").string())));
+    EXPECT_EQ(d->ComboBox1()->GetText(), u"社員名") << "the selection is offered";
+}
+
+}  // namespace
