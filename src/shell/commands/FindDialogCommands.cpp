@@ -96,8 +96,8 @@ void OpenReplaceDialog(TEditorForm& window) {
 }
 
 void GrepThisFile(TEditorForm& window) {
-    // Starting the grep tool on the file instead is not there yet; the command then does nothing.
-    if (AppSettings().FFileGrepUseGrep) return;
+    // Until the editor can start the grep tool on the file (FFileGrepUseGrep), the file's own
+    // list serves either way, so the command never does nothing.
     TWindowEditor* editor = EditorForNewDialog(window, TFindDialogKind::SearchAll);
     if (!editor) return;
     const std::u16string text = foundation::SJISToWide(InitialFindTextOf(*editor));
