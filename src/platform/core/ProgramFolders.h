@@ -17,6 +17,8 @@ std::string HomeFolder();
 std::string UserDataHome();
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute.
 std::string UserConfigHome();
+// $XDG_CACHE_HOME, or ~/.cache when it is unset or not absolute.
+std::string UserCacheHome();
 // $XDG_RUNTIME_DIR (the user's own folder for sockets and locks, gone at logout); empty when
 // it is unset or not absolute.
 std::string UserRuntimeHome();
