@@ -1,5 +1,6 @@
 #include "tools/phrases/FormSQL.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -14,6 +15,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
 #include "uikit/forms/KestoMessageForm.h"
+#include "uikit/forms/SQLOwnedForm.h"
 #include "uikit/messages/AppMessages.h"
 #include "uikit/theme/UserColors.h"
 
@@ -148,6 +150,25 @@ bool TFormSQL::Save() {
 
 void TFormSQL::ShowKeywordHelp() {
     uikit::KestoShowMessage(PhraseKeywordHelp(), this);
+}
+
+void TFormSQL::AfterCreate() {
+    for (int i = 0; i < uikit::kEditCommandCount; ++i) {
+        const auto command = static_cast<uikit::TEditCommand>(i);
+        QAction* action = EditAction(command);
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, [this, command] {
+            const int index = pageControl_->currentIndex();
+            if (index < 0) return;
+            try {
+                uikit::RunEditCommand(*editors_[static_cast<size_t>(index)], command);
+            } catch (const std::exception&) {
+                // A clipboard that cannot be reached leaves the text as it was.
+            }
+        });
+    }
+    EditAction(uikit::TEditCommand::Delete)->setShortcut({});
+    uikit::TFormOwnedForm::AfterCreate();
 }
 
 void TFormSQL::showEvent(QShowEvent* e) {

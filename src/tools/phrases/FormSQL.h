@@ -52,6 +52,8 @@ public:
 
 protected:
     void done(int result) override;
+    // The edit commands act on the editor of the active tab; Delete is left to the editor.
+    void AfterCreate() override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -129,6 +130,18 @@ TEST_F(PhraseDialogs, SaveStoresEveryPhraseWithItsLineBreaksAndAnEmptyOneThenClo
     EXPECT_EQ(store_.phrases[9], "phrase 10");
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(PhrasesChanged(), 1);
+}
+
+TEST_F(PhraseDialogs, TheEditCommandsActOnTheEditorOfTheActiveTab) {
+    QPointer<TFormSQL> form = OpenSettings();
+    form->PageControl1()->setCurrentIndex(2);
+    form->EditAction(uikit::TEditCommand::SelectAll)->trigger();
+    form->EditAction(uikit::TEditCommand::Cut)->trigger();
+    EXPECT_EQ(form->PhraseEditor(2).Lines().Text(), "");
+    EXPECT_EQ(form->PhraseEditor(0).Lines().Text(), Sjis(u"一行目\r\n二行目"));
+    form->EditAction(uikit::TEditCommand::Undo)->trigger();
+    EXPECT_EQ(form->PhraseEditor(2).Lines().Text(), "%D");
+    form->close();
 }
 
 TEST_F(PhraseDialogs, EveryWayOfClosingWithoutSavingStillAnnouncesThePhrases) {
