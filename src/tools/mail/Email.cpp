@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "foundation/MessageTexts.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
@@ -159,15 +158,14 @@ int TEmail::SendMail() {
     addEntries(Recipient, nullptr);
 
     if (OnBeforeSendMail) OnBeforeSendMail();
-    const platform::TCaptureResult run = platform::RunProcessCaptured(argv, {});
-    if (!run.Started) return Fail(kMailFailure, Wide(run.Error));
-    if (!run.Succeeded()) {
-        std::u16string text =
-            Wide(kMailProgram) + u" の終了コード: " + Wide(std::to_string(run.ExitStatus));
-        const std::string detail = run.ErrorOutput.substr(0, run.ErrorOutput.find('\n'));
-        if (!detail.empty()) text += u"\r\n" + Wide(detail);
-        return Fail(kMailFailure, text);
-    }
+    // Only xdg-email is waited for, not the mail program it starts, and nothing of the mail
+    // program is caught or stopped: its window may stay open for as long as the user likes.
+    int pid = 0;
+    std::string error;
+    if (!platform::SpawnProcess(argv, {}, pid, &error)) return Fail(kMailFailure, Wide(error));
+    if (const int status = platform::WaitProcess(pid); status != 0)
+        return Fail(kMailFailure,
+                    Wide(kMailProgram) + u" の終了コード: " + Wide(std::to_string(status)));
     if (OnAfterSendMail) OnAfterSendMail();
     Logoff();
     return kMailSuccess;

@@ -42,7 +42,6 @@ public:
                               "'\n"
                               "  prev=$a\n"
                               "done\n"
-                              "echo 'no mail program' >&2\n"
                               "exit " +
                               std::to_string(exitStatus) + "\n");
         chmod(script.c_str(), 0700);
@@ -204,7 +203,7 @@ TEST(ExecSendMail, AMailThatCannotBeSentGivesOneMessage) {
         const std::vector<std::u16string> messages = FailuresOfOneSend();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].rfind(failed, 0), 0u);
-        EXPECT_NE(messages[0].find(u"no mail program"), std::u16string::npos);
+        EXPECT_NE(messages[0].find(u"xdg-email の終了コード: 4"), std::u16string::npos);
         EXPECT_TRUE(fake.Ran());
     }
     {
