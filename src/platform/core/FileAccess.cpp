@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "platform/core/FileLock.h"
+#include "platform/core/ProgramFolders.h"
 
 namespace tev::platform {
 namespace {
@@ -359,8 +361,31 @@ std::string TemporaryFolder() {
 
 TFileResult WritePrivateTempFile(const std::string& prefix, const std::string& suffix,
                                  std::string_view bytes, std::string& path) {
+    return WritePrivateFile(TemporaryFolder(), prefix, suffix, bytes, path);
+}
+
+TFileResult CreatePrivateFolder(const std::string& parent, const std::string& prefix,
+                                std::string& folder) {
+    folder.clear();
+    if (!ForceDirectories(parent))
+        return TFileResult::Failure(errno ? errno : EIO, "Cannot create the folder", parent);
+    std::string name = parent + "/" + prefix + "XXXXXX";
+    // mkdtemp makes the folder with mode 0700 under a name nobody else holds.
+    if (!mkdtemp(name.data())) return TFileResult::Failure(errno, "Cannot create the folder", name);
+    folder = std::move(name);
+    return TFileResult::Success();
+}
+
+bool RemoveFolderTree(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return !error;
+}
+
+TFileResult WritePrivateFile(const std::string& folder, const std::string& prefix,
+                             const std::string& suffix, std::string_view bytes, std::string& path) {
     path.clear();
-    std::string name = TemporaryFolder() + "/" + prefix + "XXXXXX" + suffix;
+    std::string name = folder + "/" + prefix + "XXXXXX" + suffix;
     // mkstemps makes the file with O_EXCL and mode 0600.
     const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
     if (fd < 0) return TFileResult::Failure(errno, "Cannot create a temporary file", name);

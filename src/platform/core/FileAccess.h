@@ -107,5 +107,15 @@ std::string TemporaryFolder();
 // left behind.
 TFileResult WritePrivateTempFile(const std::string& prefix, const std::string& suffix,
                                  std::string_view bytes, std::string& path);
+// The same in a folder of the caller's choice.
+TFileResult WritePrivateFile(const std::string& folder, const std::string& prefix,
+                             const std::string& suffix, std::string_view bytes, std::string& path);
+// Creates a new folder inside `parent` (made with its missing parents first) that only the
+// user may enter (mode 0700), named `prefix` and six random characters; an existing name
+// is never reused. On success `folder` names it.
+TFileResult CreatePrivateFolder(const std::string& parent, const std::string& prefix,
+                                std::string& folder);
+// Removes a folder with everything in it, links not followed; false when something stayed.
+bool RemoveFolderTree(const std::string& folder);
 
 }  // namespace tev::platform

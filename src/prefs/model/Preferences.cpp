@@ -1,6 +1,7 @@
 #include "prefs/model/Preferences.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "colouring/EditorFountain.h"
@@ -445,6 +446,22 @@ void TPreferences::LoadFixedPhrases() {
         Phrases[i] = RegistryText(kPhrases, PhraseIdent(i), PhraseDefault(i));
 }
 
+TFileResult TPreferences::SaveFixedPhrases() {
+    try {
+        platform::TRegistryStore::TTransaction batch(store_.Registry());
+        for (int i = 0; i < kPhraseCount; ++i)
+            WriteRegistryText(kPhrases, PhraseIdent(i), Phrases[i]);
+        batch.Commit();
+        return TFileResult::Success();
+    } catch (const std::exception& e) {
+        TFileResult r;
+        r.ok = false;
+        r.error = EIO;
+        r.message = e.what();
+        return r;
+    }
+}
+
 void TPreferences::LoadGrepFontSizes() {
     auto size = [&](std::string_view name) {
         const int v = foundation::ParseIniInteger(RegistryText(kGrep, name, "9")).value_or(9);
@@ -688,12 +705,8 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
         Vars = data.vars;
         userProp_->Assign(*data.userProp);
         peers_->ReadFountains(fileName);
-        {
-            platform::TRegistryStore::TTransaction batch(store_.Registry());
-            for (int i = 0; i < kPhraseCount; ++i)
-                WriteRegistryText(kPhrases, PhraseIdent(i), data.phrases[i]);
-            batch.Commit();
-        }
+        Phrases = data.phrases;
+        if (TFileResult r = SaveFixedPhrases(); !r) throw platform::ERegistryError(r.message);
         LoadFixedPhrases();
         peers_->ReadExtPrefs(fileName);
         Vars.UserDefFlgEx = true;

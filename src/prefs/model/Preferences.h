@@ -95,6 +95,9 @@ public:
     platform::TFileResult SaveStateOnExit();
 
     void LoadFixedPhrases();
+    // Writes Phrases to the registry ("TEIKEI", "KeySQL1".."KeySQL10") in one step: a
+    // failure leaves the stored phrases as they were.
+    platform::TFileResult SaveFixedPhrases();
     void LoadGrepFontSizes();
     void SaveGrepFontSizes();
     void ResetGrepFontSizes();

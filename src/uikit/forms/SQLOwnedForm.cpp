@@ -52,36 +52,38 @@ void TSQLOwnedForm::AfterCreate() {
     TFormOwnedForm::AfterCreate();
 }
 
-void TSQLOwnedForm::Execute(TEditCommand command) {
-    engine::TEditor* editor = ActiveOneRowEditor();
-    if (!editor) return;
-    const bool selected = editor->GetSelLength() > 0;
+void RunEditCommand(engine::TEditor& editor, TEditCommand command) {
+    const bool selected = editor.GetSelLength() > 0;
     switch (command) {
         case TEditCommand::Copy:
         case TEditCommand::Copy2:
-            if (selected) editor->CopyToClipboard();
+            if (selected) editor.CopyToClipboard();
             break;
         case TEditCommand::Cut:
         case TEditCommand::Cut2:
             if (selected) {
-                editor->CopyToClipboard();
-                editor->DoDeleteSelection();
+                editor.CopyToClipboard();
+                editor.DoDeleteSelection();
             }
             break;
         case TEditCommand::Delete:
-            if (selected) editor->DoDeleteSelection();
+            if (selected) editor.DoDeleteSelection();
             break;
         case TEditCommand::Paste:
         case TEditCommand::Paste2:
-            editor->PasteFromClipboard();
+            editor.PasteFromClipboard();
             break;
         case TEditCommand::SelectAll:
-            editor->SelectAll();
+            editor.SelectAll();
             break;
         case TEditCommand::Undo:
-            if (editor->CanUndo()) editor->Undo();
+            if (editor.CanUndo()) editor.Undo();
             break;
     }
+}
+
+void TSQLOwnedForm::Execute(TEditCommand command) {
+    if (engine::TEditor* editor = ActiveOneRowEditor()) RunEditCommand(*editor, command);
 }
 
 void TSQLOwnedForm::UpdateMenu() {

@@ -13,6 +13,9 @@ class TEditor;
 
 namespace tev::uikit {
 
+// An edit command on an editor, as far as its selection and undo list allow.
+void RunEditCommand(engine::TEditor& editor, TEditCommand command);
+
 class TSQLOwnedForm : public uikit::TFormOwnedForm {
 public:
     TSQLOwnedForm(QWidget* window, platform::TWindowId editor, bool disableOwner);

@@ -222,6 +222,25 @@ TEST(PrivateTempFile, IsANewFileOnlyTheUserMayReadInTheTemporaryFolder) {
     EXPECT_EQ(TempFolder::Read(first), "hit list");
 }
 
+TEST(PrivateFolder, IsNewEachTimeOnlyTheUsersAndGoesWithItsFiles) {
+    TempFolder tmp;
+    std::string first, second, file;
+    ASSERT_TRUE(CreatePrivateFolder(tmp / "a/b", "mail-", first));
+    ASSERT_TRUE(CreatePrivateFolder(tmp / "a/b", "mail-", second));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.rfind(tmp / "a/b/mail-", 0), 0u) << first;
+    struct stat st {};
+    ASSERT_EQ(lstat(first.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_TRUE(WritePrivateFile(first, "body-", ".txt", "text", file));
+    EXPECT_EQ(file.rfind(first + "/body-", 0), 0u) << file;
+    EXPECT_EQ(TempFolder::Read(file), "text");
+    EXPECT_TRUE(RemoveFolderTree(first));
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(second));
+}
+
 TEST(PrivateTempFile, AFailedWriteLeavesNothingBehind) {
     TempFolder tmp;
     tev::test::ScopedEnv env("TMPDIR", tmp.Path().c_str());

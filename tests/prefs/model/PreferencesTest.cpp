@@ -345,6 +345,17 @@ TEST_F(PreferencesTest, TheUserEditorPropertiesSurviveASave) {
     EXPECT_EQ(second->UserProp().Imagebar().LeftMargin(), 0);
 }
 
+TEST_F(PreferencesTest, FixedPhrasesSurviveAStoreWithTheirLineBreaksAndEmptyOnes) {
+    auto first = Start();
+    first->Phrases[0] = Sjis(u"一行目\r\n\r\n三行目\r\n");
+    first->Phrases[2] = "";
+    first->Phrases[9] = "%D %T";
+    ASSERT_TRUE(first->SaveFixedPhrases());
+    EXPECT_EQ(Stored("TEIKEI", "KeySQL3"), "");
+    auto second = Start();
+    EXPECT_EQ(second->Phrases, first->Phrases);
+}
+
 TEST_F(PreferencesTest, AFolderWithJapaneseCharactersSurvivesSaveAndLoad) {
     auto first = Start();
     first->Vars.StdDir = u"/home/ユーザー/文書 ①";
