@@ -65,11 +65,6 @@ std::string UserConfigHome() {
     return v.empty() ? HomeFolder() + "/.config" : v;
 }
 
-std::string UserCacheHome() {
-    const std::string v = EnvAbsolute("XDG_CACHE_HOME");
-    return v.empty() ? HomeFolder() + "/.cache" : v;
-}
-
 std::string UserRuntimeHome() {
     std::string v = EnvAbsolute("XDG_RUNTIME_DIR");
     while (v.size() > 1 && v.back() == '/') v.pop_back();
