@@ -168,7 +168,7 @@ constexpr TActionDef kActions[] = {
      afChangesText | afNeedsSelection},
     {"ActionHankaku", u"整形", u"種類を指定して半角変換(&I)", "", nullptr,
      afChangesText | afNeedsSelection},
-    {"ActionWraptoCRLF", u"整形", u"折返し位置で改行(&W)", "", nullptr,
+    {"ActionWraptoCRLF", u"整形", u"折返し位置で改行(&W)", "", WrapsToLineBreaksCommand,
      afChangesText | afNeedsSelection},
     {"ActionExchangeEncode", u"整形", u"文字コードの変換(&E)", "", ExchangeEncodeCommand},
     {"ActionSingleCotation", u"整形", u"シングルコーテーションで囲む(&S)", "", SingleQuoteCommand,

@@ -210,6 +210,29 @@ void BreakAtBytesCommand(TEditorForm& window, int bytes) {
     ReplaceSelection(window, *editor, text);
 }
 
+void WrapsToLineBreaksCommand(TEditorForm& window) {
+    TWindowEditor* editor = WritableActive(window);
+    if (!editor || editor->IsSelectionEmpty() || editor->SelectionMode() || !editor->WordWrap())
+        return;
+    const int first = editor->SelStartRow();
+    const int last = std::min(editor->SelEndRow(), editor->RowCount() - 1);
+    std::string text;
+    for (int row = first; row <= last; ++row) {
+        const std::string_view shown = editor->ListString(row);
+        const auto byteAt = [&](int col) {
+            const int at = editor->CaretByteIndex(row, col);
+            return at < 0 ? shown.size() : std::min(static_cast<size_t>(at), shown.size());
+        };
+        const size_t from = row == first ? byteAt(editor->SelStartCol()) : 0;
+        const size_t to = row == editor->SelEndRow() ? byteAt(editor->SelEndCol()) : shown.size();
+        if (row > first) text += kCrLf;
+        if (to > from) text += shown.substr(from, to - from);
+    }
+    // A selection ending at a row start keeps that row's line break.
+    if (editor->SelEndRow() > last) text += kCrLf;
+    ReplaceSelection(window, *editor, text);
+}
+
 void SortAscendingCommand(TEditorForm& window) {
     TWindowEditor* editor = WritableActive(window);
     if (!editor || editor->IsSelectionEmpty()) return;

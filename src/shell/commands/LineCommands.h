@@ -44,6 +44,8 @@ void DeleteLineBreaksCommand(TEditorForm& window);
 void DeleteEmptyLinesCommand(TEditorForm& window);
 // The selected text wrapped at `bytes` bytes as the editor wraps, each row ending in CR LF.
 void BreakAtBytesCommand(TEditorForm& window, int bytes);
+// With word wrap on, a stream selection replaced by its displayed rows, one line each.
+void WrapsToLineBreaksCommand(TEditorForm& window);
 
 void SortAscendingCommand(TEditorForm& window);
 void SortDescendingCommand(TEditorForm& window);

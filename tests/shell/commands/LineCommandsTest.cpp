@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editorctl/document/KestoEditors2.h"
 #include "foundation/MessageTexts.h"
 #include "shell/commands/SelectionWindowFixture.h"
 
@@ -184,6 +185,43 @@ TEST_F(LineCommandsTest, AReadOnlyWindowKeepsItsText) {
     InsertAtPositionCommand(*w, {0, "x", 0});
     EXPECT_EQ(Text(), before);
     EXPECT_FALSE(E().Modified());
+}
+
+TEST_F(LineCommandsTest, WrappedRowsBecomeLinesOfTheirOwn) {
+    const std::string row = std::string(20, 'a');
+    const std::string rest = std::string(5, 'b');
+    {
+        SCOPED_TRACE("at a width given by the number dialog");
+        SetText(row + rest + "\r\nz");
+        Select(0, 0, 1, 0);
+        BreakAtBytesCommand(*w, 20);
+        EXPECT_EQ(Text(), row + "\r\n" + rest + "\r\nz");
+    }
+    {
+        SCOPED_TRACE("where the editor wraps");
+        E().WrapOption().SetWrapByte(20);
+        E().SetWordWrap(true);
+        SetText(row + rest + "\r\nz");
+        SelectAll();
+        Trigger("ActionWraptoCRLF");
+        EXPECT_EQ(Text(), row + "\r\n" + rest + "\r\nz");
+        SetText(row + rest);
+        E().SetSelectionMode(true);
+        Select(0, 0, 1, 3);
+        WrapsToLineBreaksCommand(*w);
+        E().SetSelectionMode(false);
+        EXPECT_EQ(Text(), row + rest) << "a box stays as it is";
+    }
+}
+
+TEST_F(LineCommandsTest, DuplicateLinesGoByTheChosenKeyKeepingTheFirst) {
+    SetText("a,1\r\nb,2\r\nA,3\r\na,4\r\n");
+    SelectAll();
+    DeleteDuplicatesCommand(*w, editorctl::dkBeforeFirstComma, true);
+    EXPECT_EQ(Text(), "a,1\r\nb,2\r\nA,3\r\n");
+    SelectAll();
+    DeleteDuplicatesCommand(*w, editorctl::dkBeforeFirstComma, false);
+    EXPECT_EQ(Text(), "a,1\r\nb,2\r\n");
 }
 
 }  // namespace
