@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/ConversionCommands.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/commands/EditorCommands.h"
@@ -206,9 +207,9 @@ constexpr TActionDef kActions[] = {
     {"ActionFindMenu", u"検索", u"検索(&S)", "", nullptr},
     {"ActionGoKakko", u"検索", u"対応する括弧へ移動(&A)", "F6", nullptr},
     {"ActionFindErase", u"検索", u"検索マークのクリア(&E)", "", FindEraseCommand},
-    {"ActionNoNumShiori", u"検索", u"簡易しおりの設定/解除(&K)", "", nullptr},
-    {"ActionGotoNextRowmark", u"検索", u"次の簡易しおりに移動(&T)", "", nullptr},
-    {"ActionGotoPrevRowmark", u"検索", u"前の簡易しおりに移動(&M)", "", nullptr},
+    {"ActionNoNumShiori", u"検索", u"簡易しおりの設定/解除(&K)", "", ToggleSimpleBookmarkCommand},
+    {"ActionGotoNextRowmark", u"検索", u"次の簡易しおりに移動(&T)", "", NextSimpleBookmarkCommand},
+    {"ActionGotoPrevRowmark", u"検索", u"前の簡易しおりに移動(&M)", "", PrevSimpleBookmarkCommand},
     {"ActionSearchALL", u"検索", u"このファイルをGrep(&C)", "F8", nullptr},
     {"ActionKidoGrep", u"検索", u"Grepの起動(&K)", "F7", nullptr},
     {"ActionSingleKidoGrep", u"検索", u"Grepの使い回し起動(&S)", "", nullptr},
@@ -296,7 +297,7 @@ constexpr TActionDef kActions[] = {
     {"ActionFavoritePrefs", u"", u"お気に入りファイルの設定(&F)", "", nullptr},
     {"ActionQuernaEditorIcon", u"", u"ActionQuernaEditorIcon", "", nullptr},
     {"ActionFixStr", u"", u"固定文字列の強調", "", nullptr},
-    {"ActionClearShiori", u"", u"しおりのクリア(&L)", "", nullptr},
+    {"ActionClearShiori", u"", u"しおりのクリア(&L)", "", ClearBookmarksCommand},
     {"ActionOpenFileExec", u"", u"関連づけで開く(&X)", "", nullptr},
 };
 
