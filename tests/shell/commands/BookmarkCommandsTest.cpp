@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <filesystem>
+#include <string>
 
 #include "shell/commands/SelectionWindowFixture.h"
 #include "shell/window/EditorHelpers.h"
@@ -38,6 +40,14 @@ TEST_F(BookmarkCommandsTest, TheSubmenusHoldTenBookmarksWithTheTenthOnBitZero) {
     EXPECT_TRUE(Item("mnuSetBookmark", 9)->isChecked());
     EXPECT_TRUE(Item("mnuGotoBookmark", 9)->isEnabled());
     EXPECT_FALSE(Item("mnuGotoBookmark", 0)->isEnabled());
+    for (const char* name : {"mnuSetBookmark", "mnuGotoBookmark"}) {
+        QMenu* menu = w->Menu(name);
+        menu->adjustSize();
+        const std::filesystem::path folder =
+            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        menu->grab().save(QString::fromStdString((folder / (std::string(name) + ".png")).string()));
+    }
 
     E().SetRowCol(0, 0);
     Item("mnuGotoBookmark", 9)->trigger();
