@@ -558,6 +558,7 @@ protected:
     // The message WM_TEV_SELECTIONCHANGED.
     void SelectionChangedMessage();
 
+public:
     // The hourglass over a shown control for a scope, the caret's default cursor after it.
     class THourGlassCursor {
     public:
@@ -571,6 +572,7 @@ protected:
         bool FShown;
     };
 
+protected:
     // The 0-based byte offset of (Row, Col) within its logical line.
     int LineByteOffset(int Row, int Col) const;
 

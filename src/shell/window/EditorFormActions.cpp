@@ -10,6 +10,7 @@
 #include "platform/qt/ControlHost.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
+#include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/window/EditorHelpers.h"
@@ -122,6 +123,7 @@ void TEditorForm::CreateMenus() {
         UpdateSelectionCommands();
     });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
+    InstallBookmarkMenus(*this);
     // A submenu filled or emptied at run time enables or disables its entry with it.
     for (const auto& [name, menu] : menus_) menu->installEventFilter(this);
 }

@@ -1,0 +1,37 @@
+#pragma once
+// The bookmark ("しおり") commands of an editor window on its active editor: ten numbered
+// bookmarks set and reached through the two submenus, the simple bookmark any number of rows
+// may carry, and clearing. An item's mark bit is its tag + 1: "しおり1" to "しおり9" are
+// tags 0 to 8 (bits 1 to 9), "しおり10" tag -1 (bit 0).
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// The row mark of the simple bookmark.
+inline constexpr int kSimpleBookmarkMark = 14;
+inline constexpr int kNumberedBookmarks = 10;
+
+// The mark bit of the numbered bookmark item at `index` (0 to 9) of either submenu.
+int BookmarkItemMark(int index);
+
+// The caret row gains the item's mark, or loses it when it has it; a numbered bookmark leaves
+// any other row first.
+void SetBookmarkCommand(TEditorForm& window, int tag);
+// The caret to the row carrying the item's mark.
+void GotoBookmarkCommand(TEditorForm& window, int tag);
+// The numbered bookmarks off every row.
+void ClearBookmarksCommand(TEditorForm& window);
+void ToggleSimpleBookmarkCommand(TEditorForm& window);
+// The caret to the nearest row below (above) carrying the simple bookmark; nothing beyond
+// the last one.
+void NextSimpleBookmarkCommand(TEditorForm& window);
+void PrevSimpleBookmarkCommand(TEditorForm& window);
+
+// Fills the two numbered-bookmark submenus of the window's menu bar, whose states follow the
+// marks in use whenever they or the "検索(&S)" menu open.
+void InstallBookmarkMenus(TEditorForm& window);
+// Each set item checked and each go item enabled exactly when its mark is in use.
+void UpdateBookmarkMenus(TEditorForm& window);
+
+}  // namespace tev::shell

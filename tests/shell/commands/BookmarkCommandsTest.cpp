@@ -1,0 +1,98 @@
+// The bookmark submenus and simple-bookmark commands of a real editor window.
+
+#include "shell/commands/BookmarkCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <filesystem>
+#include <string>
+
+#include "shell/commands/SelectionWindowFixture.h"
+#include "shell/window/EditorHelpers.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+class BookmarkCommandsTest : public test::SelectionWindowFixture {
+protected:
+    QAction* Item(const char* menu, int index) { return w->Menu(menu)->actions().at(index); }
+    bool RowHas(int row, int mark) { return (E().GetRowMarks(row) & (1u << mark)) != 0; }
+};
+
+TEST_F(BookmarkCommandsTest, TheSubmenusHoldTenBookmarksWithTheTenthOnBitZero) {
+    QMenu* set = w->Menu("mnuSetBookmark");
+    ASSERT_EQ(set->actions().size(), 10);
+    EXPECT_EQ(set->actions()[0]->text(), QStringLiteral("しおり1(&A)"));
+    EXPECT_EQ(set->actions()[9]->text(), QStringLiteral("しおり10(&J)"));
+    EXPECT_EQ(set->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
+    EXPECT_EQ(Item("mnuGotoBookmark", 0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+F2")));
+
+    SetText("a\r\nb\r\nc", 2, 0);
+    UpdateBookmarkMenus(*w);
+    EXPECT_FALSE(Item("mnuGotoBookmark", 9)->isEnabled());
+    Item("mnuSetBookmark", 9)->trigger();
+    EXPECT_TRUE(RowHas(2, 0));
+    UpdateBookmarkMenus(*w);
+    EXPECT_TRUE(Item("mnuSetBookmark", 9)->isChecked());
+    EXPECT_TRUE(Item("mnuGotoBookmark", 9)->isEnabled());
+    EXPECT_FALSE(Item("mnuGotoBookmark", 0)->isEnabled());
+    for (const char* name : {"mnuSetBookmark", "mnuGotoBookmark"}) {
+        QMenu* menu = w->Menu(name);
+        menu->adjustSize();
+        const std::filesystem::path folder =
+            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        menu->grab().save(QString::fromStdString((folder / (std::string(name) + ".png")).string()));
+    }
+
+    E().SetRowCol(0, 0);
+    Item("mnuGotoBookmark", 9)->trigger();
+    EXPECT_EQ(E().Row(), 2);
+}
+
+TEST_F(BookmarkCommandsTest, ANumberedBookmarkSetOnAnotherRowMovesAndASecondSetRemovesIt) {
+    SetText("a\r\nb\r\nc");
+    Item("mnuSetBookmark", 2)->trigger();
+    EXPECT_TRUE(RowHas(0, 3));
+    EXPECT_EQ(BookmarkNumberText(E().GetRowMarks(0)), u"3");
+    E().SetRowCol(1, 0);
+    Item("mnuSetBookmark", 2)->trigger();
+    EXPECT_FALSE(RowHas(0, 3));
+    EXPECT_TRUE(RowHas(1, 3));
+    Item("mnuSetBookmark", 2)->trigger();
+    EXPECT_FALSE(RowHas(1, 3));
+
+    E().PutRowMark(2, 5);
+    w->Action("ActionClearShiori")->trigger();
+    EXPECT_EQ(E().FindFirstRowMark(5), -1);
+}
+
+TEST_F(BookmarkCommandsTest, SimpleBookmarksAreReachedInTurnAndTheEndsStop) {
+    SetText("0\r\n1\r\n2\r\n3\r\n4", 1, 0);
+    w->Action("ActionNoNumShiori")->trigger();
+    E().SetRowCol(3, 0);
+    w->Action("ActionNoNumShiori")->trigger();
+    ASSERT_TRUE(RowHas(1, kSimpleBookmarkMark));
+    ASSERT_TRUE(RowHas(3, kSimpleBookmarkMark));
+
+    E().SetRowCol(0, 0);
+    w->Action("ActionGotoNextRowmark")->trigger();
+    EXPECT_EQ(E().Row(), 1);
+    w->Action("ActionGotoNextRowmark")->trigger();
+    EXPECT_EQ(E().Row(), 3);
+    w->Action("ActionGotoNextRowmark")->trigger();
+    EXPECT_EQ(E().Row(), 3) << "nothing below the last";
+    w->Action("ActionGotoPrevRowmark")->trigger();
+    EXPECT_EQ(E().Row(), 1);
+    w->Action("ActionGotoPrevRowmark")->trigger();
+    EXPECT_EQ(E().Row(), 1) << "nothing above the first";
+
+    w->Action("ActionNoNumShiori")->trigger();
+    EXPECT_FALSE(RowHas(1, kSimpleBookmarkMark));
+}
+
+}  // namespace
