@@ -5,41 +5,33 @@
 // answered with 1 afterwards; a message of another kind, or one without a whole text, is
 // answered with 0.
 
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/core/HandOver.h"
-
-class QSocketNotifier;
+#include "platform/qt/HandOverListener.h"
 
 namespace tev::grep {
 
 // "TevGrep-" + the process id: the name of the window's lock and socket.
 std::string GrepSocketName(long long pid);
 
-class TGrepRequestServer : public QObject {
+class TGrepRequestServer {
 public:
     using THandler = std::function<void(const std::u16string& text)>;
 
     explicit TGrepRequestServer(THandler handler);
-    ~TGrepRequestServer() override;
 
     // Takes the lock of this process's name and listens on its socket.
     platform::TFileResult Listen(long long pid);
-    bool Listening() const { return server_.Listening(); }
-    void Stop();
+    bool Listening() const { return listener_ && listener_->Listening(); }
+    void Stop() {
+        if (listener_) listener_->Stop();
+    }
 
 private:
-    void AcceptPending();
-    void Handle(platform::THandOverConnection& connection);
-
-    std::unique_ptr<platform::TInstanceLock> lock_;
-    platform::THandOverServer server_;
-    QSocketNotifier* notifier_ = nullptr;
     THandler handler_;
-    bool handling_ = false;
+    std::unique_ptr<platform::THandOverListener> listener_;
 };
 
 }  // namespace tev::grep
