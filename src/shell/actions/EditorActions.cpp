@@ -11,6 +11,7 @@
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
+#include "shell/commands/ToolCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
 namespace tev::shell {
@@ -43,7 +44,7 @@ constexpr TActionDef kActions[] = {
      nullptr},
     {"ActionReadRTF", u"FileMenu", u"リッチテキスト書類(&R)", "", nullptr},
     {"ActionReadHTML", u"FileMenu", u"HTMLのテキスト部(&T)", "", nullptr},
-    {"ActionSendMail", u"FileMenu", u"メールソフトに文字列送信(&S)", "Ctrl+M", nullptr},
+    {"ActionSendMail", u"FileMenu", u"メールソフトに文字列送信(&S)", "Ctrl+M", SendMailCommand},
     {"ActionFileSaveAll", u"FileMenu", u"すべて保存(&L)", "", nullptr},
     {"ActionPrintSelect", u"FileMenu", u"選択範囲を印刷(&P)", "", PrintSelectionCommand},
     {"ActionPreviewSelect", u"FileMenu", u"選択範囲をプレビュー(&R)", "", PreviewSelectionCommand},
@@ -240,7 +241,7 @@ constexpr TActionDef kActions[] = {
     {"Action8", u"定型", u"定型句8挿入(&8)", "Ctrl+8", nullptr},
     {"Action9", u"定型", u"定型句9挿入(&9)", "Ctrl+9", nullptr},
     {"Action10", u"定型", u"定型句10挿入(&0)", "Ctrl+0", nullptr},
-    {"ActionTeikeiSettei", u"定型", u"定型句の設定(&P)", "", nullptr},
+    {"ActionTeikeiSettei", u"定型", u"定型句の設定(&P)", "", PhraseSettingsCommand},
     {"ActionPopCopy", u"Pop", u"コピー(&C)", "", CopyCommand},
     {"ActionPopCut", u"Pop", u"切り取り(&T)", "", CutCommand},
     {"ActionPopPaste", u"Pop", u"貼り付け(&P)", "", PasteCommand},

@@ -1,0 +1,14 @@
+#pragma once
+// The editor window's commands that hand its text to a tool: the mail program and the fixed
+// phrases' settings dialog.
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// Starts the mail program with the active editor's lines as the body of a new mail.
+void SendMailCommand(TEditorForm& window);
+// Opens "定型句の設定" for the window, modeless.
+void PhraseSettingsCommand(TEditorForm& window);
+
+}  // namespace tev::shell
