@@ -15,6 +15,7 @@
 #include "shell/commands/FindCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/print/StringsPrinterDevice.h"
+#include "uikit/controls/PopupMenu.h"
 
 namespace tev::shell {
 namespace {
@@ -22,20 +23,6 @@ namespace {
 namespace fnd = foundation;
 
 constexpr std::string_view kEditorPopupName = "TBPopupMenuMemo";
-
-// Whether a menu offers something: one of its visible items is enabled, or leads to a
-// submenu that offers something.
-bool OffersAnything(const QMenu& menu) {
-    for (const QAction* item : menu.actions()) {
-        if (item->isSeparator() || !item->isVisible()) continue;
-        if (const QMenu* sub = item->menu()) {
-            if (OffersAnything(*sub)) return true;
-        } else if (item->isEnabled()) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool HasCr(std::string_view text) {
     return text.find('\r') != std::string_view::npos;
@@ -231,7 +218,7 @@ void TEditorForm::ApplyCommandStates(const TCommandStates& states) {
 
 void TEditorForm::UpdateSubmenuStates() {
     for (const auto& [name, menu] : menus_)
-        if (menu != editorPopup_) menu->menuAction()->setEnabled(OffersAnything(*menu));
+        if (menu != editorPopup_) menu->menuAction()->setEnabled(uikit::OffersAnything(*menu));
 }
 
 bool TEditorForm::IsWindowReady() const {
