@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "colouring/FountainLoader.h"
+#include "editorctl/base/KestoKeyMacro.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
@@ -65,13 +66,25 @@ public:
         form_.extPrefs_.ReadIni(fileName);
         form_.SaveExtPrefsList();
     }
+    std::string KeyMacroStream() const override { return form_.keyMacro_->SaveToStream(); }
+    // A stored macro that no longer reads leaves the recorder empty.
+    void KeyMacroLoaded(const std::string& stream) override {
+        form_.keyMacro_->LoadFromStream(stream);
+    }
 
 private:
     TFormHidden& form_;
 };
 
-TFormHidden::TFormHidden() : peers_(std::make_unique<TPeers>(*this)) {
+TFormHidden::TFormHidden()
+    : peers_(std::make_unique<TPeers>(*this)),
+      keyMacro_(std::make_unique<editorctl::TKestoKeyMacro>()) {
     instance = this;
+    keyMacro_->SetShowDialog(false);
+    keyMacro_->OnChange = [this](platform::TPersistent*) {
+        if (!destroying_ && created_ && EditorWindowCount() > 0)
+            SendToAllEditorWindows(uikit::WM_TEV_MACROSTATECHANGED);
+    };
     prefs_ = std::make_unique<prefs::TPreferences>(regManager_);
     fountains_ = std::make_unique<prefs::TFountainPeers>(regManager_, prefs_->Vars);
     prefs_->SetPeers(peers_.get());

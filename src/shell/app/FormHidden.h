@@ -28,6 +28,9 @@ class QSystemTrayIcon;
 namespace tev::tools {
 class TStringsPrinter;
 }  // namespace tev::tools
+namespace tev::editorctl {
+class TKestoKeyMacro;
+}
 
 namespace tev::shell {
 
@@ -49,6 +52,8 @@ public:
     bool Quitting() const { return quitting_; }
 
     prefs::TPreferences& Prefs() { return *prefs_; }
+    // The program's one key-macro recorder; every window is told when its state changes.
+    editorctl::TKestoKeyMacro& KeyMacro1() { return *keyMacro_; }
     // The fountains of the user's keyword files. They load once the program has given the
     // list the user-definable fountain class; a file that cannot be read is reported.
     prefs::TUserFountainList& UserFountains() { return userFountains_; }
@@ -150,6 +155,8 @@ private:
     // Before the settings, which keep a pointer to it.
     std::unique_ptr<prefs::TFountainPeers> fountains_;
     std::unique_ptr<TPeers> peers_;
+    // Before the settings, which load the last macro into it.
+    std::unique_ptr<editorctl::TKestoKeyMacro> keyMacro_;
     std::unique_ptr<prefs::TPreferences> prefs_;
     std::unique_ptr<tools::TStringsPrinter> stringsPrinter1_;
     std::unique_ptr<THandOverReceiver> receiver_;

@@ -15,6 +15,7 @@
 #include "prefs/model/Preferences.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
+#include "shell/dialogs/SameFileDialog.h"
 #include "uikit/forms/KestoMessageForm.h"
 
 namespace tev::shell {
@@ -69,6 +70,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     App().IsFirstInstance = true;
     App().ApplicationTag = ReadWindowModeFlag() ? 9 : 0;
     SetEditorWindowFactory(c.windowFactory);
+    InstallSameFileDialog();
 
     TFormHidden hidden;
     hidden.OnTerminate = [] { QCoreApplication::quit(); };

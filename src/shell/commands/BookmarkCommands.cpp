@@ -5,15 +5,19 @@
 #include <QMenu>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
+#include "shell/app/AppState.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/dialogs/SearchShioriDialog.h"
 #include "shell/window/EditorForm.h"
 
 namespace tev::shell {
 namespace {
 
-constexpr const char* kSetMenu = "mnuSetBookmark";
-constexpr const char* kGotoMenu = "mnuGotoBookmark";
+// The menu bar's pair, then the editor popup's.
+constexpr std::pair<const char*, const char*> kSubmenus[] = {
+    {"mnuSetBookmark", "mnuGotoBookmark"}, {"popSetBookmark", "popGotoBookmark"}};
 
 int TagOfIndex(int index) {
     return index == kNumberedBookmarks - 1 ? -1 : index;
@@ -74,45 +78,81 @@ void PrevSimpleBookmarkCommand(TEditorForm& window) {
 }
 
 void InstallBookmarkMenus(TEditorForm& window) {
-    QMenu* setMenu = window.Menu(kSetMenu);
-    QMenu* gotoMenu = window.Menu(kGotoMenu);
-    if (!setMenu || !gotoMenu) return;
-    for (int i = 0; i < kNumberedBookmarks; ++i) {
-        const int tag = TagOfIndex(i);
-        const QString caption = QStringLiteral("しおり%1(&%2)").arg(i + 1).arg(QChar(u'A' + i));
-        QAction* set = setMenu->addAction(caption);
-        set->setCheckable(true);
-        QObject::connect(set, &QAction::triggered, &window,
-                         [&window, tag] { SetBookmarkCommand(window, tag); });
-        QAction* go = gotoMenu->addAction(caption);
-        QObject::connect(go, &QAction::triggered, &window,
-                         [&window, tag] { GotoBookmarkCommand(window, tag); });
-        if (i == 0) {
-            set->setShortcut(QKeySequence(QStringLiteral("Ctrl+F1")));
-            go->setShortcut(QKeySequence(QStringLiteral("Ctrl+F2")));
+    for (const auto& [setName, gotoName] : kSubmenus) {
+        QMenu* setMenu = window.Menu(setName);
+        QMenu* gotoMenu = window.Menu(gotoName);
+        if (!setMenu || !gotoMenu) continue;
+        const bool menuBar = setName == kSubmenus[0].first;
+        for (int i = 0; i < kNumberedBookmarks; ++i) {
+            const int tag = TagOfIndex(i);
+            const QString caption =
+                QStringLiteral("しおり%1(&%2)").arg(i + 1).arg(QChar(u'A' + i));
+            QAction* set = setMenu->addAction(caption);
+            set->setCheckable(true);
+            QObject::connect(set, &QAction::triggered, &window,
+                             [&window, tag] { SetBookmarkCommand(window, tag); });
+            QAction* go = gotoMenu->addAction(caption);
+            QObject::connect(go, &QAction::triggered, &window,
+                             [&window, tag] { GotoBookmarkCommand(window, tag); });
+            if (!menuBar) continue;
+            if (i == 0) {
+                set->setShortcut(QKeySequence(QStringLiteral("Ctrl+F1")));
+                go->setShortcut(QKeySequence(QStringLiteral("Ctrl+F2")));
+            }
+            // The keys work while the menus are closed.
+            window.addAction(set);
+            window.addAction(go);
         }
-        // The keys work while the menus are closed.
-        window.addAction(set);
-        window.addAction(go);
     }
-    for (const char* name : {kSetMenu, kGotoMenu, "mnuSearch"})
+    for (const char* name :
+         {kSubmenus[0].first, kSubmenus[0].second, "mnuSearch", "TBPopupMenuMemo"})
         if (QMenu* menu = window.Menu(name))
             QObject::connect(menu, &QMenu::aboutToShow, &window,
                              [&window] { UpdateBookmarkMenus(window); });
     UpdateBookmarkMenus(window);
 }
 
+std::uint16_t UsedRowMarks(const TWindowEditor& editor) {
+    std::uint16_t used = 0;
+    for (int row = 0; row < editor.RowCount(); ++row) used |= editor.GetRowMarks(row);
+    return used;
+}
+
 void UpdateBookmarkMenus(TEditorForm& window) {
-    QMenu* setMenu = window.Menu(kSetMenu);
-    QMenu* gotoMenu = window.Menu(kGotoMenu);
-    if (!setMenu || !gotoMenu) return;
     const TWindowEditor* editor = window.ActiveEditor();
-    const QList<QAction*> sets = setMenu->actions();
-    const QList<QAction*> gos = gotoMenu->actions();
-    for (int i = 0; i < kNumberedBookmarks && i < sets.size() && i < gos.size(); ++i) {
-        const bool used = editor && editor->FindFirstRowMark(BookmarkItemMark(i)) >= 0;
-        sets[i]->setChecked(used);
-        gos[i]->setEnabled(used);
+    const std::uint16_t used = editor ? UsedRowMarks(*editor) : 0;
+    for (const auto& [setName, gotoName] : kSubmenus) {
+        QMenu* setMenu = window.Menu(setName);
+        QMenu* gotoMenu = window.Menu(gotoName);
+        if (!setMenu || !gotoMenu) continue;
+        const QList<QAction*> sets = setMenu->actions();
+        const QList<QAction*> gos = gotoMenu->actions();
+        for (int i = 0; i < kNumberedBookmarks && i < sets.size() && i < gos.size(); ++i) {
+            const bool inUse = (used & (1u << BookmarkItemMark(i))) != 0;
+            sets[i]->setChecked(inUse);
+            gos[i]->setEnabled(inUse);
+        }
+    }
+}
+
+void ShowBookmarkListCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    (new TFormSearchShiori(*editor, window.RequestParam(editor), &window,
+                           AppSettings().FGrepClose))
+        ->show();
+}
+
+void GotoBookmarkMessage(TEditorForm& window, std::uint64_t editorKey, std::int64_t mark) {
+    if (mark < 0 || mark >= kNumberedBookmarks) return;
+    try {
+        TWindowEditor* editor = window.RequestEditor(editorKey);
+        if (editor && editor->FindFirstRowMark(static_cast<int>(mark)) >= 0) {
+            editor->GotoRowMark(static_cast<int>(mark));
+            window.UpdateSelectionCommands();
+        }
+    } catch (const std::exception&) {
+        // A bookmark that cannot be reached leaves the caret where it was.
     }
 }
 

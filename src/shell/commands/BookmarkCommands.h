@@ -4,6 +4,12 @@
 // may carry, and clearing. An item's mark bit is its tag + 1: "しおり1" to "しおり9" are
 // tags 0 to 8 (bits 1 to 9), "しおり10" tag -1 (bit 0).
 
+#include <cstdint>
+
+namespace tev::editorctl {
+class TKestoEditorSP;
+}
+
 namespace tev::shell {
 
 class TEditorForm;
@@ -28,10 +34,17 @@ void ToggleSimpleBookmarkCommand(TEditorForm& window);
 void NextSimpleBookmarkCommand(TEditorForm& window);
 void PrevSimpleBookmarkCommand(TEditorForm& window);
 
-// Fills the two numbered-bookmark submenus of the window's menu bar, whose states follow the
-// marks in use whenever they or the "検索(&S)" menu open.
+// Fills the two numbered-bookmark submenus of the window's menu bar and of its editor popup,
+// whose states follow the marks in use whenever they, the "検索(&S)" menu or the popup open.
 void InstallBookmarkMenus(TEditorForm& window);
 // Each set item checked and each go item enabled exactly when its mark is in use.
 void UpdateBookmarkMenus(TEditorForm& window);
+// The marks of every row of the editor together.
+std::uint16_t UsedRowMarks(const editorctl::TKestoEditorSP& editor);
+
+// "しおり一覧" for the active editor.
+void ShowBookmarkListCommand(TEditorForm& window);
+// The list's request: the editor the window knows by `editorKey` to bookmark `mark` (0-9).
+void GotoBookmarkMessage(TEditorForm& window, std::uint64_t editorKey, std::int64_t mark);
 
 }  // namespace tev::shell

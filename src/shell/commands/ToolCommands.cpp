@@ -38,12 +38,12 @@ public:
     }
 };
 
-TProgramPhraseStore& PhraseStore() {
+}  // namespace
+
+tools::IPhraseStore& ProgramPhraseStore() {
     static TProgramPhraseStore store;
     return store;
 }
-
-}  // namespace
 
 void SendMailCommand(TEditorForm& window) {
     const engine::TEditorStrings& text = window.ActiveEditor()->Lines();
@@ -57,7 +57,7 @@ void SendMailCommand(TEditorForm& window) {
 }
 
 void PhraseSettingsCommand(TEditorForm& window) {
-    (new tools::TFormSQL(&window, window.Id(), PhraseStore()))->show();
+    (new tools::TFormSQL(&window, window.Id(), ProgramPhraseStore()))->show();
 }
 
 }  // namespace tev::shell

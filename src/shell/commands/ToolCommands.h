@@ -2,9 +2,16 @@
 // The editor window's commands that hand its text to a tool: the mail program and the fixed
 // phrases' settings dialog.
 
+namespace tev::tools {
+class IPhraseStore;
+}
+
 namespace tev::shell {
 
 class TEditorForm;
+
+// The program's phrases as the phrase dialogs read and store them.
+tools::IPhraseStore& ProgramPhraseStore();
 
 // Starts the mail program with the active editor's lines as the body of a new mail.
 void SendMailCommand(TEditorForm& window);

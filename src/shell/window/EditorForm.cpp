@@ -16,6 +16,7 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/MacroCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/controls/PopupMenu.h"
 
@@ -130,6 +131,7 @@ void TEditorForm::EditorSelectionChanged(TWindowEditor* editor) {
 void TEditorForm::EditorEntered(TWindowEditor* editor) {
     lastFocused_ = editor;
     if (!IsWindowReady()) return;
+    HandRecorderTo(*this);
     UpdateEditorCommands();
     UpdateSelectionCommands();
     UpdateClipboardCommands();

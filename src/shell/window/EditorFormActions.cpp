@@ -13,6 +13,7 @@
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
+#include "shell/commands/MacroCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "uikit/controls/PopupMenu.h"
@@ -111,6 +112,7 @@ void TEditorForm::CreateMenus() {
     });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
     InstallBookmarkMenus(*this);
+    InstallPhraseMenu(*this);
     // A submenu filled or emptied at run time enables or disables its entry with it.
     for (const auto& [name, menu] : menus_) menu->installEventFilter(this);
 }

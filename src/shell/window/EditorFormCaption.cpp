@@ -6,7 +6,10 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/MacroCommands.h"
+#include "shell/commands/NumberInputCommands.h"
 #include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
@@ -31,6 +34,7 @@ TCaptionState TEditorForm::CaptionState() const {
     c.modified = main_ && main_->Modified();
     c.compare = IsCompareWindow();
     c.loading = Loading || (main_ && main_->IsLoading());
+    c.recording = RecorderIsRecording();
     return c;
 }
 
@@ -58,6 +62,8 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             UpdateEditorCommands();
             UpdateSelectionCommands();
             UpdateClipboardCommands();
+            ShowMacroState(*this);
+            UpdatePhraseCommands(*this);
             return TBasicEditorTevForm::AppMessage(m);
         case uikit::WM_TEV_SETTINGSCHANGED:
             if (IsWindowReady()) ApplySettingsToWindow();
@@ -97,6 +103,22 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
         case uikit::WM_TEV_TOGGLESPLIT:
             SplitEditorCommand(*this);
             return true;
+        case uikit::WM_TEV_GOTOLINE:
+            if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get()))
+                RunNumberInputCommand(*this, info->kind, info->number, RequestEditor(m.wParam));
+            return true;
+        case uikit::WM_TEV_GOTOBOOKMARK:
+            GotoBookmarkMessage(*this, m.wParam, m.lParam);
+            return true;
+        case uikit::WM_TEV_MACROSTATECHANGED:
+            if (IsWindowReady()) ShowMacroState(*this);
+            return true;
+        case uikit::WM_TEV_PHRASESCHANGED:
+            if (IsWindowReady()) UpdatePhraseCommands(*this);
+            return true;
+        case uikit::WM_TEV_INSERTPHRASE:
+            InsertPhraseNumber(*this, static_cast<int>(m.wParam));
+            return true;
         case uikit::WM_TEV_CLOSEDISCARD:
             main_->SetModified(false);
             closeWithoutQuestion_ = true;
@@ -124,7 +146,11 @@ void TEditorForm::changeEvent(QEvent* e) {
         if (!Destroying() && !CloseRequested() && !ClosePosted()) RefreshWindowCaption();
         if (isActiveWindow() && IsWindowReady()) {
             UpdateSelectionCommands();
+            HandRecorderTo(*this);
             UpdateClipboardCommands();
+        } else if (e->type() == QEvent::ActivationChange && !isActiveWindow() &&
+                   IsWindowReady()) {
+            TakeRecorderFrom(*this);
         }
     }
 }
