@@ -16,8 +16,8 @@ namespace tev::shell {
 namespace {
 
 // The menu bar's pair, then the editor popup's.
-constexpr std::pair<const char*, const char*> kSubmenus[] = {
-    {"mnuSetBookmark", "mnuGotoBookmark"}, {"popSetBookmark", "popGotoBookmark"}};
+constexpr std::pair<const char*, const char*> kSubmenus[] = {{"mnuSetBookmark", "mnuGotoBookmark"},
+                                                             {"popSetBookmark", "popGotoBookmark"}};
 
 int TagOfIndex(int index) {
     return index == kNumberedBookmarks - 1 ? -1 : index;
@@ -85,8 +85,7 @@ void InstallBookmarkMenus(TEditorForm& window) {
         const bool menuBar = setName == kSubmenus[0].first;
         for (int i = 0; i < kNumberedBookmarks; ++i) {
             const int tag = TagOfIndex(i);
-            const QString caption =
-                QStringLiteral("しおり%1(&%2)").arg(i + 1).arg(QChar(u'A' + i));
+            const QString caption = QStringLiteral("しおり%1(&%2)").arg(i + 1).arg(QChar(u'A' + i));
             QAction* set = setMenu->addAction(caption);
             set->setCheckable(true);
             QObject::connect(set, &QAction::triggered, &window,
@@ -138,8 +137,7 @@ void UpdateBookmarkMenus(TEditorForm& window) {
 void ShowBookmarkListCommand(TEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
-    (new TFormSearchShiori(*editor, window.RequestParam(editor), &window,
-                           AppSettings().FGrepClose))
+    (new TFormSearchShiori(*editor, window.RequestParam(editor), &window, AppSettings().FGrepClose))
         ->show();
 }
 

@@ -95,4 +95,40 @@ TEST_F(BookmarkCommandsTest, SimpleBookmarksAreReachedInTurnAndTheEndsStop) {
     EXPECT_FALSE(RowHas(1, kSimpleBookmarkMark));
 }
 
+TEST_F(BookmarkCommandsTest, ThePopupsSubmenusSetAndReachTheSameBookmarks) {
+    SetText("a\r\nb\r\nc\r\nd", 3, 0);
+    ASSERT_EQ(w->Menu("popSetBookmark")->actions().size(), 10);
+    ASSERT_EQ(w->Menu("popGotoBookmark")->actions().size(), 10);
+    EXPECT_TRUE(Item("popSetBookmark", 0)->shortcut().isEmpty()) << "the keys are the menu bar's";
+    Item("popSetBookmark", 4)->trigger();
+    EXPECT_TRUE(RowHas(3, 5));
+    emit w->Menu("TBPopupMenuMemo")->aboutToShow();
+    EXPECT_TRUE(Item("popSetBookmark", 4)->isChecked());
+    EXPECT_TRUE(Item("popGotoBookmark", 4)->isEnabled());
+    EXPECT_TRUE(Item("mnuGotoBookmark", 4)->isEnabled());
+    EXPECT_FALSE(Item("popGotoBookmark", 3)->isEnabled());
+    // Only another feature's mark on a row enables no bookmark item.
+    E().PutRowMark(0, 12);
+    UpdateBookmarkMenus(*w);
+    EXPECT_EQ(UsedRowMarks(E()), (1u << 5) | (1u << 12));
+    for (int i = 0; i < kNumberedBookmarks; ++i)
+        EXPECT_EQ(Item("popGotoBookmark", i)->isEnabled(), i == 4) << i;
+
+    E().SetRowCol(0, 0);
+    Item("popGotoBookmark", 4)->trigger();
+    EXPECT_EQ(E().Row(), 3);
+}
+
+TEST_F(BookmarkCommandsTest, TheBookmarkListsRequestMovesTheCaretOfTheNamedEditor) {
+    SetText("a\r\nb\r\nc");
+    E().PutRowMark(2, 7);
+    const std::uint64_t key = w->RequestParam(&E());
+    uikit::SendAppMessage(w, uikit::Message(uikit::WM_TEV_GOTOBOOKMARK, key, 6));
+    EXPECT_EQ(E().Row(), 0) << "no row carries bookmark 6";
+    uikit::SendAppMessage(w, uikit::Message(uikit::WM_TEV_GOTOBOOKMARK, key, 12));
+    EXPECT_EQ(E().Row(), 0) << "mark 12 is no bookmark";
+    uikit::SendAppMessage(w, uikit::Message(uikit::WM_TEV_GOTOBOOKMARK, key, 7));
+    EXPECT_EQ(E().Row(), 2);
+}
+
 }  // namespace
