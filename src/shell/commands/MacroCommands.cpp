@@ -124,6 +124,7 @@ void PlayMacroTimes(TEditorForm& window, TWindowEditor& editor, int times) {
     if (times > 0 && macro->State() == TKeyMacro::msHeld) {
         // A long run can be stopped: the box shows after a moment, and Esc ends the run
         // after the play under way, keeping what was played.
+        bool stopped = false;
         std::unique_ptr<QProgressDialog> progress;
         if (times > 1) {
             progress =
@@ -133,6 +134,12 @@ void PlayMacroTimes(TEditorForm& window, TWindowEditor& editor, int times) {
             progress->setWindowModality(Qt::WindowModal);
             progress->setMinimumDuration(500);
             progress->setAutoReset(false);
+            progress->setAutoClose(false);
+            // Esc rejects the box; its button cancels it.
+            QObject::connect(progress.get(), &QDialog::rejected, progress.get(),
+                             [&stopped] { stopped = true; });
+            QObject::connect(progress.get(), &QProgressDialog::canceled, progress.get(),
+                             [&stopped] { stopped = true; });
         }
         const QPointer<TEditorForm> alive(&window);
         const platform::TScopedValue<bool> running(playingRun, true);
@@ -142,7 +149,7 @@ void PlayMacroTimes(TEditorForm& window, TWindowEditor& editor, int times) {
             for (int i = 0; i < times; ++i) {
                 if (progress) {
                     progress->setValue(i);
-                    if (progress->wasCanceled() || !alive || window.Destroying()) break;
+                    if (stopped || !alive || window.Destroying()) break;
                 }
                 macro->Play();
                 // The editor went, or a play ended short.

@@ -7,8 +7,10 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "editorctl/base/KestoKeyMacro.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/ControlHost.h"
+#include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/SelectionWindowFixture.h"
 #include "shell/dialogs/InputOwnedDialog.h"
 #include "tools/phrases/FormTeikeiIns.h"
@@ -100,6 +103,32 @@ TEST_F(MacroCommandsTest, TypedKeysAreRecordedPlayedSavedAndLoadedAgain) {
     ASSERT_EQ(Macro().State(), engine::TKeyMacro::msHeld);
     Trigger("ActionExecMacro");
     EXPECT_EQ(Text(), "ab");
+}
+
+TEST_F(MacroCommandsTest, EscStopsALongRunKeepingWhatRanAsOneUndoStep) {
+    SetText("");
+    Trigger("ActionRecMacro");
+    Type("a");
+    Trigger("ActionRecMacro");
+    // Esc on the progress box once a few plays have run.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = w->findChild<QProgressDialog*>();
+        if (progress && Text().size() >= 4) {
+            QTest::keyClick(progress, Qt::Key_Escape);
+            watch.stop();
+        }
+    });
+    watch.start();
+    RunNumberInputCommand(*w, kNumberMacroTimes, 99999, &E());
+    const std::size_t ran = Text().size();
+    EXPECT_GE(ran, 4u);
+    EXPECT_LT(ran, 99999u) << "the run stopped";
+    EXPECT_EQ(Text(), std::string(ran, 'a'));
+    EXPECT_EQ(Macro().State(), engine::TKeyMacro::msHeld);
+    Trigger("ActionUndo");
+    EXPECT_EQ(Text(), "a");
 }
 
 TEST_F(MacroCommandsTest, ACorruptedFileIsReportedAndTheOldMacroStays) {
