@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <thread>
 
+#include "editorctl/base/KestoKeyMacro.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/NativeText.h"
 #include "shell/ShellFixture.h"
@@ -248,3 +249,19 @@ TEST_F(FormHiddenTest, TheSettingsMakeTheFountainLoaderAndItsResetReachesEveryWi
     EXPECT_EQ(a->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
     EXPECT_EQ(b->received, std::vector<TAppMessageId>{WM_TEV_COLORSCHANGED});
 }
+
+namespace {
+
+TEST_F(FormHiddenTest, TheLastRecordedMacroIsThereAgainInTheNextRun) {
+    const std::string stream =
+        "CN_CHAR: 48386, CharCode: 97, KeyData: 1, Shift: 0, Ctrl: 0, Alt: 0 // a\r\n";
+    ASSERT_TRUE(Hidden().KeyMacro1().LoadFromStream(stream));
+    Hidden().Prefs().SaveSessionState();
+    hidden_.reset();
+    hidden_ = std::make_unique<TFormHidden>();
+    hidden_->Create();
+    EXPECT_EQ(Hidden().KeyMacro1().State(), tev::engine::TKeyMacro::msHeld);
+    EXPECT_EQ(Hidden().KeyMacro1().SaveToStream(), stream);
+}
+
+}  // namespace

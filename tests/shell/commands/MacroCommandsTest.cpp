@@ -181,6 +181,11 @@ TEST_F(MacroCommandsTest, PhrasesAreInsertedWithTheirDatesAndOnlyNonEmptyOnesAre
     EXPECT_EQ(item->text(), QStringLiteral("選択して挿入(&T)"));
     EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     EXPECT_TRUE(item->isEnabled());
+    menu->adjustSize();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    menu->grab().save(QString::fromStdString((folder / "mnuTeikei.png").string()));
     item->trigger();
     auto* palette = w->findChild<tools::TFormTeikeiIns*>();
     ASSERT_NE(palette, nullptr);
