@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -34,6 +35,13 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void Shot(QWidget& widget, const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    widget.grab().save(QString::fromStdString((folder / name).string()));
 }
 
 class MacroCommandsTest : public test::SelectionWindowFixture {
@@ -66,6 +74,8 @@ TEST_F(MacroCommandsTest, TypedKeysAreRecordedPlayedSavedAndLoadedAgain) {
     ASSERT_EQ(Macro().State(), engine::TKeyMacro::msRecording);
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" - 記録中")));
     EXPECT_EQ(MacroLabel()->text(), QStringLiteral("○"));
+    EXPECT_TRUE(MacroLabel()->isVisible());
+    Shot(*w->statusBar(), "MacroRecording.png");
     Type("ab");
     Trigger("ActionRecMacro");
     ASSERT_EQ(Macro().State(), engine::TKeyMacro::msHeld);
@@ -182,10 +192,7 @@ TEST_F(MacroCommandsTest, PhrasesAreInsertedWithTheirDatesAndOnlyNonEmptyOnesAre
     EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     EXPECT_TRUE(item->isEnabled());
     menu->adjustSize();
-    const std::filesystem::path folder =
-        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    menu->grab().save(QString::fromStdString((folder / "mnuTeikei.png").string()));
+    Shot(*menu, "mnuTeikei.png");
     item->trigger();
     auto* palette = w->findChild<tools::TFormTeikeiIns*>();
     ASSERT_NE(palette, nullptr);
