@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/Screenshot.h"
 #include "editorctl/base/KestoKeyMacro.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/ControlHost.h"
@@ -35,13 +36,6 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-void Shot(QWidget& widget, const std::string& name) {
-    const std::filesystem::path folder =
-        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    widget.grab().save(QString::fromStdString((folder / name).string()));
 }
 
 class MacroCommandsTest : public test::SelectionWindowFixture {
@@ -75,7 +69,7 @@ TEST_F(MacroCommandsTest, TypedKeysAreRecordedPlayedSavedAndLoadedAgain) {
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" - 記録中")));
     EXPECT_EQ(MacroLabel()->text(), QStringLiteral("○"));
     EXPECT_TRUE(MacroLabel()->isVisible());
-    Shot(*w->statusBar(), "MacroRecording.png");
+    test::SaveScreenshot(*w->statusBar(), "MacroRecording");
     Type("ab");
     Trigger("ActionRecMacro");
     ASSERT_EQ(Macro().State(), engine::TKeyMacro::msHeld);
@@ -192,7 +186,7 @@ TEST_F(MacroCommandsTest, PhrasesAreInsertedWithTheirDatesAndOnlyNonEmptyOnesAre
     EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     EXPECT_TRUE(item->isEnabled());
     menu->adjustSize();
-    Shot(*menu, "mnuTeikei.png");
+    test::SaveScreenshot(*menu, "mnuTeikei");
     item->trigger();
     auto* palette = w->findChild<tools::TFormTeikeiIns*>();
     ASSERT_NE(palette, nullptr);

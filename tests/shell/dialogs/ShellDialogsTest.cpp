@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/Screenshot.h"
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/SelectionWindowFixture.h"
@@ -24,13 +25,6 @@ using namespace tev;
 using namespace tev::shell;
 
 namespace {
-
-void Shot(QWidget& widget, const std::string& name) {
-    const std::filesystem::path folder =
-        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    widget.grab().save(QString::fromStdString((folder / name).string()));
-}
 
 std::string Lines(int count) {
     std::string text;
@@ -78,7 +72,7 @@ TEST_F(ShellDialogsTest, TheSameFileQuestionOffersOnlyWhatTheWindowsAllow) {
                 QStringLiteral("開いているファイルを再度開こうとしています。")));
             EXPECT_EQ(dialog.CoolFlatButton1()->isEnabled(), c.reopen);
             EXPECT_EQ(dialog.CoolFlatButton2()->isEnabled(), c.activate);
-            if (!c.compare && !c.sameWindow) Shot(dialog, "FormSameFile.png");
+            if (!c.compare && !c.sameWindow) test::SaveScreenshot(dialog, "FormSameFile");
             dialog.CoolFlatButton3()->click();
             return dialog.result();
         });
@@ -135,7 +129,7 @@ TEST_F(ShellDialogsTest, EnterGoesToTheLineWithThreeRowsAboveIt) {
     // A second request while the dialog is open opens nothing.
     EXPECT_EQ(ShowNumberDialogOfKind(*w, kNumberGotoLine), nullptr);
     QTest::keyClicks(dialog->MemoGyo(), QStringLiteral("10"));
-    Shot(*dialog, "InputOwnedDialog.png");
+    test::SaveScreenshot(*dialog, "InputOwnedDialog");
     QTest::keyClick(dialog->MemoGyo(), Qt::Key_Return);
     test::SettleEditorForms();
     EXPECT_EQ(w->findChild<TInputOwnedDialog*>(), nullptr);
@@ -190,7 +184,7 @@ TEST_F(ShellDialogsTest, TheBookmarkListShowsBookmarksAndJumpsToThem) {
     // The first entry is previewed with two rows above it.
     EXPECT_EQ(dialog->JMEMO().Row(), 10);
     EXPECT_EQ(dialog->JMEMO().TopRow(), 8);
-    Shot(*dialog, "FormSearchShiori.png");
+    test::SaveScreenshot(*dialog, "FormSearchShiori");
 
     dialog->ChkFGrepClose()->setChecked(false);
     grid->SetRow(2);
