@@ -162,6 +162,21 @@ TEST_F(ShellDialogsTest, TheByteCountDialogBreaksTheSelection) {
     EXPECT_EQ(Text(), "abcdefghijklmnopqrst\r\nuvwxyz0123456789\r\n");
 }
 
+TEST_F(ShellDialogsTest, TheWrapWidthAnswerWrapsBothEditorsAtThatWidth) {
+    SetText(Lines(3));
+    w->SetSplitView(true);
+    E().SetAutoWrap(true);
+    const TNumberRequest request = NumberRequestOfKind(*w, kNumberWrapWidth);
+    EXPECT_EQ(request.caption, u"折返の設定");
+    EXPECT_EQ(request.max, 250);
+    RunNumberInputCommand(*w, kNumberWrapWidth, 40, &E());
+    for (TWindowEditor* editor : {w->MainEditor(), w->SplitEditor()}) {
+        EXPECT_FALSE(editor->AutoWrap());
+        EXPECT_TRUE(editor->WordWrap());
+        EXPECT_EQ(editor->WrapOption().WrapByte(), 40);
+    }
+}
+
 TEST_F(ShellDialogsTest, TheBookmarkListShowsBookmarksAndJumpsToThem) {
     SetText(Lines(30));
     E().PutRowMark(4, 12);   // another feature's mark alone: not listed
