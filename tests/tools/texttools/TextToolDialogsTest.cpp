@@ -24,10 +24,13 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/FormHelpers.h"
 #include "tools/find/FindFakes.h"
+#include "tools/texttools/FileByteForm.h"
+#include "tools/texttools/FormCount.h"
 #include "tools/texttools/FormDEL.h"
 #include "tools/texttools/FormDup.h"
 #include "tools/texttools/FormInsert.h"
 #include "tools/texttools/TextToolOwner.h"
+#include "tools/texttools/WordCount.h"
 #include "uikit/controls/KestoSPTBXComboBox.h"
 #include "uikit/controls/KestoTBXEdit.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
@@ -316,6 +319,110 @@ TEST_F(TextToolDialogs, DupAnswersTheKeyAndCaseByButtonOrEnter) {
         Settle();
         EXPECT_TRUE(f.isNull());
     }
+}
+
+// --- 文字数のカウント, 単語数のカウント ---
+
+TEST_F(TextToolDialogs, CountShowsCharactersWithoutLineBreaksOfTheSelectionOrTheWholeText) {
+    window_->SetText(u"あいう\r\nab\r\n");
+    {
+        QPointer<TFormCount> f = Open<TFormCount>(window_->Editor(), TCountMode::Characters, false);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("文字数のカウント"));
+        EXPECT_EQ(f->Label1()->text(), QStringLiteral("文字数"));
+        EXPECT_FALSE(f->ChkSelText()->isChecked());
+        EXPECT_FALSE(f->ChkSelText()->isEnabled());
+        EXPECT_EQ(f->NumberEdit1()->Value(), 0);
+        f->Count();
+        EXPECT_EQ(f->NumberEdit1()->Value(), 5);
+        f->close();
+    }
+    window_->Editor().SetSelStart(2);  // from い to the end of the first line and "a"
+    window_->Editor().SetSelLength(7);
+    QPointer<TFormCount> f = Open<TFormCount>(window_->Editor(), TCountMode::Characters, true);
+    EXPECT_TRUE(f->ChkSelText()->isChecked());
+    EXPECT_TRUE(f->ChkSelText()->isEnabled());
+    EXPECT_EQ(f->NumberEdit1()->Value(), 3);
+    Shot(*f, "FormCount.png");
+    f->ChkSelText()->setChecked(false);
+    PressKey(*f, Qt::Key_Return);
+    EXPECT_EQ(f->NumberEdit1()->Value(), 5);
+    EXPECT_TRUE(f->isVisible());
+    f->close();
+}
+
+TEST_F(TextToolDialogs, CountWordsOfPreparedLines) {
+    window_->SetText(u"Don't open http://example.com/a?b=c now\r\n  \r\nkey:value, end.\r\n");
+    QPointer<TFormCount> f = Open<TFormCount>(window_->Editor(), TCountMode::Words, true);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("単語数のカウント"));
+    EXPECT_EQ(f->Label1()->text(), QStringLiteral("単語数"));
+    // "Do open AA now", "keyvalue end".
+    EXPECT_EQ(f->NumberEdit1()->Value(), 6);
+    f->close();
+}
+
+TEST(WordCountPreparation, TakesOutWhatWouldSplitOrJoinWords) {
+    const std::vector<std::pair<std::u16string, std::u16string>> cases{
+        {u"see http://a.b/c?d=1 and ftp://x now", u"see AA and AA now"},
+        {u"https://a.b", u"httpsa b"},
+        {u"don't it's", u"do i"},
+        {u"a:b/c", u"abc"},
+        {u"a,b.(c)-d_e", u"a b  c  d_e"},
+        {u"\t表示、全角　文字", u"\t表示、全角　文字"},
+        {u"ｶﾀｶﾅ!", u"ｶﾀｶﾅ "},
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(Sjis(line));
+        EXPECT_EQ(NormalizeLineForWordCount(Sjis(line)), Sjis(expected));
+    }
+}
+
+// --- ファイルのバイト数計算 ---
+
+TEST_F(TextToolDialogs, FileBytesStartWithTheDocumentsEncodingAndLineEndAndTheirSize) {
+    window_->SetText(u"あい\r\nb");
+    window_->Editor().SetCharCode(foundation::ccSJIS);
+    window_->Editor().SetLineBreak(foundation::lbCRLF);
+    QPointer<TFileByteForm> f =
+        Open<TFileByteForm>(window_->Editor(), std::u16string(u"/tmp/フォルダ/メモ.txt"));
+    Shot(*f, "FileByteForm.png");
+    EXPECT_EQ(f->ComboBoxCode()->currentText(), QStringLiteral("Shift-JIS"));
+    EXPECT_EQ(f->ComboBoxCr()->currentText(), QStringLiteral("CR + LF"));
+    EXPECT_EQ(f->NumberEdit1()->Value(), 7);
+    EXPECT_EQ(f->TBXKestoLabel2()->text(), QStringLiteral("メモ.txt"));
+    EXPECT_EQ(f->TBXKestoLabel2()->toolTip(), QStringLiteral("/tmp/フォルダ/メモ.txt"));
+
+    struct Case {
+        const char* code;
+        const char* lineEnd;
+        long double bytes;
+    };
+    const Case cases[] = {
+        {"Unicode(UTF-8 BOM無)", "LF ONLY", 8},
+        {"Unicode(UTF-8 BOM有)", "CR ONLY", 11},
+        {"Unicode(UTF-16)", "CR + LF", 12},
+        {"EUC", "LF ONLY", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        f->ComboBoxCode()->setCurrentText(QString::fromUtf8(c.code));
+        f->ComboBoxCr()->setCurrentText(QString::fromUtf8(c.lineEnd));
+        f->CoolFlatButton2()->click();
+        EXPECT_EQ(f->NumberEdit1()->Value(), c.bytes);
+    }
+    f->close();
+}
+
+TEST_F(TextToolDialogs, FileBytesOfAUtf8DocumentWithLfEndsStartThere) {
+    window_->SetText(u"x\r\ny\r\n");
+    window_->Editor().SetCharCode(foundation::ccUTF8N);
+    window_->Editor().SetLineBreak(foundation::lbLF);
+    QPointer<TFileByteForm> f = Open<TFileByteForm>(window_->Editor(), std::u16string(u"無題"));
+    EXPECT_EQ(f->ComboBoxCode()->currentText(), QStringLiteral("Unicode(UTF-8 BOM無)"));
+    EXPECT_EQ(f->ComboBoxCr()->currentText(), QStringLiteral("LF ONLY"));
+    EXPECT_EQ(f->NumberEdit1()->Value(),
+              editorctl::TKestoEditorSP::GetSaveByteCount(window_->Editor(), foundation::cvUTF8,
+                                                          foundation::lbLF));
+    f->close();
 }
 
 }  // namespace
