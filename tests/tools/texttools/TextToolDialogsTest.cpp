@@ -29,6 +29,9 @@
 #include "tools/texttools/FormDEL.h"
 #include "tools/texttools/FormDup.h"
 #include "tools/texttools/FormInsert.h"
+#include "tools/texttools/FormJHenkan.h"
+#include "tools/texttools/FormShiteiOpen.h"
+#include "tools/texttools/StrInputDlg.h"
 #include "tools/texttools/TextToolOwner.h"
 #include "tools/texttools/WordCount.h"
 #include "uikit/controls/KestoSPTBXComboBox.h"
@@ -423,6 +426,110 @@ TEST_F(TextToolDialogs, FileBytesOfAUtf8DocumentWithLfEndsStartThere) {
               editorctl::TKestoEditorSP::GetSaveByteCount(window_->Editor(), foundation::cvUTF8,
                                                           foundation::lbLF));
     f->close();
+}
+
+// --- 指定文字を全角/半角に変換 ---
+
+TEST_F(TextToolDialogs, WidthConversionRunsWithTheCheckedKindsAndDirection) {
+    for (bool toFull : {true, false}) {
+        SCOPED_TRACE(toFull ? "full" : "half");
+        window_->conversions.clear();
+        QPointer<TFormJHenkan> f = Open<TFormJHenkan>(toFull);
+        EXPECT_EQ(f->windowTitle(), toFull ? QStringLiteral("指定文字を全角に変換")
+                                           : QStringLiteral("指定文字を半角に変換"));
+        if (toFull) Shot(*f, "FormJHenkan.png");
+        EXPECT_FALSE(f->CoolFlatButton1()->isEnabled());
+        PressKey(*f, Qt::Key_Return);
+        EXPECT_TRUE(f->isVisible());
+        f->CheckBox1()->click();
+        EXPECT_TRUE(f->CoolFlatButton1()->isEnabled());
+        f->CheckBox1()->click();
+        EXPECT_FALSE(f->CoolFlatButton1()->isEnabled());
+        f->CheckBox3()->click();
+        f->CheckBox4()->click();
+        PressKey(*f, Qt::Key_Return);
+        ASSERT_EQ(window_->conversions.size(), 1u);
+        EXPECT_EQ(window_->conversions[0].first, toFull);
+        const TCharWidthKinds k = window_->conversions[0].second;
+        EXPECT_FALSE(k.digits);
+        EXPECT_FALSE(k.letters);
+        EXPECT_TRUE(k.katakana);
+        EXPECT_TRUE(k.symbols);
+        Settle();
+        EXPECT_TRUE(f.isNull());
+    }
+    QPointer<TFormJHenkan> cancelled = Open<TFormJHenkan>(true);
+    cancelled->CheckBox2()->click();
+    cancelled->CoolFlatButton2()->click();
+    EXPECT_EQ(window_->conversions.size(), 1u);
+}
+
+// --- 同じフォルダでファイルを指定して開く ---
+
+TEST_F(TextToolDialogs, OpenByNameKeepsItsErrorUntilTypingAndHandsAFileThatIsThereToTheWindow) {
+    const std::string folder = dir_ / "docs";
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder + "/memo.txt") << "x"; }
+    QPointer<TFormShiteiOpen> f =
+        Open<TFormShiteiOpen>(platform::Cp932ToUtf16(folder));  // without a final "/"
+    EXPECT_EQ(f->Label1()->text(), QString::fromStdString(folder));
+    EXPECT_FALSE(f->CoolFlatButton1()->isEnabled());
+    Type(*f->EditShiteiFile(), u"memo.tx");
+    PressKey(*f->EditShiteiFile(), Qt::Key_Return);
+    EXPECT_EQ(f->LabelError()->text(), QStringLiteral("ファイルが存在しません。"));
+    EXPECT_TRUE(f->isVisible());
+    Shot(*f, "FormShiteiOpen.png");
+    f->CoolFlatButton1()->click();
+    EXPECT_EQ(f->LabelError()->text(), QStringLiteral("ファイルが存在しません。"));
+    EXPECT_TRUE(window_->Requests().empty());
+    Type(*f->EditShiteiFile(), u"memo.txt");
+    EXPECT_EQ(f->LabelError()->text(), QString());
+    PressKey(*f->EditShiteiFile(), Qt::Key_Return);
+    EXPECT_EQ(window_->pendingOpenName, platform::Cp932ToUtf16(folder + "/memo.txt"));
+    ASSERT_EQ(window_->Requests().size(), 1u);
+    EXPECT_EQ(window_->Requests()[0].msg, uikit::WM_TEV_OPENFILENAME);
+    Settle();
+    EXPECT_TRUE(f.isNull());
+}
+
+TEST_F(TextToolDialogs, OpenByNameRefusesAFolder) {
+    std::filesystem::create_directories(dir_ / "docs/sub");
+    QPointer<TFormShiteiOpen> f = Open<TFormShiteiOpen>(platform::Cp932ToUtf16(dir_ / "docs/"));
+    Type(*f->EditShiteiFile(), u"sub");
+    EXPECT_FALSE(f->Open());
+    EXPECT_TRUE(window_->pendingOpenName.empty());
+    f->close();
+}
+
+// --- 文字列の指定 ---
+
+TEST_F(TextToolDialogs, StringInputRunsOnlyForATextThatIsNotBlankAndPostsIt) {
+    QPointer<TStrInputDlg> f = Open<TStrInputDlg>(std::uint64_t{42});
+    EXPECT_FALSE(f->CuteButton1()->isEnabled());
+    Type(*f->Edit1(), u"   ");
+    EXPECT_FALSE(f->CuteButton1()->isEnabled());
+    PressKey(*f->Edit1(), Qt::Key_Return);
+    EXPECT_TRUE(f->isVisible());
+    Type(*f->Edit1(), u" ＝ ");
+    EXPECT_TRUE(f->CuteButton1()->isEnabled());
+    Shot(*f, "StrInputDlg.png");
+    PressKey(*f->Edit1(), Qt::Key_Return);
+    ASSERT_EQ(window_->Requests().size(), 1u);
+    EXPECT_EQ(window_->Requests()[0].msg, uikit::WM_TEV_PASTEATLINEENDS);
+    EXPECT_EQ(window_->Requests()[0].wParam, 42u);
+    EXPECT_EQ(window_->Requests()[0].joint, Sjis(u" ＝ "));
+    Settle();
+    EXPECT_TRUE(f.isNull());
+
+    for (const auto& [way, close] : CancelWays()) {
+        SCOPED_TRACE(way);
+        QPointer<TStrInputDlg> g = Open<TStrInputDlg>(std::uint64_t{42});
+        Type(*g->Edit1(), u"x");
+        close(*g, *g->CuteButton2());
+        Settle();
+        EXPECT_TRUE(g.isNull());
+    }
+    EXPECT_EQ(window_->Requests().size(), 1u);
 }
 
 }  // namespace
