@@ -7,6 +7,7 @@
 #include "shell/app/FormHidden.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/TextToolCommands.h"
 #include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
@@ -96,6 +97,12 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_TOGGLESPLIT:
             SplitEditorCommand(*this);
+            return true;
+        case uikit::WM_TEV_PASTEATLINEENDS:
+            if (IsWindowReady()) PasteAtLineEndsMessage(*this, m);
+            return true;
+        case uikit::WM_TEV_OPENFILENAME:
+            OpenPendingName();
             return true;
         case uikit::WM_TEV_CLOSEDISCARD:
             main_->SetModified(false);
