@@ -314,7 +314,7 @@ TEST_F(TextToolDialogs, DupAnswersTheKeyAndCaseByButtonOrEnter) {
         f->RadioGroup1()->SetItemIndex(5);
         f->CheckBoxLS()->setChecked(byEnter);
         if (byEnter)
-            PressKey(*f, Qt::Key_Return);
+            PressKey(*f->RadioGroup1()->Buttons()[5], Qt::Key_Return);
         else
             f->CoolFlatButton2()->click();
         EXPECT_EQ(f->DupKey(), 5);
@@ -347,7 +347,7 @@ TEST_F(TextToolDialogs, CountShowsCharactersWithoutLineBreaksOfTheSelectionOrThe
     EXPECT_EQ(f->NumberEdit1()->Value(), 3);
     Shot(*f, "FormCount.png");
     f->ChkSelText()->setChecked(false);
-    PressKey(*f, Qt::Key_Return);
+    PressKey(*f->ChkSelText(), Qt::Key_Return);
     EXPECT_EQ(f->NumberEdit1()->Value(), 5);
     EXPECT_TRUE(f->isVisible());
     f->close();
@@ -439,7 +439,7 @@ TEST_F(TextToolDialogs, WidthConversionRunsWithTheCheckedKindsAndDirection) {
                                            : QStringLiteral("指定文字を半角に変換"));
         if (toFull) Shot(*f, "FormJHenkan.png");
         EXPECT_FALSE(f->CoolFlatButton1()->isEnabled());
-        PressKey(*f, Qt::Key_Return);
+        PressKey(*f->CheckBox2(), Qt::Key_Return);
         EXPECT_TRUE(f->isVisible());
         f->CheckBox1()->click();
         EXPECT_TRUE(f->CoolFlatButton1()->isEnabled());
@@ -447,7 +447,7 @@ TEST_F(TextToolDialogs, WidthConversionRunsWithTheCheckedKindsAndDirection) {
         EXPECT_FALSE(f->CoolFlatButton1()->isEnabled());
         f->CheckBox3()->click();
         f->CheckBox4()->click();
-        PressKey(*f, Qt::Key_Return);
+        PressKey(*f->CheckBox4(), Qt::Key_Return);
         ASSERT_EQ(window_->conversions.size(), 1u);
         EXPECT_EQ(window_->conversions[0].first, toFull);
         const TCharWidthKinds k = window_->conversions[0].second;
