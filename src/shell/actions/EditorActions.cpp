@@ -13,6 +13,7 @@
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
+#include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
@@ -35,7 +36,7 @@ constexpr TActionDef kActions[] = {
     {"ActionPrinterSetup", u"FileMenu", u"ページ設定(&U)", "", nullptr},
     {"ActionOpenCursor", u"FileMenu", u"カーソル位置への読み込み(&I)", "", nullptr},
     {"ActionShiteiOpen", u"FileMenu", u"同じﾌｫﾙﾀﾞからﾌｧｲﾙを指定して開く(&F)", "Ctrl+Shift+O",
-     nullptr},
+     OpenByNameInFolderCommand},
     {"ActionReadDoc", u"FileMenu", u"MSWord書類(&W)", "", nullptr},
     {"ActionReadXLS", u"FileMenu", u"MSExcel書類(&E)", "", nullptr},
     {"ActionCopyShortFileName", u"FileMenu", u"ファイルパス名を8.3形式でコピー", "", nullptr},
@@ -86,7 +87,7 @@ constexpr TActionDef kActions[] = {
     {"ActionConcatiGyoEndN", u"編集", u"各行末(&E)", "", PasteAtLineEndsCommand},
     {"ActionConcatiGyoEndS", u"編集", u"各行末+スペ－ス(&S)", "", PasteAtLineEndsSpaceCommand},
     {"ActionConcatiGyoEndT", u"編集", u"各行末+タブ(&T)", "", PasteAtLineEndsTabCommand},
-    {"ActionConcatiGyoEndO", u"編集", u"各行末+指定文字列(&R)", "", nullptr},
+    {"ActionConcatiGyoEndO", u"編集", u"各行末+指定文字列(&R)", "", PasteAtLineEndsTypedCommand},
     {"ActionKukei", u"編集", u"矩形貼り付け(&K)", "Ctrl+Shift+V", BoxPasteCommand},
     {"ActionEditMenu", u"編集", u"編集(&E)", "", nullptr},
     {"ActionSelectAll", u"編集", u"すべてを選択(&A)", "Ctrl+A", SelectAllCommand},
@@ -139,7 +140,7 @@ constexpr TActionDef kActions[] = {
      afChangesText | afNeedsSelection},
     {"ActionComment", u"整形", u"行をコメントにする(&C)", "Ctrl+Shift+M", CommentOutCommand,
      afChangesText},
-    {"ActionDelDup", u"整形", u"重複行の削除(&U)", "", nullptr},
+    {"ActionDelDup", u"整形", u"重複行の削除(&U)", "", DeleteDuplicatesDialogCommand},
     {"ActionShiteiCRLF", u"整形", u"指定バイト数で改行(&B)", "", BreakAtBytesDialogCommand,
      afChangesText | afNeedsSelection},
     {"ActionTabIndentToSP", u"整形", u"タブ→スペース(&T)", "", TabIndentToSpacesCommand,
@@ -169,9 +170,9 @@ constexpr TActionDef kActions[] = {
     {"ActionAlphaHankaku", u"整形", u"英字を半角に変換", "", nullptr},
     {"ActionKataHankaku", u"整形", u"カタカナを半角に変換", "", nullptr},
     {"ActionShowKakko", u"整形", u"括弧の強調(&K)", "Ctrl+Shift+[", nullptr},
-    {"ActionZenkaku", u"整形", u"種類を指定して全角変換(&Y)", "", nullptr,
+    {"ActionZenkaku", u"整形", u"種類を指定して全角変換(&Y)", "", FullWidthKindsCommand,
      afChangesText | afNeedsSelection},
-    {"ActionHankaku", u"整形", u"種類を指定して半角変換(&I)", "", nullptr,
+    {"ActionHankaku", u"整形", u"種類を指定して半角変換(&I)", "", HalfWidthKindsCommand,
      afChangesText | afNeedsSelection},
     {"ActionWraptoCRLF", u"整形", u"折返し位置で改行(&W)", "", WrapsToLineBreaksCommand,
      afChangesText | afNeedsSelection},
@@ -184,9 +185,9 @@ constexpr TActionDef kActions[] = {
      afChangesText},
     {"ActionEditConvToTab", u"整形", u"スペース→タブ(&T)", "", SelectionSpacesToTabsCommand,
      afChangesText},
-    {"ActionDelGyoTop", u"整形", u"指定位置の文字を削除(&E)", "", nullptr,
+    {"ActionDelGyoTop", u"整形", u"指定位置の文字を削除(&E)", "", DeleteAtPositionDialogCommand,
      afChangesText | afNeedsSelection},
-    {"ActionInsertGyoTop", u"整形", u"指定位置に文字を挿入(&I)", "", nullptr,
+    {"ActionInsertGyoTop", u"整形", u"指定位置に文字を挿入(&I)", "", InsertAtPositionDialogCommand,
      afChangesText | afNeedsSelection},
     {"ActionSPIndentToTab", u"整形", u"スペース→タブ(&S)", "", SpaceIndentToTabsCommand,
      afChangesText},

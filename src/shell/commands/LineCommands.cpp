@@ -68,6 +68,10 @@ void RewriteSelectedLines(TEditorForm& window, TRewrite&& rewrite) {
         changed = true;
     }
     if (changed) {
+        // A selection that takes the text's final line break has no entry after it; the
+        // break stays all the same.
+        if (!endsAtLineStart && !editor->SelectionMode() && editor->GetSelText().ends_with("\r\n"))
+            lines.Add("");
         TLinesUpdate update(editor->Lines());
         engine::TUndoGroup group(editor->GetUndoObj());
         editor->SetSelLines(lines);

@@ -26,6 +26,7 @@
 #include "shell/window/EditorWindows.h"
 #include "shell/window/WindowCaption.h"
 #include "tools/find/FindOwner.h"
+#include "tools/texttools/TextToolOwner.h"
 
 class QAction;
 class QMenu;
@@ -42,7 +43,10 @@ struct TFileChoice;
 // The editor control of the document windows.
 using TWindowEditor = editorctl::TKestoEditorSP;
 
-class TEditorForm : public TBasicEditorTevForm, public ISaveHost, public tools::IFindOwnerWindow {
+class TEditorForm : public TBasicEditorTevForm,
+                    public ISaveHost,
+                    public tools::IFindOwnerWindow,
+                    public tools::ITextToolWindow {
 public:
     TEditorForm();
     ~TEditorForm() override;
@@ -151,6 +155,12 @@ public:
     void AddFindHistory(std::string_view pattern) override;
     void FindDialogClosed(tools::TFindDialogKind kind) override;
 
+    // --- what the text-tool dialogs ask ---
+    void ConvertActiveEditorWidth(bool toFullWidth, const tools::TCharWidthKinds& kinds) override;
+    void SetPendingOpenName(const std::u16string& path) override { pendingOpenName_ = path; }
+    // Opens the pending open name, once (WM_TEV_OPENFILENAME).
+    void OpenPendingName();
+
     // --- what the window management asks ---
     bool MainEditorModified() const override;
     bool MainEditorEmpty() const override;
@@ -229,6 +239,7 @@ private:
     bool readOnly_ = false;
     bool shownOnce_ = false;
     bool closeWithoutQuestion_ = false;
+    std::u16string pendingOpenName_;
 };
 
 }  // namespace tev::shell

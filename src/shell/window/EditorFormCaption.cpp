@@ -10,6 +10,7 @@
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/MacroCommands.h"
 #include "shell/commands/NumberInputCommands.h"
+#include "shell/commands/TextToolCommands.h"
 #include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
@@ -118,6 +119,12 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_INSERTPHRASE:
             InsertPhraseNumber(*this, static_cast<int>(m.wParam));
+            return true;
+        case uikit::WM_TEV_PASTEATLINEENDS:
+            if (IsWindowReady()) PasteAtLineEndsMessage(*this, m);
+            return true;
+        case uikit::WM_TEV_OPENFILENAME:
+            OpenPendingName();
             return true;
         case uikit::WM_TEV_CLOSEDISCARD:
             main_->SetModified(false);

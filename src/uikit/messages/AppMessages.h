@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/core/WindowId.h"
 
@@ -76,6 +77,11 @@ public:
 struct TGyoInfo : TMessagePayload {
     int kind = 0;
     int number = 0;
+};
+
+// The joining text (Shift-JIS) the clipboard's lines are pasted after at the line ends.
+struct TConcatiGyoEnd : TMessagePayload {
+    std::string text;
 };
 
 struct TAppMessage {

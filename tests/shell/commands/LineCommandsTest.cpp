@@ -53,6 +53,7 @@ TEST_F(LineCommandsTest, DeletingAtAPositionRewritesEverySelectedLine) {
         {"characters to the end", aiu + "\r\nabc", {3, 1, "", 1}, Sjis(u"あい") + "\r\nab"},
         {"text from the start", "key: value\r\nnone", {4, 0, ":", 0}, ": value\r\nnone"},
         {"text to the end", "key: value\r\nnone", {4, 0, ":", 1}, "key:\r\nnone"},
+        {"over the final line break", "key: value\r\nnone\r\n", {4, 0, ":", 1}, "key:\r\nnone\r\n"},
         {"double-byte text to the end", aiu, {4, 0, Sjis(u"い"), 1}, Sjis(u"あい")},
         {"cancelled", "abcdef", {-1, 2, "", 0}, "abcdef"},
     };

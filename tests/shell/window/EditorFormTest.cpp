@@ -1001,7 +1001,7 @@ TEST_F(EditorFormTest, EveryActionOfTheTableIsMadeAndOnlyThoseWithACommandCanBeE
         if (!def.Command) EXPECT_FALSE(action->isEnabled()) << def.Name << " has no command";
     }
     EXPECT_TRUE(w->Action("ActionCopy")->isEnabled());
-    EXPECT_FALSE(w->Action("ActionDelGyoTop")->isEnabled()) << "its dialog comes later";
+    EXPECT_TRUE(w->Action("ActionDelGyoTop")->isEnabled()) << "its dialog asks first";
     EXPECT_FALSE(w->Menu("mnuHidden")->menuAction()->isVisible());
     EXPECT_FALSE(w->Menu("mnuFileHistory")->menuAction()->isEnabled())
         << "an empty run-time submenu is disabled";

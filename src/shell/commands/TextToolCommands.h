@@ -1,0 +1,31 @@
+#pragma once
+// The editor window's commands that ask a text-tool dialog first: inserting and deleting at
+// a position of every selected line, removing duplicate lines, the width conversion of
+// chosen character classes, pasting at the line ends after a typed text, and opening a file
+// by name from the document's folder; and what the window does with the dialogs' requests.
+
+#include "uikit/messages/AppMessages.h"
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// Modal: nothing changes when the dialog is cancelled, or without a selection.
+void InsertAtPositionDialogCommand(TEditorForm& window);
+void DeleteAtPositionDialogCommand(TEditorForm& window);
+void DeleteDuplicatesDialogCommand(TEditorForm& window);
+
+// Modeless: "指定文字を全角に変換" (toFullWidth) or "指定文字を半角に変換" for the window.
+void OpenWidthConversionDialog(TEditorForm& window, bool toFullWidth);
+void FullWidthKindsCommand(TEditorForm& window);
+void HalfWidthKindsCommand(TEditorForm& window);
+// "文字列の指定" for the active editor, unless an owned dialog of the window is open.
+void PasteAtLineEndsTypedCommand(TEditorForm& window);
+// "同じフォルダでファイルを指定して開く" with the folder of the window's document.
+void OpenByNameInFolderCommand(TEditorForm& window);
+
+// WM_TEV_PASTEATLINEENDS: the clipboard pasted at the line ends of the editor the message
+// names, after the joining text it carries.
+void PasteAtLineEndsMessage(TEditorForm& window, uikit::TAppMessage& message);
+
+}  // namespace tev::shell
