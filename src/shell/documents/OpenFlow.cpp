@@ -131,9 +131,29 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
     return started;
 }
 
+std::string KeptCopiesFolder() { return platform::UserCacheHome() + "/Kesto"; }
+
+void SetKeptOldContentsAside(std::u16string_view fileName, IFlowPrompter& prompter) {
+    const std::string path = platform::WideToNative(fileName);
+    const std::string cache = KeptCopiesFolder();
+    for (const std::string& copy : platform::OrphanedOldCopies(path, cache)) {
+        std::string movedTo;
+        const platform::TFileResult r = platform::MoveOldCopy(copy, cache, movedTo);
+        if (!r) {
+            prompter.ShowError(std::u16string(fileName) + u"\r\n" +
+                               platform::NativeToWide(r.message));
+            continue;
+        }
+        prompter.ShowInfo(std::u16string(fileName) +
+                          u"\r\n\r\nこのファイルの以前の上書き保存が途中で中断されていました。"
+                          u"\r\n保存前の内容を「" +
+                          platform::NativeToWide(movedTo) + u"」に移しました。");
+    }
+}
+
 void OfferKeptOldContents(std::u16string_view fileName, IFlowPrompter& prompter) {
     const std::string path = platform::WideToNative(fileName);
-    const std::string cache = platform::UserCacheHome() + "/Kesto";
+    const std::string cache = KeptCopiesFolder();
     for (const std::string& copy : platform::OrphanedOldCopies(path, cache)) {
         const std::u16string question =
             std::u16string(fileName) +

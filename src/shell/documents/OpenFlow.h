@@ -73,7 +73,12 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
 // What in-place saves of the file cut off in the middle left: for each complete copy of the
 // old content, the user restores it into the file or keeps the file as it is and has the
 // copy moved to the user's cache folder. Nothing is removed before the answer.
+// The user's cache folder, where old contents are kept when not beside their file.
+std::string KeptCopiesFolder();
 void OfferKeptOldContents(std::u16string_view fileName, IFlowPrompter& prompter);
+// The same copies met when the file is about to be saved: the save replaces the content
+// anyway, so each copy is moved to the user's cache folder and the user told where.
+void SetKeptOldContentsAside(std::u16string_view fileName, IFlowPrompter& prompter);
 
 // Hands a planned file to the window's editor control, which reads it in the background
 // and tells the end with OnReadEnd; false, with the control's reason shown, when the read

@@ -8,6 +8,7 @@
 #include "platform/core/SafeFile.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/documents/FlowPrompter.h"
+#include "shell/documents/OpenFlow.h"
 #include "shell/window/EditorWindows.h"
 
 namespace tev::shell {
@@ -49,6 +50,10 @@ TSaveOutcome SaveDocumentFile(ISaveHost& host, IFlowPrompter& prompter, const TS
     }
     if (ownFile && host.ReloadIfChangedOnDisk(true)) return TSaveOutcome::Reloaded;
 
+    // A cut-off earlier save's copy is the only whole old content; this save must not be
+    // the last word on it.
+    SetKeptOldContentsAside(request.fileName, prompter);
+
     if (settings.backup && fnd::FileExistsW(request.fileName)) {
         std::u16string backupName;
         const platform::TFileResult backup =
@@ -60,7 +65,7 @@ TSaveOutcome SaveDocumentFile(ISaveHost& host, IFlowPrompter& prompter, const TS
 
     // The folder keeps a new file out: only writing in place can save, and only the user
     // may allow that departure from replacing the file whole.
-    const std::string spare = platform::UserCacheHome() + "/Kesto";
+    const std::string spare = KeptCopiesFolder();
     const bool inPlace = platform::NeedsSpareFolder(platform::WideToNative(request.fileName));
     if (inPlace && !prompter.AskYesCancel(InPlaceSaveQuestion(request.fileName, spare)))
         return TSaveOutcome::Cancelled;

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/ChildProcess.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/SafeFile.h"
 #include "shell/documents/FlowFakes.h"
 
 namespace tev::shell {
@@ -129,6 +131,35 @@ TEST_F(SaveFlowTest, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlaceWhe
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.Path() + "/Kesto"),
                             std::filesystem::directory_iterator()),
               0);
+}
+
+TEST_F(SaveFlowTest, ACutOffEarlierSavesOldContentIsMovedToTheCacheBeforeThisSaveAndTheUserTold) {
+    std::string old;
+    for (int i = 0; i < 500; ++i) old += std::string(98, 'o') + "\r\n";
+    OpenEdited("a.txt", old, "mine");
+    // Another program's in-place save (the file has a second link) dies once it wrote.
+    ASSERT_EQ(link((box / "a.txt").c_str(), (box / "b.txt").c_str()), 0);
+    ASSERT_EQ(test::RunInChild([&] {
+                  auto* file = new platform::TAtomicFile;  // killed mid-way
+                  file->OnInPlaceStep = [](platform::TInPlaceStep at) {
+                      if (at == platform::TInPlaceStep::TargetWritten) _exit(0);
+                  };
+                  return file->Begin(box / "a.txt") && file->Write("x") && file->Commit() ? 1 : 2;
+              }),
+              0);
+    ASSERT_EQ(platform::OrphanedOldCopies(box / "a.txt").size(), 1u);
+    test::ScopedEnv cache("XDG_CACHE_HOME", (box / "cache").c_str());
+
+    EXPECT_EQ(Save(Request("a.txt")), TSaveOutcome::Saved);
+    EXPECT_EQ(TempFolder::Read(box / "a.txt"), "mine");
+    EXPECT_TRUE(platform::OrphanedOldCopies(box / "a.txt").empty());
+    ASSERT_EQ(prompter.infos.size(), 1u);
+    EXPECT_NE(prompter.infos[0].find(platform::NativeToWide(box / "cache/Kesto/")),
+              std::u16string::npos);
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(box / "cache/Kesto"))
+        kept.push_back(TempFolder::Read(e.path()));
+    EXPECT_EQ(kept, std::vector<std::string>{old});
 }
 
 TEST_F(SaveFlowTest, SaveAsInAnotherEncodingWritesThatEncodingAndTheDocumentTakesIt) {
