@@ -89,10 +89,14 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             return TBasicEditorTevForm::AppMessage(m);
         case uikit::WM_TEV_FOUNTAINSCHANGED:
         case uikit::WM_TEV_COLORSCHANGED:
-            ChooseFountain();
+            FillFountainMenu();
+            if (FixedHighlighter)
+                SetFountainByIndex(HighlighterIndex);
+            else
+                CheckFountainItem(ChooseFountain());
             return true;
         case uikit::WM_TEV_SPLITCOLLAPSED:
-            SetSplitView(false);
+            if (HasSplitEditor()) SplitEditorCommand(*this);
             return true;
         case uikit::WM_TEV_TOGGLESPLIT:
             SplitEditorCommand(*this);
