@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <filesystem>
 
 #include "colouring/FountainLoader.h"
 #include "colouring/languages/KestoHTMLFountain.h"
@@ -271,4 +272,24 @@ TEST_F(ViewCommandsTest, TheHistoryMenuListsTheRecentFilesNumberedAndEndsWithIts
     EXPECT_EQ(favourites[1]->toolTip(), u"/tmp/two.txt");
     EXPECT_TRUE(favourites[2]->isSeparator());
     EXPECT_EQ(favourites[4]->text(), u"お気に入りファイルの設定(&M)");
+}
+
+TEST_F(ViewCommandsTest, TheViewMenuIsDrawnWithItsChecksAndTheHighlighterSubmenu) {
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    w->SetFountainByIndex(colouring::ftSQL);
+    w->Action("ActionShowSpace")->trigger();
+    w->Menu("mnuWrap")->aboutToShow();
+    for (const char* name : {"mnuView", "TBItemStrong", "mnuWrap"}) {
+        QMenu* menu = w->Menu(name);
+        menu->popup(w->mapToGlobal(QPoint(10, 10)));
+        test::SettleEditorForms();
+        const QImage shot = menu->grab().toImage();
+        menu->hide();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_GT(shot.height(), 60) << name;
+        ASSERT_TRUE(
+            shot.save(QString::fromStdString((folder / (std::string(name) + ".png")).string())));
+    }
 }

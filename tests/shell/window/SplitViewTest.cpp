@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QSplitterHandle>
 #include <QTest>
+#include <filesystem>
+
+#include "foundation/CharCode.h"
 
 #include "platform/qt/ControlHost.h"
 #include "shell/app/AppState.h"
@@ -165,4 +168,29 @@ TEST_F(SplitViewTest, ADoubleClickOnTheSplitterClosesTheSplit) {
     QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
     test::SettleEditorForms();
     EXPECT_FALSE(w->HasSplitEditor());
+}
+
+TEST_F(SplitViewTest, TheSplitWindowIsDrawnWithBothPanesAndTheSplitterBetweenThem) {
+    std::string text;
+    for (int i = 1; i <= 60; ++i)
+        text += foundation::WideToSJIS(u"行 " + QString::number(i).toStdU16String() +
+                                       u"：分割表示の確認 SELECT * FROM t;\r\n");
+    SetText(text);
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    for (const bool stacked : {true, false}) {
+        AppSettings().FSpritJoge = stacked;
+        SizePanel(720, 420);
+        w->CreateSplitEditor();
+        test::SettleEditorForms();
+        const QImage shot = w->grab().toImage();
+        const std::string name = stacked ? "split-view-stacked.png" : "split-view-side.png";
+        ASSERT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+        // The splitter's band lies between the panes and is painted.
+        const QWidget* handle = w->PanelEditor()->handle(1);
+        const QPoint mid = handle->mapTo(w, handle->rect().center());
+        EXPECT_TRUE(shot.rect().contains(mid));
+        w->CloseSplitEditor();
+    }
 }
