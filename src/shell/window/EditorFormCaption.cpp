@@ -5,6 +5,7 @@
 
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
+#include "shell/app/ThemeApply.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/EditorHelpers.h"
@@ -55,6 +56,7 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
         case uikit::WM_TEV_SHOWED:
             shownOnce_ = true;
             resizeArmed_ = true;
+            ReapplyListedTheme();
             UpdateEditorCommands();
             UpdateSelectionCommands();
             UpdateClipboardCommands();

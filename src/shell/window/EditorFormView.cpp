@@ -15,6 +15,7 @@
 #include "shell/bars/WindowBars.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/Highlighter.h"
+#include "shell/window/HtmlToolbar.h"
 
 namespace tev::shell {
 namespace {
@@ -90,8 +91,9 @@ void TEditorForm::ToggleHighlighting() {
         CheckFountainItem(ChooseFountain());
         FixedHighlighter = true;
     } else if (colouring::TFountainLoader* loader = ProgramFountainLoader()) {
-        // The HTML toolbar that goes with a highlighter is hidden in this edition.
+        const bool htmlShown = HtmlPanelVisible(*this);
         SetFountainByIndex(FountainIndex(&loader->GetTextFountain()));
+        if (htmlShown) ShowHtmlToolbar(*this, false);
     }
 }
 
@@ -126,6 +128,7 @@ void TEditorForm::CheckFountainItem(int index) {
     Action("ActionFixStr")->setEnabled(isSql);
     if (isSql) Action("ActionFixStr")->setChecked(sql->Delimitter());
     HighlighterIndex = index;
+    UpdateHtmlToolbarVisibility(*this);
 }
 
 }  // namespace tev::shell

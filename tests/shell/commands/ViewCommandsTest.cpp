@@ -17,10 +17,15 @@
 #include "colouring/languages/TextFountain.h"
 #include "shell/actions/ListMenus.h"
 #include "shell/app/AppState.h"
+#include "shell/app/ThemeApply.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/DoubleClick.h"
 #include "shell/commands/SelectionWindowFixture.h"
+#include "shell/commands/SharedFind.h"
+#include "shell/window/FrmBrowser.h"
 #include "shell/window/Highlighter.h"
+#include "shell/window/HtmlToolbar.h"
+#include "uikit/theme/ThemedDrawing.h"
 
 #include <QLabel>
 
@@ -292,4 +297,69 @@ TEST_F(ViewCommandsTest, TheViewMenuIsDrawnWithItsChecksAndTheHighlighterSubmenu
         ASSERT_TRUE(
             shot.save(QString::fromStdString((folder / (std::string(name) + ".png")).string())));
     }
+}
+
+TEST_F(ViewCommandsTest, TheEmptyHtmlToolbarStaysHiddenWhateverTheHighlighterAsks) {
+    colouring::TFountain& html = Loader().GetHTMLFountain();
+    colouring::TFountain& text = Loader().GetTextFountain();
+    struct Case {
+        const engine::TFountainBase* fountain;
+        int setting;
+        bool wanted;
+    };
+    for (const Case c : {Case{nullptr, 0, false}, Case{&text, 0, true}, Case{&html, 1, true},
+                         Case{&text, 1, text.GetHTMLMenuFlag()}, Case{&html, 2, false}})
+        EXPECT_EQ(HtmlToolbarWanted(c.fountain, c.setting), c.wanted) << c.setting;
+    AppSettings().FShowHTMLMenu = 0;
+    w->SetFountainByIndex(colouring::ftHTML);
+    ShowHtmlPanel(*w, true);
+    EXPECT_FALSE(HtmlPanelVisible(*w));
+    EXPECT_FALSE(w->Action("ActionHTMLColor")->isChecked());
+    EXPECT_FALSE(w->Action("ActionHTMLColor")->isVisible());
+}
+
+TEST_F(ViewCommandsTest, TheThemeSettingBecomesTheCurrentThemeAndAListedOneIsAppliedAgain) {
+    const std::string before = uikit::CurrentThemeName();
+    AppSettings().FThemeString = "Ruvev";
+    ApplyThemeEverywhere(true);
+    EXPECT_EQ(uikit::CurrentThemeName(), "Ruvev");
+
+    AppSettings().FThemeString = "OceanBlue";
+    uikit::SetCurrentThemeName("Default");
+    ReapplyListedTheme();
+    EXPECT_EQ(uikit::CurrentThemeName(), "Default") << "one window: nothing to do";
+    NewEditorWindow(nullptr, false);
+    test::SettleEditorForms();
+    ReapplyListedTheme();
+    EXPECT_EQ(uikit::CurrentThemeName(), "OceanBlue");
+    AppSettings().FThemeString = "Ruvev";
+    uikit::SetCurrentThemeName("Default");
+    ReapplyListedTheme();
+    EXPECT_EQ(uikit::CurrentThemeName(), "Default") << "not a listed theme";
+    uikit::SetCurrentThemeName(before);
+}
+
+TEST_F(ViewCommandsTest, ThePreviewIsAnEmptyWindowOfItsOwnThatWasToldToRefresh) {
+    TFrmBrowser* preview = ShowHtmlPreview(*w);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), u"FrmBrowser");
+    EXPECT_TRUE(preview->isWindow());
+    EXPECT_EQ(preview->parent(), nullptr) << "the application's, not the editor window's";
+    EXPECT_EQ(preview->Refreshes(), 1);
+    preview->close();
+}
+
+TEST_F(ViewCommandsTest, AFindIsSharedWithTheOtherWindowsOnlyWhenTheSettingAsks) {
+    auto* other = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+    test::SettleEditorForms();
+    w->FindText = "needle";
+    w->ExSearchOptions = 0;
+    AppSettings().FShareSearch = false;
+    ShareFindSettings(*w);
+    EXPECT_EQ(other->FindText, "");
+    AppSettings().FShareSearch = true;
+    ShareFindSettings(*w);
+    EXPECT_EQ(other->FindText, "needle");
+    EXPECT_EQ(other->MainEditor()->FindString(), "needle");
+    AppSettings().FShareSearch = false;
 }
