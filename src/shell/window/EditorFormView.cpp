@@ -119,8 +119,14 @@ void TEditorForm::CheckFountainItem(int index) {
         Action("ActionStrong")->setChecked(index != FountainIndex(&loader->GetTextFountain()));
     const std::vector<std::u16string> names = ListFountainNames();
     if (index >= 0 && index < static_cast<int>(names.size()))
-        if (TWindowBars* bars = WindowBarsOf(this))
-            bars->ShowFountainName(HighlighterLabel(names[static_cast<std::size_t>(index)]));
+        if (TWindowBars* bars = WindowBarsOf(this)) {
+            const std::u16string& name = names[static_cast<std::size_t>(index)];
+            // A name without "用" is its own label, not cut to the label's five characters.
+            if (name.find(u'用') == std::u16string::npos)
+                bars->SetStatusLabel("TBXFountain", name, u"強調表示");
+            else
+                bars->ShowFountainName(HighlighterLabel(name));
+        }
     // The fixed-string emphasis belongs to the SQL highlighter alone.
     const auto* sql =
         loader && loader->Created(colouring::ftSQL) ? &loader->GetSQLFountain() : nullptr;

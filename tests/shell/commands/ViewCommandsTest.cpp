@@ -208,6 +208,24 @@ TEST_F(ViewCommandsTest, TheOtherPaneScrollsAndTakesTheFocusWithoutMovingTheActi
     w->Action("ActionOtherEditorToTopScroll")->trigger();
     EXPECT_EQ(second->TopRow(), 9);
     EXPECT_EQ(E().TopRow(), 30) << "the active pane stays";
+
+    w->Action("ActionUpperEditor")->trigger();
+    EXPECT_EQ(w->ActiveEditor(), second);
+    w->Action("ActionOtherEditorToBottomScroll")->trigger();
+    EXPECT_EQ(E().TopRow(), 31) << "now the main pane is the other one";
+    EXPECT_EQ(second->TopRow(), 9);
+    w->Action("ActionDownerEditor")->trigger();
+    EXPECT_EQ(w->ActiveEditor(), &E());
+}
+
+TEST_F(ViewCommandsTest, F6GoesToTheMatchingBracket) {
+    SetText("if (a[1] == (b)) x", 0, 3);
+    QAction* go = w->Action("ActionGoKakko");
+    EXPECT_EQ(go->shortcut(), QKeySequence(Qt::Key_F6));
+    go->trigger();
+    EXPECT_EQ(E().Col(), 15);
+    go->trigger();
+    EXPECT_EQ(E().Col(), 3) << "and back";
 }
 
 TEST_F(ViewCommandsTest, ADoubleClickOpensOnlyWebAndMailAddressesAndSelectsAnythingElse) {
@@ -242,6 +260,21 @@ TEST_F(ViewCommandsTest, ADoubleClickOpensOnlyWebAndMailAddressesAndSelectsAnyth
             EXPECT_TRUE(launched[0].program.empty()) << "through the desktop";
         }
     }
+    // A browser of the user's choice is started with the URL as its one argument; one that
+    // does not exist leaves the URL to the desktop.
+    const std::string browser = File("browser", "#!/bin/sh\n");
+    for (const auto& [named, program] :
+         {std::pair{browser, W(browser)}, std::pair{browser + "-gone", std::u16string()}}) {
+        s.FDblClickBrowser = named;
+        launched.clear();
+        SetText("see http://example.com/a here", 0, 6);
+        EditorDoubleClick(*w, E());
+        ASSERT_EQ(launched.size(), 1u);
+        EXPECT_EQ(launched[0].program, program);
+        EXPECT_EQ(launched[0].target, u"http://example.com/a");
+    }
+    s.FDblClickBrowser.clear();
+
     s.FKidoBrowser = false;
     launched.clear();
     SetText("see http://example.com/a here", 0, 6);
