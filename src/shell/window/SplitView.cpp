@@ -92,7 +92,6 @@ void TEditorForm::CreateSplitEditor() {
     const bool stacked = AppSettings().FSpritJoge;
     panelEditor_->setOrientation(stacked ? Qt::Vertical : Qt::Horizontal);
     panelEditor_->setHandleWidth(kSplitterExtent);
-    panelEditor_->setCursor(Qt::SplitVCursor);
     // Measured before the second editor takes its share.
     const int panelExtent = stacked ? panelEditor_->height() : panelEditor_->width();
     split_ = CreateEditor(splitHost_);
@@ -112,10 +111,16 @@ void TEditorForm::CreateSplitEditor() {
     auto place = [&](int outer) {
         panelEditor_->setSizes({outer, std::max(0, panelExtent - outer - kSplitterExtent)});
     };
-    place(client);
-    // The frame and scroll bars are outside the client area: once more with their room.
-    const int frame = (stacked ? splitHost_->height() : splitHost_->width()) - clientOf(splitHost_);
-    if (frame > 0) place(client + frame);
+    if (client == 0) {
+        // A panel not laid out yet: halves, once it has a size.
+        panelEditor_->setSizes({1, 1});
+    } else {
+        place(client);
+        // The frame and scroll bars are outside the client area: once more with their room.
+        const int frame =
+            (stacked ? splitHost_->height() : splitHost_->width()) - clientOf(splitHost_);
+        if (frame > 0) place(client + frame);
+    }
 
     if (stacked) {
         const int top = main_->TopRow();
