@@ -60,6 +60,8 @@ int TEditorForm::ChooseFountain() {
         fountain = &loader->GetHTMLFountain();
         FixedHighlighter = true;
     } else if (!FixedHighlighter) {
+        // The second editor shows the same document, under the name it has now.
+        if (split_) split_->SetFileName(main_->FileName());
         fountain = FountainForFile(ActiveEditor()->FileName());
     } else {
         fountain = dynamic_cast<colouring::TFountain*>(main_->Fountain());

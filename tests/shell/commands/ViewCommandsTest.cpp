@@ -22,6 +22,7 @@
 #include "shell/commands/DoubleClick.h"
 #include "shell/commands/SelectionWindowFixture.h"
 #include "shell/commands/SharedFind.h"
+#include "shell/window/EditorHelpers.h"
 #include "shell/window/FrmBrowser.h"
 #include "shell/window/Highlighter.h"
 #include "shell/window/HtmlToolbar.h"
@@ -64,6 +65,10 @@ TEST_F(ViewCommandsTest, TheHighlighterFollowsTheMarkTheUsersChoiceTheExtensionO
         {"unknown, SQL", false, -1, u"/tmp/a.zzq", 0, colouring::ftSQL},
         {"unknown, Perl", false, -1, u"/tmp/a.zzq", 5, colouring::ftPerl},
     };
+    // Chosen from the second pane, which shows the same document.
+    w->CreateSplitEditor();
+    FocusEditorIfPossible(w->SplitEditor());
+    ASSERT_EQ(w->ActiveEditor(), w->SplitEditor());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AppSettings().FDefParser = c.defParser;
@@ -76,6 +81,7 @@ TEST_F(ViewCommandsTest, TheHighlighterFollowsTheMarkTheUsersChoiceTheExtensionO
         const int index = w->ChooseFountain();
         EXPECT_EQ(index, c.expected);
         EXPECT_EQ(Fountain(), Base(Loader().GetFountain(c.expected)));
+        EXPECT_EQ(w->SplitEditor()->Fountain(), Fountain());
         EXPECT_EQ(w->FixedHighlighter, c.hMark || c.fixed >= 0);
     }
 }
