@@ -15,6 +15,7 @@
 #include "shell/commands/PrintCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
+#include "shell/commands/ViewCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
 namespace tev::shell {
@@ -58,10 +59,10 @@ constexpr TActionDef kActions[] = {
     {"ActionGyoCopy", u"Hidden", u"行をコピー", "", CopyCaretRowCommand},
     {"ActionGyoDelete", u"Hidden", u"行を削除", "", DeleteCaretRowCommand, afChangesText},
     {"ActionCaretWordSelect", u"Hidden", u"カーソル位置の単語を選択", "", SelectCaretWordCommand},
-    {"ActionOtherEditorToBottomScroll", u"Hidden", u"他方のエディタを下へスクロール", "", nullptr},
-    {"ActionOtherEditorToTopScroll", u"Hidden", u"他方のエディタを上へスクロール", "", nullptr},
-    {"ActionUpperEditor", u"Hidden", u"上のエディタへ移動", "", nullptr},
-    {"ActionDownerEditor", u"Hidden", u"下のエディタへ移動", "", nullptr},
+    {"ActionOtherEditorToBottomScroll", u"Hidden", u"他方のエディタを下へスクロール", "", OtherEditorToBottomScrollCommand},
+    {"ActionOtherEditorToTopScroll", u"Hidden", u"他方のエディタを上へスクロール", "", OtherEditorToTopScrollCommand},
+    {"ActionUpperEditor", u"Hidden", u"上のエディタへ移動", "", UpperEditorCommand},
+    {"ActionDownerEditor", u"Hidden", u"下のエディタへ移動", "", DownerEditorCommand},
     {"ActionReOpenNowEncode", u"Hidden", u"現在の文字コードで開き直す", "", nullptr},
     {"ActionCursorUp", u"Hidden", u"カーソルを上へ", "", CursorUpCommand},
     {"ActionCursorDown", u"Hidden", u"カーソルを下へ", "", CursorDownCommand},
@@ -77,7 +78,7 @@ constexpr TActionDef kActions[] = {
     {"ActionHTMLColor", u"ウィンドウ", u"HTMLツールバー(&H)", "", nullptr},
     {"ActionSeparateWindow", u"ウィンドウ", u"エディタの分割(&P)", "Ctrl+F5", SplitEditorCommand},
     {"ActionSetTopMost", u"ウィンドウ", u"最前面表示(&O)", "F2", nullptr},
-    {"ActionStrong", u"ウィンドウ", u"強調表示(&O)", "", nullptr},
+    {"ActionStrong", u"ウィンドウ", u"強調表示(&O)", "", StrongCommand},
     {"ActionAddFavoriteFile", u"ウィンドウ", u"お気に入りファイルに登録(&F)", "", nullptr},
     {"ActionUndo", u"編集", u"やり直し(&Z)", "Ctrl+Z", UndoCommand},
     {"ActionRedo", u"編集", u"やり直しのやり直し(&R)", "Ctrl+Y", RedoCommand},
@@ -160,7 +161,7 @@ constexpr TActionDef kActions[] = {
      DeleteBlanksBeforeCaretActionCommand, afChangesText},
     {"ActionDeleteTabSpaceFromCaretNext", u"整形", u"カーソル後のタブ・スペースを削除(&B)", "",
      DeleteBlanksAfterCaretActionCommand, afChangesText},
-    {"ActionShowSpace", u"整形", u"一時的にタブ・スペースを強調(&T)", "Ctrl+Shift+Space", nullptr},
+    {"ActionShowSpace", u"整形", u"一時的にタブ・スペースを強調(&T)", "Ctrl+Shift+Space", ShowSpaceCommand},
     {"ActionFrontTrim", u"整形", u"行頭のタブ・スペースを削除(&O)", "", TrimLineStartsCommand,
      afChangesText | afNeedsSelection},
     {"ActionNumZenkaku", u"整形", u"数字を全角に変換", "", nullptr},
@@ -169,7 +170,7 @@ constexpr TActionDef kActions[] = {
     {"ActionNumHankaku", u"整形", u"数字を半角に変換", "", nullptr},
     {"ActionAlphaHankaku", u"整形", u"英字を半角に変換", "", nullptr},
     {"ActionKataHankaku", u"整形", u"カタカナを半角に変換", "", nullptr},
-    {"ActionShowKakko", u"整形", u"括弧の強調(&K)", "Ctrl+Shift+[", nullptr},
+    {"ActionShowKakko", u"整形", u"括弧の強調(&K)", "Ctrl+Shift+[", ShowKakkoCommand},
     {"ActionZenkaku", u"整形", u"種類を指定して全角変換(&Y)", "", FullWidthKindsCommand,
      afChangesText | afNeedsSelection},
     {"ActionHankaku", u"整形", u"種類を指定して半角変換(&I)", "", HalfWidthKindsCommand,
@@ -210,7 +211,7 @@ constexpr TActionDef kActions[] = {
     {"ActionJumpFetch", u"検索", u"フェッチへジャンプ", "", nullptr},
     {"ActionJumpReturn", u"検索", u"元の位置へ戻る", "", nullptr},
     {"ActionFindMenu", u"検索", u"検索(&S)", "", nullptr},
-    {"ActionGoKakko", u"検索", u"対応する括弧へ移動(&A)", "F6", nullptr},
+    {"ActionGoKakko", u"検索", u"対応する括弧へ移動(&A)", "F6", GoKakkoCommand},
     {"ActionFindErase", u"検索", u"検索マークのクリア(&E)", "", FindEraseCommand},
     {"ActionNoNumShiori", u"検索", u"簡易しおりの設定/解除(&K)", "", ToggleSimpleBookmarkCommand},
     {"ActionGotoNextRowmark", u"検索", u"次の簡易しおりに移動(&T)", "", NextSimpleBookmarkCommand},
@@ -231,8 +232,8 @@ constexpr TActionDef kActions[] = {
     {"ActionMenuIndent", u"Indent", u"インデント(&I)", "Ctrl+I", IndentCommand, afChangesText},
     {"ActionMenuUnIndent", u"Indent", u"アンインデント(&N)", "Ctrl+Shift+I", UnindentCommand,
      afChangesText},
-    {"ActionWrapNone", u"Wrap", u"折返し無し(&N)", "", nullptr},
-    {"ActionWrapAuto", u"Wrap", u"右端で折返し(&A)", "", nullptr},
+    {"ActionWrapNone", u"Wrap", u"折返し無し(&N)", "", WrapNoneCommand},
+    {"ActionWrapAuto", u"Wrap", u"右端で折返し(&A)", "", WrapAutoCommand},
     {"ActionWrapShitei", u"Wrap", u"指定バイトで折返し(&S)", "", nullptr},
     {"Action1", u"定型", u"定型句1挿入(&1)", "Ctrl+1", InsertPhraseCommand<1>},
     {"Action2", u"定型", u"定型句2挿入(&2)", "Ctrl+2", InsertPhraseCommand<2>},
@@ -297,11 +298,11 @@ constexpr TActionDef kActions[] = {
     {"ActionTabUTF8N", u"Reopen", u"UTF-8N", "", nullptr},
     {"ActionFileFolder", u"フォルダ", u"ファイルの存在するフォルダを開く(&L)", "", nullptr},
     {"ActionIMMSaihankan", u"IME", u"IME再変換(&S)", "", nullptr},
-    {"ActionVirticalLine", u"表示", u"10バイト毎に縦線を表示(&V)", "", nullptr},
+    {"ActionVirticalLine", u"表示", u"10バイト毎に縦線を表示(&V)", "", VerticalLineCommand},
     {"ActionShowHelp", u"", u"TevEditorヘルプ", "F1", nullptr},
     {"ActionFavoritePrefs", u"", u"お気に入りファイルの設定(&F)", "", nullptr},
     {"ActionQuernaEditorIcon", u"", u"ActionQuernaEditorIcon", "", nullptr},
-    {"ActionFixStr", u"", u"固定文字列の強調", "", nullptr},
+    {"ActionFixStr", u"", u"固定文字列の強調", "", FixStrCommand},
     {"ActionClearShiori", u"", u"しおりのクリア(&L)", "", ClearBookmarksCommand},
     {"ActionOpenFileExec", u"", u"関連づけで開く(&X)", "", nullptr},
 };

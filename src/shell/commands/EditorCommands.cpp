@@ -202,7 +202,13 @@ void DeleteSelectionCommand(TEditorForm& window) {
 // --- view ---
 
 void SplitEditorCommand(TEditorForm& window) {
-    window.SetSplitView(!window.HasSplitEditor());
+    if (!window.HasSplitEditor()) {
+        window.CreateSplitEditor();
+        return;
+    }
+    const bool mainActive = window.ActiveEditor() == window.MainEditor();
+    window.CloseSplitEditor();
+    if (!mainActive) FocusEditorIfPossible(window.MainEditor());
 }
 
 }  // namespace tev::shell

@@ -2,7 +2,6 @@
 #include "shell/app/AppState.h"
 
 #include <QMenu>
-#include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -15,9 +14,11 @@
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/DoubleClick.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/MacroCommands.h"
 #include "shell/window/EditorHelpers.h"
+#include "uikit/bars/KestoSplitter.h"
 #include "uikit/controls/PopupMenu.h"
 
 namespace tev::shell {
@@ -32,11 +33,14 @@ TEditorForm::TEditorForm() {
     body->setObjectName(QStringLiteral("Panel2"));
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    panelEditor_ = new QSplitter(Qt::Vertical, body);
+    panelEditor_ = new uikit::TTBXKestoSplitter(Qt::Vertical, body);
     panelEditor_->setObjectName(QStringLiteral("PanelEditor"));
     layout->addWidget(panelEditor_);
     setCentralWidget(body);
     connect(panelEditor_, &QSplitter::splitterMoved, this, [this] { SplitterMoved(); });
+    panelEditor_->OnDblClick = [this] {
+        uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_TOGGLESPLIT));
+    };
 
     main_ = CreateEditor(mainHost_);
     main_->SetLineBreak(fnd::LineBreakFromName(AppSettings().FDefaultCr));
@@ -44,6 +48,7 @@ TEditorForm::TEditorForm() {
     CreateActions();
     CreateMenus();
     SetupCommands();
+    InitViewMenus();
     Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
     uikit::SetPopupMenu(mainHost_, editorPopup_);
     ConnectEditorEvents(main_.get(), true);
@@ -96,6 +101,7 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
         editor->OnReadStart = nullptr;
         editor->OnReadEnd = nullptr;
         editor->OnTripleClick = nullptr;
+        editor->OnDblClick = nullptr;
         return;
     }
     editor->OnReadStart = [this](platform::TPersistent*) {
@@ -113,6 +119,9 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
     editor->OnEnter = [this, editor](platform::TPersistent*) { EditorEntered(editor); };
     editor->OnTripleClick = [editor](platform::TPersistent*) {
         ApplyTripleClick(*editor, AppSettings().FTripleClickEvent);
+    };
+    editor->OnDblClick = [this, editor](platform::TPersistent*) {
+        EditorDoubleClick(*this, *editor);
     };
 }
 
@@ -135,33 +144,6 @@ void TEditorForm::EditorEntered(TWindowEditor* editor) {
     UpdateEditorCommands();
     UpdateSelectionCommands();
     UpdateClipboardCommands();
-}
-
-void TEditorForm::SetSplitView(bool on) {
-    if (on == HasSplitEditor()) return;
-    if (on) {
-        // Stacked, the second editor above the main one; else side by side, on its left.
-        panelEditor_->setOrientation(AppSettings().FSpritJoge ? Qt::Vertical : Qt::Horizontal);
-        split_ = CreateEditor(splitHost_);
-        splitKey_ = ++lastSplitKey_;
-        panelEditor_->insertWidget(0, splitHost_);
-        split_->ShareRowList(main_.get());
-        ApplyUserSettingsToEditor(*split_);
-        uikit::SetPopupMenu(splitHost_, editorPopup_);
-        ConnectEditorEvents(split_.get(), true);
-        splitHost_->show();
-        panelEditor_->setSizes({1, 1});
-    } else {
-        const bool hadFocus = splitHost_->hasFocus();
-        ConnectEditorEvents(split_.get(), false);
-        if (lastFocused_ == split_.get()) lastFocused_ = main_.get();
-        split_.reset();
-        splitKey_ = 0;
-        delete std::exchange(splitHost_, nullptr);
-        mainHost_->show();
-        if (hadFocus) FocusMainEditor();
-    }
-    Action("ActionSeparateWindow")->setChecked(on);
 }
 
 bool TEditorForm::eventFilter(QObject* watched, QEvent* e) {
@@ -201,14 +183,6 @@ void TEditorForm::MouseWheelOverForm(TWindowEditor* under, int delta) {
     } catch (const std::exception&) {
         // A wheel turn that cannot scroll changes nothing.
     }
-}
-
-void TEditorForm::SplitterMoved() {
-    if (!split_) return;
-    const QList<int> sizes = panelEditor_->sizes();
-    // Dragging the splitter to an edge closes the second editor.
-    if (sizes.contains(0))
-        uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_SPLITCOLLAPSED));
 }
 
 void TEditorForm::FocusMainEditor() {

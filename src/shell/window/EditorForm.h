@@ -30,7 +30,10 @@
 
 class QAction;
 class QMenu;
-class QSplitter;
+
+namespace tev::uikit {
+class TTBXKestoSplitter;
+}
 
 namespace tev::platform {
 class TControlHost;
@@ -59,8 +62,14 @@ public:
     TWindowEditor* ActiveEditor() const;
     platform::TControlHost* HostOf(const TWindowEditor* editor) const;
     bool HasSplitEditor() const { return split_ != nullptr; }
-    // Shows or removes the second editor; it views the main editor's text.
-    void SetSplitView(bool on);
+    // The second editor on the main editor's text: stacked above it with FSpritJoge, else
+    // side by side on its left. Nothing when the window is split already.
+    void CreateSplitEditor();
+    // Removes the second editor; when it had the focus, the main editor takes over its view
+    // and caret.
+    void CloseSplitEditor();
+    // The panel that holds the editors and the splitter between them.
+    uikit::TTBXKestoSplitter* PanelEditor() const { return panelEditor_; }
 
     // --- the document ---
     // The name shown and used in messages: the path, or the untitled name.
@@ -106,6 +115,23 @@ public:
     void ApplySettingsToWindow();
     // The fountain colouring the document, or nil.
     engine::TFountainBase* DocumentFountain() const { return main_->Fountain(); }
+
+    // --- the highlighter ---
+    // The user chose the highlighter: it stays when the document or the settings change.
+    bool FixedHighlighter = false;
+    // The number of the highlighter last chosen.
+    int HighlighterIndex = 0;
+    // Colours both editors with the highlighter the document calls for; its number.
+    int ChooseFountain();
+    // Colours both editors with highlighter number `index`, as the user chose it.
+    void SetFountainByIndex(int index);
+    // "強調表示(&O)", after its check turned: colouring by the document's highlighter, or
+    // none.
+    void ToggleHighlighting();
+    // The highlighter menu again from the highlighters there are.
+    void FillFountainMenu();
+    // Marks highlighter `index` as the window's in the menus and on the status bar.
+    void CheckFountainItem(int index);
 
     // The window's entry for the tab strip and the window menus.
     colouring::TTabInfo FillTabInfo();
@@ -199,9 +225,11 @@ private:
     void EditorEntered(TWindowEditor* editor);
     void EditorPopupShowing();
     void SplitterMoved();
+    void PrepareSplitEditor(TWindowEditor& main, TWindowEditor& second);
     // A wheel turn of `delta` (120ths of a notch) over the window, over that editor or nil.
     void MouseWheelOverForm(TWindowEditor* under, int delta);
-    void ChooseFountain();
+    // The view menus' checks and the run-time menus' builders.
+    void InitViewMenus();
     // The open of a file into the main editor; `keepAutomatic` for a reload that asked for
     // detection rather than the default open encoding.
     bool StartDocumentOpen(const std::u16string& fileName, int loadMode, bool keepAutomatic,
@@ -215,7 +243,7 @@ private:
     // The outside-change check of the active window, when nothing else runs.
     void CheckFileChanged();
 
-    QSplitter* panelEditor_ = nullptr;
+    uikit::TTBXKestoSplitter* panelEditor_ = nullptr;
     platform::TControlHost* mainHost_ = nullptr;
     platform::TControlHost* splitHost_ = nullptr;
     std::unique_ptr<TWindowEditor> main_;

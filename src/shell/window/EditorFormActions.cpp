@@ -14,6 +14,7 @@
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/MacroCommands.h"
+#include "shell/commands/SharedFind.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "uikit/controls/PopupMenu.h"
@@ -281,6 +282,7 @@ std::uint64_t TEditorForm::RequestParam(const TWindowEditor* editor) const {
 
 void TEditorForm::DoFind(uikit::TAppMessage& message) {
     DoFindRequest(*this, RequestEditor(message.wParam));
+    ShareFindSettings(*this);
 }
 
 void TEditorForm::DoReplace(uikit::TAppMessage& message) {

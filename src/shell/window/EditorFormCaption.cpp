@@ -5,6 +5,7 @@
 
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
+#include "shell/app/ThemeApply.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/EditorCommands.h"
@@ -60,6 +61,7 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
         case uikit::WM_TEV_SHOWED:
             shownOnce_ = true;
             resizeArmed_ = true;
+            ReapplyListedTheme();
             UpdateEditorCommands();
             UpdateSelectionCommands();
             UpdateClipboardCommands();
@@ -96,10 +98,14 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             return TBasicEditorTevForm::AppMessage(m);
         case uikit::WM_TEV_FOUNTAINSCHANGED:
         case uikit::WM_TEV_COLORSCHANGED:
-            ChooseFountain();
+            FillFountainMenu();
+            if (FixedHighlighter)
+                SetFountainByIndex(HighlighterIndex);
+            else
+                CheckFountainItem(ChooseFountain());
             return true;
         case uikit::WM_TEV_SPLITCOLLAPSED:
-            SetSplitView(false);
+            if (HasSplitEditor()) SplitEditorCommand(*this);
             return true;
         case uikit::WM_TEV_TOGGLESPLIT:
             SplitEditorCommand(*this);

@@ -1,7 +1,6 @@
 #include "shell/window/EditorForm.h"
 
 #include <QPointer>
-#include <QSplitter>
 
 #include "colouring/FountainLoader.h"
 #include "colouring/FountainParser.h"
@@ -15,6 +14,7 @@
 #include "shell/documents/FlowPrompter.h"
 #include "shell/documents/SaveNames.h"
 #include "shell/window/EditorHelpers.h"
+#include "uikit/bars/KestoSplitter.h"
 
 namespace tev::shell {
 namespace {
@@ -106,7 +106,7 @@ void TEditorForm::FinishDocumentLoad() {
         diskWatch_.Record(DocumentName());
     else
         diskWatch_.Forget();
-    ChooseFountain();
+    CheckFountainItem(ChooseFountain());
     if (TParameterFields jump = ParameterFields(); jump.jump) {
         JumpTo(JumpLine(jump), jump.column);
         // Once: a later reload of the file keeps the caret where the user left it.
@@ -167,7 +167,7 @@ void TEditorForm::DocumentSaved(const TSaveRequest& request) {
     if (request.fileName != DocumentName()) {
         SetDocumentName(request.fileName);
         SetSecondName(request.fileName);
-        ChooseFountain();
+        CheckFountainItem(ChooseFountain());
     }
     diskWatch_.Record(request.fileName);
     UpdateEditorCommands();
@@ -307,7 +307,8 @@ void TEditorForm::ResetWindowToUntitled() {
     SetDocumentName({});
     SetSecondName({});
     SetUntitledNumber(NextUntitledNumber());
-    ChooseFountain();
+    FixedHighlighter = false;
+    CheckFountainItem(ChooseFountain());
     ApplyUserSettingsToEditor(*main_);
     UpdateEditorCommands();
 }
@@ -358,19 +359,6 @@ bool TEditorForm::QueryClose() {
         panelEditor_->setEnabled(true);
     }
     return allowed;
-}
-
-// --- the highlighter ---
-
-void TEditorForm::ChooseFountain() {
-    // The main editor holds the document; the second editor views it.
-    colouring::TFountain* fountain = FountainForFile(main_->FileName());
-    for (TWindowEditor* editor : {main_.get(), split_.get()}) {
-        if (!editor) continue;
-        editor->SetFountain(fountain);
-        // The display settings of the document's extension, when an entry serves it.
-        ApplyExtPrefsToEditor(*editor, main_->FileName());
-    }
 }
 
 }  // namespace tev::shell

@@ -163,14 +163,14 @@ TEST_F(FindDialogCommandsTest, SearchAllListsEveryHitOfTheFile) {
 TEST_F(FindDialogCommandsTest, AClosedSplitEditorsKeyNamesNoEditor) {
     TEditorForm* w = OpenForm("abc");
     EXPECT_EQ(w->RequestParam(w->MainEditor()), TEditorForm::kMainEditorKey);
-    w->SetSplitView(true);
+    w->CreateSplitEditor();
     const std::uint64_t key = w->RequestParam(w->SplitEditor());
     EXPECT_NE(key, TEditorForm::kMainEditorKey);
     EXPECT_EQ(w->FindTargetEditor(key), w->SplitEditor());
 
-    w->SetSplitView(false);
+    w->CloseSplitEditor();
     EXPECT_EQ(w->FindTargetEditor(key), nullptr);
-    w->SetSplitView(true);
+    w->CreateSplitEditor();
     EXPECT_EQ(w->FindTargetEditor(key), nullptr);
     EXPECT_NE(w->RequestParam(w->SplitEditor()), key);
     EXPECT_EQ(w->RequestEditor(key), w->ActiveEditor()) << "a request for it goes to the active";

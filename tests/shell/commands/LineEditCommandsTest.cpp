@@ -187,6 +187,8 @@ TEST_F(LineEditCommandsTest, AClickRightAfterADoubleClickSelectsTheRowAsTheSetti
         int setting;
         std::string selected;
     } cases[] = {{0, "two\r\n"}, {2, "two"}, {1, ""}};
+    // The double click selects no word of its own here: the third click decides alone.
+    AppSettings().FWordSelect = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         AppSettings().FTripleClickEvent = c.setting;

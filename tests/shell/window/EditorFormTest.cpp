@@ -193,7 +193,7 @@ TEST_F(EditorFormTest, AMenuEntryIsEnabledExactlyWhileItsSubmenuOffersSomething)
     check("the editor popup shown");
 
     // A submenu filled at run time, as the history menus are, and emptied again.
-    QMenu* history = w->Menu("mnuFileHistory");
+    QMenu* history = w->Menu("mnuTemplate");
     ASSERT_FALSE(history->menuAction()->isEnabled()) << "nothing in it yet";
     QAction* entry = history->addAction(QStringLiteral("&1 a.txt"));
     EXPECT_TRUE(history->menuAction()->isEnabled());
@@ -552,7 +552,7 @@ TEST_F(EditorFormTest, ADocumentsEditorsTakeTheEditorSettingsAndTheEntryOfItsExt
     EXPECT_EQ(w->MainEditor()->Font().Name(), "UserFont");
     Open(w, File("q.sql", "SELECT 1;"));
     EXPECT_EQ(w->MainEditor()->Font().Name(), "SqlFont");
-    w->SetSplitView(true);
+    w->CreateSplitEditor();
     EXPECT_EQ(w->SplitEditor()->Font().Name(), "SqlFont") << "the second editor too";
 }
 
@@ -828,18 +828,19 @@ TEST_F(EditorFormTest, TheWheelScrollsTheEditorUnderTheMouseByTheStepOfTheSettin
     EXPECT_EQ(e->TopRow(), 18) << "Shift moves the caret instead";
     EXPECT_EQ(e->Row(), 21);
 
-    w->SetSplitView(true);
+    w->CreateSplitEditor();
     Settle();
     TWindowEditor* second = w->SplitEditor();
     second->SetTopRow(0);
+    const int mainTop = e->TopRow();
     Wheel(w->HostOf(second), -120);
     EXPECT_EQ(second->TopRow(), 4) << "the pane under the mouse moves";
-    EXPECT_EQ(e->TopRow(), 18) << "the other one stays";
+    EXPECT_EQ(e->TopRow(), mainTop) << "the other one stays";
 
     w->Loading = true;
     Wheel(host, -120);
     Wheel(w->HostOf(second), -120);
-    EXPECT_EQ(e->TopRow(), 18) << "nothing moves while loading";
+    EXPECT_EQ(e->TopRow(), mainTop) << "nothing moves while loading";
     EXPECT_EQ(second->TopRow(), 4);
     w->Loading = false;
 }
@@ -1003,7 +1004,7 @@ TEST_F(EditorFormTest, EveryActionOfTheTableIsMadeAndOnlyThoseWithACommandCanBeE
     EXPECT_TRUE(w->Action("ActionCopy")->isEnabled());
     EXPECT_TRUE(w->Action("ActionDelGyoTop")->isEnabled()) << "its dialog asks first";
     EXPECT_FALSE(w->Menu("mnuHidden")->menuAction()->isVisible());
-    EXPECT_FALSE(w->Menu("mnuFileHistory")->menuAction()->isEnabled())
+    EXPECT_FALSE(w->Menu("mnuTemplate")->menuAction()->isEnabled())
         << "an empty run-time submenu is disabled";
 }
 

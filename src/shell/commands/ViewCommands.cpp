@@ -1,0 +1,150 @@
+#include "shell/commands/ViewCommands.h"
+
+#include <QAction>
+
+#include "colouring/FountainLoader.h"
+#include "colouring/languages/KestoHTMLFountain.h"
+#include "colouring/languages/SQLFountain3.h"
+#include "colouring/languages/TextFountain.h"
+#include "editorctl/settings/KestoEditorExProp.h"
+#include "platform/core/PairedCallGuard.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
+#include "shell/window/Highlighter.h"
+#include "shell/window/SplitView.h"
+
+namespace tev::shell {
+namespace {
+
+using engine::TEditorMark;
+
+// The mark shown in the temporary colour, or as the user's settings have it.
+void SetTemporaryMark(TEditorMark& mark, const TEditorMark* user, bool temporary) {
+    if (temporary) {
+        mark.SetVisible(true);
+        mark.SetColor(AppSettings().FSplSpaceColor);
+    } else if (user) {
+        mark.SetVisible(user->Visible());
+        mark.SetColor(user->Color());
+    }
+}
+
+// The editor of a split view that is not the active one.
+TWindowEditor* OtherEditor(TEditorForm& window) {
+    if (!window.HasSplitEditor()) return nullptr;
+    return window.ActiveEditor() == window.MainEditor() ? window.SplitEditor()
+                                                        : window.MainEditor();
+}
+
+}  // namespace
+
+void ShowBlanksTemporarily(editorctl::TKestoEditorBase& editor, bool on) {
+    editorctl::TEditorViewPosition view;
+    editor.SaveViewPosition(view);
+    {
+        const platform::TUpdateGuard<engine::TEditorStrings> update(editor.Lines());
+        TFormHidden* hidden = TFormHidden::Instance();
+        const editorctl::TKestoEditorExMarks* user =
+            hidden ? &hidden->Prefs().UserProp().ExMarks() : nullptr;
+        editorctl::TKestoEditorExMarks& marks = editor.ExMarks();
+        int m = AppSettings().FSplSpaceValue;
+        const bool wide = on && m > 3;
+        if (wide) m -= 4;
+        SetTemporaryMark(marks.DBSpaceMark(), user ? &user->DBSpaceMark() : nullptr, wide);
+        const bool space = on && m > 1;
+        if (space) m -= 2;
+        SetTemporaryMark(marks.SpaceMark(), user ? &user->SpaceMark() : nullptr, space);
+        SetTemporaryMark(marks.TabMark(), user ? &user->TabMark() : nullptr, on && m > 0);
+    }
+    editor.RestoreViewPosition(view, false);
+    editor.Refresh();
+}
+
+void WrapNoneCommand(TEditorForm& window) {
+    TWindowEditor& main = *window.MainEditor();
+    const editorctl::TKestoEditorBase::THourGlassCursor busy(main);
+    main.SetAutoWrap(false);
+    main.SetWordWrap(false);
+    main.UpdateScrollBars();
+    if (TWindowEditor* second = window.SplitEditor()) FollowMainWrap(main, *second);
+}
+
+void WrapAutoCommand(TEditorForm& window) {
+    TWindowEditor& main = *window.MainEditor();
+    const editorctl::TKestoEditorBase::THourGlassCursor busy(main);
+    main.SetAutoWrap(true);
+    if (TWindowEditor* second = window.SplitEditor()) FollowMainWrap(main, *second);
+}
+
+void ShowSpaceCommand(TEditorForm& window) {
+    QAction* action = window.Action("ActionShowSpace");
+    ShowBlanksTemporarily(*window.MainEditor(), action->isChecked());
+    if (TWindowEditor* second = window.SplitEditor())
+        ShowBlanksTemporarily(*second, action->isChecked());
+}
+
+void ShowKakkoCommand(TEditorForm& window) {
+    QAction* action = window.Action("ActionShowKakko");
+    TWindowEditor& main = *window.MainEditor();
+    main.SetKakko(action->isChecked());
+    main.SetKakkoColor(AppSettings().FKakkoColor);
+    main.SetKakkoBold(AppSettings().FKakkoBold);
+    main.Refresh();
+}
+
+void VerticalLineCommand(TEditorForm& window) {
+    QAction* action = window.Action("ActionVirticalLine");
+    for (TWindowEditor* editor : {window.MainEditor(), window.SplitEditor()})
+        if (editor) editor->SetGuideLinesVisible(action->isChecked());
+}
+
+void GoKakkoCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (editor && !editor->IsLoading()) editor->GotoMatchingParen();
+}
+
+void StrongCommand(TEditorForm& window) {
+    window.ToggleHighlighting();
+}
+
+void FixStrCommand(TEditorForm& window) {
+    colouring::TFountainLoader* loader = ProgramFountainLoader();
+    if (!loader) return;
+    colouring::TSQLFountain3& sql = loader->GetSQLFountain();
+    TWindowEditor* main = window.MainEditor();
+    if (main->Fountain() != &sql) return;
+    QAction* action = window.Action("ActionFixStr");
+    TWindowEditor* second = window.SplitEditor();
+    // Away and back, so that both editors parse their text anew.
+    engine::TFountainBase* plain = &loader->GetTextFountain();
+    main->SetFountain(plain);
+    if (second) second->SetFountain(plain);
+    try {
+        sql.SetDelimitter(action->isChecked());
+        sql.UpdateBrackets();
+    } catch (const std::exception&) {
+        // The editors get the SQL highlighter back all the same.
+    }
+    main->SetFountain(&sql);
+    if (second) second->SetFountain(&sql);
+}
+
+void UpperEditorCommand(TEditorForm& window) {
+    if (TWindowEditor* second = window.SplitEditor()) FocusEditorIfPossible(second);
+}
+
+void DownerEditorCommand(TEditorForm& window) {
+    if (window.HasSplitEditor()) FocusEditorIfPossible(window.MainEditor());
+}
+
+void OtherEditorToTopScrollCommand(TEditorForm& window) {
+    if (TWindowEditor* other = OtherEditor(window)) other->SetTopRow(other->TopRow() - 1);
+}
+
+void OtherEditorToBottomScrollCommand(TEditorForm& window) {
+    if (TWindowEditor* other = OtherEditor(window)) other->SetTopRow(other->TopRow() + 1);
+}
+
+}  // namespace tev::shell
