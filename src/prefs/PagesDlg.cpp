@@ -234,6 +234,7 @@ void TPagesDlg::ChooseFolder(QLineEdit& edit, const QString& prompt) {
     dialog.SetParentForm(this);
     dialog.SetText(prompt.toStdU16String());
     dialog.SetTitle(prompt.toStdU16String());
+    if (hooks_.PositionFolderDialog) hooks_.PositionFolderDialog(dialog, this);
     if (!dialog.Execute() || dialog.FolderPath().empty()) return;
     lastFolder = dialog.FolderPath();
     edit.setText(QString::fromStdU16String(dialog.FolderPath()));
@@ -250,6 +251,7 @@ void TPagesDlg::ChooseProgram(QLineEdit& edit, bool converter) {
     else if (foundation::WideFileExists(current))
         dialog.SetFileName(current);
     dialog.SetFilter(converter ? u"xdoc2txt本体|xdoc2txt" : u"実行ファイル|*");
+    if (hooks_.PositionOpenDialog) hooks_.PositionOpenDialog(dialog, this);
     if (!dialog.Execute() || dialog.FileName().empty()) return;
     edit.setText(QString::fromStdU16String(dialog.FileName()));
 }

@@ -32,6 +32,10 @@ class TKestoEditorSP;
 namespace tev::platform {
 class TControlHost;
 }
+namespace tev::uikit {
+class TKestoUnicodeFolderDialog;
+class TApCustomOpenLiteDialogW;
+}  // namespace tev::uikit
 
 namespace tev::prefs {
 
@@ -45,6 +49,10 @@ struct TPagesHooks {
     // Whether the clipboard is watched now; start or stop the watch.
     std::function<bool()> ClipboardWatching;
     std::function<void(bool on)> SetClipboardWatch;
+    // Places the folder chooser over the form, as the program places its folder dialogs.
+    std::function<void(uikit::TKestoUnicodeFolderDialog& dialog, QWidget* form)>
+        PositionFolderDialog;
+    std::function<void(uikit::TApCustomOpenLiteDialogW& dialog, QWidget* form)> PositionOpenDialog;
     // Starts or stops the file-age watcher as FWatch says.
     std::function<void()> ApplyFileAgeWatch;
     // Reads the user fountains again from the keyword folder.

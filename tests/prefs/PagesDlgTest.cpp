@@ -25,6 +25,7 @@
 #include "common/ScopedEnv.h"
 #include "common/Screenshot.h"
 #include "common/TempFolder.h"
+#include "editorctl/document/KestoEditorSP.h"
 #include "editorctl/settings/KestoEditorExProp.h"
 #include "foundation/RegManager.h"
 #include "platform/core/NativeText.h"
@@ -520,6 +521,23 @@ TEST_F(PagesDlgTest, WrapWidthOutsideItsLimitsReturnsOnLeavingWithAMessage) {
     EXPECT_EQ(Find<QLineEdit>("FShiteiByte")->text(), QStringLiteral("100"));
     EXPECT_EQ(dialog_->PanelErrorMsg()->text(),
               QString::fromUtf16(u"行折り返しは、20～2000バイトまでで設定してください。"));
+}
+
+TEST_F(PagesDlgTest, ThePreviewTakesAChangeAtOnceAndTheUserPropertiesOnlyOnApply) {
+    const platform::TColor before = prefs_->UserProp().Color();
+    Open();
+    Click("Color");
+    EXPECT_EQ(dialog_->EditorEx1().Color(), kChosenColour);
+    Type("Font.Name", QStringLiteral("PreviewFont"));
+    EXPECT_EQ(dialog_->EditorEx1().Font().Name(), "PreviewFont");
+    ClickRadio("WrapMode", 2);
+    EXPECT_TRUE(dialog_->EditorEx1().WordWrap());
+    EXPECT_EQ(prefs_->UserProp().Color(), before);
+    ASSERT_TRUE(dialog_->ApplySettings());
+    EXPECT_EQ(prefs_->UserProp().Color(), kChosenColour);
+    EXPECT_EQ(prefs_->UserProp().Font().Name(), "PreviewFont");
+    // A new background is announced, as it may hide text in the highlight colours.
+    EXPECT_NE(LastBox().find(u"テキストエディタの背景色が変更されました。"), std::u16string::npos);
 }
 
 TEST_F(PagesDlgTest, OnlyOneDialogIsOpenAtATime) {

@@ -56,7 +56,7 @@ int IndexOfText(const std::vector<QString>& items, const QString& text) {
 const std::vector<QString> kHalfPages = Items({u"0.5", u"1", u"1.5", u"2"});
 const std::vector<QString> kUndoCounts =
     Items({u"64", u"128", u"256", u"512", u"1024", u"4096", u"10000"});
-const std::vector<QString> kGrepFontSizes =
+const std::vector<QString> kPointSizes =
     Items({u"8", u"9", u"10", u"11", u"12", u"14", u"16", u"18", u"20", u"22", u"24", u"26", u"28",
            u"36", u"48", u"72"});
 const std::vector<QString> kRegExpRanges = Items({u"3", u"5", u"10", u"30", u"100"});
@@ -264,6 +264,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         TPrefRow r = TRowMaker::Row(K::Text, std::move(name), caption);
         r.getText = [this, get] { return FromSjis(get(host_.Work())); };
         r.setText = [this, set](const QString& t) { set(host_.Work(), ToSjis(t)); };
+        r.live = [](int) {};  // the text reaches the preview as it is typed
         return r;
     };
 
@@ -279,12 +280,14 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             fontName.items.push_back(QString::fromStdU16String(fonts[i]));
         fontName.getText = [this] { return FromSjis(host_.Work().Font().Name()); };
         fontName.setText = [this](const QString& t) { host_.Work().Font().SetName(ToSjis(t)); };
+        fontName.live = [](int) {};
         TPrefRow fontSize = TRowMaker::Row(K::Combo, "Font.Size", u"サイズ");
-        fontSize.items = kGrepFontSizes;
+        fontSize.items = kPointSizes;
         fontSize.getText = [this] { return QString::number(host_.Work().Font().Size()); };
         fontSize.setText = [this](const QString& t) {
             if (const auto v = FigureValue(t); v && *v > 0) host_.Work().Font().SetSize(*v);
         };
+        fontSize.live = [](int) {};
         p.groups.push_back({T(u"フォント"), {fontName, fontSize}, 1, "FontGroup"});
 
         auto margin = [&](std::string name, const char16_t* caption,
@@ -904,9 +907,9 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         p.groups.push_back(
             {T(u"このファイルをGrep"),
              {grepClose, grepDup, useGrep,
-              m.Numbers("FGridFontSize", u"KestoGrepフォントサイズ グリッド", kGrepFontSizes,
+              m.Numbers("FGridFontSize", u"KestoGrepフォントサイズ グリッド", kPointSizes,
                         [this]() -> int& { return host_.Prefs().GridFontSize; }),
-              m.Numbers("FPreviewFontSize", u"プレビュー", kGrepFontSizes,
+              m.Numbers("FPreviewFontSize", u"プレビュー", kPointSizes,
                         [this]() -> int& { return host_.Prefs().PreviewFontSize; }),
               m.Index(K::Radio, "FDefGrepFindString", u"Grep検索文字列初期値", kFindStartItems,
                       &V::FDefGrepFindString)},

@@ -6,6 +6,7 @@
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/documents/CaretHistory.h"
+#include "shell/documents/FileDialogs.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/FormBases.h"
 
@@ -35,6 +36,12 @@ void ShowPrefsDialog(TNoBasicForm* window) {
         return ExecuteColorDialog(form, colour);
     };
     hooks.SaveUserColors = [] { SaveUserColors(); };
+    hooks.PositionFolderDialog = [](uikit::TKestoUnicodeFolderDialog& dialog, QWidget* form) {
+        PositionFolderDialog(dialog, form);
+    };
+    hooks.PositionOpenDialog = [](uikit::TApCustomOpenLiteDialogW& dialog, QWidget* form) {
+        PositionOpenSaveDialog(dialog, form);
+    };
     hooks.ClipboardWatching = [] {
         TFormHidden* h = TFormHidden::Instance();
         return h && h->Prefs().ClipboardWatchState;
