@@ -84,6 +84,8 @@ public:
         };
         hooks.LoadUserFountains = [this] { ++fountainReloads_; };
         hooks.SettingsChanged = [this] { ++broadcasts_; };
+        hooks.ApplyFileAgeWatch = [this] { watcherStates_.push_back(prefs_->Vars.FWatch); };
+        hooks.SetClipboardWatch = [this](bool on) { clipboardCalls_.push_back(on); };
         dialog_ = new TPagesDlg(nullptr, platform::kNoWindow, *prefs_, std::move(hooks));
         dialog_->show();
         dialog_->LoadFromSettings();
@@ -158,6 +160,8 @@ public:
     TPagesDlg* dialog_ = nullptr;
     int fountainReloads_ = 0;
     int broadcasts_ = 0;
+    std::vector<bool> watcherStates_;
+    std::vector<bool> clipboardCalls_;
 };
 
 // --- a control of each kind, set as the user would, applied and read back ---
@@ -538,6 +542,22 @@ TEST_F(PagesDlgTest, ThePreviewTakesAChangeAtOnceAndTheUserPropertiesOnlyOnApply
     EXPECT_EQ(prefs_->UserProp().Font().Name(), "PreviewFont");
     // A new background is announced, as it may hide text in the highlight colours.
     EXPECT_NE(LastBox().find(u"テキストエディタの背景色が変更されました。"), std::u16string::npos);
+}
+
+TEST_F(PagesDlgTest, TheWatchersFollowTheirBoxesOnApply) {
+    prefs_->ClipboardWatchState = true;
+    prefs_->Vars.FWatch = false;
+    Open();
+    EXPECT_TRUE(Checked("FClipboardHook")) << "shows the watch as it runs now";
+    ASSERT_TRUE(dialog_->ApplySettings());
+    EXPECT_TRUE(clipboardCalls_.empty()) << "an unchanged choice leaves the watch alone";
+    Click("FClipboardHook");
+    Choose("FWatch", 0);
+    ASSERT_TRUE(dialog_->ApplySettings());
+    EXPECT_EQ(clipboardCalls_, std::vector<bool>{false});
+    EXPECT_FALSE(prefs_->ClipboardWatchState);
+    EXPECT_FALSE(prefs_->Vars.FClipboardHook);
+    EXPECT_EQ(watcherStates_, (std::vector<bool>{false, true}));
 }
 
 TEST_F(PagesDlgTest, OnlyOneDialogIsOpenAtATime) {
