@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QPointer>
 
+#include "common/Screenshot.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/PagesDlg.h"
 #include "shell/ShellFixture.h"
@@ -60,6 +61,8 @@ TEST_F(PrefsCommandsTest, AnApplyReachesEveryWindow) {
     prefs::TPagesDlg* dialog = prefs::TPagesDlg::Instance();
     ASSERT_NE(dialog, nullptr);
     Pump();
+    // The preview colours its sample with the program's SQL fountain.
+    EXPECT_TRUE(test::SaveScreenshot(*dialog, "prefs-in-editor"));
     auto* tabWidth = dialog->findChild<QWidget*>(QStringLiteral("Caret.TabSpaceCount"));
     ASSERT_NE(tabWidth, nullptr);
     tabWidth->setProperty("value", 3);
