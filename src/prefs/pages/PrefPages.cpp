@@ -24,6 +24,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "prefs/model/Preferences.h"
 #include "uikit/controls/CuteButton.h"
+#include "uikit/controls/KestoSPTBXComboBox.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
 
 namespace tev::prefs {
@@ -280,7 +281,19 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             fontName.items.push_back(QString::fromStdU16String(fonts[i]));
         fontName.getText = [this] { return FromSjis(host_.Work().Font().Name()); };
         fontName.setText = [this](const QString& t) { host_.Work().Font().SetName(ToSjis(t)); };
-        fontName.live = [](int) {};
+        // Another face has its own sizes; the size shown stays when the face has it.
+        fontName.live = [this](int) {
+            TBound* size = Find("Font.Size");
+            auto* list =
+                size ? dynamic_cast<uikit::TKestoSpTBXFontSizeComboBox*>(size->widget) : nullptr;
+            if (!list) return;
+            list->SetFontName(foundation::SJISToWide(host_.Work().Font().Name()));
+            if (list->currentIndex() < 0 && list->count() > 0) {
+                const QSignalBlocker quiet(list);
+                list->setCurrentIndex(0);
+            }
+            Keep(*size);
+        };
         TPrefRow fontSize = TRowMaker::Row(K::Combo, "Font.Size", u"サイズ");
         fontSize.items = kPointSizes;
         fontSize.getText = [this] { return QString::number(host_.Work().Font().Size()); };
@@ -1220,7 +1233,8 @@ QWidget* TPrefPages::BuildControl(TBound& b, QWidget* parent) {
         }
         case TRowKind::Choice:
         case TRowKind::Combo: {
-            auto* list = new QComboBox(cell);
+            auto* list = row.name == "Font.Size" ? new uikit::TKestoSpTBXFontSizeComboBox(cell)
+                                                 : new QComboBox(cell);
             list->setEditable(row.kind == TRowKind::Combo);
             for (const QString& item : row.items) list->addItem(item);
             if (row.kind == TRowKind::Combo) {
@@ -1466,6 +1480,7 @@ void TPrefPages::Changed(TBound& b) {
     if (b.row.kind == TRowKind::Combo || b.row.kind == TRowKind::Text) {
         // The text rows of the preview take their text at once.
         Keep(b);
+        b.row.live(0);
         host_.PreviewChanged();
         return;
     }
