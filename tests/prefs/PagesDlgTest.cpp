@@ -27,6 +27,7 @@
 #include "common/TempFolder.h"
 #include "editorctl/document/KestoEditorSP.h"
 #include "editorctl/settings/KestoEditorExProp.h"
+#include "foundation/CharCode.h"
 #include "foundation/RegManager.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/QtCanvas.h"
@@ -232,6 +233,16 @@ TEST_F(PagesDlgTest, EachKindOfControlStoresWhatItShowsAndShowsItAgain) {
          [](PagesDlgTest& t, TPreferences& p) {
              EXPECT_TRUE(p.Vars.FKidoExplorer);
              EXPECT_TRUE(t.Checked("FKidoExplorer"));
+         }},
+        {"list stored as its text",
+         [](PagesDlgTest& t) {
+             t.Choose("FDefaultMoji", 6);
+             t.Choose("FDefaultCr", 2);
+         },
+         [](PagesDlgTest& t, TPreferences& p) {
+             EXPECT_EQ(p.Vars.FDefaultMoji, foundation::WideToSJIS(u"Unicode(UTF-8 BOM無)"));
+             EXPECT_EQ(p.Vars.FDefaultCr, "LF ONLY");
+             EXPECT_EQ(t.Find<QComboBox>("FDefaultMoji")->currentIndex(), 6);
          }},
         {"grep font size", [](PagesDlgTest& t) { t.Choose("FGridFontSize", 4); },
          [](PagesDlgTest&, TPreferences& p) { EXPECT_EQ(p.GridFontSize, 12); }},
@@ -558,6 +569,20 @@ TEST_F(PagesDlgTest, TheWatchersFollowTheirBoxesOnApply) {
     EXPECT_FALSE(prefs_->ClipboardWatchState);
     EXPECT_FALSE(prefs_->Vars.FClipboardHook);
     EXPECT_EQ(watcherStates_, (std::vector<bool>{false, true}));
+}
+
+TEST_F(PagesDlgTest, ANewFileNameIsAnnouncedForTheNextStart) {
+    Open();
+    ASSERT_TRUE(dialog_->ApplySettings());
+    EXPECT_TRUE(boxes_.boxes.empty()) << "nothing changed that waits for a new start";
+    Type("FFirstName", QStringLiteral("Memo"));
+    ASSERT_TRUE(dialog_->ApplySettings());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text,
+              u"タスクバーの設定・フォームの設定・画面切替タブの位置、新規ファイル名は、"
+              u"TevEditorの次回起動時より有効になります。");
+    EXPECT_EQ(boxes_.boxes[0].type, foundation::mtInformation);
+    EXPECT_EQ(prefs_->Vars.FFirstName, u"Memo");
 }
 
 TEST_F(PagesDlgTest, OnlyOneDialogIsOpenAtATime) {
