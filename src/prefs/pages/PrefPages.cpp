@@ -401,6 +401,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
               With(m.Int(K::Figure, "FStandardLinePosition", u"位置", &V::FStandardLinePosition, 20,
                          1000),
                    [](TPrefRow& r) {
+                       r.exitReset = true;
                        r.exitCheck = T(u"基準線は、20～1000バイトまでで設定してください。");
                    })},
              1,
@@ -439,7 +440,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         };
         TPrefRow themeHint = m.Bool("FThemeHint", u"テーマヒント", &V::FThemeHint);
         themeHint.enables = {"FHintFontColor", "FHintColor"};
-        themeHint.inverted = false;
+        themeHint.enablesWhenOff = true;
         TPrefRow all = m.Bool("FDialogComponentColor", u"すべての部品", &V::FDialogComponentColor);
         all.live = [this](int v) {
             if (!v) return;
@@ -593,6 +594,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         mode.live = [this](int v) { WrapChanged(v); };
         TPrefRow width = m.Int(K::Figure, "FShiteiByte", nullptr, &V::FShiteiByte, 20, 2000);
         width.set = nullptr;  // the wrap buttons keep it
+        width.exitReset = true;
         width.exitCheck = T(u"行折り返しは、20～2000バイトまでで設定してください。");
         width.live = [this](int v) {
             const auto [min, max] = FigureRange("FShiteiByte");
@@ -1136,7 +1138,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
         TPrefPage p{T(u"ダイアログ"), {}, 2};
         TPrefRow readSize =
             m.Int(K::Figure, "FPreSize", u"読込サイズ(Byte)", &V::FPreSize, 512, 10240);
-        readSize.exitCheck = QStringLiteral(" ");  // returns quietly to the stored size
+        readSize.exitReset = true;
         p.groups.push_back(
             {T(u"プレビュー"),
              {Hint(
@@ -1277,12 +1279,12 @@ QWidget* TPrefPages::BuildControl(TBound& b, QWidget* parent) {
             edit->setAlignment(Qt::AlignRight);
             edit->setMaximumWidth(70);
             QObject::connect(edit, &QLineEdit::textEdited, edit, changed);
-            if (!row.exitCheck.isEmpty())
+            if (row.exitReset)
                 QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, &b, edit] {
                     const auto v = FigureValue(edit->text());
                     if (v && *v >= b.row.min && *v <= b.row.max) return;
                     edit->setText(QString::number(b.row.get()));
-                    if (!b.row.exitCheck.trimmed().isEmpty()) host_.ShowStatus(b.row.exitCheck);
+                    if (!b.row.exitCheck.isEmpty()) host_.ShowStatus(b.row.exitCheck);
                 });
             b.widget = edit;
             break;
@@ -1490,8 +1492,7 @@ void TPrefPages::Changed(TBound& b) {
 void TPrefPages::ApplyEnables(const TBound& b) {
     if (b.row.kind != TRowKind::Check || b.row.enables.empty()) return;
     const bool on = static_cast<QCheckBox*>(b.widget)->isChecked() && b.widget->isEnabled();
-    // "テーマヒント" is the one box that disables what it names.
-    const bool enable = b.row.name == "FThemeHint" ? !on : on;
+    const bool enable = b.row.enablesWhenOff ? !on : on;
     for (const std::string& name : b.row.enables) SetEnabled(name, enable);
 }
 

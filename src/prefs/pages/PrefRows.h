@@ -21,7 +21,7 @@ enum class TRowKind {
     Choice,   // a drop-down list of `items`; the value is the index, -1 for none
     Radio,    // one radio button per item, side by side; the value is the checked index
     Number,   // a spin box in min..max, which clamps
-    Figure,   // a number typed as text; read back within min..max (see `exitCheck`)
+    Figure,   // a number typed as text; read back within min..max (see `exitReset`)
     Colour,   // a colour button; the value is a TColor
     Text,     // a line of text
     Combo,    // an editable list of `items`; the value is its text
@@ -51,14 +51,17 @@ struct TPrefRow {
     std::function<void(int)> live;
     // Button rows.
     std::function<void()> click;
-    // Figure rows: the status text shown, and the edit returned to the stored value, when
-    // the user leaves it with a value outside min..max or no number.
+    // Figure rows: leaving the edit with a value outside min..max, or no number, returns it
+    // to the stored value and shows `exitCheck` in the status label (when there is one).
+    bool exitReset = false;
     QString exitCheck;
     QString hint;
     // The folder chooser's prompt; for a program chooser, non-empty picks the converter.
     QString prompt;
-    // Check rows: the controls (by name) usable only while the box is checked.
+    // Check rows: the controls (by name) usable only while the box is checked, or with
+    // `enablesWhenOff` only while it is not.
     std::vector<std::string> enables;
+    bool enablesWhenOff = false;
 };
 
 struct TPrefGroup {
