@@ -13,6 +13,7 @@
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
+#include "shell/commands/PrefsCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
 #include "shell/commands/ViewCommands.h"
@@ -93,7 +94,7 @@ constexpr TActionDef kActions[] = {
     {"ActionEditMenu", u"編集", u"編集(&E)", "", nullptr},
     {"ActionSelectAll", u"編集", u"すべてを選択(&A)", "Ctrl+A", SelectAllCommand},
     {"ActionCopyForPlus", u"編集", u"SQL*Plus用コピー", "", nullptr},
-    {"ActionPrefs", u"編集", u"エディタ設定(&S)", "", nullptr},
+    {"ActionPrefs", u"編集", u"エディタ設定(&S)", "", PrefsCommand},
     {"ActionRightCut", u"編集", u"ActionRightCut", "Shift+Del", CutCommand},
     {"ActionRightCopy", u"編集", u"ActionRightCopy", "Ctrl+Ins", CopyCommand},
     {"ActionExchangeSeltextAndClipboard", u"編集", u"選択文字列とクリップボードを交換", "",
