@@ -235,7 +235,7 @@ constexpr TActionDef kActions[] = {
      afChangesText},
     {"ActionWrapNone", u"Wrap", u"折返し無し(&N)", "", WrapNoneCommand},
     {"ActionWrapAuto", u"Wrap", u"右端で折返し(&A)", "", WrapAutoCommand},
-    {"ActionWrapShitei", u"Wrap", u"指定バイトで折返し(&S)", "", nullptr},
+    {"ActionWrapShitei", u"Wrap", u"指定バイトで折返し(&S)", "", WrapWidthDialogCommand},
     {"Action1", u"定型", u"定型句1挿入(&1)", "Ctrl+1", InsertPhraseCommand<1>},
     {"Action2", u"定型", u"定型句2挿入(&2)", "Ctrl+2", InsertPhraseCommand<2>},
     {"Action3", u"定型", u"定型句3挿入(&3)", "Ctrl+3", InsertPhraseCommand<3>},

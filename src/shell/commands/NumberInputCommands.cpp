@@ -108,6 +108,10 @@ void BreakAtBytesDialogCommand(TEditorForm& window) {
     ShowNumberDialogOfKind(window, kNumberBreakAtBytes);
 }
 
+void WrapWidthDialogCommand(TEditorForm& window) {
+    ShowNumberDialogOfKind(window, kNumberWrapWidth);
+}
+
 void PlayMacroTimesCommand(TEditorForm& window) {
     ShowNumberDialogOfKind(window, kNumberMacroTimes);
 }

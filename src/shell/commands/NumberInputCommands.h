@@ -31,6 +31,7 @@ void RunNumberInputCommand(TEditorForm& window, int kind, int value,
 
 void GotoLineCommand(TEditorForm& window);
 void BreakAtBytesDialogCommand(TEditorForm& window);
+void WrapWidthDialogCommand(TEditorForm& window);
 void PlayMacroTimesCommand(TEditorForm& window);
 
 }  // namespace tev::shell

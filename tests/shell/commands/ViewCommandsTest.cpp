@@ -186,7 +186,7 @@ TEST_F(ViewCommandsTest, WrapModesBracketsAndGuideLinesReachBothPanes) {
     EXPECT_FALSE(w->SplitEditor()->AutoWrap());
     w->Menu("mnuWrap")->aboutToShow();
     EXPECT_TRUE(w->Action("ActionWrapNone")->isChecked());
-    EXPECT_FALSE(w->Action("ActionWrapShitei")->isEnabled()) << "its number dialog comes later";
+    EXPECT_TRUE(w->Action("ActionWrapShitei")->isEnabled());
 
     const bool kakko = E().Kakko();
     w->Action("ActionShowKakko")->trigger();

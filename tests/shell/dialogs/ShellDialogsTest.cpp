@@ -164,12 +164,18 @@ TEST_F(ShellDialogsTest, TheByteCountDialogBreaksTheSelection) {
 
 TEST_F(ShellDialogsTest, TheWrapWidthAnswerWrapsBothEditorsAtThatWidth) {
     SetText(Lines(3));
-    w->SetSplitView(true);
+    w->CreateSplitEditor();
     E().SetAutoWrap(true);
     const TNumberRequest request = NumberRequestOfKind(*w, kNumberWrapWidth);
     EXPECT_EQ(request.caption, u"折返の設定");
     EXPECT_EQ(request.max, 250);
-    RunNumberInputCommand(*w, kNumberWrapWidth, 40, &E());
+    w->Action("ActionWrapShitei")->trigger();
+    auto* dialog = w->findChild<TInputOwnedDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("折返の設定"));
+    dialog->MemoGyo()->setText(QStringLiteral("40"));
+    dialog->BtnIdo()->click();
+    test::SettleEditorForms();
     for (TWindowEditor* editor : {w->MainEditor(), w->SplitEditor()}) {
         EXPECT_FALSE(editor->AutoWrap());
         EXPECT_TRUE(editor->WordWrap());
