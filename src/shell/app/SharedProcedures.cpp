@@ -12,6 +12,7 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/ui/KeyboardState.h"
+#include "prefs/ColorDlgBottom.h"
 #include "prefs/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/app/AppState.h"
@@ -140,6 +141,10 @@ bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {
     {
         uikit::TTopMostSuspension suspension;
         QColorDialog dialog(platform::ToQColor(color), form);
+        prefs::AttachColorDlgBottom(dialog, [] {
+            TFormHidden* hidden = TFormHidden::Instance();
+            return hidden ? hidden->Prefs().DefProp().Color() : platform::clWhite;
+        });
         if (uikit::ExecModal(dialog) == QDialog::Accepted) chosen = dialog.selectedColor();
     }
     if (!chosen.isValid()) return false;
