@@ -8,6 +8,7 @@
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/FindDialogCommands.h"
+#include "shell/commands/FountainCommands.h"
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
@@ -98,7 +99,7 @@ constexpr TActionDef kActions[] = {
     {"ActionWriteToIni", u"編集", u"設定をファイルに書出(&W)", "", nullptr},
     {"ActionReadFromIni", u"編集", u"設定ファイルの読込(&R)", "", nullptr},
     {"ActionInyoPaste", u"編集", u"引用符付貼付(&I)", "Ctrl+W", QuotedPasteCommand},
-    {"ActionExecFountain", u"編集", u"強調表示設定(&F)", "", nullptr},
+    {"ActionExecFountain", u"編集", u"強調表示設定(&F)", "", ExecFountainCommand},
     {"ActionCopyPlus", u"編集", u"追加コピー(&D)", "Ctrl+Shift+C", AddCopyCommand},
     {"ActionToolbar", u"編集", u"ツールバー設定(&T)", "", nullptr},
     {"ActionSelDelete", u"編集", u"削除(&L)", "", DeleteSelectionCommand},
