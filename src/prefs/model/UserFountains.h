@@ -60,6 +60,7 @@ public:
 class TUserFountainList {
 public:
     void SetKind(IUserFountainKind* kind) { kind_ = kind; }
+    IUserFountainKind* Kind() const { return kind_; }
     void SetBuiltIns(IBuiltInFountains* builtIns) { builtIns_ = builtIns; }
 
     int Count() const { return static_cast<int>(items_.size()); }
