@@ -104,7 +104,7 @@ constexpr TActionDef kActions[] = {
     {"ActionToolbar", u"編集", u"ツールバー設定(&T)", "", nullptr},
     {"ActionSelDelete", u"編集", u"削除(&L)", "", DeleteSelectionCommand},
     {"ActionTheme", u"編集", u"表示テーマの設定(&M)", "", nullptr},
-    {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", nullptr},
+    {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", UserFountainCommand},
     {"ActionAllUndo", u"編集", u"すべてやり直し(&U)", "Ctrl+Shift+Z", AllUndoCommand},
     {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", nullptr},
     {"ActionStatusbar", u"編集", u"ステータスバー設定(&B)", "", nullptr},

@@ -9,5 +9,8 @@ class TEditorForm;
 // Opens "強調表示設定" for the window, modeless; nothing while the window is busy with
 // another dialog.
 void ExecFountainCommand(TEditorForm& window);
+// Opens "強調表示設定" of the user's keyword files for the window, modeless; nothing while the
+// window is busy with another dialog.
+void UserFountainCommand(TEditorForm& window);
 
 }  // namespace tev::shell
