@@ -22,6 +22,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtCanvas.h"
+#include "prefs/MemoEditMenu.h"
 #include "uikit/controls/CuteButton.h"
 
 namespace tev::prefs {
@@ -90,6 +91,7 @@ TFormFountain::TFormFountain(QWidget* window, TFountainFormContext context)
     setWindowTitle(Q(u"強調表示設定"));
     setAttribute(Qt::WA_DeleteOnClose);
     Build();
+    editMenu_ = CreateMemoEditMenu(*this);
 }
 
 TFormFountain::~TFormFountain() {

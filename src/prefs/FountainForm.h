@@ -21,6 +21,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -99,6 +100,7 @@ public:
     void ResetColors();
 
 protected:
+    QMenu* EditPopupMenu() const override { return editMenu_; }
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
 
@@ -131,6 +133,7 @@ private:
     void StoreInto(colouring::TFountainLoader& loader);
 
     TFountainFormContext context_;
+    QMenu* editMenu_ = nullptr;
     bool filled_ = false;
     bool closedOnce_ = false;
 

@@ -23,6 +23,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/QtCanvas.h"
+#include "prefs/MemoEditMenu.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "uikit/controls/CuteButton.h"
 
@@ -87,6 +88,7 @@ TFormUserFountain::TFormUserFountain(QWidget* window, TUserFountainFormContext c
     setWindowTitle(Q(u"強調表示設定"));
     setAttribute(Qt::WA_DeleteOnClose);
     Build();
+    editMenu_ = CreateMemoEditMenu(*this);
     resize(1080, 680);
 }
 

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -77,6 +78,7 @@ public:
     bool ApplyUserFountains();
 
 protected:
+    QMenu* EditPopupMenu() const override { return editMenu_; }
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
 
@@ -96,6 +98,7 @@ private:
     void EnableBytes();
 
     TUserFountainFormContext context_;
+    QMenu* editMenu_ = nullptr;
     bool built_ = false;
     bool closedOnce_ = false;
     int shown_ = -1;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -223,6 +225,21 @@ TEST_F(FountainFormTest, TheHTMLPreviewFollowsItsButtonsAndTheCommentColour) {
         EXPECT_EQ(preview.Brackets().Items(i).ItemColor().Color(), 0x00102030u);
     // Nothing reaches the real fountain before a store.
     EXPECT_NE(Colour(s.Loader(), ftHTML, "Str").Color(), 0x00778899u);
+}
+
+TEST_F(FountainFormTest, TheMemosPopupMenuWorksOnTheFocusedMemo) {
+    TStart s;
+    std::unique_ptr<TFormFountain> form(Open(s));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QPlainTextEdit* memo = form->Memo(ftSQL, "ReserveWordList");
+    memo->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != memo) GTEST_SKIP() << "no focus on this platform";
+    form->EditAction(uikit::TEditCommand::SelectAll)->trigger();
+    EXPECT_EQ(memo->textCursor().selectedText().isEmpty(), false);
+    EXPECT_EQ(form->EditAction(uikit::TEditCommand::Copy)->text(),
+              QString::fromUtf16(u"コピー(&C)"));
 }
 
 TEST_F(FountainFormTest, Screenshot) {
