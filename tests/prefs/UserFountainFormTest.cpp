@@ -70,6 +70,7 @@ protected:
             Reload();
         };
         c.colorsChanged = [this] { ++broadcasts; };
+        c.fountainsChanged = [this] { ++fountainBroadcasts; };
         auto form = std::make_unique<TFormUserFountain>(nullptr, c);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->BuildTabs();
@@ -106,6 +107,7 @@ protected:
     TUserFountainList list;
     int reloads = 0;
     int broadcasts = 0;
+    int fountainBroadcasts = 0;
 };
 
 TEST_F(UserFountainFormTest, ANewFountainIsWrittenAndReadBackAsItWasGiven) {
@@ -221,6 +223,33 @@ TEST_F(UserFountainFormTest, AStoreThatFailsSaysSoAndKeepsTheList) {
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(form->TabSet()->count(), 1);
+}
+
+TEST_F(UserFountainFormTest, AFileWithoutAVersionIsReadWholeAndShowsLoadingAtStartUp) {
+    WriteKeywordFile("Old.kwd", "Old");
+    const std::string path = (folder / "Old.kwd").string();
+    const std::string text = TempFolder::Read(path);
+    const size_t stream = text.find("[Fountain]");
+    ASSERT_NE(stream, std::string::npos);
+    TempFolder::Write(path, text.substr(stream));
+    auto form = Open();
+    ASSERT_EQ(form->TabSet()->count(), 1);
+    EXPECT_EQ(form->TabSet()->tabText(0), "Old");
+    EXPECT_TRUE(form->SakiyomiBox()->isChecked());
+}
+
+TEST_F(UserFountainFormTest, CancelDropsTheChangesAndReadsTheFilesAgain) {
+    WriteKeywordFile("Foo.kwd", "Foo");
+    auto form = Open();
+    form->NewButton()->click();
+    form->NameEdit()->setText("Bar");
+    form->TabSet()->setCurrentIndex(0);  // stores "Bar" in memory only
+    ASSERT_EQ(list.Count(), 2);
+    form->CancelButton()->click();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(fountainBroadcasts, 1);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(Files(), std::vector<std::string>{"Foo.kwd"});
 }
 
 TEST_F(UserFountainFormTest, Screenshot) {
