@@ -18,6 +18,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/documents/FileDialogs.h"
 #include "shell/window/EditorWindows.h"
 #include "shell/window/FormBases.h"
 #include "uikit/forms/DialogPlacement.h"
@@ -145,6 +146,7 @@ bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {
             TFormHidden* hidden = TFormHidden::Instance();
             return hidden ? hidden->Prefs().DefProp().Color() : platform::clWhite;
         });
+        PositionColorDialog(dialog, form);
         if (uikit::ExecModal(dialog) == QDialog::Accepted) chosen = dialog.selectedColor();
     }
     if (!chosen.isValid()) return false;
