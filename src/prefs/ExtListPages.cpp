@@ -15,15 +15,12 @@
 
 #include "foundation/MessageTexts.h"
 #include "platform/core/PairedCallGuard.h"
+#include "prefs/DialogText.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
 
 namespace tev::prefs {
 namespace {
-
-QString Q(std::u16string_view text) {
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 bool HasText(const QLineEdit* edit) {
     return !edit->text().trimmed().isEmpty();

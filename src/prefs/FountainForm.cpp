@@ -22,6 +22,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtCanvas.h"
+#include "prefs/DialogText.h"
 #include "prefs/MemoEditMenu.h"
 #include "uikit/controls/CuteButton.h"
 
@@ -30,33 +31,6 @@ namespace {
 
 using colouring::TFountainColor;
 using colouring::TFountainType;
-
-QString Q(std::u16string_view text) {
-    return QString::fromStdU16String(std::u16string(text));
-}
-
-// A memo's lines as Shift-JIS words, trimmed with empty lines dropped.
-platform::TStringList MemoWords(QPlainTextEdit& memo) {
-    platform::TStringList lines;
-    for (const QString& line : memo.toPlainText().split(QLatin1Char('\n')))
-        lines.Add(foundation::WideToSJIS(line.toStdU16String()));
-    foundation::TrimMemoLines(lines);
-    return lines;
-}
-
-void ShowWords(QPlainTextEdit& memo, const platform::TStringList& words) {
-    QStringList lines;
-    for (int i = 0; i < words.Count(); ++i) lines << Q(foundation::SJISToWide(words[i]));
-    memo.setPlainText(lines.join(QLatin1Char('\n')));
-}
-
-platform::TColor ColorOf(const uikit::TCuteButton* button) {
-    return platform::FromQColor(button->Color());
-}
-
-void SetButtonColor(uikit::TCuteButton* button, platform::TColor color) {
-    button->SetColor(platform::ToQColor(color));
-}
 
 // The sample the HTML tab's preview shows.
 constexpr std::u16string_view kPreviewSample =
@@ -110,7 +84,7 @@ uikit::TCuteButton* TFormFountain::NewColourButton(std::function<void()> changed
 }
 
 void TFormFountain::ChooseColour(uikit::TCuteButton* button) {
-    platform::TColor color = ColorOf(button);
+    platform::TColor color = ButtonColor(button);
     if (context_.chooseColor && context_.chooseColor(this, color)) SetButtonColor(button, color);
 }
 
@@ -376,12 +350,12 @@ void TFormFountain::UpdatePreview() {
         if (c.Tab->Type != colouring::ftHTML) continue;
         TFountainColor* colour = FountainColour(*preview_, c.Field->Colour);
         if (!colour) continue;
-        SetColourAndBox(*colour, ColorOf(c.Button), c.Bold->isChecked());
+        SetColourAndBox(*colour, ButtonColor(c.Button), c.Bold->isChecked());
         for (std::string_view also : c.Field->Also)
             if (TFountainColor* other = also.empty() ? nullptr : FountainColour(*preview_, also))
-                SetColourAndBox(*other, ColorOf(c.Button), c.Bold->isChecked());
+                SetColourAndBox(*other, ButtonColor(c.Button), c.Bold->isChecked());
     }
-    const platform::TColor comment = ColorOf(CommonButton(TCommon::Comment));
+    const platform::TColor comment = ButtonColor(CommonButton(TCommon::Comment));
     const bool bold = CommonBox(TCommon::Comment)->isChecked();
     if (TFountainColor* c = FountainColour(*preview_, "Comment"))
         SetColourAndBox(*c, comment, bold);
@@ -399,9 +373,9 @@ bool TFormFountain::StoreColors() {
         if (TSettingsVars* v = context_.vars) {
             v->UserDefFlgFountain = true;
             v->FKakko = kakko_->isChecked();
-            v->FKakkoColor = ColorOf(kakkoColor_);
+            v->FKakkoColor = ButtonColor(kakkoColor_);
             v->FKakkoBold = kakkoBold_->isChecked();
-            v->FCobolColor = ColorOf(cobolColor_);
+            v->FCobolColor = ButtonColor(cobolColor_);
             v->FParenComment = parenComment_->isChecked();
             if (context_.writeSettings) context_.writeSettings(kFountainSettings);
         }
@@ -430,7 +404,7 @@ void TFormFountain::StoreInto(colouring::TFountainLoader& loader) {
         colouring::TFountain& f = loader.GetFountain(c.Tab->Type);
         for (std::string_view name : {c.Field->Colour, c.Field->Also[0], c.Field->Also[1]})
             if (TFountainColor* colour = name.empty() ? nullptr : FountainColour(f, name))
-                SetColourAndBox(*colour, ColorOf(c.Button), c.Bold->isChecked());
+                SetColourAndBox(*colour, ButtonColor(c.Button), c.Bold->isChecked());
     }
     for (const TSwitchControl& s : switches_)
         SetFountainSwitch(loader.GetFountain(s.Tab->Type), s.Field->Property, s.Box->isChecked());
@@ -438,7 +412,7 @@ void TFormFountain::StoreInto(colouring::TFountainLoader& loader) {
 
     TCommonColors common;
     for (int i = 0; i < kCommonCount; ++i)
-        common[static_cast<size_t>(i)] = {ColorOf(commonButtons_[static_cast<size_t>(i)]),
+        common[static_cast<size_t>(i)] = {ButtonColor(commonButtons_[static_cast<size_t>(i)]),
                                           commonBoxes_[static_cast<size_t>(i)]->isChecked()};
     ApplyCommonColors(loader, common);
     loader.SyncXMLFountain();

@@ -23,6 +23,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/QtCanvas.h"
+#include "prefs/DialogText.h"
 #include "prefs/MemoEditMenu.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "uikit/controls/CuteButton.h"
@@ -33,40 +34,9 @@ namespace {
 using colouring::TSQLEFountain;
 using F = colouring::TSQLEFountain;
 
-QString Q(std::u16string_view text) {
-    return QString::fromStdU16String(std::u16string(text));
-}
-QString FromSjis(std::string_view text) {
-    return Q(foundation::SJISToWide(text));
-}
-std::string ToSjis(const QString& text) {
-    return foundation::WideToSJIS(text.toStdU16String());
-}
-
 constexpr std::u16string_view kNewTab = u"新規";
 // A name that cannot become a keyword file's name.
 constexpr std::u16string_view kBadName = u"表示名称にファイル名に使えない文字があります。";
-
-void ShowWords(QPlainTextEdit& memo, const platform::TStringList& words) {
-    QStringList lines;
-    for (int i = 0; i < words.Count(); ++i) lines << FromSjis(words[i]);
-    memo.setPlainText(lines.join(QLatin1Char('\n')));
-    memo.document()->setModified(false);
-}
-
-platform::TStringList MemoWords(QPlainTextEdit& memo) {
-    platform::TStringList lines;
-    for (const QString& line : memo.toPlainText().split(QLatin1Char('\n'))) lines.Add(ToSjis(line));
-    foundation::TrimMemoLines(lines);
-    return lines;
-}
-
-void SetButtonColor(uikit::TCuteButton* b, platform::TColor c) {
-    b->SetColor(platform::ToQColor(c));
-}
-platform::TColor ColorOf(const uikit::TCuteButton* b) {
-    return platform::FromQColor(b->Color());
-}
 
 void ShowColour(const colouring::TFountainColor& c, uikit::TCuteButton* button, QCheckBox* bold) {
     SetButtonColor(button, c.Color());
@@ -75,7 +45,7 @@ void ShowColour(const colouring::TFountainColor& c, uikit::TCuteButton* button, 
 
 // Colour from the button; bold set or cleared, other style bits kept.
 void StoreColour(colouring::TFountainColor& c, uikit::TCuteButton* button, QCheckBox* bold) {
-    c.SetColor(ColorOf(button));
+    c.SetColor(ButtonColor(button));
     c.SetStyle(bold->isChecked() ? (c.Style() | platform::fsBold)
                                  : (c.Style() & ~platform::fsBold));
 }
@@ -96,7 +66,7 @@ TFormUserFountain::TColourRow TFormUserFountain::NewColourRow() {
     auto* button = new uikit::TCuteButton;
     button->setFixedSize(44, 20);
     button->OnClick = [this, button] {
-        platform::TColor color = ColorOf(button);
+        platform::TColor color = ButtonColor(button);
         if (context_.chooseColor && context_.chooseColor(this, color))
             SetButtonColor(button, color);
     };
@@ -483,7 +453,7 @@ bool TFormUserFountain::StoreUserFountainControls(int index, bool rename) {
         f->SetPreComment(preComment_->isChecked());
         f->SetSakiyomi(sakiyomi_->isChecked());
         f->SetShowCobolLine(cobolLine_->isChecked());
-        f->SetCobolLineColor(ColorOf(cobolColor_));
+        f->SetCobolLineColor(ButtonColor(cobolColor_));
 
         auto& brackets = f->Brackets();
         brackets.BeginUpdate();
