@@ -1,6 +1,7 @@
 #include "prefs/ExtListPages.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -55,6 +56,7 @@ void FillExtGrid(TKestoTBXUnicodeStrGrid& grid, const platform::TWideStringList&
         grid.SetRowCount(1);
         grid.SetFixedRows(0);
         grid.SetColCount(2);
+        grid.SetFixedCols(0);
         grid.SetCells(0, 0, u"表示名");
         grid.SetCells(1, 0, u"拡張子");
         for (int i = 0; i + 1 < list.Count(); i += 2) {
@@ -220,6 +222,8 @@ TExtListBox::TExtListBox(const std::u16string& caption, QWidget* parent) : QWidg
         UpdateButtons();
     });
     grid_->OnDblClick = [this] { EditExtEntry(*grid_, window()); };
+    // The view's own size, which the grid's client width follows.
+    grid_->viewport()->installEventFilter(this);
     grid_->OnSelectCell = [this](int, int, bool&) {
         // The cell becomes current only after this; the buttons follow once it has.
         QMetaObject::invokeMethod(
@@ -237,9 +241,9 @@ void TExtListBox::Store(platform::TWideStringList& list) const {
     StoreExtGrid(*grid_, list);
 }
 
-void TExtListBox::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    SizeExtGridColumns(*grid_);
+bool TExtListBox::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == grid_->viewport() && e->type() == QEvent::Resize) SizeExtGridColumns(*grid_);
+    return QWidget::eventFilter(watched, e);
 }
 
 void TExtListBox::UpdateButtons() {

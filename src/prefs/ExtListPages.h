@@ -78,7 +78,8 @@ public:
     void Store(platform::TWideStringList& list) const;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    // The columns follow the grid's width.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // The buttons follow the current row.

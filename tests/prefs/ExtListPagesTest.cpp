@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <filesystem>
 
 #include "common/RecordedMessages.h"
 #include "platform/qt/QtTestApp.h"
@@ -171,3 +172,27 @@ TEST_F(ExtListPagesTest, UpAndDownMoveTheCurrentEntryWithinTheEntries) {
 }
 
 }  // namespace
+
+TEST(ExtListPagesScreenshot, ThePageAndTheEntryDialog) {
+    tev::testing::QtTestApp();
+    const auto shots = std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    TExtListPage page;
+    page.resize(460, 420);
+    page.LoadFromSettings(
+        List({u"テキストファイル", u"*.txt", u"HTML", u"*.htm;*.html", u"C/C++", u"*.c;*.cpp;*.h"}),
+        List({u"すべてのファイル", u"*.*"}));
+    page.show();
+    page.OpenList()->Grid()->SetRow(2);
+    QCoreApplication::processEvents();
+    page.grab().save(QString::fromStdString((shots / "ExtListPage.png").string()));
+    // The columns share the view: half of it (less a scroll bar) for the names.
+    const auto& grid = *page.OpenList()->Grid();
+    EXPECT_LT(grid.ColWidths(0), grid.ClientWidth() / 2);
+    EXPECT_EQ(grid.ColWidths(0) + grid.ColWidths(1), grid.ClientWidth());
+
+    TFormDlgExt dialog(nullptr);
+    dialog.NameEdit()->setText(QString::fromUtf16(u"テキスト"));
+    dialog.show();
+    dialog.grab().save(QString::fromStdString((shots / "FormDlgExt.png").string()));
+}
