@@ -397,7 +397,7 @@ bool TFormUserFountain::StoreUserFountainControls(int index, bool rename) {
     if (text.empty() && remembered.empty()) return true;
     status_->clear();
     const std::string name = foundation::WideToSJIS(text);
-    if (text.empty() || !foundation::IsValidFileNameText(name)) {
+    if (!foundation::IsValidFileNameText(name)) {
         status_->setText(Q(kBadName));
         return false;
     }

@@ -252,6 +252,17 @@ TEST_F(UserFountainFormTest, CancelDropsTheChangesAndReadsTheFilesAgain) {
     EXPECT_EQ(Files(), std::vector<std::string>{"Foo.kwd"});
 }
 
+TEST_F(UserFountainFormTest, ClearingANameWritesNothingAndTheFileComesBack) {
+    WriteKeywordFile("Foo.kwd", "Foo");
+    const std::string before = TempFolder::Read((folder / "Foo.kwd").string());
+    auto form = Open();
+    form->NameEdit()->setText("");
+    EXPECT_TRUE(form->ApplyUserFountains());
+    EXPECT_EQ(TempFolder::Read((folder / "Foo.kwd").string()), before);
+    ASSERT_EQ(form->TabSet()->count(), 1);
+    EXPECT_EQ(form->TabSet()->tabText(0), "Foo");
+}
+
 TEST_F(UserFountainFormTest, Screenshot) {
     WriteKeywordFile("Foo.kwd", "Foo");
     auto form = Open();
