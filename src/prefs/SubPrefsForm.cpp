@@ -21,19 +21,10 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/InputHelpers.h"
+#include "prefs/DialogText.h"
 
 namespace tev::prefs {
 namespace {
-
-QString Q(std::u16string_view text) {
-    return QString::fromStdU16String(std::u16string(text));
-}
-QString FromSjis(std::string_view text) {
-    return Q(foundation::SJISToWide(text));
-}
-std::string ToSjis(const QString& text) {
-    return foundation::WideToSJIS(text.toStdU16String());
-}
 
 constexpr const char16_t* kNewTab = u"新規";
 constexpr const char16_t* kFollow = u"エディタ設定に従う";

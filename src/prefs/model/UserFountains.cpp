@@ -62,6 +62,20 @@ colouring::TFountain* TUserFountainList::Add(platform::TColor textColor,
     return items_.back().get();
 }
 
+void TUserFountainList::ApplySQLColorsToUserFountains() {
+    if (!kind_) return;
+    for (const auto& fountain : items_) {
+        const std::string name = fountain->Name();
+        try {
+            if (!kind_->DefinitionLoaded(*fountain)) kind_->LoadDeferred(*fountain);
+            kind_->ApplySQLColors(*fountain);
+        } catch (const std::exception&) {
+            // Skipped: the next one is processed.
+        }
+        fountain->SetName(name);
+    }
+}
+
 void TUserFountainList::Append(std::unique_ptr<colouring::TFountain> fountain) {
     fountain->SetName("USER" + std::to_string(Count()) + "Fountain");
     fountain->SetTag(kBuiltInFountainCount + Count());

@@ -60,6 +60,7 @@ public:
 class TUserFountainList {
 public:
     void SetKind(IUserFountainKind* kind) { kind_ = kind; }
+    IUserFountainKind* Kind() const { return kind_; }
     void SetBuiltIns(IBuiltInFountains* builtIns) { builtIns_ = builtIns; }
 
     int Count() const { return static_cast<int>(items_.size()); }
@@ -77,6 +78,9 @@ public:
     const std::vector<std::u16string>& SkippedFiles() const { return skipped_; }
     // A new fountain appended, named and tagged as Load does (the user-fountain dialog).
     colouring::TFountain* Add(platform::TColor textColor, platform::TColor cobolColor);
+    // Every fountain takes the SQL fountain's colours, its deferred definition read first (one
+    // that cannot be read is left as it is); names stay.
+    void ApplySQLColorsToUserFountains();
 
     // The fountain of a document: the first user fountain that claims its extension (its
     // definition read on this first use), else the built-in choice.

@@ -10,6 +10,7 @@
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/FindDialogCommands.h"
+#include "shell/commands/FountainCommands.h"
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
@@ -103,12 +104,12 @@ constexpr TActionDef kActions[] = {
     {"ActionWriteToIni", u"編集", u"設定をファイルに書出(&W)", "", nullptr},
     {"ActionReadFromIni", u"編集", u"設定ファイルの読込(&R)", "", nullptr},
     {"ActionInyoPaste", u"編集", u"引用符付貼付(&I)", "Ctrl+W", QuotedPasteCommand},
-    {"ActionExecFountain", u"編集", u"強調表示設定(&F)", "", nullptr},
+    {"ActionExecFountain", u"編集", u"強調表示設定(&F)", "", ExecFountainCommand},
     {"ActionCopyPlus", u"編集", u"追加コピー(&D)", "Ctrl+Shift+C", AddCopyCommand},
     {"ActionToolbar", u"編集", u"ツールバー設定(&T)", "", nullptr},
     {"ActionSelDelete", u"編集", u"削除(&L)", "", DeleteSelectionCommand},
     {"ActionTheme", u"編集", u"表示テーマの設定(&M)", "", nullptr},
-    {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", nullptr},
+    {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", UserFountainCommand},
     {"ActionAllUndo", u"編集", u"すべてやり直し(&U)", "Ctrl+Shift+Z", AllUndoCommand},
     {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", nullptr},
     {"ActionStatusbar", u"編集", u"ステータスバー設定(&B)", "", nullptr},

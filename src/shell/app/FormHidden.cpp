@@ -17,6 +17,7 @@
 #include "foundation/ShellThreads.h"
 #include "platform/qt/FormHelpers.h"
 #include "prefs/model/UserFolders.h"
+#include "prefs/model/UserFountainFiles.h"
 #include "shell/app/AppState.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
@@ -153,6 +154,11 @@ void TFormHidden::Create() {
     }
     SetAppSettings(&prefs_->Vars);
     stringsPrinter1_ = tools::CreateSharedPrinter(prefs::kSettingsKey);
+    userFountainKind_ = std::make_unique<prefs::TSQLEUserFountainKind>([this] {
+        colouring::TFountainLoader* loader = fountains_->FountainLoader();
+        return loader ? &loader->GetSQLFountain() : nullptr;
+    });
+    userFountains_.SetKind(userFountainKind_.get());
     LoadUserFountains();
     LoadExtPrefsList();
     InstallDialogSources();

@@ -151,6 +151,8 @@ private:
 
     foundation::TRegManager regManager_;
     prefs::TExtPrefsList extPrefs_;
+    // The user-definable fountain class the list makes its fountains of.
+    std::unique_ptr<prefs::IUserFountainKind> userFountainKind_;
     prefs::TUserFountainList userFountains_;
     // Before the settings, which keep a pointer to it.
     std::unique_ptr<prefs::TFountainPeers> fountains_;

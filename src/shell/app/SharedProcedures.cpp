@@ -12,11 +12,13 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/ui/KeyboardState.h"
+#include "prefs/ColorDlgBottom.h"
 #include "prefs/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/documents/FileDialogs.h"
 #include "shell/window/EditorWindows.h"
 #include "shell/window/FormBases.h"
 #include "uikit/forms/DialogPlacement.h"
@@ -140,6 +142,11 @@ bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {
     {
         uikit::TTopMostSuspension suspension;
         QColorDialog dialog(platform::ToQColor(color), form);
+        prefs::AttachColorDlgBottom(dialog, [] {
+            TFormHidden* hidden = TFormHidden::Instance();
+            return hidden ? hidden->Prefs().DefProp().Color() : platform::clWhite;
+        });
+        PositionColorDialog(dialog, form);
         if (uikit::ExecModal(dialog) == QDialog::Accepted) chosen = dialog.selectedColor();
     }
     if (!chosen.isValid()) return false;

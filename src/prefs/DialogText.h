@@ -1,0 +1,33 @@
+#pragma once
+// What the colouring dialogs share in moving values between their controls and the
+// fountains: Shift-JIS and wide text into Qt's, word lists into memos and back (trimmed,
+// without empty lines), and colours into the colour buttons and back.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Graphics.h"
+#include "platform/core/StringList.h"
+
+class QPlainTextEdit;
+
+namespace tev::uikit {
+class TCuteButton;
+}
+
+namespace tev::prefs {
+
+QString Q(std::u16string_view text);
+QString FromSjis(std::string_view text);
+std::string ToSjis(const QString& text);
+
+// One word a line; the memo counts as unmodified afterwards.
+void ShowWords(QPlainTextEdit& memo, const platform::TStringList& words);
+// The memo's lines, trimmed of blanks (ideographic spaces too), empty lines dropped.
+platform::TStringList MemoWords(const QPlainTextEdit& memo);
+
+platform::TColor ButtonColor(const uikit::TCuteButton* button);
+void SetButtonColor(uikit::TCuteButton* button, platform::TColor color);
+
+}  // namespace tev::prefs
