@@ -151,7 +151,7 @@ constexpr TActionDef kActions[] = {
     {"ActionDateTime", u"整形", u"日付と時刻(&D)", "", InsertDateTimeCommand, afChangesText},
     {"ActionGyoLastDelete", u"整形", u"行末まで削除(&Z)", "Ctrl+Del", DeleteToLineEndCommand,
      afChangesText},
-    {"ActionGyoLastBS", u"整形", u"行頭から削除(&X)", "Ctrl+Backspace", DeleteToLineStartCommand,
+    {"ActionGyoLastBS", u"整形", u"行頭から削除(&X)", "Ctrl+BkSp", DeleteToLineStartCommand,
      afChangesText},
     {"ActionDeleteTabSpaceFromCaretPrev", u"整形", u"カーソル前のタブ・スペースを削除(&F)", "",
      DeleteBlanksBeforeCaretActionCommand, afChangesText},
