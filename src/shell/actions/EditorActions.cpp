@@ -4,6 +4,7 @@
 
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/ConversionCommands.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
@@ -100,7 +101,7 @@ constexpr TActionDef kActions[] = {
     {"ActionInyoPaste", u"編集", u"引用符付貼付(&I)", "Ctrl+W", QuotedPasteCommand},
     {"ActionExecFountain", u"編集", u"強調表示設定(&F)", "", nullptr},
     {"ActionCopyPlus", u"編集", u"追加コピー(&D)", "Ctrl+Shift+C", AddCopyCommand},
-    {"ActionToolbar", u"編集", u"ツールバー設定(&T)", "", nullptr},
+    {"ActionToolbar", u"編集", u"ツールバー設定(&T)", "", ToolbarCommand},
     {"ActionSelDelete", u"編集", u"削除(&L)", "", DeleteSelectionCommand},
     {"ActionTheme", u"編集", u"表示テーマの設定(&M)", "", nullptr},
     {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", nullptr},
@@ -258,7 +259,7 @@ constexpr TActionDef kActions[] = {
     {"ActionWideCount", u"Tool", u"文字数のカウント(&W)", "", nullptr},
     {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", nullptr},
     {"ActionWordCount", u"Tool", u"英文単語数のカウント(&E)", "", nullptr},
-    {"ActionKeyAssign", u"Tool", u"キー割り当て(&K)", "", nullptr},
+    {"ActionKeyAssign", u"Tool", u"キー割り当て(&K)", "", KeyAssignCommand},
     {"ActionDiffNext", u"Tool", u"", "F5", nullptr},
     {"ActionDiffPrev", u"Tool", u"", "F6", nullptr},
     {"ActionDiffJoge", u"Tool", u"上下に並べて比較", "", nullptr},

@@ -19,6 +19,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinter.h"
@@ -64,6 +65,16 @@ public:
     void ReadExtPrefs(std::u16string_view fileName) override {
         form_.extPrefs_.ReadIni(fileName);
         form_.SaveExtPrefsList();
+    }
+    // The customised toolbars travel in the file in our own format.
+    void WriteToolbarLayout(std::u16string_view fileName) override {
+        std::optional<TToolbarLayouts> layouts = ReadToolbarLayoutRegistry();
+        if (!layouts) layouts = DefaultToolbarLayouts();
+        if (platform::TFileResult r = WriteToolbarLayoutIni(fileName, *layouts); !r)
+            throw platform::EFileError(r);
+    }
+    void ReadToolbarLayout(std::u16string_view fileName) override {
+        ImportToolbarLayout(fileName);
     }
 
 private:

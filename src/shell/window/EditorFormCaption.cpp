@@ -6,6 +6,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/EditorHelpers.h"
 
@@ -53,6 +54,8 @@ void TEditorForm::RefreshWindowCaption() {
 bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
         case uikit::WM_TEV_SHOWED:
+            LoadToolbarLayout(*this);
+            ApplyShortcutList(*this);
             shownOnce_ = true;
             resizeArmed_ = true;
             UpdateEditorCommands();
@@ -60,7 +63,17 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             UpdateClipboardCommands();
             return TBasicEditorTevForm::AppMessage(m);
         case uikit::WM_TEV_SETTINGSCHANGED:
-            if (IsWindowReady()) ApplySettingsToWindow();
+            if (IsWindowReady()) {
+                ApplySettingsToWindow();
+                LoadToolbarLayout(*this);
+                ApplyShortcutList(*this);
+            }
+            return true;
+        case uikit::WM_TEV_TOOLBARCHANGED:
+            ToolbarDialogClosed(*this, m.lParam == 1);
+            return true;
+        case uikit::WM_TEV_SHORTCUTSCHANGED:
+            ShortcutDialogClosed(*this, m.lParam == 1);
             return true;
         case uikit::WM_TEV_UPDATECAPTION:
             if (IsWindowReady()) RefreshWindowCaption();
