@@ -12,6 +12,7 @@
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
+#include "shell/commands/SettingsFileCommands.h"
 #include "shell/commands/ToolCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
@@ -96,8 +97,8 @@ constexpr TActionDef kActions[] = {
     {"ActionExchangeSeltextAndClipboard", u"編集", u"選択文字列とクリップボードを交換", "",
      ExchangeSelectionCommand, afChangesText},
     {"ActionRightPaste", u"編集", u"ActionRightPaste", "Shift+Ins", PasteCommand},
-    {"ActionWriteToIni", u"編集", u"設定をファイルに書出(&W)", "", nullptr},
-    {"ActionReadFromIni", u"編集", u"設定ファイルの読込(&R)", "", nullptr},
+    {"ActionWriteToIni", u"編集", u"設定をファイルに書出(&W)", "", WriteToIniCommand},
+    {"ActionReadFromIni", u"編集", u"設定ファイルの読込(&R)", "", ReadFromIniCommand},
     {"ActionInyoPaste", u"編集", u"引用符付貼付(&I)", "Ctrl+W", QuotedPasteCommand},
     {"ActionExecFountain", u"編集", u"強調表示設定(&F)", "", nullptr},
     {"ActionCopyPlus", u"編集", u"追加コピー(&D)", "Ctrl+Shift+C", AddCopyCommand},
@@ -108,8 +109,8 @@ constexpr TActionDef kActions[] = {
     {"ActionAllUndo", u"編集", u"すべてやり直し(&U)", "Ctrl+Shift+Z", AllUndoCommand},
     {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", nullptr},
     {"ActionStatusbar", u"編集", u"ステータスバー設定(&B)", "", nullptr},
-    {"ActionFavoriteFromIni", u"編集", u"お気に入りなど読込", "", nullptr},
-    {"ActionFavoriteToIni", u"編集", u"お気に入りなど書出", "", nullptr},
+    {"ActionFavoriteFromIni", u"編集", u"お気に入りなど読込", "", FavoriteFromIniCommand},
+    {"ActionFavoriteToIni", u"編集", u"お気に入りなど書出", "", FavoriteToIniCommand},
     {"ActionUnComment", u"整形", u"行のコメント解除(&J)", "Ctrl+Shift+E", UncommentCommand,
      afChangesText},
     {"ActionUpper", u"整形", u"大文字に変換(&U)", "Ctrl+U", UpperCaseCommand,
