@@ -240,6 +240,8 @@ void ShortcutDialogClosed(TEditorForm& window, bool customised) {
 // --- applying ---
 
 void LoadToolbarLayout(TEditorForm& window) {
+    if (TWindowBars* bars = WindowBarsOf(&window))
+        if (QToolBar* main = bars->MainToolbar()) main->setVisible(AppSettings().FShowMainToolbar);
     std::optional<TToolbarLayouts> layouts;
     try {
         if (CustomFlag("FCustomToolbar2", AppSettings().FCustomToolbar2))

@@ -31,6 +31,7 @@
 #include "shell/bars/WindowToolbars.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
+#include "uikit/UikitScreenshot.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -123,7 +124,11 @@ TEST_F(CustomizeCommandsTest, AKeyOfAnotherCommandAsksAndCancelChangesNothing) {
         asked = static_cast<QMessageBox&>(dialog).text();
         return int(QMessageBox::Cancel);
     });
+    QTest::keyClick(form->ShortcutEdit(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(form->ShortcutEdit()->text(), QString());
+    EXPECT_FALSE(form->AssignButton()->isEnabled());
     QTest::keyClick(form->ShortcutEdit(), Qt::Key_K, Qt::ControlModifier);
+    test::SaveScreenshot(*form, "customize-keys-window.png");
     form->AssignButton()->click();
     EXPECT_EQ(asked, QStringLiteral("「ひらがな→カタカナ」ですでに使われています。 "
                                     "「すべてを選択」に割り当てますか？"));
@@ -182,6 +187,7 @@ TEST_F(CustomizeCommandsTest, ACustomisedToolbarIsKeptAndTheDefaultsComeBackFrom
     ASSERT_NE(form, nullptr);
     form->AddToToolbar(QStringLiteral("ActionSelectAll"), 0);
     form->RemoveFromToolbar(form->ToolbarList()->count() - 1);
+    test::SaveScreenshot(*form, "customize-toolbar-window.png");
     const std::vector<std::string> custom = ToolbarLayoutOf(*Toolbar(w));
     EXPECT_EQ(custom.front(), "ActionSelectAll");
     form->CloseButton()->click();
