@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/qt/QtTestApp.h"
@@ -103,6 +105,23 @@ TEST(ShortcutText, AnActionGetsTheSequenceAndItsNumberPadCaption) {
     EXPECT_EQ(action.text(), QStringLiteral("検索(&F)"));
     SetItemShortCut(&action, 0);
     EXPECT_TRUE(action.shortcut().isEmpty());
+}
+
+TEST(ShortcutText, ANumberPadShortcutAnswersTheNumberPadKeyOnly) {
+    tev::testing::QtTestApp();
+    QWidget window;
+    QAction action(&window);
+    SetItemShortCut(&action, scCtrl | kNum7);
+    window.addAction(&action);
+    int runs = 0;
+    QObject::connect(&action, &QAction::triggered, [&runs] { ++runs; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_7, Qt::ControlModifier);
+    EXPECT_EQ(runs, 0);
+    QTest::keyClick(&window, Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(ShortcutText, AKeyPressMakesItsShortcutAndModifiersAloneMakeNone) {
