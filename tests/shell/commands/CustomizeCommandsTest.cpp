@@ -19,7 +19,9 @@
 #include <filesystem>
 
 #include "common/TempFolder.h"
+#include "foundation/IniFile.h"
 #include "foundation/SystemHelpers.h"
+#include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
@@ -229,16 +231,31 @@ TEST_F(CustomizeCommandsTest, AShortcutListEntryNamingNoCommandIsSkipped) {
 
 TEST(TevDefaultIni, TheProgramFoldersDefaultsAreTheActionTablesAndTheBuiltInToolbars) {
     tev::testing::QtTestApp();
-    const std::string expected = DefaultIniText();
-    // Written beside the build for whoever changes the table: copy it to data/TevDefault.ini.
+    // Written beside the build, for whoever wants to bring data/TevDefault.ini up to date.
     const std::filesystem::path generated =
         std::filesystem::path(TEV_BIN_DIR).parent_path() / "TevDefault.generated.ini";
-    test::TempFolder::Write(generated.string(), expected);
-    const std::string shipped =
-        test::TempFolder::Read(std::string(TEV_FIXTURES_DIR) + "/../../data/TevDefault.ini");
-    EXPECT_EQ(shipped, expected) << "copy " << generated << " to data/TevDefault.ini";
-    const std::optional<TToolbarLayouts> layouts =
-        ReadToolbarLayoutIni(QString::fromStdString(generated.string()).toStdU16String());
+    test::TempFolder::Write(generated.string(), DefaultIniText());
+    const std::u16string shipped =
+        QString::fromStdString(std::string(TEV_FIXTURES_DIR) + "/../../data/TevDefault.ini")
+            .toStdU16String();
+    // Every entry gives its command's key of the table; commands added to the table since
+    // keep theirs anyway, since the defaults of the table come first.
+    const foundation::TMemIniFile ini(platform::WideToNative(shipped));
+    const int count = ini.ReadInteger("ShortcutList", "Count", -1);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const std::string line = ini.ReadString("ShortcutList", std::to_string(i), "");
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const TActionDef* def = FindActionDef(line.substr(0, tab));
+        ASSERT_NE(def, nullptr) << line << ": copy " << generated << " to data/TevDefault.ini";
+        const std::string key = line.substr(tab + 1);
+        EXPECT_EQ(key == "0" ? 0 : uikit::KeyTextToShortCut(QString::fromStdString(key)),
+                  uikit::KeyTextToShortCut(QString::fromLatin1(
+                      def->Shortcut.data(), static_cast<qsizetype>(def->Shortcut.size()))))
+            << line << ": copy " << generated << " to data/TevDefault.ini";
+    }
+    const std::optional<TToolbarLayouts> layouts = ReadToolbarLayoutIni(shipped);
     ASSERT_TRUE(layouts);
     EXPECT_EQ(*layouts, DefaultToolbarLayouts());
 }
