@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <algorithm>
 #include <functional>
 
 #include "uikit/bars/ShortcutText.h"
@@ -27,6 +29,8 @@ namespace tev::prefs {
 namespace {
 
 constexpr int kFormWidth = 450;
+// What a list of ours carries in a drag.
+constexpr char kListMime[] = "application/x-qabstractitemmodeldatalist";
 constexpr int kFormHeight = 430;
 
 // A list that hands every drop to its form, whatever the source: the form rebuilds the lists
@@ -205,9 +209,69 @@ TFormToolbar::TFormToolbar(QWidget* window, platform::TWindowId editor, ICustomi
         }
         bars_ = Owner()->CustomizeToolbars();
     }
-    for (QToolBar* bar : bars_) toolbars_->addItem(bar->windowTitle());
+    for (QToolBar* bar : bars_) {
+        toolbars_->addItem(bar->windowTitle());
+        bar->setAcceptDrops(true);
+        bar->installEventFilter(this);
+    }
     connect(toolbars_, &QComboBox::currentIndexChanged, this, [this] { ShowToolbar(); });
     ShowToolbar();
+}
+
+TFormToolbar::~TFormToolbar() {
+    for (QToolBar* bar : bars_) {
+        bar->removeEventFilter(this);
+        bar->setAcceptDrops(false);
+    }
+}
+
+bool TFormToolbar::eventFilter(QObject* watched, QEvent* e) {
+    auto* bar = qobject_cast<QToolBar*>(watched);
+    if (!bar || std::find(bars_.begin(), bars_.end(), bar) == bars_.end())
+        return TCustomizeFormBase::eventFilter(watched, e);
+    switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(e);
+            if (!drag->mimeData()->hasFormat(kListMime)) return false;
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(e);
+            if (!drop->mimeData()->hasFormat(kListMime)) return false;
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            DroppedOnToolbar(*bar, drop->source(), drop->position().toPoint());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void TFormToolbar::DroppedOnToolbar(QToolBar& bar, QObject* source, const QPoint& at) {
+    const auto index = std::find(bars_.begin(), bars_.end(), &bar) - bars_.begin();
+    if (toolbars_->currentIndex() != index) toolbars_->setCurrentIndex(static_cast<int>(index));
+    // The row of the item under the drop, counted as the layout counts them.
+    int row = -1;
+    if (QAction* under = bar.actionAt(at)) {
+        int n = 0;
+        for (QAction* item : bar.actions()) {
+            if (item == under) {
+                row = n;
+                break;
+            }
+            if (item->isSeparator() || !item->objectName().isEmpty()) ++n;
+        }
+    }
+    if (source == items_) {
+        if (QListWidgetItem* dragged = items_->currentItem())
+            MoveOnToolbar(items_->row(dragged), row < 0 ? items_->count() - 1 : row);
+    } else if (QListWidgetItem* command = commands_->currentItem()) {
+        AddToToolbar(command->data(Qt::UserRole).toString(), row);
+    }
 }
 
 void TFormToolbar::ShowToolbar() {

@@ -63,6 +63,7 @@ class TFormToolbar : public TCustomizeFormBase {
 public:
     TFormToolbar(QWidget* window, platform::TWindowId editor, ICustomizeOwner* owner,
                  bool customised);
+    ~TFormToolbar() override;
 
     QListWidget* CommandList() const { return commands_; }
     QListWidget* ToolbarList() const { return items_; }
@@ -77,9 +78,14 @@ public:
 
     virtual bool IsListedItem(const QAction&) const { return true; }
 
+protected:
+    // The window's toolbars take the commands dropped on them while the form is open.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void ShowToolbar();
     void StoreToolbar();
+    void DroppedOnToolbar(QToolBar& bar, QObject* source, const QPoint& at);
 
     std::vector<QToolBar*> bars_;
     QComboBox* toolbars_;

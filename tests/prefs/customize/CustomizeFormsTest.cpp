@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -308,6 +309,20 @@ TEST_F(CustomizeFormsTest, TheToolbarDialogPutsTakesAndMovesCommandsOnTheToolbar
     EXPECT_EQ(layout(), (TToolbarLayout{"ActionSJIS", "ActionFileOpen", "ActionKata", "ActionHira",
                                         "ActionFileNew"}));
     EXPECT_EQ(form->ToolbarList()->item(0)->text(), QStringLiteral("Shift-JIS"));
+    // A command dropped on the toolbar itself goes before the item under the drop.
+    form->CommandList()->setCurrentRow(0);  // the separator
+    QMimeData data;
+    data.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), {});
+    QToolBar* bar = window->toolbar;
+    bar->layout()->activate();
+    const QPoint at = bar->widgetForAction(bar->actions().at(1))->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &drop);
+    EXPECT_EQ(layout(), (TToolbarLayout{"ActionSJIS", "-", "ActionFileOpen", "ActionKata",
+                                        "ActionHira", "ActionFileNew"}));
     tev::test::SaveScreenshot(*form, "customize-toolbar.png");
     window->messages.clear();
     form->CloseButton()->click();
