@@ -207,7 +207,7 @@ TFormToolbar::TFormToolbar(QWidget* window, platform::TWindowId editor, ICustomi
             item->setData(Qt::UserRole, action->objectName());
             item->setIcon(action->icon());
         }
-        bars_ = Owner()->CustomizeToolbars();
+        for (QToolBar* bar : Owner()->CustomizeToolbars()) bars_.emplace_back(bar);
     }
     for (QToolBar* bar : bars_) {
         toolbars_->addItem(bar->windowTitle());
@@ -220,6 +220,7 @@ TFormToolbar::TFormToolbar(QWidget* window, platform::TWindowId editor, ICustomi
 
 TFormToolbar::~TFormToolbar() {
     for (QToolBar* bar : bars_) {
+        if (!bar) continue;
         bar->removeEventFilter(this);
         bar->setAcceptDrops(false);
     }
@@ -279,6 +280,7 @@ void TFormToolbar::ShowToolbar() {
     items_->clear();
     const int index = toolbars_->currentIndex();
     if (!Owner() || index < 0 || index >= static_cast<int>(bars_.size())) return;
+    if (!bars_[index]) return;
     QToolBar& bar = *bars_[index];
     for (const std::string& name : Owner()->ToolbarLayout(bar)) {
         const QString key = QString::fromStdString(name);
@@ -302,7 +304,7 @@ void TFormToolbar::StoreToolbar() {
     TToolbarLayout layout;
     for (int i = 0; i < items_->count(); ++i)
         layout.push_back(items_->item(i)->data(Qt::UserRole).toString().toStdString());
-    Owner()->ApplyToolbarLayout(*bars_[index], layout);
+    if (bars_[index]) Owner()->ApplyToolbarLayout(*bars_[index], layout);
     ShowToolbar();
 }
 

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QToolBar>
 #include <vector>
 
 #include "prefs/customize/CustomizeOwner.h"
@@ -87,7 +89,8 @@ private:
     void StoreToolbar();
     void DroppedOnToolbar(QToolBar& bar, QObject* source, const QPoint& at);
 
-    std::vector<QToolBar*> bars_;
+    // The window may take its toolbars with it before the form goes.
+    std::vector<QPointer<QToolBar>> bars_;
     QComboBox* toolbars_;
     QListWidget* commands_;
     QListWidget* items_;

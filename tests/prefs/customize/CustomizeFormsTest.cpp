@@ -332,3 +332,18 @@ TEST_F(CustomizeFormsTest, TheToolbarDialogPutsTakesAndMovesCommandsOnTheToolbar
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustomizeFormsTest, AWindowClosedUnderAnOpenDialogTakesItAlong) {
+    QPointer<TFormToolbar> bars =
+        new TFormToolbar(window.get(), platform::WindowIdOf(window.get()), window.get(), false);
+    bars->show();
+    QPointer<TFormCustomize> keys = OpenKeys();
+    window.reset();
+    Settle();
+    EXPECT_TRUE(bars.isNull());
+    EXPECT_TRUE(keys.isNull());
+}
+
+}  // namespace
