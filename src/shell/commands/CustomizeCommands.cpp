@@ -183,8 +183,19 @@ bool IsRefreshedMenuName(std::string_view name) {
 
 // --- commands ---
 
+// One customisation at a time: a second request brings the open dialog forward.
+bool RaiseOpenCustomization(TEditorForm& window) {
+    for (auto* open : window.findChildren<prefs::TCustomizeFormBase*>(Qt::FindDirectChildrenOnly)) {
+        if (!open->isVisible()) continue;
+        open->raise();
+        open->activateWindow();
+        return true;
+    }
+    return false;
+}
+
 void ToolbarCommand(TEditorForm& window) {
-    if (window.OwnedDialogState() != 0) return;
+    if (window.OwnedDialogState() != 0 || RaiseOpenCustomization(window)) return;
     auto* dialog =
         new prefs::TFormToolbar(&window, window.Id(), &CustomizerOf(window),
                                 CustomFlag("FCustomToolbar2", AppSettings().FCustomToolbar2));
@@ -192,7 +203,7 @@ void ToolbarCommand(TEditorForm& window) {
 }
 
 void KeyAssignCommand(TEditorForm& window) {
-    if (window.OwnedDialogState() != 0) return;
+    if (window.OwnedDialogState() != 0 || RaiseOpenCustomization(window)) return;
     for (QAction* top : window.menuBar()->actions())
         if (QMenu* menu = top->menu()) RefreshMenus(*menu);
     auto* dialog =

@@ -166,6 +166,10 @@ TEST_F(CustomizeCommandsTest, HistoryItemsAndTheHiddenWindowMenuAreNeverListed) 
     window2->setObjectName(QStringLiteral("Window2"));
     window2->addAction(QStringLiteral("a.txt"))->setObjectName(QStringLiteral("Window2Item"));
     prefs::TFormCustomize* form = KeyDialog(w);
+    // Asked again, the window keeps its one dialog.
+    KeyAssignCommand(*w);
+    ToolbarCommand(*w);
+    EXPECT_EQ(w->findChildren<prefs::TCustomizeFormBase*>().size(), 1u);
     EXPECT_EQ(form->MenuBox()->findText(QStringLiteral("ウインドウ2")), -1);
     for (int m = 0; m < form->MenuBox()->count(); ++m) {
         form->SelectMenu(m);
