@@ -32,7 +32,8 @@ constexpr std::array<std::string_view, 27> kDefaultLayout{
 // A menu caption as a button shows it: without its accelerator "(&X)" and a trailing "...".
 QString ButtonText(QString caption) {
     static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|\\.\\.\\.$|&"));
-    return caption.remove(accelerator).trimmed();
+    // Without the number-pad shortcut's text behind a tab, too.
+    return caption.section(QLatin1Char('\t'), 0, 0).remove(accelerator).trimmed();
 }
 
 }  // namespace

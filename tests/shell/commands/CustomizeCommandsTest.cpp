@@ -231,6 +231,15 @@ TEST_F(CustomizeCommandsTest, AShortcutListEntryNamingNoCommandIsSkipped) {
     EXPECT_EQ(Key(w, "ActionSelectAll"), Parse("Shift+Ctrl+F9"));
     EXPECT_EQ(Key(w, "ActionKata"), 0);
     EXPECT_EQ(Key(w, "ActionFileNew"), Parse("Ctrl+N"));
+
+    // A number-pad key shows in the menu caption, not on a toolbar button.
+    prefs.ShortcutKeys.SetStrings(1, "Ctrl+NUM7");
+    ApplyShortcutList(*w);
+    EXPECT_EQ(w->Action("ActionSelectAll")->text(), QStringLiteral("すべてを選択(&A)\tCtrl+NUM7"));
+    std::vector<std::string> layout = ToolbarLayoutOf(*Toolbar(w));
+    layout.insert(layout.begin(), "ActionSelectAll");
+    ApplyToolbarLayout(*w, *Toolbar(w), layout);
+    EXPECT_EQ(w->Action("ActionSelectAll")->iconText(), QStringLiteral("すべてを選択"));
 }
 
 TEST(TevDefaultIni, TheProgramFoldersDefaultsAreTheActionTablesAndTheBuiltInToolbars) {
