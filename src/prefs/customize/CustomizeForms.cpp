@@ -97,6 +97,11 @@ QString CaptionWithoutAccelerator(const QString& caption) {
 // --- shortcut edit ---
 
 bool TShortcutEdit::event(QEvent* e) {
+    // Every key is one to assign here: no shortcut of the dialog takes it first.
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();
+        return true;
+    }
     // Tab is a key to assign here, not the way to the next control.
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);

@@ -129,6 +129,11 @@ TEST_F(CustomizeCommandsTest, AKeyOfAnotherCommandAsksAndCancelChangesNothing) {
     QTest::keyClick(form->ShortcutEdit(), Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(form->ShortcutEdit()->text(), QString());
     EXPECT_FALSE(form->AssignButton()->isEnabled());
+    // The dialog's own edit keys do not take the keys typed here.
+    form->activateWindow();
+    form->ShortcutEdit()->setFocus();
+    QTest::keyClick(form->ShortcutEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->ShortcutEdit()->text(), QStringLiteral("Ctrl+V"));
     QTest::keyClick(form->ShortcutEdit(), Qt::Key_K, Qt::ControlModifier);
     test::SaveScreenshot(*form, "customize-keys-window.png");
     form->AssignButton()->click();
