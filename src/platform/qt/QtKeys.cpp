@@ -1,6 +1,7 @@
 #include "platform/qt/QtKeys.h"
 
 #include <QGuiApplication>
+#include <span>
 #include <string>
 
 #include "platform/core/Cp932.h"
@@ -29,23 +30,115 @@ std::uint16_t LetterByPosition(unsigned code) {
     return 0;
 }
 
+// One table serves both directions: a Qt key gives the virtual key of its row, a virtual
+// key gives the Qt key of its first row. Letters, digits and F1-F24 follow from their codes.
+struct TKeyRow {
+    std::uint16_t vk;
+    int key;
+};
+
+constexpr TKeyRow kKeypadRows[] = {
+    {VK_MULTIPLY, Qt::Key_Asterisk}, {VK_ADD, Qt::Key_Plus},      {VK_SUBTRACT, Qt::Key_Minus},
+    {VK_DECIMAL, Qt::Key_Period},    {VK_DECIMAL, Qt::Key_Comma}, {VK_DIVIDE, Qt::Key_Slash},
+};
+
+constexpr TKeyRow kKeyRows[] = {
+    {VK_BACK, Qt::Key_Backspace},
+    {VK_TAB, Qt::Key_Tab},
+    {VK_TAB, Qt::Key_Backtab},
+    {VK_CLEAR, Qt::Key_Clear},
+    {VK_RETURN, Qt::Key_Return},
+    {VK_RETURN, Qt::Key_Enter},
+    {VK_SHIFT, Qt::Key_Shift},
+    {VK_CONTROL, Qt::Key_Control},
+    {VK_MENU, Qt::Key_Alt},
+    {VK_MENU, Qt::Key_AltGr},
+    {VK_PAUSE, Qt::Key_Pause},
+    {VK_CAPITAL, Qt::Key_CapsLock},
+    {VK_ESCAPE, Qt::Key_Escape},
+    {VK_CONVERT, Qt::Key_Henkan},
+    {VK_NONCONVERT, Qt::Key_Muhenkan},
+    {VK_KANJI, Qt::Key_Zenkaku_Hankaku},
+    {VK_KANJI, Qt::Key_Zenkaku},
+    {VK_KANJI, Qt::Key_Hankaku},
+    {VK_SPACE, Qt::Key_Space},
+    {VK_PRIOR, Qt::Key_PageUp},
+    {VK_NEXT, Qt::Key_PageDown},
+    {VK_END, Qt::Key_End},
+    {VK_HOME, Qt::Key_Home},
+    {VK_LEFT, Qt::Key_Left},
+    {VK_UP, Qt::Key_Up},
+    {VK_RIGHT, Qt::Key_Right},
+    {VK_DOWN, Qt::Key_Down},
+    {VK_SNAPSHOT, Qt::Key_Print},
+    {VK_INSERT, Qt::Key_Insert},
+    {VK_DELETE, Qt::Key_Delete},
+    {VK_HELP, Qt::Key_Help},
+    {VK_LWIN, Qt::Key_Meta},
+    {VK_LWIN, Qt::Key_Super_L},
+    {VK_RWIN, Qt::Key_Super_R},
+    {VK_APPS, Qt::Key_Menu},
+    {VK_NUMLOCK, Qt::Key_NumLock},
+    {VK_SCROLL, Qt::Key_ScrollLock},
+    // Shifted digits of the US layout, where no key position is known.
+    {'1', Qt::Key_Exclam},
+    {'2', Qt::Key_At},
+    {'3', Qt::Key_NumberSign},
+    {'4', Qt::Key_Dollar},
+    {'5', Qt::Key_Percent},
+    {'6', Qt::Key_AsciiCircum},
+    {'7', Qt::Key_Ampersand},
+    {'8', Qt::Key_Asterisk},
+    {'9', Qt::Key_ParenLeft},
+    {'0', Qt::Key_ParenRight},
+    {VK_OEM_1, Qt::Key_Semicolon},
+    {VK_OEM_1, Qt::Key_Colon},
+    {VK_OEM_PLUS, Qt::Key_Equal},
+    {VK_OEM_PLUS, Qt::Key_Plus},
+    {VK_OEM_COMMA, Qt::Key_Comma},
+    {VK_OEM_COMMA, Qt::Key_Less},
+    {VK_OEM_MINUS, Qt::Key_Minus},
+    {VK_OEM_MINUS, Qt::Key_Underscore},
+    {VK_OEM_PERIOD, Qt::Key_Period},
+    {VK_OEM_PERIOD, Qt::Key_Greater},
+    {VK_OEM_2, Qt::Key_Slash},
+    {VK_OEM_2, Qt::Key_Question},
+    {VK_OEM_3, Qt::Key_QuoteLeft},
+    {VK_OEM_3, Qt::Key_AsciiTilde},
+    {VK_OEM_4, Qt::Key_BracketLeft},
+    {VK_OEM_4, Qt::Key_BraceLeft},
+    {VK_OEM_5, Qt::Key_Backslash},
+    {VK_OEM_5, Qt::Key_Bar},
+    {VK_OEM_5, Qt::Key_yen},
+    {VK_OEM_6, Qt::Key_BracketRight},
+    {VK_OEM_6, Qt::Key_BraceRight},
+    {VK_OEM_7, Qt::Key_Apostrophe},
+    {VK_OEM_7, Qt::Key_QuoteDbl},
+};
+
+std::uint16_t FromRows(std::span<const TKeyRow> rows, int key) {
+    for (const TKeyRow& row : rows)
+        if (row.key == key) return row.vk;
+    return 0;
+}
+
+int ToRows(std::span<const TKeyRow> rows, std::uint16_t vk) {
+    for (const TKeyRow& row : rows)
+        if (row.vk == vk) return row.key;
+    return 0;
+}
+
 std::uint16_t KeypadKey(int key) {
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
-    switch (key) {
-        case Qt::Key_Asterisk:
-            return VK_MULTIPLY;
-        case Qt::Key_Plus:
-            return VK_ADD;
-        case Qt::Key_Minus:
-            return VK_SUBTRACT;
-        case Qt::Key_Period:
-        case Qt::Key_Comma:
-            return VK_DECIMAL;
-        case Qt::Key_Slash:
-            return VK_DIVIDE;
-        default:
-            return 0;
-    }
+    return FromRows(kKeypadRows, key);
+}
+
+// Keys whose code follows from the Qt key alone.
+std::uint16_t RangeKey(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<std::uint16_t>(key);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<std::uint16_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+    return 0;
 }
 
 std::uint16_t VirtualKeyOf(const QKeyEvent& e) {
@@ -53,139 +146,11 @@ std::uint16_t VirtualKeyOf(const QKeyEvent& e) {
     if (e.modifiers() & Qt::KeypadModifier) {
         if (std::uint16_t vk = KeypadKey(key)) return vk;
     }
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<std::uint16_t>(key);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<std::uint16_t>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+    if (std::uint16_t vk = RangeKey(key)) return vk;
     const unsigned code = EvdevCode(e);
     if (code >= 2 && code <= 11) return code == 11 ? '0' : '1' + (code - 2);  // shifted digits
     if (std::uint16_t letter = LetterByPosition(code)) return letter;
-    switch (key) {
-        case Qt::Key_Backspace:
-            return VK_BACK;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return VK_TAB;
-        case Qt::Key_Clear:
-            return VK_CLEAR;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return VK_RETURN;
-        case Qt::Key_Shift:
-            return VK_SHIFT;
-        case Qt::Key_Control:
-            return VK_CONTROL;
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-            return VK_MENU;
-        case Qt::Key_Pause:
-            return VK_PAUSE;
-        case Qt::Key_CapsLock:
-            return VK_CAPITAL;
-        case Qt::Key_Escape:
-            return VK_ESCAPE;
-        case Qt::Key_Henkan:
-            return VK_CONVERT;
-        case Qt::Key_Muhenkan:
-            return VK_NONCONVERT;
-        case Qt::Key_Zenkaku_Hankaku:
-        case Qt::Key_Zenkaku:
-        case Qt::Key_Hankaku:
-            return VK_KANJI;
-        case Qt::Key_Space:
-            return VK_SPACE;
-        case Qt::Key_PageUp:
-            return VK_PRIOR;
-        case Qt::Key_PageDown:
-            return VK_NEXT;
-        case Qt::Key_End:
-            return VK_END;
-        case Qt::Key_Home:
-            return VK_HOME;
-        case Qt::Key_Left:
-            return VK_LEFT;
-        case Qt::Key_Up:
-            return VK_UP;
-        case Qt::Key_Right:
-            return VK_RIGHT;
-        case Qt::Key_Down:
-            return VK_DOWN;
-        case Qt::Key_Print:
-            return VK_SNAPSHOT;
-        case Qt::Key_Insert:
-            return VK_INSERT;
-        case Qt::Key_Delete:
-            return VK_DELETE;
-        case Qt::Key_Help:
-            return VK_HELP;
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-            return VK_LWIN;
-        case Qt::Key_Super_R:
-            return VK_RWIN;
-        case Qt::Key_Menu:
-            return VK_APPS;
-        case Qt::Key_NumLock:
-            return VK_NUMLOCK;
-        case Qt::Key_ScrollLock:
-            return VK_SCROLL;
-        // Shifted digits of the US layout, where no key position is known.
-        case Qt::Key_Exclam:
-            return '1';
-        case Qt::Key_At:
-            return '2';
-        case Qt::Key_NumberSign:
-            return '3';
-        case Qt::Key_Dollar:
-            return '4';
-        case Qt::Key_Percent:
-            return '5';
-        case Qt::Key_AsciiCircum:
-            return '6';
-        case Qt::Key_Ampersand:
-            return '7';
-        case Qt::Key_Asterisk:
-            return '8';
-        case Qt::Key_ParenLeft:
-            return '9';
-        case Qt::Key_ParenRight:
-            return '0';
-        case Qt::Key_Semicolon:
-        case Qt::Key_Colon:
-            return VK_OEM_1;
-        case Qt::Key_Equal:
-        case Qt::Key_Plus:
-            return VK_OEM_PLUS;
-        case Qt::Key_Comma:
-        case Qt::Key_Less:
-            return VK_OEM_COMMA;
-        case Qt::Key_Minus:
-        case Qt::Key_Underscore:
-            return VK_OEM_MINUS;
-        case Qt::Key_Period:
-        case Qt::Key_Greater:
-            return VK_OEM_PERIOD;
-        case Qt::Key_Slash:
-        case Qt::Key_Question:
-            return VK_OEM_2;
-        case Qt::Key_QuoteLeft:
-        case Qt::Key_AsciiTilde:
-            return VK_OEM_3;
-        case Qt::Key_BracketLeft:
-        case Qt::Key_BraceLeft:
-            return VK_OEM_4;
-        case Qt::Key_Backslash:
-        case Qt::Key_Bar:
-        case Qt::Key_yen:
-            return VK_OEM_5;
-        case Qt::Key_BracketRight:
-        case Qt::Key_BraceRight:
-            return VK_OEM_6;
-        case Qt::Key_Apostrophe:
-        case Qt::Key_QuoteDbl:
-            return VK_OEM_7;
-        default:
-            return 0;
-    }
+    return FromRows(kKeyRows, key);
 }
 
 bool IsExtendedKey(std::uint16_t vk, const QKeyEvent& e) {
@@ -293,6 +258,25 @@ TQtKeyInput TranslateKeyEvent(const QKeyEvent& e) {
     in.SysKey = alt || in.Key == VK_MENU || in.Key == VK_F1 + 9;  // Alt and F10
     if (!release) in.Chars = CharsOf(e, in.Key);
     return in;
+}
+
+std::uint16_t VirtualKeyOfQtKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::KeypadModifier) {
+        if (std::uint16_t vk = KeypadKey(key)) return vk;
+    }
+    if (std::uint16_t vk = RangeKey(key)) return vk;
+    return FromRows(kKeyRows, key);
+}
+
+QKeyCombination QtKeyOfVirtualKey(std::uint16_t vk) {
+    if (vk >= 'A' && vk <= 'Z') return Qt::Key(vk);
+    if (vk >= '0' && vk <= '9') return Qt::Key(vk);
+    if (vk >= VK_F1 && vk <= VK_F24) return Qt::Key(Qt::Key_F1 + (vk - VK_F1));
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+        return QKeyCombination(Qt::KeypadModifier, Qt::Key(Qt::Key_0 + (vk - VK_NUMPAD0)));
+    if (int key = ToRows(kKeypadRows, vk)) return QKeyCombination(Qt::KeypadModifier, Qt::Key(key));
+    if (int key = ToRows(kKeyRows, vk)) return Qt::Key(key);
+    return Qt::Key_unknown;
 }
 
 }  // namespace tev::platform

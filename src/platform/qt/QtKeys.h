@@ -20,6 +20,11 @@ struct TQtKeyInput {
 
 TQtKeyInput TranslateKeyEvent(const QKeyEvent& e);
 
+// The one table between Qt keys and virtual-key codes, both ways. A number-pad key is a Qt
+// key with Qt::KeypadModifier. 0 (or Qt::Key_unknown) where the other side has no such key.
+std::uint16_t VirtualKeyOfQtKey(int key, Qt::KeyboardModifiers modifiers);
+QKeyCombination QtKeyOfVirtualKey(std::uint16_t vk);
+
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
 
 // The code page 932 codes of a text, one per character (lead byte high for double-byte

@@ -6,6 +6,7 @@
 #include "shell/commands/MacroCommands.h"
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/ConversionCommands.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
@@ -16,6 +17,7 @@
 #include "shell/commands/PrintCommands.h"
 #include "shell/commands/PrefsCommands.h"
 #include "shell/commands/TextToolCommands.h"
+#include "shell/commands/SettingsFileCommands.h"
 #include "shell/commands/ToolCommands.h"
 #include "shell/commands/ViewCommands.h"
 #include "shell/documents/EncodingDialogs.h"
@@ -101,20 +103,20 @@ constexpr TActionDef kActions[] = {
     {"ActionExchangeSeltextAndClipboard", u"編集", u"選択文字列とクリップボードを交換", "",
      ExchangeSelectionCommand, afChangesText},
     {"ActionRightPaste", u"編集", u"ActionRightPaste", "Shift+Ins", PasteCommand},
-    {"ActionWriteToIni", u"編集", u"設定をファイルに書出(&W)", "", nullptr},
-    {"ActionReadFromIni", u"編集", u"設定ファイルの読込(&R)", "", nullptr},
+    {"ActionWriteToIni", u"編集", u"設定をファイルに書出(&W)", "", WriteToIniCommand},
+    {"ActionReadFromIni", u"編集", u"設定ファイルの読込(&R)", "", ReadFromIniCommand},
     {"ActionInyoPaste", u"編集", u"引用符付貼付(&I)", "Ctrl+W", QuotedPasteCommand},
     {"ActionExecFountain", u"編集", u"強調表示設定(&F)", "", ExecFountainCommand},
     {"ActionCopyPlus", u"編集", u"追加コピー(&D)", "Ctrl+Shift+C", AddCopyCommand},
-    {"ActionToolbar", u"編集", u"ツールバー設定(&T)", "", nullptr},
+    {"ActionToolbar", u"編集", u"ツールバー設定(&T)", "", ToolbarCommand},
     {"ActionSelDelete", u"編集", u"削除(&L)", "", DeleteSelectionCommand},
     {"ActionTheme", u"編集", u"表示テーマの設定(&M)", "", nullptr},
     {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", UserFountainCommand},
     {"ActionAllUndo", u"編集", u"すべてやり直し(&U)", "Ctrl+Shift+Z", AllUndoCommand},
     {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", nullptr},
     {"ActionStatusbar", u"編集", u"ステータスバー設定(&B)", "", nullptr},
-    {"ActionFavoriteFromIni", u"編集", u"お気に入りなど読込", "", nullptr},
-    {"ActionFavoriteToIni", u"編集", u"お気に入りなど書出", "", nullptr},
+    {"ActionFavoriteFromIni", u"編集", u"お気に入りなど読込", "", FavoriteFromIniCommand},
+    {"ActionFavoriteToIni", u"編集", u"お気に入りなど書出", "", FavoriteToIniCommand},
     {"ActionUnComment", u"整形", u"行のコメント解除(&J)", "Ctrl+Shift+E", UncommentCommand,
      afChangesText},
     {"ActionUpper", u"整形", u"大文字に変換(&U)", "Ctrl+U", UpperCaseCommand,
@@ -157,7 +159,7 @@ constexpr TActionDef kActions[] = {
     {"ActionDateTime", u"整形", u"日付と時刻(&D)", "", InsertDateTimeCommand, afChangesText},
     {"ActionGyoLastDelete", u"整形", u"行末まで削除(&Z)", "Ctrl+Del", DeleteToLineEndCommand,
      afChangesText},
-    {"ActionGyoLastBS", u"整形", u"行頭から削除(&X)", "Ctrl+Backspace", DeleteToLineStartCommand,
+    {"ActionGyoLastBS", u"整形", u"行頭から削除(&X)", "Ctrl+BkSp", DeleteToLineStartCommand,
      afChangesText},
     {"ActionDeleteTabSpaceFromCaretPrev", u"整形", u"カーソル前のタブ・スペースを削除(&F)", "",
      DeleteBlanksBeforeCaretActionCommand, afChangesText},
@@ -264,7 +266,7 @@ constexpr TActionDef kActions[] = {
     {"ActionWideCount", u"Tool", u"文字数のカウント(&W)", "", nullptr},
     {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", nullptr},
     {"ActionWordCount", u"Tool", u"英文単語数のカウント(&E)", "", nullptr},
-    {"ActionKeyAssign", u"Tool", u"キー割り当て(&K)", "", nullptr},
+    {"ActionKeyAssign", u"Tool", u"キー割り当て(&K)", "", KeyAssignCommand},
     {"ActionDiffNext", u"Tool", u"", "F5", nullptr},
     {"ActionDiffPrev", u"Tool", u"", "F6", nullptr},
     {"ActionDiffJoge", u"Tool", u"上下に並べて比較", "", nullptr},

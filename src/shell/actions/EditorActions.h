@@ -25,7 +25,7 @@ struct TActionDef {
     std::string_view Name;
     std::u16string_view Category;  // empty: no category
     std::u16string_view Caption;
-    std::string_view Shortcut;  // portable key text ("Ctrl+Shift+S"); empty for none
+    std::string_view Shortcut;  // shortcut text ("Ctrl+Shift+S"); empty for none
     TCommandProc Command;       // nullptr: no command, the action stays disabled
     unsigned Flags = afNone;    // TActionFlags
 };

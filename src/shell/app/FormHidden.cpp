@@ -21,6 +21,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinter.h"
@@ -71,6 +72,16 @@ public:
     // A stored macro that no longer reads leaves the recorder empty.
     void KeyMacroLoaded(const std::string& stream) override {
         form_.keyMacro_->LoadFromStream(stream);
+    }
+    // The customised toolbars travel in the file in our own format.
+    void WriteToolbarLayout(std::u16string_view fileName) override {
+        std::optional<TToolbarLayouts> layouts = ReadToolbarLayoutRegistry();
+        if (!layouts) layouts = DefaultToolbarLayouts();
+        if (platform::TFileResult r = WriteToolbarLayoutIni(fileName, *layouts); !r)
+            throw platform::EFileError(r);
+    }
+    void ReadToolbarLayout(std::u16string_view fileName) override {
+        ImportToolbarLayout(fileName);
     }
 
 private:

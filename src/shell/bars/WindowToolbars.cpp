@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QToolBar>
+#include <algorithm>
 #include <array>
 
 #include "shell/app/AppState.h"
@@ -30,7 +32,8 @@ constexpr std::array<std::string_view, 27> kDefaultLayout{
 // A menu caption as a button shows it: without its accelerator "(&X)" and a trailing "...".
 QString ButtonText(QString caption) {
     static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|\\.\\.\\.$|&"));
-    return caption.remove(accelerator).trimmed();
+    // Without the number-pad shortcut's text behind a tab, too.
+    return caption.section(QLatin1Char('\t'), 0, 0).remove(accelerator).trimmed();
 }
 
 }  // namespace
@@ -62,7 +65,9 @@ QToolBar* CreateMainToolbar(TEditorForm& form) {
             combo->setMinimumWidth(140);
             // The quick search behind it comes with its own commands.
             combo->setEnabled(false);
-            bar->addWidget(combo);
+            QAction* item = bar->addWidget(combo);
+            item->setObjectName(QString::fromLatin1(kQuickSearch.data(), kQuickSearch.size()));
+            item->setText(QStringLiteral("いきなり検索"));
         } else if (item == kQuickSearchStart) {
             QAction* start = bar->addAction(QStringLiteral("検索開始"));
             start->setObjectName(QStringLiteral("TBXItem15"));
@@ -76,6 +81,47 @@ QToolBar* CreateMainToolbar(TEditorForm& form) {
     form.addToolBar(Qt::TopToolBarArea, bar);
     bar->setVisible(AppSettings().FShowMainToolbar);
     return bar;
+}
+
+std::vector<std::string> ToolbarLayoutOf(QToolBar& bar) {
+    std::vector<std::string> layout;
+    for (QAction* item : bar.actions()) {
+        if (item->isSeparator())
+            layout.emplace_back(kSeparator);
+        else if (!item->objectName().isEmpty())
+            layout.push_back(item->objectName().toStdString());
+    }
+    return layout;
+}
+
+void ApplyToolbarLayout(TEditorForm& form, QToolBar& bar, const std::vector<std::string>& layout) {
+    if (ToolbarLayoutOf(bar) == layout) return;
+    // The auto-width item has no name and always closes the toolbar.
+    QAction* tail = nullptr;
+    for (QAction* item : bar.actions()) {
+        bar.removeAction(item);
+        if (item->isSeparator() && item->parent() == &bar)
+            delete item;
+        else if (item->objectName().isEmpty())
+            tail = item;
+    }
+    std::vector<QAction*> placed;
+    for (const std::string& name : layout) {
+        if (name == kSeparator) {
+            bar.addSeparator();
+            continue;
+        }
+        const QString key = QString::fromStdString(name);
+        QAction* item = bar.findChild<QAction*>(key, Qt::FindDirectChildrenOnly);
+        if (!item) item = form.Action(name);
+        if (!item || item->menu() || std::ranges::find(placed, item) != placed.end()) continue;
+        if (item->parent() != &bar) item->setIconText(ButtonText(item->text()));
+        bar.addAction(item);
+        // A widget taken off a toolbar was hidden; back on it, it shows again.
+        if (QWidget* widget = bar.widgetForAction(item)) widget->show();
+        placed.push_back(item);
+    }
+    if (tail) bar.addAction(tail);
 }
 
 }  // namespace tev::shell

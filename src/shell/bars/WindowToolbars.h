@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QToolBar;
@@ -20,5 +21,9 @@ std::span<const std::string_view> DefaultToolbarLayout();
 std::string DefaultToolbarLayoutIni();
 // Builds TBToolbar2 on the window, shown by the main-toolbar setting.
 QToolBar* CreateMainToolbar(TEditorForm& form);
+// A toolbar's items by name, "-" for a separator; and the toolbar rebuilt from such a list
+// (names of no command and repeated commands are left out).
+std::vector<std::string> ToolbarLayoutOf(QToolBar& bar);
+void ApplyToolbarLayout(TEditorForm& form, QToolBar& bar, const std::vector<std::string>& layout);
 
 }  // namespace tev::shell

@@ -17,6 +17,7 @@
 #include "shell/commands/SharedFind.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/print/StringsPrinterDevice.h"
+#include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/PopupMenu.h"
 
 namespace tev::shell {
@@ -39,9 +40,8 @@ void TEditorForm::CreateActions() {
         auto* action = new QAction(QString::fromStdU16String(std::u16string(def.Caption)), this);
         action->setObjectName(QString::fromLatin1(def.Name.data(), def.Name.size()));
         if (!def.Shortcut.empty())
-            action->setShortcut(
-                QKeySequence(QString::fromLatin1(def.Shortcut.data(), def.Shortcut.size()),
-                             QKeySequence::PortableText));
+            uikit::SetItemShortCut(action, uikit::KeyTextToShortCut(QString::fromLatin1(
+                                               def.Shortcut.data(), def.Shortcut.size())));
         // Actions outside the visible menus still answer their shortcuts.
         addAction(action);
         if (def.Command) {

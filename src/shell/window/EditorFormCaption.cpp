@@ -8,6 +8,7 @@
 #include "shell/app/ThemeApply.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/BookmarkCommands.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/MacroCommands.h"
 #include "shell/commands/NumberInputCommands.h"
@@ -59,6 +60,8 @@ void TEditorForm::RefreshWindowCaption() {
 bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
         case uikit::WM_TEV_SHOWED:
+            LoadToolbarLayout(*this);
+            ApplyShortcutList(*this);
             shownOnce_ = true;
             resizeArmed_ = true;
             ReapplyListedTheme();
@@ -69,7 +72,17 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             UpdatePhraseCommands(*this);
             return TBasicEditorTevForm::AppMessage(m);
         case uikit::WM_TEV_SETTINGSCHANGED:
-            if (IsWindowReady()) ApplySettingsToWindow();
+            if (IsWindowReady()) {
+                ApplySettingsToWindow();
+                LoadToolbarLayout(*this);
+                ApplyShortcutList(*this);
+            }
+            return true;
+        case uikit::WM_TEV_TOOLBARCHANGED:
+            ToolbarDialogClosed(*this, m.lParam == 1);
+            return true;
+        case uikit::WM_TEV_SHORTCUTSCHANGED:
+            ShortcutDialogClosed(*this, m.lParam == 1);
             return true;
         case uikit::WM_TEV_UPDATECAPTION:
             if (IsWindowReady()) RefreshWindowCaption();

@@ -391,8 +391,10 @@ TEST_F(PreferencesTest, ShortcutListsComeFromTheirStores) {
         db.WriteString(key, "2", "ActionOpen\tCtrl+O");
     }
     auto prefs = Start();
-    // Without the customised flag: the default file, absent here, gives nothing.
-    EXPECT_EQ(prefs->ShortcutCommands.Count(), 0);
+    // Without the customised flag: the list of the program folder's default file.
+    const tev::foundation::TMemIniFile defaults(tev::platform::WideToNative(GetDefaultIniPath()));
+    EXPECT_EQ(prefs->ShortcutCommands.Count(),
+              std::max(0, defaults.ReadInteger("ShortcutList", "Count", 0)));
     prefs->LoadShortcutsFromRegistry();
     ASSERT_EQ(prefs->ShortcutCommands.Count(), 2);
     EXPECT_EQ(prefs->ShortcutCommands[1], "ActionOpen");

@@ -1,0 +1,86 @@
+#include "prefs/model/FavoritesFile.h"
+
+#include "foundation/CharCode.h"
+#include "foundation/IniFile.h"
+#include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/Utf7.h"
+#include "platform/core/NativeText.h"
+
+namespace tev::prefs {
+namespace {
+
+constexpr std::string_view kDocumentType = "DocumentType";
+constexpr std::string_view kMain = "MAIN";
+constexpr std::string_view kFavoritesDocument = "FAV";
+
+}  // namespace
+
+platform::TFileResult ExportFavoritesFile(const TSettingsVars& vars, std::u16string_view fileName) {
+    try {
+        foundation::TMemIniFile ini(platform::WideToNative(fileName));
+        ini.WriteString(kDocumentType, "DocumentType", kFavoritesDocument);
+        ini.WriteString(kMain, "UnicodeHistory", "1");
+        auto write = [&ini](std::string_view name, std::u16string_view text) {
+            ini.WriteString(kMain, name, foundation::WideToUtf7String(text));
+        };
+        write("FFavoriteList", vars.FFavoriteList.CommaText());
+        write("FSpecialDocList2", vars.FSpecialDocList2.CommaText());
+        write("FGFILE", foundation::SJISToWide(vars.FGFILE.CommaText()));
+        write("FOtherProcessList", foundation::SJISToWide(vars.FOtherProcessList.CommaText()));
+        return ini.UpdateFile();
+    } catch (const std::exception& e) {
+        return platform::TFileResult::Failure(0, e.what(), platform::WideToNative(fileName));
+    }
+}
+
+TImportResult ImportFavoritesFile(TSettingsVars& vars, std::u16string_view fileName,
+                                  const TConfirmPrograms& confirm) {
+    TImportResult result;
+    const std::u16string loadFailed(
+        foundation::AppMessageTexts[foundation::kMsgSettingsLoadFailed]);
+    if (!foundation::WideFileExists(fileName)) {
+        result.message = loadFailed;
+        return result;
+    }
+    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    if (!ini.LoadError()) {
+        result.message = loadFailed + u"\r\n" + platform::NativeToWide(ini.LoadError().message);
+        return result;
+    }
+    if (ini.ValueExists(kDocumentType, "DocumentType") &&
+        ini.ReadString(kDocumentType, "DocumentType", "") != kFavoritesDocument) {
+        result.message = WrongDocumentTypeMessage();
+        return result;
+    }
+    const bool unicode = ini.ReadString(kMain, "UnicodeHistory", "0") == "1";
+    // A missing value reads as an empty list.
+    auto read = [&](std::string_view name) -> std::u16string {
+        const std::string stored = ini.ReadString(kMain, name, "");
+        return unicode ? foundation::Utf7StringToWide(stored) : foundation::SJISToWide(stored);
+    };
+    vars.FFavoriteList.SetCommaText(read("FFavoriteList"));
+    vars.FSpecialDocList2.SetCommaText(read("FSpecialDocList2"));
+
+    platform::TStringList gfile, others;
+    gfile.SetCommaText(foundation::WideToSJIS(read("FGFILE")));
+    others.SetCommaText(foundation::WideToSJIS(read("FOtherProcessList")));
+    std::vector<TProgramSetting> programs;
+    auto changed = [&programs](std::string_view name, const platform::TStringList& now,
+                               const platform::TStringList& then) {
+        if (then.Count() > 0 && then.CommaText() != now.CommaText())
+            programs.push_back({std::string(name), foundation::SJISToWide(then.CommaText())});
+    };
+    changed("FGFILE", vars.FGFILE, gfile);
+    changed("FOtherProcessList", vars.FOtherProcessList, others);
+    if (!programs.empty() && !(confirm && confirm(programs))) {
+        result.outcome = TImportResult::Cancelled;
+        return result;
+    }
+    vars.FGFILE = gfile;
+    vars.FOtherProcessList = others;
+    result.outcome = TImportResult::Imported;
+    return result;
+}
+
+}  // namespace tev::prefs

@@ -1,0 +1,49 @@
+#pragma once
+// Keyboard shortcuts as the program stores, shows and reads them: a 16-bit value whose low
+// byte is the virtual-key code, with $2000 for Shift, $4000 for Ctrl and $8000 for Alt. The
+// text names number-pad digits "NUM0" to "NUM9", apart from the main digits, and puts that
+// text behind a tab in the captions of items that carry such a shortcut. The same value gives
+// each QAction its QKeySequence, through platform/qt's one table of keys.
+
+#include <QKeySequence>
+#include <QString>
+#include <cstdint>
+
+class QAction;
+class QKeyEvent;
+
+namespace tev::uikit {
+
+using TShortCut = std::uint16_t;
+
+inline constexpr TShortCut scShift = 0x2000;
+inline constexpr TShortCut scCtrl = 0x4000;
+inline constexpr TShortCut scAlt = 0x8000;
+
+// Text of a shortcut ("Shift+Ctrl+F5"); empty when the key has no name.
+QString KeyShortCutToText(TShortCut shortcut);
+// Shortcut of a text; "^" reads as Ctrl, the modifiers in any order and case; 0 when no key
+// matches.
+TShortCut KeyTextToShortCut(const QString& text);
+// The name of a key that has no fixed name above; empty for none.
+QString KeySystemName(std::uint16_t key);
+// Removes `prefix` from the start of `text`, compared without case; true when it did.
+bool StripTextPrefix(QString& text, const QString& prefix);
+// The caption up to its first tab, with a tab and the shortcut's text behind it for a
+// number-pad digit.
+QString CaptionWithShortcut(const QString& caption, TShortCut shortcut);
+bool IsNumPadDigit(TShortCut shortcut);
+
+// Between the stored value and Qt's: an empty sequence for 0 or a key Qt does not name, and 0
+// for a sequence of several chords or a key without a code.
+QKeySequence ShortCutToKeySequence(TShortCut shortcut);
+TShortCut KeySequenceToShortCut(const QKeySequence& sequence);
+// The shortcut a key press makes; 0 when only Shift, Ctrl or Alt is down.
+TShortCut ShortCutOfKeyEvent(const QKeyEvent& e);
+// The shortcut of an action (0 for none).
+TShortCut ItemShortCut(const QAction* action);
+
+// Gives an action the shortcut and, for a number-pad digit, the caption with its text.
+void SetItemShortCut(QAction* action, TShortCut shortcut);
+
+}  // namespace tev::uikit

@@ -1,0 +1,188 @@
+// The settings and favourites files from the editor window's commands: an export read back
+// restores the toolbars, the shortcuts and the settings; files of the other kind are refused;
+// the Windows version's toolbar sections leave the default toolbar with a note.
+
+#include "shell/commands/SettingsFileCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolBar>
+
+#include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "platform/core/NativeText.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "prefs/customize/CustomizeForms.h"
+#include "shell/ShellFixture.h"
+#include "shell/bars/WindowBars.h"
+#include "shell/bars/WindowToolbars.h"
+#include "shell/commands/CustomizeCommands.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/SettleEditorForms.h"
+#include "uikit/bars/ShortcutText.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+constexpr std::u16string_view kWrongType = u"設定ファイルが異なります。読込に失敗しました。";
+
+class SettingsFileCommandsTest : public test::ShellFixture {
+protected:
+    SettingsFileCommandsTest() {
+        platform::InstallMainThreadWakeup();
+        SetEditorWindowFactory([] { return new TEditorForm(); });
+        AppSettings().FCaption = 2;
+        SetIniFileAsker(
+            [this](QWidget*, const TIniFileQuestion& q) -> std::optional<std::u16string> {
+                questions.push_back(q);
+                if (answer.empty()) return std::nullopt;
+                return answer;
+            });
+    }
+    ~SettingsFileCommandsTest() override { SetIniFileAsker({}); }
+
+    TEditorForm* NewForm() {
+        auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+        Settle();
+        return w;
+    }
+    static void Settle() { test::SettleEditorForms(); }
+    std::u16string Path(const std::string& name) { return W(box_ / name); }
+    std::u16string LastBox() const {
+        return boxes_.boxes.empty() ? std::u16string() : boxes_.boxes.back().text;
+    }
+    static uikit::TShortCut Key(TEditorForm* w, const char* action) {
+        return uikit::ItemShortCut(w->Action(action));
+    }
+    static QToolBar* Toolbar(TEditorForm* w) { return WindowBarsOf(w)->MainToolbar(); }
+
+    // Customises both through their dialogs, as the user would.
+    void Customise(TEditorForm* w) {
+        KeyAssignCommand(*w);
+        auto* keys = w->findChild<prefs::TFormCustomize*>();
+        keys->SelectMenu(keys->MenuBox()->findText(QStringLiteral("編集")));
+        const auto& items = keys->ListedItems();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->objectName() == QLatin1String("ActionSelectAll"))
+                keys->SelectItem(static_cast<int>(i));
+        keys->ShortcutEdit()->setText(QStringLiteral("Shift+Ctrl+F9"));
+        keys->AssignShortcut();
+        keys->CloseButton()->click();
+        Settle();
+        ToolbarCommand(*w);
+        auto* bars = w->findChild<prefs::TFormToolbar*>();
+        bars->AddToToolbar(QStringLiteral("ActionSelectAll"), 0);
+        bars->CloseButton()->click();
+        Settle();
+    }
+    // Both back to their defaults, through their dialogs.
+    void Reset(TEditorForm* w) {
+        KeyAssignCommand(*w);
+        w->findChild<prefs::TFormCustomize*>()->DefaultButton()->click();
+        Settle();
+        ToolbarCommand(*w);
+        w->findChild<prefs::TFormToolbar*>()->DefaultButton()->click();
+        Settle();
+    }
+
+    std::vector<TIniFileQuestion> questions;
+    std::u16string answer;
+};
+
+TEST_F(SettingsFileCommandsTest, AnExportReadBackRestoresToolbarsShortcutsAndSettings) {
+    TEditorForm* w = NewForm();
+    Customise(w);
+    const std::vector<std::string> custom = ToolbarLayoutOf(*Toolbar(w));
+    // As the settings dialog leaves them: changed and the user's own.
+    AppSettings().UserDefFlgEx = true;
+    AppSettings().FWrap = !AppSettings().FWrap;
+    const bool wrap = AppSettings().FWrap;
+    AppSettings().FHintColor = 0x123456;
+
+    answer = Path("exported.ini");
+    WriteToIniCommand(*w);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].save);
+    EXPECT_EQ(questions[0].title, u"設定ファイルの保存");
+    EXPECT_EQ(questions[0].fileName, u"TevEditor.ini");
+    EXPECT_EQ(questions[0].filter, u"TevEditor設定書類(*.ini)|*.ini|");
+    EXPECT_EQ(LastBox(), u"設定の書き込みに成功しました。");
+    EXPECT_EQ(AppSettings().FLastDialogDir + u"/", W(box_ / ""));
+
+    Reset(w);
+    AppSettings().FWrap = !wrap;
+    AppSettings().FHintColor = 0;
+    EXPECT_EQ(Key(w, "ActionSelectAll"), uikit::KeyTextToShortCut(QStringLiteral("Ctrl+A")));
+    EXPECT_NE(ToolbarLayoutOf(*Toolbar(w)), custom);
+
+    ReadFromIniCommand(*w);
+    Settle();
+    EXPECT_EQ(questions.back().title, u"設定ファイルの読込");
+    EXPECT_EQ(LastBox(), u"設定の読み込みに成功しました。");
+    EXPECT_EQ(AppSettings().FWrap, wrap);
+    EXPECT_EQ(AppSettings().FHintColor, 0x123456);
+    EXPECT_EQ(Key(w, "ActionSelectAll"), uikit::KeyTextToShortCut(QStringLiteral("Shift+Ctrl+F9")));
+    EXPECT_EQ(ToolbarLayoutOf(*Toolbar(w)), custom);
+}
+
+TEST_F(SettingsFileCommandsTest, EachFileIsRefusedByTheOtherCommand) {
+    TEditorForm* w = NewForm();
+    answer = Path("favorites.ini");
+    FavoriteToIniCommand(*w);
+    EXPECT_EQ(questions.back().fileName, u"TevFavite.ini");
+    EXPECT_EQ(questions.back().filter, u"設定書類(*.ini)|*.ini|");
+    ReadFromIniCommand(*w);
+    EXPECT_EQ(LastBox(), kWrongType);
+
+    // What identifies a settings export is enough here; a whole one is slow to write.
+    test::TempFolder::Write(box_ / "settings.ini",
+                            "[DocumentType]\r\nDocumentType=PREFS\r\nApplication=TevEditor\r\n");
+    answer = Path("settings.ini");
+    FavoriteFromIniCommand(*w);
+    EXPECT_EQ(LastBox(), kWrongType);
+    // A cancelled dialog does nothing.
+    const std::size_t shown = boxes_.boxes.size();
+    answer.clear();
+    ReadFromIniCommand(*w);
+    FavoriteFromIniCommand(*w);
+    EXPECT_EQ(boxes_.boxes.size(), shown);
+}
+
+TEST_F(SettingsFileCommandsTest, AFileWithoutDocumentTypeIsReadAndForeignToolbarsLeaveTheDefaults) {
+    TEditorForm* w = NewForm();
+    const std::vector<std::string> defaults = ToolbarLayoutOf(*Toolbar(w));
+    // As the Windows version writes its customised toolbars.
+    test::TempFolder::Write(box_ / "windows.ini",
+                            "[MAIN]\r\nFCustomToolbar2=1\r\n[TBToolbar2]\r\nDockPos=0\r\n");
+    answer = Path("windows.ini");
+    ReadFromIniCommand(*w);
+    Settle();
+    ASSERT_GE(boxes_.boxes.size(), 2u);
+    EXPECT_NE(boxes_.boxes[boxes_.boxes.size() - 2].text.find(u"ツールバー"), std::u16string::npos);
+    EXPECT_EQ(LastBox(), u"設定の読み込みに成功しました。");
+    EXPECT_EQ(ToolbarLayoutOf(*Toolbar(w)), defaults);
+}
+
+TEST_F(SettingsFileCommandsTest, FavouritesTravelAndTheirProgramsAskFirst) {
+    TEditorForm* w = NewForm();
+    AppSettings().FFavoriteList.SetCommaText(u"/home/u/文書");
+    AppSettings().FGFILE.SetCommaText("/usr/bin/viewer");
+    answer = Path("fav.ini");
+    FavoriteToIniCommand(*w);
+    AppSettings().FFavoriteList.Clear();
+    AppSettings().FGFILE.Clear();
+    FavoriteFromIniCommand(*w);
+    ASSERT_GE(boxes_.boxes.size(), 2u);
+    EXPECT_NE(boxes_.boxes[boxes_.boxes.size() - 2].text.find(u"/usr/bin/viewer"),
+              std::u16string::npos);
+    EXPECT_EQ(LastBox(), u"設定の読み込みに成功しました。");
+    EXPECT_EQ(AppSettings().FFavoriteList.CommaText(), u"/home/u/文書");
+    EXPECT_EQ(AppSettings().FGFILE.CommaText(), "/usr/bin/viewer");
+}
+
+}  // namespace

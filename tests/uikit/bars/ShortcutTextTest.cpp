@@ -1,0 +1,158 @@
+// Shortcut texts both ways, the number-pad captions, the Qt sequences of the stored value and
+// the visibility toggle item.
+
+#include "uikit/bars/ShortcutText.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/qt/QtTestApp.h"
+#include "platform/ui/VirtualKeys.h"
+#include "uikit/bars/SpTBXVisibilityToggleItem.h"
+
+using namespace tev;
+using namespace tev::uikit;
+
+namespace {
+
+constexpr TShortCut kNum7 = platform::VK_NUMPAD0 + 7;
+constexpr TShortCut kNum8 = platform::VK_NUMPAD0 + 8;
+constexpr TShortCut kF5 = platform::VK_F1 + 4;
+
+struct TextCase {
+    const char* text;     // what is read
+    TShortCut shortcut;   // what it gives
+    const char* written;  // what the shortcut gives back; nullptr: no round trip
+};
+
+TEST(ShortcutText, TextsAndShortcutsConvertBothWays) {
+    const TextCase cases[] = {
+        {"Shift+Ctrl+F5", scShift | scCtrl | kF5, "Shift+Ctrl+F5"},
+        {"Ctrl+Shift+F5", scShift | scCtrl | kF5, "Shift+Ctrl+F5"},
+        {"ctrl+shift+f5", scShift | scCtrl | kF5, "Shift+Ctrl+F5"},
+        {"^A", scCtrl | 'A', "Ctrl+A"},
+        {"Ctrl+NUM7", scCtrl | kNum7, "Ctrl+NUM7"},
+        {"num0", platform::VK_NUMPAD0, "NUM0"},
+        {"7", '7', "7"},
+        {"F24", platform::VK_F24, "F24"},
+        {"Del", platform::VK_DELETE, "Del"},
+        {"Alt+Shift+Up", scShift | scAlt | platform::VK_UP, "Shift+Alt+Up"},
+        {"Ctrl+BkSp", scCtrl | platform::VK_BACK, "Ctrl+BkSp"},
+        {"Ctrl+Shift+[", scShift | scCtrl | platform::VK_OEM_4, "Shift+Ctrl+["},
+        {"Space", platform::VK_SPACE, "Space"},
+        {"PgDn", platform::VK_NEXT, "PgDn"},
+        {"Nothing", 0, nullptr},
+        {"Ctrl+Nothing", 0, nullptr},
+        {"Ctrl+", 0, nullptr},
+        {"", 0, nullptr},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(KeyTextToShortCut(QString::fromUtf8(c.text)), c.shortcut);
+        if (c.written) EXPECT_EQ(KeyShortCutToText(c.shortcut), QString::fromUtf8(c.written));
+    }
+    // A key without a name gives no text, whatever its modifiers.
+    EXPECT_EQ(KeyShortCutToText(scCtrl | 0xFF), QString());
+    EXPECT_EQ(KeyShortCutToText(0), QString());
+}
+
+TEST(ShortcutText, EveryNamedKeyRoundTripsThroughTextAndQtSequence) {
+    for (int key = platform::VK_BACK; key <= 0xFF; ++key) {
+        const TShortCut shortcut = static_cast<TShortCut>(key | scCtrl | scShift);
+        const QString text = KeyShortCutToText(shortcut);
+        if (text.isEmpty()) continue;
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(KeyTextToShortCut(text), shortcut);
+        const QKeySequence sequence = ShortCutToKeySequence(shortcut);
+        if (!sequence.isEmpty()) EXPECT_EQ(KeySequenceToShortCut(sequence), shortcut);
+    }
+}
+
+TEST(ShortcutText, NumberPadKeysCarryQtsKeypadModifier) {
+    const QKeySequence sequence = ShortCutToKeySequence(scCtrl | kNum7);
+    ASSERT_EQ(sequence.count(), 1);
+    EXPECT_EQ(sequence[0].key(), Qt::Key_7);
+    EXPECT_EQ(sequence[0].keyboardModifiers(), Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(KeySequenceToShortCut(QKeySequence(Qt::CTRL | Qt::Key_7)), scCtrl | '7');
+    EXPECT_EQ(KeySequenceToShortCut(QKeySequence(Qt::Key_A, Qt::Key_B)), 0);
+}
+
+TEST(ShortcutText, CaptionsCarryTheTextOfANumberPadShortcut) {
+    const QString withNum7 = CaptionWithShortcut(QStringLiteral("検索(&F)"), scCtrl | kNum7);
+    EXPECT_EQ(withNum7, QStringLiteral("検索(&F)\tCtrl+NUM7"));
+    // A second number-pad key replaces the text after the one tab.
+    EXPECT_EQ(CaptionWithShortcut(withNum7, scCtrl | kNum8), QStringLiteral("検索(&F)\tCtrl+NUM8"));
+    // Other keys keep the caption up to its tab.
+    EXPECT_EQ(CaptionWithShortcut(QStringLiteral("保存(&S)"), scCtrl | 'S'),
+              QStringLiteral("保存(&S)"));
+    EXPECT_EQ(CaptionWithShortcut(QStringLiteral("保存\tCtrl+S"), scCtrl | 'S'),
+              QStringLiteral("保存"));
+}
+
+TEST(ShortcutText, AnActionGetsTheSequenceAndItsNumberPadCaption) {
+    tev::testing::QtTestApp();
+    QAction action(QStringLiteral("検索(&F)"));
+    SetItemShortCut(&action, scCtrl | kNum7);
+    EXPECT_EQ(ItemShortCut(&action), scCtrl | kNum7);
+    EXPECT_EQ(action.text(), QStringLiteral("検索(&F)\tCtrl+NUM7"));
+    SetItemShortCut(&action, scCtrl | 'F');
+    EXPECT_EQ(ItemShortCut(&action), scCtrl | 'F');
+    EXPECT_EQ(action.text(), QStringLiteral("検索(&F)"));
+    SetItemShortCut(&action, 0);
+    EXPECT_TRUE(action.shortcut().isEmpty());
+}
+
+TEST(ShortcutText, ANumberPadShortcutAnswersTheNumberPadKeyOnly) {
+    tev::testing::QtTestApp();
+    QWidget window;
+    QAction action(&window);
+    SetItemShortCut(&action, scCtrl | kNum7);
+    window.addAction(&action);
+    int runs = 0;
+    QObject::connect(&action, &QAction::triggered, [&runs] { ++runs; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_7, Qt::ControlModifier);
+    EXPECT_EQ(runs, 0);
+    QTest::keyClick(&window, Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(ShortcutText, AKeyPressMakesItsShortcutAndModifiersAloneMakeNone) {
+    tev::testing::QtTestApp();
+    const QKeyEvent ctrlF5(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ShortCutOfKeyEvent(ctrlF5), scCtrl | scShift | kF5);
+    const QKeyEvent num7(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(ShortCutOfKeyEvent(num7), kNum7);
+    for (Qt::Key key : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt}) {
+        const QKeyEvent alone(QEvent::KeyPress, key, Qt::ControlModifier);
+        EXPECT_EQ(ShortCutOfKeyEvent(alone), 0);
+    }
+}
+
+TEST(SpTBXVisibilityToggleItem, FollowsAndTogglesItsControl) {
+    tev::testing::QtTestApp();
+    auto* control = new QWidget;
+    control->setWindowTitle(QStringLiteral("ステータスバー"));
+    TSpTBXVisibilityToggleItem item;
+    control->show();
+    item.SetControl(control);
+    EXPECT_EQ(item.text(), QStringLiteral("ステータスバー"));
+    EXPECT_TRUE(item.isChecked());
+    item.trigger();
+    EXPECT_TRUE(control->isHidden());
+    EXPECT_FALSE(item.isChecked());
+    control->show();
+    EXPECT_TRUE(item.isChecked());
+    delete control;
+    EXPECT_EQ(item.Control(), nullptr);
+    EXPECT_FALSE(item.isChecked());
+}
+
+}  // namespace
