@@ -12,6 +12,8 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/app/OpenWindowLists.h"
+#include "shell/bars/OpenWindowList.h"
 
 namespace tev::shell {
 namespace {
@@ -206,6 +208,7 @@ TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadP
     window->SetPendingDocument(request, loadPending);
     window->SetUntitledNumber(NextUntitledNumber());
     if (window->DocumentName().empty()) window->SetDocumentName(AppSettings().FFirstName);
+    AddTabInfo(WindowTabInfo(*window));
     App().PendingWindowListChange = true;
     return window;
 }
@@ -224,7 +227,9 @@ TBasicEditorTevForm* NewEditorWindow(TBasicEditorTevForm* current, bool bare) {
 TBasicEditorTevForm* CreateBareEditorWindow() {
     if (!IsHiddenFormReady() || !Factory()) return nullptr;
     TBasicEditorTevForm* window = Factory()();
-    if (window && window->DocumentName().empty()) window->SetDocumentName(AppSettings().FFirstName);
+    if (!window) return nullptr;
+    if (window->DocumentName().empty()) window->SetDocumentName(AppSettings().FFirstName);
+    AddTabInfo(WindowTabInfo(*window));
     return window;
 }
 
