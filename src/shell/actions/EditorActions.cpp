@@ -4,6 +4,7 @@
 
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/ConversionCommands.h"
+#include "shell/commands/DiffCommands.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
@@ -259,12 +260,12 @@ constexpr TActionDef kActions[] = {
     {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", nullptr},
     {"ActionWordCount", u"Tool", u"英文単語数のカウント(&E)", "", nullptr},
     {"ActionKeyAssign", u"Tool", u"キー割り当て(&K)", "", nullptr},
-    {"ActionDiffNext", u"Tool", u"", "F5", nullptr},
-    {"ActionDiffPrev", u"Tool", u"", "F6", nullptr},
-    {"ActionDiffJoge", u"Tool", u"上下に並べて比較", "", nullptr},
-    {"ActionDiffSayu", u"Tool", u"左右に並べて比較", "", nullptr},
-    {"ActionRecompare", u"Tool", u"再比較", "", nullptr},
-    {"ActionDiffSub", u"Tool", u"行文字列表示(&G)", "", nullptr},
+    {"ActionDiffNext", u"Tool", u"", "F5", DiffNextCommand},
+    {"ActionDiffPrev", u"Tool", u"", "F6", DiffPrevCommand},
+    {"ActionDiffJoge", u"Tool", u"上下に並べて比較", "", DiffTopBottomCommand},
+    {"ActionDiffSayu", u"Tool", u"左右に並べて比較", "", DiffLeftRightCommand},
+    {"ActionRecompare", u"Tool", u"再比較", "", RecompareCommand},
+    {"ActionDiffSub", u"Tool", u"行文字列表示(&G)", "", DiffLineTextCommand},
     {"ActionTabClose", u"Tab", u"閉じる", "", nullptr},
     {"ActionTabMax", u"Tab", u"最大化", "", nullptr},
     {"ActionTabMin", u"Tab", u"最小化", "", nullptr},

@@ -24,6 +24,7 @@
 #include "shell/documents/OpenFlow.h"
 #include "shell/documents/SaveFlow.h"
 #include "shell/window/BasicEditorForm.h"
+#include "shell/window/DocumentHandOver.h"
 #include "shell/window/EditorWindows.h"
 #include "shell/window/WindowCaption.h"
 #include "tools/find/FindOwner.h"
@@ -104,6 +105,11 @@ public:
 
     // The window's entry for the tab strip and the window menus.
     colouring::TTabInfo FillTabInfo();
+
+    // The document, to hand it to a compare pane; and a document handed back (the window
+    // is new and untitled).
+    TDocumentHandOver HandOverDocument() const;
+    void TakeDocument(const TDocumentHandOver& document);
 
     // --- caption and command states ---
     TCaptionState CaptionState() const;
