@@ -254,7 +254,7 @@ constexpr TActionDef kActions[] = {
     {"ActionWordRegist", u"Tool", u"IME単語登録(&R)", "Ctrl+F7", nullptr},
     {"ActionGFile", u"Tool", u"外部ファイルの設定(&G)", "F12", nullptr},
     {"ActionHTMLMode", u"Tool", u"HTML編集モードに切換(&M)", "", nullptr},
-    {"ActionTextDiff", u"Tool", u"文字列比較モードに移行(&D)", "F11", nullptr},
+    {"ActionTextDiff", u"Tool", u"文字列比較モードに移行(&D)", "F11", TextDiffCommand},
     {"ActionToolMenu", u"Tool", u"ツール(&T)", "", nullptr},
     {"ActionWideCount", u"Tool", u"文字数のカウント(&W)", "", nullptr},
     {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", nullptr},

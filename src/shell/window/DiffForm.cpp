@@ -4,9 +4,11 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
@@ -26,8 +28,10 @@
 #include "shell/documents/FileDialogs.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
+#include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/LineTable.h"
 #include "uikit/controls/PopupMenu.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::shell {
 
@@ -703,7 +707,20 @@ void TDiffForm::ReplaceRightRow(int row, const std::string& text) {
 }
 
 bool TDiffForm::ShowLineText() {
-    return false;
+    const int row = ActiveEditor()->Row();
+    QPointer<tools::TFormDiffSubForm> dialog = new tools::TFormDiffSubForm(this);
+    const auto rowText = [row](TDiffEditor& pane) {
+        return row < pane.RowCount() ? fnd::SJISToWide(pane.Lines()[row]) : std::u16string();
+    };
+    dialog->SetTexts(rowText(*left_), rowText(*right_));
+    const int result = uikit::ExecModal(*dialog);
+    if (!dialog) return false;
+    const bool changes = tools::DiffSubChangesRow(result, dialog->EditGen()->isModified());
+    const std::string text = fnd::WideToSJIS(dialog->EditGen()->text().toStdU16String());
+    delete dialog.data();
+    if (!changes || row >= right_->RowCount()) return false;
+    ReplaceRightRow(row, text);
+    return true;
 }
 
 // --- saving ---

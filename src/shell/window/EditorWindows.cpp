@@ -186,20 +186,23 @@ std::vector<TRect> TileRects(const TRect& area, int count, int how) {
     return rects;
 }
 
+void RememberWindowPlacement(TBasicEditorTevForm* window) {
+    prefs::TSettingsVars& s = AppSettings();
+    const QRect g = window->geometry();
+    s.ChildLeft = g.x();
+    s.ChildTop = g.y();
+    s.ChildWidth = g.width();
+    s.ChildHeight = g.height();
+    s.ChildState = window->isMaximized() ? 2 : 0;
+}
+
 TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadPending,
                                         const std::u16string& fileName,
                                         const TOpenRequest& options) {
     if (!IsHiddenFormReady() || !Factory()) return nullptr;
-    if (current && CanMessageEditorWindow(current) && !current->IsCompareWindow()) {
-        // The new window takes the placement of the one it was asked from.
-        prefs::TSettingsVars& s = AppSettings();
-        const QRect g = current->geometry();
-        s.ChildLeft = g.x();
-        s.ChildTop = g.y();
-        s.ChildWidth = g.width();
-        s.ChildHeight = g.height();
-        s.ChildState = current->isMaximized() ? 2 : 0;
-    }
+    // The new window takes the placement of the one it was asked from.
+    if (current && CanMessageEditorWindow(current) && !current->IsCompareWindow())
+        RememberWindowPlacement(current);
     TBasicEditorTevForm* window = Factory()();
     if (!window) return nullptr;
     AdjustEditorWindowParams(window, window->IsCompareWindow());

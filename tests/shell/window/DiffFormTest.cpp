@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
 #include <filesystem>
+#include <fstream>
 
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
@@ -25,7 +28,9 @@
 #include "shell/bars/OpenWindowList.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
+#include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/CompareRows.h"
+#include "uikit/forms/ModalRunner.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -278,6 +283,53 @@ TEST_F(DiffFormTest, ClosingOutsideSingleDocumentModeOffersAModifiedPaneForSavin
     Settle();
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(Read(rightPath), "c\r\n") << "Yes saves the pane before it goes";
+}
+
+TEST_F(DiffFormTest, TheCompareCommandOfAnEditorWindowComparesWithTheOnlyOtherWindowAtOnce) {
+    TEditorForm* a = NewForm(File("一.txt", "a\r\nb\r\n"));
+    TEditorForm* b = NewForm(File("二.txt", "a\r\nc\r\n"));
+    (void)a;
+    QAction* command = b->Action("ActionTextDiff");
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    Settle();
+    TDiffForm* form = nullptr;
+    for (TBasicEditorTevForm* w : EditorWindows())
+        if (auto* d = dynamic_cast<TDiffForm*>(w)) form = d;
+    ASSERT_NE(form, nullptr) << "the compare window opened";
+    form->WaitForComparison();
+    Settle();
+    EXPECT_EQ(form->windowTitle().toStdU16String(), u"DIFF(一.txt - 二.txt)")
+        << "the other window's text is the first";
+    EXPECT_EQ(form->ChangedCount(), 1);
+    EXPECT_TRUE(EditorForms().empty());
+}
+
+TEST_F(DiffFormTest, TheLineTextDialogChangesTheRightRowOnlyWhenAppliedAfterAnEdit) {
+    TDiffForm* form = Compare("abc\r\n", "abd\r\n");
+    ASSERT_NE(form, nullptr);
+    struct Case {
+        int result;
+        bool edit;
+        std::string row;
+    } cases[] = {{tools::kDiffSubCancelled, true, "abd"},
+                 {tools::kDiffSubApplied, false, "abd"},
+                 {tools::kDiffSubApplied, true, "xyz"}};
+    for (const Case& c : cases) {
+        uikit::SetModalHook([&c](QDialog& dialog) {
+            auto& sub = static_cast<tools::TFormDiffSubForm&>(dialog);
+            EXPECT_EQ(sub.EditMoto()->text(), QStringLiteral("abc"));
+            if (c.edit) {
+                sub.EditGen()->setText(QStringLiteral("xyz"));
+                sub.EditGen()->setModified(true);
+            }
+            return c.result;
+        });
+        form->CodeEdit2()->SetRow(0);
+        form->Action("ActionDiffSub")->trigger();
+        EXPECT_EQ(form->CodeEdit2()->Lines()[0], c.row) << c.result << c.edit;
+    }
+    uikit::SetModalHook({});
 }
 
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
