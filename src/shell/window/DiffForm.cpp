@@ -47,6 +47,11 @@ TDiffForm::TSaveNameQuery& SaveNameQuery() {
     return query;
 }
 
+TDiffForm::TComparerHook& ComparerHook() {
+    static TDiffForm::TComparerHook hook;
+    return hook;
+}
+
 // The lines of a text joined by CR LF; a final line break ends the last line rather than
 // starting an empty one.
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -107,6 +112,10 @@ struct TDiffForm::TComparison {
 
 void TDiffForm::SetSaveNameQuery(TSaveNameQuery query) {
     SaveNameQuery() = std::move(query);
+}
+
+void TDiffForm::SetComparerHook(TComparerHook hook) {
+    ComparerHook() = std::move(hook);
 }
 
 TDiffForm* TDiffForm::OpenCompareWindow(platform::TWindowId first, platform::TWindowId second) {
@@ -572,7 +581,8 @@ void TDiffForm::StartComparison() {
     comparing_ = true;
     recompareButton_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    worker_.Start([this, a, b, ignoreCase, ignoreBlanks, generation](std::stop_token stop) {
+    worker_.Start([this, a, b, ignoreCase, ignoreBlanks, generation,
+                   hook = ComparerHook()](std::stop_token stop) {
         auto result = std::make_shared<TComparison>();
         result->generation = generation;
         std::stop_callback cancel(stop, [this] { diff_.Cancel(); });
@@ -581,6 +591,11 @@ void TDiffForm::StartComparison() {
             table.Reserve(a->size() + b->size());
             const std::vector<std::uint32_t> na = table.NumberAll(*a);
             const std::vector<std::uint32_t> nb = table.NumberAll(*b);
+            // A cancel asked for before the search began would be cleared as it starts.
+            diff_.OnRound = [this, &stop] {
+                if (stop.stop_requested()) diff_.Cancel();
+            };
+            if (hook) hook(diff_);
             result->ok = diff_.Execute(na, nb);
             if (result->ok)
                 result->rows = tools::BuildCompareRows(a->size(), b->size(), diff_.Blocks());
@@ -634,6 +649,14 @@ void TDiffForm::ShowRows(const tools::TCompareRows& rows) {
         pane.SetModified(modified[i]);
     }
     SetCounters(rows.DeletedRows, rows.ChangedRows, rows.AddedRows);
+    if (std::exchange(caretPending_, false)) {
+        // The caret and view of the second window, on the rows that now hold their lines.
+        const TDocumentHandOver& d = sides_[kRight].source;
+        const int row = right_->RowOfLineNumber(d.caretRow);
+        right_->SetRow(std::clamp(row, 0, std::max(right_->RowCount() - 1, 0)));
+        right_->SetCol(d.caretCol);
+        right_->SetTopRow(right_->RowOfLineNumber(d.topRow));
+    }
     pnlDisplay_->show();
     paintBox1_->update();
     paintBox2_->update();
@@ -916,6 +939,7 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_SETTINGSCHANGED:
             if (!IsWindowReady()) return true;
+            WaitForComparison();
             ApplyDisplaySettings();
             leftHost_->update();
             rightHost_->update();

@@ -76,6 +76,9 @@ public:
     // Where Save As asks for a name (tests answer instead of the dialog); empty cancels.
     using TSaveNameQuery = std::function<std::u16string(TDiffForm& window)>;
     static void SetSaveNameQuery(TSaveNameQuery query);
+    // Runs on the worker just before the comparer starts (tests make it fail there).
+    using TComparerHook = std::function<void(tools::TKestoDiff& comparer)>;
+    static void SetComparerHook(TComparerHook hook);
 
     // --- the comparison ---
     // "再比較": each pane's real lines compared again.
@@ -173,6 +176,8 @@ private:
     bool scrolling_ = false;
     bool cleanedUp_ = false;
     bool checkingFiles_ = false;
+    // The caret of the second window goes to the right pane after the first comparison.
+    bool caretPending_ = true;
 };
 
 }  // namespace tev::shell

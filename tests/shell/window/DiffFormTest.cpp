@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -200,6 +201,34 @@ TEST_F(DiffFormTest, ComparingAgainLeavesFillerRowsOutAndFollowsTheIgnoreOptions
         Settle();
         EXPECT_EQ(other->ChangedCount(), o.changed) << o.ignoreCase << o.ignoreBlanks;
     }
+}
+
+TEST_F(DiffFormTest, AComparisonThatFailsLeavesThePanesAsTheyWereAndSaysWhy) {
+    // Lines both texts have, in another order: the search needs its rounds.
+    TDiffForm* form = Compare("p\r\nq\r\nr\r\ns\r\n", "q\r\np\r\ns\r\nr\r\n");
+    ASSERT_NE(form, nullptr);
+    const std::vector<std::string> rows = RowTexts(*form->CodeEdit2());
+    const std::vector<std::uint16_t> marks = Marks(*form->CodeEdit2());
+    const int counts[3] = {form->DeletedCount(), form->ChangedCount(), form->AddedCount()};
+    ASSERT_GT(counts[0] + counts[1] + counts[2], 0);
+    TDiffForm::SetComparerHook(
+        [](tools::TKestoDiff& comparer) { comparer.OnRound = [&comparer] { comparer.Cancel(); }; });
+    form->Recompare();
+    form->WaitForComparison();
+    Settle();
+    TDiffForm::SetComparerHook({});
+    EXPECT_FALSE(form->MessageText().empty()) << "the window says why";
+    EXPECT_EQ(RowTexts(*form->CodeEdit2()), rows);
+    EXPECT_EQ(Marks(*form->CodeEdit2()), marks);
+    EXPECT_EQ(form->ChangedCount(), counts[1]) << "the counters still describe the panes";
+    EXPECT_TRUE(form->RecompareButton()->isEnabled());
+
+    form->Recompare();
+    form->WaitForComparison();
+    Settle();
+    EXPECT_TRUE(form->MessageText().empty());
+    EXPECT_EQ(RowTexts(*form->CodeEdit2()), rows);
+    EXPECT_EQ(Marks(*form->CodeEdit2()), marks);
 }
 
 TEST_F(DiffFormTest, SavingTheRightPaneWritesItsRealRowsOrEveryRowWithItsOwnEnding) {
