@@ -362,7 +362,10 @@ TEST_F(DiffFormTest, TheLineTextDialogChangesTheRightRowOnlyWhenAppliedAfterAnEd
 }
 
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
-TEST_F(DiffFormTest, ScreenshotOfTwoJapaneseTextsCompared) {
+// Its own suite, so that the test run also takes it on an X server.
+class CompareWindowScreenshot : public DiffFormTest {};
+
+TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
     TDiffForm* form = Compare(Sjis(u"東京都\r\n大阪府\r\n名古屋市\r\n福岡県\r\n"),
                               Sjis(u"東京都\r\n京都府\r\n名古屋市\r\n札幌市\r\n福岡県\r\n"));
     ASSERT_NE(form, nullptr);
