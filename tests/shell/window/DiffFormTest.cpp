@@ -362,6 +362,44 @@ TEST_F(DiffFormTest, TheLineTextDialogChangesTheRightRowOnlyWhenAppliedAfterAnEd
 }
 
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
+TEST_F(DiffFormTest, ThePanesScrollTogetherAndSplitEitherWay) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    TDiffForm* form = Compare(text, "changed\r\n" + text);
+    ASSERT_NE(form, nullptr);
+    form->CodeEdit1()->SetTopRow(50);
+    EXPECT_EQ(form->CodeEdit2()->TopRow(), 50);
+    form->CodeEdit2()->SetTopRow(20);
+    EXPECT_EQ(form->CodeEdit1()->TopRow(), 20);
+
+    form->Action("ActionDiffJoge")->trigger();
+    EXPECT_TRUE(form->TopBottomSplit());
+    EXPECT_TRUE(form->Action("ActionDiffSayu")->isVisible());
+    EXPECT_FALSE(form->Action("ActionDiffJoge")->isVisible());
+    form->Action("ActionDiffSayu")->trigger();
+    EXPECT_FALSE(form->TopBottomSplit());
+    EXPECT_TRUE(form->Action("ActionDiffJoge")->isVisible());
+}
+
+TEST_F(DiffFormTest, AFileChangedOnDiskIsReadAgainOnYesAndComparedAgain) {
+    TDiffForm* form = Compare("a\r\nb\r\n", "a\r\nX\r\n");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ChangedCount(), 1);
+    QThread::msleep(20);
+    test::TempFolder::Write(rightPath, "a\r\nb\r\nc\r\n");
+    answer = foundation::mrYes;
+    uikit::SendAppMessage(form, uikit::Message(uikit::WM_TEV_CHECKFILEAGE, 2));
+    form->WaitForComparison();
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(u"他のアプリケーションで変更されている可能性があります。"),
+              std::u16string::npos);
+    EXPECT_EQ(form->ChangedCount(), 0);
+    EXPECT_EQ(form->AddedCount(), 1);
+    uikit::SendAppMessage(form, uikit::Message(uikit::WM_TEV_CHECKFILEAGE, 0));
+    EXPECT_EQ(questions.size(), 1u) << "the state read is known now";
+}
+
 // Its own suite, so that the test run also takes it on an X server.
 class CompareWindowScreenshot : public DiffFormTest {};
 
