@@ -532,6 +532,21 @@ void TDiffForm::RunDiff() {
         return;
     }
     ApplyDisplaySettings();
+    // Each pane holds its whole text before the comparison runs: whatever becomes of the
+    // comparison, no text is left only in a window that is about to close.
+    TDiffEditor* panes[2] = {left_.get(), right_.get()};
+    for (int i = 0; i < 2; ++i) {
+        TDiffEditor& pane = *panes[i];
+        const TSide& side = sides_[i];
+        std::vector<tools::TPaneRow> rows(side.lines.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            rows[r] = {static_cast<int>(r), tools::kDiffMarkEqual};
+        pane.AssignText(tools::PaneText(rows, side.lines));
+        for (int r = 0; r < std::min(pane.RowCount(), static_cast<int>(rows.size())); ++r)
+            pane.SetRowMarks(r, std::uint16_t(1u << tools::kDiffMarkEqual));
+        RestoreBookmarks(pane, side.source.bookmarkLines);
+        pane.SetModified(side.source.modified);
+    }
     left_->SetReadOnly(true);
     right_->SetReadOnly(sides_[kRight].source.readOnly);
     AddTabInfo(WindowTabInfo(*this));

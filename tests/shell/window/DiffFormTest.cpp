@@ -231,6 +231,24 @@ TEST_F(DiffFormTest, AComparisonThatFailsLeavesThePanesAsTheyWereAndSaysWhy) {
     EXPECT_EQ(Marks(*form->CodeEdit2()), marks);
 }
 
+TEST_F(DiffFormTest, WhenTheFirstComparisonFailsThePanesStillHoldBothWholeTexts) {
+    TDiffForm::SetComparerHook(
+        [](tools::TKestoDiff& comparer) { comparer.OnRound = [&comparer] { comparer.Cancel(); }; });
+    TDiffForm* form = Compare("p\r\nq\r\nr\r\n", "r\r\nq\r\np");
+    TDiffForm::SetComparerHook({});
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->MessageText().empty());
+    EXPECT_EQ(form->CodeEdit1()->GetText(0), "p\r\nq\r\nr\r\n");
+    EXPECT_EQ(form->CodeEdit2()->GetText(0), "r\r\nq\r\np");
+    form->close();
+    Settle();
+    Settle();
+    const std::vector<TEditorForm*> forms = EditorForms();
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0]->MainEditor()->Lines().GetTextStr(), "p\r\nq\r\nr\r\n");
+    EXPECT_EQ(forms[1]->MainEditor()->Lines().GetTextStr(), "r\r\nq\r\np");
+}
+
 TEST_F(DiffFormTest, SavingTheRightPaneWritesItsRealRowsOrEveryRowWithItsOwnEnding) {
     struct Case {
         bool emptyRows;
