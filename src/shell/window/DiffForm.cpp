@@ -572,7 +572,7 @@ void TDiffForm::CancelComparison() {
         worker_.Cancel();
         worker_.Join();
     }
-    comparing_ = false;
+    if (std::exchange(comparing_, false)) QApplication::restoreOverrideCursor();
     if (recompareButton_) recompareButton_->setEnabled(true);
 }
 

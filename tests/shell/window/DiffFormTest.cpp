@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -214,9 +215,12 @@ TEST_F(DiffFormTest, AComparisonThatFailsLeavesThePanesAsTheyWereAndSaysWhy) {
     TDiffForm::SetComparerHook(
         [](tools::TKestoDiff& comparer) { comparer.OnRound = [&comparer] { comparer.Cancel(); }; });
     form->Recompare();
+    // Comparing again at once drops the running comparison and leaves no busy cursor.
+    form->Recompare();
     form->WaitForComparison();
     Settle();
     TDiffForm::SetComparerHook({});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(form->MessageText().empty()) << "the window says why";
     EXPECT_EQ(RowTexts(*form->CodeEdit2()), rows);
     EXPECT_EQ(Marks(*form->CodeEdit2()), marks);
