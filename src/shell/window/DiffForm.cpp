@@ -398,8 +398,9 @@ std::vector<std::u16string> TDiffForm::ComparedFileNames() const {
     return {left_->FileName(), right_->FileName()};
 }
 
+// Either pane: the left one may hold a source window's unsaved text too.
 bool TDiffForm::MainEditorModified() const {
-    return right_ && right_->Modified();
+    return (right_ && right_->Modified()) || (left_ && left_->Modified());
 }
 
 bool TDiffForm::MainEditorEmpty() const {

@@ -300,6 +300,7 @@ TEST_F(DiffFormTest, ClosingInSingleDocumentModeGivesBothDocumentsBackAsEditorWi
         Compare("a\r\nb\r\nc\r\n", "a\r\nX\r\nc\r\nd\r\n",
                 [](TEditorForm* a, TEditorForm*) { a->MainEditor()->SetModified(true); });
     ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->MainEditorModified()) << "the left pane's unsaved text counts";
     form->ReplaceRightRow(1, "Y");
     QPointer<TDiffForm> alive = form;
     form->close();
