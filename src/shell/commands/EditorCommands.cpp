@@ -165,7 +165,7 @@ void CutCommand(TBasicEditorForm& window) {
     }
 }
 
-void CopyCommand(TEditorForm& window) {
+void CopyCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = window.ActiveEditor(); editor && !editor->IsSelectionEmpty())
         CopySelection(window, *editor);
 }

@@ -59,7 +59,7 @@ void UndoCommand(TBasicEditorForm& window);
 void AllUndoCommand(TBasicEditorForm& window);
 void RedoCommand(TBasicEditorForm& window);
 void CutCommand(TBasicEditorForm& window);
-void CopyCommand(TEditorForm& window);
+void CopyCommand(TBasicEditorForm& window);
 void PasteCommand(TBasicEditorForm& window);
 void SelectAllCommand(TBasicEditorForm& window);
 void DeleteSelectionCommand(TBasicEditorForm& window);

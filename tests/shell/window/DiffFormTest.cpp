@@ -146,6 +146,11 @@ TEST_F(DiffFormTest, OpeningTakesBothDocumentsAndShowsTheRowsMarksAndCountersOfT
     EXPECT_EQ(form->ChangedCount(), 1);
     EXPECT_EQ(form->AddedCount(), 1);
     EXPECT_TRUE(form->CodeEdit2()->GetRowMarks(2) & (1u << 3)) << "the bookmark is on its line";
+    form->Action("ActionSelectAll")->trigger();
+    for (const char* common : {"ActionFileSaveAs", "ActionCopy", "ActionSelectAll"})
+        EXPECT_TRUE(form->Action(common)->isEnabled()) << common;
+    EXPECT_FALSE(form->Action("ActionFileOpen")->isEnabled())
+        << "a command for editor windows alone stays off";
     EXPECT_TRUE(form->CodeEdit1()->ReadOnly());
     EXPECT_FALSE(form->CodeEdit2()->ReadOnly());
     EXPECT_EQ(form->windowTitle().toStdU16String(), u"DIFF(left.txt - right.txt)");
