@@ -7,6 +7,7 @@
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/ConversionCommands.h"
 #include "shell/commands/CustomizeCommands.h"
+#include "shell/commands/DiffCommands.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
@@ -261,18 +262,18 @@ constexpr TActionDef kActions[] = {
     {"ActionWordRegist", u"Tool", u"IME単語登録(&R)", "Ctrl+F7", nullptr},
     {"ActionGFile", u"Tool", u"外部ファイルの設定(&G)", "F12", nullptr},
     {"ActionHTMLMode", u"Tool", u"HTML編集モードに切換(&M)", "", nullptr},
-    {"ActionTextDiff", u"Tool", u"文字列比較モードに移行(&D)", "F11", nullptr},
+    {"ActionTextDiff", u"Tool", u"文字列比較モードに移行(&D)", "F11", TextDiffCommand},
     {"ActionToolMenu", u"Tool", u"ツール(&T)", "", nullptr},
     {"ActionWideCount", u"Tool", u"文字数のカウント(&W)", "", nullptr},
     {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", nullptr},
     {"ActionWordCount", u"Tool", u"英文単語数のカウント(&E)", "", nullptr},
     {"ActionKeyAssign", u"Tool", u"キー割り当て(&K)", "", KeyAssignCommand},
-    {"ActionDiffNext", u"Tool", u"", "F5", nullptr},
-    {"ActionDiffPrev", u"Tool", u"", "F6", nullptr},
-    {"ActionDiffJoge", u"Tool", u"上下に並べて比較", "", nullptr},
-    {"ActionDiffSayu", u"Tool", u"左右に並べて比較", "", nullptr},
-    {"ActionRecompare", u"Tool", u"再比較", "", nullptr},
-    {"ActionDiffSub", u"Tool", u"行文字列表示(&G)", "", nullptr},
+    {"ActionDiffNext", u"Tool", u"", "F5", DiffNextCommand},
+    {"ActionDiffPrev", u"Tool", u"", "F6", DiffPrevCommand},
+    {"ActionDiffJoge", u"Tool", u"上下に並べて比較", "", DiffTopBottomCommand},
+    {"ActionDiffSayu", u"Tool", u"左右に並べて比較", "", DiffLeftRightCommand},
+    {"ActionRecompare", u"Tool", u"再比較", "", RecompareCommand},
+    {"ActionDiffSub", u"Tool", u"行文字列表示(&G)", "", DiffLineTextCommand},
     {"ActionTabClose", u"Tab", u"閉じる", "", nullptr},
     {"ActionTabMax", u"Tab", u"最大化", "", nullptr},
     {"ActionTabMin", u"Tab", u"最小化", "", nullptr},

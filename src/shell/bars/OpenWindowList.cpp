@@ -1,8 +1,7 @@
 #include "shell/bars/OpenWindowList.h"
 
-#include <algorithm>
-
 #include "foundation/PathHelpers.h"
+#include "shell/app/OpenWindowLists.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorWindows.h"
 
@@ -27,13 +26,13 @@ colouring::TTabInfo WindowTabInfo(TBasicEditorTevForm& window) {
 }
 
 std::vector<colouring::TTabInfo> OpenWindowList() {
-    std::vector<TBasicEditorTevForm*> windows = EditorWindows();
-    // Window ids grow as windows are made: their order is the order of registration.
-    std::ranges::sort(windows, {}, [](TBasicEditorTevForm* w) { return w->Id(); });
     std::vector<colouring::TTabInfo> list;
-    list.reserve(windows.size());
-    for (TBasicEditorTevForm* w : windows)
-        if (!w->CloseRequested() && !w->ClosePosted()) list.push_back(WindowTabInfo(*w));
+    list.reserve(TabInfoList().size());
+    // Each window fills its entry afresh: names and flags change while the window is open.
+    for (const colouring::TTabInfo& entry : TabInfoList())
+        if (TBasicEditorTevForm* w = EditorWindowByHandle(entry.Handle);
+            w && !w->CloseRequested() && !w->ClosePosted())
+            list.push_back(WindowTabInfo(*w));
     return list;
 }
 

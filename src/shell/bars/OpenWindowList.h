@@ -1,8 +1,7 @@
 #pragma once
-// The list of open windows the tab bars and window menus show, in the order the windows were
-// made. Until the program keeps its own list of entries (added as a window registers, removed
-// as it closes), the list is made on demand from the window management's window list, each
-// window filling its own entry; only this function changes when that list arrives.
+// The list of open windows the tab bars and window menus show: the program's open-window
+// list (OpenWindowLists.h) in the order the windows registered, each window filling its own
+// entry as it stands now.
 
 #include <vector>
 

@@ -58,7 +58,7 @@ void BoxStep(TEditorForm& window, std::uint16_t key) {
 
 }  // namespace
 
-void CopySelection(TEditorForm& window, editorctl::TKestoEditorBase& editor) {
+void CopySelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor) {
     try {
         editor.CopyToClipboard();
         ClearSelectionAfterCopy(editor);

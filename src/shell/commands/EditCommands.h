@@ -14,10 +14,11 @@ class TKestoEditorBase;
 namespace tev::shell {
 
 class TEditorForm;
+class TBasicEditorForm;
 
 // The editor's own copy (a box marked as one); with FAfterCopyClear the selection goes and
 // a box selection leaves box mode.
-void CopySelection(TEditorForm& window, editorctl::TKestoEditorBase& editor);
+void CopySelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor);
 // The clipboard's text with the selection appended, as text.
 void AddCopyCommand(TEditorForm& window);
 // The clipboard's text as a box at the caret column.

@@ -72,12 +72,12 @@ TFileChoice AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
 
 }  // namespace
 
-TWindowEditor* WritableEditor(TEditorForm& window) {
+TWindowEditor* WritableEditor(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     return editor && IsEditorWritable(*editor) ? editor : nullptr;
 }
 
-void AfterEdit(TEditorForm& window) {
+void AfterEdit(TBasicEditorForm& window) {
     window.UpdateEditorCommands();
     window.UpdateSelectionCommands();
 }
@@ -117,15 +117,15 @@ void FileOpenCommand(TEditorForm& window) {
     }
 }
 
-void FileSaveCommand(TEditorForm& window) {
+void FileSaveCommand(TBasicEditorForm& window) {
     window.SaveDocument();
 }
 
-void FileSaveAsCommand(TEditorForm& window) {
+void FileSaveAsCommand(TBasicEditorForm& window) {
     window.SaveDocumentAs();
 }
 
-void CloseWindowCommand(TEditorForm& window) {
+void CloseWindowCommand(TBasicEditorForm& window) {
     window.close();
 }
 
@@ -135,14 +135,14 @@ void ReadOnlyCommand(TEditorForm& window) {
 
 // --- editing ---
 
-void UndoCommand(TEditorForm& window) {
+void UndoCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = WritableEditor(window); editor && editor->CanUndo()) {
         editor->Undo();
         AfterEdit(window);
     }
 }
 
-void AllUndoCommand(TEditorForm& window) {
+void AllUndoCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableEditor(window);
     if (!editor) return;
     // Each step must take one off, so a stuck undo list cannot hold the window.
@@ -150,14 +150,14 @@ void AllUndoCommand(TEditorForm& window) {
     AfterEdit(window);
 }
 
-void RedoCommand(TEditorForm& window) {
+void RedoCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = WritableEditor(window); editor && editor->CanRedo()) {
         editor->Redo();
         AfterEdit(window);
     }
 }
 
-void CutCommand(TEditorForm& window) {
+void CutCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = WritableEditor(window); editor && !editor->IsSelectionEmpty()) {
         editor->CutToClipboard();
         AfterEdit(window);
@@ -165,12 +165,12 @@ void CutCommand(TEditorForm& window) {
     }
 }
 
-void CopyCommand(TEditorForm& window) {
+void CopyCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = window.ActiveEditor(); editor && !editor->IsSelectionEmpty())
         CopySelection(window, *editor);
 }
 
-void PasteCommand(TEditorForm& window) {
+void PasteCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = WritableEditor(window)) {
         editorctl::TEditorViewPosition view;
         editor->SaveViewPosition(view);
@@ -185,14 +185,14 @@ void PasteCommand(TEditorForm& window) {
     AfterEdit(window);
 }
 
-void SelectAllCommand(TEditorForm& window) {
+void SelectAllCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = window.ActiveEditor()) {
         editor->SelectAll();
         window.UpdateSelectionCommands();
     }
 }
 
-void DeleteSelectionCommand(TEditorForm& window) {
+void DeleteSelectionCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = WritableEditor(window); editor && !editor->IsSelectionEmpty()) {
         editor->DeleteSelection();
         AfterEdit(window);

@@ -18,9 +18,10 @@ class TKestoEditorSP;
 namespace tev::shell {
 
 class TEditorForm;
+class TBasicEditorForm;
 
 // The editor a command may change: the active one, unless it is read-only or loading.
-editorctl::TKestoEditorSP* WritableEditor(TEditorForm& window);
+editorctl::TKestoEditorSP* WritableEditor(TBasicEditorForm& window);
 
 // Where the commands ask the user for a file name; an empty answer cancels. Tests answer
 // instead of the dialog.
@@ -43,25 +44,25 @@ TFileChoice AskFileChoice(TEditorForm& window, TFileNameQueryKind kind);
 
 // After a command changed the text without the editor's change event: the window's command
 // states follow.
-void AfterEdit(TEditorForm& window);
+void AfterEdit(TBasicEditorForm& window);
 
 // File.
 void FileNewCommand(TEditorForm& window);
 void FileOpenCommand(TEditorForm& window);
-void FileSaveCommand(TEditorForm& window);
-void FileSaveAsCommand(TEditorForm& window);
-void CloseWindowCommand(TEditorForm& window);
+void FileSaveCommand(TBasicEditorForm& window);
+void FileSaveAsCommand(TBasicEditorForm& window);
+void CloseWindowCommand(TBasicEditorForm& window);
 void ReadOnlyCommand(TEditorForm& window);
 
 // Editing.
-void UndoCommand(TEditorForm& window);
-void AllUndoCommand(TEditorForm& window);
-void RedoCommand(TEditorForm& window);
-void CutCommand(TEditorForm& window);
-void CopyCommand(TEditorForm& window);
-void PasteCommand(TEditorForm& window);
-void SelectAllCommand(TEditorForm& window);
-void DeleteSelectionCommand(TEditorForm& window);
+void UndoCommand(TBasicEditorForm& window);
+void AllUndoCommand(TBasicEditorForm& window);
+void RedoCommand(TBasicEditorForm& window);
+void CutCommand(TBasicEditorForm& window);
+void CopyCommand(TBasicEditorForm& window);
+void PasteCommand(TBasicEditorForm& window);
+void SelectAllCommand(TBasicEditorForm& window);
+void DeleteSelectionCommand(TBasicEditorForm& window);
 
 // View.
 void SplitEditorCommand(TEditorForm& window);

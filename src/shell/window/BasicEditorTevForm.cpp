@@ -8,6 +8,7 @@
 #include "platform/qt/FormHelpers.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
+#include "shell/app/OpenWindowLists.h"
 #include "shell/window/EditorWindows.h"
 
 namespace tev::shell {
@@ -16,7 +17,10 @@ TBasicEditorTevForm::TBasicEditorTevForm(QWidget* parent) : TNoBasicForm(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-TBasicEditorTevForm::~TBasicEditorTevForm() = default;
+TBasicEditorTevForm::~TBasicEditorTevForm() {
+    // A window that goes without its close (the program ends) leaves no entry behind.
+    RemoveTabInfo(Id(), true);
+}
 
 QKeySequence TBasicEditorTevForm::EditShortcut(TEditCommand command) const {
     return StandardEditShortcut(command);
@@ -70,6 +74,7 @@ void TBasicEditorTevForm::closeEvent(QCloseEvent* e) {
         MarkDestroying();
         e->accept();
         const platform::TWindowId id = Id();
+        RemoveTabInfo(id);
         App().PendingWindowListChange = true;
         // Once this window no longer counts.
         QMetaObject::invokeMethod(

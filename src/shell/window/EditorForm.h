@@ -23,6 +23,8 @@
 #include "shell/documents/DiskChange.h"
 #include "shell/documents/OpenFlow.h"
 #include "shell/documents/SaveFlow.h"
+#include "shell/window/BasicEditorForm.h"
+#include "shell/window/DocumentHandOver.h"
 #include "shell/window/EditorWindows.h"
 #include "shell/window/WindowCaption.h"
 #include "tools/find/FindOwner.h"
@@ -43,10 +45,7 @@ namespace tev::shell {
 
 struct TFileChoice;
 
-// The editor control of the document windows.
-using TWindowEditor = editorctl::TKestoEditorSP;
-
-class TEditorForm : public TBasicEditorTevForm,
+class TEditorForm : public TBasicEditorForm,
                     public ISaveHost,
                     public tools::IFindOwnerWindow,
                     public tools::ITextToolWindow {
@@ -55,12 +54,13 @@ public:
     ~TEditorForm() override;
 
     // --- the editors ---
-    TWindowEditor* MainEditor() const { return main_.get(); }
+    TWindowEditor* MainEditor() const override { return main_.get(); }
     // The second editor of the split view, or nil.
     TWindowEditor* SplitEditor() const { return split_.get(); }
     // The focused editor of the split view, else the main editor: what commands act on.
-    TWindowEditor* ActiveEditor() const;
-    platform::TControlHost* HostOf(const TWindowEditor* editor) const;
+    TWindowEditor* ActiveEditor() const override;
+    platform::TControlHost* HostOf(const TWindowEditor* editor) const override;
+    TWindowEditor* LastFocusedEditor() const override { return lastFocused_; }
     bool HasSplitEditor() const { return split_ != nullptr; }
     // The second editor on the main editor's text: stacked above it with FSpritJoge, else
     // side by side on its left. Nothing when the window is split already.
@@ -78,7 +78,7 @@ public:
     // The lower-cased extension, with its dot, of the active editor's file.
     std::u16string ActiveFileExtension() const;
     // FileName is a real file's name (neither empty nor the untitled name).
-    bool WindowHasRealFileName() const;
+    bool WindowHasRealFileName() const override;
     // Starts reading the file into the main editor in the background (false while a load
     // runs); when it ends, FinishDocumentLoad makes it the window's document, or shows why
     // it could not be read and leaves an untitled window.
@@ -93,9 +93,9 @@ public:
                             const TFileChoice* choice = nullptr);
     // Save: to the document's file, or by Save As for an untitled window. True when the
     // document was written.
-    bool SaveDocument();
+    bool SaveDocument() override;
     // Save As: asks for a name first.
-    bool SaveDocumentAs();
+    bool SaveDocumentAs() override;
     // The file-name part Save As proposes: the document's name, else the untitled text's.
     std::u16string ProposedSaveAsName() const;
     // When the document's file changed on disk since the window read or wrote it: asks
@@ -136,23 +136,14 @@ public:
     // The window's entry for the tab strip and the window menus.
     colouring::TTabInfo FillTabInfo();
 
+    // The document, to hand it to a compare pane; and a document handed back (the window
+    // is new and untitled).
+    TDocumentHandOver HandOverDocument() const;
+    void TakeDocument(const TDocumentHandOver& document);
+
     // --- caption and command states ---
     TCaptionState CaptionState() const;
-    void RefreshWindowCaption();
-    QAction* Action(std::string_view name) const;
-    // A submenu of the menu bar by name, or the editor popup ("TBPopupMenuMemo").
-    QMenu* Menu(std::string_view name) const;
-    // What the command states follow; the clipboard is read only when asked for.
-    TCommandInputs CommandInputs(const TWindowEditor* editor, bool withClipboard = false) const;
-    void ApplyCommandStates(const TCommandStates& states);
-    // Each submenu enabled while it offers something.
-    void UpdateSubmenuStates();
-    void UpdateEditorCommands();
-    void UpdateSelectionCommands();
-    void UpdateClipboardCommands();
-    void UpdateSortAndCommentCommands();
-    // The window is shown and not closing: messages and editor events act.
-    bool IsWindowReady() const;
+    void RefreshWindowCaption() override;
 
     // --- find and replace ---
     // The editor a find or replace request names in its wParam: one of this window's
@@ -190,7 +181,6 @@ public:
     // --- what the window management asks ---
     bool MainEditorModified() const override;
     bool MainEditorEmpty() const override;
-    QKeySequence EditShortcut(TEditCommand command) const override;
     void LoadDocument(const TOpenRequest& request) override;
     // The caret to a line and column, with the find request of the item that asked for it.
     void JumpTo(int line, int column) override;
@@ -213,17 +203,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
+    void SetupCommands() override;
+    void RunCommand(TCommandProc command) override;
+    bool CanRunCommand(TCommandProc command) const override { return bool(command); }
+    void MenusCreated() override;
+
 private:
-    bool printerInstalled_ = false;
-    void CreateActions();
-    void CreateMenus();
-    void SetupCommands();
     void ConnectEditorEvents(TWindowEditor* editor, bool on);
     std::unique_ptr<TWindowEditor> CreateEditor(platform::TControlHost*& host);
     void EditorChanged(TWindowEditor* editor);
     void EditorSelectionChanged(TWindowEditor* editor);
     void EditorEntered(TWindowEditor* editor);
-    void EditorPopupShowing();
     void SplitterMoved();
     void PrepareSplitEditor(TWindowEditor& main, TWindowEditor& second);
     // A wheel turn of `delta` (120ths of a notch) over the window, over that editor or nil.
@@ -234,7 +224,6 @@ private:
     // detection rather than the default open encoding.
     bool StartDocumentOpen(const std::u16string& fileName, int loadMode, bool keepAutomatic,
                            foundation::TCharCode code);
-    void RunCommand(TCommandProc command);
     void FocusMainEditor();
     // The caret history of the window's file, as the settings ask for it.
     void RecordCaretHistory();
@@ -252,9 +241,6 @@ private:
     std::uint64_t lastSplitKey_ = 1;
     QPointer<QWidget> findDialogs_[3];
     TWindowEditor* lastFocused_ = nullptr;
-    QMenu* editorPopup_ = nullptr;
-    std::map<std::string, QAction*, std::less<>> actions_;
-    std::map<std::string, QMenu*, std::less<>> menus_;
     std::u16string fileName_;
     TDiskChangeWatch diskWatch_;
     // How the running load opens the document.
@@ -265,7 +251,6 @@ private:
     // Cleared by a window-state message: the state change it causes is not reported.
     bool resizeArmed_ = false;
     bool readOnly_ = false;
-    bool shownOnce_ = false;
     bool closeWithoutQuestion_ = false;
     std::u16string pendingOpenName_;
 };

@@ -35,7 +35,7 @@ bool HasCr(std::string_view text) {
 
 // --- actions and menus ---
 
-void TEditorForm::CreateActions() {
+void TBasicEditorForm::CreateActions() {
     for (const TActionDef& def : EditorActionTable()) {
         auto* action = new QAction(QString::fromStdU16String(std::u16string(def.Caption)), this);
         action->setObjectName(QString::fromLatin1(def.Name.data(), def.Name.size()));
@@ -44,7 +44,7 @@ void TEditorForm::CreateActions() {
                                                def.Shortcut.data(), def.Shortcut.size())));
         // Actions outside the visible menus still answer their shortcuts.
         addAction(action);
-        if (def.Command) {
+        if (CanRunCommand(def.Command)) {
             const TCommandProc command = def.Command;
             connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         } else {
@@ -57,7 +57,7 @@ void TEditorForm::CreateActions() {
         Action(checkable)->setCheckable(true);
 }
 
-void TEditorForm::CreateMenus() {
+void TBasicEditorForm::CreateMenus() {
     auto build = [this](std::span<const TMenuEntry> layout, QMenu* root) {
         std::stack<QMenu*> open;
         if (root) open.push(root);
@@ -112,19 +112,34 @@ void TEditorForm::CreateMenus() {
         UpdateSelectionCommands();
     });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
-    InstallBookmarkMenus(*this);
-    InstallPhraseMenu(*this);
+    MenusCreated();
     // A submenu filled or emptied at run time enables or disables its entry with it.
     for (const auto& [name, menu] : menus_) menu->installEventFilter(this);
 }
 
-void TEditorForm::SetupCommands() {
-    // The HTML commands belong to the HTML edit mode, which document windows do not have.
+void TBasicEditorForm::HideHTMLActions() {
+    // The HTML commands belong to the HTML edit mode, which neither window has.
     Action("ActionHTMLMode")->setVisible(false);
     Action("ActionHTMLColor")->setVisible(false);
+}
+
+void TBasicEditorForm::SetupCommands() {
+    HideHTMLActions();
     // Qt offers no request to reconvert a selection; the input method's own reconversion
     // key works in the editor.
     Action("ActionIMMSaihankan")->setVisible(false);
+    // Printing needs a printer; the selection variants follow the selection too. Asking the
+    // print system is slow: the window asks once, and again when the print options open.
+    printerInstalled_ = tools::PrinterInstalled();
+    Action("ActionPrint")
+        ->setEnabled(printerInstalled_ && CanRunCommand(FindActionDef("ActionPrint")->Command));
+    Action("ActionPreview")
+        ->setEnabled(printerInstalled_ && CanRunCommand(FindActionDef("ActionPreview")->Command));
+    UpdateSubmenuStates();
+}
+
+void TEditorForm::SetupCommands() {
+    TBasicEditorForm::SetupCommands();
     // The compare commands are the compare window's; their keys stay free for others. The
     // two without captions would show as empty rows.
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
@@ -133,42 +148,57 @@ void TEditorForm::SetupCommands() {
     }
     Action("ActionDiffNext")->setVisible(false);
     Action("ActionDiffPrev")->setVisible(false);
-    // Printing needs a printer; the selection variants follow the selection too. Asking the
-    // print system is slow: the window asks once, and again when the print options open.
-    printerInstalled_ = tools::PrinterInstalled();
-    Action("ActionPrint")->setEnabled(printerInstalled_);
-    Action("ActionPreview")->setEnabled(printerInstalled_);
     UpdateSubmenuStates();
 }
 
-QAction* TEditorForm::Action(std::string_view name) const {
+QAction* TBasicEditorForm::Action(std::string_view name) const {
     if (const auto it = actions_.find(name); it != actions_.end()) return it->second;
     if (const auto it = menus_.find(name); it != menus_.end()) return it->second->menuAction();
     return nullptr;
 }
 
-QMenu* TEditorForm::Menu(std::string_view name) const {
+QMenu* TBasicEditorForm::Menu(std::string_view name) const {
     const auto it = menus_.find(name);
     return it == menus_.end() ? nullptr : it->second;
 }
 
-void TEditorForm::RunCommand(TCommandProc command) {
-    if (Destroying()) return;
+bool TBasicEditorForm::CanRunCommand(TCommandProc command) const {
+    return command.Common != nullptr;
+}
+
+void TBasicEditorForm::RunCommand(TCommandProc command) {
+    if (Destroying() || !command.Common) return;
     try {
-        command(*this);
+        command.Common(*this);
     } catch (const std::exception&) {
         // A failed command leaves the window usable.
     }
 }
 
+void TEditorForm::RunCommand(TCommandProc command) {
+    if (Destroying()) return;
+    if (!command.Editor) return TBasicEditorForm::RunCommand(command);
+    try {
+        command.Editor(*this);
+    } catch (const std::exception&) {
+        // A failed command leaves the window usable.
+    }
+}
+
+void TEditorForm::MenusCreated() {
+    InstallBookmarkMenus(*this);
+    InstallPhraseMenu(*this);
+}
+
 // --- command states ---
 
-TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor, bool withClipboard) const {
+TCommandInputs TBasicEditorForm::CommandInputs(const TWindowEditor* editor,
+                                               bool withClipboard) const {
     TCommandInputs in;
     if (editor) {
         in.canUndo = editor->CanUndo();
         in.canRedo = editor->CanRedo();
-        in.modified = main_->Modified();
+        in.modified = MainEditor()->Modified();
         in.hasSelection = !editor->IsSelectionEmpty();
         // A selection holds a line break when it reaches past the line it starts in (a box:
         // past its first row); the rows end their lines with CR LF. Nothing is copied, as a
@@ -180,15 +210,15 @@ TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor, bool with
                     : editor->LastRowOfLine(editor->SelStartRow()) < editor->SelEndRow();
         in.readOnly = !IsEditorWritable(*editor);
         const platform::TControlHost* host = HostOf(editor);
-        in.focusInEditor = host && (host->hasFocus() || editor == lastFocused_);
+        in.focusInEditor = host && (host->hasFocus() || editor == LastFocusedEditor());
     }
     in.hasDocumentName = !DocumentName().empty();
     in.printerInstalled = printerInstalled_;
     in.ownedDialogOpen = OwnedDialogState() != 0;
-    in.sqlHighlighter = IsSqlFountain(*main_);
-    in.lineCount = main_->Lines().Count();
+    in.sqlHighlighter = IsSqlFountain(*MainEditor());
+    in.lineCount = MainEditor()->Lines().Count();
     if (!withClipboard) return in;
-    const platform::IClipboard& clipboard = mainHost_->Clipboard();
+    const platform::IClipboard& clipboard = HostOf(MainEditor())->Clipboard();
     try {
         in.clipboardHasText = clipboard.HasText();
         if (in.clipboardHasText) {
@@ -203,7 +233,7 @@ TCommandInputs TEditorForm::CommandInputs(const TWindowEditor* editor, bool with
     return in;
 }
 
-void TEditorForm::ApplyCommandStates(const TCommandStates& states) {
+void TBasicEditorForm::ApplyCommandStates(const TCommandStates& states) {
     for (const TCommandState& s : states) {
         QAction* action = Action(s.action);
         if (!action) continue;
@@ -213,44 +243,44 @@ void TEditorForm::ApplyCommandStates(const TCommandStates& states) {
         }
         // Only a command that exists is ever enabled.
         const TActionDef* def = FindActionDef(s.action);
-        const bool hasCommand = def ? def->Command != nullptr : action->menu() != nullptr;
+        const bool hasCommand = def ? CanRunCommand(def->Command) : action->menu() != nullptr;
         action->setEnabled(s.value && hasCommand);
     }
     UpdateSubmenuStates();
 }
 
-void TEditorForm::UpdateSubmenuStates() {
+void TBasicEditorForm::UpdateSubmenuStates() {
     for (const auto& [name, menu] : menus_)
         if (menu != editorPopup_) menu->menuAction()->setEnabled(uikit::OffersAnything(*menu));
 }
 
-bool TEditorForm::IsWindowReady() const {
+bool TBasicEditorForm::IsWindowReady() const {
     return shownOnce_ && isVisible() && !Destroying() && !CloseRequested() && !ClosePosted() &&
            IsHiddenFormReady();
 }
 
-void TEditorForm::UpdateEditorCommands() {
+void TBasicEditorForm::UpdateEditorCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
     ApplyCommandStates(EditorCommandStates(CommandInputs(ActiveEditor())));
     RefreshWindowCaption();
 }
 
-void TEditorForm::UpdateSelectionCommands() {
+void TBasicEditorForm::UpdateSelectionCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
     ApplyCommandStates(SelectionCommandStates(CommandInputs(ActiveEditor())));
 }
 
-void TEditorForm::UpdateClipboardCommands() {
+void TBasicEditorForm::UpdateClipboardCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
     ApplyCommandStates(ClipboardCommandStates(CommandInputs(ActiveEditor(), true)));
 }
 
-void TEditorForm::UpdateSortAndCommentCommands() {
+void TBasicEditorForm::UpdateSortAndCommentCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
     ApplyCommandStates(SortAndCommentCommandStates(CommandInputs(ActiveEditor())));
 }
 
-void TEditorForm::EditorPopupShowing() {
+void TBasicEditorForm::EditorPopupShowing() {
     TWindowEditor* editor = ActiveEditor();
     const bool compare = IsCompareWindow();
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub", "DiffSeparator"})
@@ -291,7 +321,7 @@ void TEditorForm::DoReplace(uikit::TAppMessage& message) {
 
 // --- the shortcuts the owned dialogs borrow ---
 
-QKeySequence TEditorForm::EditShortcut(TEditCommand command) const {
+QKeySequence TBasicEditorForm::EditShortcut(TEditCommand command) const {
     const char* name = nullptr;
     switch (command) {
         case TEditCommand::Cut:

@@ -12,6 +12,8 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/app/OpenWindowLists.h"
+#include "shell/bars/OpenWindowList.h"
 
 namespace tev::shell {
 namespace {
@@ -184,20 +186,23 @@ std::vector<TRect> TileRects(const TRect& area, int count, int how) {
     return rects;
 }
 
+void RememberWindowPlacement(TBasicEditorTevForm* window) {
+    prefs::TSettingsVars& s = AppSettings();
+    const QRect g = window->geometry();
+    s.ChildLeft = g.x();
+    s.ChildTop = g.y();
+    s.ChildWidth = g.width();
+    s.ChildHeight = g.height();
+    s.ChildState = window->isMaximized() ? 2 : 0;
+}
+
 TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadPending,
                                         const std::u16string& fileName,
                                         const TOpenRequest& options) {
     if (!IsHiddenFormReady() || !Factory()) return nullptr;
-    if (current && CanMessageEditorWindow(current) && !current->IsCompareWindow()) {
-        // The new window takes the placement of the one it was asked from.
-        prefs::TSettingsVars& s = AppSettings();
-        const QRect g = current->geometry();
-        s.ChildLeft = g.x();
-        s.ChildTop = g.y();
-        s.ChildWidth = g.width();
-        s.ChildHeight = g.height();
-        s.ChildState = current->isMaximized() ? 2 : 0;
-    }
+    // The new window takes the placement of the one it was asked from.
+    if (current && CanMessageEditorWindow(current) && !current->IsCompareWindow())
+        RememberWindowPlacement(current);
     TBasicEditorTevForm* window = Factory()();
     if (!window) return nullptr;
     AdjustEditorWindowParams(window, window->IsCompareWindow());
@@ -206,6 +211,7 @@ TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadP
     window->SetPendingDocument(request, loadPending);
     window->SetUntitledNumber(NextUntitledNumber());
     if (window->DocumentName().empty()) window->SetDocumentName(AppSettings().FFirstName);
+    AddTabInfo(WindowTabInfo(*window));
     App().PendingWindowListChange = true;
     return window;
 }
@@ -224,7 +230,9 @@ TBasicEditorTevForm* NewEditorWindow(TBasicEditorTevForm* current, bool bare) {
 TBasicEditorTevForm* CreateBareEditorWindow() {
     if (!IsHiddenFormReady() || !Factory()) return nullptr;
     TBasicEditorTevForm* window = Factory()();
-    if (window && window->DocumentName().empty()) window->SetDocumentName(AppSettings().FFirstName);
+    if (!window) return nullptr;
+    if (window->DocumentName().empty()) window->SetDocumentName(AppSettings().FFirstName);
+    AddTabInfo(WindowTabInfo(*window));
     return window;
 }
 

@@ -53,6 +53,8 @@ void AdjustEditorWindowParams(TBasicEditorTevForm* window, bool isCompare);
 std::vector<platform::TRect> CascadeRects(const platform::TRect& area, int count, int step);
 std::vector<platform::TRect> TileRects(const platform::TRect& area, int count, int how);
 
+// The next window opens where this one stands, in its state.
+void RememberWindowPlacement(TBasicEditorTevForm* window);
 // `options` gives the pending document's encoding and read-only choice.
 TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadPending,
                                         const std::u16string& fileName,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -60,7 +62,7 @@ TEST_F(EditCommandsTest, EachPasteVariantPutsTheClipboardWhereItBelongs) {
         int row, col;
         std::string clip;
         bool boxMarked;
-        void (*command)(TEditorForm&);
+        std::function<void(TEditorForm&)> command;
         std::string result;
         int caretRow, caretCol;
     } cases[] = {

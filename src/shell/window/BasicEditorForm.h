@@ -1,0 +1,95 @@
+#pragma once
+// What the editor window and the compare window share above the window management: the
+// actions made from the action table, the menu bar and the editor popup made from the menu
+// layouts, the command states, and the editors the commands act on. Each window says which
+// editor is its main and which its active one, and how it saves; the commands written for
+// any window (TCommandProc's common form) then work in both, and those written for the
+// editor window alone stay disabled in the compare window.
+
+#include <QKeySequence>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "editorctl/document/KestoEditorSP.h"
+#include "shell/actions/CommandStates.h"
+#include "shell/actions/EditorActions.h"
+#include "shell/window/BasicEditorTevForm.h"
+
+class QAction;
+class QMenu;
+
+namespace tev::platform {
+class TControlHost;
+}
+
+namespace tev::shell {
+
+// The editor control of the document windows.
+using TWindowEditor = editorctl::TKestoEditorSP;
+
+class TBasicEditorForm : public TBasicEditorTevForm {
+public:
+    explicit TBasicEditorForm(QWidget* parent = nullptr);
+    ~TBasicEditorForm() override;
+
+    // --- the editors ---
+    // The editor that holds the window's document.
+    virtual TWindowEditor* MainEditor() const = 0;
+    // What commands act on: the focused editor of the window.
+    virtual TWindowEditor* ActiveEditor() const = 0;
+    virtual platform::TControlHost* HostOf(const TWindowEditor* editor) const = 0;
+    // The editor that had the focus last, or nil.
+    virtual TWindowEditor* LastFocusedEditor() const { return nullptr; }
+    // The window's document file is a real file (not untitled).
+    virtual bool WindowHasRealFileName() const { return false; }
+
+    // --- saving ---
+    // Save: true when the document was written.
+    virtual bool SaveDocument() = 0;
+    // Save As: asks for a name first.
+    virtual bool SaveDocumentAs() = 0;
+
+    // --- actions, menus and command states ---
+    QAction* Action(std::string_view name) const;
+    // A submenu of the menu bar by name, or the editor popup ("TBPopupMenuMemo").
+    QMenu* Menu(std::string_view name) const;
+    // The window runs this command: a command for editor windows alone does nothing
+    // elsewhere.
+    virtual bool CanRunCommand(TCommandProc command) const;
+    // What the command states follow; the clipboard is read only when asked for.
+    TCommandInputs CommandInputs(const TWindowEditor* editor, bool withClipboard = false) const;
+    void ApplyCommandStates(const TCommandStates& states);
+    // Each submenu enabled while it offers something.
+    void UpdateSubmenuStates();
+    void UpdateEditorCommands();
+    void UpdateSelectionCommands();
+    void UpdateClipboardCommands();
+    void UpdateSortAndCommentCommands();
+    // The window is shown and not closing: messages and editor events act.
+    virtual bool IsWindowReady() const;
+    virtual void RefreshWindowCaption() {}
+    QKeySequence EditShortcut(TEditCommand command) const override;
+
+protected:
+    void CreateActions();
+    void CreateMenus();
+    // The commands the window offers, once its actions and menus are made.
+    virtual void SetupCommands();
+    // The HTML edit mode's actions, which neither window has.
+    void HideHTMLActions();
+    virtual void RunCommand(TCommandProc command);
+    virtual void EditorPopupShowing();
+    // Hooks the window's own menus after the shared ones are made.
+    virtual void MenusCreated() {}
+
+    QMenu* editorPopup_ = nullptr;
+    bool printerInstalled_ = false;
+    bool shownOnce_ = false;
+
+private:
+    std::map<std::string, QAction*, std::less<>> actions_;
+    std::map<std::string, QMenu*, std::less<>> menus_;
+};
+
+}  // namespace tev::shell

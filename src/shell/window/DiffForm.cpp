@@ -1,0 +1,977 @@
+#include "shell/window/DiffForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/StringUtils.h"
+#include "platform/core/MainThread.h"
+#include "platform/qt/ControlHost.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "shell/app/OpenWindowLists.h"
+#include "shell/app/SharedProcedures.h"
+#include "shell/bars/OpenWindowList.h"
+#include "shell/documents/FileDialogs.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
+#include "tools/compare/FormDiffSubForm.h"
+#include "tools/diff/LineTable.h"
+#include "uikit/controls/PopupMenu.h"
+#include "uikit/forms/ModalRunner.h"
+
+namespace tev::shell {
+
+namespace fnd = foundation;
+
+namespace {
+
+constexpr int kLeft = 0;
+constexpr int kRight = 1;
+
+TDiffForm::TSaveNameQuery& SaveNameQuery() {
+    static TDiffForm::TSaveNameQuery query;
+    return query;
+}
+
+TDiffForm::TComparerHook& ComparerHook() {
+    static TDiffForm::TComparerHook hook;
+    return hook;
+}
+
+// The lines of a text joined by CR LF; a final line break ends the last line rather than
+// starting an empty one.
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    if (text.empty()) return lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+QString Q(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+
+// A box that paints through the window.
+class TPaintBox : public QWidget {
+public:
+    TPaintBox(QWidget* parent, std::function<void(QPainter&, QSize)> paint,
+              std::function<void(int y)> click)
+        : QWidget(parent), paint_(std::move(paint)), click_(std::move(click)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint_(p, size());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) click_(static_cast<int>(e->position().y()));
+    }
+
+private:
+    std::function<void(QPainter&, QSize)> paint_;
+    std::function<void(int)> click_;
+};
+
+QColor ToQColor(platform::TColor c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+}  // namespace
+
+// What the worker hands back.
+struct TDiffForm::TComparison {
+    int generation = 0;
+    bool ok = false;
+    tools::TCompareRows rows;
+    std::u16string why;
+};
+
+void TDiffForm::SetSaveNameQuery(TSaveNameQuery query) {
+    SaveNameQuery() = std::move(query);
+}
+
+void TDiffForm::SetComparerHook(TComparerHook hook) {
+    ComparerHook() = std::move(hook);
+}
+
+TDiffForm* TDiffForm::OpenCompareWindow(platform::TWindowId first, platform::TWindowId second) {
+    if (first == second) return nullptr;
+    for (platform::TWindowId id : {first, second}) {
+        auto* w = dynamic_cast<TEditorForm*>(EditorWindowByHandle(id));
+        if (!w || !CanMessageEditorWindow(w)) return nullptr;
+    }
+    auto* form = new TDiffForm(first, second);
+    AdjustEditorWindowParams(form, true);
+    form->show();
+    uikit::PostAppMessage(form, uikit::Message(uikit::WM_TEV_DIFFRUN));
+    return form;
+}
+
+TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
+    : sourceIds_{first, second} {
+    setObjectName(QStringLiteral("DiffForm"));
+    CreatePanes();
+    CreateActions();
+    CreateMenus();
+    SetupCommands();
+    uikit::SetPopupMenu(leftHost_, editorPopup_);
+    uikit::SetPopupMenu(rightHost_, editorPopup_);
+    const prefs::TSettingsVars& s = AppSettings();
+    mnuIgnoreCase_->setChecked(s.FIgnoreCase);
+    mnuIgnoreBlanks_->setChecked(s.FIgnoreBlank);
+    ChkDiffSave_->setChecked(s.FDiffSave);
+    SetCounters(0, 0, 0);
+    RefreshWindowCaption();
+}
+
+TDiffForm::~TDiffForm() {
+    MarkDestroying();
+    CancelComparison();
+    RemoveCompareWindow(Id());
+    ConnectEvents(false);
+    left_.reset();
+    right_.reset();
+    if (!cleanedUp_) {
+        // The window went without its close (the program ends).
+        RemoveTabInfo(Id(), true);
+    }
+}
+
+std::unique_ptr<TDiffForm::TDiffEditor> TDiffForm::CreatePane(platform::TControlHost*& host,
+                                                              QWidget* parent, int hideBit) {
+    host = new platform::TControlHost(parent);
+    auto editor = engine::TEditor::Create<TDiffEditor>();
+    editor->SetSurface(host);
+    editor->SetMessageOwner(static_cast<QWidget*>(this));
+    editor->SetHideBit(hideBit);
+    editor->SetWordWrap(false);
+    return editor;
+}
+
+void TDiffForm::CreatePanes() {
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* editorPanel = new QWidget(body);
+    editorPanel->setObjectName(QStringLiteral("PanelEditor"));
+    auto* row = new QHBoxLayout(editorPanel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    splitter_ = new QSplitter(Qt::Horizontal, editorPanel);
+    splitter_->setObjectName(QStringLiteral("TBXKestoSplitter1"));
+    const auto panel = [this](const char* name, QLabel*& label, const char* labelName) {
+        auto* p = new QWidget(splitter_);
+        p->setObjectName(QString::fromLatin1(name));
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(1);
+        label = new QLabel(p);
+        label->setObjectName(QString::fromLatin1(labelName));
+        QFont f(QStringLiteral("Tahoma"));
+        label->setFont(f);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        l->addWidget(label);
+        return p;
+    };
+    panelLeft_ = panel("PanelDiffLeft", labelFile1_, "LabelFile1");
+    panelRight_ = panel("PanelDiffRight", labelFile2_, "LabelFile2");
+    left_ = CreatePane(leftHost_, panelLeft_, tools::kDiffMarkAdded);
+    right_ = CreatePane(rightHost_, panelRight_, tools::kDiffMarkDeleted);
+    static_cast<QVBoxLayout*>(panelLeft_->layout())->addWidget(leftHost_, 1);
+    static_cast<QVBoxLayout*>(panelRight_->layout())->addWidget(rightHost_, 1);
+    splitter_->addWidget(panelLeft_);
+    splitter_->addWidget(panelRight_);
+    row->addWidget(splitter_, 1);
+
+    pnlDisplay_ = new QWidget(editorPanel);
+    pnlDisplay_->setObjectName(QStringLiteral("pnlDisplay"));
+    pnlDisplay_->setFixedWidth(24);
+    auto* boxes = new QHBoxLayout(pnlDisplay_);
+    boxes->setContentsMargins(1, 0, 1, 0);
+    boxes->setSpacing(1);
+    const auto click = [this](int y) {
+        const int rows = left_->RowCount();
+        const int h = std::max(paintBox2_->height(), 1);
+        left_->SetTopRow(std::min({std::max(y * rows / h, 0), rows - 1, rows - 6}));
+    };
+    paintBox1_ = new TPaintBox(
+        pnlDisplay_,
+        [this](QPainter& p, QSize size) {
+            p.fillRect(QRect(QPoint(0, 0), size), palette().button());
+            const int rows = left_->RowCount();
+            if (rows <= 0) return;
+            const double step = double(size.height()) / rows;
+            const prefs::TSettingsVars& s = AppSettings();
+            QPen pen;
+            pen.setWidth(std::max(1, int(std::lround(step))));
+            for (int r = 0; r < rows; ++r) {
+                const std::uint16_t m = left_->GetRowMarks(r);
+                platform::TColor c;
+                if (m & (1u << tools::kDiffMarkAdded))
+                    c = s.colorAdd;
+                else if (m & (1u << tools::kDiffMarkDeleted))
+                    c = s.colorDel;
+                else if (m & (1u << tools::kDiffMarkChanged))
+                    c = s.colorMod;
+                else
+                    continue;
+                pen.setColor(ToQColor(c));
+                p.setPen(pen);
+                const int y = int(r * step);
+                p.drawLine(0, y, size.width(), y);
+            }
+        },
+        click);
+    paintBox1_->setObjectName(QStringLiteral("PaintBox1"));
+    paintBox2_ = new TPaintBox(
+        pnlDisplay_,
+        [this](QPainter& p, QSize size) {
+            const int rows = right_->RowCount();
+            if (rows <= 0) return;
+            const int top = std::min(right_->TopRow(), rows) * size.height() / rows;
+            const int bottom =
+                std::min(right_->TopRow() + right_->VisibleRows(), rows) * size.height() / rows;
+            p.setPen(QPen(Qt::red, 2));
+            p.drawRect(QRect(1, top + 1, size.width() - 2, std::max(bottom - top - 2, 1)));
+        },
+        click);
+    paintBox2_->setObjectName(QStringLiteral("PaintBox2"));
+    boxes->addWidget(paintBox1_);
+    boxes->addWidget(paintBox2_);
+    row->addWidget(pnlDisplay_);
+    pnlDisplay_->hide();
+    column->addWidget(editorPanel, 1);
+
+    labelMsg_ = new QLabel(body);
+    labelMsg_->setObjectName(QStringLiteral("LabelMsg"));
+    labelMsg_->hide();
+    column->addWidget(labelMsg_);
+
+    auto* bar = new QWidget(body);
+    bar->setObjectName(QStringLiteral("TBXToolWindowDiff"));
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(4, 2, 4, 2);
+    mnuIgnoreCase_ = new QCheckBox(QStringLiteral("大文字小文字の区別しない"), bar);
+    mnuIgnoreCase_->setObjectName(QStringLiteral("mnuIgnoreCase"));
+    mnuIgnoreBlanks_ = new QCheckBox(QStringLiteral("空白を無視"), bar);
+    mnuIgnoreBlanks_->setObjectName(QStringLiteral("mnuIgnoreBlanks"));
+    ChkDiffSave_ = new QCheckBox(QStringLiteral("保存時に再比較"), bar);
+    ChkDiffSave_->setObjectName(QStringLiteral("ChkDiffSave"));
+    barRow->addWidget(mnuIgnoreCase_);
+    barRow->addWidget(mnuIgnoreBlanks_);
+    barRow->addWidget(ChkDiffSave_);
+    const char* names[3] = {"LDelLabel", "LModLabel", "LAddLabel"};
+    const char16_t* hints[3] = {u"左側のみ存在行数", u"左右相違行数", u"右側のみ存在する行数"};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QString::fromLatin1(names[i]));
+        label->setToolTip(QString::fromUtf16(hints[i]));
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(30);
+        label->setAutoFillBackground(true);
+        counterLabels_[i] = label;
+        barRow->addWidget(label);
+    }
+    barRow->addStretch(1);
+    recompareButton_ = new QPushButton(QStringLiteral("再比較"), bar);
+    recompareButton_->setObjectName(QStringLiteral("CoolFlatButton1"));
+    barRow->addWidget(recompareButton_);
+    connect(recompareButton_, &QPushButton::clicked, this, [this] { Recompare(); });
+    column->addWidget(bar);
+    setCentralWidget(body);
+    UpdateLabels();
+}
+
+void TDiffForm::SetupCommands() {
+    TBasicEditorForm::SetupCommands();
+    for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
+        Action(name)->setVisible(true);
+        Action(name)->setEnabled(true);
+    }
+    Action("ActionDiffNext")->setText(QStringLiteral("次の相違点に移動"));
+    Action("ActionDiffPrev")->setText(QStringLiteral("前の相違点に移動"));
+    for (const char* name : {"ActionTextDiff", "ActionSeparateWindow"}) {
+        Action(name)->setVisible(false);
+        Action(name)->setEnabled(false);
+    }
+    diffToolbar_ = addToolBar(QStringLiteral("比較"));
+    diffToolbar_->setObjectName(QStringLiteral("TBXToolbarDiff"));
+    diffToolbar_->addSeparator();
+    diffToolbar_->addAction(Action("ActionRecompare"));
+    diffToolbar_->addSeparator();
+    diffToolbar_->addAction(Action("ActionDiffNext"));
+    diffToolbar_->addAction(Action("ActionDiffPrev"));
+    diffToolbar_->addAction(Action("ActionDiffJoge"));
+    diffToolbar_->addAction(Action("ActionDiffSayu"));
+    Action("ActionDiffSayu")->setVisible(false);
+    UpdateSubmenuStates();
+}
+
+// --- the panes ---
+
+TWindowEditor* TDiffForm::MainEditor() const {
+    return right_.get();
+}
+
+TWindowEditor* TDiffForm::FirstEditor() const {
+    return left_.get();
+}
+
+TWindowEditor* TDiffForm::ActiveEditor() const {
+    if (leftHost_ && leftHost_->hasFocus()) return left_.get();
+    if (rightHost_ && rightHost_->hasFocus()) return right_.get();
+    return lastFocused_ == left_.get() ? left_.get() : right_.get();
+}
+
+platform::TControlHost* TDiffForm::HostOf(const TWindowEditor* editor) const {
+    if (editor && editor == left_.get()) return leftHost_;
+    if (editor && editor == right_.get()) return rightHost_;
+    return nullptr;
+}
+
+void TDiffForm::ConnectEvents(bool on) {
+    for (TDiffEditor* pane : {left_.get(), right_.get()}) {
+        if (!pane) continue;
+        if (!on) {
+            pane->OnChange = nullptr;
+            pane->OnSelectionChange = nullptr;
+            pane->OnEnter = nullptr;
+            pane->OnTopRowChange = nullptr;
+            pane->OnTopColChange = nullptr;
+            continue;
+        }
+        pane->OnChange = [this](platform::TPersistent*) {
+            if (!IsWindowReady()) return;
+            UpdateEditorCommands();
+        };
+        pane->OnSelectionChange = [this](platform::TPersistent*, bool) {
+            if (IsWindowReady()) UpdateSelectionCommands();
+        };
+        pane->OnEnter = [this, pane](platform::TPersistent*) {
+            lastFocused_ = pane;
+            if (!IsWindowReady()) return;
+            UpdateEditorCommands();
+            UpdateSelectionCommands();
+        };
+        pane->OnTopRowChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
+        pane->OnTopColChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
+    }
+}
+
+void TDiffForm::SyncScroll(TDiffEditor* from) {
+    if (scrolling_ || !pnlDisplay_->isVisible()) return;
+    scrolling_ = true;
+    TDiffEditor* other = from == left_.get() ? right_.get() : left_.get();
+    other->SetTopRow(from->TopRow());
+    other->SetTopCol(from->TopCol());
+    scrolling_ = false;
+    paintBox2_->update();
+}
+
+std::vector<std::u16string> TDiffForm::ComparedFileNames() const {
+    return {left_->FileName(), right_->FileName()};
+}
+
+// Either pane: the left one may hold a source window's unsaved text too.
+bool TDiffForm::MainEditorModified() const {
+    return (right_ && right_->Modified()) || (left_ && left_->Modified());
+}
+
+bool TDiffForm::MainEditorEmpty() const {
+    return right_->RowCount() == 0;
+}
+
+bool TDiffForm::WindowHasRealFileName() const {
+    return !right_->FileName().empty();
+}
+
+// --- caption and labels ---
+
+namespace {
+
+std::u16string PaneName(const TDocumentHandOver& d, const std::u16string& fileName, bool full) {
+    if (fileName.empty()) return AppSettings().FFirstName + d.untitledNo;
+    return full ? fileName : fnd::WideExtractFileName(fileName);
+}
+
+}  // namespace
+
+std::u16string TDiffForm::GetCaptionText() const {
+    return u"DIFF(" + PaneName(sides_[kLeft].source, left_->FileName(), false) + u" - " +
+           PaneName(sides_[kRight].source, right_->FileName(), false) + u")";
+}
+
+std::u16string TDiffForm::GetDiffTabHint() const {
+    return u"DIFF(" + PaneName(sides_[kLeft].source, left_->FileName(), true) + u"*?\\?*" +
+           PaneName(sides_[kRight].source, right_->FileName(), true) + u")";
+}
+
+void TDiffForm::RefreshWindowCaption() {
+    if (Destroying() || !right_) return;
+    setWindowTitle(Q(GetCaptionText()));
+}
+
+void TDiffForm::UpdateLabels() {
+    const auto set = [](QLabel* label, const std::u16string& full, const std::u16string& shown) {
+        const QFontMetrics m(label->font());
+        label->setText(m.elidedText(Q(shown), Qt::ElideMiddle, std::max(label->width(), 60)));
+        label->setToolTip(Q(full));
+    };
+    set(labelFile1_, PaneName(sides_[kLeft].source, left_->FileName(), true),
+        PaneName(sides_[kLeft].source, left_->FileName(), true));
+    set(labelFile2_, PaneName(sides_[kRight].source, right_->FileName(), true),
+        PaneName(sides_[kRight].source, right_->FileName(), true));
+    if (TopBottomSplit()) {
+        labelFile1_->setToolTip({});
+        labelFile2_->setToolTip({});
+    }
+}
+
+void TDiffForm::SetCounters(int deleted, int changed, int added) {
+    counts_[0] = deleted;
+    counts_[1] = changed;
+    counts_[2] = added;
+    const prefs::TSettingsVars& s = AppSettings();
+    const platform::TColor colours[3] = {s.colorDel, s.colorMod, s.colorAdd};
+    for (int i = 0; i < 3; ++i) {
+        counterLabels_[i]->setText(QString::number(counts_[i]));
+        QPalette p = counterLabels_[i]->palette();
+        p.setColor(QPalette::Window, ToQColor(colours[i]));
+        p.setColor(QPalette::WindowText, Qt::black);
+        counterLabels_[i]->setPalette(p);
+    }
+}
+
+void TDiffForm::SetMessage(const std::u16string& text) {
+    labelMsg_->setText(Q(text));
+    labelMsg_->setVisible(!text.empty());
+}
+
+std::u16string TDiffForm::MessageText() const {
+    return labelMsg_->text().toStdU16String();
+}
+
+void TDiffForm::resizeEvent(QResizeEvent* e) {
+    TBasicEditorForm::resizeEvent(e);
+    if (!Destroying()) uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_DIFFLAYOUT));
+}
+
+// --- opening ---
+
+void TDiffForm::ApplyDisplaySettings(TDiffEditor& pane) {
+    const prefs::TSettingsVars& s = AppSettings();
+    if (TFormHidden* hidden = TFormHidden::Instance())
+        hidden->Prefs().UserProp().AssignToEditor(pane);
+    pane.SetWordWrap(false);
+    pane.SetDrawHitUnderLine(s.FDrawHitUnderLine);
+    pane.SetDrawHitColor(s.FDrawHitColor);
+    pane.SetSmartIndent(s.FSmartIndent);
+    pane.SetKakko(s.FKakko);
+    pane.SetDiffColor(0, platform::clWhite);
+    pane.SetDiffColor(1, s.colorAdd);
+    pane.SetDiffColor(2, s.colorDel);
+    pane.SetDiffColor(3, s.colorMod);
+}
+
+void TDiffForm::ApplyDisplaySettings() {
+    ApplyDisplaySettings(*left_);
+    ApplyDisplaySettings(*right_);
+    SetCounters(counts_[0], counts_[1], counts_[2]);
+}
+
+void TDiffForm::RunDiff() {
+    ConnectEvents(false);
+    // The documents move into the panes before their windows are asked to go.
+    TEditorForm* sources[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* w = dynamic_cast<TEditorForm*>(EditorWindowByHandle(sourceIds_[i]));
+        if (!w || !CanMessageEditorWindow(w)) continue;
+        sources[i] = w;
+        TSide& side = sides_[i];
+        side.source = w->HandOverDocument();
+        side.lines = SplitLines(side.source.text);
+        side.loaded = true;
+        TDiffEditor& pane = i == kLeft ? *left_ : *right_;
+        pane.SetFileName(side.source.fileName);
+        pane.SetCharCode(side.source.code);
+        pane.SetLineBreak(side.source.lineBreak);
+        pane.DiffCharCode = side.source.code;
+        pane.DiffLineBreak = side.source.lineBreak;
+        pane.SetKeepFinalLineBreak(side.source.endsWithLineBreak);
+        if (side.source.fountain) pane.SetFountain(side.source.fountain);
+        pane.SetModified(side.source.modified);
+    }
+    if (!sides_[kLeft].loaded || !sides_[kRight].loaded) {
+        SetMessage(u"対象のエディタが見つかりません。");
+        ConnectEvents(true);
+        return;
+    }
+    ApplyDisplaySettings();
+    // Each pane holds its whole text before the comparison runs: whatever becomes of the
+    // comparison, no text is left only in a window that is about to close.
+    TDiffEditor* panes[2] = {left_.get(), right_.get()};
+    for (int i = 0; i < 2; ++i) {
+        TDiffEditor& pane = *panes[i];
+        const TSide& side = sides_[i];
+        std::vector<tools::TPaneRow> rows(side.lines.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            rows[r] = {static_cast<int>(r), tools::kDiffMarkEqual};
+        pane.AssignText(tools::PaneText(rows, side.lines));
+        for (int r = 0; r < std::min(pane.RowCount(), static_cast<int>(rows.size())); ++r)
+            pane.SetRowMarks(r, std::uint16_t(1u << tools::kDiffMarkEqual));
+        RestoreBookmarks(pane, side.source.bookmarkLines);
+        pane.SetModified(side.source.modified);
+    }
+    left_->SetReadOnly(true);
+    right_->SetReadOnly(sides_[kRight].source.readOnly);
+    AddTabInfo(WindowTabInfo(*this));
+    AddCompareWindow(Id());
+    for (TEditorForm* w : sources) {
+        if (w->MainEditor()->IsFileLocked()) w->MainEditor()->UnlockFile();
+        uikit::PostAppMessage(w, uikit::Message(uikit::WM_TEV_CLOSEDISCARD));
+    }
+    SetDocumentName(right_->FileName());
+    UpdateLabels();
+    RefreshWindowCaption();
+    StartComparison();
+    ConnectEvents(true);
+    rightHost_->SetFocus();
+}
+
+// --- the comparison ---
+
+void TDiffForm::CancelComparison() {
+    ++generation_;
+    if (worker_.Running()) {
+        diff_.Cancel();
+        worker_.Cancel();
+        worker_.Join();
+    }
+    if (std::exchange(comparing_, false)) QApplication::restoreOverrideCursor();
+    if (recompareButton_) recompareButton_->setEnabled(true);
+}
+
+void TDiffForm::StartComparison() {
+    CancelComparison();
+    SetMessage({});
+    const bool ignoreCase = mnuIgnoreCase_->isChecked();
+    const bool ignoreBlanks = mnuIgnoreBlanks_->isChecked();
+    auto a = std::make_shared<const std::vector<std::string>>(sides_[kLeft].lines);
+    auto b = std::make_shared<const std::vector<std::string>>(sides_[kRight].lines);
+    const int generation = ++generation_;
+    // An empty text needs no search: the other text is shown whole.
+    if (a->empty() || b->empty()) {
+        auto result = std::make_shared<TComparison>();
+        result->generation = generation;
+        result->ok = true;
+        result->rows = tools::BuildCompareRows(a->size(), b->size(), {});
+        FinishComparison(result);
+        return;
+    }
+    comparing_ = true;
+    recompareButton_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    worker_.Start([this, a, b, ignoreCase, ignoreBlanks, generation,
+                   hook = ComparerHook()](std::stop_token stop) {
+        auto result = std::make_shared<TComparison>();
+        result->generation = generation;
+        std::stop_callback cancel(stop, [this] { diff_.Cancel(); });
+        try {
+            tools::TLineTable table(ignoreCase, ignoreBlanks);
+            table.Reserve(a->size() + b->size());
+            const std::vector<std::uint32_t> na = table.NumberAll(*a);
+            const std::vector<std::uint32_t> nb = table.NumberAll(*b);
+            // A cancel asked for before the search began would be cleared as it starts.
+            diff_.OnRound = [this, &stop] {
+                if (stop.stop_requested()) diff_.Cancel();
+            };
+            if (hook) hook(diff_);
+            result->ok = diff_.Execute(na, nb);
+            if (result->ok)
+                result->rows = tools::BuildCompareRows(a->size(), b->size(), diff_.Blocks());
+            else
+                result->why = diff_.FailureText();
+        } catch (const std::bad_alloc&) {
+            result->ok = false;
+            result->why = u"メモリが不足しているため比較できません。";
+        } catch (const std::exception&) {
+            result->ok = false;
+            result->why = u"比較できませんでした。";
+        }
+        worker_.Report([this, result] { FinishComparison(result); });
+    });
+}
+
+void TDiffForm::WaitForComparison() {
+    if (!comparing_) return;
+    worker_.Join();
+    platform::ProcessPendingCalls();
+    QCoreApplication::sendPostedEvents();
+}
+
+void TDiffForm::FinishComparison(std::shared_ptr<TComparison> result) {
+    if (result->generation != generation_ || Destroying()) return;
+    if (comparing_) QApplication::restoreOverrideCursor();
+    comparing_ = false;
+    recompareButton_->setEnabled(true);
+    if (!result->ok) {
+        SetMessage(result->why.empty() ? u"比較できませんでした。" : result->why);
+        return;
+    }
+    ShowRows(result->rows);
+}
+
+void TDiffForm::ShowRows(const tools::TCompareRows& rows) {
+    ConnectEvents(false);
+    const bool modified[2] = {left_->Modified(), right_->Modified()};
+    TDiffEditor* panes[2] = {left_.get(), right_.get()};
+    const std::vector<tools::TPaneRow>* paneRows[2] = {&rows.Left, &rows.Right};
+    for (int i = 0; i < 2; ++i) {
+        TDiffEditor& pane = *panes[i];
+        engine::TFountainBase* fountain = pane.Fountain();
+        pane.SetFountain(nullptr);
+        pane.AssignText(tools::PaneText(*paneRows[i], sides_[i].lines));
+        for (std::size_t r = 0; r < paneRows[i]->size() && int(r) < pane.RowCount(); ++r)
+            pane.SetRowMarks(int(r), std::uint16_t(1u << (*paneRows[i])[r].Mark));
+        pane.SetKeepFinalLineBreak(sides_[i].source.endsWithLineBreak);
+        pane.SetFountain(fountain);
+        RestoreBookmarks(pane, sides_[i].source.bookmarkLines);
+        pane.SetModified(modified[i]);
+    }
+    SetCounters(rows.DeletedRows, rows.ChangedRows, rows.AddedRows);
+    if (std::exchange(caretPending_, false)) {
+        // The caret and view of the second window, on the rows that now hold their lines.
+        const TDocumentHandOver& d = sides_[kRight].source;
+        const int row = right_->RowOfLineNumber(d.caretRow);
+        right_->SetRow(std::clamp(row, 0, std::max(right_->RowCount() - 1, 0)));
+        right_->SetCol(d.caretCol);
+        right_->SetTopRow(right_->RowOfLineNumber(d.topRow));
+    }
+    pnlDisplay_->show();
+    paintBox1_->update();
+    paintBox2_->update();
+    ConnectEvents(true);
+    UpdateEditorCommands();
+}
+
+void TDiffForm::RestoreBookmarks(TDiffEditor& pane, const std::array<int, 10>& lines) {
+    for (int b = 0; b < 10; ++b) {
+        const int line = lines[std::size_t(b)];
+        if (line < 0) continue;
+        const int row = pane.RowOfLineNumber(line);
+        if (row >= 0 && row < pane.RowCount()) pane.PutRowMark(row, b);
+    }
+}
+
+void TDiffForm::ReadPanesBack() {
+    TDiffEditor* panes[2] = {left_.get(), right_.get()};
+    for (int i = 0; i < 2; ++i) {
+        TDiffEditor& pane = *panes[i];
+        pane.GetTextStream(false);
+        sides_[i].source.bookmarkLines = pane.ShownBookmarkLines();
+        sides_[i].lines = SplitLines(pane.Rows().ShownText());
+    }
+}
+
+void TDiffForm::Recompare() {
+    if (!sides_[kLeft].loaded || !sides_[kRight].loaded) return;
+    CancelComparison();
+    const int top = right_->TopRow();
+    ReadPanesBack();
+    StartComparison();
+    right_->SetTopRow(top);
+}
+
+// --- commands ---
+
+void TDiffForm::GotoNextDifference() {
+    auto* pane = static_cast<TDiffEditor*>(ActiveEditor());
+    pane->GotoNextDifference();
+    if (AppSettings().FDiffRowAjustCenter)
+        pane->SetTopRow(std::max(pane->Row() - pane->VisibleRows() / 2, 0));
+}
+
+void TDiffForm::GotoPrevDifference() {
+    auto* pane = static_cast<TDiffEditor*>(ActiveEditor());
+    pane->GotoPrevDifference();
+    if (AppSettings().FDiffRowAjustCenter)
+        pane->SetTopRow(std::max(pane->Row() - pane->VisibleRows() / 2, 0));
+}
+
+bool TDiffForm::TopBottomSplit() const {
+    return splitter_->orientation() == Qt::Vertical;
+}
+
+void TDiffForm::SetTopBottomSplit(bool topBottom) {
+    splitter_->setOrientation(topBottom ? Qt::Vertical : Qt::Horizontal);
+    const int total = topBottom ? splitter_->height() : splitter_->width();
+    splitter_->setSizes({total / 2, total - total / 2});
+    Action("ActionDiffSayu")->setVisible(topBottom);
+    Action("ActionDiffJoge")->setVisible(!topBottom);
+    UpdateLabels();
+}
+
+void TDiffForm::ReplaceRightRow(int row, const std::string& text) {
+    if (row < 0 || row >= right_->RowCount() || right_->ReadOnly()) return;
+    const std::uint16_t marks = right_->GetRowMarks(row);
+    right_->Lines().Put(row, text);
+    right_->SetRowMarks(row, marks);
+    right_->SetModified(true);
+}
+
+bool TDiffForm::ShowLineText() {
+    const int row = ActiveEditor()->Row();
+    QPointer<tools::TFormDiffSubForm> dialog = new tools::TFormDiffSubForm(this);
+    const auto rowText = [row](TDiffEditor& pane) {
+        return row < pane.RowCount() ? fnd::SJISToWide(pane.Lines()[row]) : std::u16string();
+    };
+    dialog->SetTexts(rowText(*left_), rowText(*right_));
+    const int result = uikit::ExecModal(*dialog);
+    if (!dialog) return false;
+    const bool changes = tools::DiffSubChangesRow(result, dialog->EditGen()->isModified());
+    const std::string text = fnd::WideToSJIS(dialog->EditGen()->text().toStdU16String());
+    delete dialog.data();
+    if (!changes || row >= right_->RowCount()) return false;
+    ReplaceRightRow(row, text);
+    return true;
+}
+
+// --- saving ---
+
+bool TDiffForm::SaveDocument() {
+    const std::u16string name = right_->FileName();
+    return SavePane(*right_, sides_[kRight], name);
+}
+
+bool TDiffForm::SaveDocumentAs() {
+    return SavePane(*right_, sides_[kRight], {});
+}
+
+bool TDiffForm::SavePane(TDiffEditor& pane, TSide& side, std::u16string name) {
+    CancelComparison();
+    if (name.empty() || name == AppSettings().FFirstName) {
+        if (SaveNameQuery()) {
+            name = SaveNameQuery()(*this);
+        } else {
+            TSaveDialogQuestion q;
+            q.folder = pane.FileName().empty() ? fnd::WideGetCurrentDir()
+                                               : fnd::WideExtractFilePath(pane.FileName());
+            q.proposedName = fnd::WideExtractFileName(pane.FileName());
+            q.code = fnd::CharCodeToConvCode(pane.CharCode());
+            q.lineBreak = pane.LineBreak();
+            const auto answer = RunSaveDialog(this, q);
+            if (answer) {
+                name = answer->name;
+                pane.SetCharCode(fnd::ConvCodeToCharCode(answer->code));
+                pane.SetLineBreak(answer->lineBreak);
+            }
+        }
+        if (name.empty()) return false;
+    }
+    const prefs::TSettingsVars& s = AppSettings();
+    // Filler rows are written as empty lines only when the setting asks for every row.
+    const int hideBit = pane.HideBit();
+    if (s.FDiffEmptyRow) pane.SetHideBit(editorctl::kNoHideBit);
+    pane.SetKeepFinalLineBreak(side.source.endsWithLineBreak);
+    bool ok = false;
+    try {
+        ok = pane.SaveAs(name, pane.CharCode(), pane.LineBreak(), s.FTabSP, false);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    pane.SetHideBit(hideBit);
+    if (!ok) {
+        fnd::MsgErrorAbort(static_cast<QWidget*>(this),
+                           pane.ErrorText().empty() ? name : pane.ErrorText());
+        return false;
+    }
+    const bool wasLocked = pane.IsFileLocked();
+    pane.SetFileName(name);
+    side.source.fileName = name;
+    if (&pane == right_.get()) SetDocumentName(name);
+    side.source.diskWatch.Record(name);
+    pane.SetModified(false);
+    if (wasLocked) pane.RelockFile(name);
+    UpdateLabels();
+    RefreshWindowCaption();
+    if (ChkDiffSave_->isChecked()) Recompare();
+    UpdateEditorCommands();
+    return true;
+}
+
+bool TDiffForm::AskSavePane(TDiffEditor& pane, TSide& side) {
+    if (!pane.Modified()) return true;
+    const std::u16string name = PaneName(side.source, pane.FileName(), true);
+    switch (fnd::MsgWarnYesNoCancel(
+        static_cast<QWidget*>(this),
+        name + u"\r\n" + std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveChangesQuestion]))) {
+        case fnd::mrYes:
+            return SavePane(pane, side, pane.FileName());
+        case fnd::mrNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TDiffForm::QuerySaveChanges() {
+    return AskSavePane(*left_, sides_[kLeft]) && AskSavePane(*right_, sides_[kRight]);
+}
+
+// --- closing ---
+
+TDocumentHandOver TDiffForm::PaneDocument(TDiffEditor& pane, const TSide& side) const {
+    TDocumentHandOver d = side.source;
+    const int hideBit = pane.HideBit();
+    if (AppSettings().FDiffEmptyRow) pane.SetHideBit(editorctl::kNoHideBit);
+    d.text = pane.GetTextStream(false);
+    d.bookmarkLines = pane.ShownBookmarkLines();
+    pane.SetHideBit(hideBit);
+    if (d.text.ends_with("\r\n")) d.text.resize(d.text.size() - 2);
+    d.fileName = pane.FileName();
+    if (!d.fileName.empty()) d.documentName = d.fileName;
+    d.modified = pane.Modified();
+    d.code = pane.CharCode();
+    d.lineBreak = pane.LineBreak();
+    d.fountain = pane.Fountain();
+    d.locked = false;
+    d.caretRow = 0;
+    d.caretCol = 0;
+    d.topRow = 0;
+    return d;
+}
+
+void TDiffForm::ReopenPanes() {
+    TDiffEditor* panes[2] = {left_.get(), right_.get()};
+    for (int i = 0; i < 2; ++i) {
+        const TDocumentHandOver d = PaneDocument(*panes[i], sides_[i]);
+        auto* w = dynamic_cast<TEditorForm*>(CreateEditorWindow(nullptr, false, {}));
+        if (!w) continue;
+        ShowEditorWindow(w);
+        w->TakeDocument(d);
+    }
+}
+
+bool TDiffForm::QueryClose() {
+    if (cleanedUp_) return true;
+    CancelComparison();
+    const bool reopen = IsHiddenFormReady() && !App().AppClosing && !App().QuitRequested &&
+                        !App().SessionEnding && AppSettings().FNeoSDI && sides_[kLeft].loaded &&
+                        sides_[kRight].loaded;
+    // The panes' texts live on in editor windows, or are offered for saving first.
+    if (!reopen && !QuerySaveChanges()) {
+        uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_AFTERACTIVATE));
+        return false;
+    }
+    cleanedUp_ = true;
+    RemoveCompareWindow(Id());
+    RemoveTabInfo(Id());
+    for (TDiffEditor* pane : {left_.get(), right_.get()})
+        if (pane->IsFileLocked()) pane->UnlockFile();
+    if (reopen) ReopenPanes();
+    return true;
+}
+
+// --- the file-changed check ---
+
+void TDiffForm::CheckFileChanged(int which) {
+    if (checkingFiles_ || !IsWindowReady()) return;
+    checkingFiles_ = true;
+    TDiffEditor* panes[2] = {left_.get(), right_.get()};
+    for (int i = 0; i < 2; ++i) {
+        if (which != 0 && which != i + 1) continue;
+        TDiffEditor& pane = *panes[i];
+        TSide& side = sides_[i];
+        if (pane.FileName().empty() || pane.IsFileLocked()) continue;
+        if (!side.source.diskWatch.NeedsQuestion(pane.FileName(), false)) continue;
+        const std::u16string text =
+            pane.FileName() +
+            u"\r\n他のアプリケーションで変更されている可能性があります。\r\n"
+            u"編集中の内容をすべて破棄して、再度ファイルを読み直しますか？";
+        if (fnd::MsgWarnYesCancel(static_cast<QWidget*>(this), text) == fnd::mrYes) {
+            std::u16string decoded;
+            if (pane.ReadFileText(pane.FileName(), decoded)) {
+                side.source.text = fnd::WideToSJIS(decoded);
+                side.lines = SplitLines(side.source.text);
+                pane.SetModified(false);
+                side.source.diskWatch.Record(pane.FileName());
+                CancelComparison();
+                StartComparison();
+            }
+        } else {
+            side.source.diskWatch.KeepEdits(pane.FileName());
+        }
+    }
+    checkingFiles_ = false;
+}
+
+// --- messages ---
+
+bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
+    switch (m.msg) {
+        case uikit::WM_TEV_SHOWED: {
+            shownOnce_ = true;
+            const prefs::TSettingsVars& s = AppSettings();
+            ChkDiffSave_->setChecked(s.FDiffSave);
+            mnuIgnoreCase_->setChecked(s.FIgnoreCase);
+            mnuIgnoreBlanks_->setChecked(s.FIgnoreBlank);
+            return TBasicEditorForm::AppMessage(m);
+        }
+        case uikit::WM_TEV_DIFFRUN:
+            RunDiff();
+            return true;
+        case uikit::WM_TEV_DIFFLAYOUT:
+            if (!TopBottomSplit()) {
+                const int w = splitter_->width();
+                splitter_->setSizes({w / 2, w - w / 2});
+            }
+            UpdateLabels();
+            return true;
+        case uikit::WM_TEV_SETTINGSCHANGED:
+            if (!IsWindowReady()) return true;
+            WaitForComparison();
+            ApplyDisplaySettings();
+            leftHost_->update();
+            rightHost_->update();
+            return true;
+        case uikit::WM_TEV_UPDATECAPTION:
+            RefreshWindowCaption();
+            return true;
+        case uikit::WM_TEV_CHECKFILEAGE:
+            CheckFileChanged(static_cast<int>(m.wParam));
+            return true;
+        case uikit::WM_TEV_AFTERACTIVATE:
+            if (IsWindowReady()) rightHost_->SetFocus();
+            return true;
+        default:
+            return TBasicEditorForm::AppMessage(m);
+    }
+}
+
+}  // namespace tev::shell

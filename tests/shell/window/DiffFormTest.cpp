@@ -1,0 +1,459 @@
+// The compare window over real editor windows on the offscreen desktop: it takes the two
+// documents (their windows close), lines them up with their marks and counters as the diff
+// says, compares again after edits and with its ignore options, saves the right pane by the
+// saving rule, and gives the documents back as editor windows when it closes.
+
+#include "shell/window/DiffForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+#include <filesystem>
+#include <fstream>
+
+#include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
+#include "platform/core/MainThread.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "shell/ShellFixture.h"
+#include "shell/app/OpenWindowLists.h"
+#include "shell/bars/OpenWindowList.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/SettleEditorForms.h"
+#include "tools/compare/FormDiffSubForm.h"
+#include "tools/diff/CompareRows.h"
+#include "uikit/forms/ModalRunner.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+constexpr std::uint16_t kEq = 1u << tools::kDiffMarkEqual;
+constexpr std::uint16_t kAdd = 1u << tools::kDiffMarkAdded;
+constexpr std::uint16_t kDel = 1u << tools::kDiffMarkDeleted;
+constexpr std::uint16_t kMod = 1u << tools::kDiffMarkChanged;
+constexpr std::uint16_t kKinds = kEq | kAdd | kDel | kMod;
+
+class DiffFormTest : public test::ShellFixture {
+protected:
+    DiffFormTest() {
+        platform::InstallMainThreadWakeup();
+        SetEditorWindowFactory([] { return new TEditorForm(); });
+        foundation::SetShowOwnedMessage([this](foundation::TMessageOwner, std::u16string_view text,
+                                               foundation::TMsgDlgType,
+                                               foundation::TMsgDlgButtons buttons) {
+            questions.emplace_back(text);
+            return answer ? answer : foundation::DefaultButtonResult(buttons);
+        });
+        AppSettings().FNeoSDI = true;
+        AppSettings().FDiffEmptyRow = false;
+        AppSettings().FDiffSave = false;
+        AppSettings().FIgnoreCase = false;
+        AppSettings().FIgnoreBlank = false;
+    }
+    ~DiffFormTest() override {
+        foundation::SetShowOwnedMessage({});
+        TDiffForm::SetSaveNameQuery({});
+    }
+
+    static void Settle() {
+        test::SettleEditorForms();
+        for (int i = 0; i < 5; ++i) {
+            platform::ProcessPendingCalls();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    TEditorForm* NewForm(const std::string& path) {
+        auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+        TOpenRequest request;
+        request.fileName = W(path);
+        w->OpenDocumentFile(request);
+        w->resize(600, 300);
+        w->show();
+        Settle();
+        return w;
+    }
+    std::string Sjis(const std::u16string& text) { return foundation::WideToSJIS(text); }
+    // Opens the compare window over two new windows of these texts and lets it compare.
+    TDiffForm* Compare(const std::string& left, const std::string& right,
+                       std::function<void(TEditorForm*, TEditorForm*)> before = {}) {
+        leftPath = File("left.txt", left);
+        rightPath = File("right.txt", right);
+        TEditorForm* a = NewForm(leftPath);
+        TEditorForm* b = NewForm(rightPath);
+        if (before) before(a, b);
+        QPointer<TEditorForm> pa = a, pb = b;
+        TDiffForm* form = TDiffForm::OpenCompareWindow(a->Id(), b->Id());
+        EXPECT_NE(form, nullptr);
+        if (!form) return nullptr;
+        form->resize(800, 360);
+        Settle();
+        form->WaitForComparison();
+        Settle();
+        EXPECT_TRUE(pa.isNull() && pb.isNull()) << "the source windows close";
+        return form;
+    }
+    static std::vector<std::string> RowTexts(TDiffForm::TDiffEditor& pane) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < pane.RowCount(); ++r) rows.push_back(pane.Lines()[r]);
+        return rows;
+    }
+    static std::vector<std::uint16_t> Marks(TDiffForm::TDiffEditor& pane) {
+        std::vector<std::uint16_t> marks;
+        for (int r = 0; r < pane.RowCount(); ++r) marks.push_back(pane.GetRowMarks(r) & kKinds);
+        return marks;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::vector<TEditorForm*> EditorForms() {
+        std::vector<TEditorForm*> forms;
+        for (TBasicEditorTevForm* w : EditorWindows())
+            if (auto* f = dynamic_cast<TEditorForm*>(w)) forms.push_back(f);
+        return forms;
+    }
+
+    std::vector<std::u16string> questions;
+    foundation::TModalResult answer = 0;
+    std::string leftPath, rightPath;
+};
+
+TEST_F(DiffFormTest, OpeningTakesBothDocumentsAndShowsTheRowsMarksAndCountersOfTheDiff) {
+    TDiffForm* form =
+        Compare("a\r\nb\r\nc\r\n", "a\r\nX\r\nc\r\nd\r\n", [](TEditorForm*, TEditorForm* b) {
+            // Bookmark 3 on the line "c" of the second text.
+            b->MainEditor()->PutRowMark(2, 3);
+        });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(RowTexts(*form->CodeEdit1()), (std::vector<std::string>{"a", "b", "c", ""}));
+    EXPECT_EQ(RowTexts(*form->CodeEdit2()), (std::vector<std::string>{"a", "X", "c", "d"}));
+    EXPECT_EQ(Marks(*form->CodeEdit1()), (std::vector<std::uint16_t>{kEq, kMod, kEq, kAdd}));
+    EXPECT_EQ(Marks(*form->CodeEdit2()), (std::vector<std::uint16_t>{kEq, kMod, kEq, kAdd}));
+    EXPECT_EQ(form->DeletedCount(), 0);
+    EXPECT_EQ(form->ChangedCount(), 1);
+    EXPECT_EQ(form->AddedCount(), 1);
+    EXPECT_TRUE(form->CodeEdit2()->GetRowMarks(2) & (1u << 3)) << "the bookmark is on its line";
+    form->Action("ActionSelectAll")->trigger();
+    for (const char* common : {"ActionFileSaveAs", "ActionCopy", "ActionSelectAll"})
+        EXPECT_TRUE(form->Action(common)->isEnabled()) << common;
+    EXPECT_FALSE(form->Action("ActionFileOpen")->isEnabled())
+        << "a command for editor windows alone stays off";
+    EXPECT_TRUE(form->CodeEdit1()->ReadOnly());
+    EXPECT_FALSE(form->CodeEdit2()->ReadOnly());
+    EXPECT_EQ(form->windowTitle().toStdU16String(), u"DIFF(left.txt - right.txt)");
+    EXPECT_EQ(EditorWindows().size(), 1u) << "only the compare window is left";
+    ASSERT_EQ(OpenWindowList().size(), 1u);
+    EXPECT_EQ(OpenWindowList()[0].Kind, colouring::kTabCompare);
+    EXPECT_EQ(CompareWindowList(), (std::vector{form->Id()}));
+}
+
+TEST_F(DiffFormTest, AnEmptySideShowsTheOtherTextWholeAsAddedOrDeletedRows) {
+    struct Case {
+        std::string left, right;
+        int deleted, added;
+    } cases[] = {{"", "x\r\ny\r\nz\r\n", 0, 3}, {"x\r\ny\r\n", "", 2, 0}};
+    for (const Case& c : cases) {
+        TDiffForm* form = Compare(c.left, c.right);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->DeletedCount(), c.deleted);
+        EXPECT_EQ(form->AddedCount(), c.added);
+        EXPECT_EQ(form->ChangedCount(), 0);
+        TDiffForm::TDiffEditor& full = c.left.empty() ? *form->CodeEdit2() : *form->CodeEdit1();
+        for (std::uint16_t m : Marks(full)) EXPECT_EQ(m, c.left.empty() ? kAdd : kDel);
+        AppSettings().FNeoSDI = false;
+        delete form;
+        AppSettings().FNeoSDI = true;
+    }
+}
+
+TEST_F(DiffFormTest, ComparingAgainLeavesFillerRowsOutAndFollowsTheIgnoreOptions) {
+    TDiffForm* form = Compare("a\r\nb\r\nc\r\n", "a\r\nX\r\nc\r\nd\r\n");
+    ASSERT_NE(form, nullptr);
+    // The right text becomes the left one plus "d": the left filler row is no line "".
+    form->ReplaceRightRow(1, "b");
+    form->Recompare();
+    form->WaitForComparison();
+    Settle();
+    EXPECT_EQ(form->ChangedCount(), 0);
+    EXPECT_EQ(form->AddedCount(), 1);
+    EXPECT_EQ(form->DeletedCount(), 0);
+    EXPECT_TRUE(form->CodeEdit2()->Modified()) << "the edit stays marked";
+
+    TDiffForm* other = Compare("Abc\r\nx\r\n", "a b\tc\r\nx\r\n");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->ChangedCount(), 1);
+    struct Option {
+        bool ignoreCase, ignoreBlanks;
+        int changed;
+    } options[] = {{true, false, 1}, {false, true, 1}, {true, true, 0}};
+    for (const Option& o : options) {
+        other->IgnoreCaseBox()->setChecked(o.ignoreCase);
+        other->IgnoreBlanksBox()->setChecked(o.ignoreBlanks);
+        other->Recompare();
+        other->WaitForComparison();
+        Settle();
+        EXPECT_EQ(other->ChangedCount(), o.changed) << o.ignoreCase << o.ignoreBlanks;
+    }
+}
+
+TEST_F(DiffFormTest, AComparisonThatFailsLeavesThePanesAsTheyWereAndSaysWhy) {
+    // Lines both texts have, in another order: the search needs its rounds.
+    TDiffForm* form = Compare("p\r\nq\r\nr\r\ns\r\n", "q\r\np\r\ns\r\nr\r\n");
+    ASSERT_NE(form, nullptr);
+    const std::vector<std::string> rows = RowTexts(*form->CodeEdit2());
+    const std::vector<std::uint16_t> marks = Marks(*form->CodeEdit2());
+    const int counts[3] = {form->DeletedCount(), form->ChangedCount(), form->AddedCount()};
+    ASSERT_GT(counts[0] + counts[1] + counts[2], 0);
+    TDiffForm::SetComparerHook(
+        [](tools::TKestoDiff& comparer) { comparer.OnRound = [&comparer] { comparer.Cancel(); }; });
+    form->Recompare();
+    // Comparing again at once drops the running comparison and leaves no busy cursor.
+    form->Recompare();
+    form->WaitForComparison();
+    Settle();
+    TDiffForm::SetComparerHook({});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(form->MessageText().empty()) << "the window says why";
+    EXPECT_EQ(RowTexts(*form->CodeEdit2()), rows);
+    EXPECT_EQ(Marks(*form->CodeEdit2()), marks);
+    EXPECT_EQ(form->ChangedCount(), counts[1]) << "the counters still describe the panes";
+    EXPECT_TRUE(form->RecompareButton()->isEnabled());
+
+    form->Recompare();
+    form->WaitForComparison();
+    Settle();
+    EXPECT_TRUE(form->MessageText().empty());
+    EXPECT_EQ(RowTexts(*form->CodeEdit2()), rows);
+    EXPECT_EQ(Marks(*form->CodeEdit2()), marks);
+}
+
+TEST_F(DiffFormTest, WhenTheFirstComparisonFailsThePanesStillHoldBothWholeTexts) {
+    TDiffForm::SetComparerHook(
+        [](tools::TKestoDiff& comparer) { comparer.OnRound = [&comparer] { comparer.Cancel(); }; });
+    TDiffForm* form = Compare("p\r\nq\r\nr\r\n", "r\r\nq\r\np");
+    TDiffForm::SetComparerHook({});
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->MessageText().empty());
+    EXPECT_EQ(form->CodeEdit1()->GetText(0), "p\r\nq\r\nr\r\n");
+    EXPECT_EQ(form->CodeEdit2()->GetText(0), "r\r\nq\r\np");
+    form->close();
+    Settle();
+    Settle();
+    const std::vector<TEditorForm*> forms = EditorForms();
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0]->MainEditor()->Lines().GetTextStr(), "p\r\nq\r\nr\r\n");
+    EXPECT_EQ(forms[1]->MainEditor()->Lines().GetTextStr(), "r\r\nq\r\np");
+}
+
+TEST_F(DiffFormTest, SavingTheRightPaneWritesItsRealRowsOrEveryRowWithItsOwnEnding) {
+    struct Case {
+        bool emptyRows;
+        std::string right, saved;
+    } cases[] = {
+        {false, "a\r\nc\r\n", "a\r\nc\r\n"},
+        {true, "a\r\nc\r\n", "a\r\n\r\nc\r\n"},
+        {false, "a\r\nc", "a\r\nc"},
+    };
+    for (const Case& c : cases) {
+        AppSettings().FDiffEmptyRow = c.emptyRows;
+        TDiffForm* form = Compare("a\r\nb\r\nc\r\n", c.right);
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->DeletedCount(), 1);
+        form->CodeEdit2()->SetModified(true);
+        EXPECT_TRUE(form->SaveDocument());
+        EXPECT_EQ(Read(rightPath), c.saved) << c.emptyRows;
+        EXPECT_FALSE(form->CodeEdit2()->Modified());
+        EXPECT_EQ(RowTexts(*form->CodeEdit2()).size(), 3u) << "the panes stay lined up";
+        AppSettings().FNeoSDI = false;
+        delete form;
+        AppSettings().FNeoSDI = true;
+    }
+}
+
+TEST_F(DiffFormTest, SavingWithItsBoxCheckedComparesAgain) {
+    TDiffForm* form = Compare("a\r\nb\r\n", "a\r\nX\r\n");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ChangedCount(), 1);
+    form->ReplaceRightRow(1, "b");
+    form->DiffSaveBox()->setChecked(false);
+    ASSERT_TRUE(form->SaveDocument());
+    EXPECT_EQ(form->ChangedCount(), 1) << "no comparison without the box";
+    form->ReplaceRightRow(1, "b");
+    form->DiffSaveBox()->setChecked(true);
+    ASSERT_TRUE(form->SaveDocument());
+    form->WaitForComparison();
+    Settle();
+    EXPECT_EQ(Read(rightPath), "a\r\nb\r\n");
+    EXPECT_EQ(form->ChangedCount(), 0);
+}
+
+TEST_F(DiffFormTest, ClosingInSingleDocumentModeGivesBothDocumentsBackAsEditorWindows) {
+    TDiffForm* form =
+        Compare("a\r\nb\r\nc\r\n", "a\r\nX\r\nc\r\nd\r\n",
+                [](TEditorForm* a, TEditorForm*) { a->MainEditor()->SetModified(true); });
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->MainEditorModified()) << "the left pane's unsaved text counts";
+    form->ReplaceRightRow(1, "Y");
+    QPointer<TDiffForm> alive = form;
+    form->close();
+    Settle();
+    Settle();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(questions.empty()) << "nothing is asked: the texts live on";
+    const std::vector<TEditorForm*> forms = EditorForms();
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0]->MainEditor()->Lines().GetTextStr(), "a\r\nb\r\nc\r\n");
+    EXPECT_TRUE(forms[0]->MainEditor()->Modified());
+    EXPECT_EQ(forms[0]->DocumentName(), W(leftPath));
+    EXPECT_EQ(forms[1]->MainEditor()->Lines().GetTextStr(), "a\r\nY\r\nc\r\nd\r\n");
+    EXPECT_TRUE(forms[1]->MainEditor()->Modified());
+    EXPECT_EQ(forms[1]->DocumentName(), W(rightPath));
+    EXPECT_TRUE(CompareWindowList().empty());
+}
+
+TEST_F(DiffFormTest, ClosingOutsideSingleDocumentModeOffersAModifiedPaneForSaving) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    AppSettings().FNeoSDI = false;
+    form->ReplaceRightRow(0, "c");
+    answer = foundation::mrCancel;
+    form->close();
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(EditorWindows().size(), 1u) << "Cancel keeps the window";
+    answer = foundation::mrYes;
+    QPointer<TDiffForm> alive = form;
+    form->close();
+    Settle();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(Read(rightPath), "c\r\n") << "Yes saves the pane before it goes";
+}
+
+TEST_F(DiffFormTest, TheCompareCommandOfAnEditorWindowComparesWithTheOnlyOtherWindowAtOnce) {
+    TEditorForm* a = NewForm(File("一.txt", "a\r\nb\r\n"));
+    TEditorForm* b = NewForm(File("二.txt", "a\r\nc\r\n"));
+    (void)a;
+    QAction* command = b->Action("ActionTextDiff");
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    Settle();
+    TDiffForm* form = nullptr;
+    for (TBasicEditorTevForm* w : EditorWindows())
+        if (auto* d = dynamic_cast<TDiffForm*>(w)) form = d;
+    ASSERT_NE(form, nullptr) << "the compare window opened";
+    form->WaitForComparison();
+    Settle();
+    EXPECT_EQ(form->windowTitle().toStdU16String(), u"DIFF(一.txt - 二.txt)")
+        << "the other window's text is the first";
+    EXPECT_EQ(form->ChangedCount(), 1);
+    EXPECT_TRUE(EditorForms().empty());
+}
+
+TEST_F(DiffFormTest, TheLineTextDialogChangesTheRightRowOnlyWhenAppliedAfterAnEdit) {
+    TDiffForm* form = Compare("abc\r\n", "abd\r\n");
+    ASSERT_NE(form, nullptr);
+    struct Case {
+        int result;
+        bool edit;
+        std::string row;
+    } cases[] = {{tools::kDiffSubCancelled, true, "abd"},
+                 {tools::kDiffSubApplied, false, "abd"},
+                 {tools::kDiffSubApplied, true, "xyz"}};
+    for (const Case& c : cases) {
+        uikit::SetModalHook([&c](QDialog& dialog) {
+            auto& sub = static_cast<tools::TFormDiffSubForm&>(dialog);
+            EXPECT_EQ(sub.EditMoto()->text(), QStringLiteral("abc"));
+            if (c.edit) {
+                sub.EditGen()->setText(QStringLiteral("xyz"));
+                sub.EditGen()->setModified(true);
+            }
+            return c.result;
+        });
+        form->CodeEdit2()->SetRow(0);
+        form->Action("ActionDiffSub")->trigger();
+        EXPECT_EQ(form->CodeEdit2()->Lines()[0], c.row) << c.result << c.edit;
+    }
+    uikit::SetModalHook({});
+}
+
+// The real window: under an X server the screen's pixels, elsewhere the window's own.
+TEST_F(DiffFormTest, ThePanesScrollTogetherAndSplitEitherWay) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    TDiffForm* form = Compare(text, "changed\r\n" + text);
+    ASSERT_NE(form, nullptr);
+    form->CodeEdit1()->SetTopRow(50);
+    EXPECT_EQ(form->CodeEdit2()->TopRow(), 50);
+    form->CodeEdit2()->SetTopRow(20);
+    EXPECT_EQ(form->CodeEdit1()->TopRow(), 20);
+
+    form->Action("ActionDiffJoge")->trigger();
+    EXPECT_TRUE(form->TopBottomSplit());
+    EXPECT_TRUE(form->Action("ActionDiffSayu")->isVisible());
+    EXPECT_FALSE(form->Action("ActionDiffJoge")->isVisible());
+    form->Action("ActionDiffSayu")->trigger();
+    EXPECT_FALSE(form->TopBottomSplit());
+    EXPECT_TRUE(form->Action("ActionDiffJoge")->isVisible());
+}
+
+TEST_F(DiffFormTest, AFileChangedOnDiskIsReadAgainOnYesAndComparedAgain) {
+    TDiffForm* form = Compare("a\r\nb\r\n", "a\r\nX\r\n");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ChangedCount(), 1);
+    QThread::msleep(20);
+    test::TempFolder::Write(rightPath, "a\r\nb\r\nc\r\n");
+    answer = foundation::mrYes;
+    uikit::SendAppMessage(form, uikit::Message(uikit::WM_TEV_CHECKFILEAGE, 2));
+    form->WaitForComparison();
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(u"他のアプリケーションで変更されている可能性があります。"),
+              std::u16string::npos);
+    EXPECT_EQ(form->ChangedCount(), 0);
+    EXPECT_EQ(form->AddedCount(), 1);
+    uikit::SendAppMessage(form, uikit::Message(uikit::WM_TEV_CHECKFILEAGE, 0));
+    EXPECT_EQ(questions.size(), 1u) << "the state read is known now";
+}
+
+// Its own suite, so that the test run also takes it on an X server.
+class CompareWindowScreenshot : public DiffFormTest {};
+
+TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
+    TDiffForm* form = Compare(Sjis(u"東京都\r\n大阪府\r\n名古屋市\r\n福岡県\r\n"),
+                              Sjis(u"東京都\r\n京都府\r\n名古屋市\r\n札幌市\r\n福岡県\r\n"));
+    ASSERT_NE(form, nullptr);
+    form->resize(820, 360);
+    form->show();
+    form->raise();
+    for (int i = 0; i < 100 && !(form->windowHandle() && form->windowHandle()->isExposed()); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage shot = QGuiApplication::platformName() == QStringLiteral("xcb")
+                            ? form->screen()->grabWindow(form->winId()).toImage()
+                            : form->grab().toImage();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string name =
+        "compare-window-" + QGuiApplication::platformName().toStdString() + ".png";
+    ASSERT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+    EXPECT_EQ(form->ChangedCount(), 1);
+    EXPECT_EQ(form->AddedCount(), 1);
+}
+
+}  // namespace
