@@ -25,7 +25,7 @@
 
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/QtTestApp.h"
-#include "uikit/UikitScreenshot.h"
+#include "common/Screenshot.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/messages/AppMessages.h"
@@ -185,7 +185,7 @@ TEST_F(CustomizeFormsTest, TheKeyDialogOffersEveryCaptionedMenuButTheHiddenWindo
     EXPECT_EQ(form->Tabs()->count(), 1);
     EXPECT_EQ(form->Tabs()->tabText(0), QStringLiteral("ショートカット"));
     EXPECT_EQ(form->width(), 450);
-    tev::test::SaveScreenshot(*form, "customize-keys.png");
+    tev::test::SaveScreenshot(*form, "customize-keys");
     form->close();
 }
 
@@ -323,7 +323,7 @@ TEST_F(CustomizeFormsTest, TheToolbarDialogPutsTakesAndMovesCommandsOnTheToolbar
     QApplication::sendEvent(bar, &drop);
     EXPECT_EQ(layout(), (TToolbarLayout{"ActionSJIS", "-", "ActionFileOpen", "ActionKata",
                                         "ActionHira", "ActionFileNew"}));
-    tev::test::SaveScreenshot(*form, "customize-toolbar.png");
+    tev::test::SaveScreenshot(*form, "customize-toolbar");
     window->messages.clear();
     form->CloseButton()->click();
     Settle();

@@ -33,7 +33,7 @@
 #include "shell/bars/WindowToolbars.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
-#include "uikit/UikitScreenshot.h"
+#include "common/Screenshot.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -135,7 +135,7 @@ TEST_F(CustomizeCommandsTest, AKeyOfAnotherCommandAsksAndCancelChangesNothing) {
     QTest::keyClick(form->ShortcutEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(form->ShortcutEdit()->text(), QStringLiteral("Ctrl+V"));
     QTest::keyClick(form->ShortcutEdit(), Qt::Key_K, Qt::ControlModifier);
-    test::SaveScreenshot(*form, "customize-keys-window.png");
+    test::SaveScreenshot(*form, "customize-keys-window");
     form->AssignButton()->click();
     EXPECT_EQ(asked, QStringLiteral("「ひらがな→カタカナ」ですでに使われています。 "
                                     "「すべてを選択」に割り当てますか？"));
@@ -198,7 +198,7 @@ TEST_F(CustomizeCommandsTest, ACustomisedToolbarIsKeptAndTheDefaultsComeBackFrom
     ASSERT_NE(form, nullptr);
     form->AddToToolbar(QStringLiteral("ActionSelectAll"), 0);
     form->RemoveFromToolbar(form->ToolbarList()->count() - 1);
-    test::SaveScreenshot(*form, "customize-toolbar-window.png");
+    test::SaveScreenshot(*form, "customize-toolbar-window");
     const std::vector<std::string> custom = ToolbarLayoutOf(*Toolbar(w));
     EXPECT_EQ(custom.front(), "ActionSelectAll");
     form->CloseButton()->click();

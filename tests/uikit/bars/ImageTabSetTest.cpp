@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/qt/QtTestApp.h"
-#include "uikit/UikitScreenshot.h"
+#include "common/Screenshot.h"
 
 using namespace tev;
 using namespace tev::uikit;
@@ -182,10 +182,10 @@ TEST(ImageTabSet, TheScreenshotShowsJapaneseTabsWithTheSecondSelected) {
     for (const char16_t* caption : {u"無題", u"メモ.txt", u"設定ファイル.ini", u"DIFF"})
         strip.Items().Add()->SetCaption(caption);
     strip.SelectTab(1, false);
-    ASSERT_TRUE(test::SaveScreenshot(strip, "tab-strip.png"));
+    ASSERT_TRUE(test::SaveScreenshot(strip, "tab-strip"));
     strip.resize(180, 26);
     strip.SelectTab(3, false);
-    ASSERT_TRUE(test::SaveScreenshot(strip, "tab-strip-scrolled.png"));
+    ASSERT_TRUE(test::SaveScreenshot(strip, "tab-strip-scrolled"));
     EXPECT_GE(strip.Items()[3].TabWidth, 0) << "the selected tab is shown";
     EXPECT_TRUE(strip.Scroller()->isVisibleTo(&strip));
     EXPECT_GT(strip.FirstVisible(), 0);

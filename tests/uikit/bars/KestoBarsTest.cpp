@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/qt/QtTestApp.h"
-#include "uikit/UikitScreenshot.h"
+#include "common/Screenshot.h"
 #include "uikit/bars/KestoAutoWidthItem.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/bars/KestoToolCaption.h"
@@ -107,13 +107,13 @@ TEST(KestoBars, TheCaptionBarScreenshotShowsItsCentredText) {
     TTBXKestoToolCaption caption;
     caption.SetCaption(u"キャプション");
     caption.resize(200, 24);
-    ASSERT_TRUE(test::SaveScreenshot(caption, "tool-caption.png"));
+    ASSERT_TRUE(test::SaveScreenshot(caption, "tool-caption"));
     TTBXKestoSplitter splitter(Qt::Vertical);
     splitter.addWidget(new QWidget());
     splitter.addWidget(new QWidget());
     splitter.setHandleWidth(6);
     splitter.resize(200, 60);
-    ASSERT_TRUE(test::SaveScreenshot(splitter, "splitter.png"));
+    ASSERT_TRUE(test::SaveScreenshot(splitter, "splitter"));
 }
 
 }  // namespace

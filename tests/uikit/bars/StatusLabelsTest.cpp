@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/qt/QtTestApp.h"
-#include "uikit/UikitScreenshot.h"
+#include "common/Screenshot.h"
 
 using namespace tev;
 using namespace tev::uikit;
@@ -133,7 +133,7 @@ TEST_F(StatusLabelsTest, TheScreenshotShowsABarOfLabelsAndAPanel) {
     form.resize(640, 60);
     form.show();
     QApplication::processEvents();
-    ASSERT_TRUE(test::SaveScreenshot(form, "status-bar.png"));
+    ASSERT_TRUE(test::SaveScreenshot(form, "status-bar"));
 }
 
 }  // namespace

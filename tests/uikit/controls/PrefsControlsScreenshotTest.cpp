@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "../UikitScreenshot.h"
+#include "common/Screenshot.h"
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/CuteButton.h"
 #include "uikit/controls/KestoSPTBXComboBox.h"
@@ -105,5 +105,5 @@ TEST(PrefsControlsScreenshot, EveryControlEnabledAndDisabled) {
     form.resize(600, 520);
     form.show();
     QApplication::processEvents();
-    EXPECT_TRUE(tev::test::SaveScreenshot(form, "prefs-controls.png"));
+    EXPECT_TRUE(tev::test::SaveScreenshot(form, "prefs-controls"));
 }

@@ -11,7 +11,7 @@
 #include <QtTest/QTest>
 #include <stdexcept>
 
-#include "../UikitScreenshot.h"
+#include "common/Screenshot.h"
 #include "platform/qt/QtTestApp.h"
 
 using namespace tev::uikit;

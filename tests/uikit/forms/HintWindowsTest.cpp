@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/qt/QtTestApp.h"
-#include "uikit/UikitScreenshot.h"
+#include "common/Screenshot.h"
 #include "uikit/bars/KestoToolCaption.h"
 
 using namespace tev;
@@ -101,12 +101,12 @@ TEST_F(HintWindowsTest, TheScreenshotsShowEachHint) {
         const char* file;
     };
     const Shot shots[] = {
-        {THintKind::Normal, false, u"新規作成のヒント", "hint-normal.png"},
-        {THintKind::Normal, true, u"新規作成のヒント", "hint-theme.png"},
-        {THintKind::File, false, u"/home/user/文書/メモ.txt", "hint-file.png"},
-        {THintKind::File, true, u"/home/user/文書/メモ.txt", "hint-file-theme.png"},
-        {THintKind::Diff, false, u"DIFF(/a/旧.txt*?\\?*/b/新(2).txt)", "hint-diff.png"},
-        {THintKind::Diff, true, u"DIFF(/a/旧.txt*?\\?*/b/新(2).txt)", "hint-diff-theme.png"},
+        {THintKind::Normal, false, u"新規作成のヒント", "hint-normal"},
+        {THintKind::Normal, true, u"新規作成のヒント", "hint-theme"},
+        {THintKind::File, false, u"/home/user/文書/メモ.txt", "hint-file"},
+        {THintKind::File, true, u"/home/user/文書/メモ.txt", "hint-file-theme"},
+        {THintKind::Diff, false, u"DIFF(/a/旧.txt*?\\?*/b/新(2).txt)", "hint-diff"},
+        {THintKind::Diff, true, u"DIFF(/a/旧.txt*?\\?*/b/新(2).txt)", "hint-diff-theme"},
     };
     for (const Shot& s : shots) {
         SetApplicationHint(s.text);
