@@ -129,10 +129,6 @@ void CloseWindowCommand(TEditorForm& window) {
     window.close();
 }
 
-void ReadOnlyCommand(TEditorForm& window) {
-    window.SetReadOnly(!window.ReadOnly());
-}
-
 // --- editing ---
 
 void UndoCommand(TEditorForm& window) {

@@ -51,7 +51,6 @@ void FileOpenCommand(TEditorForm& window);
 void FileSaveCommand(TEditorForm& window);
 void FileSaveAsCommand(TEditorForm& window);
 void CloseWindowCommand(TEditorForm& window);
-void ReadOnlyCommand(TEditorForm& window);
 
 // Editing.
 void UndoCommand(TEditorForm& window);

@@ -16,6 +16,8 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/FileCommands.h"
+#include "shell/commands/FolderCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/controls/PopupMenu.h"
 
@@ -48,6 +50,8 @@ TEditorForm::TEditorForm() {
     ConnectEditorEvents(main_.get(), true);
     fileName_ = AppSettings().FFirstName;
     AttachWindowBars(*this);
+    InstallFileMenus(*this);
+    InstallFolderMenus(*this);
     RefreshWindowCaption();
 }
 
