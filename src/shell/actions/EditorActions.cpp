@@ -9,6 +9,7 @@
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/FileCommands.h"
 #include "shell/commands/FindDialogCommands.h"
+#include "shell/commands/ImportCommands.h"
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
@@ -36,16 +37,16 @@ constexpr TActionDef kActions[] = {
      afChangesText},
     {"ActionShiteiOpen", u"FileMenu", u"同じﾌｫﾙﾀﾞからﾌｧｲﾙを指定して開く(&F)", "Ctrl+Shift+O",
      nullptr},
-    {"ActionReadDoc", u"FileMenu", u"MSWord書類(&W)", "", nullptr},
-    {"ActionReadXLS", u"FileMenu", u"MSExcel書類(&E)", "", nullptr},
+    {"ActionReadDoc", u"FileMenu", u"MSWord書類(&W)", "", ReadWordCommand},
+    {"ActionReadXLS", u"FileMenu", u"MSExcel書類(&E)", "", ReadExcelCommand},
     {"ActionCopyShortFileName", u"FileMenu", u"ファイルパス名を8.3形式でコピー", "", nullptr},
     {"ActionTemplate", u"FileMenu", u"テンプレートから新規作成(&T)", "", nullptr},
     {"ActionShowPropMenu", u"FileMenu", u"ファイルのプロパティ表示", "", ShowPropertiesMenuCommand},
     {"ActionCopyFilePathMenu", u"FileMenu", u"ファイルパス名をコピー", "", CopyFilePathMenuCommand},
     {"ActionCopyShortFileNameMenu", u"FileMenu", u"ファイルパス名を8.3形式でコピー", "Ctrl+E",
      nullptr},
-    {"ActionReadRTF", u"FileMenu", u"リッチテキスト書類(&R)", "", nullptr},
-    {"ActionReadHTML", u"FileMenu", u"HTMLのテキスト部(&T)", "", nullptr},
+    {"ActionReadRTF", u"FileMenu", u"リッチテキスト書類(&R)", "", ReadRichTextCommand},
+    {"ActionReadHTML", u"FileMenu", u"HTMLのテキスト部(&T)", "", ReadHtmlCommand},
     {"ActionSendMail", u"FileMenu", u"メールソフトに文字列送信(&S)", "Ctrl+M", SendMailCommand},
     {"ActionFileSaveAll", u"FileMenu", u"すべて保存(&L)", "", SaveAllCommand},
     {"ActionPrintSelect", u"FileMenu", u"選択範囲を印刷(&P)", "", PrintSelectionCommand},

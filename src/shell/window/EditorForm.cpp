@@ -18,6 +18,7 @@
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FileCommands.h"
 #include "shell/commands/FolderCommands.h"
+#include "shell/commands/ImportCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/controls/PopupMenu.h"
 
@@ -52,6 +53,7 @@ TEditorForm::TEditorForm() {
     AttachWindowBars(*this);
     InstallFileMenus(*this);
     InstallFolderMenus(*this);
+    InstallImportMenus(*this);
     RefreshWindowCaption();
 }
 
