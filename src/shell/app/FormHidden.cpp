@@ -19,6 +19,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinter.h"
@@ -86,6 +87,8 @@ TFormHidden::TFormHidden() : peers_(std::make_unique<TPeers>(*this)) {
 TFormHidden::~TFormHidden() {
     destroying_ = true;
     HiddenFormShutdown();
+    // The copies dragged out may still be read until now; the program ends with them.
+    RemoveDragCopies();
     colouring::SetColorsChangedBroadcast(nullptr);
     uikit::SetBroadcastHandler({});
     if (instance == this) {
@@ -206,6 +209,18 @@ void TFormHidden::LoadParameterIntoWindow(TBasicEditorTevForm* window,
     request.hMark = fields.hMark;
     request.sameFileTest = false;
     window->LoadDocument(request);
+}
+
+void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool reuseFirst) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        TParameterFields fields;
+        fields.fileName = names[i];
+        try {
+            OpenParameterFields(fields, reuseFirst && i == 0);
+        } catch (const std::exception&) {
+            // One file that fails leaves the others to open.
+        }
+    }
 }
 
 void TFormHidden::OpenParameter(const std::u16string& item, bool reuseFirst) {

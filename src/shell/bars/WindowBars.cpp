@@ -24,6 +24,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
+#include "shell/documents/DocumentDrop.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowToolbars.h"
 #include "shell/window/EditorForm.h"
@@ -596,6 +597,14 @@ void TWindowBars::TabMouseMove(QMouseEvent* e) {
         return;
     iconDragging_ = true;
     tabBar_->setCursor(Qt::DragMoveCursor);
+    // Off the tab bar the tab drags its document out, as the document icon does.
+    if (!tabBar_->rect().contains(e->position().toPoint())) {
+        auto* target = dynamic_cast<TEditorForm*>(EditorWindowByHandle(dragOwner_));
+        iconDragging_ = false;
+        dragOwner_ = platform::kNoWindow;
+        tabBar_->unsetCursor();
+        if (target) DragDocumentOut(*target, tabBar_);
+    }
 }
 
 void TWindowBars::TabMouseUp(QMouseEvent* e) {
