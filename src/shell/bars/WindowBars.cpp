@@ -24,9 +24,9 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
-#include "shell/documents/DocumentDrop.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowToolbars.h"
+#include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/EditorWindows.h"
@@ -396,7 +396,8 @@ void TWindowBars::ShowEncodingLabels() {
 void TWindowBars::ShowShareModeLabel() {
     TWindowEditor* editor = form_.MainEditor();
     const bool locked = editor && editor->IsFileLocked();
-    SetStatusLabel("TBXLabelShare", locked ? u"排他" : std::u16string(kLockOffText), u"排他の状況");
+    SetStatusLabel("TBXLabelShare", locked ? u"排他" : std::u16string(kLockOffText),
+                   u"排他の状況（勧告ロック：ほかのプログラムは無視することがあります）");
 }
 
 void TWindowBars::ShowSelectionCounts(editorctl::TKestoEditorBase& editor) {
