@@ -1,6 +1,8 @@
 #include "shell/commands/FileCommands.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -94,7 +96,8 @@ void BackupByDialog(TEditorForm& window, bool invertChoice) {
 
 void CopyPathOf(TEditorForm* target) {
     if (!target || target->DocumentName().empty()) return;
-    fnd::CopyWideTextToClipboard(target->DocumentName());
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdU16String(target->DocumentName()));
 }
 
 void ShowPropertiesOf(TEditorForm& window, TEditorForm* target) {

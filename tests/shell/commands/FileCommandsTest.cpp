@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <filesystem>
 
@@ -145,6 +147,32 @@ TEST_F(FileCommandsTest, AReloadInAnEncodingReadsTheFileAgainAsThatEncoding) {
     EXPECT_EQ(w->DocumentName(), W(path));
 }
 
+TEST_F(FileCommandsTest, SaveAllWritesEveryModifiedWindowAndLeavesTheOthers) {
+    const std::string a = File("a.txt", "a\r\n"), b = File("b.txt", "b\r\n"),
+                      c = File("c.txt", "c\r\n");
+    std::vector<TEditorForm*> windows{w};
+    for (int i = 0; i < 2; ++i)
+        windows.push_back(dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false)));
+    SettleEditorForms();
+    const std::string files[] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        TOpenRequest request;
+        request.fileName = W(files[i]);
+        ASSERT_TRUE(windows[i]->OpenDocumentFile(request));
+    }
+    SettleEditorForms();
+    for (int i : {0, 2}) {
+        windows[i]->MainEditor()->AssignText("changed\r\n");
+        windows[i]->MainEditor()->SetModified(true);
+    }
+    TempFolder::Write(b, "b on disk\r\n");
+    SaveAllCommand(*w);
+    EXPECT_EQ(TempFolder::Read(a), "changed\r\n");
+    EXPECT_EQ(TempFolder::Read(b), "b on disk\r\n") << "an unmodified window writes nothing";
+    EXPECT_EQ(TempFolder::Read(c), "changed\r\n");
+    EXPECT_FALSE(windows[0]->MainEditorModified() || windows[2]->MainEditorModified());
+}
+
 TEST_F(FileCommandsTest, ClearingAHistoryAsksAndEmptiesThatListOnly) {
     prefs::TSettingsVars& s = AppSettings();
     s.RecentDocs.Add(u"/a/b.txt");
@@ -159,9 +187,11 @@ TEST_F(FileCommandsTest, ClearingAHistoryAsksAndEmptiesThatListOnly) {
     EXPECT_EQ(s.RecentDirs.Count(), 0);
 }
 
-TEST_F(FileCommandsTest, AFavouriteFileIsAddedOnce) {
+TEST_F(FileCommandsTest, AFavouriteFileIsAddedOnceAndItsPathIsCopied) {
     const std::string path = File("fav.txt");
     Open(path);
+    Trigger("ActionCopyFilePathMenu");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), W(path));
     Trigger("ActionAddFavoriteFile");
     Trigger("ActionAddFavoriteFile");
     ASSERT_EQ(AppSettings().FSpecialDocList2.Count(), 1);
