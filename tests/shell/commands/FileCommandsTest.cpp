@@ -147,6 +147,25 @@ TEST_F(FileCommandsTest, AReloadInAnEncodingReadsTheFileAgainAsThatEncoding) {
     EXPECT_EQ(w->DocumentName(), W(path));
 }
 
+TEST_F(FileCommandsTest, CloseAndOpenPutsTheChosenFileInThisWindowAfterTheSaveQuestion) {
+    const std::string first = File("first.txt", "first\r\n");
+    const std::string second = File("second.txt", "second\r\n");
+    Open(first);
+    E().SetModified(true);
+    AnswerFiles({second}, foundation::cvAuto);
+    // The save question is answered No: the edits go.
+    foundation::SetShowOwnedMessage([](foundation::TMessageOwner, std::u16string_view,
+                                       foundation::TMsgDlgType,
+                                       foundation::TMsgDlgButtons) { return foundation::mrNo; });
+    Trigger("ActionCloseOpen");
+    SettleEditorForms();
+    EXPECT_EQ(w->DocumentName(), W(second));
+    EXPECT_EQ(Text(), "second\r\n");
+    EXPECT_EQ(EditorWindowCount(), 1);
+    EXPECT_EQ(TempFolder::Read(first), "first\r\n");
+    EXPECT_EQ(AppSettings().FLastDialogDir, W(box_ / ""));
+}
+
 TEST_F(FileCommandsTest, SaveAllWritesEveryModifiedWindowAndLeavesTheOthers) {
     const std::string a = File("a.txt", "a\r\n"), b = File("b.txt", "b\r\n"),
                       c = File("c.txt", "c\r\n");
