@@ -110,6 +110,21 @@ TEST_F(ImportCommandsTest, RichTextGivenAsWordIsReadThroughTheConverterWhenTheUs
     EXPECT_TRUE(w->DocumentName().empty());
 }
 
+TEST_F(ImportCommandsTest, AConverterThatFailsIsReportedAndLeavesAnEmptyUntitledText) {
+    const std::string program = box_ / "failing-converter";
+    TempFolder::Write(program, "#!/bin/sh\necho 'cannot read it' >&2\nexit 3\n");
+    chmod(program.c_str(), 0755);
+    AppSettings().FXdoc2txtExe = program;
+    Answer(File("sheet.ods", "x"));
+    w->Menu("mnuImport")->findChild<QAction*>(QStringLiteral("mnuXdoc2txt"))->trigger();
+    SettleEditorForms();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find(u"cannot read it"), std::u16string::npos);
+    EXPECT_EQ(Text(), "");
+    EXPECT_FALSE(E().Modified());
+    EXPECT_FALSE(E().ReadOnly()) << "the editor takes input again";
+}
+
 TEST_F(ImportCommandsTest, TheTextOfAnHtmlFileIsReadWithoutItsTags) {
     Answer(File("page.html", "<p>a &lt;b&gt;</p><BR>c&amp;d"));
     Trigger("ActionReadHTML");
