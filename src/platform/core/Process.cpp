@@ -344,4 +344,11 @@ std::string FindExecutable(const std::string& name) {
     return {};
 }
 
+std::string FindTerminalEmulator() {
+    std::string found = FindExecutable("x-terminal-emulator");
+    if (!found.empty()) return found;
+    const char* terminal = std::getenv("TERMINAL");
+    return terminal && *terminal ? FindExecutable(terminal) : std::string();
+}
+
 }  // namespace tev::platform

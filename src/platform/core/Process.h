@@ -90,4 +90,8 @@ bool IsTrustedProgramFile(const std::string& path, std::string* reason = nullptr
 // on PATH; empty when there is none.
 std::string FindExecutable(const std::string& name);
 
+// The user's terminal emulator: the desktop's default (x-terminal-emulator), else the program
+// $TERMINAL names; empty when there is neither.
+std::string FindTerminalEmulator();
+
 }  // namespace tev::platform

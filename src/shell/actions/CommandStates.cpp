@@ -27,6 +27,13 @@ TCommandStates EditorCommandStates(const TCommandInputs& in) {
         Enable("ActionRedo", in.canRedo && !in.readOnly),
         Enable("ActionFileSave", in.modified),
         Enable("ActionShiteiOpen", in.hasDocumentName && !in.ownedDialogOpen),
+        // What acts on the document's file needs one.
+        Enable("ActionBackupFileSave", in.hasDocumentName),
+        Enable("ActionBackupFileSaveToolbar", in.hasDocumentName),
+        Enable("ActionOpenFileExec", in.hasDocumentName),
+        Enable("ActionShowPropMenu", in.hasDocumentName),
+        Enable("ActionCopyFilePathMenu", in.hasDocumentName),
+        Enable("ActionFileFolder", in.hasDocumentName),
     };
     // The edits at the caret change the text too, and need no selection.
     for (const TActionDef& def : EditorActionTable())

@@ -3,22 +3,24 @@
 #include <algorithm>
 
 #include "shell/commands/BookmarkCommands.h"
-#include "shell/commands/MacroCommands.h"
-#include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/ConversionCommands.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/DiffCommands.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/FileCommands.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/FindDialogCommands.h"
 #include "shell/commands/FountainCommands.h"
+#include "shell/commands/ImportCommands.h"
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
-#include "shell/commands/PrintCommands.h"
+#include "shell/commands/MacroCommands.h"
+#include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/PrefsCommands.h"
-#include "shell/commands/TextToolCommands.h"
+#include "shell/commands/PrintCommands.h"
 #include "shell/commands/SettingsFileCommands.h"
+#include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
 #include "shell/commands/ViewCommands.h"
 #include "shell/documents/EncodingDialogs.h"
@@ -32,43 +34,49 @@ constexpr TActionDef kActions[] = {
     {"ActionFileSave", u"FileMenu", u"保存(&S)", "Ctrl+S", FileSaveCommand},
     {"ActionFileSaveAs", u"FileMenu", u"名前を付けて保存(&A)", "Ctrl+Shift+S", FileSaveAsCommand},
     {"ActionPrint", u"FileMenu", u"印刷(&P)", "Ctrl+P", PrintCommand},
-    {"ActionCloseOpen", u"FileMenu", u"閉じて開く(&C)", "", nullptr},
+    {"ActionCloseOpen", u"FileMenu", u"閉じて開く(&C)", "", CloseOpenCommand},
     {"ActionFileMenu", u"FileMenu", u"ファイル(&F)", "", nullptr},
-    {"ActionCopyFileName", u"FileMenu", u"ファイルのプロパティ(&R)", "", nullptr},
-    {"ActionCopyFilePath", u"FileMenu", u"ファイルパス名をコピー", "", nullptr},
+    {"ActionCopyFileName", u"FileMenu", u"ファイルのプロパティ(&R)", "", ShowPropertiesCommand},
+    {"ActionCopyFilePath", u"FileMenu", u"ファイルパス名をコピー", "", CopyFilePathCommand},
     {"ActionClose", u"FileMenu", u"終了(&X)", "", CloseWindowCommand},
     {"ActionReadOnly", u"FileMenu", u"書込禁止モード(&R)", "Ctrl+Shift+R", ReadOnlyCommand},
     {"ActionPreview", u"FileMenu", u"印刷プレビュー(&V)", "", PreviewCommand},
     {"ActionPrinterSetup", u"FileMenu", u"ページ設定(&U)", "", nullptr},
-    {"ActionOpenCursor", u"FileMenu", u"カーソル位置への読み込み(&I)", "", nullptr},
+    {"ActionOpenCursor", u"FileMenu", u"カーソル位置への読み込み(&I)", "", OpenAtCursorCommand,
+     afChangesText},
     {"ActionShiteiOpen", u"FileMenu", u"同じﾌｫﾙﾀﾞからﾌｧｲﾙを指定して開く(&F)", "Ctrl+Shift+O",
      OpenByNameInFolderCommand},
-    {"ActionReadDoc", u"FileMenu", u"MSWord書類(&W)", "", nullptr},
-    {"ActionReadXLS", u"FileMenu", u"MSExcel書類(&E)", "", nullptr},
+    {"ActionReadDoc", u"FileMenu", u"MSWord書類(&W)", "", ReadWordCommand},
+    {"ActionReadXLS", u"FileMenu", u"MSExcel書類(&E)", "", ReadExcelCommand},
     {"ActionCopyShortFileName", u"FileMenu", u"ファイルパス名を8.3形式でコピー", "", nullptr},
     {"ActionTemplate", u"FileMenu", u"テンプレートから新規作成(&T)", "", nullptr},
-    {"ActionShowPropMenu", u"FileMenu", u"ファイルのプロパティ表示", "", nullptr},
-    {"ActionCopyFilePathMenu", u"FileMenu", u"ファイルパス名をコピー", "", nullptr},
+    {"ActionShowPropMenu", u"FileMenu", u"ファイルのプロパティ表示", "", ShowPropertiesMenuCommand},
+    {"ActionCopyFilePathMenu", u"FileMenu", u"ファイルパス名をコピー", "", CopyFilePathMenuCommand},
     {"ActionCopyShortFileNameMenu", u"FileMenu", u"ファイルパス名を8.3形式でコピー", "Ctrl+E",
      nullptr},
-    {"ActionReadRTF", u"FileMenu", u"リッチテキスト書類(&R)", "", nullptr},
-    {"ActionReadHTML", u"FileMenu", u"HTMLのテキスト部(&T)", "", nullptr},
+    {"ActionReadRTF", u"FileMenu", u"リッチテキスト書類(&R)", "", ReadRichTextCommand},
+    {"ActionReadHTML", u"FileMenu", u"HTMLのテキスト部(&T)", "", ReadHtmlCommand},
     {"ActionSendMail", u"FileMenu", u"メールソフトに文字列送信(&S)", "Ctrl+M", SendMailCommand},
-    {"ActionFileSaveAll", u"FileMenu", u"すべて保存(&L)", "", nullptr},
+    {"ActionFileSaveAll", u"FileMenu", u"すべて保存(&L)", "", SaveAllCommand},
     {"ActionPrintSelect", u"FileMenu", u"選択範囲を印刷(&P)", "", PrintSelectionCommand},
     {"ActionPreviewSelect", u"FileMenu", u"選択範囲をプレビュー(&R)", "", PreviewSelectionCommand},
-    {"ActionBackupFileSave", u"FileMenu", u"バックアップファイル作成(&B)", "Ctrl+Shift+B", nullptr},
-    {"ActionBackupFileSaveToolbar", u"FileMenu", u"バックアップファイル作成", "", nullptr},
+    {"ActionBackupFileSave", u"FileMenu", u"バックアップファイル作成(&B)", "Ctrl+Shift+B",
+     BackupMenuCommand},
+    {"ActionBackupFileSaveToolbar", u"FileMenu", u"バックアップファイル作成", "",
+     BackupToolbarCommand},
     {"ActionGyoWordCopy", u"Hidden", u"行の単語をコピー", "", CopyCaretLineCommand},
     {"ActionGyoSelect", u"Hidden", u"行を選択", "", SelectCaretRowCommand},
     {"ActionGyoCopy", u"Hidden", u"行をコピー", "", CopyCaretRowCommand},
     {"ActionGyoDelete", u"Hidden", u"行を削除", "", DeleteCaretRowCommand, afChangesText},
     {"ActionCaretWordSelect", u"Hidden", u"カーソル位置の単語を選択", "", SelectCaretWordCommand},
-    {"ActionOtherEditorToBottomScroll", u"Hidden", u"他方のエディタを下へスクロール", "", OtherEditorToBottomScrollCommand},
-    {"ActionOtherEditorToTopScroll", u"Hidden", u"他方のエディタを上へスクロール", "", OtherEditorToTopScrollCommand},
+    {"ActionOtherEditorToBottomScroll", u"Hidden", u"他方のエディタを下へスクロール", "",
+     OtherEditorToBottomScrollCommand},
+    {"ActionOtherEditorToTopScroll", u"Hidden", u"他方のエディタを上へスクロール", "",
+     OtherEditorToTopScrollCommand},
     {"ActionUpperEditor", u"Hidden", u"上のエディタへ移動", "", UpperEditorCommand},
     {"ActionDownerEditor", u"Hidden", u"下のエディタへ移動", "", DownerEditorCommand},
-    {"ActionReOpenNowEncode", u"Hidden", u"現在の文字コードで開き直す", "", nullptr},
+    {"ActionReOpenNowEncode", u"Hidden", u"現在の文字コードで開き直す", "",
+     ReloadCurrentEncodingCommand},
     {"ActionCursorUp", u"Hidden", u"カーソルを上へ", "", CursorUpCommand},
     {"ActionCursorDown", u"Hidden", u"カーソルを下へ", "", CursorDownCommand},
     {"ActionCursorLeft", u"Hidden", u"カーソルを左へ", "", CursorLeftCommand},
@@ -84,7 +92,8 @@ constexpr TActionDef kActions[] = {
     {"ActionSeparateWindow", u"ウィンドウ", u"エディタの分割(&P)", "Ctrl+F5", SplitEditorCommand},
     {"ActionSetTopMost", u"ウィンドウ", u"最前面表示(&O)", "F2", nullptr},
     {"ActionStrong", u"ウィンドウ", u"強調表示(&O)", "", StrongCommand},
-    {"ActionAddFavoriteFile", u"ウィンドウ", u"お気に入りファイルに登録(&F)", "", nullptr},
+    {"ActionAddFavoriteFile", u"ウィンドウ", u"お気に入りファイルに登録(&F)", "",
+     AddFavoriteFileCommand},
     {"ActionUndo", u"編集", u"やり直し(&Z)", "Ctrl+Z", UndoCommand},
     {"ActionRedo", u"編集", u"やり直しのやり直し(&R)", "Ctrl+Y", RedoCommand},
     {"ActionCut", u"編集", u"切り取り(&T)", "Ctrl+X", CutCommand},
@@ -166,7 +175,8 @@ constexpr TActionDef kActions[] = {
      DeleteBlanksBeforeCaretActionCommand, afChangesText},
     {"ActionDeleteTabSpaceFromCaretNext", u"整形", u"カーソル後のタブ・スペースを削除(&B)", "",
      DeleteBlanksAfterCaretActionCommand, afChangesText},
-    {"ActionShowSpace", u"整形", u"一時的にタブ・スペースを強調(&T)", "Ctrl+Shift+Space", ShowSpaceCommand},
+    {"ActionShowSpace", u"整形", u"一時的にタブ・スペースを強調(&T)", "Ctrl+Shift+Space",
+     ShowSpaceCommand},
     {"ActionFrontTrim", u"整形", u"行頭のタブ・スペースを削除(&O)", "", TrimLineStartsCommand,
      afChangesText | afNeedsSelection},
     {"ActionNumZenkaku", u"整形", u"数字を全角に変換", "", nullptr},
@@ -280,28 +290,30 @@ constexpr TActionDef kActions[] = {
     {"ActionTabNormal", u"Tab", u"元のサイズに戻す", "", nullptr},
     {"ActionTabNext", u"Tab", u"次のエディタ画面(&N)", "Ctrl+Tab", nullptr},
     {"ActionTabPrev", u"Tab", u"前のエディタ画面(&P)", "Ctrl+Shift+Tab", nullptr},
-    {"ActionFileFoldertab", u"Tab", u"ファイルの存在するフォルダを開く", "", nullptr},
+    {"ActionFileFoldertab", u"Tab", u"ファイルの存在するフォルダを開く", "", FileFolderTabCommand},
     {"ActionTabCloseRight", u"Tab", u"右側をすべて閉じる", "", nullptr},
     {"ActionTabCloseLeft", u"Tab", u"左側をすべて閉じる", "", nullptr},
     {"ActionTabCloseNonActive", u"Tab", u"アクティブ画面以外を閉じる", "", nullptr},
-    {"ActionSJIS", u"Reopen", u"S-JIS", "", nullptr},
-    {"ActionUTF8", u"Reopen", u"UTF-8", "", nullptr},
-    {"ActionUNICODE", u"Reopen", u"UNICODE", "", nullptr},
-    {"ActionUNICODEBE", u"Reopen", u"UNICODE(BE)", "", nullptr},
-    {"ActionJIS", u"Reopen", u"JIS", "", nullptr},
-    {"ActionEUC", u"Reopen", u"EUC", "", nullptr},
-    {"ActionUTF7", u"Reopen", u"UTF-7", "", nullptr},
-    {"ActionAuto", u"Reopen", u"自動判別", "", nullptr},
-    {"ActionUTF8N", u"Reopen", u"UTF-8N", "", nullptr},
-    {"ActionTabSJIS", u"Reopen", u"S-JIS", "", nullptr},
-    {"ActionTabUTF8", u"Reopen", u"UTF-8", "", nullptr},
-    {"ActionTabUnicode", u"Reopen", u"UNICODE", "", nullptr},
-    {"ActionTabUnicodeBE", u"Reopen", u"UNICODE(BE)", "", nullptr},
-    {"ActionTabJIS", u"Reopen", u"JIS", "", nullptr},
-    {"ActionTabEUC", u"Reopen", u"EUC", "", nullptr},
-    {"ActionTabUTF7", u"Reopen", u"UTF-7", "", nullptr},
-    {"ActionTabUTF8N", u"Reopen", u"UTF-8N", "", nullptr},
-    {"ActionFileFolder", u"フォルダ", u"ファイルの存在するフォルダを開く(&L)", "", nullptr},
+    {"ActionSJIS", u"Reopen", u"S-JIS", "", ReloadCommand<foundation::ccSJIS>},
+    {"ActionUTF8", u"Reopen", u"UTF-8", "", ReloadCommand<foundation::ccUTF8>},
+    {"ActionUNICODE", u"Reopen", u"UNICODE", "", ReloadCommand<foundation::ccUnicode>},
+    {"ActionUNICODEBE", u"Reopen", u"UNICODE(BE)", "", ReloadCommand<foundation::ccUnicodeBE>},
+    {"ActionJIS", u"Reopen", u"JIS", "", ReloadCommand<foundation::ccJIS>},
+    {"ActionEUC", u"Reopen", u"EUC", "", ReloadCommand<foundation::ccEUC>},
+    {"ActionUTF7", u"Reopen", u"UTF-7", "", ReloadCommand<foundation::ccUTF7>},
+    {"ActionAuto", u"Reopen", u"自動判別", "", ReloadCommand<foundation::ccAuto>},
+    {"ActionUTF8N", u"Reopen", u"UTF-8N", "", ReloadCommand<foundation::ccUTF8N>},
+    {"ActionTabSJIS", u"Reopen", u"S-JIS", "", TabReloadCommand<foundation::ccSJIS>},
+    {"ActionTabUTF8", u"Reopen", u"UTF-8", "", TabReloadCommand<foundation::ccUTF8>},
+    {"ActionTabUnicode", u"Reopen", u"UNICODE", "", TabReloadCommand<foundation::ccUnicode>},
+    {"ActionTabUnicodeBE", u"Reopen", u"UNICODE(BE)", "",
+     TabReloadCommand<foundation::ccUnicodeBE>},
+    {"ActionTabJIS", u"Reopen", u"JIS", "", TabReloadCommand<foundation::ccJIS>},
+    {"ActionTabEUC", u"Reopen", u"EUC", "", TabReloadCommand<foundation::ccEUC>},
+    {"ActionTabUTF7", u"Reopen", u"UTF-7", "", TabReloadCommand<foundation::ccUTF7>},
+    {"ActionTabUTF8N", u"Reopen", u"UTF-8N", "", TabReloadCommand<foundation::ccUTF8N>},
+    {"ActionFileFolder", u"フォルダ", u"ファイルの存在するフォルダを開く(&L)", "",
+     FileFolderCommand},
     {"ActionIMMSaihankan", u"IME", u"IME再変換(&S)", "", nullptr},
     {"ActionVirticalLine", u"表示", u"10バイト毎に縦線を表示(&V)", "", VerticalLineCommand},
     {"ActionShowHelp", u"", u"TevEditorヘルプ", "F1", nullptr},
@@ -309,7 +321,7 @@ constexpr TActionDef kActions[] = {
     {"ActionQuernaEditorIcon", u"", u"ActionQuernaEditorIcon", "", nullptr},
     {"ActionFixStr", u"", u"固定文字列の強調", "", FixStrCommand},
     {"ActionClearShiori", u"", u"しおりのクリア(&L)", "", ClearBookmarksCommand},
-    {"ActionOpenFileExec", u"", u"関連づけで開く(&X)", "", nullptr},
+    {"ActionOpenFileExec", u"", u"関連づけで開く(&X)", "", OpenWithAssociationCommand},
 };
 
 constexpr TMenuEntry A(std::string_view name) {

@@ -22,6 +22,7 @@
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
 #include "shell/commands/CustomizeCommands.h"
+#include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinter.h"
@@ -111,6 +112,8 @@ TFormHidden::TFormHidden()
 TFormHidden::~TFormHidden() {
     destroying_ = true;
     HiddenFormShutdown();
+    // The copies dragged out may still be read until now; the program ends with them.
+    RemoveDragCopies();
     colouring::SetColorsChangedBroadcast(nullptr);
     uikit::SetBroadcastHandler({});
     if (instance == this) {
@@ -236,6 +239,18 @@ void TFormHidden::LoadParameterIntoWindow(TBasicEditorTevForm* window,
     request.hMark = fields.hMark;
     request.sameFileTest = false;
     window->LoadDocument(request);
+}
+
+void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool reuseFirst) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        TParameterFields fields;
+        fields.fileName = names[i];
+        try {
+            OpenParameterFields(fields, reuseFirst && i == 0);
+        } catch (const std::exception&) {
+            // One file that fails leaves the others to open.
+        }
+    }
 }
 
 void TFormHidden::OpenParameter(const std::u16string& item, bool reuseFirst) {

@@ -81,6 +81,8 @@ public:
     void OpenHandOverText(const std::u16string& text);
     void OpenParameterList(const std::vector<std::u16string>& items, bool reuseFirst);
     void OpenParameter(const std::u16string& item, bool reuseFirst);
+    // Opens files by their names as they stand (no item prefixes, quotes or blanks read).
+    void OpenFileList(const std::vector<std::u16string>& names, bool reuseFirst);
     // This start's own command line, against its current folder.
     void OpenCommandLine(const TCommandLinePlan& plan, const std::u16string& currentFolder);
 

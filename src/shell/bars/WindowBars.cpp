@@ -26,6 +26,7 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowToolbars.h"
+#include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/EditorWindows.h"
@@ -395,7 +396,8 @@ void TWindowBars::ShowEncodingLabels() {
 void TWindowBars::ShowShareModeLabel() {
     TWindowEditor* editor = form_.MainEditor();
     const bool locked = editor && editor->IsFileLocked();
-    SetStatusLabel("TBXLabelShare", locked ? u"排他" : std::u16string(kLockOffText), u"排他の状況");
+    SetStatusLabel("TBXLabelShare", locked ? u"排他" : std::u16string(kLockOffText),
+                   u"排他の状況（勧告ロック：ほかのプログラムは無視することがあります）");
 }
 
 void TWindowBars::ShowSelectionCounts(editorctl::TKestoEditorBase& editor) {
@@ -596,6 +598,14 @@ void TWindowBars::TabMouseMove(QMouseEvent* e) {
         return;
     iconDragging_ = true;
     tabBar_->setCursor(Qt::DragMoveCursor);
+    // Off the tab bar the tab drags its document out, as the document icon does.
+    if (!tabBar_->rect().contains(e->position().toPoint())) {
+        auto* target = dynamic_cast<TEditorForm*>(EditorWindowByHandle(dragOwner_));
+        iconDragging_ = false;
+        dragOwner_ = platform::kNoWindow;
+        tabBar_->unsetCursor();
+        if (target) DragDocumentOut(*target, tabBar_);
+    }
 }
 
 void TWindowBars::TabMouseUp(QMouseEvent* e) {

@@ -129,10 +129,6 @@ void CloseWindowCommand(TBasicEditorForm& window) {
     window.close();
 }
 
-void ReadOnlyCommand(TEditorForm& window) {
-    window.SetReadOnly(!window.ReadOnly());
-}
-
 // --- editing ---
 
 void UndoCommand(TBasicEditorForm& window) {

@@ -52,7 +52,6 @@ void FileOpenCommand(TEditorForm& window);
 void FileSaveCommand(TBasicEditorForm& window);
 void FileSaveAsCommand(TBasicEditorForm& window);
 void CloseWindowCommand(TBasicEditorForm& window);
-void ReadOnlyCommand(TEditorForm& window);
 
 // Editing.
 void UndoCommand(TBasicEditorForm& window);

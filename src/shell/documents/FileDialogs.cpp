@@ -1,6 +1,8 @@
 #include "shell/documents/FileDialogs.h"
 
 #include <QDialog>
+#include <QVariant>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -18,6 +20,8 @@ namespace tev::shell {
 namespace {
 
 namespace fnd = foundation;
+
+constexpr const char* kBusyProperty = "BusyInFileDialog";
 
 std::function<void(QWidget&)> Placer(QWidget* form, bool screenCentre) {
     return [form = QPointer<QWidget>(form), screenCentre](QWidget& dialog) {
@@ -89,22 +93,41 @@ TSharedFileDialogs& SharedFileDialogs() {
     return *shared;
 }
 
+bool BusyInFileDialog(const QWidget* window) {
+    return window && window->property(kBusyProperty).toInt() > 0;
+}
+
+TFileDialogBusy::TFileDialogBusy(QWidget* window) : window_(window) {
+    if (window_) window_->setProperty(kBusyProperty, window_->property(kBusyProperty).toInt() + 1);
+}
+
+TFileDialogBusy::~TFileDialogBusy() {
+    if (window_)
+        window_->setProperty(kBusyProperty,
+                             std::max(0, window_->property(kBusyProperty).toInt() - 1));
+}
+
 std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_view folder) {
+    return RunOpenDialog(window, folder, TOpenDialogOptions{});
+}
+
+std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_view folder,
+                                               const TOpenDialogOptions& options) {
     TSharedFileDialogs& shared = SharedFileDialogs();
     prefs::TSettingsVars& s = AppSettings();
     uikit::TApCustomOpenLiteDialogW& dialog = shared.open;
     DockPanels(dialog, 1);
     dialog.SetOwnerWindow(window);
     PositionOpenSaveDialog(dialog, window);
-    dialog.SetFilter(prefs::OpenDialogFilter(s.FDialogExtList));
-    dialog.SetFilterIndex(s.FDialogExtSelect);
-    dialog.SetAllowMultiSelect(true);
+    dialog.SetFilter(options.filter ? *options.filter : prefs::OpenDialogFilter(s.FDialogExtList));
+    dialog.SetFilterIndex(options.filterIndex ? *options.filterIndex : s.FDialogExtSelect);
+    dialog.SetAllowMultiSelect(options.multiSelect);
     if (fnd::WideDirectoryExists(folder)) {
         dialog.SetInitialDir(folder);
         // The last file's full name would take the dialog back to its folder.
         dialog.SetFileName({});
     }
-    dialog.SetTitle(u"ファイルを開く");
+    dialog.SetTitle(options.title);
     dialog.OnShow = [](uikit::TApCustomOpenLiteDialogW&) {
         TSharedFileDialogs& shared = SharedFileDialogs();
         const prefs::TSettingsVars& s = AppSettings();
@@ -119,8 +142,9 @@ std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_v
                                   : fnd::CharCodeFromName(s.FOpenDefMoji));
         panel.SetPreviewEnabled(s.FPreView);
     };
+    const TFileDialogBusy busy(window);
     if (!dialog.Execute()) return std::nullopt;
-    s.FDialogExtSelect = dialog.FilterIndex();
+    if (!options.filter) s.FDialogExtSelect = dialog.FilterIndex();
     TOpenDialogAnswer answer;
     answer.names = dialog.Files();
     answer.code = shared.dialogEditor->EncodingCode();
@@ -138,7 +162,7 @@ std::optional<TSaveDialogAnswer> RunSaveDialog(QWidget* window, const TSaveDialo
     dialog.SetFilterIndex(q.filterIndex);
     if (fnd::WideDirectoryExists(q.folder)) dialog.SetInitialDir(q.folder);
     dialog.SetFileName(q.proposedName);
-    dialog.SetTitle(u"名前を付けて保存");
+    dialog.SetTitle(q.title);
     shared.dialogEditor->FirstLineName = q.firstLineName;
     dialog.OnShow = [code = q.code, lineBreak = q.lineBreak](uikit::TApCustomOpenLiteDialogW&) {
         TSharedFileDialogs& shared = SharedFileDialogs();
@@ -153,7 +177,11 @@ std::optional<TSaveDialogAnswer> RunSaveDialog(QWidget* window, const TSaveDialo
         panel.SetDefaultExtensionChecked(s.FBoolExtention);
         panel.SetPreviewEnabled(s.FPreView);
     };
-    const bool saved = dialog.Execute();
+    bool saved = false;
+    {
+        const TFileDialogBusy busy(window);
+        saved = dialog.Execute();
+    }
     shared.dialogEditor->FirstLineName = nullptr;
     if (!saved) return std::nullopt;
     TSaveDialogAnswer answer;

@@ -2,6 +2,7 @@
 // The program's shared open and save dialogs with their two panels, the runs of the open and
 // the save dialog for a window, and where the common dialogs go relative to a window.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -51,7 +52,32 @@ struct TOpenDialogAnswer {
 // The open dialog for a window, starting in `folder` when that exists; nothing on Cancel.
 std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_view folder);
 
+// What a command's open dialog asks besides the folder; unset fields take the open command's.
+struct TOpenDialogOptions {
+    std::u16string title = u"ファイルを開く";
+    std::optional<std::u16string> filter;  // "name|mask|..."
+    std::optional<int> filterIndex;
+    bool multiSelect = true;
+};
+std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_view folder,
+                                               const TOpenDialogOptions& options);
+
+// A file dialog of a command is open over the window: drops on it are refused meanwhile.
+bool BusyInFileDialog(const QWidget* window);
+// Marks the window busy while it lives (nested dialogs count).
+class TFileDialogBusy {
+public:
+    explicit TFileDialogBusy(QWidget* window);
+    ~TFileDialogBusy();
+    TFileDialogBusy(const TFileDialogBusy&) = delete;
+    TFileDialogBusy& operator=(const TFileDialogBusy&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
 struct TSaveDialogQuestion {
+    std::u16string title = u"名前を付けて保存";
     std::u16string folder;
     std::u16string proposedName;
     std::u16string filter;  // "name|mask|..."

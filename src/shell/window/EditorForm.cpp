@@ -7,6 +7,7 @@
 
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
+#include "editorctl/document/KestoEditorSPOLE.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/InputHelpers.h"
 #include "shell/actions/EditorActions.h"
@@ -17,6 +18,10 @@
 #include "shell/commands/DoubleClick.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/MacroCommands.h"
+#include "shell/commands/FileCommands.h"
+#include "shell/commands/FolderCommands.h"
+#include "shell/commands/ImportCommands.h"
+#include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/controls/PopupMenu.h"
@@ -54,6 +59,10 @@ TEditorForm::TEditorForm() {
     ConnectEditorEvents(main_.get(), true);
     fileName_ = AppSettings().FFirstName;
     AttachWindowBars(*this);
+    InstallFileMenus(*this);
+    InstallFolderMenus(*this);
+    InstallImportMenus(*this);
+    InstallDocumentDrop(*this);
     RefreshWindowCaption();
 }
 
@@ -69,7 +78,8 @@ TEditorForm::~TEditorForm() {
 std::unique_ptr<TWindowEditor> TEditorForm::CreateEditor(platform::TControlHost*& host) {
     host = new platform::TControlHost(panelEditor_);
     host->installEventFilter(this);
-    auto editor = engine::TEditor::Create<TWindowEditor>();
+    // The drag-and-drop variant: files and text dropped on the editor reach the window.
+    std::unique_ptr<TWindowEditor> editor = engine::TEditor::Create<editorctl::TKestoEditorSPOLE>();
     editor->SetSurface(host);
     editor->SetMessageOwner(static_cast<QWidget*>(this));
     if (main_) editor->SetFountain(main_->Fountain());
@@ -123,6 +133,7 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
     editor->OnDblClick = [this, editor](platform::TPersistent*) {
         EditorDoubleClick(*this, *editor);
     };
+    ConnectEditorDrop(*this, *editor);
 }
 
 void TEditorForm::EditorChanged(TWindowEditor*) {

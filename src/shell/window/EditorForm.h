@@ -104,6 +104,9 @@ public:
     // as changed on disk, so that a later save over the file asks once more.
     bool ReloadIfChangedOnDisk(bool saving) override;
     bool ChangedOnDisk() const { return diskWatch_.ChangedOnDisk(); }
+    // Reads the document's file again in `code` (ccAuto: detected) after the reload's checks
+    // (the file exists, a modified text may be dropped); false when it did not start.
+    bool ReloadDocument(foundation::TCharCode code);
     // The window's read-only mode: the editors take no changes.
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on);

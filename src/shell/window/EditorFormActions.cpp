@@ -101,9 +101,13 @@ void TBasicEditorForm::CreateMenus() {
     });
     connect(Menu("mnuFile"), &QMenu::aboutToShow, this, [this] {
         UpdateEditorCommands();
-        // Only a file on disk can be opened again in another encoding.
-        QAction* reopen = Menu("mnuReopen")->menuAction();
-        reopen->setEnabled(reopen->isEnabled() && WindowHasRealFileName());
+        // Only a file on disk can be opened again in another encoding. The items follow, so
+        // that the submenu's own rule (enabled while an item is) agrees.
+        const bool reopen = WindowHasRealFileName();
+        for (QAction* item : Menu("mnuReopen")->actions())
+            if (const TActionDef* def = FindActionDef(item->objectName().toStdString()))
+                item->setEnabled(reopen && CanRunCommand(def->Command));
+        UpdateSubmenuStates();
     });
     connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
             [this] { UpdateSortAndCommentCommands(); });

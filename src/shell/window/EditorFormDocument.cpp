@@ -202,6 +202,18 @@ bool TEditorForm::ReloadIfChangedOnDisk(bool saving) {
     }
 }
 
+bool TEditorForm::ReloadDocument(fnd::TCharCode code) {
+    if (Loading || main_->IsLoading() || !WindowHasRealFileName()) return false;
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    if (!MayReloadDocument(fileName_, main_->Modified(), prompter)) return false;
+    const std::u16string fileName = fileName_;
+    const int loadMode = loadPlan_.loadMode;
+    const bool readOnly = readOnly_;
+    ResetWindowToUntitled();
+    SetReadOnly(readOnly);
+    return StartDocumentOpen(fileName, loadMode, true, code);
+}
+
 void TEditorForm::CheckFileChanged() {
     if (!IsWindowReady() || App().AppClosing || Loading || main_->IsLoading() ||
         changeCheckRunning_)

@@ -291,8 +291,8 @@ TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeRe
     w->Menu("mnuSeikei")->aboutToShow();
     EXPECT_TRUE(w->Action("ActionComment")->isVisible()) << "SQL offers its comment commands";
     w->Menu("mnuFile")->aboutToShow();
-    EXPECT_FALSE(w->Menu("mnuReopen")->menuAction()->isEnabled())
-        << "none of its re-open commands exists yet: no entry leads only to greyed items";
+    EXPECT_TRUE(w->Menu("mnuReopen")->menuAction()->isEnabled())
+        << "a file on disk can be read again in another encoding";
 
     Open(w, box_ / "missing.txt");
     ASSERT_EQ(questions.size(), 1u) << "the reason is shown";

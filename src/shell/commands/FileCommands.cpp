@@ -1,0 +1,369 @@
+#include "shell/commands/FileCommands.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+
+#include "editorctl/document/TextFileLoad.h"
+#include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/ShellThreads.h"
+#include "foundation/TextStream.h"
+#include "platform/core/FileAccess.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/ProgramFolders.h"
+#include "platform/core/SystemInfo.h"
+#include "platform/qt/FileManagerDBus.h"
+#include "prefs/model/SettingsVars.h"
+#include "shell/app/AppState.h"
+#include "shell/app/SharedProcedures.h"
+#include "shell/bars/WindowBars.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/documents/FileDialogs.h"
+#include "shell/documents/SaveNames.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
+
+namespace tev::shell {
+namespace {
+
+namespace fnd = foundation;
+
+std::u16string Text(int id) {
+    return std::u16string(fnd::AppMessageTexts[id]);
+}
+
+TFileListQuery& FileListQuery() {
+    static TFileListQuery query;
+    return query;
+}
+
+// The folder a command's open dialog starts in: the fixed start folder when it is set and
+// exists, else the document's folder.
+std::u16string OpenStartFolder(const TEditorForm& window) {
+    const prefs::TSettingsVars& s = AppSettings();
+    if (s.FDefaultDirectory && fnd::WideDirectoryExists(s.FDefaultDirectoryPath))
+        return s.FDefaultDirectoryPath;
+    const std::u16string folder = fnd::WideExtractFilePath(window.DocumentName());
+    return fnd::WideDirectoryExists(folder) ? folder : std::u16string();
+}
+
+std::u16string Stamp(const platform::TLocalDateTime& t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", t.Year, t.Month, t.Day);
+    return platform::NativeToWide(text);
+}
+
+void BackupByDialog(TEditorForm& window, bool invertChoice) {
+    TWindowEditor* editor = window.MainEditor();
+    if (!editor || editor->IsLoading() || window.DocumentName().empty()) return;
+    const std::u16string name = window.DocumentName();
+    const prefs::TSettingsVars& s = AppSettings();
+    int choice = s.FHandBackup;
+    if (invertChoice && IsCtrlDown()) choice = choice == 0 ? 1 : 0;
+    const std::u16string stamp = Stamp(platform::LocalDateTimeNow());
+    const std::u16string ext = fnd::WideExtractFileExt(name);
+    TSaveDialogQuestion q;
+    q.title = u"バックアップファイルの保存";
+    if (choice == 0) {
+        q.folder = fnd::WideExtractFilePath(name);
+        const std::u16string file = fnd::WideExtractFileName(name);
+        q.proposedName = file.substr(0, file.size() - ext.size()) + u"_" + stamp + ext;
+    } else {
+        q.folder = fnd::WideIncludeTrailingBackslash(fnd::WideExtractFilePath(name) + stamp);
+        platform::ForceDirectories(platform::WideToNative(q.folder));
+        q.proposedName = fnd::WideExtractFileName(name);
+    }
+    const TSaveFilter filter = SaveFilterFor(ext, s.FDialogExtList2);
+    q.filter = filter.filter;
+    q.filterIndex = filter.index;
+    q.code = fnd::CharCodeToConvCode(editor->CharCode());
+    q.lineBreak = editor->LineBreak();
+    std::optional<TSaveDialogAnswer> answer;
+    try {
+        answer = RunSaveDialog(&window, q);
+    } catch (const std::exception&) {
+        return;
+    }
+    // A backup the user asked for and did not get is said, not passed over.
+    if (answer && !answer->name.empty() && !fnd::CopyFileKeepDate(name, answer->name))
+        fnd::MsgErrorAbort(
+            &window, answer->name + u"\r\n" + u"バックアップファイルを作成できませんでした。");
+}
+
+void CopyPathOf(TEditorForm* target) {
+    if (!target || target->DocumentName().empty()) return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdU16String(target->DocumentName()));
+}
+
+void ShowPropertiesOf(TEditorForm& window, TEditorForm* target) {
+    if (!target || target->DocumentName().empty()) return;
+    if (!platform::ShowFileProperties(platform::WideToNative(target->DocumentName())))
+        fnd::MsgErrorAbort(&window, target->DocumentName() + u"\r\n" +
+                                        u"ファイルのプロパティを表示できるファイルマネージャが"
+                                        u"見つかりません。");
+}
+
+void ShowFolderOf(const TEditorForm* target) {
+    if (!target || target->DocumentName().empty()) return;
+    fnd::TExecExe::Create(fnd::WideExtractFilePath(target->DocumentName()), u"", u"");
+}
+
+}  // namespace
+
+void SetFileListQuery(TFileListQuery query) {
+    FileListQuery() = std::move(query);
+}
+
+std::optional<TOpenDialogAnswer> AskFileList(TEditorForm& window, std::u16string_view folder,
+                                             const TOpenDialogOptions& options) {
+    if (FileListQuery()) {
+        const TFileDialogBusy busy(&window);
+        return FileListQuery()(window, folder, options);
+    }
+    return RunOpenDialog(&window, folder, options);
+}
+
+std::optional<std::u16string> ReadOnlyRefusal(const std::u16string& documentName, bool holdsLock) {
+    const auto refusal = [&](int why) {
+        return documentName + u"\r\n" + Text(why) + u"\r\n" + Text(fnd::kMsgCannotLeaveNoOverwrite);
+    };
+    if (fnd::IsReadOnlyFile(documentName)) return refusal(fnd::kMsgFileReadOnly);
+    if (!holdsLock) {
+        try {
+            fnd::TryOpenFileExclusive(documentName);
+        } catch (const std::exception&) {
+            return refusal(fnd::kMsgWriteLockedByOther);
+        }
+    }
+    return std::nullopt;
+}
+
+std::u16string LockFailedMessage(const std::u16string& fileName) {
+    return fileName + u"\r\n\r\n" + Text(fnd::kMsgWriteLockedByOther) + u"\r\n" +
+           Text(fnd::kMsgLockFailed) + u"\r\n";
+}
+
+TEditorForm* TabTargetForm(TEditorForm& window) {
+    const TWindowBars* bars = WindowBarsOf(&window);
+    if (!bars || bars->TabTargetWindow() == platform::kNoWindow) return nullptr;
+    return dynamic_cast<TEditorForm*>(EditorWindowByHandle(bars->TabTargetWindow()));
+}
+
+void ReadOnlyCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.MainEditor();
+    if (!editor) return;
+    if (window.ReadOnly() && !window.DocumentName().empty()) {
+        if (const auto refusal = ReadOnlyRefusal(window.DocumentName(), editor->IsFileLocked())) {
+            fnd::MsgInfoCancel(&window, *refusal);
+            window.Action("ActionReadOnly")->setChecked(true);
+            return;
+        }
+    }
+    window.SetReadOnly(!window.ReadOnly());
+    window.RefreshWindowCaption();
+    RefreshWindowBars(window);
+    if (TWindowBars* bars = WindowBarsOf(&window)) bars->UpdateTabState();
+}
+
+void ToggleFileLock(TEditorForm& window) {
+    TWindowEditor* editor = window.MainEditor();
+    if (!editor) return;
+    if (editor->IsFileLocked()) {
+        editor->SetFileLock(false);
+    } else if (window.DocumentName().empty() || !fnd::WideFileExists(window.DocumentName()) ||
+               !editor->SetFileLock(true)) {
+        fnd::MsgErrorAbort(&window, LockFailedMessage(window.FileName()));
+    }
+    if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowShareModeLabel();
+}
+
+void CloseOpenCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.MainEditor();
+    if (!editor || window.Loading || editor->IsLoading()) return;
+    if (editor->Modified() && !window.QuerySaveChanges()) return;
+    const auto answer = AskFileList(window, {}, TOpenDialogOptions{.multiSelect = false});
+    if (!answer || answer->names.empty()) return;
+    AppSettings().FLastDialogDir = fnd::WideExtractFilePath(answer->names.front());
+    window.ResetWindowToUntitled();
+    TOpenRequest request;
+    request.fileName = answer->names.front();
+    request.encoding = fnd::ConvCodeToCharCode(answer->code);
+    request.readOnly = answer->readOnly;
+    // A file another window shows goes there only when the user says so.
+    TBasicEditorTevForm* target = &window;
+    if (TBasicEditorTevForm* shower = EditorWindowByFileName(request.fileName);
+        shower && shower != &window) {
+        if (AskSameFileAction(&window, shower, request.fileName) != 1) return;
+        target = shower;
+    }
+    target->LoadDocument(request);
+}
+
+void SaveAllCommand(TEditorForm&) {
+    for (TBasicEditorTevForm* form : EditorWindows()) {
+        auto* window = dynamic_cast<TEditorForm*>(form);
+        if (window && window->MainEditorModified()) window->SaveDocument();
+    }
+}
+
+void BackupMenuCommand(TEditorForm& window) {
+    BackupByDialog(window, false);
+}
+
+void BackupToolbarCommand(TEditorForm& window) {
+    BackupByDialog(window, true);
+}
+
+template <fnd::TCharCode Code>
+void ReloadCommand(TEditorForm& window) {
+    window.ReloadDocument(Code);
+}
+
+template <fnd::TCharCode Code>
+void TabReloadCommand(TEditorForm& window) {
+    if (TEditorForm* target = TabTargetForm(window)) target->ReloadDocument(Code);
+}
+
+#define TEV_RELOAD(code)                                  \
+    template void ReloadCommand<fnd::code>(TEditorForm&); \
+    template void TabReloadCommand<fnd::code>(TEditorForm&);
+TEV_RELOAD(ccSJIS)
+TEV_RELOAD(ccUTF8)
+TEV_RELOAD(ccUnicode)
+TEV_RELOAD(ccUnicodeBE)
+TEV_RELOAD(ccJIS)
+TEV_RELOAD(ccEUC)
+TEV_RELOAD(ccUTF7)
+TEV_RELOAD(ccUTF8N)
+TEV_RELOAD(ccAuto)
+#undef TEV_RELOAD
+
+void ReloadCurrentEncodingCommand(TEditorForm& window) {
+    if (TWindowEditor* editor = window.ActiveEditor()) window.ReloadDocument(editor->CharCode());
+}
+
+void InsertFilesAtCaret(TEditorForm& window, const std::vector<std::u16string>& names,
+                        fnd::TCharCode code) {
+    TWindowEditor* editor = window.MainEditor();
+    if (!editor || !IsEditorWritable(*editor)) return;
+    std::string text;
+    for (const std::u16string& name : names) {
+        if (!fnd::WideFileExists(name)) continue;
+        bool ok = false;
+        std::string bytes = editor->LoadFileToStream(name, ok);
+        if (!ok) continue;
+        editorctl::TTextLoadResult r = editorctl::DecodeLoadedBytes(std::move(bytes), name, {code});
+        if (r.Ok) text += r.Text;
+    }
+    if (text.empty()) return;
+    {
+        const editorctl::TBulkUpdateGuard update(*editor);
+        editor->SetSelText(text);
+    }
+    AfterEdit(window);
+}
+
+void OpenAtCursorCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.MainEditor();
+    if (!editor || !IsEditorWritable(*editor)) return;
+    TOpenDialogOptions options;
+    options.title = u"カーソル位置への読み込み";
+    options.filterIndex = 5;
+    const auto answer = AskFileList(window, OpenStartFolder(window), options);
+    if (!answer) return;
+    InsertFilesAtCaret(window, answer->names, fnd::ConvCodeToCharCode(answer->code));
+}
+
+void CopyFilePathCommand(TEditorForm& window) {
+    CopyPathOf(TabTargetForm(window));
+}
+
+void CopyFilePathMenuCommand(TEditorForm& window) {
+    CopyPathOf(&window);
+}
+
+void ShowPropertiesCommand(TEditorForm& window) {
+    ShowPropertiesOf(window, TabTargetForm(window));
+}
+
+void ShowPropertiesMenuCommand(TEditorForm& window) {
+    ShowPropertiesOf(window, &window);
+}
+
+void OpenWithAssociationCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.MainEditor();
+    if (!editor || window.Loading || editor->IsLoading()) return;
+    if (editor->Modified()) {
+        switch (fnd::MsgWarnYesNoCancel(
+            &window, window.FileName() + u"\r\n" + Text(fnd::kMsgSaveChangesQuestion))) {
+            case fnd::mrYes:
+                window.SaveDocument();
+                break;
+            case fnd::mrNo:
+                break;
+            default:
+                return;
+        }
+    }
+    if (fnd::WideFileExists(window.DocumentName()))
+        fnd::TExecExe::Create(window.DocumentName(), u"", u"");
+}
+
+void FileFolderCommand(TEditorForm& window) {
+    ShowFolderOf(&window);
+}
+
+void FileFolderTabCommand(TEditorForm& window) {
+    ShowFolderOf(TabTargetForm(window));
+}
+
+void AddFavoriteFileCommand(TEditorForm& window) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor || !window.WindowHasRealFileName()) return;
+    const std::u16string name = window.DocumentName();
+    platform::TWideStringList& list = AppSettings().FSpecialDocList2;
+    if (list.IndexOf(name) < 0) list.Add(name);
+}
+
+void ClearFileHistoryCommand(TEditorForm& window) {
+    if (fnd::MsgWarnYesCancel(&window, fnd::ClearConfirmMessage(u"ファイル履歴")) == fnd::mrYes)
+        AppSettings().RecentDocs.Clear();
+}
+
+void ClearFolderHistoryCommand(TEditorForm& window) {
+    if (fnd::MsgWarnYesCancel(&window, fnd::ClearConfirmMessage(u"フォルダ履歴")) == fnd::mrYes)
+        AppSettings().RecentDirs.Clear();
+}
+
+void InstallFileMenus(TEditorForm& window) {
+    // Linux has no short (8.3) names.
+    for (const char* name : {"ActionCopyShortFileName", "ActionCopyShortFileNameMenu"})
+        if (QAction* action = window.Action(name)) action->setVisible(false);
+    TWindowBars* bars = WindowBarsOf(&window);
+    QLabel* label = bars ? bars->Label("TBXLabelShare") : nullptr;
+    if (!label) return;
+    auto* popup = new QMenu(label);
+    popup->setObjectName(QStringLiteral("TBXPopupMenuShare"));
+    QAction* on = popup->addAction(QStringLiteral("排他制御開始(&H)"));
+    QAction* off = popup->addAction(QStringLiteral("排他制御解除(&K)"));
+    const QPointer<TEditorForm> alive(&window);
+    for (QAction* item : {on, off})
+        QObject::connect(item, &QAction::triggered, label, [alive] {
+            if (alive) ToggleFileLock(*alive);
+        });
+    QObject::connect(popup, &QMenu::aboutToShow, label, [alive, on, off] {
+        const bool locked = alive && alive->MainEditor() && alive->MainEditor()->IsFileLocked();
+        on->setEnabled(!locked);
+        off->setEnabled(locked);
+    });
+    label->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(label, &QWidget::customContextMenuRequested, label,
+                     [label, popup](const QPoint& p) { popup->popup(label->mapToGlobal(p)); });
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,48 @@
+#pragma once
+// The commands of the "フォルダ(&L)" menu: folders shown in the file manager (the desktop,
+// the documents folder, a chosen folder, the program's own folders), a terminal in the
+// document's folder, and what the folder submenus do with a folder they list.
+//
+// The shell's special places without a Linux form (the network neighbourhood, the computer
+// view) are not offered; "マイコンピュータ(&C)" lists the mounted volumes.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// How the commands start programs and show folders; tests record instead.
+struct TFolderCommandHooks {
+    std::function<bool(const std::vector<std::string>& argv, const std::string& dir)> StartProgram;
+    std::function<void(const std::u16string& folder)> ShowFolder;
+    // The folder dialog's answer; nothing cancels.
+    std::function<std::optional<std::u16string>(TEditorForm& window, const std::u16string& start)>
+        ChooseFolder;
+};
+void SetFolderCommandHooks(TFolderCommandHooks hooks);
+
+// The folder a terminal or a search starts in: the document's, else the window's working
+// folder, else the current one.
+std::u16string DocumentFolderOf(const TEditorForm& window);
+
+void ShowDesktopCommand(TEditorForm& window);
+void ShowDocumentsCommand(TEditorForm& window);
+void ChooseFolderCommand(TEditorForm& window);
+void StartTerminalCommand(TEditorForm& window);
+void ShowTemplateFolderCommand(TEditorForm& window);
+void ShowKeywordFolderCommand(TEditorForm& window);
+void ShowMacroFolderCommand(TEditorForm& window);
+void ShowInstallFolderCommand(TEditorForm& window);
+
+// Shows a folder in the file manager.
+void ShowFolder(const std::u16string& folder);
+
+// The items of "フォルダ(&L)" that are no actions, with "TevEditor専用フォルダ", and the file
+// search of "検索(&S)".
+void InstallFolderMenus(TEditorForm& window);
+
+}  // namespace tev::shell

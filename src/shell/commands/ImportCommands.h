@@ -1,0 +1,20 @@
+#pragma once
+// The commands of "インポート(&M)": a Word document, an Excel workbook, a rich-text file or
+// the text of an HTML file read into an editor window, and any document the outside
+// converter reads. Each asks for one file; the text goes into this window while it is empty
+// and untitled, else into a new one.
+
+namespace tev::shell {
+
+class TEditorForm;
+
+void ReadWordCommand(TEditorForm& window);
+void ReadExcelCommand(TEditorForm& window);
+void ReadRichTextCommand(TEditorForm& window);
+void ReadHtmlCommand(TEditorForm& window);
+void ConverterImportCommand(TEditorForm& window);
+
+// The converter's item at the end of "インポート(&M)".
+void InstallImportMenus(TEditorForm& window);
+
+}  // namespace tev::shell

@@ -1,0 +1,159 @@
+#include "shell/documents/DocumentDrop.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+
+#include "common/Screenshot.h"
+#include "common/TempFolder.h"
+#include "platform/core/ProgramFolders.h"
+#include "platform/qt/ControlHost.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "prefs/model/SettingsVars.h"
+#include "shell/app/AppState.h"
+#include "shell/commands/SelectionWindowFixture.h"
+#include "shell/documents/FileDialogs.h"
+
+namespace tev::test {
+namespace {
+
+using namespace shell;
+
+class DocumentDropTest : public SelectionWindowFixture {
+protected:
+    DocumentDropTest() { platform::InstallMainThreadWakeup(); }
+    ~DocumentDropTest() override { SetCopyNameQuery({}); }
+
+    // Drags these local names onto the widget and drops them there; whether it took them.
+    static bool Drop(QWidget* target, const std::vector<std::string>& names) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& n : names) urls << QUrl::fromLocalFile(QString::fromStdString(n));
+        data.setUrls(urls);
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        SettleEditorForms();
+        return drop.isAccepted();
+    }
+    static bool Shown(const std::string& name) { return EditorWindowByFileName(W(name)); }
+};
+
+TEST_F(DocumentDropTest, DroppedFilesOpenByTheirNamesAsTheyStandAndPicturesAreSkipped) {
+    AppSettings().FDropFileCount = 3;
+    const std::string quoted = File("\"quoted name\".txt", "q");
+    const std::string blanks = File(" two  blanks .txt", "b");
+    const std::string plain = File("plain.txt", "p");
+    const std::string picture = File("photo.JPG", "\xff\xd8");
+    const std::string option = "/H=" + std::string("no-such-file.txt");
+    ASSERT_TRUE(Drop(w, {quoted, blanks, picture, option, plain}));
+
+    // Four files besides the picture: more than three asks first, counting the files only.
+    ASSERT_GE(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, foundation::ManyFilesMessage(4));
+    EXPECT_TRUE(Shown(quoted));
+    EXPECT_TRUE(Shown(blanks));
+    EXPECT_TRUE(Shown(plain));
+    EXPECT_FALSE(Shown(picture));
+    // "/H=" names a file here, not an option: it is missing, and said so under its name.
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[1].text, W(option) + u"\r\nファイルが存在しません。");
+    EXPECT_EQ(w->DocumentName(), W(quoted)) << "the empty window takes the first";
+}
+
+TEST_F(DocumentDropTest, CancellingTheQuestionOpensNothingAndTheLimitItselfAsksNothing) {
+    AppSettings().FDropFileCount = 2;
+    const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
+    foundation::SetShowOwnedMessage([this](foundation::TMessageOwner, std::u16string_view text,
+                                           foundation::TMsgDlgType, foundation::TMsgDlgButtons) {
+        boxes_.boxes.push_back({std::u16string(text), foundation::mtWarning});
+        return foundation::mrCancel;
+    });
+    ASSERT_TRUE(Drop(w, {a, b, c}));
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_FALSE(Shown(a) || Shown(b) || Shown(c));
+    boxes_.boxes.clear();
+    ASSERT_TRUE(Drop(w, {a, b}));
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_TRUE(Shown(a) && Shown(b));
+}
+
+TEST_F(DocumentDropTest, DropsOnTheEditorOpenTooAndNothingIsTakenWhileAFileDialogIsOpen) {
+    const std::string a = File("a.txt"), b = File("b.txt");
+    QWidget* editor = w->HostOf(w->MainEditor());
+    {
+        const TFileDialogBusy busy(w);
+        EXPECT_FALSE(Drop(w, {a}));
+        Drop(editor, {a});
+        EXPECT_FALSE(Shown(a));
+    }
+    EXPECT_TRUE(Drop(editor, {b}));
+    EXPECT_TRUE(Shown(b));
+}
+
+TEST_F(DocumentDropTest, TheSelectionDragWaitsAsTheSettingSays) {
+    const std::pair<int, int> cases[] = {{0, 100}, {1, 300}, {2, 700}, {3, 0}, {7, 300}};
+    for (const auto& [setting, ms] : cases) EXPECT_EQ(SelectionDragDelay(setting), ms) << setting;
+}
+
+TEST_F(DocumentDropTest, TheIconDragCarriesACopyInTheCacheThatGoesWithTheProgram) {
+    // The icon stands at the start of the menu bar.
+    ASSERT_TRUE(w->findChild<QWidget*>(QStringLiteral("Image1")));
+    w->resize(640, 200);
+    EXPECT_TRUE(SaveScreenshot(*w, "DocumentIcon"));
+    // An untitled document asks for the copy's name; a cancel drags nothing.
+    SetText("\x93\xfa\x96\x7b\r\nline 2");
+    std::u16string proposed;
+    SetCopyNameQuery([&](TEditorForm&, const std::u16string& p) {
+        proposed = p;
+        return std::optional<std::u16string>();
+    });
+    EXPECT_TRUE(WriteDocumentCopyForDrag(*w).empty());
+    EXPECT_EQ(proposed, w->FileName() + u".txt");
+
+    // A typed path goes no further than its last part.
+    SetCopyNameQuery([](TEditorForm&, const std::u16string&) {
+        return std::optional<std::u16string>(u"../../memo.txt");
+    });
+    const std::u16string copy = WriteDocumentCopyForDrag(*w);
+    ASSERT_FALSE(copy.empty());
+    const std::string path = QString::fromStdU16String(copy).toStdString();
+    const std::string cache = platform::UserCacheHome() + "/TevEditor/";
+    EXPECT_EQ(path.rfind(cache, 0), 0u) << path;
+    EXPECT_EQ(std::filesystem::path(path).filename(), "memo.txt");
+    EXPECT_EQ(TempFolder::Read(path), "\x93\xfa\x96\x7b\r\nline 2");
+
+    std::unique_ptr<QMimeData> data(DocumentDragData(*w, copy));
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_EQ(data->urls()[0], QUrl::fromLocalFile(QString::fromStdString(path)));
+    // The window does not take its own icon's drop.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+
+    // A named document is copied under its own name, and the document keeps its file.
+    const std::string doc = File("report.sql", "SELECT 1;\r\n");
+    TOpenRequest request;
+    request.fileName = W(doc);
+    ASSERT_TRUE(w->OpenDocumentFile(request));
+    SettleEditorForms();
+    const std::u16string named = WriteDocumentCopyForDrag(*w);
+    EXPECT_EQ(std::filesystem::path(QString::fromStdU16String(named).toStdString()).filename(),
+              "report.sql");
+    EXPECT_EQ(w->DocumentName(), W(doc));
+    EXPECT_FALSE(w->MainEditorModified());
+
+    hidden_.reset();
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the copies go when the program ends";
+    EXPECT_FALSE(std::filesystem::exists(QString::fromStdU16String(named).toStdString()));
+    hidden_ = std::make_unique<TFormHidden>();
+    hidden_->Create();
+}
+
+}  // namespace
+}  // namespace tev::test
