@@ -1,5 +1,6 @@
 #include "tools/programs/FrmGaibu.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -149,9 +149,13 @@ TfrmGaibu::TfrmGaibu(QWidget* window, platform::TWindowId editorId, TLaunchListK
         RowSelected();
     });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { DeleteCurrentRow(); });
-    // The path edit keeps Delete for its text.
-    connect(new QShortcut(QKeySequence::Delete, this), &QShortcut::activated, this,
-            [this] { DeleteCurrentRow(); });
+    // The dialog's Delete: the row on the list, the text in the path edit.
+    connect(EditAction(uikit::TEditCommand::Delete), &QAction::triggered, this, [this] {
+        if (grid_->hasFocus())
+            DeleteCurrentRow();
+        else if (edit_->hasFocus())
+            edit_->del();
+    });
     grid_->OnClick = [this] { RowSelected(); };
     RowSelected();
 }
@@ -388,6 +392,11 @@ bool TfrmGaibu::eventFilter(QObject* watched, QEvent* e) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             RunCurrentRow();
+            return true;
+        }
+        // On the list, not in the path edit, whose Delete stays with its text.
+        if (key == Qt::Key_Delete) {
+            DeleteCurrentRow();
             return true;
         }
     }

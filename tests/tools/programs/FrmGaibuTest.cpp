@@ -216,6 +216,35 @@ TEST_F(LaunchList, AnEmptyListHasNoDataRowAndNothingToDeleteOrLaunch) {
     EXPECT_TRUE(host.lists[llExternalFiles].empty());
 }
 
+TEST_F(LaunchList, DeleteOnTheListAsksAndEscClosesAndStores) {
+    host.lists[llFavoriteFiles] = {P("a.txt"), P("b.txt")};
+    ::tev::test::RecordedMessages boxes;
+    QPointer<TfrmGaibu> d = Open(llFavoriteFiles);
+    d->FileGrid1()->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(d->FileGrid1(), &del);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(d->ListEntries(), std::vector<std::u16string>{P("b.txt")});
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d, &esc);
+    Settle();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(host.lists[llFavoriteFiles], std::vector<std::u16string>{P("b.txt")});
+}
+
+TEST_F(LaunchList, APathBeyondShiftJisIsRefusedWhereTheListKeepsShiftJis) {
+    ::tev::test::TempFolder::Write(dir / "한글.txt", "x");
+    for (TLaunchListKind mode : {llExternalFiles, llOtherPrograms, llFavoriteFiles}) {
+        TfrmGaibu* d = Open(mode);
+        EXPECT_EQ(d->AddPath(P("한글.txt")), mode == llFavoriteFiles) << mode;
+        if (mode != llFavoriteFiles)
+            EXPECT_EQ(d->Panel2()->text().toStdU16String(),
+                      u"このファイル名には登録できない文字が含まれています。");
+        d->close();
+        Settle();
+    }
+}
+
 TEST_F(LaunchList, TheBrowseButtonStartsWhereTheTypedPathIs) {
     host.fileAnswer = P("b.txt");
     TfrmGaibu* files = Open(llFavoriteFiles);
