@@ -47,7 +47,7 @@ const std::array<TStatusItem, 13> kStatusItems = {{
 
 TFormStatusToolbar::TFormStatusToolbar(QWidget* window, platform::TWindowId editorId,
                                        IStatusItemsHost& host)
-    : uikit::TFormOwnedForm(window, editorId, false), host_(host) {
+    : uikit::TFormOwnedForm(window, editorId, true), host_(host) {
     setObjectName(QStringLiteral("FormStatusToolbar"));
     setWindowTitle(Q(u"ステータスバー表示設定"));
     list_ = new QListWidget(this);

@@ -12,7 +12,7 @@
 namespace tev::tools {
 
 TFormTheme::TFormTheme(QWidget* window, platform::TWindowId editorId, IThemeHost& host)
-    : uikit::TFormOwnedForm(window, editorId, false), host_(host) {
+    : uikit::TFormOwnedForm(window, editorId, true), host_(host) {
     setObjectName(QStringLiteral("FormTheme"));
     setWindowTitle(Q(u"テーマ設定"));
     list_ = new QListWidget(this);
