@@ -207,8 +207,7 @@ void TfrmGaibu::FitSingleColumn() {
 }
 
 bool TfrmGaibu::event(QEvent* e) {
-    if (e->type() == QEvent::Show && !property("showedPosted").toBool()) {
-        setProperty("showedPosted", true);
+    if (e->type() == QEvent::Show && !std::exchange(showedPosted_, true)) {
         uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_SHOWED));
     } else if (e->type() == uikit::TAppMessageEvent::EventType()) {
         if (static_cast<uikit::TAppMessageEvent*>(e)->Message().msg == uikit::WM_TEV_SHOWED) {

@@ -86,6 +86,8 @@ private:
     TLaunchListKind mode_;
     ILaunchListHost& host_;
     bool stored_ = false;
+    // WM_TEV_SHOWED goes out at the first show only.
+    bool showedPosted_ = false;
     uikit::TKestoTBXUnicodeStrGrid* grid_ = nullptr;
     uikit::TSpKestoTBXEdit* edit_ = nullptr;
     uikit::TSpTBXKestoButton* browseButton_ = nullptr;
