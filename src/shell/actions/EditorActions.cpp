@@ -19,6 +19,7 @@
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/PrefsCommands.h"
 #include "shell/commands/PrintCommands.h"
+#include "shell/commands/ProgramListCommands.h"
 #include "shell/commands/SettingsFileCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
@@ -120,11 +121,11 @@ constexpr TActionDef kActions[] = {
     {"ActionCopyPlus", u"編集", u"追加コピー(&D)", "Ctrl+Shift+C", AddCopyCommand},
     {"ActionToolbar", u"編集", u"ツールバー設定(&T)", "", ToolbarCommand},
     {"ActionSelDelete", u"編集", u"削除(&L)", "", DeleteSelectionCommand},
-    {"ActionTheme", u"編集", u"表示テーマの設定(&M)", "", nullptr},
+    {"ActionTheme", u"編集", u"表示テーマの設定(&M)", "", OpenThemeDialog},
     {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", UserFountainCommand},
     {"ActionAllUndo", u"編集", u"すべてやり直し(&U)", "Ctrl+Shift+Z", AllUndoCommand},
     {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", nullptr},
-    {"ActionStatusbar", u"編集", u"ステータスバー設定(&B)", "", nullptr},
+    {"ActionStatusbar", u"編集", u"ステータスバー設定(&B)", "", StatusbarSettingsCommand},
     {"ActionFavoriteFromIni", u"編集", u"お気に入りなど読込", "", FavoriteFromIniCommand},
     {"ActionFavoriteToIni", u"編集", u"お気に入りなど書出", "", FavoriteToIniCommand},
     {"ActionUnComment", u"整形", u"行のコメント解除(&J)", "Ctrl+Shift+E", UncommentCommand,
@@ -270,7 +271,7 @@ constexpr TActionDef kActions[] = {
     {"ActionPopSelDelete", u"Pop", u"削除(&L)", "", DeleteSelectionCommand},
     {"ActionPopUrlCopy", u"Pop", u"URLをコピー(&U)", "", CopyUrlCommand},
     {"ActionWordRegist", u"Tool", u"IME単語登録(&R)", "Ctrl+F7", nullptr},
-    {"ActionGFile", u"Tool", u"外部ファイルの設定(&G)", "F12", nullptr},
+    {"ActionGFile", u"Tool", u"外部ファイルの設定(&G)", "F12", ExternalFilesSettingsCommand},
     {"ActionHTMLMode", u"Tool", u"HTML編集モードに切換(&M)", "", nullptr},
     {"ActionTextDiff", u"Tool", u"文字列比較モードに移行(&D)", "F11", TextDiffCommand},
     {"ActionToolMenu", u"Tool", u"ツール(&T)", "", nullptr},
@@ -317,7 +318,9 @@ constexpr TActionDef kActions[] = {
     {"ActionIMMSaihankan", u"IME", u"IME再変換(&S)", "", nullptr},
     {"ActionVirticalLine", u"表示", u"10バイト毎に縦線を表示(&V)", "", VerticalLineCommand},
     {"ActionShowHelp", u"", u"TevEditorヘルプ", "F1", nullptr},
-    {"ActionFavoritePrefs", u"", u"お気に入りファイルの設定(&F)", "", nullptr},
+    {"ShowModal1", u"", u"TevEditorについて", "", OpenAboutBox},
+    {"ActionFavoritePrefs", u"", u"お気に入りファイルの設定(&F)", "",
+     FavoriteFoldersSettingsCommand},
     {"ActionQuernaEditorIcon", u"", u"ActionQuernaEditorIcon", "", nullptr},
     {"ActionFixStr", u"", u"固定文字列の強調", "", FixStrCommand},
     {"ActionClearShiori", u"", u"しおりのクリア(&L)", "", ClearBookmarksCommand},
@@ -621,6 +624,7 @@ constexpr TMenuEntry kMenuBar[] = {
 
     Sub("mnuHelp", u"ヘルプ(&H)"),
     A("ActionShowHelp"),
+    A("ShowModal1"),
     kEnd,
 
     // Only for the shortcuts of its actions; never shown.

@@ -9,7 +9,9 @@
 #include "shell/app/AppState.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/ProgramListCommands.h"
 #include "shell/window/EditorForm.h"
+#include "tools/programs/ProgramDialogsHost.h"
 
 namespace tev::shell {
 namespace {
@@ -126,8 +128,9 @@ void BuildFavouritesMenu(TEditorForm& window) {
     QAction* prefs =
         menu->addAction(QString::fromStdU16String(std::u16string(kFavouritePrefsCaption)));
     prefs->setObjectName(QStringLiteral("MenuFavoriteFilePrefs1"));
-    // The launch-list dialog that edits the favourites is not there yet.
-    prefs->setEnabled(false);
+    prefs->setEnabled(window.OwnedDialogState() == 0);
+    QObject::connect(prefs, &QAction::triggered, &window,
+                     [&window] { OpenLaunchListDialog(window, tools::llFavoriteFiles); });
 }
 
 void InstallListMenus(TEditorForm& window) {

@@ -95,10 +95,11 @@ TSpTBXKestoStatusLabel* NewStatusLabel(TLabelDef::Kind kind) {
     return new TSpTBXKestoStatusLabel();
 }
 
-// The labels the status-bar setting shows; all of its default ones while it is empty.
+// The labels the status-bar setting shows; before the settings are loaded, all of its
+// default ones. Once loaded, an empty setting (every item unchecked) shows none.
 bool LabelListed(std::string_view name) {
     const platform::TStringList& list = AppSettings().FStatusBtnList;
-    if (list.Count() == 0)
+    if (list.Count() == 0 && !TFormHidden::Instance())
         return name != "TBXLabelSelLength" && name != "TBXLabelWideSelCount" &&
                name != "TBXLabelSelGyoCount";
     return list.IndexOf(name) >= 0;
@@ -258,6 +259,14 @@ void TWindowBars::CreateStatusBar() {
         statusBar_->addPermanentWidget(label);
         labels_.emplace_back(def.name, label);
     }
+}
+
+void TWindowBars::LayoutStatusLabels() {
+    if (QWidget* panel = statusBar_->findChild<QWidget*>(QString::fromLatin1(kRowColPanel)))
+        panel->setVisible(LabelListed(kRowColPanel));
+    for (const TLabelDef& def : kLabels)
+        if (QWidget* label = statusBar_->findChild<QWidget*>(QString::fromLatin1(def.name)))
+            label->setVisible(LabelListed(def.name));
 }
 
 void TWindowBars::CreateTabBar() {

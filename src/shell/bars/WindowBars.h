@@ -88,6 +88,8 @@ public:
     // --- status bar ---
     void SetStatusLabel(std::string_view label, const std::u16string& text,
                         const std::u16string& hint);
+    // Each status item shown or hidden as the setting FStatusBtnList lists it.
+    void LayoutStatusLabels();
     void ShowKeyLockState();
     void ShowInsertMode(bool overwrite);
     void ShowImeState();

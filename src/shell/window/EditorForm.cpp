@@ -239,6 +239,7 @@ void TEditorForm::ApplySettingsToWindow() {
     UpdateSelectionCommands();
     UpdateClipboardCommands();
     Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
+    if (TWindowBars* bars = WindowBarsOf(this)) bars->LayoutStatusLabels();
     RefreshWindowCaption();
 }
 

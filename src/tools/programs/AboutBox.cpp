@@ -1,0 +1,84 @@
+#include "tools/programs/AboutBox.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
+#include "foundation/CharCode.h"
+#include "foundation/SystemHelpers.h"
+#include "tools/texttools/TextToolParts.h"
+#include "uikit/controls/SpTBXKestoPrefsPanel.h"
+
+namespace tev::tools {
+
+TAboutBox::TAboutBox(QWidget* window, platform::TWindowId editorId,
+                     const editorctl::TOnigurumaLibrary& oniguruma)
+    : uikit::TFormOwnedForm(window, editorId, true) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(Q(u"バージョン情報"));
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("ProgramIcon"));
+    QIcon appIcon = QApplication::windowIcon();
+    if (appIcon.isNull()) appIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    icon->setPixmap(appIcon.pixmap(32, 32));
+    title_ = new QLabel(QStringLiteral("TevEditor"), this);
+    title_->setObjectName(QStringLiteral("ProductName"));
+    QFont big = title_->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    title_->setFont(big);
+    auto* description = new QLabel(QStringLiteral("Japanese Multi SDI Text Editor"), this);
+    description->setObjectName(QStringLiteral("Comments"));
+    version_ = new QLabel(Q(foundation::VersionText(false)), this);
+    version_->setObjectName(QStringLiteral("Version"));
+    const std::u16string systemText = foundation::SJISToWide(foundation::WindowsVersionText());
+    system_ = new QLabel(Q(systemText), this);
+    system_->setObjectName(QStringLiteral("LabelSystem"));
+    system_->setToolTip(Q(systemText));
+    user_ = new QLabel(Q(foundation::UserAndComputerText()), this);
+    user_->setObjectName(QStringLiteral("LabelUser"));
+    onigVersion_ = new QLabel(this);
+    onigVersion_->setObjectName(QStringLiteral("Label6"));
+    onigNotice_ = new QLabel(this);
+    onigNotice_->setObjectName(QStringLiteral("LabelOnig"));
+    onigNotice_->setWordWrap(true);
+    onigNotice_->hide();
+    okButton_ = MakeDialogButton(this, "OKButton", u"OK", true);
+    connect(okButton_, &QPushButton::clicked, this, [this] { accept(); });
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(icon, 0, Qt::AlignTop);
+    auto* names = new QVBoxLayout;
+    names->addWidget(title_);
+    names->addWidget(description);
+    names->addWidget(version_);
+    head->addLayout(names, 1);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(head);
+    all->addSpacing(6);
+    all->addWidget(system_);
+    all->addWidget(user_);
+    all->addWidget(onigVersion_);
+    all->addWidget(onigNotice_);
+    all->addStretch(1);
+    all->addLayout(ButtonRow(okButton_, nullptr));
+
+    constexpr int kWidth = 380;
+    setFixedWidth(kWidth);
+    int height = sizeHint().height();
+    if (oniguruma.Bound()) {
+        onigVersion_->setText(Q(u"鬼車 (") + QString::fromLatin1(editorctl::kOnigurumaSoname) +
+                              Q(u") ver ") + QString::fromStdString(oniguruma.Version()));
+        onigNotice_->setText(QString::fromStdString(oniguruma.Copyright()));
+        onigNotice_->setVisible(true);
+        height += onigNotice_->heightForWidth(kWidth - 24);
+    }
+    setFixedHeight(height);
+}
+
+}  // namespace tev::tools

@@ -1,0 +1,54 @@
+#include "uikit/theme/ThemeRegistry.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace tev::uikit {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+struct TRegistry {
+    std::mutex lock;
+    // The themes the drawing rules (classic look, button splitters, dark themes) and the
+    // settings' defaults name.
+    std::vector<std::string> names = {"Default", "Aluminum",    "Cherryblossoms",   "Dream",
+                                      "Eos",     "EveningGlow", "ForestGreen",      "Nexos2",
+                                      "Nexos3",  "OceanBlue",   "Office11Adaptive", "Office11Gray",
+                                      "OfficeC", "OfficeK",     "OfficeXP",         "Relifer",
+                                      "Roma",    "SentimoX",    "Stripes",          "Zezio"};
+};
+
+TRegistry& Registry() {
+    static TRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+void RegisterTheme(std::string_view name) {
+    if (name.empty()) return;
+    TRegistry& r = Registry();
+    const std::lock_guard guard(r.lock);
+    if (std::ranges::none_of(r.names, [&](const std::string& n) { return SameName(n, name); }))
+        r.names.emplace_back(name);
+}
+
+std::vector<std::string> RegisteredThemeNames() {
+    TRegistry& r = Registry();
+    const std::lock_guard guard(r.lock);
+    return r.names;
+}
+
+bool IsRegisteredTheme(std::string_view name) {
+    TRegistry& r = Registry();
+    const std::lock_guard guard(r.lock);
+    return std::ranges::any_of(r.names, [&](const std::string& n) { return SameName(n, name); });
+}
+
+}  // namespace tev::uikit

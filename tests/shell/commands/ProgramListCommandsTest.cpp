@@ -1,0 +1,193 @@
+// The commands that open the launch-list, theme, status-bar and about dialogs in a running
+// editor, and what those dialogs store in the program's settings and tell its windows.
+
+#include "shell/commands/ProgramListCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+
+#include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "platform/core/NativeText.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "shell/ShellFixture.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/SettleEditorForms.h"
+#include "tools/programs/AboutBox.h"
+#include "tools/programs/FormStatusToolbar.h"
+#include "tools/programs/FormTheme.h"
+#include "tools/programs/FrmGaibu.h"
+#include "uikit/controls/SpTBXKestoPrefsPanel.h"
+#include "uikit/theme/ThemedDrawing.h"
+
+using namespace tev;
+using namespace tev::shell;
+namespace fnd = tev::foundation;
+
+namespace {
+
+class ProgramListCommandsTest : public test::ShellFixture {
+protected:
+    ProgramListCommandsTest() {
+        platform::InstallMainThreadWakeup();
+        SetEditorWindowFactory([] { return new TEditorForm(); });
+    }
+
+    TEditorForm* NewForm() {
+        auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+        test::SettleEditorForms();
+        return w;
+    }
+
+    // The owned dialog of that class the window has now (the dialogs have no meta-object of
+    // their own, so findChild would take any dialog).
+    template <class T>
+    static T* Dialog(TEditorForm* w) {
+        Pump();
+        for (QDialog* d : w->findChildren<QDialog*>())
+            if (auto* found = dynamic_cast<T*>(d)) return found;
+        return nullptr;
+    }
+};
+
+TEST_F(ProgramListCommandsTest, EachCommandOpensItsDialogOnceAtATime) {
+    TEditorForm* w = NewForm();
+    struct {
+        const char* action;
+        int mode;  // of the launch list; -1 for the other dialogs
+    } const commands[] = {{"ActionGFile", 0},
+                          {"ActionFavoritePrefs", 1},
+                          {"ActionTheme", -1},
+                          {"ActionStatusbar", -1},
+                          {"ShowModal1", -1}};
+    for (const auto& c : commands) {
+        QAction* action = w->Action(c.action);
+        ASSERT_TRUE(action) << c.action;
+        ASSERT_TRUE(action->isEnabled()) << c.action;
+        action->trigger();
+        Pump();
+        QDialog* open = nullptr;
+        if (c.mode >= 0) {
+            auto* list = Dialog<tools::TfrmGaibu>(w);
+            ASSERT_TRUE(list) << c.action;
+            EXPECT_EQ(list->Mode(), c.mode);
+            open = list;
+            // The window is busy with it: a second command does nothing.
+            EXPECT_NE(w->OwnedDialogState(), 0);
+            w->Action("ShowModal1")->trigger();
+            Pump();
+            EXPECT_FALSE(Dialog<tools::TAboutBox>(w)) << c.action;
+        } else if (std::string_view(c.action) == "ActionTheme") {
+            open = Dialog<tools::TFormTheme>(w);
+        } else if (std::string_view(c.action) == "ActionStatusbar") {
+            open = Dialog<tools::TFormStatusToolbar>(w);
+        } else {
+            open = Dialog<tools::TAboutBox>(w);
+            EXPECT_EQ(action->text().toStdU16String(), u"TevEditorについて");
+            ASSERT_TRUE(w->Menu("mnuHelp"));
+            EXPECT_TRUE(w->Menu("mnuHelp")->actions().contains(action));
+        }
+        ASSERT_TRUE(open) << c.action;
+        EXPECT_TRUE(open->isVisible()) << "modeless, beside the window";
+        open->close();
+        Pump();
+    }
+
+    // The favourite files' settings item of the file menu's favourites.
+    QMenu* favourites = w->Menu("mnuFavoriteFiles");
+    ASSERT_TRUE(favourites);
+    emit favourites->aboutToShow();
+    QAction* item = favourites->findChild<QAction*>(QStringLiteral("MenuFavoriteFilePrefs1"));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    auto* files = Dialog<tools::TfrmGaibu>(w);
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->Mode(), tools::llFavoriteFiles);
+    files->close();
+    Pump();
+}
+
+TEST_F(ProgramListCommandsTest, ALaunchListIsStoredInTheSettingsAndTheirStore) {
+    test::TempFolder dir;
+    test::TempFolder::Write(dir / "メモ.txt", "x");
+    const std::u16string file = platform::NativeToWide(dir / "メモ.txt");
+    TEditorForm* w = NewForm();
+
+    OpenLaunchListDialog(*w, tools::llExternalFiles);
+    auto* external = Dialog<tools::TfrmGaibu>(w);
+    ASSERT_TRUE(external);
+    ASSERT_TRUE(external->AddPath(file));
+    external->close();
+    Pump();
+    const std::string entry = fnd::WideToSJIS(u"=メモ.txt=" + file);
+    prefs::TPreferences& prefs = Hidden().Prefs();
+    ASSERT_EQ(prefs.Vars.FGFILE.Count(), 1);
+    EXPECT_EQ(prefs.Vars.FGFILE[0], entry);
+    prefs.Vars.FGFILE.Clear();
+    prefs::ReadSetting(prefs.Store(), "FGFILE", prefs.Vars);
+    ASSERT_EQ(prefs.Vars.FGFILE.Count(), 1) << "written to the store";
+    EXPECT_EQ(prefs.Vars.FGFILE[0], entry);
+
+    OpenLaunchListDialog(*w, tools::llFavoriteFolders);
+    auto* folders = Dialog<tools::TfrmGaibu>(w);
+    ASSERT_TRUE(folders->AddPath(platform::NativeToWide(dir.Path()) + u"/"));
+    folders->close();
+    Pump();
+    ASSERT_EQ(prefs.Vars.FFavoriteList.Count(), 1);
+    EXPECT_EQ(prefs.Vars.FFavoriteList[0], platform::NativeToWide(dir.Path()));
+}
+
+TEST_F(ProgramListCommandsTest, StatusItemsAndThemeReachEveryWindowAndTheStore) {
+    TEditorForm* first = NewForm();
+    TEditorForm* second = NewForm();
+    prefs::TPreferences& prefs = Hidden().Prefs();
+
+    StatusbarSettingsCommand(*second);
+    auto* status = Dialog<tools::TFormStatusToolbar>(second);
+    ASSERT_TRUE(status);
+    QListWidget* list = status->SpTBXCheckListBoxStatusbar();
+    // The default setting: the row/column panel shown, the selection counts not.
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
+    list->item(12)->setCheckState(Qt::Checked);
+    status->SetPrefsBtn()->click();
+    Pump();
+    EXPECT_EQ(prefs.Vars.FStatusBtnList.CommaText(), "TBXLabelNum");
+    for (TEditorForm* w : {first, second}) {
+        EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("TBXLabelNum"))->isVisibleTo(w));
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("TBXLabelMoji"))->isVisibleTo(w));
+    }
+    list->item(12)->setCheckState(Qt::Unchecked);
+    status->SetPrefsBtn()->click();
+    Pump();
+    EXPECT_EQ(prefs.Vars.FStatusBtnList.Count(), 0);
+    EXPECT_FALSE(first->findChild<QWidget*>(QStringLiteral("TBXLabelNum"))->isVisibleTo(first))
+        << "no item listed shows none";
+    prefs.Vars.FStatusBtnList.Add("x");
+    prefs::ReadSetting(prefs.Store(), "FStatusBtnList", prefs.Vars);
+    EXPECT_EQ(prefs.Vars.FStatusBtnList.Count(), 0) << "written to the store";
+    status->close();
+
+    OpenThemeDialog(*first);
+    auto* theme = Dialog<tools::TFormTheme>(first);
+    ASSERT_TRUE(theme);
+    const QList<QListWidgetItem*> eos = theme->ListBoxTheme()->findItems("Eos", Qt::MatchExactly);
+    ASSERT_EQ(eos.size(), 1);
+    theme->ListBoxTheme()->setCurrentItem(eos[0]);
+    theme->OKBtn()->click();
+    Pump();
+    EXPECT_EQ(prefs.Vars.FThemeString, "Eos");
+    EXPECT_EQ(uikit::CurrentThemeName(), "Eos");
+    prefs.Vars.FThemeString.clear();
+    prefs::ReadSetting(prefs.Store(), "FThemeString", prefs.Vars);
+    EXPECT_EQ(prefs.Vars.FThemeString, "Eos");
+}
+
+}  // namespace
