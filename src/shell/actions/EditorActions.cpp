@@ -10,6 +10,7 @@
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/FindDialogCommands.h"
+#include "shell/commands/GrepCommands.h"
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
@@ -218,8 +219,8 @@ constexpr TActionDef kActions[] = {
     {"ActionGotoNextRowmark", u"検索", u"次の簡易しおりに移動(&T)", "", NextSimpleBookmarkCommand},
     {"ActionGotoPrevRowmark", u"検索", u"前の簡易しおりに移動(&M)", "", PrevSimpleBookmarkCommand},
     {"ActionSearchALL", u"検索", u"このファイルをGrep(&C)", "F8", GrepThisFile},
-    {"ActionKidoGrep", u"検索", u"Grepの起動(&K)", "F7", nullptr},
-    {"ActionSingleKidoGrep", u"検索", u"Grepの使い回し起動(&S)", "", nullptr},
+    {"ActionKidoGrep", u"検索", u"Grepの起動(&K)", "F7", KidoGrepCommand},
+    {"ActionSingleKidoGrep", u"検索", u"Grepの使い回し起動(&S)", "", SingleKidoGrepCommand},
     {"ActionShioriView", u"検索", u"しおり一覧(&S)", "", ShowBookmarkListCommand},
     {"ActionRecMacro", u"マクロ", u"記録/終了(&R)", "Shift+F1", RecordMacroCommand},
     {"ActionExecMacro", u"マクロ", u"実行(&E)", "Shift+F2", PlayMacroCommand},
