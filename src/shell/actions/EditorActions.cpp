@@ -17,6 +17,7 @@
 #include "shell/commands/PrefsCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
+#include "shell/commands/ToolDialogCommands.h"
 #include "shell/commands/ViewCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
@@ -111,7 +112,7 @@ constexpr TActionDef kActions[] = {
     {"ActionTheme", u"編集", u"表示テーマの設定(&M)", "", nullptr},
     {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", nullptr},
     {"ActionAllUndo", u"編集", u"すべてやり直し(&U)", "Ctrl+Shift+Z", AllUndoCommand},
-    {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", nullptr},
+    {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", ExtPrefsCommand},
     {"ActionStatusbar", u"編集", u"ステータスバー設定(&B)", "", nullptr},
     {"ActionFavoriteFromIni", u"編集", u"お気に入りなど読込", "", nullptr},
     {"ActionFavoriteToIni", u"編集", u"お気に入りなど書出", "", nullptr},
@@ -261,9 +262,9 @@ constexpr TActionDef kActions[] = {
     {"ActionHTMLMode", u"Tool", u"HTML編集モードに切換(&M)", "", nullptr},
     {"ActionTextDiff", u"Tool", u"文字列比較モードに移行(&D)", "F11", nullptr},
     {"ActionToolMenu", u"Tool", u"ツール(&T)", "", nullptr},
-    {"ActionWideCount", u"Tool", u"文字数のカウント(&W)", "", nullptr},
-    {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", nullptr},
-    {"ActionWordCount", u"Tool", u"英文単語数のカウント(&E)", "", nullptr},
+    {"ActionWideCount", u"Tool", u"文字数のカウント(&W)", "", WideCountCommand},
+    {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", FileBytesCommand},
+    {"ActionWordCount", u"Tool", u"英文単語数のカウント(&E)", "", WordCountCommand},
     {"ActionKeyAssign", u"Tool", u"キー割り当て(&K)", "", nullptr},
     {"ActionDiffNext", u"Tool", u"", "F5", nullptr},
     {"ActionDiffPrev", u"Tool", u"", "F6", nullptr},

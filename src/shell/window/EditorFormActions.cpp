@@ -125,6 +125,8 @@ void TEditorForm::SetupCommands() {
     // Qt offers no request to reconvert a selection; the input method's own reconversion
     // key works in the editor.
     Action("ActionIMMSaihankan")->setVisible(false);
+    // Nor a request to open the input method's word registration with a word filled in.
+    Action("ActionWordRegist")->setVisible(false);
     // The compare commands are the compare window's; their keys stay free for others. The
     // two without captions would show as empty rows.
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
