@@ -206,6 +206,9 @@ TEST(RuvevThemeScreenshot, AWindowWithItsBars) {
         QMenu* file = window.menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
         file->addAction(QStringLiteral("新規作成(&N)"));
         file->addAction(QStringLiteral("開く(&O)"));
+        QAction* wrap = file->addAction(QStringLiteral("右端で折返し(&A)"));
+        wrap->setCheckable(true);
+        wrap->setChecked(true);
         file->addSeparator();
         QAction* disabled = file->addAction(QStringLiteral("選択範囲を印刷(&P)"));
         disabled->setEnabled(false);

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/qt/QtCanvas.h"
 #include "uikit/theme/ruvev/RuvevGlyphs.h"
@@ -228,6 +229,19 @@ void TRuvevTheme::PaintMenuItem(const QStyleOption* option, QPainter* p,
     if (item.Enabled && item.Hover != ruvev::hkNone)
         RuvevBandGradient(*p, frame, ruvev::HotShadeBottom, ruvev::HotShadeTop, true);
     Frame(*p, frame, s.Frame);
+    if (mi->checked && item.Enabled) {
+        // The check area of a checked item, a gradient of its own under the mark.
+        const QRect inner = r.adjusted(1, 1, -1, -1);
+        const QRect area(inner.left() + 1, inner.top(), std::max(0, mi->maxIconWidth - 2),
+                         inner.height());
+        const bool hovered = item.Hover != ruvev::hkNone;
+        if (!hovered) Frame(*p, area, ruvev::ButtonColors(colors_, item).Frame);
+        RuvevBandGradient(*p, area.adjusted(1, 1, -1, -1),
+                          hovered
+                              ? ruvev::Blend(ruvev::HotShadeBottom, Resolve(platform::clWindow), 50)
+                              : ruvev::ShadeDark,
+                          hovered ? ruvev::HotShadeTop : ruvev::ShadeMid, true);
+    }
     QStyleOptionMenuItem copy(*mi);
     copy.state &= ~State_Selected;
     for (const QPalette::ColorGroup group :
