@@ -13,6 +13,8 @@ foreach(program TevEditor TevGrep)
     file(CREATE_LINK \"../${TEV_PROGRAM_DIR}/${program}\" \"\${bin}/${program}\" SYMBOLIC)
   ")
 endforeach()
+# The default toolbars and shortcuts, which the editor reads from its program folder.
+install(FILES data/TevDefault.ini DESTINATION ${TEV_PROGRAM_DIR} OPTIONAL)
 install(FILES packaging/tev-editor.desktop packaging/tev-grep.desktop
         DESTINATION share/applications)
 install(FILES packaging/tev-editor.svg packaging/tev-grep.svg

@@ -19,6 +19,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in TevEditor2 TevEditor TevGrep TevUnInstall; do
   [ -x "$prefix/lib/tev-editor/$program" ] || fail "$program is not in the program folder"
 done
+source=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -f "$source/data/TevDefault.ini" ]; then
+  cmp -s "$source/data/TevDefault.ini" "$prefix/lib/tev-editor/TevDefault.ini" ||
+    fail "TevDefault.ini is not in the program folder"
+fi
 for program in TevEditor TevGrep; do
   [ -L "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] || fail "no link bin/$program"
 done
