@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/qt/QtCanvas.h"
@@ -219,6 +220,11 @@ TEST(RuvevThemeScreenshot, AWindowWithItsBars) {
         QAction* checked = bar->addAction(QStringLiteral("折返し"));
         checked->setCheckable(true);
         checked->setChecked(true);
+        auto* drop = new QToolButton;
+        drop->setText(QStringLiteral("検索"));
+        drop->setMenu(new QMenu(drop));
+        drop->setPopupMode(QToolButton::MenuButtonPopup);
+        bar->addWidget(drop);
         bar->addSeparator();
         QAction* off = bar->addAction(QStringLiteral("印刷"));
         off->setEnabled(false);

@@ -334,6 +334,21 @@ void TRuvevTheme::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             VLine(*p, x + 1, r.top() + 5, r.bottom() - 1, ruvev::ShadeMid);
             return;
         }
+        case PE_IndicatorArrowDown: {
+            // The drop-down arrow of a toolbar button: a small filled triangle.
+            if (!widget || !qobject_cast<const QToolBar*>(widget->parentWidget())) break;
+            const ruvev::TStateColors s =
+                ruvev::MenuAwareColors(colors_, ItemOf(option, ruvev::kViewToolbar));
+            const QPoint c = r.center();
+            const QPoint triangle[] = {
+                {c.x() - 2, c.y() - 1}, {c.x() + 2, c.y() - 1}, {c.x(), c.y() + 1}};
+            p->save();
+            p->setPen(C(s.Text));
+            p->setBrush(C(s.Text));
+            p->drawPolygon(triangle, 3);
+            p->restore();
+            return;
+        }
         case PE_FrameTabBarBase:
             HLine(*p, r.left(), r.right() + 1, r.top(), ruvev::ShadeDark);
             return;
@@ -406,6 +421,30 @@ void TRuvevTheme::drawControl(ControlElement element, const QStyleOption* option
             copy.palette.setColor(QPalette::WindowText, C(text));
             copy.palette.setColor(QPalette::ButtonText, C(text));
             QProxyStyle::drawControl(element, &copy, p, widget);
+            return;
+        }
+        case CE_MenuScroller: {
+            // A popup's scroll button: hot in the hot gradient, else mid grey, and a triangle.
+            const bool hot = option->state & State_MouseOver;
+            if (hot) {
+                Frame(*p, r, colors_.Button[4].Frame);
+                RuvevBandGradient(*p, r.adjusted(1, 1, -1, -1), ruvev::HotShadeBottom,
+                                  ruvev::HotShadeTop, true);
+            } else {
+                Frame(*p, r, ruvev::ShadeDark);
+                p->fillRect(r.adjusted(1, 1, -1, -1), C(ruvev::ShadeMid));
+            }
+            const int size = std::min(r.width() / 2, r.height() / 2) * 3 / 4;
+            const QPoint c = r.center();
+            const bool down = option->state & State_DownArrow;
+            const int tip = down ? size / 2 : -size / 2;
+            const QPoint triangle[] = {
+                {c.x() - size, c.y() - tip}, {c.x() + size, c.y() - tip}, {c.x(), c.y() + tip}};
+            p->save();
+            p->setPen(Qt::NoPen);
+            p->setBrush(hot ? C(ruvev::kYellowText) : QColor(Qt::white));
+            p->drawPolygon(triangle, 3);
+            p->restore();
             return;
         }
         case CE_SizeGrip: {
