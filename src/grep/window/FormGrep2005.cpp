@@ -494,6 +494,8 @@ void TFormGrep2005::RefreshCaption() {
 
 void TFormGrep2005::HandleRequest(const std::u16string& text) {
     CancelGrep();
+    // The editor cannot raise another program's window: the window comes up by itself.
+    if (isMinimized()) showNormal();
     raise();
     activateWindow();
     ParseGrepParams(SplitGrepRequest(text), true);

@@ -5,7 +5,7 @@
 namespace tev::grep {
 
 std::string GrepSocketName(long long pid) {
-    return "TevGrep-" + std::to_string(pid);
+    return platform::GrepSocketName(pid);
 }
 
 TGrepRequestServer::TGrepRequestServer(THandler handler) : handler_(std::move(handler)) {}

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/HandOver.h"
+
 namespace tev::grep {
 
 // The kind of the editor's request on the grep window's socket.
-inline constexpr unsigned kGrepRequestKind = 0x45146034;
+inline constexpr unsigned kGrepRequestKind = platform::COPYDATA_GREP_COMMANDLINE;
 // The mode text of a search-only request: every tab but "GrepOnly" is hidden.
 inline constexpr std::u16string_view kGrepOnlyMode = u"GREPONLY=";
 // What the editor sends for "no folder": a 0 in double quotes.

@@ -1,10 +1,12 @@
 #include "grep/window/GrepStartup.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <iostream>
 
 #include "colouring/EditorFountain.h"
 #include "grep/window/FormGrep2005.h"
+#include "platform/core/TerminationSignals.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "uikit/forms/KestoMessageForm.h"
 
@@ -20,6 +22,12 @@ int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
     form.setAttribute(Qt::WA_QuitOnClose);
     if (const platform::TFileResult r = form.ListenForRequests(); !r)
         std::cerr << "TevGrep: requests from the editor cannot be received: " << r.message << '\n';
+    // A request to end the process (logout, a service manager) closes the window in order,
+    // so its histories and placement are kept.
+    QSocketNotifier endRequests(platform::TerminationSignalDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&endRequests, &QSocketNotifier::activated, &form, [&form] {
+        if (platform::TakeTerminationSignal() != 0) form.close();
+    });
     form.show();
     return app.exec();
 }

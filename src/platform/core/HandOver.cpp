@@ -167,6 +167,10 @@ TFileResult HandOverFolder(std::string& folder) {
     return TFileResult::Success();
 }
 
+std::string GrepSocketName(long long pid) {
+    return "TevGrep-" + std::to_string(pid);
+}
+
 TFileResult HandOverSocketPath(std::string_view name, std::string& path) {
     if (!IsPlainName(name)) return TFileResult::Failure(EINVAL, "Not an instance name", name);
     std::string folder;

@@ -29,6 +29,8 @@ namespace tev::platform {
 
 // The kind of a message that carries a command line to the editor.
 inline constexpr std::uint32_t COPYDATA_TEV_COMMANDLINE = 0x666;
+// The kind of a message that carries the editor's grep request to a grep window.
+inline constexpr std::uint32_t COPYDATA_GREP_COMMANDLINE = 0x45146034;
 // The smallest block: 261 UTF-16 characters, the size the receivers have always been sent.
 inline constexpr std::size_t kHandOverMinBlock = 522;
 // A longer block is refused by both ends (a command line of the system is far shorter).
@@ -54,6 +56,8 @@ TFileResult HandOverFolder(std::string& folder);
 // The socket of an instance name ("TevEditor"); fails also for a name that is not a plain
 // file name, or a path too long for a socket address.
 TFileResult HandOverSocketPath(std::string_view name, std::string& path);
+// "TevGrep-" + the process id: the name of a grep window's lock and socket.
+std::string GrepSocketName(long long pid);
 
 // The block of a text: its UTF-16LE units and a NUL, padded with zero bytes to at least
 // `minBytes` (max(2 × length + 2, minBytes) bytes in all).

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 #include "platform/core/WorkerThread.h"
@@ -222,6 +223,18 @@ int WaitProcess(int pid) {
         r = ::waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
     return r == pid ? ExitStatus(status) : -1;
+}
+
+bool ProcessRuns(long long pid) {
+    if (pid <= 0) return false;
+    // The state follows the command name, which is in parentheses and may hold blanks.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return ::kill(static_cast<pid_t>(pid), 0) == 0;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return true;
+    const char state = line[close + 2];
+    return state != 'Z' && state != 'X';
 }
 
 bool ProcessEnded(int pid, int& status) {

@@ -29,6 +29,9 @@ int WaitProcess(int pid);
 // Whether a child started by SpawnProcess has ended, without waiting for it: true, with its
 // status as WaitProcess gives it, once it has (it is then reaped); false while it runs.
 bool ProcessEnded(int pid, int& status);
+// Whether a process of that id runs, whoever started it; one that has ended but was not yet
+// reaped does not.
+bool ProcessRuns(long long pid);
 
 // Limits of a run whose output is collected.
 struct TCaptureLimits {

@@ -13,6 +13,7 @@
 #include "shell/commands/FindDialogCommands.h"
 #include "shell/commands/FountainCommands.h"
 #include "shell/commands/ImportCommands.h"
+#include "shell/commands/GrepCommands.h"
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/MacroCommands.h"
@@ -23,6 +24,7 @@
 #include "shell/commands/SettingsFileCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
+#include "shell/commands/ToolDialogCommands.h"
 #include "shell/commands/ViewCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
@@ -124,7 +126,7 @@ constexpr TActionDef kActions[] = {
     {"ActionTheme", u"編集", u"表示テーマの設定(&M)", "", OpenThemeDialog},
     {"ActionUserFountain", u"編集", u"ユーザー強調表示設定(&U)", "", UserFountainCommand},
     {"ActionAllUndo", u"編集", u"すべてやり直し(&U)", "Ctrl+Shift+Z", AllUndoCommand},
-    {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", nullptr},
+    {"ActionExtPrefs", u"編集", u"別表示設定(&E)", "", ExtPrefsCommand},
     {"ActionStatusbar", u"編集", u"ステータスバー設定(&B)", "", StatusbarSettingsCommand},
     {"ActionFavoriteFromIni", u"編集", u"お気に入りなど読込", "", FavoriteFromIniCommand},
     {"ActionFavoriteToIni", u"編集", u"お気に入りなど書出", "", FavoriteToIniCommand},
@@ -233,8 +235,8 @@ constexpr TActionDef kActions[] = {
     {"ActionGotoNextRowmark", u"検索", u"次の簡易しおりに移動(&T)", "", NextSimpleBookmarkCommand},
     {"ActionGotoPrevRowmark", u"検索", u"前の簡易しおりに移動(&M)", "", PrevSimpleBookmarkCommand},
     {"ActionSearchALL", u"検索", u"このファイルをGrep(&C)", "F8", GrepThisFile},
-    {"ActionKidoGrep", u"検索", u"Grepの起動(&K)", "F7", nullptr},
-    {"ActionSingleKidoGrep", u"検索", u"Grepの使い回し起動(&S)", "", nullptr},
+    {"ActionKidoGrep", u"検索", u"Grepの起動(&K)", "F7", KidoGrepCommand},
+    {"ActionSingleKidoGrep", u"検索", u"Grepの使い回し起動(&S)", "", SingleKidoGrepCommand},
     {"ActionShioriView", u"検索", u"しおり一覧(&S)", "", ShowBookmarkListCommand},
     {"ActionRecMacro", u"マクロ", u"記録/終了(&R)", "Shift+F1", RecordMacroCommand},
     {"ActionExecMacro", u"マクロ", u"実行(&E)", "Shift+F2", PlayMacroCommand},
@@ -275,9 +277,9 @@ constexpr TActionDef kActions[] = {
     {"ActionHTMLMode", u"Tool", u"HTML編集モードに切換(&M)", "", nullptr},
     {"ActionTextDiff", u"Tool", u"文字列比較モードに移行(&D)", "F11", TextDiffCommand},
     {"ActionToolMenu", u"Tool", u"ツール(&T)", "", nullptr},
-    {"ActionWideCount", u"Tool", u"文字数のカウント(&W)", "", nullptr},
-    {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", nullptr},
-    {"ActionWordCount", u"Tool", u"英文単語数のカウント(&E)", "", nullptr},
+    {"ActionWideCount", u"Tool", u"文字数のカウント(&W)", "", WideCountCommand},
+    {"ActionFileBytes", u"Tool", u"ファイルサイズの計算(&C)", "", FileBytesCommand},
+    {"ActionWordCount", u"Tool", u"英文単語数のカウント(&E)", "", WordCountCommand},
     {"ActionKeyAssign", u"Tool", u"キー割り当て(&K)", "", KeyAssignCommand},
     {"ActionDiffNext", u"Tool", u"", "F5", DiffNextCommand},
     {"ActionDiffPrev", u"Tool", u"", "F6", DiffPrevCommand},

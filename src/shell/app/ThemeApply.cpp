@@ -5,6 +5,7 @@
 #include "prefs/model/TextProcedures.h"
 #include "shell/app/AppState.h"
 #include "shell/window/EditorWindows.h"
+#include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::shell {
@@ -12,7 +13,9 @@ namespace tev::shell {
 void ApplyCurrentTheme() {
     const std::string& name = AppSettings().FThemeString;
     // An empty setting leaves the theme as it is.
-    if (!name.empty()) uikit::SetCurrentThemeName(name);
+    if (name.empty()) return;
+    uikit::SetCurrentThemeName(name);
+    uikit::ApplyThemeStyle(name);
 }
 
 void ApplyThemeEverywhere(bool broadcast) {

@@ -7,6 +7,7 @@
 #include "prefs/model/Preferences.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/FindCommands.h"
+#include "shell/commands/GrepCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/find/FormSearchAll.h"
@@ -96,8 +97,10 @@ void OpenReplaceDialog(TEditorForm& window) {
 }
 
 void GrepThisFile(TEditorForm& window) {
-    // Until the editor can start the grep tool on the file (FFileGrepUseGrep), the file's own
-    // list serves either way, so the command never does nothing.
+    if (AppSettings().FFileGrepUseGrep) {
+        if (window.OwnedDialogState() == 0) GrepFileWithGrepTool(window);
+        return;
+    }
     TWindowEditor* editor = EditorForNewDialog(window, TFindDialogKind::SearchAll);
     if (!editor) return;
     const std::u16string text = foundation::SJISToWide(InitialFindTextOf(*editor));

@@ -10,7 +10,8 @@ class TEditorForm;
 void OpenFindDialog(TEditorForm& window);
 // "置換(&R)": the replace dialog on the active editor, unless it is read-only.
 void OpenReplaceDialog(TEditorForm& window);
-// "このファイルをGrep(&C)": the list of every hit in this file.
+// "このファイルをGrep(&C)": the grep tool on this file when FFileGrepUseGrep is on, else the list
+// of every hit in this file; nothing while an owned dialog is open.
 void GrepThisFile(TEditorForm& window);
 
 }  // namespace tev::shell

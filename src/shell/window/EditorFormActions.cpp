@@ -132,6 +132,8 @@ void TBasicEditorForm::SetupCommands() {
     // Qt offers no request to reconvert a selection; the input method's own reconversion
     // key works in the editor.
     Action("ActionIMMSaihankan")->setVisible(false);
+    // Nor a request to open the input method's word registration with a word filled in.
+    Action("ActionWordRegist")->setVisible(false);
     // Printing needs a printer; the selection variants follow the selection too. Asking the
     // print system is slow: the window asks once, and again when the print options open.
     printerInstalled_ = tools::PrinterInstalled();

@@ -12,6 +12,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
 #include "uikit/theme/ToolbarThemePainter.h"
+#include "uikit/theme/ruvev/RuvevTheme.h"
 
 namespace tev::uikit {
 namespace {
@@ -52,7 +53,18 @@ bool IsFloatText(std::u16string_view text) {
     return i == n;
 }
 
+namespace {
+
+// The theme "Ruvev" while it is the current one and its style lives.
+const TRuvevTheme* CurrentRuvev() {
+    const TRuvevTheme* theme = TRuvevTheme::Active();
+    return theme && CurrentThemeName() == kRuvevThemeName ? theme : nullptr;
+}
+
+}  // namespace
+
 platform::TColor ThemeToolbarColor() {
+    if (const TRuvevTheme* ruvev = CurrentRuvev()) return ruvev->Colors().BarFill;
     return platform::clBtnFace;
 }
 
@@ -96,10 +108,15 @@ bool IsButtonSplitterTheme() {
 }
 
 platform::TColor ThemeBaseColor() {
+    if (CurrentRuvev()) return ruvev::Blend(platform::clWhite, platform::clBlack, 30);
     return ThemeToolbarColor();
 }
 
 QColor ThemeItemTextColor(bool enabled, bool selected) {
+    if (const TRuvevTheme* ruvev = CurrentRuvev())
+        return platform::ToQColor(!enabled   ? ruvev->Colors().DimText
+                                  : selected ? ruvev::kYellowText
+                                             : platform::clWhite);
     const QPalette palette = QApplication::palette();
     if (!enabled) return palette.color(QPalette::Disabled, QPalette::ButtonText);
     return palette.color(selected ? QPalette::HighlightedText : QPalette::ButtonText);

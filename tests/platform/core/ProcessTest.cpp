@@ -110,6 +110,23 @@ TEST(Process, AChildIsSeenToEndWithoutWaitingForIt) {
     EXPECT_EQ(status, -1);
 }
 
+TEST(Process, AProcessThatEndedDoesNotRunBeforeItIsReaped) {
+    TempFolder folder;
+    const std::string go = folder / "go";
+    int pid = -1;
+    ASSERT_TRUE(
+        SpawnProcess({"sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done", go}, "", pid));
+    EXPECT_TRUE(ProcessRuns(pid));
+    EXPECT_TRUE(ProcessRuns(getpid()));
+    TempFolder::Write(go, "");
+    // Not reaped yet: the process is a zombie, which runs no more.
+    for (int i = 0; i < 500 && ProcessRuns(pid); ++i) usleep(10000);
+    EXPECT_FALSE(ProcessRuns(pid));
+    int status = 0;
+    for (int i = 0; i < 500 && !ProcessEnded(pid, status); ++i) usleep(10000);
+    EXPECT_FALSE(ProcessRuns(0));
+}
+
 TEST(Process, FailuresToStartAreReported) {
     TempFolder folder;
     TempFolder::Write(folder / "plain.txt", "not a program");

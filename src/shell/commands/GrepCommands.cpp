@@ -1,0 +1,71 @@
+#include "shell/commands/GrepCommands.h"
+
+#include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
+#include "shell/app/AppState.h"
+#include "shell/app/GrepLaunch.h"
+#include "shell/window/EditorForm.h"
+
+namespace tev::shell {
+namespace {
+
+enum class TGrepUse { NewProcess, Reuse, ThisFile };
+
+void ShowStartError(TEditorForm& window, const std::u16string& program,
+                    const std::u16string& reason) {
+    foundation::ShowOwnedMessage(static_cast<QWidget*>(&window),
+                                 GrepStartErrorText(program, reason), foundation::mtError,
+                                 foundation::mbOK);
+}
+
+// Builds the request for the active editor and sends it to GrepWindow; the selection that
+// went into it is cleared once it was sent.
+void SendRequest(TEditorForm& window, TGrepUse use, const std::u16string& program) {
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    const prefs::TSettingsVars& s = AppSettings();
+    TGrepTextInputs in;
+    in.GrepProgram = program;
+    in.FileName = window.DocumentName();
+    in.SearchText = foundation::SJISToWide(GrepSearchText(*editor, s.FDefGrepFindString));
+    in.FileNameOption = use == TGrepUse::ThisFile;
+    in.GrepOnly = use == TGrepUse::Reuse;
+    in.SetHistory = s.FSetHistory > 0;
+    if (SendGrepText(BuildGrepText(in))) editor->CleanSelection();
+}
+
+void LaunchGrep(TEditorForm& window, TGrepUse use) {
+    if (!window.ActiveEditor()) return;
+    const std::u16string program = GrepProgramPath();
+    std::u16string error;
+    if (use == TGrepUse::Reuse) {
+        if (!FindGrepWindow() && !StartGrepProcess(program, true, error)) {
+            ShowStartError(window, program, error);
+            return;
+        }
+        SendRequest(window, use, program);
+        return;
+    }
+    // A new process gets this request; a later reuse still goes to the earlier window.
+    const long long saved = GrepWindow();
+    GrepWindow() = StartGrepProcess(program, false, error);
+    if (GrepWindow() != 0) SendRequest(window, use, program);
+    GrepWindow() = saved;
+    if (!error.empty()) ShowStartError(window, program, error);
+}
+
+}  // namespace
+
+void KidoGrepCommand(TEditorForm& window) {
+    LaunchGrep(window, TGrepUse::NewProcess);
+}
+
+void SingleKidoGrepCommand(TEditorForm& window) {
+    LaunchGrep(window, TGrepUse::Reuse);
+}
+
+void GrepFileWithGrepTool(TEditorForm& window) {
+    LaunchGrep(window, TGrepUse::ThisFile);
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,18 @@
+#pragma once
+// The commands that start the grep tool on the active document: a new grep process, the
+// running one reused, or (for "このファイルをGrep") a new one on the file itself.
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// "Grepの起動(&K)": a new grep process, handed the document's folder, mask and search text.
+// The grep window a reuse goes to stays the earlier one.
+void KidoGrepCommand(TEditorForm& window);
+// "Grepの使い回し起動(&S)": the same request, search only, to the running grep window; one is
+// started when there is none.
+void SingleKidoGrepCommand(TEditorForm& window);
+// A new grep process on the document's file itself.
+void GrepFileWithGrepTool(TEditorForm& window);
+
+}  // namespace tev::shell

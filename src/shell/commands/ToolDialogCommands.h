@@ -1,0 +1,17 @@
+#pragma once
+// The "ツール" and settings commands that open a dialog of the tools or the settings: the
+// two counts, the file-size calculation and the display settings by extension.
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// "文字数のカウント" (modal) for the active editor, counting characters or English words.
+void WideCountCommand(TEditorForm& window);
+void WordCountCommand(TEditorForm& window);
+// "ファイルのバイト数計算" (modal) for the active editor and the window's file name.
+void FileBytesCommand(TEditorForm& window);
+// "拡張子別表示設定" (modeless); nothing while an owned dialog of the window is open.
+void ExtPrefsCommand(TEditorForm& window);
+
+}  // namespace tev::shell

@@ -1,0 +1,22 @@
+#pragma once
+// The toolbar themes that the program draws with a style of its own ("Ruvev"), by name, and
+// the application's style that follows the current theme.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QStyle;
+
+namespace tev::uikit {
+
+// The names of the themes drawn by a style of the program's own, for the theme choice.
+std::vector<std::string> RegisteredThemeStyles();
+bool IsRegisteredThemeStyle(std::string_view name);
+// A new style for that theme; nullptr when no style is registered under the name.
+QStyle* CreateThemeStyle(std::string_view name);
+// The theme's style becomes the application's; a theme without a style of its own puts back
+// the style the application began with. Nothing changes when the style already matches.
+void ApplyThemeStyle(std::string_view name);
+
+}  // namespace tev::uikit

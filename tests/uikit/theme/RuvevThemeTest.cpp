@@ -1,0 +1,260 @@
+// The dark toolbar theme "Ruvev": its fixed and derived colours, the rows its items take,
+// its gradients and glyphs, its registration, and a window drawn in it.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtTestApp.h"
+#include "uikit/UikitScreenshot.h"
+#include "uikit/theme/ThemeStyles.h"
+#include "uikit/theme/ThemedDrawing.h"
+#include "uikit/theme/ruvev/RuvevGlyphs.h"
+#include "uikit/theme/ruvev/RuvevTheme.h"
+
+using namespace tev;
+using namespace tev::uikit;
+using platform::TColor;
+
+namespace {
+
+TEST(RuvevColors, FixedGreysStayWhateverTheSystemColours) {
+    EXPECT_EQ(ruvev::ShadeDark, 0x0D0D0D);
+    EXPECT_EQ(ruvev::ShadeMid, 0x666666);
+    EXPECT_EQ(ruvev::HotShadeTop, 0x808080);
+    EXPECT_EQ(ruvev::HotShadeBottom, 0x252525);
+    // They are the blends the theme names.
+    EXPECT_EQ(ruvev::Blend(platform::clWhite, platform::clBlack, 5), ruvev::ShadeDark);
+    EXPECT_EQ(ruvev::Blend(platform::clWhite, platform::clBlack, 40), ruvev::ShadeMid);
+    EXPECT_EQ(ruvev::Blend(ruvev::Blend(platform::clWhite,
+                                        ruvev::Blend(platform::clWhite, platform::clBlack, 70), 10),
+                           platform::clBlack, 20),
+              ruvev::HotShadeBottom);
+    const auto light = [](TColor c) {
+        return c == platform::clWindow ? 0xFFFFFF : c == platform::clBtnText ? 0 : 0xF0F0F0;
+    };
+    const auto dark = [](TColor c) {
+        return c == platform::clWindow ? 0x202020 : c == platform::clBtnText ? 0xEEEEEE : 0x303030;
+    };
+    for (const auto& system : {ruvev::TSystemColors(light), ruvev::TSystemColors(dark)}) {
+        const ruvev::TRuvevColors c = ruvev::ComputeRuvevColors(system);
+        EXPECT_EQ(c.ShadeBar, 0x393939);
+        EXPECT_EQ(c.GripBase, 0x8B8B8B);
+        EXPECT_EQ(c.GripShadow, 0x0A0A0A);
+        EXPECT_EQ(c.GripLight, 0xC1C1C1);
+        EXPECT_EQ(c.ShadeEdge, 0x0C0C0C);
+        EXPECT_EQ(c.BarFill, ruvev::ShadeMid);
+        EXPECT_EQ(c.Button[0].Text, platform::clWhite);
+        EXPECT_EQ(c.Button[4].Text, ruvev::kYellowText);
+        EXPECT_EQ(c.Button[4].Fill, c.HotFill);
+    }
+    // The derived ones follow the system's window colour.
+    EXPECT_NE(ruvev::ComputeRuvevColors(light).PopupFill,
+              ruvev::ComputeRuvevColors(dark).PopupFill);
+}
+
+TEST(RuvevColors, AnItemTakesTheRowOfItsState) {
+    using ruvev::TRuvevItem;
+    struct Case {
+        const char* what;
+        TRuvevItem item;
+        int row;
+    };
+    const Case cases[] = {
+        {"normal", {}, 0},
+        {"disabled", {ruvev::kViewToolbar, 0, false}, 1},
+        {"disabled under keyboard hover",
+         {ruvev::kViewToolbar, 0, false, false, ruvev::hkKeyboard},
+         5},
+        {"disabled under mouse hover", {ruvev::kViewToolbar, 0, false, false, ruvev::hkMouse}, 1},
+        {"selected", {ruvev::kViewToolbar, 0, true, false, ruvev::hkNone, true}, 2},
+        {"pushed", {ruvev::kViewToolbar, 0, true, true}, 3},
+        {"hot", {ruvev::kViewToolbar, 0, true, false, ruvev::hkMouse}, 4},
+        {"selected and hovered", {ruvev::kViewToolbar, 0, true, false, ruvev::hkKeyboard, true}, 6},
+        {"popup parent", {ruvev::kViewToolbar, 0, true, true, ruvev::hkMouse, true, true}, 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ruvev::ButtonStateRow(c.item), c.row) << c.what;
+
+    const ruvev::TRuvevColors colors = ruvev::ComputeRuvevColors(platform::FromQColor);
+    TRuvevItem disabledKey{ruvev::kViewToolbar, 0, false, false, ruvev::hkKeyboard};
+    EXPECT_EQ(ruvev::ButtonColors(colors, disabledKey).Fill, colors.HotFill);
+    disabledKey.Hover = ruvev::hkMouse;
+    EXPECT_EQ(ruvev::ButtonColors(colors, disabledKey).Fill, platform::clNone) << "row 1: no fill";
+    // A popup menu's items take the menu rows; option bit 1 takes them back to the buttons.
+    TRuvevItem menuItem{ruvev::kViewPopupMenu, 0, true, false, ruvev::hkMouse};
+    EXPECT_EQ(ruvev::MenuStateRow(menuItem), 2);
+    menuItem.Options = 1;
+    EXPECT_EQ(ruvev::MenuStateRow(menuItem), -1);
+    // An embedded toolbar's idle item stands on the bar colour with a shadow frame.
+    const TRuvevItem embedded{ruvev::kViewToolbar | ruvev::kViewEmbedded};
+    EXPECT_EQ(ruvev::ButtonColors(colors, embedded).Fill, colors.BarFill);
+    EXPECT_EQ(ruvev::ButtonColors(colors, embedded).Frame, platform::clBtnShadow);
+}
+
+QImage Canvas(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    return image;
+}
+
+TEST(RuvevPainting, ABandGradientRunsFromItsFirstColourAtTheBottomAndNeedsTwoRows) {
+    tev::testing::QtTestApp();
+    QImage image = Canvas(4, 3);
+    {
+        QPainter p(&image);
+        RuvevBandGradient(p, QRect(0, 0, 4, 1), 0x000000, 0xFFFFFF, true);
+        RuvevBandGradient(p, QRect(0, 1, 1, 2), 0x000000, 0xFFFFFF, false);
+    }
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(image.pixel(x, 0), QColor(Qt::magenta).rgb()) << x;
+    EXPECT_EQ(image.pixel(0, 1), QColor(Qt::magenta).rgb()) << "one column: nothing";
+
+    image = Canvas(2, 3);
+    {
+        QPainter p(&image);
+        RuvevBandGradient(p, QRect(0, 0, 2, 3), 0x0000FF, 0xFF0000, true);
+    }
+    EXPECT_EQ(image.pixel(0, 2), qRgb(255, 0, 0)) << "the first colour in the bottom row";
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 255)) << "the second in the top row";
+    EXPECT_EQ(image.pixel(0, 1), qRgb(128, 0, 127))
+        << "A + (B - A) k div (n - 1), channel by channel";
+}
+
+TEST(RuvevPainting, GlyphsAreMasksAndTheMaximiseButtonHasNone) {
+    tev::testing::QtTestApp();
+    QImage image = Canvas(8, 7);
+    {
+        QPainter p(&image);
+        DrawRuvevGlyph(p, RuvevCloseCross(), QPoint(0, 0), Qt::white);
+    }
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(3, 0), QColor(Qt::magenta).rgb()) << "a clear pixel keeps the target";
+    EXPECT_EQ(RuvevChevron(false).Width, 8);
+    EXPECT_EQ(RuvevChevron(true).Height, 8);
+
+    TRuvevTheme theme;
+    const QImage maximise = theme.standardIcon(QStyle::SP_TitleBarMaxButton).pixmap(16).toImage();
+    const QImage close = theme.standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16).toImage();
+    int maxInk = 0, closeInk = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            maxInk += qAlpha(maximise.pixel(x, y)) > 0;
+            closeInk += qAlpha(close.pixel(x, y)) > 0;
+        }
+    EXPECT_EQ(maxInk, 0);
+    EXPECT_GT(closeInk, 10);
+}
+
+TEST(RuvevTheme, ItsColoursFollowAPaletteChangeAndReachTheThemedHelpers) {
+    tev::testing::QtTestApp();
+    const QPalette before = QApplication::palette();
+    TRuvevTheme theme;
+    EXPECT_EQ(TRuvevTheme::Active(), &theme);
+    QPalette changed = before;
+    changed.setColor(QPalette::Base, QColor(0, 0, 200));
+    QApplication::setPalette(changed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(theme.Colors().PopupFill, ruvev::Blend(ruvev::ShadeMid, 0xC80000, 143));
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        theme.Colors().PopupFill,
+        ruvev::Blend(ruvev::ShadeMid, platform::FromQColor(before.color(QPalette::Base)), 143));
+
+    const std::string kept = CurrentThemeName();
+    SetCurrentThemeName(kRuvevThemeName);
+    EXPECT_EQ(ThemeToolbarColor(), theme.Colors().BarFill);
+    EXPECT_EQ(ThemeBaseColor(), 0x4D4D4D);
+    SetCurrentThemeName("Default");
+    EXPECT_EQ(ThemeToolbarColor(), platform::clBtnFace);
+    SetCurrentThemeName(kept);
+}
+
+TEST(ThemeStyles, RuvevIsAStyleOfItsOwn) {
+    tev::testing::QtTestApp();
+    const std::vector<std::string> names = RegisteredThemeStyles();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Ruvev"), names.end());
+    EXPECT_TRUE(IsRegisteredThemeStyle("Ruvev"));
+    EXPECT_FALSE(IsRegisteredThemeStyle("Eos")) << "drawn by the platform's style";
+    EXPECT_EQ(CreateThemeStyle("Eos"), nullptr);
+    std::unique_ptr<QStyle> style(CreateThemeStyle("Ruvev"));
+    ASSERT_NE(dynamic_cast<TRuvevTheme*>(style.get()), nullptr);
+}
+
+// A window with the bars the theme draws, in the theme, for a look by eye.
+TEST(RuvevThemeScreenshot, AWindowWithItsBars) {
+    tev::testing::QtTestApp();
+    const QString startStyle = QApplication::style()->name();
+    ApplyThemeStyle("Ruvev");
+    ASSERT_NE(dynamic_cast<TRuvevTheme*>(QApplication::style()), nullptr);
+    {
+        QMainWindow window;
+        window.resize(640, 300);
+        QMenu* file = window.menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+        file->addAction(QStringLiteral("新規作成(&N)"));
+        file->addAction(QStringLiteral("開く(&O)"));
+        QAction* wrap = file->addAction(QStringLiteral("右端で折返し(&A)"));
+        wrap->setCheckable(true);
+        wrap->setChecked(true);
+        file->addSeparator();
+        QAction* disabled = file->addAction(QStringLiteral("選択範囲を印刷(&P)"));
+        disabled->setEnabled(false);
+        window.menuBar()->addMenu(QStringLiteral("編集(&E)"));
+        window.menuBar()->addMenu(QStringLiteral("検索(&S)"));
+        QToolBar* bar = window.addToolBar(QStringLiteral("標準"));
+        bar->addAction(QStringLiteral("開く"));
+        QAction* checked = bar->addAction(QStringLiteral("折返し"));
+        checked->setCheckable(true);
+        checked->setChecked(true);
+        auto* drop = new QToolButton;
+        drop->setText(QStringLiteral("検索"));
+        drop->setMenu(new QMenu(drop));
+        drop->setPopupMode(QToolButton::MenuButtonPopup);
+        bar->addWidget(drop);
+        bar->addSeparator();
+        QAction* off = bar->addAction(QStringLiteral("印刷"));
+        off->setEnabled(false);
+        auto* central = new QWidget;
+        auto* layout = new QVBoxLayout(central);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* tabs = new QTabBar;
+        tabs->addTab(QStringLiteral("メモ.txt"));
+        tabs->addTab(QStringLiteral("無題1"));
+        layout->addWidget(tabs);
+        layout->addWidget(new QPlainTextEdit(QStringLiteral("日本語のテキスト")));
+        window.setCentralWidget(central);
+        window.statusBar()->addWidget(new QLabel(QStringLiteral("1行 : 1桁")));
+        window.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("SJIS")));
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::SaveScreenshot(window, "ruvev-window.png"));
+        // The menu bar and status bar stand in the theme's greys.
+        const QImage shot = window.grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(window.width() - 5, window.menuBar()->height() / 2)),
+                  QColor(0x39, 0x39, 0x39));
+        file->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        file->setActiveAction(file->actions().value(1));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::SaveScreenshot(*file, "ruvev-menu.png"));
+        file->hide();
+    }
+    ApplyThemeStyle("Default");
+    EXPECT_EQ(QApplication::style()->name(), startStyle);
+}
+
+}  // namespace
