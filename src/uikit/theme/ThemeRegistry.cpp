@@ -1,5 +1,7 @@
 #include "uikit/theme/ThemeRegistry.h"
 
+#include "uikit/theme/ThemeStyles.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -25,7 +27,13 @@ struct TRegistry {
 };
 
 TRegistry& Registry() {
+    // The program's own themes, drawn by styles of their own, come after the known names.
     static TRegistry registry;
+    static const bool withStyles = [] {
+        for (std::string& name : RegisteredThemeStyles()) registry.names.push_back(std::move(name));
+        return true;
+    }();
+    (void)withStyles;
     return registry;
 }
 

@@ -21,7 +21,8 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
-#include "uikit/UikitScreenshot.h"
+#include "common/Screenshot.h"
+#include "uikit/theme/ThemeRegistry.h"
 #include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ThemedDrawing.h"
 #include "uikit/theme/ruvev/RuvevGlyphs.h"
@@ -189,6 +190,7 @@ TEST(ThemeStyles, RuvevIsAStyleOfItsOwn) {
     const std::vector<std::string> names = RegisteredThemeStyles();
     EXPECT_NE(std::find(names.begin(), names.end(), "Ruvev"), names.end());
     EXPECT_TRUE(IsRegisteredThemeStyle("Ruvev"));
+    EXPECT_TRUE(IsRegisteredTheme("Ruvev")) << "the theme dialog offers it";
     EXPECT_FALSE(IsRegisteredThemeStyle("Eos")) << "drawn by the platform's style";
     EXPECT_EQ(CreateThemeStyle("Eos"), nullptr);
     std::unique_ptr<QStyle> style(CreateThemeStyle("Ruvev"));
@@ -241,7 +243,7 @@ TEST(RuvevThemeScreenshot, AWindowWithItsBars) {
         window.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("SJIS")));
         window.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(test::SaveScreenshot(window, "ruvev-window.png"));
+        EXPECT_TRUE(test::SaveScreenshot(window, "ruvev-window"));
         // The menu bar and status bar stand in the theme's greys.
         const QImage shot = window.grab().toImage();
         EXPECT_EQ(QColor(shot.pixel(window.width() - 5, window.menuBar()->height() / 2)),
@@ -250,7 +252,7 @@ TEST(RuvevThemeScreenshot, AWindowWithItsBars) {
         QCoreApplication::processEvents();
         file->setActiveAction(file->actions().value(1));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(test::SaveScreenshot(*file, "ruvev-menu.png"));
+        EXPECT_TRUE(test::SaveScreenshot(*file, "ruvev-menu"));
         file->hide();
     }
     ApplyThemeStyle("Default");
