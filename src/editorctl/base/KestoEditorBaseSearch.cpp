@@ -109,18 +109,20 @@ int TKestoEditorBase::CollectHits(const ISearchMatcher& matcher, std::string_vie
     const std::string_view text = matcher.Prepare(Line, buffer);
     std::size_t from = 0, base = 0;
     TSearchMatch m;
-    while (from <= text.size() && matcher.Find(text, from, base, m)) {
+    // One turn of the matcher for the whole line: its set-up is paid once, not per hit.
+    matcher.FindEach(text, from, base, m, [&] {
         base = m.Start;
         if (m.Length == 0) {
             // An empty match is no hit; the search goes on after its character.
-            if (m.Start >= text.size()) break;
+            if (m.Start >= text.size()) return false;
             from = m.Start + platform::Cp932CharLength(text, m.Start);
-            continue;
+            return true;
         }
         List.push_back(
             {static_cast<int>(m.Start) + 1, static_cast<int>(m.Length), std::move(m.Captures)});
         from = m.Start + m.Length;
-    }
+        return true;
+    });
     return static_cast<int>(List.size());
 }
 

@@ -80,7 +80,7 @@ public:
     }
     void SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
                     std::size_t unitsBase, std::size_t unitsPerByte,
-                    const std::function<std::size_t(const TREMatch&)>& next) {
+                    platform::TFunctionRef<std::size_t(const TREMatch&)> next) {
         const std::lock_guard lock(mutex_);
         while (from <= text.size()) {
             const std::string_view rest = text.substr(from);
@@ -873,7 +873,7 @@ std::optional<TREMatch> TRE_DFA::Search(std::string_view text, TREAnchors anchor
 
 void TRE_DFA::SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
                          std::size_t budgetBase, std::size_t budgetPerByte,
-                         const std::function<std::size_t(const TREMatch&)>& next) const {
+                         platform::TFunctionRef<std::size_t(const TREMatch&)> next) const {
     impl_->SearchEach(text, from, anchors, budgetBase, budgetPerByte, next);
 }
 
