@@ -125,10 +125,14 @@ protected:
     }
 };
 
+// How a control's timed searches find their hits: cold, each in whole stretches of lines with
+// the hits filed by an earlier one forgotten first; warm, reusing them; or line by line, as
+// edited lines are searched.
+enum class TRun { Cold, Warm, ByLine };
+
 // Every hit of the text through a control: the hits of each logical line collected, as
-// painting and stepping from hit to hit do. Each timed search is cold: the hits filed by an
-// earlier one are forgotten first, unless Warm, which times their reuse.
-template <class TControl, bool Warm = false>
+// painting and stepping from hit to hit do.
+template <class TControl, TRun Run = TRun::Cold>
 void Control(benchmark::State& state, const TPattern* p) {
     tev::platform::TKeyboardStateGuard keys;
     tev::platform::SetKeyboardState({});
@@ -139,6 +143,7 @@ void Control(benchmark::State& state, const TPattern* p) {
         return;
     }
     editor->AssignText(Text());
+    editor->SetStretchSearch(Run != TRun::ByLine);
     editor->SetExSearchOptions(ExOption(keRegexp) | ExOption(keMatchCase));
     editor->SetFindString(Sjis(p->pattern));
     const auto countAll = [&] {
@@ -149,7 +154,7 @@ void Control(benchmark::State& state, const TPattern* p) {
     };
     std::size_t count = countAll();  // untimed warm-up
     for (auto _ : state) {
-        if (!Warm) editor->ClearHits();
+        if (Run != TRun::Warm) editor->ClearHits();
         benchmark::DoNotOptimize(count = countAll());
     }
     state.counters["matches"] = static_cast<double>(count);
@@ -226,8 +231,12 @@ int main(int argc, char** argv) {
                                      Control<TBuiltInLayerEditor>, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("BuiltInLayerByLine/") + p.name).c_str(),
+                                     Control<TBuiltInLayerEditor, TRun::ByLine>, &p)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark((std::string("BuiltInLayerWarm/") + p.name).c_str(),
-                                     Control<TBuiltInLayerEditor, true>, &p)
+                                     Control<TBuiltInLayerEditor, TRun::Warm>, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
 #ifdef TEV_HAVE_ONIGURUMA
@@ -238,8 +247,12 @@ int main(int argc, char** argv) {
                                      Control<TKestoEditors2>, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("OnigLayerByLine/") + p.name).c_str(),
+                                     Control<TKestoEditors2, TRun::ByLine>, &p)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark((std::string("OnigLayerWarm/") + p.name).c_str(),
-                                     Control<TKestoEditors2, true>, &p)
+                                     Control<TKestoEditors2, TRun::Warm>, &p)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
 #endif
@@ -263,10 +276,14 @@ int main(int argc, char** argv) {
     };
     table("the built-in layer finding every hit row by row / its engine alone", "BuiltInLayer",
           "Ours");
+    table("the built-in layer searching line by line / its engine alone", "BuiltInLayerByLine",
+          "Ours");
     table("the built-in layer reusing the hits it filed / its engine alone", "BuiltInLayerWarm",
           "Ours");
 #ifdef TEV_HAVE_ONIGURUMA
     table("the Oniguruma layer finding every hit row by row / Oniguruma alone", "OnigLayer",
+          "Onig");
+    table("the Oniguruma layer searching line by line / Oniguruma alone", "OnigLayerByLine",
           "Onig");
     table("the Oniguruma layer reusing the hits it filed / Oniguruma alone", "OnigLayerWarm",
           "Onig");

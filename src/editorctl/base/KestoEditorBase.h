@@ -584,9 +584,10 @@ protected:
     virtual std::string PrepareReplacement(std::string_view Text);
     virtual std::string ReplacementForHit(std::string_view Prepared, const TSearchInfo& Hit);
     // The non-empty hits of `matcher` in Line, in order, into List; an empty match moves one
-    // character on.
+    // character on. Without Captures the hits carry no groups (a find takes them when it
+    // shows its hit), and finding them allocates nothing.
     int CollectHits(const ISearchMatcher& matcher, std::string_view Line,
-                    std::vector<TSearchInfo>& List);
+                    std::vector<TSearchInfo>& List, bool Captures = true);
     // The hits of Row's logical line into Found, as filed for the stretch of unedited lines
     // around it (searched in one piece the first time one of its lines is asked for), without
     // captures; false when the line must be searched by itself: edited, the matcher cannot

@@ -103,24 +103,27 @@ int TKestoEditorBase::LineByteOffset(int Row, int Col) const {
 // ---- hits
 
 int TKestoEditorBase::CollectHits(const ISearchMatcher& matcher, std::string_view Line,
-                                  std::vector<TSearchInfo>& List) {
+                                  std::vector<TSearchInfo>& List, bool Captures) {
     List.clear();
     std::string buffer;
     const std::string_view text = matcher.Prepare(Line, buffer);
     std::size_t from = 0, base = 0;
     TSearchMatch m;
-    while (from <= text.size() && matcher.Find(text, from, base, m)) {
+    m.NoCaptures = !Captures;
+    // One turn of the matcher for the whole line: its set-up is paid once, not per hit.
+    matcher.FindEach(text, from, base, m, [&] {
         base = m.Start;
         if (m.Length == 0) {
             // An empty match is no hit; the search goes on after its character.
-            if (m.Start >= text.size()) break;
+            if (m.Start >= text.size()) return false;
             from = m.Start + platform::Cp932CharLength(text, m.Start);
-            continue;
+            return true;
         }
         List.push_back(
             {static_cast<int>(m.Start) + 1, static_cast<int>(m.Length), std::move(m.Captures)});
         from = m.Start + m.Length;
-    }
+        return true;
+    });
     return static_cast<int>(List.size());
 }
 
@@ -149,7 +152,7 @@ int TKestoEditorBase::CollectRowHits(int Row) {
     }
     if (FiledRowHits(Row, FHits)) return static_cast<int>(FHits.size());
     std::string buffer;
-    return CollectHits(Matcher(), LineOfRow(Row, buffer), FHits);
+    return CollectHits(Matcher(), LineOfRow(Row, buffer), FHits, false);
 }
 
 // ---- hits filed for stretches of lines
@@ -443,7 +446,7 @@ void TKestoEditorBase::ShowHitAt(int Row, const TSearchInfo& Hit, bool CaretToSt
     const int first = FirstRowOfLine(Row);
     FCurrentHit = Hit;
     if (Hit.Captures.empty() && Matcher().HasCaptures()) {
-        // A filed hit carries no groups; the line by itself gives them.
+        // A row hit carries no groups; the line searched by itself gives them.
         TSearchInfo found;
         if (FindHitInText(GetLineOfRow(first), static_cast<std::size_t>(Hit.Start - 1), found) &&
             found.Start == Hit.Start && found.Length == Hit.Length)

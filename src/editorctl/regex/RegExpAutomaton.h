@@ -5,13 +5,13 @@
 // never for the number of states a text might need.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "editorctl/regex/RegExpParser.h"
+#include "platform/core/FunctionRef.h"
 
 namespace tev::editorctl {
 
@@ -136,7 +136,7 @@ public:
     // of the text to stop).
     void SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
                     std::size_t budgetBase, std::size_t budgetPerByte,
-                    const std::function<std::size_t(const TREMatch&)>& next) const;
+                    platform::TFunctionRef<std::size_t(const TREMatch&)> next) const;
 
     struct TCacheStats {
         std::size_t States = 0;    // in the cache now

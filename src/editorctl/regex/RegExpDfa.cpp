@@ -67,6 +67,27 @@ struct TKeyHash {
 
 const std::vector<int> kDeadKey;
 
+// The byte of a Shift-JIS `lead` looked for first: a trail byte rather than a lead byte (a few
+// lead bytes begin all kana and punctuation), of ASCII a capital rather than another byte,
+// and one the lead holds least often; the last of equals.
+std::size_t RarestByte(std::string_view lead) {
+    std::size_t best = 0;
+    int bestScore = -1;
+    for (std::size_t i = 0; i < lead.size();) {
+        const std::size_t length = std::min(platform::Cp932CharLength(lead, i), lead.size() - i);
+        const std::size_t at = i + length - 1;
+        const auto b = static_cast<unsigned char>(lead[at]);
+        const int score = (length > 1 ? 512 : (b >= 'A' && b <= 'Z' ? 256 : 0)) -
+                          static_cast<int>(std::count(lead.begin(), lead.end(), lead[at]));
+        if (score >= bestScore) {
+            bestScore = score;
+            best = at;
+        }
+        i += length;
+    }
+    return best;
+}
+
 }  // namespace
 
 class TRE_DFA::TImpl {
@@ -80,7 +101,7 @@ public:
     }
     void SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
                     std::size_t unitsBase, std::size_t unitsPerByte,
-                    const std::function<std::size_t(const TREMatch&)>& next) {
+                    platform::TFunctionRef<std::size_t(const TREMatch&)> next) {
         const std::lock_guard lock(mutex_);
         while (from <= text.size()) {
             const std::string_view rest = text.substr(from);
@@ -201,8 +222,7 @@ private:
     bool skipPlain_ = false;     // without anchors
     bool skipAnchored_ = false;  // with them
     std::string lead_;
-    // How far a window ending in a byte may move on when `lead_` does not match there.
-    std::array<std::uint8_t, 256> leadShift_{};
+    std::size_t leadRare_ = 0;  // the byte of `lead_` looked for first
     std::array<bool, 256> stopPlain_{};
     std::array<bool, 256> stopHead_{};
 
@@ -451,26 +471,28 @@ void TRE_DFA::TImpl::BuildPrefilter(const TRE_NFA& nfa) {
     stopPlain_[0] = stopHead_[0] = true;
     stopHead_['\n'] = true;
     if (lead_.empty() && stops == 1) lead_.assign(1, static_cast<char>(stopByte));
-    leadShift_.fill(static_cast<std::uint8_t>(lead_.size()));
-    for (std::size_t i = 0; i + 1 < lead_.size(); ++i)
-        leadShift_[static_cast<unsigned char>(lead_[i])] =
-            static_cast<std::uint8_t>(lead_.size() - 1 - i);
+    leadRare_ = RarestByte(lead_);
 }
 
-// The first occurrence of `lead_` (two bytes or more) in [pos, n), or null. A short rest,
-// such as one line searched by itself, is scanned with the shift table made at compile
-// time; memmem's setup for each call would cost more than the scan.
+// The first occurrence of `lead_` (two bytes or more) in [pos, n), or null. A long rest, such
+// as a stretch of lines, goes to memmem; a short one, such as one line searched by itself, is
+// looked through for the lead's rarest byte with memchr and each find checked: memmem's
+// set-up for each call, or a shift table walked byte by byte, would cost more.
 const unsigned char* TRE_DFA::TImpl::FindLead(const unsigned char* p, std::size_t pos,
                                               std::size_t n) const {
     constexpr std::size_t kShortRest = 1024;
     const std::size_t m = lead_.size();
     if (n - pos >= kShortRest)
         return static_cast<const unsigned char*>(::memmem(p + pos, n - pos, lead_.data(), m));
-    const auto last = static_cast<unsigned char>(lead_[m - 1]);
-    for (std::size_t at = pos; at + m <= n;) {
-        const unsigned char b = p[at + m - 1];
-        if (b == last && std::memcmp(p + at, lead_.data(), m - 1) == 0) return p + at;
-        at += leadShift_[b];
+    const auto rare = static_cast<unsigned char>(lead_[leadRare_]);
+    const std::size_t after = m - leadRare_;  // the rare byte and the bytes after it
+    for (std::size_t at = pos + leadRare_; at + after <= n;) {
+        const void* found = std::memchr(p + at, rare, n - at - after + 1);
+        if (!found) return nullptr;
+        const std::size_t start =
+            static_cast<std::size_t>(static_cast<const unsigned char*>(found) - p) - leadRare_;
+        if (std::memcmp(p + start, lead_.data(), m) == 0) return p + start;
+        at = start + leadRare_ + 1;
     }
     return nullptr;
 }
@@ -873,7 +895,7 @@ std::optional<TREMatch> TRE_DFA::Search(std::string_view text, TREAnchors anchor
 
 void TRE_DFA::SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
                          std::size_t budgetBase, std::size_t budgetPerByte,
-                         const std::function<std::size_t(const TREMatch&)>& next) const {
+                         platform::TFunctionRef<std::size_t(const TREMatch&)> next) const {
     impl_->SearchEach(text, from, anchors, budgetBase, budgetPerByte, next);
 }
 

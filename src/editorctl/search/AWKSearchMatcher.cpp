@@ -43,7 +43,7 @@ void TAWKSearchMatcher::SetPattern(std::string_view pattern, TKestoExSearchOptio
 }
 
 bool TAWKSearchMatcher::FindEach(std::string_view text, std::size_t& from, std::size_t& base,
-                                 TSearchMatch& match, const std::function<bool()>& found) const {
+                                 TSearchMatch& match, platform::TFunctionRef<bool()> found) const {
     if (!regExp_ || !refusal_.empty())
         return ISearchMatcher::FindEach(text, from, base, match, found);
     match.Captures.clear();

@@ -23,7 +23,7 @@ std::optional<TREMatch> TAWKStrEx::FindFrom(std::string_view text, std::size_t f
 }
 
 void TAWKStrEx::FindEach(std::string_view text, std::size_t from,
-                         const std::function<std::size_t(const TREMatch&)>& next) const {
+                         platform::TFunctionRef<std::size_t(const TREMatch&)> next) const {
     const TREAnchors anchors = !HasLineHeadAnchor() && !HasLineTailAnchor() ? TREAnchors::None
                                : LineSeparator() == mcls_CRLF               ? TREAnchors::CrLf
                                                                             : TREAnchors::Lf;

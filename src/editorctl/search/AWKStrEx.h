@@ -5,11 +5,11 @@
 // resumes.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "editorctl/regex/RegularExpression.h"
+#include "platform/core/FunctionRef.h"
 
 namespace tev::editorctl {
 
@@ -22,7 +22,7 @@ public:
     // FindFrom again and again in one turn of the engine: `next` is given each match and
     // answers the byte to search from next (past the end of `text` to stop).
     void FindEach(std::string_view text, std::size_t from,
-                  const std::function<std::size_t(const TREMatch&)>& next) const;
+                  platform::TFunctionRef<std::size_t(const TREMatch&)> next) const;
 };
 
 // How the built-in layer searches a pattern once its escapes are expanded: within single

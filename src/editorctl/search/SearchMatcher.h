@@ -5,12 +5,12 @@
 // finds literals; the regular-expression layers supply matchers of their own.
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editorctl/search/KestoExSearchOptions.h"
+#include "platform/core/FunctionRef.h"
 
 namespace tev::editorctl {
 
@@ -51,7 +51,7 @@ public:
     // Find from `from` on again and again: `found` is called with each match and moves
     // `from` and `base` on, or answers false to stop. False when a search found nothing.
     virtual bool FindEach(std::string_view text, std::size_t& from, std::size_t& base,
-                          TSearchMatch& match, const std::function<bool()>& found) const {
+                          TSearchMatch& match, platform::TFunctionRef<bool()> found) const {
         while (from <= text.size() && Find(text, from, base, match))
             if (!found()) return true;
         return false;

@@ -164,12 +164,17 @@ TEST_F(OnigurumaStretchSearch, FindsTheHitsOfEveryLineSearchedByItself) {
 }
 
 TEST_F(OnigurumaStretchSearch, AFoundHitCarriesItsGroupsForTheReplacement) {
-    SetText("x ab\ncd ab\n");
-    Find("(a)(b)", kRegexp);
-    editor->SetRowCol(1, 0);
-    ASSERT_TRUE(editor->FindNextPattern("(a)(b)"));
-    EXPECT_TRUE(editor->ReplaceSelection("\\2\\1"));
-    EXPECT_EQ(Text(), "x ab\r\ncd ba\r\n");
+    // Row hits carry no groups, whether filed or found in a line searched by itself.
+    for (const bool stretch : {true, false}) {
+        SCOPED_TRACE(stretch ? "filed" : "line by line");
+        SetText("x ab\ncd ab\n");
+        editor->SetStretchSearch(stretch);
+        Find("(a)(b)", kRegexp);
+        editor->SetRowCol(1, 0);
+        ASSERT_TRUE(editor->FindNextPattern("(a)(b)"));
+        EXPECT_TRUE(editor->ReplaceSelection("\\2\\1"));
+        EXPECT_EQ(Text(), "x ab\r\ncd ba\r\n");
+    }
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ int TKestoEditorOnig::CollectOnigRowHits(int Row, bool Filed) {
     std::vector<TSearchInfo>& hits = HitList();
     hits.clear();
     if (FindString().empty() || IsMultiLinePattern()) return 0;
-    if (!Filed || !FiledRowHits(Row, hits)) CollectHits(Matcher(), LineOfRow(Row, FLineText), hits);
+    if (!Filed || !FiledRowHits(Row, hits))
+        CollectHits(Matcher(), LineOfRow(Row, FLineText), hits, !Filed);
     if (!HasExOption(ExSearchOptions(), keSelectAreaSearch)) return static_cast<int>(hits.size());
     std::erase_if(hits, [&](const TSearchInfo& hit) {
         return !LinesHitInSearchArea(Row, static_cast<std::size_t>(hit.Start - 1),

@@ -87,7 +87,7 @@ private:
     // stored search area (always, unless the options limit the search to it).
     bool LinesHitInSearchArea(int Row, std::size_t Start, std::size_t Length) const;
     void SelectLinesHit(int Row, const TSearchMatch& Match, std::string_view Text);
-    // The row hits; Filed: as filed for the row's stretch (without groups) where it can be.
+    // The row hits; Filed: as filed for the row's stretch where it can be, and without groups.
     int CollectOnigRowHits(int Row, bool Filed);
 
     const TOnigurumaLibrary* FLibrary = nullptr;

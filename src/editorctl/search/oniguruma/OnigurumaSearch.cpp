@@ -44,6 +44,9 @@ struct TOnigurumaSearch::TImpl {
     OnigRegex Current = nullptr;
     OnigRegion* Region = nullptr;
     OnigMatchParam* Param = nullptr;
+    // The size of text the search limits were set for: a text searched hit after hit, or line
+    // after line of one length, sets them once.
+    std::size_t LimitsFor = static_cast<std::size_t>(-1);
 };
 
 TOnigurumaSearch::TOnigurumaSearch(const TOnigurumaLibrary& library)
@@ -129,12 +132,18 @@ bool TOnigurumaSearch::Search(std::string_view text, std::size_t start, std::siz
     if (!d.Current) return false;
     const TOnigurumaApi& api = d.Library.Api();
     if (!d.Region) d.Region = api.RegionNew();
-    if (!d.Param) d.Param = api.NewMatchParam();
-    if (!d.Region || !d.Param) throw std::bad_alloc();
-    api.SetRetryLimitInMatch(d.Param, kOnigRetryLimitInMatch);
-    api.SetRetryLimitInSearch(
-        d.Param, kOnigRetryLimitInSearchBase + kOnigRetryLimitInSearchPerByte * text.size());
-    api.SetMatchStackLimit(d.Param, kOnigMatchStackLimit);
+    if (!d.Param) {
+        d.Param = api.NewMatchParam();
+        if (!d.Param) throw std::bad_alloc();
+        api.SetRetryLimitInMatch(d.Param, kOnigRetryLimitInMatch);
+        api.SetMatchStackLimit(d.Param, kOnigMatchStackLimit);
+    }
+    if (!d.Region) throw std::bad_alloc();
+    if (d.LimitsFor != text.size()) {
+        d.LimitsFor = text.size();
+        api.SetRetryLimitInSearch(
+            d.Param, kOnigRetryLimitInSearchBase + kOnigRetryLimitInSearchPerByte * text.size());
+    }
     static const char kEmpty = '\0';
     const auto* str = reinterpret_cast<const OnigUChar*>(text.empty() ? &kEmpty : text.data());
     const OnigUChar* end = str + text.size();
