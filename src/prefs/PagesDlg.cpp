@@ -378,15 +378,17 @@ bool TPagesDlg::ApplySettings() {
         if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);
     });
     Step(this, u"レジストリの読込に失敗しました。", [this] { prefs_.LoadSettings(true); });
-    Step(this, nullptr, [this] {
-        if (hooks_.ApplyHintStyle) hooks_.ApplyHintStyle();
-        if (hooks_.SettingsChanged)
-            hooks_.SettingsChanged();
-        else
-            uikit::BroadcastAppMessage(uikit::WM_TEV_SETTINGSCHANGED);
-    });
+    Step(this, nullptr, [this] { AnnounceSettingsChanged(); });
     SetButtonsActive(true);
     return true;
+}
+
+void TPagesDlg::AnnounceSettingsChanged() {
+    if (hooks_.ApplyHintStyle) hooks_.ApplyHintStyle();
+    if (hooks_.SettingsChanged)
+        hooks_.SettingsChanged();
+    else
+        uikit::BroadcastAppMessage(uikit::WM_TEV_SETTINGSCHANGED);
 }
 
 void TPagesDlg::SaveToSettings() {
@@ -422,13 +424,7 @@ void TPagesDlg::ResetToDefaults() {
             if (hooks_.LoadUserFountains) hooks_.LoadUserFountains();
         });
         Step(this, u"レジストリの読込に失敗しました。", [this] { prefs_.LoadSettings(true); });
-        Step(this, nullptr, [this] {
-            if (hooks_.ApplyHintStyle) hooks_.ApplyHintStyle();
-            if (hooks_.SettingsChanged)
-                hooks_.SettingsChanged();
-            else
-                uikit::BroadcastAppMessage(uikit::WM_TEV_SETTINGSCHANGED);
-        });
+        Step(this, nullptr, [this] { AnnounceSettingsChanged(); });
         SetButtonsActive(true);
     }
     close();

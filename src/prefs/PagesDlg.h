@@ -126,6 +126,8 @@ private:
 
     void Build();
     void SaveToSettings();
+    // Every window takes the stored settings.
+    void AnnounceSettingsChanged();
     void ResetExtraDefaults();
     void AfterStore();
     void SetButtonsActive(bool on);
