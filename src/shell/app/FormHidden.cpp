@@ -18,8 +18,10 @@
 #include "platform/qt/FormHelpers.h"
 #include "prefs/model/UserFolders.h"
 #include "shell/app/AppState.h"
+#include "shell/app/FileAgeWatch.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/commands/PrefsCommands.h"
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinter.h"
@@ -158,6 +160,8 @@ void TFormHidden::Create() {
     InstallDialogSources();
     InstallShellThreadHooks();
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
+    FileAgeWatchApplier() = ApplyFileAgeWatch;
+    StartFileAgeWatch();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         activation_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
                               [this](Qt::ApplicationState state) {
@@ -499,6 +503,7 @@ void TFormHidden::HiddenFormShutdown() {
     }
     if (receiver_) receiver_->Stop();
     StopClipboardWatch();
+    StopFileAgeWatch();
     disconnect(activation_);
 }
 

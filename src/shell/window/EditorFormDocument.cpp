@@ -7,6 +7,7 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "shell/app/AppState.h"
+#include "shell/app/FileAgeWatch.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/commands/EditorCommands.h"
@@ -45,6 +46,7 @@ void TEditorForm::SetDocumentName(const std::u16string& name) {
     TBasicEditorTevForm::SetDocumentName(isUntitled ? std::u16string() : name);
     fileName_ = isUntitled ? untitled : name;
     RefreshWindowCaption();
+    WatchDocumentFiles();
 }
 
 std::u16string TEditorForm::ActiveFileExtension() const {
