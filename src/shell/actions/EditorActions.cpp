@@ -17,6 +17,7 @@
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
 #include "shell/commands/ViewCommands.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
 namespace tev::shell {
@@ -69,16 +70,16 @@ constexpr TActionDef kActions[] = {
     {"ActionCursorDown", u"Hidden", u"カーソルを下へ", "", CursorDownCommand},
     {"ActionCursorLeft", u"Hidden", u"カーソルを左へ", "", CursorLeftCommand},
     {"ActionCursorRight", u"Hidden", u"カーソルを右へ", "", CursorRightCommand},
-    {"ActionCasCade", u"ウィンドウ", u"重ねて表示(&C)", "", nullptr},
-    {"ActionHORIZONTAL", u"ウィンドウ", u"垂直に並べて表示(&H)", "", nullptr},
-    {"ActionVERTICAL", u"ウィンドウ", u"水平に並べて表示(&V)", "", nullptr},
+    {"ActionCasCade", u"ウィンドウ", u"重ねて表示(&C)", "", CascadeCommand},
+    {"ActionHORIZONTAL", u"ウィンドウ", u"垂直に並べて表示(&H)", "", TileHorizontalCommand},
+    {"ActionVERTICAL", u"ウィンドウ", u"水平に並べて表示(&V)", "", TileVerticalCommand},
     {"ActionWindowMenu", u"ウィンドウ", u"ウインドウ(&W)", "", nullptr},
-    {"ActionAllMax", u"ウィンドウ", u"すべて最大化(&L)", "", nullptr},
-    {"ActionAllNormal", u"ウィンドウ", u"すべて通常サイズ(&N)", "", nullptr},
-    {"ActionAllMin", u"ウィンドウ", u"すべて最小化(&S)", "", nullptr},
+    {"ActionAllMax", u"ウィンドウ", u"すべて最大化(&L)", "", AllMaxCommand},
+    {"ActionAllNormal", u"ウィンドウ", u"すべて通常サイズ(&N)", "", AllNormalCommand},
+    {"ActionAllMin", u"ウィンドウ", u"すべて最小化(&S)", "", AllMinCommand},
     {"ActionHTMLColor", u"ウィンドウ", u"HTMLツールバー(&H)", "", nullptr},
     {"ActionSeparateWindow", u"ウィンドウ", u"エディタの分割(&P)", "Ctrl+F5", SplitEditorCommand},
-    {"ActionSetTopMost", u"ウィンドウ", u"最前面表示(&O)", "F2", nullptr},
+    {"ActionSetTopMost", u"ウィンドウ", u"最前面表示(&O)", "F2", ToggleTopMost},
     {"ActionStrong", u"ウィンドウ", u"強調表示(&O)", "", StrongCommand},
     {"ActionAddFavoriteFile", u"ウィンドウ", u"お気に入りファイルに登録(&F)", "", nullptr},
     {"ActionUndo", u"編集", u"やり直し(&Z)", "Ctrl+Z", UndoCommand},
@@ -277,9 +278,9 @@ constexpr TActionDef kActions[] = {
     {"ActionTabNext", u"Tab", u"次のエディタ画面(&N)", "Ctrl+Tab", nullptr},
     {"ActionTabPrev", u"Tab", u"前のエディタ画面(&P)", "Ctrl+Shift+Tab", nullptr},
     {"ActionFileFoldertab", u"Tab", u"ファイルの存在するフォルダを開く", "", nullptr},
-    {"ActionTabCloseRight", u"Tab", u"右側をすべて閉じる", "", nullptr},
-    {"ActionTabCloseLeft", u"Tab", u"左側をすべて閉じる", "", nullptr},
-    {"ActionTabCloseNonActive", u"Tab", u"アクティブ画面以外を閉じる", "", nullptr},
+    {"ActionTabCloseRight", u"Tab", u"右側をすべて閉じる", "", CloseTabsRight},
+    {"ActionTabCloseLeft", u"Tab", u"左側をすべて閉じる", "", CloseTabsLeft},
+    {"ActionTabCloseNonActive", u"Tab", u"アクティブ画面以外を閉じる", "", CloseOtherTabs},
     {"ActionSJIS", u"Reopen", u"S-JIS", "", nullptr},
     {"ActionUTF8", u"Reopen", u"UTF-8", "", nullptr},
     {"ActionUNICODE", u"Reopen", u"UNICODE", "", nullptr},

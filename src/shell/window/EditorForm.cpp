@@ -17,6 +17,7 @@
 #include "shell/commands/DoubleClick.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/MacroCommands.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/controls/PopupMenu.h"
@@ -54,6 +55,7 @@ TEditorForm::TEditorForm() {
     ConnectEditorEvents(main_.get(), true);
     fileName_ = AppSettings().FFirstName;
     AttachWindowBars(*this);
+    InstallWindowCommands(*this);
     RefreshWindowCaption();
 }
 
