@@ -13,6 +13,7 @@
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/PrintCommands.h"
+#include "shell/commands/QuickSearch.h"
 #include "shell/commands/PrefsCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
@@ -205,8 +206,8 @@ constexpr TActionDef kActions[] = {
     {"ActionGyo", u"検索", u"指定行に移動(&G)", "Ctrl+G", GotoLineCommand},
     {"ActionGotoTextStart", u"検索", u"先頭行へ移動(&T)", "Ctrl+Home", GotoTextStartCommand},
     {"ActionGotoTextEnd", u"検索", u"最終行へ移動(&L)", "Ctrl+End", GotoTextEndCommand},
-    {"ActionFindSp", u"検索", u"いきなり検索(&I)", "Ctrl+Shift+F", nullptr},
-    {"ActionFindClip", u"検索", u"クリップボードの文字列で検索(&B)", "", nullptr},
+    {"ActionFindSp", u"検索", u"いきなり検索(&I)", "Ctrl+Shift+F", FindSelectionCommand},
+    {"ActionFindClip", u"検索", u"クリップボードの文字列で検索(&B)", "", FindClipboardCommand},
     {"ActionJumpCursor", u"検索", u"カーソル位置へジャンプ", "", nullptr},
     {"ActionJumpProcedure", u"検索", u"プロシージャへジャンプ", "", nullptr},
     {"ActionJumpFunction", u"検索", u"ファンクションへジャンプ", "", nullptr},

@@ -17,6 +17,7 @@
 #include "shell/commands/DoubleClick.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/MacroCommands.h"
+#include "shell/commands/QuickSearch.h"
 #include "shell/commands/WindowCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/bars/KestoSplitter.h"
@@ -56,6 +57,7 @@ TEditorForm::TEditorForm() {
     fileName_ = AppSettings().FFirstName;
     AttachWindowBars(*this);
     InstallWindowCommands(*this);
+    InstallQuickSearch(*this);
     RefreshWindowCaption();
 }
 
