@@ -19,6 +19,7 @@
 #include "shell/commands/MacroCommands.h"
 #include "shell/commands/QuickSearch.h"
 #include "shell/commands/WindowCommands.h"
+#include "shell/window/EditorEvents.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/controls/PopupMenu.h"
@@ -58,6 +59,7 @@ TEditorForm::TEditorForm() {
     AttachWindowBars(*this);
     InstallWindowCommands(*this);
     InstallQuickSearch(*this);
+    InstallEditorEventLabels(*this);
     RefreshWindowCaption();
 }
 
@@ -106,8 +108,10 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
         editor->OnReadEnd = nullptr;
         editor->OnTripleClick = nullptr;
         editor->OnDblClick = nullptr;
+        ConnectEditorEventHandlers(*this, *editor, false);
         return;
     }
+    ConnectEditorEventHandlers(*this, *editor, true);
     editor->OnReadStart = [this](platform::TPersistent*) {
         Loading = true;
         UpdateEditorCommands();
@@ -145,6 +149,7 @@ void TEditorForm::EditorEntered(TWindowEditor* editor) {
     lastFocused_ = editor;
     if (!IsWindowReady()) return;
     HandRecorderTo(*this);
+    ShowEditorEnterState(*this, *editor);
     UpdateEditorCommands();
     UpdateSelectionCommands();
     UpdateClipboardCommands();
@@ -163,6 +168,7 @@ bool TEditorForm::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
+    EditorDragEvent(*this, watched, e);
     if ((e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) &&
         qobject_cast<QMenu*>(watched) && !Destroying())
         UpdateSubmenuStates();
