@@ -10,6 +10,7 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/InputHelpers.h"
 #include "shell/actions/EditorActions.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
@@ -60,6 +61,7 @@ TEditorForm::TEditorForm() {
     InstallWindowCommands(*this);
     InstallQuickSearch(*this);
     InstallEditorEventLabels(*this);
+    InstallRunTimeMenus(*this);
     RefreshWindowCaption();
 }
 

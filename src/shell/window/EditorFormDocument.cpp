@@ -6,6 +6,7 @@
 #include "colouring/FountainParser.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FileAgeWatch.h"
 #include "shell/app/FormHidden.h"
@@ -43,6 +44,8 @@ int UserMaxReadSizeMB() {
 void TEditorForm::SetDocumentName(const std::u16string& name) {
     const std::u16string& untitled = AppSettings().FFirstName;
     const bool isUntitled = name.empty() || name == untitled;
+    // A display setting chosen by hand belongs to the document it was chosen for.
+    if (name != DocumentName()) ForgetChosenExtPrefs(*this);
     TBasicEditorTevForm::SetDocumentName(isUntitled ? std::u16string() : name);
     fileName_ = isUntitled ? untitled : name;
     RefreshWindowCaption();
