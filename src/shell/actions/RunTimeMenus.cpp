@@ -302,6 +302,8 @@ void InstallRunTimeMenus(TEditorForm& window) {
     on("mnuFolder", drives);
     on("mnuSubPrefs", extPrefs);
     on("mnuView", extPrefs);
+    // The folder menu may offer nothing else, and is offered only while it has something.
+    drives();
 }
 
 }  // namespace tev::shell

@@ -445,8 +445,9 @@ void TWindowBars::ShowExtPrefsName() {
     if (TFormHidden* hidden = TFormHidden::Instance(); hidden && form_.MainEditor()) {
         // The entry chosen in the menu, else the one the document's extension calls for.
         const int chosen = ChosenExtPrefs(form_);
-        const int index = chosen >= 0 ? chosen - 1
-                                      : hidden->ExtPrefs().IndexOfFile(form_.MainEditor()->FileName());
+        const int index = chosen >= 0
+                              ? chosen - 1
+                              : hidden->ExtPrefs().IndexOfFile(form_.MainEditor()->FileName());
         if (index >= 0 && index < hidden->ExtPrefs().Count())
             name = fnd::SJISToWide(hidden->ExtPrefs().Items(index).ViewName());
     }

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolBar>
 
+#include "common/Screenshot.h"
 #include "foundation/CharCode.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/window/RealWindowFixture.h"
@@ -100,6 +102,25 @@ TEST_F(QuickSearchTest, TheLowerPaneOfASplitFindsWhatTheUpperSearched) {
     lower->SetRowCol(0, 0);
     EXPECT_TRUE(lower->FindNextPattern(lower->FindString()));
     EXPECT_EQ(lower->GetSelText(), "delta");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuickSearchTest, TheQuickSearchBoxAsAPicture) {
+    TEditorForm* w = NewForm();
+    w->resize(1600, 300);
+    Type(w, QString::fromUtf16(u"検索する文字列 and more"));
+    AppSettings().FFindStrList.Clear();
+    AppSettings().FFindStrList.Add(foundation::WideToSJIS(u"日本語>\\<カンマ"));
+    w->MainEditor()->SetRowCol(0, 0);
+    QuickFind(*w, *w->MainEditor(), foundation::WideToSJIS(u"文字列"));
+    Settle();
+    auto* bar = w->findChild<QToolBar*>(QStringLiteral("TBToolbar2"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(test::SaveScreenshot(*bar, "quick-search-bar"));
+    EXPECT_TRUE(test::SaveScreenshot(*w, "quick-search-window"));
 }
 
 }  // namespace

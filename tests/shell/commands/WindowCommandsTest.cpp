@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusBar>
 #include <QToolButton>
 
+#include "common/Screenshot.h"
 #include "platform/qt/FormHelpers.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/window/RealWindowFixture.h"
@@ -117,6 +119,29 @@ TEST_F(WindowCommandsTest, HelpIsHiddenAndTheSystemMenusCommandsStandInTheWindow
         if (!a->isSeparator()) captions << a->text();
     EXPECT_TRUE(captions.contains(QStringLiteral("すべて終了(&Q)")));
     EXPECT_TRUE(captions.contains(QStringLiteral("すべて最大化(&L)")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCommandsTest, TheWindowMenuAsAPicture) {
+    TEditorForm* first = OpenForm(File("一つ目.txt", "one"));
+    OpenForm(File("two.sql", "two"));
+    first->Action("ActionSetTopMost")->trigger();
+    Settle();
+    QMenu* menu = first->Menu("Window1");
+    menu->aboutToShow();
+    menu->popup(first->mapToGlobal(QPoint(40, 40)));
+    Settle();
+    EXPECT_TRUE(test::SaveScreenshot(*menu, "window-menu"));
+    QMenu* all = first->Menu("mnuAllWindows");
+    all->popup(first->mapToGlobal(QPoint(80, 80)));
+    Settle();
+    EXPECT_TRUE(test::SaveScreenshot(*all, "window-menu-all-windows"));
+    all->hide();
+    menu->hide();
+    EXPECT_TRUE(test::SaveScreenshot(*first->statusBar(), "window-statusbar-topmost"));
 }
 
 }  // namespace
