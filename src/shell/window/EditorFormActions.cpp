@@ -219,6 +219,10 @@ void TEditorForm::ApplyCommandStates(const TCommandStates& states) {
     UpdateSubmenuStates();
 }
 
+void TEditorForm::OwnerDisableHook(bool disabled) {
+    if (!Destroying()) ApplyCommandStates(DialogCommandStates(disabled));
+}
+
 void TEditorForm::UpdateSubmenuStates() {
     for (const auto& [name, menu] : menus_)
         if (menu != editorPopup_) menu->menuAction()->setEnabled(uikit::OffersAnything(*menu));

@@ -8,12 +8,15 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QThread>
+#include <algorithm>
 
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "prefs/model/ExtPrefs.h"
 #include "prefs/model/UserFolders.h"
 #include "shell/actions/ListMenus.h"
+#include "shell/app/FileAgeWatch.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/window/RealWindowFixture.h"
 
@@ -114,6 +117,38 @@ TEST_F(RunTimeMenusTest, StandardResetsBothPanesOfASplitWindowAndShowsItOnTheSta
     EXPECT_EQ(label->text(), QStringLiteral("標準"));
     w->Menu("mnuView")->aboutToShow();
     EXPECT_TRUE(menu->actions()[0]->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunTimeMenusTest, TheDialogCommandsWaitWhileAnOwnedDialogIsOpen) {
+    TEditorForm* w = NewForm();
+    ASSERT_TRUE(w->Action("ActionFind")->isEnabled());
+    w->SetOwnedDialogState(1);
+    EXPECT_FALSE(w->Action("ActionFind")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionReplace")->isEnabled());
+    w->SetOwnedDialogState(0);
+    EXPECT_TRUE(w->Action("ActionFind")->isEnabled());
+    EXPECT_TRUE(w->Action("ActionReplace")->isEnabled());
+}
+
+TEST_F(RunTimeMenusTest, AMissingFolderOrFileIsReportedByName) {
+    const std::u16string folder = W(box_ / "gone");
+    StartOpenFolder(folder, 1);
+    const std::u16string file = W(box_ / "gone.txt");
+    StartOpenFile(file);
+    for (int i = 0; i < 200 && questions.size() < 2; ++i) {
+        Settle();
+        QThread::msleep(5);
+    }
+    // The two workers report in either order.
+    std::vector<std::u16string> want = {folder + u"\r\nフォルダが存在しません。",
+                                        file + u"\r\nファイルが存在しません。"};
+    std::ranges::sort(want);
+    std::ranges::sort(questions);
+    EXPECT_EQ(questions, want);
 }
 
 }  // namespace
