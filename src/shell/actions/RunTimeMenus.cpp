@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QStorageInfo>
 #include <QStyle>
@@ -67,6 +68,29 @@ QMenu* AddFolderSubmenu(TEditorForm& window, QMenu& parent, const std::u16string
     QObject::connect(sub, &QMenu::aboutToShow, &window,
                      [&window, sub, folder] { FillFolderSubmenu(window, *sub, folder); });
     return sub;
+}
+
+// A status label that opens its popup when clicked.
+class TLabelPopup : public QObject {
+public:
+    TLabelPopup(QWidget& label, QMenu& popup) : QObject(&label), popup_(popup) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        auto* label = static_cast<QWidget*>(watched);
+        popup_.popup(label->mapToGlobal(QPoint(0, 0)) - QPoint(0, popup_.sizeHint().height()));
+        return true;
+    }
+
+private:
+    QMenu& popup_;
+};
+
+void AttachLabelPopup(TEditorForm& window, std::string_view labelName, QMenu& popup) {
+    TWindowBars* bars = WindowBarsOf(&window);
+    if (QWidget* label = bars ? bars->Label(labelName) : nullptr)
+        label->installEventFilter(new TLabelPopup(*label, popup));
 }
 
 }  // namespace
@@ -236,6 +260,17 @@ void SelectExtPrefs(TEditorForm& window, int tag) {
     }
 }
 
+void UpdateLockMenu(TEditorForm& window, QMenu& menu) {
+    const TWindowEditor* editor = window.MainEditor();
+    const bool locked = editor && editor->IsFileLocked();
+    for (QAction* item : menu.actions()) {
+        if (item->objectName() == QStringLiteral("mnuHaita"))
+            item->setEnabled(!locked && !window.DocumentName().empty());
+        else if (item->objectName() == QStringLiteral("mnuAntiHaita"))
+            item->setEnabled(locked);
+    }
+}
+
 void OpenTemplate(TEditorForm& window, const std::u16string& fileName) {
     auto* target = dynamic_cast<TEditorForm*>(ReuseOrNewWindow(&window));
     if (!target) return;
@@ -304,6 +339,33 @@ void InstallRunTimeMenus(TEditorForm& window) {
     on("mnuView", extPrefs);
     // The folder menu may offer nothing else, and is offered only while it has something.
     drives();
+
+    // The status bar's popups: the display settings, and the lock of the document's file.
+    auto* subPrefs = new QMenu(&window);
+    subPrefs->setObjectName(QStringLiteral("TBXPopupMenuSubPrefs"));
+    QObject::connect(subPrefs, &QMenu::aboutToShow, &window,
+                     [&window, subPrefs] { BuildExtPrefsMenu(window, *subPrefs); });
+    AttachLabelPopup(window, "TBXSubPrefs", *subPrefs);
+    auto* share = new QMenu(&window);
+    share->setObjectName(QStringLiteral("TBXPopupMenuShare"));
+    QAction* lock = share->addAction(QStringLiteral("排他制御開始(&H)"));
+    lock->setObjectName(QStringLiteral("mnuHaita"));
+    QAction* unlock = share->addAction(QStringLiteral("排他制御解除(&K)"));
+    unlock->setObjectName(QStringLiteral("mnuAntiHaita"));
+    const auto shareChanged = [&window] {
+        if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowShareModeLabel();
+    };
+    QObject::connect(lock, &QAction::triggered, &window, [&window, shareChanged] {
+        window.MainEditor()->SetFileLock(true);
+        shareChanged();
+    });
+    QObject::connect(unlock, &QAction::triggered, &window, [&window, shareChanged] {
+        window.MainEditor()->SetFileLock(false);
+        shareChanged();
+    });
+    QObject::connect(share, &QMenu::aboutToShow, &window,
+                     [&window, share] { UpdateLockMenu(window, *share); });
+    AttachLabelPopup(window, "TBXLabelShare", *share);
 }
 
 }  // namespace tev::shell

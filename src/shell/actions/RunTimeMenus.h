@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -45,6 +46,10 @@ void SelectExtPrefs(TEditorForm& window, int tag);
 // The entry chosen in that menu (0 "標準"), or -1 while none was chosen for the document.
 int ChosenExtPrefs(const TEditorForm& window);
 void ForgetChosenExtPrefs(TEditorForm& window);
+
+// The lock popup of the status bar: "排他制御開始(&H)" while the document's file is not locked,
+// "排他制御解除(&K)" while it is.
+void UpdateLockMenu(TEditorForm& window, QMenu& menu);
 
 // The template in a window of its own (or the window, when it is empty and untitled): its
 // text modified, no file name, so that a save asks for one.

@@ -171,6 +171,21 @@ void InstallWindowCommands(TEditorForm& window) {
                          [&window] { ExitAllCommand(window); });
     }
 
+    // The tab popup offers every window's state too, after the encodings.
+    if (TWindowBars* bars = WindowBarsOf(&window); bars && bars->TabPopup()) {
+        QMenu* popup = bars->TabPopup();
+        auto* states = new QMenu(QStringLiteral("すべての画面のコントロール(&A)"), popup);
+        states->setObjectName(QStringLiteral("TBXSubmenuTabAllWindows"));
+        for (const char* name : {"ActionAllMax", "ActionAllNormal", "ActionAllMin"})
+            states->addAction(window.Action(name));
+        QAction* before = nullptr;
+        const QList<QAction*> items = popup->actions();
+        for (int i = 0; i + 1 < items.size(); ++i)
+            if (items[i]->menu() && items[i]->menu()->objectName() == QStringLiteral("mnuReOpen2"))
+                before = items[i + 1];
+        popup->insertMenu(before, states);
+    }
+
     // The picture that shows always on top, beside the row and column; a click turns it off.
     if (QStatusBar* bar = window.statusBar()) {
         QWidget* panel = bar->findChild<QWidget*>(QStringLiteral("TBXKestoStatusRowColPanel1"));

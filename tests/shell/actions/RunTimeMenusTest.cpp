@@ -152,3 +152,34 @@ TEST_F(RunTimeMenusTest, AMissingFolderOrFileIsReportedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunTimeMenusTest, TheLockPopupOffersToLockAnUnlockedDocumentAndToUnlockALockedOne) {
+    const auto items = [](TEditorForm* w) {
+        auto* share = w->findChild<QMenu*>(QStringLiteral("TBXPopupMenuShare"));
+        share->aboutToShow();
+        return std::pair{share->findChild<QAction*>(QStringLiteral("mnuHaita")),
+                         share->findChild<QAction*>(QStringLiteral("mnuAntiHaita"))};
+    };
+    TEditorForm* untitled = NewForm();
+    auto [lock, unlock] = items(untitled);
+    ASSERT_TRUE(lock && unlock);
+    EXPECT_FALSE(lock->isEnabled()) << "no file to lock";
+    EXPECT_FALSE(unlock->isEnabled());
+
+    TEditorForm* w = OpenForm(File("locked.txt", "text"));
+    w->MainEditor()->UnlockFile();
+    std::tie(lock, unlock) = items(w);
+    EXPECT_TRUE(lock->isEnabled());
+    EXPECT_FALSE(unlock->isEnabled());
+    lock->trigger();
+    EXPECT_TRUE(w->MainEditor()->IsFileLocked());
+    std::tie(lock, unlock) = items(w);
+    EXPECT_FALSE(lock->isEnabled());
+    EXPECT_TRUE(unlock->isEnabled());
+    unlock->trigger();
+    EXPECT_FALSE(w->MainEditor()->IsFileLocked());
+}
+
+}  // namespace
