@@ -345,6 +345,7 @@ void InstallRunTimeMenus(TEditorForm& window) {
     subPrefs->setObjectName(QStringLiteral("TBXPopupMenuSubPrefs"));
     QObject::connect(subPrefs, &QMenu::aboutToShow, &window,
                      [&window, subPrefs] { BuildExtPrefsMenu(window, *subPrefs); });
+    BuildExtPrefsMenu(window, *subPrefs);
     AttachLabelPopup(window, "TBXSubPrefs", *subPrefs);
     auto* share = new QMenu(&window);
     share->setObjectName(QStringLiteral("TBXPopupMenuShare"));
