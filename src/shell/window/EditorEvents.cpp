@@ -161,7 +161,8 @@ void EditorMouseMove(TEditorForm& window, TEventEditor& editor, TShiftState shif
     if ((shift & platform::ssLeft) && !(shift & platform::ssDouble)) {
         if (!(shift & (platform::ssCtrl | platform::ssAlt)))
             EndBoxSelection(editor, shift, UserFreeCaret());
-        else if (!editor.SelectionMode())
+        // Ctrl during a drag of the selection asks for a copy, not for a box.
+        else if (!editor.SelectionMode() && !editor.GetSelDragging())
             editor.SetBoxSelectMode(true, true);
     }
     UpdateEditorCursor(editor, x, y);
