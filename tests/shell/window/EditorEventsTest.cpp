@@ -114,3 +114,23 @@ TEST_F(EditorEventsTest, InsertAndAClickOnItsLabelTurnTheOverwriteMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorEventsTest, MovingWithCtrlOrAltHeldTurnsBoxModeOnAndAPlainPressEndsIt) {
+    TEditorForm* w = FormWith("abcdef\r\nabcdef");
+    TWindowEditor* e = w->MainEditor();
+    EditorMouseMove(*w, *e, platform::ssLeft | platform::ssAlt, 10, 10);
+    EXPECT_TRUE(e->SelectionMode());
+    EditorMouseMove(*w, *e, platform::ssLeft | platform::ssShift | platform::ssCtrl, 12, 10);
+    EXPECT_TRUE(e->SelectionMode()) << "still held";
+    EditorMouseDown(*w, *e, platform::TMouseButton::mbLeft, platform::ssShift, 10, 10);
+    EXPECT_TRUE(e->SelectionMode()) << "Shift extends the box";
+    EditorMouseDown(*w, *e, platform::TMouseButton::mbLeft, 0, 10, 10);
+    EXPECT_FALSE(e->SelectionMode());
+    EditorMouseMove(*w, *e, platform::ssLeft | platform::ssCtrl, 10, 10);
+    EditorMouseMove(*w, *e, platform::ssLeft, 14, 10);
+    EXPECT_FALSE(e->SelectionMode()) << "without Ctrl and Alt the box ends";
+}
+
+}  // namespace
