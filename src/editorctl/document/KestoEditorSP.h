@@ -160,6 +160,8 @@ public:
     // A drag has stayed over the editor for more than 1.5 s.
     TNotifyEvent OnOLEDragEnterTime;
     TNotifyEvent OnOutLineChange;
+    // A drag of the selection out of this editor ended, wherever it went.
+    TNotifyEvent OnEndDrag;
 
 protected:
     // The end of a load, an import or a failed start: writable again, OnReadEnd.

@@ -227,6 +227,7 @@ void TOleDropHandler::StartOleDrag() {
         FEditor->SetOwnDropPending(false);
         FEditor->RestoreDropViewPosition();
     }
+    if (FEditor->OnEndDrag) FEditor->OnEndDrag(FEditor);
 }
 
 }  // namespace tev::editorctl

@@ -76,15 +76,4 @@ int LineToRowSafe(const engine::TEditor& editor, int line) {
     return editor.LineToRow(line - 1);
 }
 
-bool CanStartSelectionDrag(const engine::TEditor& editor, platform::TMouseButton button,
-                           platform::TShiftState shift, platform::TPoint pos) {
-    if (button != platform::TMouseButton::mbLeft ||
-        (shift & (platform::ssShift | platform::ssDouble)))
-        return false;
-    if (editor.Caret().SelDragMode() != engine::dmManual || !editor.CanSelMove()) return false;
-    int col = 0, row = 0;
-    editor.ClientToRowCol(pos.X, pos.Y, true, col, row);
-    return editor.IsInSelection(row, col);
-}
-
 }  // namespace tev::prefs

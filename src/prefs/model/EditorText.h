@@ -7,10 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Geometry.h"
-#include "platform/core/ShiftState.h"
-#include "platform/ui/ControlEvents.h"
-
 namespace tev::engine {
 class TEditor;
 }
@@ -45,11 +41,5 @@ TEditorLinesText EditorLinesText(const engine::TEditor& editor, int first, int l
 
 // The screen row of a 1-based line; -1 for a line the editor does not hold.
 int LineToRowSafe(const engine::TEditor& editor, int line);
-
-// A press at `pos` (client coordinates) may start dragging the selection out of the editor:
-// a single left press without Shift, inside a selection that may be moved, while the caret's
-// own selection drag is manual.
-bool CanStartSelectionDrag(const engine::TEditor& editor, platform::TMouseButton button,
-                           platform::TShiftState shift, platform::TPoint pos);
 
 }  // namespace tev::prefs

@@ -75,10 +75,6 @@ std::u16string MakeUntitledName(std::u16string_view untitledName, std::u16string
     return std::u16string(untitledName) + std::u16string(text);
 }
 
-std::u16string InstantSearchCaption(std::u16string_view text) {
-    return std::u16string(text) + u" でいきなり検索";
-}
-
 std::u16string CaretPositionText(int row, int col) {
     const std::string text = std::to_string(row) + " : " + std::to_string(col);
     return std::u16string(text.begin(), text.end());

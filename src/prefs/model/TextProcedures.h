@@ -34,8 +34,6 @@ std::u16string PadTo5(std::u16string_view text);
 std::u16string NumberText(long long n);
 // The untitled name followed by the text.
 std::u16string MakeUntitledName(std::u16string_view untitledName, std::u16string_view text);
-// The menu caption of a search for the text.
-std::u16string InstantSearchCaption(std::u16string_view text);
 // The caret's place on the status bar: "row : column".
 std::u16string CaretPositionText(int row, int col);
 // The check boxes of the find and replace dialogs that go on in the next editor window.

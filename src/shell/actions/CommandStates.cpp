@@ -102,6 +102,16 @@ TCommandStates SortAndCommentCommandStates(const TCommandInputs& in) {
     };
 }
 
+TCommandStates DialogCommandStates(bool dialogOpen) {
+    TCommandStates states;
+    for (const char* name :
+         {"ActionFind", "ActionReplace", "ActionGFile", "ActionWrapShitei", "ActionFavoritePrefs",
+          "ActionGyo", "ActionJumpCursor", "ActionJumpProcedure", "ActionJumpFunction",
+          "ActionJumpFetch", "ActionToolbar", "ActionPrefs", "ActionExecFountain"})
+        states.push_back(Enable(name, !dialogOpen));
+    return states;
+}
+
 std::u16string QuickSearchCaption(std::string_view selectedSjis) {
     std::string shown(selectedSjis);
     if (shown.size() > kQuickSearchBytes) {

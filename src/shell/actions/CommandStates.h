@@ -56,6 +56,8 @@ TCommandStates ConversionCommandStates(bool on);
 TCommandStates ClipboardCommandStates(const TCommandInputs& in);
 // When the shaping menu or the editor popup opens: sorting and the comment commands.
 TCommandStates SortAndCommentCommandStates(const TCommandInputs& in);
+// While the window has an owned dialog open: the commands that open a dialog of their own.
+TCommandStates DialogCommandStates(bool dialogOpen);
 
 // The editor popup's caption of the quick search for a selection: its first 10 bytes and
 // "..." when it is longer, then " でいきなり検索" (Shift-JIS in, never cutting a character).

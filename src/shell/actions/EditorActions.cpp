@@ -12,8 +12,8 @@
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/FindDialogCommands.h"
 #include "shell/commands/FountainCommands.h"
-#include "shell/commands/ImportCommands.h"
 #include "shell/commands/GrepCommands.h"
+#include "shell/commands/ImportCommands.h"
 #include "shell/commands/LineCommands.h"
 #include "shell/commands/LineEditCommands.h"
 #include "shell/commands/MacroCommands.h"
@@ -21,11 +21,13 @@
 #include "shell/commands/PrefsCommands.h"
 #include "shell/commands/PrintCommands.h"
 #include "shell/commands/ProgramListCommands.h"
+#include "shell/commands/QuickSearch.h"
 #include "shell/commands/SettingsFileCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/ToolCommands.h"
 #include "shell/commands/ToolDialogCommands.h"
 #include "shell/commands/ViewCommands.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/documents/EncodingDialogs.h"
 
 namespace tev::shell {
@@ -84,16 +86,16 @@ constexpr TActionDef kActions[] = {
     {"ActionCursorDown", u"Hidden", u"カーソルを下へ", "", CursorDownCommand},
     {"ActionCursorLeft", u"Hidden", u"カーソルを左へ", "", CursorLeftCommand},
     {"ActionCursorRight", u"Hidden", u"カーソルを右へ", "", CursorRightCommand},
-    {"ActionCasCade", u"ウィンドウ", u"重ねて表示(&C)", "", nullptr},
-    {"ActionHORIZONTAL", u"ウィンドウ", u"垂直に並べて表示(&H)", "", nullptr},
-    {"ActionVERTICAL", u"ウィンドウ", u"水平に並べて表示(&V)", "", nullptr},
+    {"ActionCasCade", u"ウィンドウ", u"重ねて表示(&C)", "", CascadeCommand},
+    {"ActionHORIZONTAL", u"ウィンドウ", u"垂直に並べて表示(&H)", "", TileHorizontalCommand},
+    {"ActionVERTICAL", u"ウィンドウ", u"水平に並べて表示(&V)", "", TileVerticalCommand},
     {"ActionWindowMenu", u"ウィンドウ", u"ウインドウ(&W)", "", nullptr},
-    {"ActionAllMax", u"ウィンドウ", u"すべて最大化(&L)", "", nullptr},
-    {"ActionAllNormal", u"ウィンドウ", u"すべて通常サイズ(&N)", "", nullptr},
-    {"ActionAllMin", u"ウィンドウ", u"すべて最小化(&S)", "", nullptr},
+    {"ActionAllMax", u"ウィンドウ", u"すべて最大化(&L)", "", AllMaxCommand},
+    {"ActionAllNormal", u"ウィンドウ", u"すべて通常サイズ(&N)", "", AllNormalCommand},
+    {"ActionAllMin", u"ウィンドウ", u"すべて最小化(&S)", "", AllMinCommand},
     {"ActionHTMLColor", u"ウィンドウ", u"HTMLツールバー(&H)", "", nullptr},
     {"ActionSeparateWindow", u"ウィンドウ", u"エディタの分割(&P)", "Ctrl+F5", SplitEditorCommand},
-    {"ActionSetTopMost", u"ウィンドウ", u"最前面表示(&O)", "F2", nullptr},
+    {"ActionSetTopMost", u"ウィンドウ", u"最前面表示(&O)", "F2", ToggleTopMost},
     {"ActionStrong", u"ウィンドウ", u"強調表示(&O)", "", StrongCommand},
     {"ActionAddFavoriteFile", u"ウィンドウ", u"お気に入りファイルに登録(&F)", "",
      AddFavoriteFileCommand},
@@ -221,8 +223,8 @@ constexpr TActionDef kActions[] = {
     {"ActionGyo", u"検索", u"指定行に移動(&G)", "Ctrl+G", GotoLineCommand},
     {"ActionGotoTextStart", u"検索", u"先頭行へ移動(&T)", "Ctrl+Home", GotoTextStartCommand},
     {"ActionGotoTextEnd", u"検索", u"最終行へ移動(&L)", "Ctrl+End", GotoTextEndCommand},
-    {"ActionFindSp", u"検索", u"いきなり検索(&I)", "Ctrl+Shift+F", nullptr},
-    {"ActionFindClip", u"検索", u"クリップボードの文字列で検索(&B)", "", nullptr},
+    {"ActionFindSp", u"検索", u"いきなり検索(&I)", "Ctrl+Shift+F", FindSelectionCommand},
+    {"ActionFindClip", u"検索", u"クリップボードの文字列で検索(&B)", "", FindClipboardCommand},
     {"ActionJumpCursor", u"検索", u"カーソル位置へジャンプ", "", nullptr},
     {"ActionJumpProcedure", u"検索", u"プロシージャへジャンプ", "", nullptr},
     {"ActionJumpFunction", u"検索", u"ファンクションへジャンプ", "", nullptr},
@@ -294,9 +296,9 @@ constexpr TActionDef kActions[] = {
     {"ActionTabNext", u"Tab", u"次のエディタ画面(&N)", "Ctrl+Tab", nullptr},
     {"ActionTabPrev", u"Tab", u"前のエディタ画面(&P)", "Ctrl+Shift+Tab", nullptr},
     {"ActionFileFoldertab", u"Tab", u"ファイルの存在するフォルダを開く", "", FileFolderTabCommand},
-    {"ActionTabCloseRight", u"Tab", u"右側をすべて閉じる", "", nullptr},
-    {"ActionTabCloseLeft", u"Tab", u"左側をすべて閉じる", "", nullptr},
-    {"ActionTabCloseNonActive", u"Tab", u"アクティブ画面以外を閉じる", "", nullptr},
+    {"ActionTabCloseRight", u"Tab", u"右側をすべて閉じる", "", CloseTabsRight},
+    {"ActionTabCloseLeft", u"Tab", u"左側をすべて閉じる", "", CloseTabsLeft},
+    {"ActionTabCloseNonActive", u"Tab", u"アクティブ画面以外を閉じる", "", CloseOtherTabs},
     {"ActionSJIS", u"Reopen", u"S-JIS", "", ReloadCommand<foundation::ccSJIS>},
     {"ActionUTF8", u"Reopen", u"UTF-8", "", ReloadCommand<foundation::ccUTF8>},
     {"ActionUNICODE", u"Reopen", u"UNICODE", "", ReloadCommand<foundation::ccUnicode>},

@@ -6,6 +6,7 @@
 
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
@@ -74,7 +75,7 @@ QAction* AddListMenuItem(TEditorForm& window, QMenu& submenu, std::u16string_vie
             break;
         default:
             // The other lists' clicks come with their menus.
-            item->setEnabled(false);
+            if (!ConnectListItemClick(window, *item, kind, hint)) item->setEnabled(false);
             break;
     }
     const QList<QAction*> items = submenu.actions();

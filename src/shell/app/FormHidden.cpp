@@ -19,9 +19,11 @@
 #include "prefs/model/UserFolders.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "shell/app/AppState.h"
+#include "shell/app/FileAgeWatch.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
 #include "shell/commands/CustomizeCommands.h"
+#include "shell/commands/PrefsCommands.h"
 #include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
@@ -81,9 +83,7 @@ public:
         if (platform::TFileResult r = WriteToolbarLayoutIni(fileName, *layouts); !r)
             throw platform::EFileError(r);
     }
-    void ReadToolbarLayout(std::u16string_view fileName) override {
-        ImportToolbarLayout(fileName);
-    }
+    void ReadToolbarLayout(std::u16string_view fileName) override { ImportToolbarLayout(fileName); }
 
 private:
     TFormHidden& form_;
@@ -178,6 +178,8 @@ void TFormHidden::Create() {
     InstallDialogSources();
     InstallShellThreadHooks();
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
+    FileAgeWatchApplier() = ApplyFileAgeWatch;
+    StartFileAgeWatch();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         activation_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
                               [this](Qt::ApplicationState state) {
@@ -531,6 +533,7 @@ void TFormHidden::HiddenFormShutdown() {
     }
     if (receiver_) receiver_->Stop();
     StopClipboardWatch();
+    StopFileAgeWatch();
     disconnect(activation_);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/qt/KeyLockState.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/actions/EditorActions.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
@@ -453,8 +454,13 @@ void TWindowBars::CheckEncodingAction() {
 void TWindowBars::ShowExtPrefsName() {
     std::u16string name = u"標準";
     if (TFormHidden* hidden = TFormHidden::Instance(); hidden && form_.MainEditor()) {
-        const int index = hidden->ExtPrefs().IndexOfFile(form_.MainEditor()->FileName());
-        if (index >= 0) name = fnd::SJISToWide(hidden->ExtPrefs().Items(index).ViewName());
+        // The entry chosen in the menu, else the one the document's extension calls for.
+        const int chosen = ChosenExtPrefs(form_);
+        const int index = chosen >= 0
+                              ? chosen - 1
+                              : hidden->ExtPrefs().IndexOfFile(form_.MainEditor()->FileName());
+        if (index >= 0 && index < hidden->ExtPrefs().Count())
+            name = fnd::SJISToWide(hidden->ExtPrefs().Items(index).ViewName());
     }
     SetStatusLabel("TBXSubPrefs", name, u"表示設定切替");
 }

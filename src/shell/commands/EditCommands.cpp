@@ -14,6 +14,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/window/EditorEvents.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 
@@ -21,12 +22,6 @@ namespace tev::shell {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-// The caret the user's settings give an editor outside box mode.
-bool UserFreeCaret() {
-    TFormHidden* hidden = TFormHidden::Instance();
-    return hidden && hidden->Prefs().UserProp().Caret().FreeCaret();
-}
 
 void ClearSelectionAfterCopy(editorctl::TKestoEditorBase& editor) {
     if (!AppSettings().FAfterCopyClear) return;

@@ -241,12 +241,7 @@ void ConnectEditorDrop(TEditorForm& window, editorctl::TKestoEditorSP& editor) {
                                     const std::vector<std::u16string>& names) {
         if (alive) EditorDropFiles(*alive, names);
     };
-    editorctl::TKestoEditorSP* target = &editor;
-    editor.OnMouseDown = [alive, target](platform::TPersistent*, platform::TMouseButton button,
-                                         engine::TShiftState shift, int x, int y) {
-        if (alive && prefs::CanStartSelectionDrag(*target, button, shift, {x, y}))
-            StartDelayedSelectionDrag(*alive, *target);
-    };
+    // The press that starts dragging the selection is the editor events' (EditorMouseDown).
     editor.OnOLEDragEnterTime = [alive](platform::TPersistent*) {
         if (alive && !alive->isActiveWindow()) BringWindowToFront(alive, true);
     };

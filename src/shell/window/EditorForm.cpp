@@ -5,23 +5,26 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "editorctl/document/KestoEditorSPOLE.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
-#include "editorctl/document/KestoEditorSPOLE.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/InputHelpers.h"
 #include "shell/actions/EditorActions.h"
-#include "shell/app/AppState.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/DoubleClick.h"
 #include "shell/commands/EditorCommands.h"
-#include "shell/commands/MacroCommands.h"
 #include "shell/commands/FileCommands.h"
 #include "shell/commands/FolderCommands.h"
 #include "shell/commands/ImportCommands.h"
+#include "shell/commands/MacroCommands.h"
+#include "shell/commands/QuickSearch.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/documents/DocumentDrop.h"
+#include "shell/window/EditorEvents.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/controls/PopupMenu.h"
@@ -63,6 +66,10 @@ TEditorForm::TEditorForm() {
     InstallFolderMenus(*this);
     InstallImportMenus(*this);
     InstallDocumentDrop(*this);
+    InstallWindowCommands(*this);
+    InstallQuickSearch(*this);
+    InstallEditorEventLabels(*this);
+    InstallRunTimeMenus(*this);
     RefreshWindowCaption();
 }
 
@@ -112,8 +119,10 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
         editor->OnReadEnd = nullptr;
         editor->OnTripleClick = nullptr;
         editor->OnDblClick = nullptr;
+        ConnectEditorEventHandlers(*this, *editor, false);
         return;
     }
+    ConnectEditorEventHandlers(*this, *editor, true);
     editor->OnReadStart = [this](platform::TPersistent*) {
         Loading = true;
         UpdateEditorCommands();
@@ -152,6 +161,7 @@ void TEditorForm::EditorEntered(TWindowEditor* editor) {
     lastFocused_ = editor;
     if (!IsWindowReady()) return;
     HandRecorderTo(*this);
+    ShowEditorEnterState(*this, *editor);
     UpdateEditorCommands();
     UpdateSelectionCommands();
     UpdateClipboardCommands();
@@ -170,6 +180,7 @@ bool TEditorForm::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
+    EditorDragEvent(*this, watched, e);
     if ((e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) &&
         qobject_cast<QMenu*>(watched) && !Destroying())
         UpdateSubmenuStates();

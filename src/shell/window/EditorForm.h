@@ -201,6 +201,8 @@ public:
 protected:
     void DoFind(uikit::TAppMessage& message) override;
     void DoReplace(uikit::TAppMessage& message) override;
+    // The commands that open a dialog wait while one of the window's dialogs is open.
+    void OwnerDisableHook(bool disabled) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -255,6 +255,10 @@ void TBasicEditorForm::ApplyCommandStates(const TCommandStates& states) {
     UpdateSubmenuStates();
 }
 
+void TEditorForm::OwnerDisableHook(bool disabled) {
+    if (!Destroying()) ApplyCommandStates(DialogCommandStates(disabled));
+}
+
 void TBasicEditorForm::UpdateSubmenuStates() {
     for (const auto& [name, menu] : menus_)
         if (menu != editorPopup_) menu->menuAction()->setEnabled(uikit::OffersAnything(*menu));

@@ -13,6 +13,7 @@
 #include "shell/commands/MacroCommands.h"
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/TextToolCommands.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
@@ -141,6 +142,9 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_PASTEATLINEENDS:
             if (IsWindowReady()) PasteAtLineEndsMessage(*this, m);
+            return true;
+        case uikit::WM_TEV_DROPTOPMOST:
+            DropTopMost(*this);
             return true;
         case uikit::WM_TEV_OPENFILENAME:
             OpenPendingName();

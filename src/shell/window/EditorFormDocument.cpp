@@ -6,7 +6,9 @@
 #include "colouring/FountainParser.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
+#include "shell/app/FileAgeWatch.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/commands/EditorCommands.h"
@@ -42,9 +44,12 @@ int UserMaxReadSizeMB() {
 void TEditorForm::SetDocumentName(const std::u16string& name) {
     const std::u16string& untitled = AppSettings().FFirstName;
     const bool isUntitled = name.empty() || name == untitled;
+    // A display setting chosen by hand belongs to the document it was chosen for.
+    if (name != DocumentName()) ForgetChosenExtPrefs(*this);
     TBasicEditorTevForm::SetDocumentName(isUntitled ? std::u16string() : name);
     fileName_ = isUntitled ? untitled : name;
     RefreshWindowCaption();
+    WatchDocumentFiles();
 }
 
 std::u16string TEditorForm::ActiveFileExtension() const {

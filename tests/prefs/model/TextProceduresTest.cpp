@@ -67,7 +67,6 @@ TEST(TextProceduresTest, StatusTextsAndCaptions) {
     EXPECT_EQ(NumberText(-3), u"");
     EXPECT_EQ(NumberText(1234), u"1234");
     EXPECT_EQ(MakeUntitledName(u"無題", u"3"), u"無題3");
-    EXPECT_EQ(InstantSearchCaption(u"abc"), u"abc でいきなり検索");
     EXPECT_EQ(CaretPositionText(12, 3), u"12 : 3");
 }
 

@@ -49,6 +49,15 @@ protected:
         test::SettleEditorForms();
     }
 
+    // A busy window may also have disabled the command; either way it must do nothing.
+    void RunWhileBusy(const char* action) {
+        QAction* a = w->Action(action);
+        ASSERT_TRUE(a) << action;
+        a->setEnabled(true);
+        a->trigger();
+        test::SettleEditorForms();
+    }
+
     std::vector<std::string> modal;
 };
 
@@ -64,9 +73,9 @@ TEST_F(ToolDialogCommandsTest, TheCountsAndTheFileSizeOpenTheirDialogsModally) {
 TEST_F(ToolDialogCommandsTest, ABusyWindowRefusesTheSettingsButNotTheTools) {
     SetText("abc\r\n");
     w->SetOwnedDialogState(1);
-    Run("ActionExtPrefs");
-    Run("ActionPrefs");
-    Run("ActionSearchALL");
+    RunWhileBusy("ActionExtPrefs");
+    RunWhileBusy("ActionPrefs");
+    RunWhileBusy("ActionSearchALL");
     EXPECT_EQ(Open<prefs::TSubPrefsForm>(), 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(w->FindDialog(tools::TFindDialogKind::SearchAll), nullptr);

@@ -45,6 +45,7 @@
 #include "shell/documents/EncodingDialogs.h"
 #include "shell/commands/PrintCommands.h"
 #include "shell/documents/SaveFlow.h"
+#include "shell/window/RealWindowFixture.h"
 #include "shell/window/SettleEditorForms.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterPreview.h"
@@ -56,35 +57,12 @@ using namespace tev::uikit;
 
 namespace {
 
-class EditorFormTest : public test::ShellFixture {
+class EditorFormTest : public test::RealWindowFixture {
 protected:
     EditorFormTest() {
-        // The background loads report to the main thread through the event loop.
-        platform::InstallMainThreadWakeup();
-        SetEditorWindowFactory([] { return new TEditorForm(); });
-        // The name alone: the offscreen desktop activates no window.
-        AppSettings().FCaption = 2;
-        foundation::SetShowOwnedMessage([this](foundation::TMessageOwner, std::u16string_view text,
-                                               foundation::TMsgDlgType,
-                                               foundation::TMsgDlgButtons buttons) {
-            questions.emplace_back(text);
-            if (answers.empty()) return foundation::DefaultButtonResult(buttons);
-            const foundation::TModalResult answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
         SetFileNameQuery([this](TEditorForm&, TFileNameQueryKind) { return fileAnswer; });
     }
-    ~EditorFormTest() override {
-        SetFileNameQuery({});
-        foundation::SetShowOwnedMessage({});
-    }
-
-    TEditorForm* NewForm() {
-        auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
-        Settle();
-        return w;
-    }
+    ~EditorFormTest() override { SetFileNameQuery({}); }
 
     // A new window showing the file.
     TEditorForm* OpenForm(const std::string& file) {
@@ -100,20 +78,7 @@ protected:
         Settle();
         return started;
     }
-    // Lets the posted messages run until no window loads any more.
-    static void Settle() { test::SettleEditorForms(); }
 
-    static void Type(TEditorForm* w, const QString& text) {
-        QWidget* host = w->HostOf(w->ActiveEditor());
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(host, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(host, &release);
-        }
-    }
-
-    static std::string Text(const TWindowEditor* e) { return e->Lines().GetTextStr(); }
     colouring::TFountainLoader& Loader() { return *Hidden().Fountains().FountainLoader(); }
     static const engine::TFountainBase* Fountain(const TEditorForm* w) {
         return w->DocumentFountain();
@@ -125,8 +90,6 @@ protected:
                std::u16string(foundation::AppMessageTexts[foundation::kMsgSaveChangesQuestion]);
     }
 
-    std::vector<std::u16string> questions;
-    std::deque<foundation::TModalResult> answers;
     std::u16string fileAnswer;
 };
 

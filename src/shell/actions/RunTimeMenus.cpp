@@ -1,0 +1,372 @@
+#include "shell/actions/RunTimeMenus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QStorageInfo>
+#include <QStyle>
+
+#include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/ShellThreads.h"
+#include "foundation/StringUtils.h"
+#include "prefs/model/EditorText.h"
+#include "prefs/model/TextProcedures.h"
+#include "prefs/model/UserFolders.h"
+#include "shell/actions/ListMenus.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FileAgeWatch.h"
+#include "shell/app/FormHidden.h"
+#include "shell/app/SharedProcedures.h"
+#include "shell/bars/WindowBars.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorWindows.h"
+#include "uikit/forms/ModalRunner.h"
+
+namespace tev::shell {
+namespace {
+
+namespace fnd = foundation;
+
+constexpr const char* kChosenExtPrefs = "ChosenExtPrefs";
+
+QString Q(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::vector<std::u16string> SjisEntries(const platform::TStringList& list) {
+    std::vector<std::u16string> entries;
+    for (int i = 0; i < list.Count(); ++i) entries.push_back(fnd::SJISToWide(list[i]));
+    return entries;
+}
+
+TProgramQuery& ProgramQuery() {
+    static TProgramQuery query;
+    return query;
+}
+
+std::u16string AskForProgram(TEditorForm& window) {
+    if (ProgramQuery()) return ProgramQuery()(window);
+    QFileDialog dialog(&window, QStringLiteral("他のソフトの選択"), QStringLiteral("/usr/bin"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFilter(QDir::Files | QDir::Executable | QDir::AllDirs | QDir::NoDotAndDotDot);
+    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first().toStdU16String();
+}
+
+// A submenu of the template tree, filled from its folder whenever it opens.
+QMenu* AddFolderSubmenu(TEditorForm& window, QMenu& parent, const std::u16string& folder,
+                        const std::u16string& name) {
+    static int counter = 0;
+    QMenu* sub = parent.addMenu(Q(fnd::EscapeAmpersandsW(name)));
+    sub->setObjectName(parent.objectName() + QStringLiteral("F") + QString::number(counter++));
+    sub->menuAction()->setToolTip(Q(folder));
+    sub->menuAction()->setProperty("ImageIndex", 45);
+    QObject::connect(sub, &QMenu::aboutToShow, &window,
+                     [&window, sub, folder] { FillFolderSubmenu(window, *sub, folder); });
+    return sub;
+}
+
+// A status label that opens its popup when clicked.
+class TLabelPopup : public QObject {
+public:
+    TLabelPopup(QWidget& label, QMenu& popup) : QObject(&label), popup_(popup) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        auto* label = static_cast<QWidget*>(watched);
+        popup_.popup(label->mapToGlobal(QPoint(0, 0)) - QPoint(0, popup_.sizeHint().height()));
+        return true;
+    }
+
+private:
+    QMenu& popup_;
+};
+
+void AttachLabelPopup(TEditorForm& window, std::string_view labelName, QMenu& popup) {
+    TWindowBars* bars = WindowBarsOf(&window);
+    if (QWidget* label = bars ? bars->Label(labelName) : nullptr)
+        label->installEventFilter(new TLabelPopup(*label, popup));
+}
+
+}  // namespace
+
+bool ConnectListItemClick(TEditorForm& window, QAction& item, int kind, const QString& hint) {
+    const std::u16string text = hint.toStdU16String();
+    switch (kind) {
+        case likFolder:
+            QObject::connect(&item, &QAction::triggered, &window,
+                             [text] { StartOpenFolder(text, 1); });
+            return true;
+        case likWindow: {
+            const auto id = static_cast<platform::TWindowId>(item.data().toULongLong());
+            QObject::connect(&item, &QAction::triggered, &window,
+                             [id] { BringWindowHandleToFront(id, true); });
+            return true;
+        }
+        case likTemplate:
+            QObject::connect(&item, &QAction::triggered, &window,
+                             [&window, text] { OpenTemplate(window, text); });
+            return true;
+        case likOpenWith:
+            QObject::connect(&item, &QAction::triggered, &window, [&window, text] {
+                OpenWithOtherProgram(window, text, window.DocumentName());
+            });
+            return true;
+        case likOpenFile:
+            QObject::connect(&item, &QAction::triggered, &window, [text] { StartOpenFile(text); });
+            return true;
+        default:
+            return false;
+    }
+}
+
+void BuildOpenWithMenu(TEditorForm& window) {
+    QMenu* menu = window.Menu("mnuOpenWith");
+    if (!menu) return;
+    menu->clear();
+    const std::vector<std::u16string> programs = SjisEntries(AppSettings().FOtherProcessList);
+    BuildMenuFromList(window, *menu, programs, false, kAppendFileName, likOpenWith, 0, -1);
+    if (!programs.empty()) menu->addSeparator();
+    // Without a document there is nothing to hand to a program.
+    if (window.DocumentName().empty())
+        for (QAction* item : menu->actions()) item->setEnabled(false);
+    QAction* prefs = menu->addAction(QStringLiteral("「他のソフトで開く」メニューの設定(&S)"));
+    prefs->setObjectName(QStringLiteral("conMenuOthersExePrefs1"));
+    // The list's dialog is not there yet.
+    prefs->setEnabled(false);
+    QAction* choose = menu->addAction(QStringLiteral("他のソフトを指定して開く(&D)"));
+    choose->setObjectName(QStringLiteral("conMenuOthersExe2"));
+    choose->setEnabled(!window.DocumentName().empty());
+    QObject::connect(choose, &QAction::triggered, &window,
+                     [&window] { ChooseOtherProgram(window); });
+}
+
+void BuildExternalFilesMenu(TEditorForm& window) {
+    QMenu* menu = window.Menu("mnuGaibu");
+    if (!menu) return;
+    menu->clear();
+    platform::TWideStringList lines;
+    for (const std::u16string& line : SjisEntries(AppSettings().FGFILE)) lines.Add(line);
+    prefs::StripTwoFields(lines);
+    std::vector<std::u16string> files;
+    for (int i = 0; i < lines.Count(); ++i) files.push_back(lines[i]);
+    BuildMenuFromList(window, *menu, files, false, kAppendFileName, likOpenFile, 0, -1);
+    menu->addSeparator();
+    if (QAction* settings = window.Action("ActionGFile")) menu->addAction(settings);
+}
+
+void BuildTemplateMenu(TEditorForm& window) {
+    QMenu* menu = window.Menu("mnuTemplate");
+    if (!menu) return;
+    const std::u16string folder = prefs::EnsureTemplateFolder(AppSettings().FTemplateDirIchi);
+    FillFolderSubmenu(window, *menu, folder);
+    if (folder.empty()) return;
+    menu->addSeparator();
+    QAction* open = menu->addAction(QStringLiteral("テンプレートフォルダを開く(&O)"));
+    open->setObjectName(menu->objectName() + QStringLiteral("MnuOpenTemplateOpenFile"));
+    QObject::connect(open, &QAction::triggered, &window, [folder] { StartOpenFolder(folder, 1); });
+}
+
+void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string& folder) {
+    submenu.clear();
+    if (folder.empty() || !fnd::WideDirectoryExists(folder)) return;
+    std::vector<std::u16string> folders, files;
+    prefs::FolderEntries(folder, folders, files);
+    const std::u16string base = folder.back() == u'/' ? folder : folder + u"/";
+    for (const std::u16string& name : folders) AddFolderSubmenu(window, submenu, base + name, name);
+    for (const std::u16string& name : files)
+        AddListMenuItem(window, submenu, base + name, 99, kAppendFileName, likTemplate, 0, 93);
+}
+
+void BuildDriveMenu(TEditorForm& window) {
+    QMenu* menu = window.Menu("mnuMyComputer");
+    if (!menu) return;
+    menu->clear();
+    int number = 0;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady()) continue;
+        const QString root = volume.rootPath();
+        const QString name =
+            volume.displayName() == root
+                ? root
+                : volume.displayName() + QStringLiteral(" (") + root + QStringLiteral(")");
+        QAction* item = menu->addAction(name);
+        item->setObjectName(QStringLiteral("mnuMyPC") + QString::number(number++));
+        item->setToolTip(root);
+        const QByteArray type = volume.fileSystemType();
+        // Removable, fixed, remote and memory volumes as the desktop tells them apart.
+        const int image = type.startsWith("nfs") || type.startsWith("cifs") ||
+                                  type.startsWith("smb") || type.startsWith("fuse.sshfs")
+                              ? 3
+                          : type == "iso9660" || type == "udf" ? 1
+                          : type == "tmpfs" || type == "ramfs" ? 5
+                          : root.startsWith(QStringLiteral("/media/")) ||
+                                  root.startsWith(QStringLiteral("/run/media/"))
+                              ? 4
+                              : 2;
+        item->setProperty("ImageIndex", image);
+        const std::u16string path = root.toStdU16String();
+        QObject::connect(item, &QAction::triggered, &window, [path] { StartOpenFolder(path, 1); });
+    }
+}
+
+int ChosenExtPrefs(const TEditorForm& window) {
+    const QVariant chosen = window.property(kChosenExtPrefs);
+    return chosen.isValid() ? chosen.toInt() : -1;
+}
+
+void ForgetChosenExtPrefs(TEditorForm& window) {
+    window.setProperty(kChosenExtPrefs, QVariant());
+}
+
+void BuildExtPrefsMenu(TEditorForm& window, QMenu& menu) {
+    menu.clear();
+    TFormHidden* hidden = TFormHidden::Instance();
+    int inUse = ChosenExtPrefs(window);
+    if (inUse < 0 && hidden && window.ActiveEditor())
+        inUse = hidden->ExtPrefs().IndexOfFile(window.ActiveEditor()->FileName()) + 1;
+    const auto add = [&](const QString& caption, int tag) {
+        QAction* item = menu.addAction(caption);
+        item->setToolTip(caption);
+        item->setData(tag);
+        item->setCheckable(true);
+        item->setChecked(tag == std::max(inUse, 0));
+        QObject::connect(item, &QAction::triggered, &window,
+                         [&window, tag] { SelectExtPrefs(window, tag); });
+    };
+    add(QStringLiteral("標準"), 0);
+    if (!hidden) return;
+    const prefs::TExtPrefsList& list = hidden->ExtPrefs();
+    for (int i = 0; i < list.Count(); ++i) add(Q(fnd::SJISToWide(list.Items(i).ViewName())), i + 1);
+}
+
+void SelectExtPrefs(TEditorForm& window, int tag) {
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden || tag < 0) return;
+    const int count = hidden->ExtPrefs().Count();
+    if (tag > count) return;
+    for (TWindowEditor* editor : {window.MainEditor(), window.SplitEditor()})
+        if (editor) ApplyExtPrefsEntry(*editor, tag - 1);
+    window.setProperty(kChosenExtPrefs, tag);
+    if (TWindowBars* bars = WindowBarsOf(&window)) {
+        const std::u16string name =
+            tag == 0 ? u"標準" : fnd::SJISToWide(hidden->ExtPrefs().Items(tag - 1).ViewName());
+        bars->SetStatusLabel("TBXSubPrefs", name, u"表示設定切替");
+    }
+}
+
+void UpdateLockMenu(TEditorForm& window, QMenu& menu) {
+    const TWindowEditor* editor = window.MainEditor();
+    const bool locked = editor && editor->IsFileLocked();
+    for (QAction* item : menu.actions()) {
+        if (item->objectName() == QStringLiteral("mnuHaita"))
+            item->setEnabled(!locked && !window.DocumentName().empty());
+        else if (item->objectName() == QStringLiteral("mnuAntiHaita"))
+            item->setEnabled(locked);
+    }
+}
+
+void OpenTemplate(TEditorForm& window, const std::u16string& fileName) {
+    auto* target = dynamic_cast<TEditorForm*>(ReuseOrNewWindow(&window));
+    if (!target) return;
+    const std::optional<std::u16string> text =
+        prefs::ReadFileAsText(fileName, AppSettings().FAutoUTF7);
+    if (!text) {
+        fnd::MsgErrorAbort(static_cast<QWidget*>(target),
+                           fileName + u"\r\n" + u"ファイルが存在しません。");
+        return;
+    }
+    TWindowEditor& editor = *target->MainEditor();
+    editor.Lines().SetText(fnd::WideToSJIS(*text));
+    // The highlighter of the template's name; the window itself stays untitled.
+    editor.SetFileName(fileName);
+    target->CheckFountainItem(target->ChooseFountain());
+    editor.SetFileName({});
+    editor.SetModified(true);
+    target->UpdateEditorCommands();
+    if (TWindowBars* bars = WindowBarsOf(target)) bars->ShowEncodingLabels();
+    target->RefreshWindowCaption();
+}
+
+void OpenWithOtherProgram(TEditorForm& window, const std::u16string& program,
+                          const std::u16string& document) {
+    if (!fnd::FileExistsW(program)) {
+        fnd::MsgErrorAbort(static_cast<QWidget*>(&window), program + u"が存在しません。");
+        return;
+    }
+    fnd::TExecExe::Create(program, fnd::WideExtractFileDir(document),
+                          prefs::QuoteText(document, u'"'));
+}
+
+void SetProgramQuery(TProgramQuery query) {
+    ProgramQuery() = std::move(query);
+}
+
+void ChooseOtherProgram(TEditorForm& window) {
+    if (window.DocumentName().empty()) return;
+    const std::u16string program = AskForProgram(window);
+    if (!program.empty()) OpenWithOtherProgram(window, program, window.DocumentName());
+}
+
+void InstallRunTimeMenus(TEditorForm& window) {
+    // Each submenu is filled as the menu that holds it opens, so that its entry is offered
+    // exactly while it has something, and again as it opens itself.
+    const auto on = [&window](const char* name, auto build) {
+        if (QMenu* menu = window.Menu(name))
+            QObject::connect(menu, &QMenu::aboutToShow, &window, build);
+    };
+    const auto openWith = [&window] { BuildOpenWithMenu(window); };
+    const auto external = [&window] { BuildExternalFilesMenu(window); };
+    const auto templates = [&window] { BuildTemplateMenu(window); };
+    const auto drives = [&window] { BuildDriveMenu(window); };
+    const auto extPrefs = [&window] {
+        if (QMenu* menu = window.Menu("mnuSubPrefs")) BuildExtPrefsMenu(window, *menu);
+    };
+    on("mnuOpenWith", openWith);
+    on("mnuGaibu", external);
+    on("mnuTool", openWith);
+    on("mnuTool", external);
+    on("mnuTemplate", templates);
+    on("mnuFile", templates);
+    on("mnuMyComputer", drives);
+    on("mnuFolder", drives);
+    on("mnuSubPrefs", extPrefs);
+    on("mnuView", extPrefs);
+    // The folder menu may offer nothing else, and is offered only while it has something.
+    drives();
+
+    // The status bar's popups: the display settings, and the lock of the document's file.
+    auto* subPrefs = new QMenu(&window);
+    subPrefs->setObjectName(QStringLiteral("TBXPopupMenuSubPrefs"));
+    QObject::connect(subPrefs, &QMenu::aboutToShow, &window,
+                     [&window, subPrefs] { BuildExtPrefsMenu(window, *subPrefs); });
+    BuildExtPrefsMenu(window, *subPrefs);
+    AttachLabelPopup(window, "TBXSubPrefs", *subPrefs);
+    auto* share = new QMenu(&window);
+    share->setObjectName(QStringLiteral("TBXPopupMenuShare"));
+    QAction* lock = share->addAction(QStringLiteral("排他制御開始(&H)"));
+    lock->setObjectName(QStringLiteral("mnuHaita"));
+    QAction* unlock = share->addAction(QStringLiteral("排他制御解除(&K)"));
+    unlock->setObjectName(QStringLiteral("mnuAntiHaita"));
+    const auto shareChanged = [&window] {
+        if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowShareModeLabel();
+    };
+    QObject::connect(lock, &QAction::triggered, &window, [&window, shareChanged] {
+        window.MainEditor()->SetFileLock(true);
+        shareChanged();
+    });
+    QObject::connect(unlock, &QAction::triggered, &window, [&window, shareChanged] {
+        window.MainEditor()->SetFileLock(false);
+        shareChanged();
+    });
+    QObject::connect(share, &QMenu::aboutToShow, &window,
+                     [&window, share] { UpdateLockMenu(window, *share); });
+    AttachLabelPopup(window, "TBXLabelShare", *share);
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,68 @@
+#pragma once
+// The submenus of an editor window that are filled each time they open, from the settings'
+// lists and from the disk: opening the document with another program, the external files,
+// the templates (a folder tree), the mounted volumes of "マイコンピュータ(&C)" and the display
+// settings by extension; and the small state rules that go with the file menu.
+
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace tev::shell {
+
+class TEditorForm;
+
+// The further click kinds of list items (beside those of ListMenus.h).
+enum TRunTimeItemKind : int {
+    likFolder = 2,     // shows the folder in the hint in the file manager
+    likWindow = 4,     // brings the window whose id is the tag to the front
+    likTemplate = 5,   // opens the template in the hint
+    likOpenWith = 9,   // opens the window's document with the program in the hint
+    likOpenFile = 10,  // opens the file in the hint with the desktop's program for it
+};
+// Connects the click of a list item of one of those kinds; false for another kind.
+bool ConnectListItemClick(TEditorForm& window, QAction& item, int kind, const QString& hint);
+
+// "他のソフトで開く(&O)": the programs from the last listed to the first, disabled for an
+// untitled window, then the list's settings item and "他のソフトを指定して開く(&D)".
+void BuildOpenWithMenu(TEditorForm& window);
+// "外部ファイルの起動(&G)": the external files from the last to the first, then their settings.
+void BuildExternalFilesMenu(TEditorForm& window);
+// "テンプレートから新規作成(&T)": the template folder's sub-folders (each filled when it opens)
+// and files.
+void BuildTemplateMenu(TEditorForm& window);
+void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string& folder);
+// "マイコンピュータ(&C)": the mounted volumes, each shown in the file manager.
+void BuildDriveMenu(TEditorForm& window);
+// "別表示設定切替(&E)": "標準", then one item per display-settings entry, the one in use checked.
+void BuildExtPrefsMenu(TEditorForm& window, QMenu& menu);
+// A choice of that menu: tag 0 the editor settings themselves, n entry n - 1, for both panes.
+void SelectExtPrefs(TEditorForm& window, int tag);
+// The entry chosen in that menu (0 "標準"), or -1 while none was chosen for the document.
+int ChosenExtPrefs(const TEditorForm& window);
+void ForgetChosenExtPrefs(TEditorForm& window);
+
+// The lock popup of the status bar: "排他制御開始(&H)" while the document's file is not locked,
+// "排他制御解除(&K)" while it is.
+void UpdateLockMenu(TEditorForm& window, QMenu& menu);
+
+// The template in a window of its own (or the window, when it is empty and untitled): its
+// text modified, no file name, so that a save asks for one.
+void OpenTemplate(TEditorForm& window, const std::u16string& fileName);
+// Starts the program with the document; a missing program is reported.
+void OpenWithOtherProgram(TEditorForm& window, const std::u16string& program,
+                          const std::u16string& document);
+// Asks for a program and opens the document with it. The question can be replaced (tests).
+using TProgramQuery = std::function<std::u16string(TEditorForm& window)>;
+void SetProgramQuery(TProgramQuery query);
+void ChooseOtherProgram(TEditorForm& window);
+
+// The menus are built whenever they open.
+void InstallRunTimeMenus(TEditorForm& window);
+
+}  // namespace tev::shell

@@ -1,0 +1,157 @@
+#include "shell/commands/QuickSearch.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "foundation/StringUtils.h"
+#include "platform/qt/ControlHost.h"
+#include "shell/app/AppState.h"
+#include "shell/commands/FindCommands.h"
+#include "shell/commands/SharedFind.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
+
+namespace tev::shell {
+namespace {
+
+QComboBox* QuickSearchBox(TEditorForm& window) {
+    return window.findChild<QComboBox*>(QStringLiteral("TBXComboBoxISelect"));
+}
+
+QAction* QuickSearchStart(TEditorForm& window) {
+    return window.findChild<QAction*>(QStringLiteral("TBXItem15"));
+}
+
+std::string BoxText(TEditorForm& window) {
+    QComboBox* box = QuickSearchBox(window);
+    return box ? foundation::WideToSJIS(box->currentText().toStdU16String()) : std::string();
+}
+
+// The caret comes back into view three rows above the bottom when the search left it out.
+void ShowCaretAboveBottom(TQuickFindEditor& editor) {
+    const int row = editor.Row();
+    if (row >= editor.TopRow() && row < editor.TopRow() + editor.VisibleRows()) return;
+    editor.SetTopRow(std::max(0, row - editor.VisibleRows() + 4));
+}
+
+// Enter in the box searches and hands the focus to the editor; the list is refilled from the
+// history whenever it opens.
+class TQuickSearchFilter : public QObject {
+public:
+    TQuickSearchFilter(TEditorForm& window, QComboBox& box)
+        : QObject(&box), window_(window), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                EnterPressed();
+                return true;
+            }
+            if (key->key() == Qt::Key_F4 ||
+                ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_Down))
+                Refill(box_);
+        } else if (e->type() == QEvent::MouseButtonPress && watched == &box_) {
+            Refill(box_);
+        }
+        return false;
+    }
+
+private:
+    void EnterPressed() {
+        TQuickFindEditor* editor = window_.ActiveEditor();
+        if (!editor) return;
+        QuickFind(window_, *editor, BoxText(window_));
+        FocusEditorIfPossible(editor);
+        ShowCaretAboveBottom(*editor);
+    }
+    static void Refill(QComboBox& box) {
+        const QString text = box.currentText();
+        box.clear();
+        box.addItems(QuickSearchList(LoadFindHistory()));
+        box.setEditText(text);
+    }
+
+    TEditorForm& window_;
+    QComboBox& box_;
+};
+
+}  // namespace
+
+bool QuickFind(TEditorForm& window, TQuickFindEditor& editor, std::string_view text) {
+    window.SearchOptions = engine::SearchOptionBit(engine::sfrDown);
+    window.ExSearchOptions = 0;
+    window.FindText = std::string(text);
+    window.FindTextTyped = std::string(text);
+    SetFindSettings(editor, text, 0);
+    const bool found = FindWithStoredSettings(window, &editor);
+    if (QComboBox* box = QuickSearchBox(window))
+        box->setEditText(QString::fromStdU16String(foundation::SJISToWide(window.FindText)));
+    if (QAction* start = QuickSearchStart(window)) start->setEnabled(true);
+    window.Action("ActionFindNext")->setEnabled(true);
+    window.Action("ActionFindPrev")->setEnabled(true);
+    // The other pane goes on with the same search.
+    for (TQuickFindEditor* other : {window.MainEditor(), window.SplitEditor()})
+        if (other && other != &editor) CopyFindSettings(*other, editor);
+    return found;
+}
+
+void FindSelectionCommand(TEditorForm& window) {
+    TQuickFindEditor* editor = window.ActiveEditor();
+    if (!editor || editor->IsLoading() || window.Loading) return;
+    const std::string text = editor->GetSelText();
+    editor->CleanSelection();
+    QuickFind(window, *editor, text);
+    ShareFindSettings(window);
+}
+
+void FindClipboardCommand(TEditorForm& window) {
+    TQuickFindEditor* editor = window.ActiveEditor();
+    platform::TControlHost* host = window.HostOf(editor);
+    if (!editor || !host) return;
+    std::string text;
+    try {
+        text = host->Clipboard().Text();
+    } catch (const std::exception&) {
+        // A clipboard that cannot be read holds no text.
+    }
+    QuickFind(window, *editor, text);
+}
+
+void QuickSearchStartCommand(TEditorForm& window) {
+    TQuickFindEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    try {
+        FocusEditorIfPossible(editor);
+    } catch (const std::exception&) {
+        // The search runs without the focus.
+    }
+    QuickFind(window, *editor, BoxText(window));
+}
+
+QStringList QuickSearchList(const platform::TStringList& history) {
+    QStringList list;
+    for (int i = 0; i < history.Count(); ++i)
+        list << QString::fromStdU16String(foundation::SJISToWide(history[i]));
+    return list;
+}
+
+void InstallQuickSearch(TEditorForm& window) {
+    QComboBox* box = QuickSearchBox(window);
+    QAction* start = QuickSearchStart(window);
+    if (!box || !start) return;
+    box->setEnabled(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    auto* filter = new TQuickSearchFilter(window, *box);
+    box->installEventFilter(filter);
+    if (box->lineEdit()) box->lineEdit()->installEventFilter(filter);
+    QObject::connect(box, &QComboBox::editTextChanged, start,
+                     [start](const QString& text) { start->setEnabled(!text.isEmpty()); });
+    QObject::connect(start, &QAction::triggered, &window,
+                     [&window] { QuickSearchStartCommand(window); });
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,209 @@
+#include "shell/commands/WindowCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+#include "platform/qt/FormHelpers.h"
+#include "shell/app/FormHidden.h"
+#include "shell/app/SharedProcedures.h"
+#include "shell/bars/WindowBars.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
+#include "shell/window/EditorWindows.h"
+
+namespace tev::shell {
+namespace {
+
+constexpr const char* kImageStrong = "ImageStrong";
+
+QToolButton* ImageStrong(TEditorForm& window) {
+    return window.findChild<QToolButton*>(QString::fromLatin1(kImageStrong));
+}
+
+void ShowImageStrong(TEditorForm& window, bool on) {
+    if (QToolButton* image = ImageStrong(window)) image->setVisible(on);
+}
+
+// The state message to every other editor window that may take one, first to last, with
+// this window as the requester that stays in front.
+void PostStateToOthers(TEditorForm& window, uikit::TAppMessageId msg) {
+    for (TBasicEditorTevForm* w : EditorWindows())
+        if (w != &window && CanMessageEditorWindow(w))
+            uikit::PostAppMessage(w, uikit::Message(msg, window.Id()));
+}
+
+std::vector<platform::TWindowId> OpenWindowIds(const TEditorForm& window) {
+    std::vector<platform::TWindowId> ids;
+    if (TWindowBars* bars = WindowBarsOf(&window))
+        for (const colouring::TTabInfo& entry : bars->Entries()) ids.push_back(entry.Handle);
+    return ids;
+}
+
+platform::TWindowId TabWindow(const TEditorForm& window) {
+    const TWindowBars* bars = WindowBarsOf(&window);
+    return bars ? bars->TabTargetWindow() : platform::kNoWindow;
+}
+
+}  // namespace
+
+void ExitAllCommand(TEditorForm&) {
+    if (TFormHidden* hidden = TFormHidden::Instance())
+        uikit::PostAppMessage(hidden, uikit::Message(uikit::WM_TEV_CLOSE));
+}
+
+void AllMaxCommand(TEditorForm& window) {
+    window.showMaximized();
+    PostStateToOthers(window, uikit::WM_TEV_MAXIMIZE);
+}
+
+void AllNormalCommand(TEditorForm& window) {
+    window.showNormal();
+    PostStateToOthers(window, uikit::WM_TEV_RESTORE);
+}
+
+void AllMinCommand(TEditorForm& window) {
+    PostStateToOthers(window, uikit::WM_TEV_MINIMIZE);
+    uikit::PostAppMessage(&window, uikit::Message(uikit::WM_TEV_MINIMIZE));
+}
+
+void CascadeCommand(TEditorForm& window) {
+    CascadeEditorWindows(&window);
+}
+
+void TileHorizontalCommand(TEditorForm& window) {
+    TileEditorWindows(&window, 1);
+}
+
+void TileVerticalCommand(TEditorForm& window) {
+    TileEditorWindows(&window, 0);
+}
+
+void ToggleTopMost(TEditorForm& window) {
+    QAction* action = window.Action("ActionSetTopMost");
+    // A menu click has turned the check already; a key or a message has not.
+    const bool on = !window.property("TopMost").toBool();
+    window.setProperty("TopMost", on);
+    action->setChecked(on);
+    if (on) {
+        platform::SetTopMost(window.Id());
+        for (TBasicEditorTevForm* w : EditorWindows())
+            if (w != &window && !w->Destroying())
+                uikit::SendAppMessage(w, uikit::Message(uikit::WM_TEV_DROPTOPMOST));
+    } else {
+        platform::ClearTopMost(window.Id());
+    }
+    ShowImageStrong(window, on);
+}
+
+void DropTopMost(TEditorForm& window) {
+    if (window.property("TopMost").toBool()) ToggleTopMost(window);
+    ShowImageStrong(window, false);
+}
+
+std::vector<platform::TWindowId> WindowsRightOf(const std::vector<platform::TWindowId>& list,
+                                                platform::TWindowId tab) {
+    const auto at = std::ranges::find(list, tab);
+    if (tab == platform::kNoWindow || at == list.end()) return {};
+    return {at + 1, list.end()};
+}
+
+std::vector<platform::TWindowId> WindowsLeftOf(const std::vector<platform::TWindowId>& list,
+                                               platform::TWindowId tab) {
+    const auto at = std::ranges::find(list, tab);
+    if (tab == platform::kNoWindow || at == list.end()) return {};
+    return {list.begin(), at};
+}
+
+std::vector<platform::TWindowId> WindowsOtherThan(const std::vector<platform::TWindowId>& list,
+                                                  platform::TWindowId tab) {
+    if (tab == platform::kNoWindow || std::ranges::find(list, tab) == list.end()) return {};
+    std::vector<platform::TWindowId> others;
+    for (platform::TWindowId id : list)
+        if (id != tab) others.push_back(id);
+    return others;
+}
+
+void CloseTabsRight(TEditorForm& window) {
+    CloseWindows(WindowsRightOf(OpenWindowIds(window), TabWindow(window)), window);
+}
+
+void CloseTabsLeft(TEditorForm& window) {
+    CloseWindows(WindowsLeftOf(OpenWindowIds(window), TabWindow(window)), window);
+}
+
+void CloseOtherTabs(TEditorForm& window) {
+    CloseWindows(WindowsOtherThan(OpenWindowIds(window), TabWindow(window)), window);
+}
+
+void CloseWindows(const std::vector<platform::TWindowId>& windows, TEditorForm&) {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        try {
+            uikit::SendAppMessage(*it, uikit::Message(uikit::WM_TEV_CLOSE));
+        } catch (const std::exception&) {
+            // The next window is asked all the same.
+        }
+    }
+    RefreshTabBars();
+}
+
+void InstallWindowCommands(TEditorForm& window) {
+    // There is no help viewer on Linux: the README is the help.
+    window.Action("ActionShowHelp")->setVisible(false);
+    window.Action("ActionShowHelp")->setEnabled(false);
+
+    if (QMenu* all = window.Menu("mnuAllWindows")) {
+        all->addSeparator();
+        platform::AddMonitorMenu(all, nullptr);
+        for (QAction* item : all->actions())
+            if (item->menu() && item->menu() != all)
+                QObject::connect(item->menu(), &QMenu::triggered, &window, [&window](QAction* a) {
+                    platform::HandleMonitorMenu(&window, a->data().toInt());
+                });
+        QAction* exitAll = all->addAction(QStringLiteral("すべて終了(&Q)"));
+        exitAll->setObjectName(QStringLiteral("ExitAll1"));
+        QObject::connect(exitAll, &QAction::triggered, &window,
+                         [&window] { ExitAllCommand(window); });
+    }
+
+    // The tab popup offers every window's state too, after the encodings.
+    if (TWindowBars* bars = WindowBarsOf(&window); bars && bars->TabPopup()) {
+        QMenu* popup = bars->TabPopup();
+        auto* states = new QMenu(QStringLiteral("すべての画面のコントロール(&A)"), popup);
+        states->setObjectName(QStringLiteral("TBXSubmenuTabAllWindows"));
+        for (const char* name : {"ActionAllMax", "ActionAllNormal", "ActionAllMin"})
+            states->addAction(window.Action(name));
+        QAction* before = nullptr;
+        const QList<QAction*> items = popup->actions();
+        for (int i = 0; i + 1 < items.size(); ++i)
+            if (items[i]->menu() && items[i]->menu()->objectName() == QStringLiteral("mnuReOpen2"))
+                before = items[i + 1];
+        popup->insertMenu(before, states);
+    }
+
+    // The picture that shows always on top, beside the row and column; a click turns it off.
+    if (QStatusBar* bar = window.statusBar()) {
+        QWidget* panel = bar->findChild<QWidget*>(QStringLiteral("TBXKestoStatusRowColPanel1"));
+        auto* image = new QToolButton(panel ? panel : static_cast<QWidget*>(bar));
+        image->setObjectName(QString::fromLatin1(kImageStrong));
+        image->setAutoRaise(true);
+        image->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarShadeButton));
+        image->setToolTip(QStringLiteral("最前面表示中です。クリックで解除します。"));
+        image->hide();
+        if (panel && panel->layout())
+            panel->layout()->addWidget(image);
+        else
+            bar->addPermanentWidget(image);
+        QObject::connect(image, &QToolButton::clicked, &window, [&window] {
+            if (window.Action("ActionSetTopMost")->isChecked()) ToggleTopMost(window);
+            ShowImageStrong(window, false);
+        });
+    }
+}
+
+}  // namespace tev::shell

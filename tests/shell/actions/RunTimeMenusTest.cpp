@@ -1,0 +1,185 @@
+// The menus an editor window fills as they open, with real windows: the numbered list items,
+// opening with another program, the templates and the display settings by extension.
+
+#include "shell/actions/RunTimeMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QThread>
+#include <algorithm>
+
+#include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "prefs/model/ExtPrefs.h"
+#include "prefs/model/UserFolders.h"
+#include "shell/actions/ListMenus.h"
+#include "shell/app/FileAgeWatch.h"
+#include "shell/bars/WindowBars.h"
+#include "shell/window/RealWindowFixture.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+class RunTimeMenusTest : public test::RealWindowFixture {
+protected:
+    static QStringList Captions(const QMenu& menu, bool enabledOnly = false) {
+        QStringList captions;
+        for (const QAction* a : menu.actions())
+            if (!a->isSeparator() && (!enabledOnly || a->isEnabled())) captions << a->text();
+        return captions;
+    }
+};
+
+TEST_F(RunTimeMenusTest, ElevenEntriesAreNumberedZeroToNineAndTheEleventhIsNot) {
+    TEditorForm* w = NewForm();
+    QMenu menu;
+    std::vector<std::u16string> list;
+    for (int i = 0; i < 11; ++i) list.push_back(u"/tmp/f" + std::u16string(1, u'a' + i) + u".txt");
+    BuildMenuFromList(*w, menu, list, true, kAppendFileName, likFile, kTagByPosition, -1);
+    const QStringList captions = Captions(menu);
+    ASSERT_EQ(captions.size(), 11);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(captions[i].endsWith(QStringLiteral("(&%1)").arg(i)))
+            << captions[i].toStdString();
+    EXPECT_EQ(captions[10], QStringLiteral("fk.txt"));
+}
+
+TEST_F(RunTimeMenusTest, OpenWithListsTheProgramsLastFirstAndDisablesThemInAnUntitledWindow) {
+    AppSettings().FOtherProcessList.Clear();
+    AppSettings().FOtherProcessList.Add("/usr/bin/first");
+    AppSettings().FOtherProcessList.Add("/usr/bin/second");
+    TEditorForm* w = NewForm();
+    w->Menu("mnuTool")->aboutToShow();
+    QMenu* menu = w->Menu("mnuOpenWith");
+    const QStringList captions = Captions(*menu);
+    ASSERT_GE(captions.size(), 4);
+    EXPECT_EQ(captions[0], QStringLiteral("second(&1)"));
+    EXPECT_EQ(captions[1], QStringLiteral("first(&0)"));
+    EXPECT_EQ(captions.last(), QStringLiteral("他のソフトを指定して開く(&D)"));
+    EXPECT_TRUE(Captions(*menu, true).isEmpty()) << "nothing to open with an untitled window";
+
+    TEditorForm* named = OpenForm(File("doc.txt", "text"));
+    named->Menu("mnuTool")->aboutToShow();
+    const QStringList offered = Captions(*named->Menu("mnuOpenWith"), true);
+    EXPECT_TRUE(offered.contains(QStringLiteral("second(&1)")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("他のソフトを指定して開く(&D)")));
+}
+
+TEST_F(RunTimeMenusTest, ATemplateOpensModifiedAndUntitled) {
+    const std::u16string folder = prefs::EnsureTemplateFolder(AppSettings().FTemplateDirIchi);
+    ASSERT_FALSE(folder.empty());
+    const std::string path = QString::fromStdU16String(folder).toStdString() + "/memo.sql";
+    test::TempFolder::Write(path, "SELECT 1;");
+    TEditorForm* w = NewForm();
+    w->Menu("mnuFile")->aboutToShow();
+    QMenu* menu = w->Menu("mnuTemplate");
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("memo.sql")) item = a;
+    ASSERT_NE(item, nullptr) << Captions(*menu).join(',').toStdString();
+    item->trigger();
+    Settle();
+    EXPECT_EQ(EditorWindows().size(), 1u) << "the empty window took it";
+    EXPECT_EQ(Text(w->MainEditor()), "SELECT 1;");
+    EXPECT_TRUE(w->MainEditor()->Modified());
+    EXPECT_TRUE(w->DocumentName().empty());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("無題(更新)"));
+}
+
+TEST_F(RunTimeMenusTest, StandardResetsBothPanesOfASplitWindowAndShowsItOnTheStatusBar) {
+    prefs::TExtPrefsObj& sql = Hidden().ExtPrefs().Add();
+    sql.SetViewName(foundation::WideToSJIS(u"SQL表示"));
+    sql.FileExtList().Add(".sql");
+    sql.SetOrgTab(true);
+    sql.SetTabSpaceCount(8);
+    Hidden().Prefs().UserProp().Caret().SetTabSpaceCount(4);
+    TEditorForm* w = OpenForm(File("q.sql", "SELECT 1;"));
+    w->CreateSplitEditor();
+    Settle();
+    ASSERT_EQ(w->MainEditor()->Caret().TabSpaceCount(), 8);
+    ASSERT_EQ(w->SplitEditor()->Caret().TabSpaceCount(), 8);
+
+    w->Menu("mnuView")->aboutToShow();
+    QMenu* menu = w->Menu("mnuSubPrefs");
+    ASSERT_EQ(Captions(*menu), (QStringList{QStringLiteral("標準"), QStringLiteral("SQL表示")}));
+    EXPECT_TRUE(menu->actions()[1]->isChecked()) << "the entry of the document's extension";
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(w->MainEditor()->Caret().TabSpaceCount(), 4);
+    EXPECT_EQ(w->SplitEditor()->Caret().TabSpaceCount(), 4);
+    RefreshWindowBars(*w);
+    auto* label = WindowBarsOf(w)->Label("TBXSubPrefs");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("標準"));
+    w->Menu("mnuView")->aboutToShow();
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunTimeMenusTest, TheDialogCommandsWaitWhileAnOwnedDialogIsOpen) {
+    TEditorForm* w = NewForm();
+    ASSERT_TRUE(w->Action("ActionFind")->isEnabled());
+    w->SetOwnedDialogState(1);
+    EXPECT_FALSE(w->Action("ActionFind")->isEnabled());
+    EXPECT_FALSE(w->Action("ActionReplace")->isEnabled());
+    w->SetOwnedDialogState(0);
+    EXPECT_TRUE(w->Action("ActionFind")->isEnabled());
+    EXPECT_TRUE(w->Action("ActionReplace")->isEnabled());
+}
+
+TEST_F(RunTimeMenusTest, AMissingFolderOrFileIsReportedByName) {
+    const std::u16string folder = W(box_ / "gone");
+    StartOpenFolder(folder, 1);
+    const std::u16string file = W(box_ / "gone.txt");
+    StartOpenFile(file);
+    for (int i = 0; i < 200 && questions.size() < 2; ++i) {
+        Settle();
+        QThread::msleep(5);
+    }
+    // The two workers report in either order.
+    std::vector<std::u16string> want = {folder + u"\r\nフォルダが存在しません。",
+                                        file + u"\r\nファイルが存在しません。"};
+    std::ranges::sort(want);
+    std::ranges::sort(questions);
+    EXPECT_EQ(questions, want);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunTimeMenusTest, TheLockPopupOffersToLockAnUnlockedDocumentAndToUnlockALockedOne) {
+    const auto items = [](TEditorForm* w) {
+        auto* share = w->findChild<QMenu*>(QStringLiteral("TBXPopupMenuShare"));
+        share->aboutToShow();
+        return std::pair{share->findChild<QAction*>(QStringLiteral("mnuHaita")),
+                         share->findChild<QAction*>(QStringLiteral("mnuAntiHaita"))};
+    };
+    TEditorForm* untitled = NewForm();
+    auto [lock, unlock] = items(untitled);
+    ASSERT_TRUE(lock && unlock);
+    EXPECT_FALSE(lock->isEnabled()) << "no file to lock";
+    EXPECT_FALSE(unlock->isEnabled());
+
+    TEditorForm* w = OpenForm(File("locked.txt", "text"));
+    w->MainEditor()->UnlockFile();
+    std::tie(lock, unlock) = items(w);
+    EXPECT_TRUE(lock->isEnabled());
+    EXPECT_FALSE(unlock->isEnabled());
+    lock->trigger();
+    EXPECT_TRUE(w->MainEditor()->IsFileLocked());
+    std::tie(lock, unlock) = items(w);
+    EXPECT_FALSE(lock->isEnabled());
+    EXPECT_TRUE(unlock->isEnabled());
+    unlock->trigger();
+    EXPECT_FALSE(w->MainEditor()->IsFileLocked());
+}
+
+}  // namespace
