@@ -32,8 +32,12 @@
 #include "platform/core/NativeText.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
+#include "prefs/ExtListPages.h"
 #include "prefs/model/Preferences.h"
+#include "prefs/pages/PrefPages.h"
 #include "uikit/controls/CuteButton.h"
+#include "uikit/forms/ModalRunner.h"
+#include "uikit/grids/KestoTBXUnicodeStrGrid.h"
 
 using namespace tev;
 using namespace tev::prefs;
@@ -344,6 +348,54 @@ TEST_F(PagesDlgTest, CancelAfterApplyKeepsWhatWasApplied) {
     const auto started = Start();
     EXPECT_TRUE(started->Vars.FScrollEOF);
     EXPECT_TRUE(started->Vars.FWordSelect);
+}
+
+TEST_F(PagesDlgTest, TheDialogsFileTypesAreAppliedOrCancelledWithTheRest) {
+    auto list = [](std::initializer_list<std::u16string> items) {
+        platform::TWideStringList l;
+        for (const auto& item : items) l.Add(item);
+        return l;
+    };
+    auto items = [](const platform::TWideStringList& l) {
+        std::vector<std::u16string> v;
+        for (int i = 0; i < l.Count(); ++i) v.push_back(l[i]);
+        return v;
+    };
+    // Edits the first entry of a list through its entry dialog.
+    auto editFirst = [](TExtListBox& box, const QString& name, const QString& ext) {
+        uikit::SetModalHook([&](QDialog& d) {
+            auto& entry = dynamic_cast<TFormDlgExt&>(d);
+            entry.NameEdit()->setText(name);
+            entry.ExtEdit()->setText(ext);
+            entry.OkButton()->click();
+            return entry.result();
+        });
+        box.Grid()->SetRow(1);
+        box.EditButton()->click();
+        uikit::SetModalHook({});
+    };
+    prefs_->Vars.FDialogExtList = list({u"テキスト", u"*.txt", u"HTML", u"*.html"});
+    prefs_->Vars.FDialogExtList2 = list({u"SQL", u"*.sql"});
+
+    Open();
+    TExtListPage* page = dialog_->Pages().ExtLists();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->OpenList()->Grid()->Cells(0, 2), u"HTML") << "loaded from the settings";
+    EXPECT_EQ(page->SaveList()->Grid()->Cells(1, 1), u"*.sql");
+    editFirst(*page->OpenList(), QStringLiteral("文書"), QStringLiteral("*.doc"));
+    editFirst(*page->SaveList(), QStringLiteral("Query"), QStringLiteral("*.q"));
+    ASSERT_TRUE(dialog_->ApplySettings());
+    EXPECT_EQ(items(Start()->Vars.FDialogExtList),
+              (std::vector<std::u16string>{u"文書", u"*.doc", u"HTML", u"*.html"}));
+    EXPECT_EQ(items(Start()->Vars.FDialogExtList2),
+              (std::vector<std::u16string>{u"Query", u"*.q"}));
+
+    editFirst(*page->OpenList(), QStringLiteral("捨てる"), QStringLiteral("*.no"));
+    QTest::mouseClick(dialog_->CancelBtn(), Qt::LeftButton);
+    dialog_ = nullptr;  // freed on close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(items(prefs_->Vars.FDialogExtList)[0], u"文書");
+    EXPECT_EQ(items(Start()->Vars.FDialogExtList)[0], u"文書");
 }
 
 TEST_F(PagesDlgTest, ResetRestoresTheBuiltInSettingsAndTheStoreDefaults) {

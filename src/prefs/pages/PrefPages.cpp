@@ -22,6 +22,7 @@
 #include "foundation/CharCode.h"
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtCanvas.h"
+#include "prefs/ExtListPages.h"
 #include "prefs/model/Preferences.h"
 #include "uikit/controls/CuteButton.h"
 #include "uikit/controls/KestoSPTBXComboBox.h"
@@ -1175,7 +1176,18 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
 
 void TPrefPages::Build(QTabWidget& top, QTabWidget& editorPages) {
     for (const TPrefPage& page : EditorPages()) editorPages.addTab(BuildPage(page), page.caption);
-    for (const TPrefPage& page : TopPages()) top.addTab(BuildPage(page), page.caption);
+    for (const TPrefPage& page : TopPages()) {
+        QWidget* widget = BuildPage(page);
+        if (page.caption == T(u"ダイアログ")) {
+            // The file types of the open and save dialogs fill the rest of the page.
+            auto* grid = static_cast<QGridLayout*>(widget->layout());
+            const int row = grid->rowCount() - 1;
+            extLists_ = new TExtListPage;
+            extLists_->layout()->setContentsMargins(0, 0, 0, 0);
+            grid->addWidget(extLists_, row, 0, 1, std::max(page.columns, 1));
+        }
+        top.addTab(widget, page.caption);
+    }
 }
 
 QWidget* TPrefPages::BuildPage(const TPrefPage& page) {
@@ -1367,6 +1379,7 @@ void TPrefPages::Load() {
     SetEnabled("FMouseWheelPage", v.FMouseWheelScroll == 2);
     SetEnabled("FDosFolder", v.FDosFolderSelect == 2);
     GrepBoxesChanged();
+    if (extLists_) extLists_->LoadFromSettings(v.FDialogExtList, v.FDialogExtList2);
     if (TBound* exit = Find("FExitStyle")) exit->container->setVisible(v.FNeoSDI);
     loading_ = false;
     filled_ = true;
@@ -1437,6 +1450,10 @@ int TPrefPages::ValueOf(const TBound& b) const {
 
 void TPrefPages::Store() {
     for (auto& b : bound_) Keep(*b);
+    if (extLists_) {
+        V& v = host_.Prefs().Vars;
+        extLists_->SaveToSettings(v.FDialogExtList, v.FDialogExtList2);
+    }
 }
 
 void TPrefPages::Keep(TBound& b) {

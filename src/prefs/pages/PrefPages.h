@@ -29,6 +29,7 @@ class TKestoEditorExProp;
 
 namespace tev::prefs {
 
+class TExtListPage;
 class TPreferences;
 
 // What the pages ask of their dialog.
@@ -79,6 +80,8 @@ public:
     bool Filled() const { return filled_; }
 
     QWidget* Control(std::string_view name) const;
+    // The file types of the open and save dialogs on the page "ダイアログ".
+    TExtListPage* ExtLists() const { return extLists_; }
     // The number a figure edit holds, nothing when it is no number.
     std::optional<int> Figure(std::string_view name) const;
     // A figure edit's limits.
@@ -116,6 +119,7 @@ private:
     IPrefPagesHost& host_;
     std::vector<std::unique_ptr<TBound>> bound_;
     std::vector<QGroupBox*> groups_;
+    TExtListPage* extLists_ = nullptr;
     bool filled_ = false;
     bool loading_ = false;
     bool autoWrap_ = false;

@@ -46,7 +46,7 @@ constexpr TActionDef kActions[] = {
     {"ActionClose", u"FileMenu", u"終了(&X)", "", CloseWindowCommand},
     {"ActionReadOnly", u"FileMenu", u"書込禁止モード(&R)", "Ctrl+Shift+R", ReadOnlyCommand},
     {"ActionPreview", u"FileMenu", u"印刷プレビュー(&V)", "", PreviewCommand},
-    {"ActionPrinterSetup", u"FileMenu", u"ページ設定(&U)", "", nullptr},
+    {"ActionPrinterSetup", u"FileMenu", u"ページ設定(&U)", "", PrinterSetupCommand},
     {"ActionOpenCursor", u"FileMenu", u"カーソル位置への読み込み(&I)", "", OpenAtCursorCommand,
      afChangesText},
     {"ActionShiteiOpen", u"FileMenu", u"同じﾌｫﾙﾀﾞからﾌｧｲﾙを指定して開く(&F)", "Ctrl+Shift+O",

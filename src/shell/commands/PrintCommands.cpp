@@ -53,4 +53,8 @@ void PreviewSelectionCommand(TEditorForm& window) {
     RunPrint(window, true, true);
 }
 
+void PrinterSetupCommand(TEditorForm& window) {
+    tools::RunPageSetup(&window);
+}
+
 }  // namespace tev::shell

@@ -141,6 +141,9 @@ void TBasicEditorForm::SetupCommands() {
         ->setEnabled(printerInstalled_ && CanRunCommand(FindActionDef("ActionPrint")->Command));
     Action("ActionPreview")
         ->setEnabled(printerInstalled_ && CanRunCommand(FindActionDef("ActionPreview")->Command));
+    Action("ActionPrinterSetup")
+        ->setEnabled(printerInstalled_ &&
+                     CanRunCommand(FindActionDef("ActionPrinterSetup")->Command));
     UpdateSubmenuStates();
 }
 

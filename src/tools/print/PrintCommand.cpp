@@ -1,8 +1,12 @@
 #include "tools/print/PrintCommand.h"
 
+#include <QPageSetupDialog>
+
 #include "foundation/MessageTexts.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterEditor.h"
+#include "uikit/forms/DialogPlacement.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::tools {
 
@@ -43,6 +47,13 @@ bool ReportNoPrinter(QWidget* owner) {
     if (PrinterInstalled()) return false;
     foundation::MsgErrorAbort(owner, kNoPrinterMessage);
     return true;
+}
+
+void RunPageSetup(QWidget* owner) {
+    if (ReportNoPrinter(owner)) return;
+    const uikit::TTopMostSuspension topMost;
+    QPageSetupDialog dialog(&ProgramPrinter(), owner);
+    uikit::ExecModal(dialog);
 }
 
 bool PrintSelectionEnabled(int selectionLength) {

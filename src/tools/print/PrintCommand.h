@@ -47,6 +47,10 @@ bool StorePrinter(const TStringsPrinter& printer, std::string_view rootPath);
 // gives true; the commands stop then, before anything else.
 bool ReportNoPrinter(QWidget* owner);
 
+// "ページ設定": the page-setup dialog on the program's printer, whose paper and orientation
+// the print commands use; with no printer installed the error box as for printing.
+void RunPageSetup(QWidget* owner);
+
 // Whether "選択範囲を印刷" and "選択範囲をプレビュー" can run.
 bool PrintSelectionEnabled(int selectionLength);
 

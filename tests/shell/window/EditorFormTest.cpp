@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +34,7 @@
 #include "colouring/FountainLoader.h"
 #include "colouring/languages/SQLFountain3.h"
 #include "common/FileSizeLimit.h"
+#include "common/Screenshot.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/qt/ControlHost.h"
@@ -228,6 +230,39 @@ TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedL
     tools::SetPrinterListSource(nullptr);
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("1 / 1"), QStringLiteral("1 / 1")}));
     EXPECT_EQ(questions.size(), 1u) << "no error on the way";
+}
+
+TEST_F(EditorFormTest, PageSetupNeedsAPrinterAndSetsUpTheProgramsPrinter) {
+    tools::SetPrinterListSource([] { return QStringList(); });
+    TEditorForm* bare = NewForm();
+    EXPECT_FALSE(bare->Action("ActionPrinterSetup")->isEnabled());
+    int dialogs = 0;
+    uikit::SetModalHook([&dialogs](QDialog&) {
+        ++dialogs;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    PrinterSetupCommand(*bare);
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], u"使用できるプリンターがありません。");
+
+    tools::SetPrinterListSource([] { return QStringList{QStringLiteral("lp")}; });
+    TEditorForm* w = NewForm();
+    ASSERT_TRUE(w->Action("ActionPrinterSetup")->isEnabled());
+    QPrinter* shown = nullptr;
+    uikit::SetModalHook([&shown](QDialog& dialog) {
+        if (auto* setup = dynamic_cast<QPageSetupDialog*>(&dialog)) {
+            shown = setup->printer();
+            dialog.show();
+            tev::test::SaveScreenshot(dialog, "page-setup");
+        }
+        return static_cast<int>(QDialog::Accepted);
+    });
+    w->Action("ActionPrinterSetup")->trigger();
+    uikit::SetModalHook({});
+    tools::SetPrinterListSource(nullptr);
+    EXPECT_EQ(shown, &tools::ProgramPrinter()) << "the printer the print commands use";
+    EXPECT_EQ(questions.size(), 1u);
 }
 
 TEST_F(EditorFormTest, AnOpenedFileBecomesTheWindowsDocumentAndOneThatCannotBeReadIsReported) {
