@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -233,8 +234,9 @@ public:
     bool SelectionChangePending() const { return FSelectionChangePending; }
 
     // ======== the search frame ========
-    // The hits of the logical line collected last.
-    const std::vector<TSearchInfo>& Hits() const { return FHits; }
+    // The hits of the logical line collected last, valid until hits are collected again or
+    // forgotten.
+    std::span<const TSearchInfo> Hits() const { return FRowHits; }
     const std::vector<TSearchInfo>& HighlightHits() const { return FHighlightHits; }
     bool PatternUnsearchable() const { return FPatternUnsearchable; }
     // Why the last find or replace stopped short: the message of a pattern that could not
@@ -588,11 +590,16 @@ protected:
     // shows its hit), and finding them allocates nothing.
     int CollectHits(const ISearchMatcher& matcher, std::string_view Line,
                     std::vector<TSearchInfo>& List, bool Captures = true);
-    // The hits of Row's logical line into Found, as filed for the stretch of unedited lines
+    // The hits of Row's logical line, as filed for the stretch of unedited lines
     // around it (searched in one piece the first time one of its lines is asked for), without
     // captures; false when the line must be searched by itself: edited, the matcher cannot
     // join lines, or a hit reaches into its line break.
-    bool FiledRowHits(int Row, std::vector<TSearchInfo>& Found);
+    bool FiledRowHits(int Row, std::span<const TSearchInfo>& Found);
+    // Makes Found the row's hits (Hits); their number.
+    int SetRowHits(std::span<const TSearchInfo> Found) {
+        FRowHits = Found;
+        return static_cast<int>(Found.size());
+    }
     // Changes whenever the search text or options change.
     std::uint64_t PatternSerial() const { return FPatternSerial; }
     // The step over line ends of find next (Limited: no hit longer than FoundHitLimit) and
@@ -641,10 +648,6 @@ private:
     std::uint64_t FPatternSerial = 1;
     // Hits filed by line for stretches of lines, for one text revision of one row list and
     // one pattern; each stretch keyed by its first row.
-    struct TFiledHit {
-        std::uint32_t Start;  // 0-based in its line
-        std::uint32_t Length;
-    };
     // Its lines are [LineBegin, LineEnd) of the filed lines, its hits end at HitEnd.
     struct TStretch {
         int FirstRow = 0;
@@ -661,11 +664,11 @@ private:
         int Rows = -1;
         bool Joins = false;  // the matcher can search joined lines
         std::map<int, TStretch> Stretches;
-        TStretch* Last = nullptr;             // the stretch asked last
-        std::vector<int> LineRows;            // each line's first row
-        std::vector<std::uint32_t> HitBegin;  // each line's first hit
-        std::vector<std::uint8_t> Alone;      // searched by itself
-        std::vector<TFiledHit> Hits;
+        TStretch* Last = nullptr;                     // the stretch asked last
+        std::vector<int> LineRows;                    // each line's first row
+        std::vector<std::uint32_t> HitBegin;          // each line's first hit
+        std::vector<std::uint8_t> Alone;              // searched by itself
+        std::vector<TSearchInfo> Hits;                // 1-based in its line, as rows hand them out
         std::vector<std::size_t> LineStart, LineEnd;  // while filing: in the joined text
         void Clear();
     };
@@ -717,6 +720,7 @@ private:
     std::string FFindString;
     TKestoExSearchOptions FExSearchOptions = 0;
     std::vector<TSearchInfo> FHits;
+    std::span<const TSearchInfo> FRowHits;  // FHits, or filed hits
     TSearchInfo FCurrentHit;
     std::u16string FSearchErrorText;
     bool FHighlightVisible = false;

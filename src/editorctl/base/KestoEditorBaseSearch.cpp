@@ -146,13 +146,13 @@ bool TKestoEditorBase::FindHitInText(std::string_view Text, std::size_t From, TS
 }
 
 int TKestoEditorBase::CollectRowHits(int Row) {
-    if (FFindString.empty()) {
-        FHits.clear();
-        return 0;
-    }
-    if (FiledRowHits(Row, FHits)) return static_cast<int>(FHits.size());
+    FHits.clear();
+    if (FFindString.empty()) return SetRowHits(FHits);
+    std::span<const TSearchInfo> filed;
+    if (FiledRowHits(Row, filed)) return SetRowHits(filed);
     std::string buffer;
-    return CollectHits(Matcher(), LineOfRow(Row, buffer), FHits, false);
+    CollectHits(Matcher(), LineOfRow(Row, buffer), FHits, false);
+    return SetRowHits(FHits);
 }
 
 // ---- hits filed for stretches of lines
@@ -180,10 +180,13 @@ void TKestoEditorBase::TFiledHits::Clear() {
 
 void TKestoEditorBase::SetStretchSearch(bool Value) {
     FStretchSearch = Value;
+    FRowHits = {};
     FFiledHits.Clear();
 }
 
-bool TKestoEditorBase::FiledRowHits(int Row, std::vector<TSearchInfo>& Found) {
+bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TSearchInfo>& Found) {
+    // Filing may move the filed hits: until this row's hits are set, none are shown.
+    FRowHits = {};
     if (!FStretchSearch) return false;
     const engine::TEditorScreenStrings& list = List();
     TFiledHits& filed = FFiledHits;
@@ -214,7 +217,7 @@ bool TKestoEditorBase::FiledRowHits(int Row, std::vector<TSearchInfo>& Found) {
             for (int r = first, last = LastRowOfLine(first); r <= last && empty; ++r)
                 empty = ListString(r).empty();
             if (empty) {
-                Found.clear();
+                Found = {};
                 return true;
             }
             // From a line some way before, so that stepping upwards searches in pieces too.
@@ -249,13 +252,10 @@ bool TKestoEditorBase::FiledRowHits(int Row, std::vector<TSearchInfo>& Found) {
         stretch->Cursor = line;
     }
     if (filed.Alone[line]) return false;
-    Found.clear();
     const std::size_t end =
         line + 1 < stretch->LineEnd ? filed.HitBegin[line + 1] : stretch->HitEnd;
-    for (std::size_t h = filed.HitBegin[line]; h < end; ++h) {
-        const TFiledHit& hit = filed.Hits[h];
-        Found.push_back({static_cast<int>(hit.Start) + 1, static_cast<int>(hit.Length), {}});
-    }
+    Found = std::span<const TSearchInfo>(filed.Hits)
+                .subspan(filed.HitBegin[line], end - filed.HitBegin[line]);
     return true;
 }
 
@@ -373,8 +373,8 @@ bool TKestoEditorBase::FileStretch(int First) {
                 alone[line] = 1;
                 return resumeAfter(line);
             }
-            filed.Hits.push_back({static_cast<std::uint32_t>(m.Start - lineStart[line]),
-                                  static_cast<std::uint32_t>(m.Length)});
+            filed.Hits.push_back(
+                {static_cast<int>(m.Start - lineStart[line]) + 1, static_cast<int>(m.Length), {}});
             anchor = m.Start;
             from = m.Start + m.Length;
             return true;
@@ -412,6 +412,7 @@ int TKestoEditorBase::CollectHighlightHits(int) {
 
 void TKestoEditorBase::ClearHits() {
     FHits.clear();
+    FRowHits = {};
     FFiledHits.Clear();
 }
 
@@ -468,7 +469,7 @@ bool TKestoEditorBase::FindNext() {
     const bool unwrapped = !WordWrap();
     while (row < n) {
         CollectRowHits(row);
-        for (const TSearchInfo& hit : FHits) {
+        for (const TSearchInfo& hit : FRowHits) {
             if (hit.Start - 1 < offset) continue;
             if (unwrapped && hit.Start > kMaxHitStart) break;
             const TSearchInfo found = hit;
@@ -487,7 +488,7 @@ bool TKestoEditorBase::FindPrev() {
     if (!WordWrap()) offset = std::min(offset, kMaxHitStart);
     for (;;) {
         CollectRowHits(row);
-        for (auto it = FHits.rbegin(); it != FHits.rend(); ++it) {
+        for (auto it = FRowHits.rbegin(); it != FRowHits.rend(); ++it) {
             if (it->Start - 1 >= offset) continue;
             const TSearchInfo found = *it;
             ShowHitAt(row, found, true);
@@ -744,7 +745,7 @@ bool TKestoEditorBase::IsInFindHit(int Row, int Col) {
     try {
         const int position = LineByteOffset(Row, Col) + 1;
         CollectRowHits(Row);
-        for (const TSearchInfo& hit : FHits)
+        for (const TSearchInfo& hit : FRowHits)
             if (hit.Start <= position && position < hit.Start + hit.Length) return true;
     } catch (const std::exception&) {
     }
@@ -794,7 +795,7 @@ void TKestoEditorBase::PaintHits(const TRect& ARect, int X, bool Selected, int A
         };
         if (marks) {
             CollectRowHits(ARow);
-            const std::vector<TSearchInfo> hits = FHits;
+            const std::vector<TSearchInfo> hits(FRowHits.begin(), FRowHits.end());
             paint(hits, [&](int c1, int c2, int x1, int x2) {
                 if (FDrawHitColor && !Selected) {
                     DrawHitText(

@@ -12,13 +12,15 @@ std::unique_ptr<ISearchMatcher> TKestoEditorAWK::CreateSearchMatcher() {
 int TKestoEditorAWK::CollectRowHits(int Row) {
     if (!HasExOption(ExSearchOptions(), keRegexp) || FindString().empty())
         return TKestoEditorBase::CollectRowHits(Row);
-    if (FiledRowHits(Row, HitList())) return static_cast<int>(HitList().size());
+    std::span<const TSearchInfo> filed;
+    if (FiledRowHits(Row, filed)) return SetRowHits(filed);
     ISearchMatcher& matcher = Matcher();
     // A pattern that reads a CR or an LF sees the line end as the text has it; any other
     // sees it through "$" alone, which holds at the line's end as before its break.
     const bool lineBreak =
         !matcher.JoinsLines("\r\n") && GetRowAttribute(LastRowOfLine(Row)) != engine::raEof;
-    return CollectHits(matcher, LineOfRow(Row, FLineBuffer, lineBreak ? "\r\n" : ""), HitList());
+    CollectHits(matcher, LineOfRow(Row, FLineBuffer, lineBreak ? "\r\n" : ""), HitList());
+    return SetRowHits(HitList());
 }
 
 bool TKestoEditorAWK::IsSingleLinePattern(std::string_view Pattern) {

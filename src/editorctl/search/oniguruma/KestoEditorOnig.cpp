@@ -135,15 +135,21 @@ int TKestoEditorOnig::CollectRowHits(int Row) {
 int TKestoEditorOnig::CollectOnigRowHits(int Row, bool Filed) {
     std::vector<TSearchInfo>& hits = HitList();
     hits.clear();
-    if (FindString().empty() || IsMultiLinePattern()) return 0;
-    if (!Filed || !FiledRowHits(Row, hits))
+    if (FindString().empty() || IsMultiLinePattern()) return SetRowHits(hits);
+    const bool inArea = HasExOption(ExSearchOptions(), keSelectAreaSearch);
+    std::span<const TSearchInfo> filed;
+    if (Filed && FiledRowHits(Row, filed)) {
+        if (!inArea) return SetRowHits(filed);
+        hits.assign(filed.begin(), filed.end());
+    } else {
         CollectHits(Matcher(), LineOfRow(Row, FLineText), hits, !Filed);
-    if (!HasExOption(ExSearchOptions(), keSelectAreaSearch)) return static_cast<int>(hits.size());
-    std::erase_if(hits, [&](const TSearchInfo& hit) {
-        return !LinesHitInSearchArea(Row, static_cast<std::size_t>(hit.Start - 1),
-                                     static_cast<std::size_t>(hit.Length));
-    });
-    return static_cast<int>(hits.size());
+    }
+    if (inArea)
+        std::erase_if(hits, [&](const TSearchInfo& hit) {
+            return !LinesHitInSearchArea(Row, static_cast<std::size_t>(hit.Start - 1),
+                                         static_cast<std::size_t>(hit.Length));
+        });
+    return SetRowHits(hits);
 }
 
 int TKestoEditorOnig::CollectHighlightHits(int Row) {
