@@ -710,6 +710,28 @@ void TDiffForm::Recompare() {
 
 // --- commands ---
 
+TDiffForm::TDiffEditor* TDiffForm::PaneOfKey(std::uint64_t key) const {
+    if (key == kRightPaneKey) return right_.get();
+    if (key == kLeftPaneKey) return left_.get();
+    return static_cast<TDiffEditor*>(ActiveEditor());
+}
+
+std::uint64_t TDiffForm::PaneKey(const TWindowEditor* editor) const {
+    if (editor && editor == left_.get()) return kLeftPaneKey;
+    return editor && editor == right_.get() ? kRightPaneKey : 0;
+}
+
+void TDiffForm::GotoLine(int kind, int line, std::uint64_t key) {
+    // Only a jump to a line means something here; the other number commands are the editor
+    // window's.
+    if (kind != 2 || line < 0) return;
+    TDiffEditor* pane = PaneOfKey(key);
+    if (!pane) return;
+    // Senders count lines from 1, as the line numbers in the panes do; the pane counts from 0.
+    pane->GotoLineNumber(std::max(line - 1, 0));
+    lastFocused_ = pane;
+}
+
 void TDiffForm::GotoNextDifference() {
     auto* pane = static_cast<TDiffEditor*>(ActiveEditor());
     pane->GotoNextDifference();
@@ -968,6 +990,10 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_AFTERACTIVATE:
             if (IsWindowReady()) rightHost_->SetFocus();
+            return true;
+        case uikit::WM_TEV_GOTOLINE:
+            if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get()))
+                GotoLine(info->kind, info->number, m.wParam);
             return true;
         default:
             return TBasicEditorForm::AppMessage(m);

@@ -106,6 +106,14 @@ public:
     // The line-text dialog for the caret row of the focused pane; true when it changed the
     // right pane.
     bool ShowLineText();
+    // The jump of a go-to-line request (kind 2; other kinds are ignored) to the 1-based
+    // counted line of the pane the key names, or of the active pane.
+    void GotoLine(int kind, int line, std::uint64_t key);
+    // The keys requests name the panes by; the right pane is the window's main editor.
+    static constexpr std::uint64_t kRightPaneKey = 1;
+    static constexpr std::uint64_t kLeftPaneKey = 2;
+    TDiffEditor* PaneOfKey(std::uint64_t key) const;
+    std::uint64_t PaneKey(const TWindowEditor* editor) const;
     // Replaces the text of a row of the right pane (Shift-JIS).
     void ReplaceRightRow(int row, const std::string& text);
 

@@ -389,6 +389,41 @@ TEST_F(DiffFormTest, TheLineTextDialogChangesTheRightRowOnlyWhenAppliedAfterAnEd
     uikit::SetModalHook({});
 }
 
+TEST_F(DiffFormTest, AGoToLineRequestJumpsToTheCountedLineOfThePaneItNames) {
+    // Rows: a, [b | filler], c, [filler | x], d: the right pane's line 4 ("d") is on row 4,
+    // the left pane's line 3 ("c") on row 2.
+    TDiffForm* form = Compare("a\r\nb\r\nc\r\nd\r\n", "a\r\nc\r\nx\r\nd\r\n");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(RowTexts(*form->CodeEdit2()), (std::vector<std::string>{"a", "", "c", "x", "d"}));
+    const auto post = [form](int kind, int line, std::uint64_t key) {
+        auto info = std::make_unique<uikit::TGyoInfo>();
+        info->kind = kind;
+        info->number = line;
+        uikit::PostAppMessage(form,
+                              uikit::Message(uikit::WM_TEV_GOTOLINE, key, 0, std::move(info)));
+        Settle();
+    };
+    struct Case {
+        int kind, line;
+        std::uint64_t key;
+        int leftRow, rightRow;
+    } cases[] = {
+        {2, 4, TDiffForm::kRightPaneKey, 0, 4}, {2, 3, TDiffForm::kLeftPaneKey, 2, 0},
+        {2, 0, TDiffForm::kRightPaneKey, 0, 0},  // no line 0: the first
+        {1, 4, TDiffForm::kRightPaneKey, 0, 0},  // other kinds are the editor window's
+        {3, 4, TDiffForm::kLeftPaneKey, 0, 0},  {2, -1, TDiffForm::kRightPaneKey, 0, 0},
+    };
+    for (const Case& c : cases) {
+        form->CodeEdit1()->SetRowCol(0, 0);
+        form->CodeEdit2()->SetRowCol(0, 0);
+        post(c.kind, c.line, c.key);
+        EXPECT_EQ(form->CodeEdit1()->Row(), c.leftRow) << c.kind << " " << c.line;
+        EXPECT_EQ(form->CodeEdit2()->Row(), c.rightRow) << c.kind << " " << c.line;
+    }
+    EXPECT_EQ(form->PaneOfKey(form->PaneKey(form->CodeEdit1())), form->CodeEdit1());
+    EXPECT_EQ(form->PaneOfKey(form->PaneKey(form->CodeEdit2())), form->CodeEdit2());
+}
+
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
 TEST_F(DiffFormTest, ThePanesScrollTogetherAndSplitEitherWay) {
     std::string text;
