@@ -26,6 +26,7 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/documents/FileDialogs.h"
+#include "shell/documents/OpenFlow.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/compare/FormDiffSubForm.h"
@@ -838,6 +839,7 @@ bool TDiffForm::SavePane(TDiffEditor& pane, TSide& side, std::u16string name) {
     side.source.fileName = name;
     if (&pane == right_.get()) SetDocumentName(name);
     side.source.diskWatch.Record(name);
+    AddToRecentLists(AppSettings(), name);
     pane.SetModified(false);
     if (wasLocked) pane.RelockFile(name);
     UpdateLabels();

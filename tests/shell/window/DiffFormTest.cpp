@@ -283,6 +283,21 @@ TEST_F(DiffFormTest, SavingTheRightPaneWritesItsRealRowsOrEveryRowWithItsOwnEndi
     }
 }
 
+TEST_F(DiffFormTest, SavingUnderANewNamePutsTheFileAndItsFolderInTheRecentLists) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    const std::filesystem::path saved = std::filesystem::path(rightPath).parent_path() / "新.txt";
+    AppSettings().RecentDocs.Clear();
+    AppSettings().RecentDirs.Clear();
+    TDiffForm::SetSaveNameQuery([&saved](TDiffForm&) { return W(saved.string()); });
+    ASSERT_TRUE(form->SaveDocumentAs());
+    EXPECT_EQ(Read(saved.string()), "b\r\n");
+    ASSERT_EQ(AppSettings().RecentDocs.Count(), 1);
+    EXPECT_EQ(AppSettings().RecentDocs[0], W(saved.string()));
+    EXPECT_GE(AppSettings().RecentDirs.IndexOf(W(saved.parent_path().string())), 0);
+    EXPECT_EQ(form->windowTitle().toStdU16String(), u"DIFF(left.txt - 新.txt)");
+}
+
 TEST_F(DiffFormTest, SavingWithItsBoxCheckedComparesAgain) {
     TDiffForm* form = Compare("a\r\nb\r\n", "a\r\nX\r\n");
     ASSERT_NE(form, nullptr);
