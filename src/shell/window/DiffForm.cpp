@@ -1,5 +1,6 @@
 #include "shell/window/DiffForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -126,6 +127,8 @@ TDiffForm* TDiffForm::OpenCompareWindow(platform::TWindowId first, platform::TWi
         if (!w || !CanMessageEditorWindow(w)) return nullptr;
     }
     auto* form = new TDiffForm(first, second);
+    // The second window is the one whose compare command ran.
+    form->SyncDiffSubShortCut(*dynamic_cast<TEditorForm*>(EditorWindowByHandle(second)));
     AdjustEditorWindowParams(form, true);
     form->show();
     uikit::PostAppMessage(form, uikit::Message(uikit::WM_TEV_DIFFRUN));
@@ -332,6 +335,14 @@ void TDiffForm::SetupCommands() {
     diffToolbar_->addAction(Action("ActionDiffSayu"));
     Action("ActionDiffSayu")->setVisible(false);
     UpdateSubmenuStates();
+}
+
+void TDiffForm::SyncDiffSubShortCut(const TBasicEditorForm& source) {
+    // The compare command has nothing to do here: its key shows the line text instead.
+    QAction* compare = source.Action("ActionTextDiff");
+    if (!compare) return;
+    Action("ActionDiffSub")->setShortcut(compare->shortcut());
+    Action("ActionTextDiff")->setShortcut({});
 }
 
 // --- the panes ---

@@ -46,6 +46,9 @@ public:
     TDiffForm(platform::TWindowId first, platform::TWindowId second);
     ~TDiffForm() override;
 
+    // The line-text command takes the key of the source window's compare command.
+    void SyncDiffSubShortCut(const TBasicEditorForm& source);
+
     // --- the panes ---
     TDiffEditor* CodeEdit1() const { return left_.get(); }
     TDiffEditor* CodeEdit2() const { return right_.get(); }

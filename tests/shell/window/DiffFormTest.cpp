@@ -439,6 +439,16 @@ TEST_F(DiffFormTest, AGoToLineRequestJumpsToTheCountedLineOfThePaneItNames) {
     EXPECT_EQ(form->PaneOfKey(form->PaneKey(form->CodeEdit2())), form->CodeEdit2());
 }
 
+TEST_F(DiffFormTest, TheLineTextCommandTakesTheKeyOfTheSourceWindowsCompareCommand) {
+    const QKeySequence key(QStringLiteral("Ctrl+Shift+D"));
+    TDiffForm* form = Compare("a\r\n", "b\r\n", [&key](TEditorForm*, TEditorForm* b) {
+        b->Action("ActionTextDiff")->setShortcut(key);
+    });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Action("ActionDiffSub")->shortcut(), key);
+    EXPECT_TRUE(form->Action("ActionTextDiff")->shortcut().isEmpty()) << "one key, one command";
+}
+
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
 TEST_F(DiffFormTest, ThePanesScrollTogetherAndSplitEitherWay) {
     std::string text;
