@@ -376,6 +376,7 @@ void TDiffForm::ConnectEvents(bool on) {
             pane->OnEnter = nullptr;
             pane->OnTopRowChange = nullptr;
             pane->OnTopColChange = nullptr;
+            pane->OnFindMarkChanged = nullptr;
             continue;
         }
         pane->OnChange = [this](platform::TPersistent*) {
@@ -393,7 +394,21 @@ void TDiffForm::ConnectEvents(bool on) {
         };
         pane->OnTopRowChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
         pane->OnTopColChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
+        pane->OnFindMarkChanged = [this, pane](platform::TPersistent*) {
+            ShowFindMarks(pane->ExMarks().FindMark().Visible());
+        };
     }
+}
+
+void TDiffForm::ShowFindMarks(bool on) {
+    // The other pane's change comes back here with nothing left to change.
+    for (TDiffEditor* pane : {left_.get(), right_.get()})
+        if (pane) pane->SetFindMarkVisible(on);
+}
+
+void TDiffForm::CopyFindSettings(const TDiffEditor& from) {
+    TDiffEditor* other = &from == left_.get() ? right_.get() : left_.get();
+    if (other && other != &from) shell::CopyFindSettings(*other, from);
 }
 
 void TDiffForm::SyncScroll(TDiffEditor* from) {

@@ -58,6 +58,12 @@ public:
     platform::TControlHost* HostOf(const TWindowEditor* editor) const override;
     TWindowEditor* LastFocusedEditor() const override { return lastFocused_; }
 
+    // The hits of the find string shown or hidden in both panes; a pane that shows or hides
+    // them takes the other one along.
+    void ShowFindMarks(bool on);
+    // The other pane receives the pane's find string and options.
+    void CopyFindSettings(const TDiffEditor& from);
+
     // --- what the window management asks ---
     bool IsCompareWindow() const override { return true; }
     std::vector<std::u16string> ComparedFileNames() const override;

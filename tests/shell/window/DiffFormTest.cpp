@@ -29,6 +29,7 @@
 #include "shell/app/OpenWindowLists.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
 #include "shell/window/SettleEditorForms.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/CompareRows.h"
@@ -447,6 +448,35 @@ TEST_F(DiffFormTest, TheLineTextCommandTakesTheKeyOfTheSourceWindowsCompareComma
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Action("ActionDiffSub")->shortcut(), key);
     EXPECT_TRUE(form->Action("ActionTextDiff")->shortcut().isEmpty()) << "one key, one command";
+}
+
+TEST_F(DiffFormTest, FindMarksAndFindSettingsGoFromOnePaneToTheOther) {
+    TDiffForm* form = Compare("abc\r\n", "abd\r\n");
+    ASSERT_NE(form, nullptr);
+    const auto marks = [](TDiffForm::TDiffEditor* pane) {
+        return pane->ExMarks().FindMark().Visible();
+    };
+    for (bool on : {true, false}) {
+        for (TDiffForm::TDiffEditor* pane : {form->CodeEdit1(), form->CodeEdit2()}) {
+            pane->SetFindMarkVisible(on);
+            EXPECT_EQ(marks(form->CodeEdit1()), on);
+            EXPECT_EQ(marks(form->CodeEdit2()), on);
+            pane->SetFindMarkVisible(!on);
+        }
+    }
+
+    const auto options = static_cast<editorctl::TKestoExSearchOptions>(
+        (1u << editorctl::keMatchCase) | (1u << editorctl::keRegexp));
+    SetFindSettings(*form->CodeEdit2(), "ab.", options);
+    form->CopyFindSettings(*form->CodeEdit2());
+    EXPECT_EQ(form->CodeEdit1()->FindString(), "ab.");
+    EXPECT_EQ(form->CodeEdit1()->ExSearchOptions(), form->CodeEdit2()->ExSearchOptions());
+    EXPECT_EQ(form->CodeEdit1()->ExSearchOptions() & options, options);
+    SetFindSettings(*form->CodeEdit1(), "c", 0);
+    form->CopyFindSettings(*form->CodeEdit1());
+    EXPECT_EQ(form->CodeEdit2()->FindString(), "c");
+    EXPECT_EQ(form->CodeEdit2()->ExSearchOptions(), form->CodeEdit1()->ExSearchOptions());
+    EXPECT_EQ(form->CodeEdit2()->ExSearchOptions() & options, 0);
 }
 
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
