@@ -438,6 +438,11 @@ bool TDiffForm::WindowHasRealFileName() const {
     return !right_->FileName().empty();
 }
 
+std::u16string TDiffForm::OpenWithFileName() const {
+    const TWindowEditor* pane = ActiveEditor();
+    return pane ? pane->FileName() : std::u16string();
+}
+
 // --- caption and labels ---
 
 namespace {

@@ -74,6 +74,8 @@ public:
     bool AppMessage(uikit::TAppMessage& message) override;
     void RefreshWindowCaption() override;
     bool WindowHasRealFileName() const override;
+    // The file of the active pane.
+    std::u16string OpenWithFileName() const override;
 
     // "DIFF(name 1 - name 2)"; and the tab hint with both full paths.
     std::u16string GetCaptionText() const;

@@ -24,6 +24,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/MainThread.h"
+#include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
 #include "shell/app/OpenWindowLists.h"
@@ -477,6 +478,19 @@ TEST_F(DiffFormTest, FindMarksAndFindSettingsGoFromOnePaneToTheOther) {
     EXPECT_EQ(form->CodeEdit2()->FindString(), "c");
     EXPECT_EQ(form->CodeEdit2()->ExSearchOptions(), form->CodeEdit1()->ExSearchOptions());
     EXPECT_EQ(form->CodeEdit2()->ExSearchOptions() & options, 0);
+}
+
+TEST_F(DiffFormTest, TheOpenWithItemsTakeTheFileOfTheActivePane) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    for (auto [pane, path] :
+         {std::pair{form->CodeEdit1(), leftPath}, {form->CodeEdit2(), rightPath}}) {
+        form->HostOf(pane)->SetFocus();
+        Settle();
+        ASSERT_EQ(form->ActiveEditor(), pane);
+        EXPECT_EQ(form->OpenWithFileName(), W(path));
+    }
 }
 
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
