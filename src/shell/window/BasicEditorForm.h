@@ -43,6 +43,8 @@ public:
     virtual TWindowEditor* LastFocusedEditor() const { return nullptr; }
     // The window's document file is a real file (not untitled).
     virtual bool WindowHasRealFileName() const { return false; }
+    // The file an item of "他のソフトで開く(&O)" hands to its program.
+    virtual std::u16string OpenWithFileName() const { return DocumentName(); }
 
     // --- saving ---
     // Save: true when the document was written.

@@ -1,5 +1,6 @@
 #include "shell/window/DiffForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/documents/FileDialogs.h"
+#include "shell/documents/OpenFlow.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/compare/FormDiffSubForm.h"
@@ -125,6 +127,8 @@ TDiffForm* TDiffForm::OpenCompareWindow(platform::TWindowId first, platform::TWi
         if (!w || !CanMessageEditorWindow(w)) return nullptr;
     }
     auto* form = new TDiffForm(first, second);
+    // The second window is the one whose compare command ran.
+    form->SyncDiffSubShortCut(*dynamic_cast<TEditorForm*>(EditorWindowByHandle(second)));
     AdjustEditorWindowParams(form, true);
     form->show();
     uikit::PostAppMessage(form, uikit::Message(uikit::WM_TEV_DIFFRUN));
@@ -333,6 +337,14 @@ void TDiffForm::SetupCommands() {
     UpdateSubmenuStates();
 }
 
+void TDiffForm::SyncDiffSubShortCut(const TBasicEditorForm& source) {
+    // The compare command has nothing to do here: its key shows the line text instead.
+    QAction* compare = source.Action("ActionTextDiff");
+    if (!compare) return;
+    Action("ActionDiffSub")->setShortcut(compare->shortcut());
+    Action("ActionTextDiff")->setShortcut({});
+}
+
 // --- the panes ---
 
 TWindowEditor* TDiffForm::MainEditor() const {
@@ -364,6 +376,7 @@ void TDiffForm::ConnectEvents(bool on) {
             pane->OnEnter = nullptr;
             pane->OnTopRowChange = nullptr;
             pane->OnTopColChange = nullptr;
+            pane->OnFindMarkChanged = nullptr;
             continue;
         }
         pane->OnChange = [this](platform::TPersistent*) {
@@ -381,7 +394,21 @@ void TDiffForm::ConnectEvents(bool on) {
         };
         pane->OnTopRowChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
         pane->OnTopColChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
+        pane->OnFindMarkChanged = [this, pane](platform::TPersistent*) {
+            ShowFindMarks(pane->ExMarks().FindMark().Visible());
+        };
     }
+}
+
+void TDiffForm::ShowFindMarks(bool on) {
+    // The other pane's change comes back here with nothing left to change.
+    for (TDiffEditor* pane : {left_.get(), right_.get()})
+        if (pane) pane->SetFindMarkVisible(on);
+}
+
+void TDiffForm::CopyFindSettings(const TDiffEditor& from) {
+    TDiffEditor* other = &from == left_.get() ? right_.get() : left_.get();
+    if (other && other != &from) shell::CopyFindSettings(*other, from);
 }
 
 void TDiffForm::SyncScroll(TDiffEditor* from) {
@@ -409,6 +436,11 @@ bool TDiffForm::MainEditorEmpty() const {
 
 bool TDiffForm::WindowHasRealFileName() const {
     return !right_->FileName().empty();
+}
+
+std::u16string TDiffForm::OpenWithFileName() const {
+    const TWindowEditor* pane = ActiveEditor();
+    return pane ? pane->FileName() : std::u16string();
 }
 
 // --- caption and labels ---
@@ -710,6 +742,28 @@ void TDiffForm::Recompare() {
 
 // --- commands ---
 
+TDiffForm::TDiffEditor* TDiffForm::PaneOfKey(std::uint64_t key) const {
+    if (key == kRightPaneKey) return right_.get();
+    if (key == kLeftPaneKey) return left_.get();
+    return static_cast<TDiffEditor*>(ActiveEditor());
+}
+
+std::uint64_t TDiffForm::PaneKey(const TWindowEditor* editor) const {
+    if (editor && editor == left_.get()) return kLeftPaneKey;
+    return editor && editor == right_.get() ? kRightPaneKey : 0;
+}
+
+void TDiffForm::GotoLine(int kind, int line, std::uint64_t key) {
+    // Only a jump to a line means something here; the other number commands are the editor
+    // window's.
+    if (kind != 2 || line < 0) return;
+    TDiffEditor* pane = PaneOfKey(key);
+    if (!pane) return;
+    // Senders count lines from 1, as the line numbers in the panes do; the pane counts from 0.
+    pane->GotoLineNumber(std::max(line - 1, 0));
+    lastFocused_ = pane;
+}
+
 void TDiffForm::GotoNextDifference() {
     auto* pane = static_cast<TDiffEditor*>(ActiveEditor());
     pane->GotoNextDifference();
@@ -816,6 +870,7 @@ bool TDiffForm::SavePane(TDiffEditor& pane, TSide& side, std::u16string name) {
     side.source.fileName = name;
     if (&pane == right_.get()) SetDocumentName(name);
     side.source.diskWatch.Record(name);
+    AddToRecentLists(AppSettings(), name);
     pane.SetModified(false);
     if (wasLocked) pane.RelockFile(name);
     UpdateLabels();
@@ -968,6 +1023,10 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_AFTERACTIVATE:
             if (IsWindowReady()) rightHost_->SetFocus();
+            return true;
+        case uikit::WM_TEV_GOTOLINE:
+            if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get()))
+                GotoLine(info->kind, info->number, m.wParam);
             return true;
         default:
             return TBasicEditorForm::AppMessage(m);

@@ -46,6 +46,9 @@ public:
     TDiffForm(platform::TWindowId first, platform::TWindowId second);
     ~TDiffForm() override;
 
+    // The line-text command takes the key of the source window's compare command.
+    void SyncDiffSubShortCut(const TBasicEditorForm& source);
+
     // --- the panes ---
     TDiffEditor* CodeEdit1() const { return left_.get(); }
     TDiffEditor* CodeEdit2() const { return right_.get(); }
@@ -54,6 +57,12 @@ public:
     TWindowEditor* ActiveEditor() const override;
     platform::TControlHost* HostOf(const TWindowEditor* editor) const override;
     TWindowEditor* LastFocusedEditor() const override { return lastFocused_; }
+
+    // The hits of the find string shown or hidden in both panes; a pane that shows or hides
+    // them takes the other one along.
+    void ShowFindMarks(bool on);
+    // The other pane receives the pane's find string and options.
+    void CopyFindSettings(const TDiffEditor& from);
 
     // --- what the window management asks ---
     bool IsCompareWindow() const override { return true; }
@@ -65,6 +74,8 @@ public:
     bool AppMessage(uikit::TAppMessage& message) override;
     void RefreshWindowCaption() override;
     bool WindowHasRealFileName() const override;
+    // The file of the active pane.
+    std::u16string OpenWithFileName() const override;
 
     // "DIFF(name 1 - name 2)"; and the tab hint with both full paths.
     std::u16string GetCaptionText() const;
@@ -106,6 +117,14 @@ public:
     // The line-text dialog for the caret row of the focused pane; true when it changed the
     // right pane.
     bool ShowLineText();
+    // The jump of a go-to-line request (kind 2; other kinds are ignored) to the 1-based
+    // counted line of the pane the key names, or of the active pane.
+    void GotoLine(int kind, int line, std::uint64_t key);
+    // The keys requests name the panes by; the right pane is the window's main editor.
+    static constexpr std::uint64_t kRightPaneKey = 1;
+    static constexpr std::uint64_t kLeftPaneKey = 2;
+    TDiffEditor* PaneOfKey(std::uint64_t key) const;
+    std::uint64_t PaneKey(const TWindowEditor* editor) const;
     // Replaces the text of a row of the right pane (Shift-JIS).
     void ReplaceRightRow(int row, const std::string& text);
 

@@ -24,11 +24,13 @@
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/MainThread.h"
+#include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
 #include "shell/app/OpenWindowLists.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
 #include "shell/window/SettleEditorForms.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/CompareRows.h"
@@ -283,6 +285,21 @@ TEST_F(DiffFormTest, SavingTheRightPaneWritesItsRealRowsOrEveryRowWithItsOwnEndi
     }
 }
 
+TEST_F(DiffFormTest, SavingUnderANewNamePutsTheFileAndItsFolderInTheRecentLists) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    const std::filesystem::path saved = std::filesystem::path(rightPath).parent_path() / "新.txt";
+    AppSettings().RecentDocs.Clear();
+    AppSettings().RecentDirs.Clear();
+    TDiffForm::SetSaveNameQuery([&saved](TDiffForm&) { return W(saved.string()); });
+    ASSERT_TRUE(form->SaveDocumentAs());
+    EXPECT_EQ(Read(saved.string()), "b\r\n");
+    ASSERT_EQ(AppSettings().RecentDocs.Count(), 1);
+    EXPECT_EQ(AppSettings().RecentDocs[0], W(saved.string()));
+    EXPECT_GE(AppSettings().RecentDirs.IndexOf(W(saved.parent_path().string())), 0);
+    EXPECT_EQ(form->windowTitle().toStdU16String(), u"DIFF(left.txt - 新.txt)");
+}
+
 TEST_F(DiffFormTest, SavingWithItsBoxCheckedComparesAgain) {
     TDiffForm* form = Compare("a\r\nb\r\n", "a\r\nX\r\n");
     ASSERT_NE(form, nullptr);
@@ -387,6 +404,93 @@ TEST_F(DiffFormTest, TheLineTextDialogChangesTheRightRowOnlyWhenAppliedAfterAnEd
         EXPECT_EQ(form->CodeEdit2()->Lines()[0], c.row) << c.result << c.edit;
     }
     uikit::SetModalHook({});
+}
+
+TEST_F(DiffFormTest, AGoToLineRequestJumpsToTheCountedLineOfThePaneItNames) {
+    // Rows: a, [b | filler], c, [filler | x], d: the right pane's line 4 ("d") is on row 4,
+    // the left pane's line 3 ("c") on row 2.
+    TDiffForm* form = Compare("a\r\nb\r\nc\r\nd\r\n", "a\r\nc\r\nx\r\nd\r\n");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(RowTexts(*form->CodeEdit2()), (std::vector<std::string>{"a", "", "c", "x", "d"}));
+    const auto post = [form](int kind, int line, std::uint64_t key) {
+        auto info = std::make_unique<uikit::TGyoInfo>();
+        info->kind = kind;
+        info->number = line;
+        uikit::PostAppMessage(form,
+                              uikit::Message(uikit::WM_TEV_GOTOLINE, key, 0, std::move(info)));
+        Settle();
+    };
+    struct Case {
+        int kind, line;
+        std::uint64_t key;
+        int leftRow, rightRow;
+    } cases[] = {
+        {2, 4, TDiffForm::kRightPaneKey, 0, 4}, {2, 3, TDiffForm::kLeftPaneKey, 2, 0},
+        {2, 0, TDiffForm::kRightPaneKey, 0, 0},  // no line 0: the first
+        {1, 4, TDiffForm::kRightPaneKey, 0, 0},  // other kinds are the editor window's
+        {3, 4, TDiffForm::kLeftPaneKey, 0, 0},  {2, -1, TDiffForm::kRightPaneKey, 0, 0},
+    };
+    for (const Case& c : cases) {
+        form->CodeEdit1()->SetRowCol(0, 0);
+        form->CodeEdit2()->SetRowCol(0, 0);
+        post(c.kind, c.line, c.key);
+        EXPECT_EQ(form->CodeEdit1()->Row(), c.leftRow) << c.kind << " " << c.line;
+        EXPECT_EQ(form->CodeEdit2()->Row(), c.rightRow) << c.kind << " " << c.line;
+    }
+    EXPECT_EQ(form->PaneOfKey(form->PaneKey(form->CodeEdit1())), form->CodeEdit1());
+    EXPECT_EQ(form->PaneOfKey(form->PaneKey(form->CodeEdit2())), form->CodeEdit2());
+}
+
+TEST_F(DiffFormTest, TheLineTextCommandTakesTheKeyOfTheSourceWindowsCompareCommand) {
+    const QKeySequence key(QStringLiteral("Ctrl+Shift+D"));
+    TDiffForm* form = Compare("a\r\n", "b\r\n", [&key](TEditorForm*, TEditorForm* b) {
+        b->Action("ActionTextDiff")->setShortcut(key);
+    });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Action("ActionDiffSub")->shortcut(), key);
+    EXPECT_TRUE(form->Action("ActionTextDiff")->shortcut().isEmpty()) << "one key, one command";
+}
+
+TEST_F(DiffFormTest, FindMarksAndFindSettingsGoFromOnePaneToTheOther) {
+    TDiffForm* form = Compare("abc\r\n", "abd\r\n");
+    ASSERT_NE(form, nullptr);
+    const auto marks = [](TDiffForm::TDiffEditor* pane) {
+        return pane->ExMarks().FindMark().Visible();
+    };
+    for (bool on : {true, false}) {
+        for (TDiffForm::TDiffEditor* pane : {form->CodeEdit1(), form->CodeEdit2()}) {
+            pane->SetFindMarkVisible(on);
+            EXPECT_EQ(marks(form->CodeEdit1()), on);
+            EXPECT_EQ(marks(form->CodeEdit2()), on);
+            pane->SetFindMarkVisible(!on);
+        }
+    }
+
+    const auto options = static_cast<editorctl::TKestoExSearchOptions>(
+        (1u << editorctl::keMatchCase) | (1u << editorctl::keRegexp));
+    SetFindSettings(*form->CodeEdit2(), "ab.", options);
+    form->CopyFindSettings(*form->CodeEdit2());
+    EXPECT_EQ(form->CodeEdit1()->FindString(), "ab.");
+    EXPECT_EQ(form->CodeEdit1()->ExSearchOptions(), form->CodeEdit2()->ExSearchOptions());
+    EXPECT_EQ(form->CodeEdit1()->ExSearchOptions() & options, options);
+    SetFindSettings(*form->CodeEdit1(), "c", 0);
+    form->CopyFindSettings(*form->CodeEdit1());
+    EXPECT_EQ(form->CodeEdit2()->FindString(), "c");
+    EXPECT_EQ(form->CodeEdit2()->ExSearchOptions(), form->CodeEdit1()->ExSearchOptions());
+    EXPECT_EQ(form->CodeEdit2()->ExSearchOptions() & options, 0);
+}
+
+TEST_F(DiffFormTest, TheOpenWithItemsTakeTheFileOfTheActivePane) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    for (auto [pane, path] :
+         {std::pair{form->CodeEdit1(), leftPath}, {form->CodeEdit2(), rightPath}}) {
+        form->HostOf(pane)->SetFocus();
+        Settle();
+        ASSERT_EQ(form->ActiveEditor(), pane);
+        EXPECT_EQ(form->OpenWithFileName(), W(path));
+    }
 }
 
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
