@@ -65,9 +65,13 @@ function(tev_add_layer name dir)
     # The code under test is optimised in its library; the tests themselves compile at -O1,
     # which roughly halves their build time on the 2-core CI machine.
     target_compile_options(${test_target} PRIVATE $<$<CONFIG:Release>:-O1>)
-    gtest_discover_tests(${test_target}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEV_REGISTRY=${CMAKE_BINARY_DIR}/test-registry.db")
+    set(test_env "QT_QPA_PLATFORM=offscreen;TEV_REGISTRY=${CMAKE_BINARY_DIR}/test-registry.db")
+    if(TEV_TESTS_WHOLE)
+      add_test(NAME ${test_target} COMMAND ${test_target} --gtest_brief=1)
+      set_tests_properties(${test_target} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 1200)
+    else()
+      gtest_discover_tests(${test_target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${test_env}")
+    endif()
   endif()
 
   if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/main.cpp)
