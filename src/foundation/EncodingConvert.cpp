@@ -10,6 +10,7 @@
 #include "foundation/Utf7.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Utf8.h"
+#include "foundation/ByteWords.h"
 
 namespace tev::foundation {
 namespace {
@@ -20,9 +21,7 @@ using platform::Cp932IsTrailByte;
 inline std::uint8_t At(std::string_view s, std::size_t i) {
     return static_cast<std::uint8_t>(s[i]);
 }
-inline bool InRange(std::uint8_t b, std::uint8_t lo, std::uint8_t hi) {
-    return b >= lo && b <= hi;
-}
+using bytes::InRange;
 inline bool IsJisByte(std::uint8_t b) {
     return InRange(b, 0x21, 0x7E);
 }
@@ -156,14 +155,10 @@ void WriteBounded(std::string& out, std::size_t bound, Write&& write) {
 #endif
 }
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+using bytes::kHighBits;
 constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
-inline std::uint64_t Load8(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
+using bytes::Load8;
 
 // Writes four ASCII bytes (the low half of `w` on a little-endian host) as four UTF-16
 // units.

@@ -13,6 +13,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include "foundation/ByteWords.h"
 #endif
 
 namespace tev::foundation {
@@ -20,9 +21,7 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B, kSO = 0x0E, kSI = 0x0F;
 
-inline bool InRange(std::uint8_t b, std::uint8_t lo, std::uint8_t hi) {
-    return b >= lo && b <= hi;
-}
+using bytes::InRange;
 
 // The scanned part of an input, whose byte reads beyond the end fail instead of reading on.
 class Bytes {
@@ -66,14 +65,10 @@ bool InUtf7Ranges(unsigned ch) {
            in(0x4E00, 0x9F80) || in(0xFF00, 0xFFEF);
 }
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+using bytes::kHighBits;
+using bytes::kLowBits;
 
-inline std::uint64_t Load8(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
+using bytes::Load8;
 // True when none of the eight bytes is 0 or 80 and above.
 inline bool AllAsciiNoNul(std::uint64_t w) {
     return ((w | ((w - kLowBits) & ~w)) & kHighBits) == 0;

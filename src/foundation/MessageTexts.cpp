@@ -4,6 +4,7 @@
 
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::foundation {
 
@@ -211,15 +212,9 @@ constinit const std::array<std::u16string_view, kAppMessageCount> AppMessageText
 
 namespace {
 
-constexpr std::u16string_view CRLF = u"\r\n";
 
 std::u16string_view M(int index) {
     return AppMessageTexts[static_cast<std::size_t>(index)];
-}
-
-std::u16string Decimal(std::int64_t n) {
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
 }
 
 // Joins the pieces; a piece may be a table text, a fixed text or a line break.
@@ -251,60 +246,60 @@ const char* TypeLabel(TMsgDlgType type) {
 }  // namespace
 
 std::u16string LargeFileMessage(std::int64_t sizeMB) {
-    return Join(CRLF, CRLF, M(kMsgFileSizeAbout), Decimal(sizeMB), M(kMsgMegabytes), CRLF,
-                M(kMsgLoadMayTakeLong), CRLF, CRLF, M(kMsgContinueQuestion));
+    return Join(kCrLfW, kCrLfW, M(kMsgFileSizeAbout), DecimalW(sizeMB), M(kMsgMegabytes), kCrLfW,
+                M(kMsgLoadMayTakeLong), kCrLfW, kCrLfW, M(kMsgContinueQuestion));
 }
 
 std::u16string WordWrapOffMessage(std::u16string_view fileName) {
-    return Join(fileName, CRLF, CRLF, M(kMsgFileOverSizeSetting), CRLF, M(kMsgWordWrapTurnedOff),
-                CRLF, CRLF, M(kMsgWordWrapOnIsSlow));
+    return Join(fileName, kCrLfW, kCrLfW, M(kMsgFileOverSizeSetting), kCrLfW, M(kMsgWordWrapTurnedOff),
+                kCrLfW, kCrLfW, M(kMsgWordWrapOnIsSlow));
 }
 
 std::u16string ReopenSameFileMessage() {
-    return Join(M(kMsgReopeningOpenFile), CRLF, std::u16string_view(u"TevEditor"),
+    return Join(M(kMsgReopeningOpenFile), kCrLfW, std::u16string_view(u"TevEditor"),
                 M(kMsgCannotShowFileTwice));
 }
 
 std::u16string RichTextNotWordMessage(std::u16string_view fileName) {
-    return Join(fileName, CRLF, CRLF, M(kMsgRichTextNotWord), CRLF, M(kMsgLoadAsRichTextQuestion));
+    return Join(fileName, kCrLfW, kCrLfW, M(kMsgRichTextNotWord), kCrLfW, M(kMsgLoadAsRichTextQuestion));
 }
 
 std::u16string UndeterminedCodeSaveMessage() {
-    return Join(M(kMsgCodeUndetermined), CRLF, M(kMsgSaveMayFail), CRLF, CRLF,
+    return Join(M(kMsgCodeUndetermined), kCrLfW, M(kMsgSaveMayFail), kCrLfW, kCrLfW,
                 M(kMsgContinueQuestion));
 }
 
 std::u16string BackColorChangedMessage() {
-    return Join(M(kMsgBackColorChanged), CRLF, M(kMsgHighlightMayHideText), CRLF,
-                M(kMsgHighlightExample), CRLF);
+    return Join(M(kMsgBackColorChanged), kCrLfW, M(kMsgHighlightMayHideText), kCrLfW,
+                M(kMsgHighlightExample), kCrLfW);
 }
 
 std::string DropFolderNameMessage() {
-    return WideToSJIS(Join(M(kMsgDropFolderNameFailed), CRLF, M(kMsgFolderOptionsViewTab), CRLF,
-                           M(kMsgShowPathInTitleBar), CRLF, M(kMsgShowPathInAddressBar), CRLF, CRLF,
-                           M(kMsgActsAsCopyNotSave), CRLF, M(kMsgContinueQuestion)));
+    return WideToSJIS(Join(M(kMsgDropFolderNameFailed), kCrLfW, M(kMsgFolderOptionsViewTab), kCrLfW,
+                           M(kMsgShowPathInTitleBar), kCrLfW, M(kMsgShowPathInAddressBar), kCrLfW, kCrLfW,
+                           M(kMsgActsAsCopyNotSave), kCrLfW, M(kMsgContinueQuestion)));
 }
 
 std::u16string ManyFilesMessage(std::int64_t count) {
-    return Join(Decimal(count), M(kMsgOpeningFileCount), M(kMsgLoadMayTakeLong), CRLF, CRLF,
+    return Join(DecimalW(count), M(kMsgOpeningFileCount), M(kMsgLoadMayTakeLong), kCrLfW, kCrLfW,
                 M(kMsgContinueQuestion));
 }
 
 std::u16string ClearConfirmMessage(std::u16string_view what) {
-    return Join(what, M(kMsgWillClear), CRLF, M(kMsgIrreversibleRunQuestion));
+    return Join(what, M(kMsgWillClear), kCrLfW, M(kMsgIrreversibleRunQuestion));
 }
 
 std::u16string ReplacedCountMessage(std::int64_t count) {
-    return Join(Decimal(count), M(kMsgReplacedCount));
+    return Join(DecimalW(count), M(kMsgReplacedCount));
 }
 
 std::u16string ReplacedNextEditorMessage(std::int64_t count) {
-    return Join(ReplacedCountMessage(count), CRLF, M(kMsgReplaceNextEditorQuestion));
+    return Join(ReplacedCountMessage(count), kCrLfW, M(kMsgReplaceNextEditorQuestion));
 }
 
 std::u16string ReplacedAllFilesMessage(std::int64_t count, std::int64_t total) {
-    return Join(ReplacedCountMessage(count), CRLF, CRLF, M(kMsgReplacedAllFiles), CRLF,
-                std::u16string_view(u"トータルで"), Decimal(total), M(kMsgReplacedCount));
+    return Join(ReplacedCountMessage(count), kCrLfW, kCrLfW, M(kMsgReplacedAllFiles), kCrLfW,
+                std::u16string_view(u"トータルで"), DecimalW(total), M(kMsgReplacedCount));
 }
 
 void SetShowOwnedMessage(TShowOwnedMessageFunc show) {

@@ -14,6 +14,9 @@ namespace tev::foundation {
 
 inline constexpr int kAppMessageCount = 167;
 extern const std::array<std::u16string_view, kAppMessageCount> AppMessageTexts;
+inline std::u16string AppMessageText(int index) {
+    return std::u16string(AppMessageTexts[static_cast<std::size_t>(index)]);
+}
 
 // Indexes of AppMessageTexts, named after what each text says; a fragment that is joined to a
 // name or to its neighbours is named after its own words.

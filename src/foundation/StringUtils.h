@@ -19,6 +19,18 @@
 
 namespace tev::foundation {
 
+// The line break of the program's text, in Shift-JIS and in UTF-16, and the full-width
+// space in Shift-JIS.
+inline constexpr std::string_view kCrLf = "\r\n";
+inline constexpr std::u16string_view kCrLfW = u"\r\n";
+inline constexpr std::string_view kFullWidthSpace = "\x81\x40";
+
+// A number in decimal digits, as UTF-16.
+inline std::u16string DecimalW(std::int64_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
 // Character walking on Shift-JIS bytes follows the codec's rule: platform/core/Cp932.h
 // (Cp932CharLength, Cp932IsCharStart).
 // First byte position at or after `from` where `pattern` starts on a character boundary;

@@ -6,11 +6,12 @@
 #include "foundation/Utf7.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::foundation {
 namespace {
 
-const std::u16string CRLF = u"\r\n";
+const std::u16string kCrLfText = u"\r\n";
 
 std::size_t MarkLength(const TMemoryStream& stream, TCharCode code) {
     const std::string_view mark = BomOf(code);
@@ -25,11 +26,6 @@ std::string NativePath(std::u16string_view name) {
 
 std::u16string ErrorText(int error) {
     return platform::NativeToWide(platform::SystemErrorText(error));
-}
-
-std::u16string Decimal(std::int64_t n) {
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
 }
 
 bool DecodeSjis(const TConvertResult& r, std::u16string& text) {
@@ -173,20 +169,20 @@ int MarkPenWidth(int rowHeight) {
 }
 
 std::u16string ReadFailedMessage(std::u16string_view name, int error) {
-    std::u16string out = std::u16string(name) + CRLF + CRLF;
-    if (error != 0) out += ErrorText(error) + CRLF + CRLF;
+    std::u16string out = std::u16string(name) + kCrLfText + kCrLfText;
+    if (error != 0) out += ErrorText(error) + kCrLfText + kCrLfText;
     return out + std::u16string(AppMessageTexts[kMsgFileReadFailed]);
 }
 
 std::u16string ConvertFailedMessage(std::u16string_view name, TCharCode code) {
-    return WideExtractFileName(name) + CRLF + CharCodeNameW(code, false) +
-           u"で文字コードの変換ができませんでした。" + CRLF +
+    return WideExtractFileName(name) + kCrLfText + CharCodeNameW(code, false) +
+           u"で文字コードの変換ができませんでした。" + kCrLfText +
            u"指定文字コードを変更して、再度開いてください。";
 }
 
 std::u16string PartlyConvertedMessage(std::u16string_view name, TCharCode code) {
-    return WideExtractFileName(name) + CRLF + CharCodeNameW(code, false) +
-           u"で文字コードの変換ができない文字を含んでいます。" + CRLF +
+    return WideExtractFileName(name) + kCrLfText + CharCodeNameW(code, false) +
+           u"で文字コードの変換ができない文字を含んでいます。" + kCrLfText +
            u"可能な限り変換して表示しました。";
 }
 
@@ -196,27 +192,27 @@ std::u16string ConvertFailedShortMessage(bool preview) {
 }
 
 std::u16string NulCharsMessage(std::u16string_view name, std::int64_t count) {
-    return std::u16string(name) + CRLF + CRLF + Decimal(count) + u"個のNullを含んでいます。" +
-           CRLF +
+    return std::u16string(name) + kCrLfText + kCrLfText + DecimalW(count) + u"個のNullを含んでいます。" +
+           kCrLfText +
            u"スペースに変換して表示しますが、上書き保存するとNullがスペースとして保存されます。";
 }
 
 std::u16string LineTooLongMessage(std::u16string_view name, std::int64_t byteCount) {
-    return std::u16string(name) + CRLF + CRLF +
-           std::u16string(AppMessageTexts[kMsgFileReadFailed]) + CRLF +
-           u"テキストファイルではないか、1行に" + Decimal(byteCount) +
-           u"バイト以上の文字列を含むファイルです。" + CRLF + CRLF +
+    return std::u16string(name) + kCrLfText + kCrLfText +
+           std::u16string(AppMessageTexts[kMsgFileReadFailed]) + kCrLfText +
+           u"テキストファイルではないか、1行に" + DecimalW(byteCount) +
+           u"バイト以上の文字列を含むファイルです。" + kCrLfText + kCrLfText +
            u"ファイルの読み込みを中止します。";
 }
 
 std::u16string AutoDetectFailedMessage(std::u16string_view name) {
-    return std::u16string(name) + CRLF + CRLF + u"文字コードの自動判別に失敗しました。" + CRLF +
-           u"文字コードを指定してください。" + CRLF;
+    return std::u16string(name) + kCrLfText + kCrLfText + u"文字コードの自動判別に失敗しました。" + kCrLfText +
+           u"文字コードを指定してください。" + kCrLfText;
 }
 
 std::u16string NotSjisMessage(std::u16string_view name) {
-    return std::u16string(name) + CRLF + CRLF + u"Shift-JISに変換できない文字を含んでいます。" +
-           CRLF + u"\"?\"に変換し、ReadOnlyモードで表示します。";
+    return std::u16string(name) + kCrLfText + kCrLfText + u"Shift-JISに変換できない文字を含んでいます。" +
+           kCrLfText + u"\"?\"に変換し、ReadOnlyモードで表示します。";
 }
 
 std::u16string FileTooLargeMessage(std::u16string_view name) {
@@ -224,10 +220,10 @@ std::u16string FileTooLargeMessage(std::u16string_view name) {
 }
 
 std::u16string SaveFailedMessage(std::u16string_view name, int error) {
-    std::u16string out = std::u16string(name) + CRLF + CRLF;
-    if (error != 0) return out + ErrorText(error) + CRLF;
-    return out + u"ファイルの保存に失敗しました。" + CRLF +
-           u"ファイルやドライブが書き込み可能か、ドライブ容量が十分か等確認してください。" + CRLF;
+    std::u16string out = std::u16string(name) + kCrLfText + kCrLfText;
+    if (error != 0) return out + ErrorText(error) + kCrLfText;
+    return out + u"ファイルの保存に失敗しました。" + kCrLfText +
+           u"ファイルやドライブが書き込み可能か、ドライブ容量が十分か等確認してください。" + kCrLfText;
 }
 
 }  // namespace tev::foundation

@@ -7,12 +7,11 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
 #include "uikit/controls/CuteButton.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::prefs {
 
-QString Q(std::u16string_view text) {
-    return QString::fromStdU16String(std::u16string(text));
-}
+using platform::Q;
 
 QString FromSjis(std::string_view text) {
     return Q(foundation::SJISToWide(text));

@@ -9,6 +9,7 @@
 
 #include "platform/core/Graphics.h"
 #include "platform/core/StringList.h"
+#include "platform/qt/QtText.h"
 
 class QPlainTextEdit;
 
@@ -18,7 +19,7 @@ class TCuteButton;
 
 namespace tev::prefs {
 
-QString Q(std::u16string_view text);
+using platform::Q;
 QString FromSjis(std::string_view text);
 std::string ToSjis(const QString& text);
 

@@ -27,15 +27,14 @@
 #include "uikit/forms/OpenLiteDialog.h"
 #include "uikit/messages/AppMessages.h"
 #include "uikit/theme/UserColors.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::prefs {
 namespace {
 
 TPagesDlg* openDialog = nullptr;
 
-QString T(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
+using platform::Q;
 
 // What the hidden groups and the new-file name were when the program started; a change
 // takes effect only at the next start.
@@ -83,7 +82,7 @@ TPagesDlg::TPagesDlg(QWidget* window, platform::TWindowId editor, TPreferences& 
                      TPagesHooks hooks)
     : TFormOwnedForm(window, editor, true), prefs_(prefs), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("PagesDlg"));
-    setWindowTitle(T(u"エディタ設定"));
+    setWindowTitle(Q(u"エディタ設定"));
     StartupValues(prefs_.Vars);
     work_ = engine::CreateComponent<editorctl::TKestoEditorExProp>();
     pages_ = std::make_unique<TPrefPages>(static_cast<IPrefPagesHost&>(*this));
@@ -113,7 +112,7 @@ void TPagesDlg::Build() {
     editorPages_ = new QTabWidget(editorPage);
     editorPages_->setObjectName(QStringLiteral("SpTBXTabControl1"));
     editorLayout->addWidget(editorPages_, 1);
-    auto* previewBox = new QGroupBox(T(u"設定プレビュー"), editorPage);
+    auto* previewBox = new QGroupBox(Q(u"設定プレビュー"), editorPage);
     previewBox->setObjectName(QStringLiteral("PanelPreview"));
     auto* previewLayout = new QVBoxLayout(previewBox);
     previewLayout->setContentsMargins(4, 2, 4, 4);
@@ -123,7 +122,7 @@ void TPagesDlg::Build() {
     previewLayout->addWidget(previewHost_);
     editorLayout->addWidget(previewBox);
     previewPanel_ = previewBox;
-    pageControl_->addTab(editorPage, T(u"エディタ設定"));
+    pageControl_->addTab(editorPage, Q(u"エディタ設定"));
 
     pages_->Build(*pageControl_, *editorPages_);
     connect(editorPages_, &QTabWidget::currentChanged, this,
@@ -134,7 +133,7 @@ void TPagesDlg::Build() {
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& b, const char16_t* caption, const char* name) {
-        b = new QPushButton(T(caption), this);
+        b = new QPushButton(Q(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         buttons->addWidget(b);

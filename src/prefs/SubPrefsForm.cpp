@@ -26,7 +26,7 @@
 namespace tev::prefs {
 namespace {
 
-constexpr const char16_t* kNewTab = u"新規";
+constexpr const char16_t* kNewSettingsTab = u"新規";
 constexpr const char16_t* kFollow = u"エディタ設定に従う";
 
 }  // namespace
@@ -38,7 +38,7 @@ TSubPrefsForm::TSubPrefsForm(QWidget* window, TSubPrefsContext context)
     TExtPrefsList& list = *context_.list;
     if (list.Empty()) {
         list.Add();
-        AddTab(foundation::WideToSJIS(kNewTab));
+        AddTab(foundation::WideToSJIS(kNewSettingsTab));
     } else {
         for (int i = 0; i < list.Count(); ++i) AddTab(list.Items(i).ViewName());
     }
@@ -275,7 +275,7 @@ void TSubPrefsForm::TabChanged(int index) {
 void TSubPrefsForm::NewEntry() {
     if (reloaded_) return;
     context_.list->Add();
-    AddTab(foundation::WideToSJIS(kNewTab));
+    AddTab(foundation::WideToSJIS(kNewSettingsTab));
     tabs_->setCurrentIndex(tabs_->count() - 1);
 }
 
@@ -296,7 +296,7 @@ void TSubPrefsForm::DeleteEntry() {
     shown_ = -1;
     if (context_.list->Empty()) {
         context_.list->Add();
-        AddTab(foundation::WideToSJIS(kNewTab));
+        AddTab(foundation::WideToSJIS(kNewSettingsTab));
         tabs_->setCurrentIndex(0);
     }
     ShowEntry(tabs_->currentIndex());

@@ -16,16 +16,16 @@ using tev::engine::testing::TFakeView;
 
 namespace {
 
-struct TToken {
+struct THarnessToken {
     int pos, len, kind;
-    bool operator==(const TToken&) const = default;
+    bool operator==(const THarnessToken&) const = default;
 };
 
 // The tokens of a row as painting sees them: parsed with the state the list carries.
-std::vector<TToken> RowTokens(TFountain& f, TFakeView& view, int row) {
+std::vector<THarnessToken> RowTokens(TFountain& f, TFakeView& view, int row) {
     auto p = f.CreateFountainParser();
     p->StartRow(view.List().Get(row), view.List().RowStateFor(row, &f));
-    std::vector<TToken> out;
+    std::vector<THarnessToken> out;
     while (p->NextToken() != tkEndOfRow)
         out.push_back({p->SourcePos(), p->TokenLength(), p->TokenKind()});
     return out;
@@ -47,7 +47,7 @@ TEST(RowListHarness, ABlockCommentOverThreeRowsFollowsEdits) {
     EXPECT_EQ(view.List().GetBracketIndex(1), 0);
     EXPECT_EQ(view.List().GetBracketIndex(2), 0);
     EXPECT_EQ(view.List().GetBracketIndex(3), -1);
-    EXPECT_EQ(RowTokens(*f, view, 2), (std::vector<TToken>{{0, 4, tkBracket}, {5, 1, tkAnkWord}}));
+    EXPECT_EQ(RowTokens(*f, view, 2), (std::vector<THarnessToken>{{0, 4, tkBracket}, {5, 1, tkAnkWord}}));
 
     // Taking the closing string away leaves the comment open to the end.
     ASSERT_TRUE(view.List().ReplaceRows(2, 1, "d e\r\n"));
@@ -67,9 +67,9 @@ TEST(RowListHarness, AStringCutByAWrapAfterItsFirstByteGoesOnInTheNextRow) {
     EXPECT_EQ(view.List().GetStartToken(1), tkDoubleQuoted);
     EXPECT_EQ(view.List().GetWrappedByte(1), 0) << "re-scanned, not counted";
     EXPECT_EQ(RowTokens(*f, view, 0),
-              (std::vector<TToken>{{0, 1, tkAnkWord}, {2, 1, tkDoubleQuoted}}));
+              (std::vector<THarnessToken>{{0, 1, tkAnkWord}, {2, 1, tkDoubleQuoted}}));
     EXPECT_EQ(RowTokens(*f, view, 1),
-              (std::vector<TToken>{{0, 4, tkDoubleQuoted}, {5, 1, tkAnkWord}}));
+              (std::vector<THarnessToken>{{0, 4, tkDoubleQuoted}, {5, 1, tkAnkWord}}));
     EXPECT_EQ(view.List().GetStartToken(2), 0) << "a string never passes a line break";
 }
 
@@ -92,5 +92,5 @@ TEST(RowListHarness, AllFourteenBracketIndexesAreCarried) {
     ASSERT_EQ(view.List().Count(), 15);
     EXPECT_EQ(view.List().GetBracketIndex(0), -1);
     for (int r = 1; r <= 14; ++r) EXPECT_EQ(view.List().GetBracketIndex(r), r - 1) << r;
-    EXPECT_EQ(RowTokens(*f, view, 14), (std::vector<TToken>{{0, 2, tkBracket}, {3, 3, tkAnkWord}}));
+    EXPECT_EQ(RowTokens(*f, view, 14), (std::vector<THarnessToken>{{0, 2, tkBracket}, {3, 3, tkAnkWord}}));
 }

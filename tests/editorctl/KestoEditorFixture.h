@@ -16,12 +16,11 @@
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "foundation/CharCode.h"
 #include "platform/ui/KeyboardState.h"
+#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 
-inline std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 template <class TControl = TKestoEditors2>
 class KestoEditorTestT : public ::testing::Test {
@@ -53,6 +52,10 @@ protected:
 using KestoEditorTest = KestoEditorTestT<TKestoEditors2>;
 
 // A soname no library answers to: a system without Oniguruma.
+// The search options the search tests use most.
+inline constexpr TKestoExSearchOptions kRegexp = ExOption(keRegexp);
+inline constexpr TKestoExSearchOptions kCase = ExOption(keMatchCase);
+
 inline constexpr const char* kHiddenOnigurumaSoname = "libonig-hidden-by-test.so.5";
 
 // The document editor as it searches without Oniguruma: the built-in layer.

@@ -1,13 +1,12 @@
 #include "foundation/CharCode.h"
 
 #include <gtest/gtest.h>
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 
 namespace {
-std::string S(const char16_t* wide) {
-    return WideToSJIS(wide);
-}
+using tev::test::Sjis;
 }  // namespace
 
 TEST(CharCode, MapsBetweenNumberingsOverEveryByte) {
@@ -88,8 +87,8 @@ TEST(CharCode, DisplayNamesOverEveryByte) {
                 break;
         }
         const auto code = static_cast<TCharCode>(v);
-        EXPECT_EQ(CharCodeName(code, true), S(longName)) << v;
-        EXPECT_EQ(CharCodeName(code, false), shortName ? std::string(shortName) : S(longName)) << v;
+        EXPECT_EQ(CharCodeName(code, true), Sjis(longName)) << v;
+        EXPECT_EQ(CharCodeName(code, false), shortName ? std::string(shortName) : Sjis(longName)) << v;
         EXPECT_EQ(CharCodeNameW(code, true), longName) << v;
     }
 }
@@ -104,12 +103,12 @@ TEST(CharCode, NamesBackToCodes) {
         {"Shift-JIS", 5},
         {"Unicode(UTF-16)", 6},
         {"Unicode(UTF-16 Big-Endian)", 7},
-        {S(u"Unicode(UTF-8 BOM有)"), 8},
-        {S(u"自動判別"), 9},
-        {S(u"Unicode(UTF-8 BOM無)"), 10},
+        {Sjis(u"Unicode(UTF-8 BOM有)"), 8},
+        {Sjis(u"自動判別"), 9},
+        {Sjis(u"Unicode(UTF-8 BOM無)"), 10},
         {"Unicode(UTF-7)", 11},
         {"shift-jis", 0},
-        {S(u"判別不可"), 0},
+        {Sjis(u"判別不可"), 0},
         {"", 0},
         {"SJIS", 0},
     };

@@ -7,14 +7,13 @@
 #include <utility>
 
 #include "platform/core/Cp932.h"
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 
 namespace {
 
-std::string S(const char16_t* wide) {
-    return WideToSJIS(wide);
-}
+using tev::test::Sjis;
 
 // glibc's converter as an independent reference; nullopt-like empty flag on failure.
 std::pair<bool, std::string> Iconv(const char* to, const char* from, std::string in) {
@@ -211,12 +210,12 @@ TEST(EncodingConvert, Utf16LegsStripExactlyTheByteOrderMark) {
         std::size_t bad;
     } const cases[] = {
         {"LE mark", std::string("\xFF\xFE\x61\0", 4), cvUTF16LE, "a", 0},
-        {"LE 寿 starts with FF", std::string("\xFF\x5B\x61\0", 4), cvUTF16LE, S(u"寿a"), 0},
+        {"LE 寿 starts with FF", std::string("\xFF\x5B\x61\0", 4), cvUTF16LE, Sjis(u"寿a"), 0},
         {"LE mark only once", "\xFF\xFE\xFF\xFE", cvUTF16LE, "?", 0},
         {"LE odd byte", std::string("a\0b", 3), cvUTF16LE, "a", 1},
         {"LE keeps NUL", std::string("a\0\0\0b\0", 6), cvUTF16LE, std::string("a\0b", 3), 0},
         {"BE mark", std::string("\xFE\xFF\0a", 4), cvUTF16BE, "a", 0},
-        {"BE Ａ starts with FF", std::string("\xFF\x21\0a", 4), cvUTF16BE, S(u"Ａa"), 0},
+        {"BE Ａ starts with FF", std::string("\xFF\x21\0a", 4), cvUTF16BE, Sjis(u"Ａa"), 0},
         {"LE surrogate pair", "\x3D\xD8\x00\xDE", cvUTF16LE, "?", 0},
     };
     for (const Case& c : cases) {
@@ -286,7 +285,7 @@ TEST(EncodingConvert, HalfWidthKanaBecomeFullWidthInJis) {
         {u"ｱﾞ", u"ア゛"},       {u"ﾊﾟﾟ", u"パ゜"}, {u"ﾞｶ", u"゛カ"},
     };
     for (const Case& c : marks) {
-        const std::string sjis = S(c.half);
+        const std::string sjis = Sjis(c.half);
         EXPECT_EQ(viaJis(sjis), c.full);
         EXPECT_EQ(SJISToWide(EucTextToSjis(JisTextToEuc(EucTextToJis(SjisTextToEuc(sjis), true)))),
                   c.full);

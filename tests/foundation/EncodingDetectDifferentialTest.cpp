@@ -12,14 +12,13 @@
 #include "foundation/EncodingConvert.h"
 #include "foundation/EncodingDetect.h"
 #include "foundation/EncodingDetectReference.h"
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 
 namespace {
 
-std::string S(const char16_t* wide) {
-    return WideToSJIS(wide);
-}
+using tev::test::Sjis;
 
 // Japanese prose in Shift-JIS from a seed: kanji, kana of both kinds, half-width kana,
 // ASCII words, punctuation and line breaks.
@@ -81,13 +80,13 @@ std::vector<std::string> Cases() {
     return {
         "",
         "plain text\r\n",
-        S(u"日本語のテキストです。ｶﾀｶﾅ"),
-        SjisTextToEuc(S(u"日本語のテキストです。ｶﾀｶﾅ")),
-        SjisTextToJis(S(u"日本語のテキスト"), true),
-        SjisTextToJis(S(u"日本語のテキスト"), false),
-        "abc\x1B$B" + SjisTextToEuc(S(u"日本語")),
-        SjisToUtf8(S(u"§日本語のテキストです"), 0),
-        std::string("abc\0", 4) + SjisTextToEuc(S(u"ひらがな")),
+        Sjis(u"日本語のテキストです。ｶﾀｶﾅ"),
+        SjisTextToEuc(Sjis(u"日本語のテキストです。ｶﾀｶﾅ")),
+        SjisTextToJis(Sjis(u"日本語のテキスト"), true),
+        SjisTextToJis(Sjis(u"日本語のテキスト"), false),
+        "abc\x1B$B" + SjisTextToEuc(Sjis(u"日本語")),
+        SjisToUtf8(Sjis(u"§日本語のテキストです"), 0),
+        std::string("abc\0", 4) + SjisTextToEuc(Sjis(u"ひらがな")),
         tie + "\xA4\xA2",
         tie + "\xB0\xA1",
         "\xB0\xA1\xFD\xA1",
@@ -100,8 +99,8 @@ std::vector<std::string> Cases() {
         "\xFF\xFE",
         "\xFE\xFF"
         "a",
-        std::string(kDetectLimit - 100, 'a') + SjisToUtf8(S(u"日本語のテキスト"), 0),
-        std::string(kDetectLimit, 'a') + SjisToUtf8(S(u"日本語"), 0),
+        std::string(kDetectLimit - 100, 'a') + SjisToUtf8(Sjis(u"日本語のテキスト"), 0),
+        std::string(kDetectLimit, 'a') + SjisToUtf8(Sjis(u"日本語"), 0),
         std::string(kDetectLimit - 1, 'a') + "\x1B$B",
     };
 }

@@ -3,19 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "foundation/EncodingConvert.h"
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 
 namespace {
 
-std::string S(const char16_t* wide) {
-    return WideToSJIS(wide);
-}
+using tev::test::Sjis;
 std::string Euc(const char16_t* wide) {
-    return SjisTextToEuc(S(wide));
+    return SjisTextToEuc(Sjis(wide));
 }
 std::string Utf8(const char16_t* wide) {
-    return SjisToUtf8(S(wide), 0);
+    return SjisToUtf8(Sjis(wide), 0);
 }
 
 struct Careful {
@@ -60,7 +59,7 @@ TEST(EncodingDetect, Scorers) {
         {"UTF-7 out of range", Utf7Score("+AAE-"), 0},
         {"UTF-7 8-bit byte", Utf7Score("+ZeU-\xA4"), 0},
         {"EUC hiragana", EucKanaScore(Euc(u"ひらがな漢字"), flag), 4},
-        {"SJIS pairs below E380", SjisPairScore(S(u"日本") + "\xEA\xA4"), 2},
+        {"SJIS pairs below E380", SjisPairScore(Sjis(u"日本") + "\xEA\xA4"), 2},
         {"JIS kanji run", JisEscapeScore("\x1B$B4A4A\x1B(Bab"), 2},
         {"JIS open run adds nothing", JisEscapeScore("\x1B$B4A4A"), 0},
         {"JIS kana run", JisEscapeScore("\x1B(I123\x1B(B"), 3},
@@ -108,10 +107,10 @@ TEST(EncodingDetect, DetectionTable) {
     } const cases[] = {
         {"empty", "", 0, 0, 0, true, 0, 0},
         {"ASCII", "plain text\r\n", 0, 0, 0, true, 0, 0},
-        {"Shift-JIS", S(u"日本語のテキストです。ｶﾀｶﾅ"), 5, 5, 0, true, 0, 0},
+        {"Shift-JIS", Sjis(u"日本語のテキストです。ｶﾀｶﾅ"), 5, 5, 0, true, 0, 0},
         {"EUC-JP", Euc(u"日本語のテキストです。ｶﾀｶﾅ"), 4, 4, 8, true, 8, 8},
-        {"JIS ending with J", SjisTextToJis(S(u"日本語のテキスト"), true), 2, 2, 6, true, 6, 6},
-        {"JIS ending with B", SjisTextToJis(S(u"日本語のテキスト"), false), 3, 2, 6, true, 7, 7},
+        {"JIS ending with J", SjisTextToJis(Sjis(u"日本語のテキスト"), true), 2, 2, 6, true, 6, 6},
+        {"JIS ending with B", SjisTextToJis(Sjis(u"日本語のテキスト"), false), 3, 2, 6, true, 7, 7},
         {"JIS escape before EUC", "abc\x1B$B" + Euc(u"日本語"), 4, 2, 6, false, 0, 8},
         {"UTF-8", Utf8(u"日本語のテキスト"), 4, 10, 10, true, 10, 10},
         {"UTF-8 starting with §", Utf8(u"§日本語のテキストです"), 4, 10, 10, false, 10, 8},
@@ -211,16 +210,16 @@ TEST(EncodingDetect, ByteOrderMarks) {
 
 TEST(EncodingDetect, KanaGuesser) {
     EXPECT_EQ(GuessCodeByKana(Euc(u"ひらがなとカタカナ")), cvEUC);
-    EXPECT_EQ(GuessCodeByKana(S(u"ひらがなとカタカナ")), cvSJIS);
+    EXPECT_EQ(GuessCodeByKana(Sjis(u"ひらがなとカタカナ")), cvSJIS);
     EXPECT_EQ(GuessCodeByKana(Utf8(u"ひらがなとカタカナ")), cvUTF8);
-    EXPECT_EQ(GuessCodeByKana(SjisTextToJis(S(u"漢字漢字"), true)), cvJISAscii);
+    EXPECT_EQ(GuessCodeByKana(SjisTextToJis(Sjis(u"漢字漢字"), true)), cvJISAscii);
     // Nothing after the first NUL byte is read.
     EXPECT_EQ(GuessCodeByKana("abc" + std::string(1, '\0') + Euc(u"ひらがな")), cvSJIS);
     EXPECT_EQ(GuessCodeByKana(""), cvSJIS);
 }
 
 TEST(EncodingDetect, ConvertDetected) {
-    const std::string sjis = S(u"日本語のテキスト");
+    const std::string sjis = Sjis(u"日本語のテキスト");
     std::string tie10;
     for (int i = 0; i < 10; ++i) tie10 += "\xB0\xA1";
     struct Case {
@@ -262,7 +261,7 @@ TEST(EncodingDetect, FixtureThroughEveryCode) {
     const TCharCode codes[] = {ccSJIS,      ccJIS,  ccJISAscii, ccEUC, ccUnicode,
                                ccUnicodeBE, ccUTF8, ccUTF8N,    ccUTF7};
     for (const Text& t : texts) {
-        const std::string sjis = S(t.text);
+        const std::string sjis = Sjis(t.text);
         for (TCharCode code : codes) {
             SCOPED_TRACE(testing::Message() << "code " << int(code) << " text " << sjis);
             const TConvCode conv = CharCodeToConvCode(code);
@@ -286,7 +285,7 @@ TEST(EncodingDetect, FixtureThroughEveryCode) {
                 ConvertText(encoded.text, CharCodeToConvCode(quick), cvSJIS);
             ASSERT_TRUE(decoded.ok);
             const bool jis = code == ccJIS || code == ccJISAscii;
-            EXPECT_EQ(decoded.text, jis ? S(t.inJis) : sjis);
+            EXPECT_EQ(decoded.text, jis ? Sjis(t.inJis) : sjis);
             EXPECT_EQ(decoded.counts.bad + decoded.counts.unmappable, 0u);
         }
     }

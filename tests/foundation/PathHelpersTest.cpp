@@ -8,14 +8,13 @@
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 using tev::test::TempFolder;
 
 namespace {
-std::u16string W(const std::string& native) {
-    return tev::platform::NativeToWide(native);
-}
+using tev::test::W;
 }  // namespace
 
 TEST(PathHelpers, PathTextLooksOnlyAtSlashes) {

@@ -4,6 +4,7 @@
 
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 using tev::platform::TStringList;
@@ -11,14 +12,12 @@ using tev::platform::TWideStringList;
 
 namespace {
 
-std::string S(const char16_t* wide) {
-    return WideToSJIS(wide);
-}
+using tev::test::Sjis;
 
 // Characters whose trail byte is in the ASCII range: 95 5C, 83 5C, 83 7C, 94 5C.
-const std::string kTrailAscii = S(u"表ソポ能");
+const std::string kTrailAscii = Sjis(u"表ソポ能");
 // ＝ (81 81) followed by "@": its last two bytes read 81 40 like an ideographic space.
-const std::string kEqualsAt = S(u"＝") + "@";
+const std::string kEqualsAt = Sjis(u"＝") + "@";
 
 TStringList Lines(std::initializer_list<std::string> items) {
     TStringList list;
@@ -75,7 +74,7 @@ TEST(StringUtils, SplitAtTextFindsTheSeparatorOnCharacterBoundaries) {
 }
 
 TEST(StringUtils, FullWidthTrimsWorkOnCharacters) {
-    const std::string ideo = S(u"　");
+    const std::string ideo = Sjis(u"　");
     struct Case {
         std::string in, both, left, right;
     } cases[] = {
@@ -110,7 +109,7 @@ TEST(StringUtils, LineBreaksAndBlankEndings) {
         std::string text;
         bool blank;
     } cases[] = {
-        {"a ", true},       {"a\t", true}, {std::string("a").append(S(u"　")), true},
+        {"a ", true},       {"a\t", true}, {std::string("a").append(Sjis(u"　")), true},
         {kEqualsAt, false}, {"", false},   {kTrailAscii, false},
         {equalsIdeo, true},
     };
@@ -118,7 +117,7 @@ TEST(StringUtils, LineBreaksAndBlankEndings) {
 }
 
 TEST(StringUtils, TrimmedLinesAndMemoHandOver) {
-    TStringList lines = Lines({S(u"　a　"), "  ", "b\t", "", kTrailAscii + " "});
+    TStringList lines = Lines({Sjis(u"　a　"), "  ", "b\t", "", kTrailAscii + " "});
     int changes = 0;
     lines.OnChange = [&] { ++changes; };
     TrimAndDropEmptyLines(lines);
@@ -140,7 +139,7 @@ TEST(StringUtils, EmptyAndBlankTests) {
     EXPECT_TRUE(AnsiNotEmpty(" "));
     EXPECT_FALSE(WideNotEmpty(u""));
     EXPECT_FALSE(AnsiNotBlank(" \r\n\t"));
-    EXPECT_TRUE(AnsiNotBlank(S(u"　")));  // the platform trim keeps the ideographic space
+    EXPECT_TRUE(AnsiNotBlank(Sjis(u"　")));  // the platform trim keeps the ideographic space
     EXPECT_FALSE(WideNotBlank(u" \t"));
     EXPECT_TRUE(WideNotBlank(u" x "));
 }
@@ -150,7 +149,7 @@ TEST(StringUtils, CountsCharactersWithoutLineBreaks) {
         std::string text;
         int count;
     } cases[] = {
-        {S(u"あ") + "a\r\nb", 3}, {"a\rb\n", 4}, {kTrailAscii, 4}, {"", 0}, {"a\x81", 2},
+        {Sjis(u"あ") + "a\r\nb", 3}, {"a\rb\n", 4}, {kTrailAscii, 4}, {"", 0}, {"a\x81", 2},
         {"\r\n\r\n", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CountCharsNoBreaks(c.text), c.count) << c.text;
@@ -163,7 +162,7 @@ TEST(StringUtils, CountsWords) {
     } cases[] = {
         {Lines({"two  words", ""}), 2},
         {Lines({"  indented line", "\t"}), 2},
-        {Lines({S(u"全角　空白"), "a\tb c"}), 4},
+        {Lines({Sjis(u"全角　空白"), "a\tb c"}), 4},
         {Lines({kTrailAscii + " " + kTrailAscii + "\r\n"}), 2},
         {Lines({}), 0},
     };
@@ -175,16 +174,16 @@ TEST(StringUtils, DateMacrosAcrossTheEraChange) {
     {
         ClockGuard clock({2019, 4, 30, 23, 59, 58});
         EXPECT_EQ(ExpandDateMacros(all),
-                  S(u"2019/04/30|20190430|23:59:58|235958|2019年4月30日|平成31.04.30|19/04/"
+                  Sjis(u"2019/04/30|20190430|23:59:58|235958|2019年4月30日|平成31.04.30|19/04/"
                     u"30|190430|火"));
     }
     {
         ClockGuard clock({2019, 5, 1, 0, 0, 0});
         EXPECT_EQ(ExpandDateMacros(all),
-                  S(u"2019/05/01|20190501|00:00:00|000000|2019年5月1日|令和01.05.01|19/05/"
+                  Sjis(u"2019/05/01|20190501|00:00:00|000000|2019年5月1日|令和01.05.01|19/05/"
                     u"01|190501|水"));
         EXPECT_EQ(ExpandDateMacros("%%D %X %q %"), "%2019/05/01 %X %q %");
-        EXPECT_EQ(ExpandDateMacros("%w%w" + kTrailAscii), S(u"令和01.05.01令和01.05.01表ソポ能"));
+        EXPECT_EQ(ExpandDateMacros("%w%w" + kTrailAscii), Sjis(u"令和01.05.01令和01.05.01表ソポ能"));
     }
     struct Case {
         TDateTimeParts t;
@@ -196,13 +195,13 @@ TEST(StringUtils, DateMacrosAcrossTheEraChange) {
     };
     for (const Case& c : eras) {
         ClockGuard clock(c.t);
-        EXPECT_EQ(ExpandDateMacros("%w"), S(c.era)) << c.t.Year;
+        EXPECT_EQ(ExpandDateMacros("%w"), Sjis(c.era)) << c.t.Year;
     }
 }
 
 TEST(StringUtils, ReplacePromptQuotesBothTextsAsTheyStand) {
     EXPECT_EQ(ReplacePromptText("a&b", kTrailAscii),
-              "'a&b'" + S(u" を") + "\r\n'" + kTrailAscii + "'" + S(u" に 置き換えますか？"));
+              "'a&b'" + Sjis(u" を") + "\r\n'" + kTrailAscii + "'" + Sjis(u" に 置き換えますか？"));
 }
 
 TEST(StringUtils, EscapeAmpersandsDoublesEveryAmpersand) {
@@ -232,7 +231,7 @@ TEST(StringUtils, ListHelpers) {
     EXPECT_EQ(IndexOfTextInArray("abc", items), 1);
     EXPECT_EQ(IndexOfTextInArray(kTrailAscii, items), 3);
     // ヂ is 83 61: upper-casing its trail byte would turn it into ア.
-    EXPECT_EQ(IndexOfTextInArray(S(u"ヂ"), items), -1);
+    EXPECT_EQ(IndexOfTextInArray(Sjis(u"ヂ"), items), -1);
     EXPECT_FALSE(TextInArray("y", items));
     EXPECT_TRUE(TextInArray("X", items));
 
@@ -270,7 +269,7 @@ TEST(StringUtils, VendorCharacters) {
 
 TEST(StringUtils, WordClassesOfEitherByte) {
     // 表ソポ能 a _ . ｱ ｡ Ａ ぁ 、 漢
-    const std::string text = kTrailAscii + "a_.\xB1\xA1" + S(u"Ａぁ、漢") + std::string(1, '\0');
+    const std::string text = kTrailAscii + "a_.\xB1\xA1" + Sjis(u"Ａぁ、漢") + std::string(1, '\0');
     const char expected[] =
         "66444466"
         "1"
@@ -291,7 +290,7 @@ TEST(StringUtils, WordClassesOfEitherByte) {
 }
 
 TEST(StringUtils, WholeWordMatches) {
-    const std::string kanji = S(u"あ漢字い");
+    const std::string kanji = Sjis(u"あ漢字い");
     const std::string kana =
         "\x83\x41"
         "B";  // ア followed by B; ア's trail byte is "A"

@@ -6,15 +6,14 @@
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 using tev::test::ScopedEnv;
 using tev::test::TempFolder;
 
 namespace {
-std::u16string W(const std::string& native) {
-    return tev::platform::NativeToWide(native);
-}
+using tev::test::W;
 }  // namespace
 
 TEST(SystemHelpers, VersionTextSplitsTheLastNumber) {

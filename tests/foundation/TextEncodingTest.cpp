@@ -1,20 +1,19 @@
 #include "foundation/TextEncoding.h"
 
 #include <gtest/gtest.h>
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 
 namespace {
 
-std::string S(const char16_t* wide) {
-    return WideToSJIS(wide);
-}
+using tev::test::Sjis;
 
 const TCharCode kWritable[] = {ccSJIS, ccRaw,   ccJIS,     ccJISAscii,  ccEUC,
                                ccUTF8, ccUTF8N, ccUnicode, ccUnicodeBE, ccUTF7};
 
 TEST(TextEncoding, JapaneseTextReadsBackTheSameInEveryWritableCode) {
-    const std::string text = S(u"漢字とかな、ASCII\r\nｶﾀｶﾅではない行\r\n");
+    const std::string text = Sjis(u"漢字とかな、ASCII\r\nｶﾀｶﾅではない行\r\n");
     for (TCharCode code : kWritable) {
         SCOPED_TRACE(static_cast<int>(code));
         const TConvertResult r = EncodeTextForSave(text, code);

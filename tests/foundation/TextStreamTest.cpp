@@ -12,6 +12,7 @@
 #include "common/WithinTimeout.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 using tev::test::TempFolder;
@@ -25,9 +26,7 @@ TMemoryStream Load(const std::string& name) {
     return TMemoryStream{TempFolder::Read(kTextDir + name), 0};
 }
 
-std::u16string W(const std::string& native) {
-    return tev::platform::NativeToWide(native);
-}
+using tev::test::W;
 
 }  // namespace
 

@@ -4,15 +4,14 @@
 
 #include "foundation/CharCode.h"
 #include "foundation/KanaConvert.h"
+#include "common/TextForms.h"
 
 using namespace tev::foundation;
 
 namespace {
 
-std::string S(std::u16string_view wide) {
-    return WideToSJIS(wide);
-}
-std::u16string W(std::string_view sjis) {
+using tev::test::Sjis;
+std::u16string FromSjis(std::string_view sjis) {
     return SJISToWide(sjis);
 }
 std::string Byte(unsigned b) {
@@ -20,7 +19,7 @@ std::string Byte(unsigned b) {
 }
 
 // Characters whose trail byte is in the ASCII range: 95 5C, 83 5C, 83 7C, 94 5C.
-const std::string kTrailAscii = S(u"表ソポ能");
+const std::string kAsciiTrails = Sjis(u"表ソポ能");
 
 // The full-width katakana of the half-width kana U+FF66-U+FF9D, in order: an oracle
 // written from Unicode, apart from the program's tables.
@@ -76,7 +75,7 @@ TEST(WidthConvert, KanaCasesOfTheTables) {
         {12, u"ひらがな漢字", u"ひらがな漢字"},
         {12, u"パ。ー", u"ﾊﾟ。ー"},
     };
-    for (const Case& c : cases) EXPECT_EQ(W(ConvertZenHan(c.kind, S(c.in))), c.out) << c.kind;
+    for (const Case& c : cases) EXPECT_EQ(FromSjis(ConvertZenHan(c.kind, Sjis(c.in))), c.out) << c.kind;
 }
 
 TEST(WidthConvert, EveryHalfWidthKanaRoundTrips) {
@@ -84,16 +83,16 @@ TEST(WidthConvert, EveryHalfWidthKanaRoundTrips) {
         if (b == 0xB0) continue;  // ｰ belongs to the symbol table
         const char16_t full = kKanaOracle[b - 0xA6];
         const std::string full11 = ConvertZenHan(11, Byte(b));
-        EXPECT_EQ(W(full11), std::u16string(1, full)) << std::hex << b;
+        EXPECT_EQ(FromSjis(full11), std::u16string(1, full)) << std::hex << b;
         EXPECT_EQ(ConvertZenHan(12, full11), Byte(b)) << std::hex << b;
         if (Voiceable(full)) {
             const std::string voiced = Byte(b) + "\xDE";
-            EXPECT_EQ(W(ConvertZenHan(11, voiced)), std::u16string(1, full + 1)) << std::hex << b;
+            EXPECT_EQ(FromSjis(ConvertZenHan(11, voiced)), std::u16string(1, full + 1)) << std::hex << b;
             EXPECT_EQ(ConvertZenHan(12, ConvertZenHan(11, voiced)), voiced) << std::hex << b;
         }
         if (full >= u'ハ' && full <= u'ホ') {
             const std::string semi = Byte(b) + "\xDF";
-            EXPECT_EQ(W(ConvertZenHan(11, semi)), std::u16string(1, full + 2)) << std::hex << b;
+            EXPECT_EQ(FromSjis(ConvertZenHan(11, semi)), std::u16string(1, full + 2)) << std::hex << b;
             EXPECT_EQ(ConvertZenHan(12, ConvertZenHan(11, semi)), semi) << std::hex << b;
         }
     }
@@ -102,7 +101,7 @@ TEST(WidthConvert, EveryHalfWidthKanaRoundTrips) {
 TEST(WidthConvert, EveryFullWidthKatakanaRoundTripsButTheNearestForms) {
     const std::u16string noHalfForm = u"ヮヰヱヵヶヴ";
     for (char16_t full = u'ァ'; full <= u'ヶ'; ++full) {
-        const std::string sjis = S(std::u16string(1, full));
+        const std::string sjis = Sjis(std::u16string(1, full));
         const std::string half = ConvertZenHan(12, sjis);
         ASSERT_NE(half, sjis) << static_cast<int>(full);
         for (char c : half)
@@ -120,30 +119,30 @@ TEST(WidthConvert, SymbolDigitAndLetterTables) {
     ASSERT_EQ(halfSymbols.size(), 39u);
     ASSERT_EQ(fullSymbols.size(), 39u);
     for (std::size_t i = 0; i < halfSymbols.size(); ++i) {
-        const std::string half = S(halfSymbols.substr(i, 1));
-        const std::string full = S(fullSymbols.substr(i, 1));
+        const std::string half = Sjis(halfSymbols.substr(i, 1));
+        const std::string full = Sjis(fullSymbols.substr(i, 1));
         EXPECT_EQ(ConvertZenHan(13, half), full) << i;
         EXPECT_EQ(ConvertZenHan(14, full), half) << i;
     }
-    EXPECT_EQ(ConvertZenHan(13, S(halfSymbols)), S(fullSymbols));
-    EXPECT_EQ(ConvertZenHan(14, S(fullSymbols)), S(halfSymbols));
+    EXPECT_EQ(ConvertZenHan(13, Sjis(halfSymbols)), Sjis(fullSymbols));
+    EXPECT_EQ(ConvertZenHan(14, Sjis(fullSymbols)), Sjis(halfSymbols));
 
     for (char c = '0'; c <= '9'; ++c) {
         const std::u16string full(1, static_cast<char16_t>(u'０' + (c - '0')));
-        EXPECT_EQ(W(ConvertZenHan(7, std::string(1, c))), full);
-        EXPECT_EQ(ConvertZenHan(9, S(full)), std::string(1, c));
+        EXPECT_EQ(FromSjis(ConvertZenHan(7, std::string(1, c))), full);
+        EXPECT_EQ(ConvertZenHan(9, Sjis(full)), std::string(1, c));
         EXPECT_EQ(ConvertZenHan(8, std::string(1, c)), std::string(1, c));
     }
     for (char c : std::string("AZaz")) {
         const char16_t base = c <= 'Z' ? u'Ａ' + (c - 'A') : u'ａ' + (c - 'a');
-        EXPECT_EQ(W(ConvertZenHan(8, std::string(1, c))), std::u16string(1, base));
-        EXPECT_EQ(ConvertZenHan(10, S(std::u16string(1, base))), std::string(1, c));
+        EXPECT_EQ(FromSjis(ConvertZenHan(8, std::string(1, c))), std::u16string(1, base));
+        EXPECT_EQ(ConvertZenHan(10, Sjis(std::u16string(1, base))), std::string(1, c));
         EXPECT_EQ(ConvertZenHan(7, std::string(1, c)), std::string(1, c));
     }
-    EXPECT_EQ(W(ConvertZenHan(7, S(u"a1漢２"))), u"a１漢２");
-    EXPECT_EQ(W(ConvertZenHan(8, S(u"a1漢Ｂ"))), u"ａ1漢Ｂ");
-    EXPECT_EQ(W(ConvertZenHan(9, S(u"ａ１漢2"))), u"ａ1漢2");
-    EXPECT_EQ(W(ConvertZenHan(10, S(u"ａ１漢Ｚ"))), u"a１漢Z");
+    EXPECT_EQ(FromSjis(ConvertZenHan(7, Sjis(u"a1漢２"))), u"a１漢２");
+    EXPECT_EQ(FromSjis(ConvertZenHan(8, Sjis(u"a1漢Ｂ"))), u"ａ1漢Ｂ");
+    EXPECT_EQ(FromSjis(ConvertZenHan(9, Sjis(u"ａ１漢2"))), u"ａ1漢2");
+    EXPECT_EQ(FromSjis(ConvertZenHan(10, Sjis(u"ａ１漢Ｚ"))), u"a１漢Z");
 }
 
 TEST(WidthConvert, TableMappingKeepsLineBreaksAndCharacters) {
@@ -153,12 +152,12 @@ TEST(WidthConvert, TableMappingKeepsLineBreaksAndCharacters) {
         std::string in, out;
     } cases[] = {
         {13, "a\r\nb", "a\r\nb"},
-        {13, cr + kTrailAscii, cr + kTrailAscii},  // CR before 95 5C: the 5C is no backslash
-        {13, "\r\\", cr + S(u"￥")},
-        {7, "\r1", cr + S(u"１")},
-        {14, cr + S(u"￥"), "\r\\"},
-        {13, kTrailAscii + "\\|", kTrailAscii + S(u"￥｜")},
-        {14, kTrailAscii + S(u"￥｜"), kTrailAscii + "\\|"},
+        {13, cr + kAsciiTrails, cr + kAsciiTrails},  // CR before 95 5C: the 5C is no backslash
+        {13, "\r\\", cr + Sjis(u"￥")},
+        {7, "\r1", cr + Sjis(u"１")},
+        {14, cr + Sjis(u"￥"), "\r\\"},
+        {13, kAsciiTrails + "\\|", kAsciiTrails + Sjis(u"￥｜")},
+        {14, kAsciiTrails + Sjis(u"￥｜"), kAsciiTrails + "\\|"},
         {9, "\x82", "\x82"},  // a lead byte at the end
     };
     for (const Case& c : cases) EXPECT_EQ(ConvertZenHan(c.kind, c.in), c.out) << c.kind;
@@ -168,13 +167,13 @@ TEST(WidthConvert, TableMappingKeepsLineBreaksAndCharacters) {
 
 TEST(WidthConvert, EveryKindKeepsCharactersWithAsciiTrailBytes) {
     for (TZenHanKind kind = 1; kind <= 14; ++kind) {
-        const std::string out = ConvertZenHan(kind, kTrailAscii);
+        const std::string out = ConvertZenHan(kind, kAsciiTrails);
         if (kind == zhHalfWidth || kind == zhKanaToHalfWidth)
-            EXPECT_EQ(W(out), u"表ｿﾎﾟ能") << kind;
+            EXPECT_EQ(FromSjis(out), u"表ｿﾎﾟ能") << kind;
         else if (kind == zhHiragana)
-            EXPECT_EQ(W(out), u"表そぽ能") << kind;
+            EXPECT_EQ(FromSjis(out), u"表そぽ能") << kind;
         else
-            EXPECT_EQ(out, kTrailAscii) << kind;
+            EXPECT_EQ(out, kAsciiTrails) << kind;
     }
 }
 
@@ -196,7 +195,7 @@ TEST(WidthConvert, LocaleMappings) {
         {5, u"ひらがなゝゞカナ", u"ヒラガナヽヾカナ"},
         {6, u"カタカナヽヾヴヵヶ", u"かたかなゝゞヴヵヶ"},  // ゔゕゖ have no Shift-JIS form
     };
-    for (const Case& c : cases) EXPECT_EQ(W(ConvertZenHan(c.kind, S(c.in))), c.out) << c.kind;
+    for (const Case& c : cases) EXPECT_EQ(FromSjis(ConvertZenHan(c.kind, Sjis(c.in))), c.out) << c.kind;
 
     // Everything printable in ASCII and the whole half-width katakana block go to full
     // width and back.

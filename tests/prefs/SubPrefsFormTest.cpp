@@ -23,6 +23,7 @@
 #include "foundation/CharCode.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/QtTestApp.h"
+#include "common/TextForms.h"
 
 using namespace tev;
 using namespace tev::prefs;
@@ -30,9 +31,7 @@ using tev::test::TempFolder;
 
 namespace {
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 class SubPrefsFormTest : public ::testing::Test {
 protected:

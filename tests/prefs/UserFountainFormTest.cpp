@@ -25,6 +25,7 @@
 #include "platform/qt/QtTestApp.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "uikit/controls/CuteButton.h"
+#include "common/TextForms.h"
 
 using namespace tev;
 using namespace tev::prefs;
@@ -38,9 +39,7 @@ namespace {
 constexpr platform::TColor kText = 0x00202020;
 constexpr platform::TColor kCobol = 0x00C0C0C0;
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 // As the user types into a memo.
 void TypeInto(QPlainTextEdit* memo, const QString& text) {

@@ -19,8 +19,8 @@ namespace {
 
 namespace fnd = foundation;
 
-constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kFullWidthSpace = "\x81\x40";
+using foundation::kCrLf;
+using foundation::kFullWidthSpace;
 
 // Trailing spaces of each tab-width block, from the end of the last whole block back to
 // the first, become one tab.

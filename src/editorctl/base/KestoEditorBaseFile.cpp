@@ -21,7 +21,7 @@ namespace fnd = foundation;
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 
 bool IsBlankByte(char c) {
     return c == ' ' || c == '\t';

@@ -20,7 +20,7 @@ namespace {
 using engine::ResolveColor;
 using platform::FillSolidRect;
 
-constexpr std::string_view kFullWidthSpace = "\x81\x40";
+using foundation::kFullWidthSpace;
 
 bool IsDigit(std::uint8_t b) {
     return b >= '0' && b <= '9';

@@ -14,12 +14,13 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/core/StringList.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::editorctl {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 
 // A replacement text as it is pasted: without its final line break unless kept.
 std::string_view AsPasted(std::string_view text, bool keepFinalBreak) {

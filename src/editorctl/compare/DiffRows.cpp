@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "engine/document/DiffEditorScreenStrings.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::editorctl {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace fnd = foundation;
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 // Rows shown above a block reached backwards, and above a line gone to.
 constexpr int kPrevDifferenceContext = 4;
 constexpr int kGotoLineContext = 3;

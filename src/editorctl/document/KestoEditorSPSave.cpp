@@ -10,6 +10,7 @@
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/SafeFile.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::editorctl {
 
@@ -17,11 +18,7 @@ namespace fnd = foundation;
 
 namespace {
 
-constexpr std::u16string_view kCrLf = u"\r\n";
-
-std::u16string Table(int index) {
-    return std::u16string(fnd::AppMessageTexts[static_cast<std::size_t>(index)]);
-}
+using foundation::kCrLfW;
 
 // Two names of the same file, whatever links or relative parts lead to it.
 bool SameFile(const std::u16string& a, const std::u16string& b) {
@@ -38,32 +35,32 @@ std::u16string NotLoadedSaveText() {
 
 std::u16string LostCharsSaveMessage(std::u16string_view FileName, std::int64_t Count) {
     const std::string n = std::to_string(Count);
-    return std::u16string(FileName) + std::u16string(kCrLf) + std::u16string(kCrLf) +
+    return std::u16string(FileName) + std::u16string(kCrLfW) + std::u16string(kCrLfW) +
            u"Shift-JISに変換できなかった" + std::u16string(n.begin(), n.end()) +
-           u"個の文字が\"?\"になっています。" + std::u16string(kCrLf) +
-           u"上書き保存すると、ファイルの元の文字は失われます。" + std::u16string(kCrLf) +
-           std::u16string(kCrLf) + Table(fnd::kMsgContinueQuestion);
+           u"個の文字が\"?\"になっています。" + std::u16string(kCrLfW) +
+           u"上書き保存すると、ファイルの元の文字は失われます。" + std::u16string(kCrLfW) +
+           std::u16string(kCrLfW) + fnd::AppMessageText(fnd::kMsgContinueQuestion);
 }
 
 bool TKestoEditorSP::MaySaveOver(const std::u16string& FileName) {
     if (Reading()) {
         // The text is not there yet.
         FErrorText = fnd::SaveFailedMessage(FileName, 0);
-        FShortErrorText = Table(fnd::kMsgSaveFailed);
+        FShortErrorText = fnd::AppMessageText(fnd::kMsgSaveFailed);
         return false;
     }
     if (!FExplicitSaveAs && SameFile(FileName, FUnboundFileName)) {
         // The text of a load that decoded nothing is not the file's.
         FShortErrorText = NotLoadedSaveText();
-        FErrorText = FileName + std::u16string(kCrLf) + std::u16string(kCrLf) + FShortErrorText +
-                     std::u16string(kCrLf) + u"名前を付けて保存してください。";
+        FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText +
+                     std::u16string(kCrLfW) + u"名前を付けて保存してください。";
         return false;
     }
     if (FLostCharCount > 0 && !FLossConfirmed && SameFile(FileName, this->FileName())) {
         if (fnd::MsgWarnYesCancel(FMessageOwner, LostCharsSaveMessage(FileName, FLostCharCount)) !=
             fnd::mrYes) {
-            FShortErrorText = Table(fnd::kMsgSaveFailed);
-            FErrorText = FileName + std::u16string(kCrLf) + std::u16string(kCrLf) + FShortErrorText;
+            FShortErrorText = fnd::AppMessageText(fnd::kMsgSaveFailed);
+            FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText;
             return false;
         }
         FLossConfirmed = true;
@@ -71,9 +68,9 @@ bool TKestoEditorSP::MaySaveOver(const std::u16string& FileName) {
     std::string target;
     if (platform::ResolveWriteTarget(platform::WideToNative(FileName), target) &&
         platform::LockedAgainstWriting(target, &FLock)) {
-        FShortErrorText = Table(fnd::kMsgWriteLockedByOther);
-        FErrorText = FileName + std::u16string(kCrLf) + std::u16string(kCrLf) + FShortErrorText +
-                     std::u16string(kCrLf) + Table(fnd::kMsgSaveFailed);
+        FShortErrorText = fnd::AppMessageText(fnd::kMsgWriteLockedByOther);
+        FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText +
+                     std::u16string(kCrLfW) + fnd::AppMessageText(fnd::kMsgSaveFailed);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/SafeFile.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::editorctl {
 
@@ -13,12 +14,8 @@ namespace fnd = foundation;
 
 namespace {
 
-constexpr std::u16string_view kCrLfW = u"\r\n";
+using foundation::kCrLfW;
 constexpr std::uint16_t kBookmarkMarks = 0x01FE;  // row marks 1 to 8
-
-std::u16string Table(int index) {
-    return std::u16string(fnd::AppMessageTexts[static_cast<std::size_t>(index)]);
-}
 
 // The text before the n-th (1 or 2) separator, or the whole text without that many.
 std::string_view BeforeSeparator(std::string_view line, char separator, int n) {
@@ -179,9 +176,9 @@ void TKestoEditors2::DrawUnderline(int ARow) {
 bool TKestoEditors2::EncodeForSave(const std::u16string& FileName, TCharCode Code,
                                    TLineBreakCode LineBreak, bool ExpandTabs, std::string& Bytes) {
     if (!fnd::HasTextWriter(Code)) {
-        FShortErrorText = Table(fnd::kMsgCodeUndetermined);
+        FShortErrorText = fnd::AppMessageText(fnd::kMsgCodeUndetermined);
         FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText +
-                     std::u16string(kCrLfW) + Table(fnd::kMsgSaveFailed);
+                     std::u16string(kCrLfW) + fnd::AppMessageText(fnd::kMsgSaveFailed);
         return false;
     }
     std::string text;
@@ -202,7 +199,7 @@ bool TKestoEditors2::EncodeForSave(const std::u16string& FileName, TCharCode Cod
         FShortErrorText =
             fnd::CharCodeNameW(Code, false) + u"で文字コードの変換ができない文字を含んでいます。";
         FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText +
-                     std::u16string(kCrLfW) + Table(fnd::kMsgSaveFailed);
+                     std::u16string(kCrLfW) + fnd::AppMessageText(fnd::kMsgSaveFailed);
         return false;
     }
     Bytes = std::move(r.text);

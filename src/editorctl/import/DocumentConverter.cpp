@@ -14,7 +14,7 @@ namespace fnd = foundation;
 
 namespace {
 
-constexpr char16_t kCrLf[] = u"\r\n";
+constexpr char16_t kCrLfText[] = u"\r\n";
 
 std::u16string Decimal(long long value) {
     const std::string s = std::to_string(value);
@@ -35,7 +35,7 @@ TConverterResult Failure(std::u16string message, std::u16string shortMessage,
     TConverterResult r;
     r.Message = std::move(message);
     const std::u16string diagnostic = DiagnosticText(errorOutput);
-    if (!diagnostic.empty()) r.Message.append(kCrLf).append(kCrLf).append(diagnostic);
+    if (!diagnostic.empty()) r.Message.append(kCrLfText).append(kCrLfText).append(diagnostic);
     r.ShortMessage = std::move(shortMessage);
     return r;
 }
@@ -79,7 +79,7 @@ TConverterResult RunDocumentConverter(const TConverterCommand& command,
     try {
         std::u16string error;
         const std::vector<std::string> argv = BuildConverterArguments(command, fileName, error);
-        if (argv.empty()) return Failure(cantStart + kCrLf + error, cantStart);
+        if (argv.empty()) return Failure(cantStart + kCrLfText + error, cantStart);
 
         platform::TCaptureLimits limits;
         limits.Timeout = command.Timeout;
@@ -87,7 +87,7 @@ TConverterResult RunDocumentConverter(const TConverterCommand& command,
         const platform::TCaptureResult run = platform::RunProcessCaptured(argv, limits, stop);
         if (!run.Started)
             return Failure(
-                cantStart + kCrLf + command.Program + kCrLf + platform::NativeToWide(run.Error),
+                cantStart + kCrLfText + command.Program + kCrLfText + platform::NativeToWide(run.Error),
                 cantStart);
         if (run.Cancelled) return Failure(u"変換を中止しました。", u"変換を中止しました。");
         if (run.TimedOut) {
@@ -105,7 +105,7 @@ TConverterResult RunDocumentConverter(const TConverterCommand& command,
         if (run.ExitStatus != 0) {
             const std::u16string text =
                 u"変換プログラムが終了コード " + Decimal(run.ExitStatus) + u" で終了しました。";
-            return Failure(fileName + kCrLf + kCrLf + text, text, run.ErrorOutput);
+            return Failure(fileName + kCrLfText + kCrLfText + text, text, run.ErrorOutput);
         }
 
         TTextLoadResult decoded = DecodeLoadedBytes(run.Output, fileName, {});

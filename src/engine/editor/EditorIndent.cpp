@@ -13,7 +13,7 @@ namespace tev::engine {
 
 namespace {
 
-const std::string_view kCrlf = "\r\n";
+using columns::kCrlf;
 constexpr char kFullWidthSpace[] = "\x81\x40";
 
 // The byte count of the blank character at `i` (space, tab, full-width space), 0 for

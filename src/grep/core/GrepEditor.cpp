@@ -19,7 +19,7 @@ namespace fnd = foundation;
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 // A literal search hands its text over in pieces of about this size, ending at a line
 // break, so that a cancel reaches it within a few milliseconds.
 constexpr std::size_t kSearchChunk = std::size_t{4} << 20;

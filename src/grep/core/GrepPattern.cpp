@@ -12,9 +12,7 @@
 namespace tev::grep {
 namespace {
 
-std::u16string TableText(int index) {
-    return std::u16string(foundation::AppMessageTexts[static_cast<std::size_t>(index)]);
-}
+using foundation::AppMessageText;
 
 class TLiteralPattern final : public TGrepPattern {
 public:
@@ -43,12 +41,12 @@ public:
     explicit TBuiltInRegexPattern(const std::string& text) {
         const editorctl::TREPatternReach reach = editorctl::BuiltInPatternReach(text);
         if (reach == editorctl::TREPatternReach::Unsearchable)
-            throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination));
+            throw EGrepPatternRefused(AppMessageText(foundation::kMsgBadRegexCombination));
         singleLine_ = reach == editorctl::TREPatternReach::SingleLine;
         try {
             awk_.SetRegExp(text);
         } catch (const std::exception& e) {
-            throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination) + u"\r\n" +
+            throw EGrepPatternRefused(AppMessageText(foundation::kMsgBadRegexCombination) + u"\r\n" +
                                       platform::NativeToWide(e.what()));
         }
     }
@@ -92,7 +90,7 @@ public:
         try {
             matcher_.SetPattern(text, matcher_.NormalizeOptions(kept));
         } catch (const std::exception& e) {
-            throw EGrepPatternRefused(TableText(foundation::kMsgBadRegexCombination) + u"\r\n" +
+            throw EGrepPatternRefused(AppMessageText(foundation::kMsgBadRegexCombination) + u"\r\n" +
                                       platform::NativeToWide(e.what()));
         }
     }
@@ -153,7 +151,7 @@ std::unique_ptr<TGrepPattern> CreateGrepPattern(const std::string& text,
                                                 const TGrepSearchOptions& options,
                                                 const TGrepRegexFactory& regexFactory) {
     if (!IsValidFindPattern(text, options))
-        throw EGrepPatternRefused(TableText(foundation::kMsgEmptyMatchUnsupported));
+        throw EGrepPatternRefused(AppMessageText(foundation::kMsgEmptyMatchUnsupported));
     if (!options.Regexp) return std::make_unique<TLiteralPattern>(text, options);
     return regexFactory ? regexFactory(text, options) : CreateBuiltInRegexPattern(text, options);
 }

@@ -51,14 +51,13 @@
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/theme/ThemedDrawing.h"
 #include "uikit/theme/ToolbarThemePainter.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::grep {
 
 namespace {
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 constexpr std::u16string_view kTabCaptions[] = {u"GrepOnly",       u"Grep&&Replace",  u"行削除",
                                                 u"文字コード変換", u"インデント変換", u"行末Trim"};

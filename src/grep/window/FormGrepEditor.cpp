@@ -16,6 +16,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::grep {
 
@@ -37,9 +38,7 @@ void RemoveFile(const std::string& path) {
     std::filesystem::remove(path, ignored);
 }
 
-std::u16string Decimal(int value) {
-    return platform::NativeToWide(std::to_string(value));
-}
+using foundation::DecimalW;
 
 }  // namespace
 
@@ -130,7 +129,7 @@ void TFormGrep2005::CheckPendingOutputs() {
         // The editor has read the file before the launcher could end.
         if (!it->File.empty()) RemoveFile(it->File);
         if (status != 0)
-            SetStatus(editorExePath_ + u"がエラーで終了しました（終了コード " + Decimal(status) +
+            SetStatus(editorExePath_ + u"がエラーで終了しました（終了コード " + DecimalW(status) +
                       u"）。");
         it = pendingOutputs_.erase(it);
     }

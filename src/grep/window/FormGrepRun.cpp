@@ -20,14 +20,13 @@
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::grep {
 
 namespace {
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 bool ParseLine(const std::u16string& text, int& line) {
     if (text.empty() || text.size() > 9) return false;

@@ -4,6 +4,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "uikit/forms/ModalRunner.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::grep {
 
@@ -19,9 +20,7 @@ TSaveAnswer& SaveAnswer() {
     return answer;
 }
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 }  // namespace
 
@@ -36,7 +35,7 @@ bool TFolderDlg::Execute() {
     if (FolderAnswer()) {
         if (!FolderAnswer()(*this, chosen)) return false;
     } else {
-        chosen = QFileDialog::getExistingDirectory(owner_, ToQString(Title), ToQString(Root))
+        chosen = QFileDialog::getExistingDirectory(owner_, Q(Title), Q(Root))
                      .toStdU16String();
     }
     if (chosen.empty()) return false;
@@ -54,11 +53,11 @@ std::u16string AskSaveFileName(QWidget* owner, std::u16string_view filter,
         const std::size_t bar = filter.find(u'|');
         const QString qtFilter =
             bar == std::u16string_view::npos
-                ? ToQString(filter)
-                : ToQString(filter.substr(bar + 1)) + " (" + ToQString(filter.substr(0, bar)) + ")";
+                ? Q(filter)
+                : Q(filter.substr(bar + 1)) + " (" + Q(filter.substr(0, bar)) + ")";
         QFileDialog dialog(owner, QString(), QString(), qtFilter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(ToQString(defaultExt));
+        dialog.setDefaultSuffix(Q(defaultExt));
         if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         name = dialog.selectedFiles().front().toStdU16String();

@@ -3,6 +3,7 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::grep {
 
@@ -27,10 +28,7 @@ bool IsNumber(std::u16string_view text) {
     return true;
 }
 
-std::u16string Decimal(int value) {
-    const std::string s = std::to_string(value);
-    return std::u16string(s.begin(), s.end());
-}
+using foundation::DecimalW;
 
 }  // namespace
 
@@ -58,7 +56,7 @@ std::u16string BuildGotoParams(const TGotoHit& hit) {
     // A file name may hold a double quote on this system; it travels as the marker too.
     std::u16string text = u"/G=" + Quoted(hit.FullPath);
     for (const std::u16string& field :
-         {hit.FindText, std::u16string(u"0"), Decimal(GotoOptionNumber(hit.Options)), hit.Line,
+         {hit.FindText, std::u16string(u"0"), DecimalW(GotoOptionNumber(hit.Options)), hit.Line,
           ReadEncodingConvCode(hit.ReadEncodingIndex), hit.Column}) {
         text += kGotoFieldSeparator;
         text += Quoted(field);

@@ -12,6 +12,7 @@
 #include "grep/core/FindFile.h"
 #include "grep/window/GrepExport.h"
 #include "platform/qt/InputHelpers.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::grep {
 
@@ -22,9 +23,7 @@ constexpr int kInitialWidths[kColumns] = {16, 64, 64, 64, 64, 64, 389};
 constexpr std::u16string_view kHeader[kColumns] = {u"",   u"ファイル名", u"場所", u"場所",
                                                    u"行", u"文字列",     u""};
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 }  // namespace
 
@@ -138,7 +137,7 @@ void TKestoUnicodeStrGridGrep::MeasureRow(int row) {
         const std::u16string& text = Cells(col, row);
         if (text.empty()) continue;
         int& widest = widest_[static_cast<std::size_t>(col)];
-        widest = std::max(widest, metrics.horizontalAdvance(ToQString(text)));
+        widest = std::max(widest, metrics.horizontalAdvance(Q(text)));
     }
 }
 
@@ -236,7 +235,7 @@ void TKestoUnicodeStrGridGrep::DrawMarker(QPainter& canvas, const QRect& rect) c
 void TKestoUnicodeStrGridGrep::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                                         uikit::TGridDrawState state) {
     if (Destroying()) return;
-    const QString text = ToQString(Cells(col, row));
+    const QString text = Q(Cells(col, row));
     canvas.setFont(platform::TahomaFont(font()));
     const bool header = row < FixedRows() || RowCount() == 1;
     if (header) {
@@ -294,7 +293,7 @@ void TKestoUnicodeStrGridGrep::MouseUp(Qt::MouseButton button, Qt::KeyboardModif
 }
 
 void TKestoUnicodeStrGridGrep::StartFileDrag() {
-    const QString path = ToQString(dragFile_);
+    const QString path = Q(dragFile_);
     dragFile_.clear();
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(path)});

@@ -14,15 +14,14 @@
 #include <QUrl>
 #include <cmath>
 #include <set>
+#include "platform/qt/QtText.h"
 
 namespace tev::platform {
 namespace {
 
 constexpr std::size_t kMaxDroppedNameLength = 1040;
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 // The Latin letters, digits and signs of a fixed-pitch face all advance by the same amount;
 // a "dual" face draws its wide characters at twice that, which this does not look at.
@@ -62,7 +61,7 @@ void MeasureTextTahoma(QPainter* canvas, std::u16string_view text, bool bold, in
     if (canvas) canvas->setFont(font);
     const QFontMetrics metrics =
         canvas && canvas->device() ? QFontMetrics(font, canvas->device()) : QFontMetrics(font);
-    width = metrics.horizontalAdvance(ToQString(text));
+    width = metrics.horizontalAdvance(Q(text));
     height = metrics.height();
 }
 

@@ -6,12 +6,11 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/Utf7.h"
 #include "platform/core/NativeText.h"
+#include "prefs/model/Preferences.h"
 
 namespace tev::prefs {
 namespace {
 
-constexpr std::string_view kDocumentType = "DocumentType";
-constexpr std::string_view kMain = "MAIN";
 constexpr std::string_view kFavoritesDocument = "FAV";
 
 }  // namespace
@@ -20,9 +19,9 @@ platform::TFileResult ExportFavoritesFile(const TSettingsVars& vars, std::u16str
     try {
         foundation::TMemIniFile ini(platform::WideToNative(fileName));
         ini.WriteString(kDocumentType, "DocumentType", kFavoritesDocument);
-        ini.WriteString(kMain, "UnicodeHistory", "1");
+        ini.WriteString(kMainSection, "UnicodeHistory", "1");
         auto write = [&ini](std::string_view name, std::u16string_view text) {
-            ini.WriteString(kMain, name, foundation::WideToUtf7String(text));
+            ini.WriteString(kMainSection, name, foundation::WideToUtf7String(text));
         };
         write("FFavoriteList", vars.FFavoriteList.CommaText());
         write("FSpecialDocList2", vars.FSpecialDocList2.CommaText());
@@ -53,10 +52,10 @@ TImportResult ImportFavoritesFile(TSettingsVars& vars, std::u16string_view fileN
         result.message = WrongDocumentTypeMessage();
         return result;
     }
-    const bool unicode = ini.ReadString(kMain, "UnicodeHistory", "0") == "1";
+    const bool unicode = ini.ReadString(kMainSection, "UnicodeHistory", "0") == "1";
     // A missing value reads as an empty list.
     auto read = [&](std::string_view name) -> std::u16string {
-        const std::string stored = ini.ReadString(kMain, name, "");
+        const std::string stored = ini.ReadString(kMainSection, name, "");
         return unicode ? foundation::Utf7StringToWide(stored) : foundation::SJISToWide(stored);
     };
     vars.FFavoriteList.SetCommaText(read("FFavoriteList"));

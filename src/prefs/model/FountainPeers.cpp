@@ -16,10 +16,9 @@ using colouring::FountainTypes;
 using colouring::TFountainLoader;
 using colouring::TFountainTypeInfo;
 
-constexpr std::string_view kMain = "MAIN";
 
 std::string StoredFountainsKey() {
-    return std::string(kSettingsKey) + "\\" + std::string(kMain);
+    return std::string(kSettingsKey) + "\\" + std::string(kMainSection);
 }
 
 foundation::TMemIniFile OpenReadable(std::u16string_view fileName) {
@@ -75,7 +74,7 @@ void TFountainPeers::WriteFountains(std::u16string_view fileName) {
     loader.WriteIniAll(ini);
     for (const TFountainTypeInfo& t : FountainTypes())
         if (!t.ExtListSetting.empty())
-            ini.WriteString(kMain, t.ExtListSetting, loader.ExtList(t.Type).CommaText());
+            ini.WriteString(kMainSection, t.ExtListSetting, loader.ExtList(t.Type).CommaText());
     if (platform::TFileResult r = ini.UpdateFile(); !r) throw platform::EFileError(r);
 }
 
@@ -93,8 +92,8 @@ void TFountainPeers::ReadFountains(std::u16string_view fileName) {
     loader.ReadIniAll(ini);
     for (const TFountainTypeInfo& t : FountainTypes()) {
         if (t.ExtListSetting.empty()) continue;
-        if (ini.ValueExists(kMain, t.ExtListSetting))
-            loader.ExtList(t.Type).SetCommaText(ini.ReadString(kMain, t.ExtListSetting, ""));
+        if (ini.ValueExists(kMainSection, t.ExtListSetting))
+            loader.ExtList(t.Type).SetCommaText(ini.ReadString(kMainSection, t.ExtListSetting, ""));
         else if (TFountainLoader::IniHolds(ini, t.Type))
             loader.ExtList(t.Type).Assign(loader.GetFountain(t.Type).FileExtList());
     }

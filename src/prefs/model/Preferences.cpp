@@ -23,14 +23,12 @@ using foundation::rtReg;
 using foundation::TRegManager;
 using platform::TFileResult;
 
-constexpr std::string_view kMain = "MAIN";
 constexpr std::string_view kPhrases = "TEIKEI";
 constexpr std::string_view kGrep = "Grep";
 constexpr std::string_view kShortcutSection = "ShortcutList";
 constexpr std::string_view kUserPropSection = "UserProp";
 constexpr std::string_view kUserPropIdent = "prop";
 constexpr std::string_view kUserPropValue = "USERProp";
-constexpr std::string_view kDocumentType = "DocumentType";
 constexpr std::string_view kPrefsDocument = "PREFS";
 constexpr int kMinGrepFontSize = 8;
 
@@ -38,10 +36,6 @@ constexpr int kMinGrepFontSize = 8;
 constexpr std::string_view kProgramSettings[] = {
     "FIEPath",      "FNNPath", "FDblClickBrowser", "FDblClickMailer",
     "FXdoc2txtExe", "FGFILE",  "FOtherProcessList"};
-
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
 
 std::string KeyOf(std::string_view section) {
     return std::string(kSettingsKey) + "\\" + std::string(section);
@@ -54,7 +48,7 @@ std::string PhraseDefault(int index) {
         case 1:
             return "%T";
         case 2:
-            return Sjis(u"次回は、%Dの予定です。");
+            return foundation::WideToSJIS(u"次回は、%Dの予定です。");
         default:
             return {};
     }
@@ -283,7 +277,7 @@ void TPreferences::ReadAllSettings(bool importing) {
         try {
             if (!importing) {
                 const std::optional<std::string> bytes =
-                    store_.Registry().ReadBinary(KeyOf(kMain), kUserPropValue);
+                    store_.Registry().ReadBinary(KeyOf(kMainSection), kUserPropValue);
                 if (bytes && !bytes->empty()) platform::ReadComponentStream(*userProp_, *bytes);
             }
             for (const TSettingEntry& e : SettingsTable())
@@ -386,7 +380,7 @@ void TPreferences::WriteHistory() {
     WriteSetting(store_, "FSpecialDocList2", Vars);
     const std::string bytes = platform::WriteComponentStream(*userProp_);
     if (store_.RegType() == rtReg)
-        store_.Registry().WriteBinary(KeyOf(kMain), kUserPropValue, bytes);
+        store_.Registry().WriteBinary(KeyOf(kMainSection), kUserPropValue, bytes);
 }
 
 void TPreferences::SaveSessionState(bool exiting) {
@@ -587,9 +581,9 @@ TFileResult TPreferences::ExportSettingsFile(std::u16string_view fileName) {
             ini.WriteString(kPhrases, PhraseIdent(i),
                             ReplaceAll(Phrases[i], "\r\n", kPhraseBreakMarker));
         ini.WriteString(kDocumentType, "DocumentType", kPrefsDocument);
-        ini.WriteString(kDocumentType, "Application", Sjis(SettingsBaseName()));
-        ini.WriteString(kMain, "FCustomToolbar2", ExportCustomToolbar ? "1" : "0");
-        ini.WriteString(kMain, "FCustomShortCut", ExportCustomShortCut ? "1" : "0");
+        ini.WriteString(kDocumentType, "Application", foundation::WideToSJIS(SettingsBaseName()));
+        ini.WriteString(kMainSection, "FCustomToolbar2", ExportCustomToolbar ? "1" : "0");
+        ini.WriteString(kMainSection, "FCustomShortCut", ExportCustomShortCut ? "1" : "0");
         if (TFileResult r = ini.UpdateFile(); !r) throw platform::EFileError(r);
         peers_->WriteExtPrefs(fileName);
     } catch (const std::exception& e) {
@@ -635,8 +629,8 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
 
     // Every setting read into a copy, as a load would read it.
     TImportData data;
-    data.customToolbar = ini.ReadInteger(kMain, "FCustomToolbar2", 0) != 0;
-    data.customShortCut = ini.ReadInteger(kMain, "FCustomShortCut", 0) != 0;
+    data.customToolbar = ini.ReadInteger(kMainSection, "FCustomToolbar2", 0) != 0;
+    data.customShortCut = ini.ReadInteger(kMainSection, "FCustomShortCut", 0) != 0;
     {
         TRegManager fileStore;
         TPreferences scratch(fileStore);
@@ -648,8 +642,8 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
         data.vars = scratch.Vars;
     }
     for (std::string_view ident : {"FBeforeMacro"}) {
-        if (ini.ValueExists(kMain, std::string(ident) + "_c") &&
-            !foundation::LoadStreamFromIni(fileName, kMain, ident))
+        if (ini.ValueExists(kMainSection, std::string(ident) + "_c") &&
+            !foundation::LoadStreamFromIni(fileName, kMainSection, ident))
             return reject(DamagedSettingsFileMessage(u"FBeforeMacro"));
     }
     data.userProp = engine::CreateComponent<editorctl::TKestoEditorExProp>();

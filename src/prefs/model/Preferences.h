@@ -24,6 +24,10 @@ namespace tev::prefs {
 
 // The editor's settings key below the user's root.
 inline constexpr std::string_view kSettingsKey = "\\Software\\Kesto\\TevEditor";
+// The main section of the settings, and the section naming the document type of a
+// settings or favourites file.
+inline constexpr std::string_view kMainSection = "MAIN";
+inline constexpr std::string_view kDocumentType = "DocumentType";
 inline constexpr int kPhraseCount = 10;
 // Stands for a line break in a phrase of the settings file.
 inline constexpr std::string_view kPhraseBreakMarker = "*?\\?*";

@@ -406,10 +406,6 @@ std::vector<TSettingEntry> BuildTable() {
     return t.entries;
 }
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
-
 bool TextIsTrue(std::string_view text) {
     const std::string upper = foundation::SjisUpperCase(text);
     return upper == "1" || upper == "TRUE" || upper == "YES";
@@ -447,7 +443,7 @@ platform::TWideStringList DefaultDialogFilterList() {
 
 std::string DefaultBrowserPath() {
     // The system's opener of web pages, where the program-files folder keeps programs.
-    return Sjis(foundation::SpecialFolderPath(38) + u"/xdg-open");
+    return foundation::WideToSJIS(foundation::SpecialFolderPath(38) + u"/xdg-open");
 }
 
 std::string DefaultThemeName() {
@@ -461,9 +457,9 @@ std::string RegisteredDefault(const TSettingEntry& entry, const TDefaultsContext
         case TComputedDefault::None:
             break;
         case TComputedDefault::CurrentStdDir:
-            return Sjis(vars.StdDir);
+            return foundation::WideToSJIS(vars.StdDir);
         case TComputedDefault::CurrentDefaultDirectoryPath:
-            return Sjis(vars.FDefaultDirectoryPath);
+            return foundation::WideToSJIS(vars.FDefaultDirectoryPath);
         case TComputedDefault::DefaultTheme:
             return DefaultThemeName();
         case TComputedDefault::PrimaryMonitor:
@@ -475,13 +471,13 @@ std::string RegisteredDefault(const TSettingEntry& entry, const TDefaultsContext
         case TComputedDefault::BrowserPath:
             return DefaultBrowserPath();
         case TComputedDefault::DocumentsFolder:
-            return Sjis(foundation::SpecialFolderPath(5));
+            return foundation::WideToSJIS(foundation::SpecialFolderPath(5));
     }
-    return Sjis(entry.def);
+    return foundation::WideToSJIS(entry.def);
 }
 
 std::string BuiltInDefault(const TSettingEntry& entry, const TDefaultsContext& context) {
-    return entry.hasBuiltIn ? Sjis(entry.builtIn) : RegisteredDefault(entry, context);
+    return entry.hasBuiltIn ? foundation::WideToSJIS(entry.builtIn) : RegisteredDefault(entry, context);
 }
 
 void RegisterSetting(TRegManager& store, std::string_view name, std::string_view section,

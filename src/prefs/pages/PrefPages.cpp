@@ -27,6 +27,8 @@
 #include "uikit/controls/CuteButton.h"
 #include "uikit/controls/KestoSPTBXComboBox.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
+#include "prefs/DialogText.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::prefs {
 
@@ -36,18 +38,10 @@ using platform::TColor;
 
 namespace {
 
-QString T(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
-QString FromSjis(std::string_view text) {
-    return QString::fromStdU16String(foundation::SJISToWide(text));
-}
-std::string ToSjis(const QString& text) {
-    return foundation::WideToSJIS(text.toStdU16String());
-}
+using platform::Q;
 std::vector<QString> Items(std::initializer_list<const char16_t*> texts) {
     std::vector<QString> items;
-    for (const char16_t* t : texts) items.push_back(T(t));
+    for (const char16_t* t : texts) items.push_back(Q(t));
     return items;
 }
 int IndexOfText(const std::vector<QString>& items, const QString& text) {
@@ -222,7 +216,7 @@ public:
         TPrefRow r;
         r.kind = kind;
         r.name = std::move(name);
-        r.caption = caption ? T(caption) : QString();
+        r.caption = caption ? Q(caption) : QString();
         return r;
     }
 
@@ -236,7 +230,7 @@ TPrefRow With(TPrefRow r, F&& change) {
 }
 
 TPrefRow Hint(TPrefRow r, const char16_t* hint) {
-    r.hint = T(hint);
+    r.hint = Q(hint);
     return r;
 }
 
@@ -274,7 +268,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
 
     // "表示1"
     {
-        TPrefPage p{T(u"表示1"), {}, 2};
+        TPrefPage p{Q(u"表示1"), {}, 2};
         platform::TWideStringList fonts;
         platform::ListFontNames(fonts);
         TPrefRow fontName = TRowMaker::Row(K::Combo, "Font.Name", u"フォント");
@@ -302,7 +296,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             if (const auto v = FigureValue(t); v && *v > 0) host_.Work().Font().SetSize(*v);
         };
         fontSize.live = [](int) {};
-        p.groups.push_back({T(u"フォント"), {fontName, fontSize}, 1, "FontGroup"});
+        p.groups.push_back({Q(u"フォント"), {fontName, fontSize}, 1, "FontGroup"});
 
         auto margin = [&](std::string name, const char16_t* caption,
                           int (engine::TEditorMargin::*get)() const,
@@ -312,7 +306,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
                 [set](W& w, int v) { (w.Margin().*set)(v); }, 0, 100);
         };
         p.groups.push_back(
-            {T(u"マージン"),
+            {Q(u"マージン"),
              {margin("Margin.Left", u"左", &engine::TEditorMargin::Left,
                      &engine::TEditorMargin::SetLeft),
               margin("Margin.Top", u"上", &engine::TEditorMargin::Top,
@@ -325,7 +319,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              "MarginGroup"});
 
         p.groups.push_back(
-            {T(u"ルーラー"),
+            {Q(u"ルーラー"),
              {Enables(boolProp(
                           "Ruler.Visible", u"表示", [](W& w) { return w.Ruler().Visible(); },
                           [](W& w, bool v) { w.Ruler().SetVisible(v); }),
@@ -352,7 +346,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              "RulerGroup"});
 
         p.groups.push_back(
-            {T(u"行番号"),
+            {Q(u"行番号"),
              {Enables(boolProp(
                           "Leftbar.Visible", u"表示", [](W& w) { return w.Leftbar().Visible(); },
                           [](W& w, bool v) { w.Leftbar().SetVisible(v); }),
@@ -397,13 +391,13 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             host_.Work().SetVerticalLineColor(static_cast<TColor>(v));
         };
         p.groups.push_back(
-            {T(u"基準線"),
+            {Q(u"基準線"),
              {m.Bool("FStandardLineVisible", u"表示", &V::FStandardLineVisible), lineColour,
               With(m.Int(K::Figure, "FStandardLinePosition", u"位置", &V::FStandardLinePosition, 20,
                          1000),
                    [](TPrefRow& r) {
                        r.exitReset = true;
-                       r.exitCheck = T(u"基準線は、20～1000バイトまでで設定してください。");
+                       r.exitCheck = Q(u"基準線は、20～1000バイトまでで設定してください。");
                    })},
              1,
              "GuideGroup"});
@@ -412,7 +406,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
 
     // "文字色1"
     {
-        TPrefPage p{T(u"文字色1"), {}, 3};
+        TPrefPage p{Q(u"文字色1"), {}, 3};
         // With "すべての部品" the ruler and the line numbers take the text colours too.
         auto allParts = [this] { return Checked("FDialogComponentColor"); };
         TPrefRow fontColour = colourProp(
@@ -453,14 +447,14 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             host_.PreviewChanged();
         };
         p.groups.push_back(
-            {T(u"色設定"),
+            {Q(u"色設定"),
              {fontColour, backColour, m.Colour("FHintFontColor", u"ヒント文字", &V::FHintFontColor),
               m.Colour("FHintColor", u"ヒント背景", &V::FHintColor), themeHint, all},
              2,
              "ColourGroup"});
 
         p.groups.push_back(
-            {T(u"選択範囲"),
+            {Q(u"選択範囲"),
              {colourProp(
                   "Select.Color", u"文字色",
                   [](W& w) { return SelectColors(w) ? SelectColors(w)->Color() : 0; },
@@ -489,7 +483,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
                 [mark](W& w, TColor v) { (w.ExMarks().*mark)().SetColor(v); });
         };
         using XM = editorctl::TKestoEditorExMarks;
-        p.groups.push_back({T(u"特殊文字1"),
+        p.groups.push_back({Q(u"特殊文字1"),
                             {exMark("TabMark.Visible", u"TAB", &XM::TabMark),
                              exColour("TabMark.Color", &XM::TabMark),
                              exMark("DBSpaceMark.Visible", u"全角スペース", &XM::DBSpaceMark),
@@ -507,7 +501,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         };
         using EM = engine::TEditorMarks;
         p.groups.push_back(
-            {T(u"特殊文字2"),
+            {Q(u"特殊文字2"),
              {mark("RetMark.Visible", u"改行", &EM::RetMark),
               mark("WrapMark.Visible", u"行折返", &EM::WrapMark),
               mark("EofMark.Visible", u"EOF", &EM::EofMark),
@@ -523,7 +517,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              "MarkGroup"});
 
         p.groups.push_back(
-            {T(u"カーソル行"),
+            {Q(u"カーソル行"),
              {Enables(mark("Underline.Visible", u"下線", &EM::Underline), {"Underline.Color"}),
               colourProp(
                   "Underline.Color", u"色", [](W& w) { return w.Marks().Underline().Color(); },
@@ -535,7 +529,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              "CaretLineGroup"});
 
         p.groups.push_back(
-            {T(u"検索文字列表示"),
+            {Q(u"検索文字列表示"),
              {m.Bool("FDrawHitColor", u"強調表示", &V::FDrawHitColor),
               colourProp(
                   "Hit.Color", u"文字色", [](W& w) { return w.ExMarks().Hit().Color(); },
@@ -560,7 +554,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             };
             return r;
         };
-        p.groups.push_back({T(u"スペース・タブの一時的強調"),
+        p.groups.push_back({Q(u"スペース・タブの一時的強調"),
                             {m.Colour("FSplSpaceColor", u"表示色", &V::FSplSpaceColor),
                              spaceBit("FSplSpaceValue4", u"全角スペース", 4, true),
                              spaceBit("FSplSpaceValue2", u"半角スペース", 2, false),
@@ -568,13 +562,13 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
                             2,
                             "SplSpaceGroup"});
         p.groups.push_back(
-            {T(u"数字0"), {m.Bool("FZeroTopLine", u"上線", &V::FZeroTopLine)}, 1, "ZeroGroup"});
+            {Q(u"数字0"), {m.Bool("FZeroTopLine", u"上線", &V::FZeroTopLine)}, 1, "ZeroGroup"});
         pages.push_back(std::move(p));
     }
 
     // "行折返"
     {
-        TPrefPage p{T(u"行折返"), {}, 1};
+        TPrefPage p{Q(u"行折返"), {}, 1};
         TPrefRow mode = TRowMaker::Row(K::Radio, "WrapMode", nullptr);
         mode.items = Items({u"無し", u"画面右端", u"指定"});
         mode.get = [this] { return !host_.Work().WordWrap() ? 0 : autoWrap_ ? 1 : 2; };
@@ -596,7 +590,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         TPrefRow width = m.Int(K::Figure, "FShiteiByte", nullptr, &V::FShiteiByte, 20, 2000);
         width.set = nullptr;  // the wrap buttons keep it
         width.exitReset = true;
-        width.exitCheck = T(u"行折り返しは、20～2000バイトまでで設定してください。");
+        width.exitCheck = Q(u"行折り返しは、20～2000バイトまでで設定してください。");
         width.live = [this](int v) {
             const auto [min, max] = FigureRange("FShiteiByte");
             if (v < min || v > max) return;
@@ -611,7 +605,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             SetEnabled("KinsokuGroup", true);
             host_.PreviewChanged();
         };
-        p.groups.push_back({T(u"行折返"),
+        p.groups.push_back({Q(u"行折返"),
                             {mode, width, m.Bool("FWrap", u"行折返線表示", &V::FWrap)},
                             3,
                             "WrapGroup"});
@@ -625,7 +619,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         };
         using WO = engine::TEditorWrapOption;
         p.groups.push_back(
-            {T(u"行折り返し禁則処理"),
+            {Q(u"行折り返し禁則処理"),
              {textProp(
                   "WrapOption.FollowStr", u"ぶら下げ文字列",
                   [](W& w) { return w.WrapOption().FollowStr(); },
@@ -652,7 +646,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
 
     // "動作1"
     {
-        TPrefPage p{T(u"動作1"), {}, 2};
+        TPrefPage p{Q(u"動作1"), {}, 2};
         auto caret = [&](std::string name, const char16_t* caption,
                          bool (engine::TEditorCaret::*get)() const,
                          void (engine::TEditorCaret::*set)(bool), bool inverted = false) {
@@ -681,7 +675,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             host_.PreviewChanged();
         };
         p.groups.push_back(
-            {T(u"編集"),
+            {Q(u"編集"),
              {m.Numbers("FUndoMax", u"やり直しの回数", kUndoCounts,
                         [this]() -> int& { return host_.Prefs().Vars.FUndoMax; }),
               m.Prop(
@@ -718,7 +712,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              2,
              "EditGroup"});
         p.groups.push_back(
-            {T(u"エディタのダブルクリック動作"),
+            {Q(u"エディタのダブルクリック動作"),
              {Enables(m.Bool("FKidoBrowser", u"URLならブラウザ起動", &V::FKidoBrowser),
                       {"FDblClickBrowser"}),
               m.Sjis(K::Program, "FDblClickBrowser", u"使用ブラウザ", &V::FDblClickBrowser),
@@ -727,7 +721,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              1,
              "DblClickGroup"});
         p.groups.push_back(
-            {T(u"手動インデント"),
+            {Q(u"手動インデント"),
              {m.Index(K::Choice, "FSpaceIndentCol", u"'Space'キーのIndent動作",
                       Items({u"半角スペースをタブの幅数", u"半角スペース1個"}),
                       &V::FSpaceIndentCol),
@@ -735,7 +729,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              1,
              "IndentGroup"});
         p.groups.push_back(
-            {T(u"エディタのトリプルクリック動作"),
+            {Q(u"エディタのトリプルクリック動作"),
              {m.Index(K::Choice, "FTripleClickEvent", nullptr,
                       Items({u"行選択", u"なにもしない", u"行文字列選択"}), &V::FTripleClickEvent)},
              1,
@@ -745,7 +739,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
 
     // "動作2"
     {
-        TPrefPage p{T(u"動作2"), {}, 2};
+        TPrefPage p{Q(u"動作2"), {}, 2};
         TPrefRow thumb = m.Prop(
             K::Check, "ScrollbarSumOption", u"サム幅の固定",
             [](W& w) { return w.ScrollbarSumOption() == engine::ksFixSize ? 1 : 0; },
@@ -759,7 +753,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             host_.PreviewChanged();
         };
         p.groups.push_back(
-            {T(u"スクロールバー"),
+            {Q(u"スクロールバー"),
              {thumb,
               boolProp(
                   "bHScrollMax", u"文字列以降は横スクロールしない",
@@ -768,7 +762,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              1,
              "ScrollGroup"});
         p.groups.push_back(
-            {T(u"速度"),
+            {Q(u"速度"),
              {m.Int(K::Number, "FRowMargin", u"開始マージン(行)", &V::FRowMargin, 0, 10),
               With(m.Prop(
                        K::Choice, "Speed.PageVerticalRange", u"PageUp/Down",
@@ -792,7 +786,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             SetEnabled("FMouseWheelPage", v == 2);
         };
         p.groups.push_back(
-            {T(u"マウスホイールの縦スクロール"),
+            {Q(u"マウスホイールの縦スクロール"),
              {wheel, m.Int(K::Number, "FMouseWheelGyo", u"行数", &V::FMouseWheelGyo, 1, 10),
               m.Index(K::Choice, "FMouseWheelPage", u"ページ", kHalfPages, &V::FMouseWheelPage)},
              1,
@@ -801,12 +795,12 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
                                Items({u"何もしない", u"IME ON", u"IME OFF"}), &V::FFocusedIME);
         const auto imeGet = ime.get;
         ime.get = [imeGet] { return std::max(imeGet(), 0); };
-        p.groups.push_back({T(u"IMEの設定"),
+        p.groups.push_back({Q(u"IMEの設定"),
                             {ime, m.Bool("FSaiHenkan", u"IME再変換を使う", &V::FSaiHenkan)},
                             1,
                             "IMEGroup"});
         p.groups.push_back(
-            {T(u"引用符付きペースト"),
+            {Q(u"引用符付きペースト"),
              {Enables(m.Bool("FInyoCRLF", u"指定バイトで改行", &V::FInyoCRLF), {"FInyoByte"}),
               m.Int(K::Number, "FInyoByte", u"バイト数", &V::FInyoByte, 50, 250),
               m.Sjis(K::Text, "FInyohu", u"引用符", &V::FInyohu)},
@@ -817,13 +811,13 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
 
     // "読込保存"
     {
-        TPrefPage p{T(u"読込保存"), {}, 2};
+        TPrefPage p{Q(u"読込保存"), {}, 2};
         std::vector<QString> fountains;
         for (const colouring::TFountainTypeInfo& info : colouring::FountainTypes())
             fountains.push_back(QString::fromUtf16(info.DisplayName.data(),
                                                    static_cast<int>(info.DisplayName.size())));
         p.groups.push_back(
-            {T(u"読込"),
+            {Q(u"読込"),
              {m.Index(K::Choice, "FDefParser", u"デフォルト強調ファイル", fountains,
                       &V::FDefParser),
               m.Bool("FReadNullChange", u"Null文字を無視して読み込む", &V::FReadNullChange),
@@ -832,7 +826,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              1,
              "ReadGroup"});
         p.groups.push_back(
-            {T(u"ファイルサイズ"),
+            {Q(u"ファイルサイズ"),
              {m.Int(K::Number, "FMaxWrapSize", u"MB以上は折返OFF", &V::FMaxWrapSize, 1, 100),
               m.Prop(
                   K::Number, "MaxReadSize", u"MB以上は警告", [](W& w) { return w.MaxReadSize(); },
@@ -840,7 +834,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              1,
              "SizeGroup"});
         p.groups.push_back(
-            {T(u"文字コード"),
+            {Q(u"文字コード"),
              {m.Texts("FOpenDefMoji", u"デフォルト", EncodingItems(true), &V::FOpenDefMoji),
               Hint(m.StoredBool("FWorryCheck", u"曖昧な時画面で選択", &V::FWorryCheck),
                    u"異なる文字コードの可能性が少しでもある時は選択画面を表示します"),
@@ -849,7 +843,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
                     999)},
              1,
              "EncodingGroup"});
-        p.groups.push_back({T(u"前回編集時の環境再現"),
+        p.groups.push_back({Q(u"前回編集時の環境再現"),
                             {m.Bool("FSaveShiori", u"しおり", &V::FSaveShiori),
                              m.Bool("FSaveRowCol", u"カーソル位置", &V::FSaveRowCol)},
                             2,
@@ -861,7 +855,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
                                    Items({u"固定", u"1行目文字列"}), &V::FFileInt);
         fileInt.get = [this] { return host_.Prefs().Vars.FFileInt == 1 ? 1 : 0; };
         p.groups.push_back(
-            {T(u"保存オプション"),
+            {Q(u"保存オプション"),
              {m.Texts("FDefaultMoji", u"文字コード", EncodingItems(false), &V::FDefaultMoji),
               m.Texts("FDefaultCr", u"改行コード", lineBreaks, &V::FDefaultCr),
               Hint(Enables(m.Bool("FBoolExtention", u"デフォルト拡張子を有効", &V::FBoolExtention),
@@ -873,17 +867,17 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              1,
              "SaveGroup"});
         p.groups.push_back(
-            {T(u"保存時バックアップ"),
+            {Q(u"保存時バックアップ"),
              {Enables(m.Bool("FBackUpFile", u"バックアップの作成", &V::FBackUpFile),
                       {"FBackupExtBak", "FBackupDateTimeName", "FBackupDir", "FBackUpRecycleBin"}),
               m.Bool("FBackupExtBak", u"拡張子を変えない", &V::FBackupExtBak),
               m.Bool("FBackupDateTimeName", u"ファイル名に日付時刻を追加", &V::FBackupDateTimeName),
               With(m.Wide(K::Folder, "FBackupDir", u"バックアップディレクトリ", &V::FBackupDir),
-                   [](TPrefRow& r) { r.prompt = T(u"バックアップフォルダ選択"); }),
+                   [](TPrefRow& r) { r.prompt = Q(u"バックアップフォルダ選択"); }),
               m.Bool("FBackUpRecycleBin", u"ゴミ箱に入れる", &V::FBackUpRecycleBin)},
              1,
              "BackupGroup"});
-        p.groups.push_back({T(u"新規ファイル"),
+        p.groups.push_back({Q(u"新規ファイル"),
                             {m.Wide(K::Text, "FFirstName", u"ファイル名", &V::FFirstName),
                              m.Bool("FIncFileNo", u"連番付加", &V::FIncFileNo)},
                             2,
@@ -893,9 +887,9 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
 
     // "検索置換"
     {
-        TPrefPage p{T(u"検索置換"), {}, 2};
+        TPrefPage p{Q(u"検索置換"), {}, 2};
         p.groups.push_back(
-            {T(u"検索"),
+            {Q(u"検索"),
              {m.Bool("FFindErrorDialog", u"該当なしの時メッセージを表示", &V::FFindErrorDialog),
               m.Bool("FSearchRowAjustCenter", u"検索該当行を中央に表示する",
                      &V::FSearchRowAjustCenter),
@@ -910,7 +904,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
               m.Bool("FSearchComboSelect", u"文字列選択状態にする", &V::FSearchComboSelect)},
              1,
              "FindGroup"});
-        p.groups.push_back({T(u"置換設定"),
+        p.groups.push_back({Q(u"置換設定"),
                             {m.Bool("FFixReplaceDialog", u"置換確認ダイアログの位置を固定",
                                     &V::FFixReplaceDialog)},
                             1,
@@ -921,7 +915,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         TPrefRow useGrep = m.Bool("FFileGrepUseGrep", u"KestoGrepを使用する", &V::FFileGrepUseGrep);
         useGrep.live = [this](int) { GrepBoxesChanged(); };
         p.groups.push_back(
-            {T(u"このファイルをGrep"),
+            {Q(u"このファイルをGrep"),
              {grepClose, grepDup, useGrep,
               m.Numbers("FGridFontSize", u"KestoGrepフォントサイズ グリッド", kPointSizes,
                         [this]() -> int& { return host_.Prefs().GridFontSize; }),
@@ -938,7 +932,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             const int i = rangeGet();
             return i >= 0 ? i : 1;  // "5"
         };
-        p.groups.push_back({T(u"正規表現検索範囲"), {range}, 1, "RegExpGroup"});
+        p.groups.push_back({Q(u"正規表現検索範囲"), {range}, 1, "RegExpGroup"});
         pages.push_back(std::move(p));
     }
     return pages;
@@ -954,9 +948,9 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
 
     // " 画 面 "
     {
-        TPrefPage p{T(u" 画 面 "), {}, 2};
+        TPrefPage p{Q(u" 画 面 "), {}, 2};
         p.groups.push_back(
-            {T(u"ウインドウシェード"),
+            {Q(u"ウインドウシェード"),
              {Enables(m.Bool("FWindowShade", u"有効", &V::FWindowShade), {"FWindowShadeOnly"}),
               m.Bool("FWindowShadeOnly", u"アクティブ画面のみ", &V::FWindowShadeOnly)},
              2,
@@ -966,7 +960,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
                     Items({u"指定なし", u"常に最小で起動", u"常に最大で起動"}), &V::FWindowState);
         state.live = [this](int v) { WindowStateChanged(v); };
         p.groups.push_back(
-            {T(u"表示位置"),
+            {Q(u"表示位置"),
              {Enables(m.Bool("FFixIchi", u"位置固定", &V::FFixIchi), {"FIchiTate", "FichiYoko"}),
               m.Int(K::Figure, "FIchiTate", u"縦", &V::FIchiTate, -100, screen.height() - 50),
               m.Int(K::Figure, "FichiYoko", u"横", &V::FichiYoko, -100, screen.width() - 50),
@@ -992,7 +986,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
         exitStyle.get = [this] { return host_.Prefs().Vars.FExitStyle == 2 ? 1 : 0; };
         exitStyle.set = [this](int v) { host_.Prefs().Vars.FExitStyle = v == 1 ? 2 : 0; };
         p.groups.push_back(
-            {T(u"タイトルバーのファイル名"),
+            {Q(u"タイトルバーのファイル名"),
              {m.Index(K::Radio, "FCaption", nullptr,
                       Items({u"フルパス", u"アクティブ時のみフルパス", u"ファイル名"}),
                       &V::FCaption),
@@ -1001,7 +995,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
              1,
              "CaptionGroup"});
         p.groups.push_back(
-            {T(u"その他の画面設定"),
+            {Q(u"その他の画面設定"),
              {m.Bool("FShowMainToolbar", u"メインツールバー表示", &V::FShowMainToolbar)},
              1,
              "OtherScreenGroup"});
@@ -1010,12 +1004,12 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
 
     // "他機能1"
     {
-        TPrefPage p{T(u"他機能1"), {}, 2};
+        TPrefPage p{Q(u"他機能1"), {}, 2};
         TPrefRow diffMax = TRowMaker::Row(K::Check, "FDiffMax", u"常に最大化");
         diffMax.get = [this] { return host_.Prefs().Vars.FDiffMax == 1 ? 1 : 0; };
         diffMax.set = [this](int v) { host_.Prefs().Vars.FDiffMax = v ? 1 : 0; };
         p.groups.push_back(
-            {T(u"文字列比較設定"),
+            {Q(u"文字列比較設定"),
              {m.Colour("GDiffMark", u"特殊文字", &V::GDiffMark),
               m.Colour("colorDel", u"左側のみ存在", &V::colorDel),
               m.Colour("colorMod", u"左右相違", &V::colorMod),
@@ -1036,12 +1030,12 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
         dos.live = [this](int v) { SetEnabled("FDosFolder", v == 2); };
         dos.wide = true;
         p.groups.push_back(
-            {T(u"DOSプロンプト初期パス"),
+            {Q(u"DOSプロンプト初期パス"),
              {dos, With(m.Sjis(K::Folder, "FDosFolder", u"パス", &V::FDosFolder),
-                        [](TPrefRow& r) { r.prompt = T(u"DOSプロンプト初期パス選択"); })},
+                        [](TPrefRow& r) { r.prompt = Q(u"DOSプロンプト初期パス選択"); })},
              1,
              "DosGroup"});
-        p.groups.push_back({T(u"xdoc2txtの位置"),
+        p.groups.push_back({Q(u"xdoc2txtの位置"),
                             {With(m.Sjis(K::Program, "FXdoc2txtExe", nullptr, &V::FXdoc2txtExe),
                                   [](TPrefRow& r) { r.prompt = QStringLiteral("xdoc2txt"); })},
                             1,
@@ -1051,7 +1045,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
         watch.get = [this] { return host_.Prefs().Vars.FWatch ? 0 : 1; };
         watch.set = [this](int v) { host_.Prefs().Vars.FWatch = v == 0; };
         p.groups.push_back(
-            {T(u"ファイル更新のチェック"),
+            {Q(u"ファイル更新のチェック"),
              {watch, m.Bool("FWatchAcitive", u"アクティブ時にチェックする", &V::FWatchAcitive)},
              1,
              "WatchGroup"});
@@ -1061,7 +1055,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
         share.set = [this](int v) {
             host_.Prefs().Vars.ShareMode = v == 1 ? kShareDenyWrite : kShareDenyNone;
         };
-        p.groups.push_back({T(u"ファイルの排他制御"), {share}, 1, "ShareGroup"});
+        p.groups.push_back({Q(u"ファイルの排他制御"), {share}, 1, "ShareGroup"});
         TPrefRow clipboard = TRowMaker::Row(K::Check, "FClipboardHook", u"クリップボードの監視");
         clipboard.get = [this] { return host_.ClipboardWatching() ? 1 : 0; };
         clipboard.set = [this](int v) {
@@ -1070,7 +1064,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
             host_.SetClipboardWatch(v != 0);
         };
         p.groups.push_back(
-            {T(u"その他の設定"),
+            {Q(u"その他の設定"),
              {m.Bool("FSpritJoge", u"画面を左右に分割する", &V::FSpritJoge, true), clipboard,
               Hint(m.StoredBool("FKidoExplorer", u"起動時にドライブを確認", &V::FKidoExplorer),
                    u"Onにすると起動は遅くなりますが、フォルダメニューのマイコンピューターにショート"
@@ -1088,7 +1082,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
 
     // "他機能2"
     {
-        TPrefPage p{T(u"他機能2"), {}, 2};
+        TPrefPage p{Q(u"他機能2"), {}, 2};
         // -1 and 0 show the first place; another unknown value shows none and is kept.
         auto folder = [&](std::string name, const char16_t* caption, int V::*mem) {
             TPrefRow r = m.Index(K::Radio, std::move(name), caption, kUserFolderItems, mem);
@@ -1100,14 +1094,14 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
             return r;
         };
         p.groups.push_back(
-            {T(u"フォルダの場所"),
+            {Q(u"フォルダの場所"),
              {folder("FTemplateDirIchi", u"テンプレートフォルダの場所", &V::FTemplateDirIchi),
               folder("FKeywordDirIchi", u"強調表示フォルダの場所", &V::FKeywordDirIchi),
               folder("FMacroDirIchi", u"マクロフォルダの場所", &V::FMacroDirIchi)},
              1,
              "FolderGroup"});
         p.groups.push_back(
-            {T(u"検索・置換履歴のクリア"),
+            {Q(u"検索・置換履歴のクリア"),
              {m.Button("ClearFindHistory", u"検索語履歴", [this] { host_.ClearHistory(0); }),
               m.Button("ClearReplaceHistory", u"置換語履歴", [this] { host_.ClearHistory(1); }),
               m.Button("ClearFileHistory", u"ファイル履歴", [this] { host_.ClearHistory(2); }),
@@ -1117,7 +1111,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
              2,
              "ClearGroup"});
         p.groups.push_back(
-            {T(u"画面切替タブ"),
+            {Q(u"画面切替タブ"),
              {m.Colour("FTabFontColor", u"文字色", &V::FTabFontColor),
               m.Colour("FTabBackColor", u"背景色", &V::FTabBackColor),
               m.Bool("FTabStrong", u"アクティブなタブを強調", &V::FTabStrong),
@@ -1125,7 +1119,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
               m.Int(K::Number, "FTabByte", u"バイト以上は短縮表示", &V::FTabByte, 1, 100)},
              2,
              "TabGroup"});
-        p.groups.push_back({T(u"手動バックアップの動作"),
+        p.groups.push_back({Q(u"手動バックアップの動作"),
                             {m.Index(K::Choice, "FHandBackup", nullptr,
                                      Items({u"ファイル名に日付付加", u"日付サブディレクトリ作成"}),
                                      &V::FHandBackup)},
@@ -1136,12 +1130,12 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
 
     // "ダイアログ"
     {
-        TPrefPage p{T(u"ダイアログ"), {}, 2};
+        TPrefPage p{Q(u"ダイアログ"), {}, 2};
         TPrefRow readSize =
             m.Int(K::Figure, "FPreSize", u"読込サイズ(Byte)", &V::FPreSize, 512, 10240);
         readSize.exitReset = true;
         p.groups.push_back(
-            {T(u"プレビュー"),
+            {Q(u"プレビュー"),
              {Hint(
                   Enables(m.Bool("FPreView", u"ダイアログでプレビュー", &V::FPreView),
                           {"FPreFontSize", "FPreSize", "FPreLeftbar", "FPreRuler", "FPreFountain"}),
@@ -1153,15 +1147,15 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
              1,
              "PreviewGroup"});
         p.groups.push_back(
-            {T(u"開くダイアログ"),
+            {Q(u"開くダイアログ"),
              {Enables(m.Bool("FDefaultDirectory", u"初期フォルダの固定", &V::FDefaultDirectory),
                       {"FDefaultDirectoryPath"}),
               With(m.Wide(K::Folder, "FDefaultDirectoryPath", u"フォルダ",
                           &V::FDefaultDirectoryPath),
-                   [](TPrefRow& r) { r.prompt = T(u"開くダイアログ初期フォルダ"); })},
+                   [](TPrefRow& r) { r.prompt = Q(u"開くダイアログ初期フォルダ"); })},
              1,
              "OpenDialogGroup"});
-        p.groups.push_back({T(u"その他の設定"),
+        p.groups.push_back({Q(u"その他の設定"),
                             {m.Bool("FDialogBeep", u"表示の時、警告音を鳴らす", &V::FDialogBeep),
                              m.Bool("FAsPossibleCenter", u"できる限りフォームの中央に表示",
                                     &V::FAsPossibleCenter)},
@@ -1178,7 +1172,7 @@ void TPrefPages::Build(QTabWidget& top, QTabWidget& editorPages) {
     for (const TPrefPage& page : EditorPages()) editorPages.addTab(BuildPage(page), page.caption);
     for (const TPrefPage& page : TopPages()) {
         QWidget* widget = BuildPage(page);
-        if (page.caption == T(u"ダイアログ")) {
+        if (page.caption == Q(u"ダイアログ")) {
             // The file types of the open and save dialogs fill the rest of the page.
             auto* grid = static_cast<QGridLayout*>(widget->layout());
             const int row = grid->rowCount() - 1;

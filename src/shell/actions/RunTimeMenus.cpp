@@ -24,6 +24,7 @@
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorWindows.h"
 #include "uikit/forms/ModalRunner.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {
@@ -32,9 +33,7 @@ namespace fnd = foundation;
 
 constexpr const char* kChosenExtPrefs = "ChosenExtPrefs";
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 std::vector<std::u16string> SjisEntries(const platform::TStringList& list) {
     std::vector<std::u16string> entries;

@@ -11,6 +11,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/ProgramFolders.h"
 #include "shell/window/EditorHelpers.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {
@@ -33,9 +34,7 @@ std::u16string LowerAscii(std::u16string text) {
     return text;
 }
 
-QString Q(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
+using platform::Q;
 
 // Whether the socket of that process's grep window takes a connection now. An empty
 // message: not yet; any other failure is kept in `error`.

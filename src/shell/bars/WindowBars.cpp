@@ -36,6 +36,7 @@
 #include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/HintWindows.h"
 #include "uikit/messages/AppMessages.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {
@@ -46,9 +47,7 @@ using uikit::TSpTBXKestoStatusLabel;
 constexpr char kBarsName[] = "WindowBars";
 constexpr int kWindowItemWidth = 200;
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 // The labels in the order the bar shows them, and whether the status-bar setting lists them
 // by default.

@@ -10,11 +10,12 @@
 #include "prefs/model/EditorText.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/EditorForm.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::shell {
 namespace {
 
-constexpr std::string_view kFullWidthSpace = "\x81\x40";
+using foundation::kFullWidthSpace;
 
 using TLinesUpdate = platform::TUpdateGuard<engine::TEditorStrings>;
 

@@ -21,7 +21,7 @@
 namespace tev::shell {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 
 void ClearSelectionAfterCopy(editorctl::TKestoEditorBase& editor) {
     if (!AppSettings().FAfterCopyClear) return;

@@ -32,9 +32,7 @@ namespace {
 
 namespace fnd = foundation;
 
-std::u16string Text(int id) {
-    return std::u16string(fnd::AppMessageTexts[id]);
-}
+using foundation::AppMessageText;
 
 TFileListQuery& FileListQuery() {
     static TFileListQuery query;
@@ -130,7 +128,7 @@ std::optional<TOpenDialogAnswer> AskFileList(TEditorForm& window, std::u16string
 
 std::optional<std::u16string> ReadOnlyRefusal(const std::u16string& documentName, bool holdsLock) {
     const auto refusal = [&](int why) {
-        return documentName + u"\r\n" + Text(why) + u"\r\n" + Text(fnd::kMsgCannotLeaveNoOverwrite);
+        return documentName + u"\r\n" + AppMessageText(why) + u"\r\n" + AppMessageText(fnd::kMsgCannotLeaveNoOverwrite);
     };
     if (fnd::IsReadOnlyFile(documentName)) return refusal(fnd::kMsgFileReadOnly);
     if (!holdsLock) {
@@ -144,8 +142,8 @@ std::optional<std::u16string> ReadOnlyRefusal(const std::u16string& documentName
 }
 
 std::u16string LockFailedMessage(const std::u16string& fileName) {
-    return fileName + u"\r\n\r\n" + Text(fnd::kMsgWriteLockedByOther) + u"\r\n" +
-           Text(fnd::kMsgLockFailed) + u"\r\n";
+    return fileName + u"\r\n\r\n" + AppMessageText(fnd::kMsgWriteLockedByOther) + u"\r\n" +
+           AppMessageText(fnd::kMsgLockFailed) + u"\r\n";
 }
 
 TEditorForm* TabTargetForm(TEditorForm& window) {
@@ -300,7 +298,7 @@ void OpenWithAssociationCommand(TEditorForm& window) {
     if (!editor || window.Loading || editor->IsLoading()) return;
     if (editor->Modified()) {
         switch (fnd::MsgWarnYesNoCancel(
-            &window, window.FileName() + u"\r\n" + Text(fnd::kMsgSaveChangesQuestion))) {
+            &window, window.FileName() + u"\r\n" + AppMessageText(fnd::kMsgSaveChangesQuestion))) {
             case fnd::mrYes:
                 window.SaveDocument();
                 break;

@@ -19,7 +19,7 @@
 namespace tev::shell {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 
 using TLinesUpdate = platform::TUpdateGuard<engine::TEditorStrings>;
 

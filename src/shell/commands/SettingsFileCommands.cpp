@@ -75,9 +75,7 @@ std::optional<std::u16string> AskIniFile(TEditorForm& window, bool save, std::u1
     return name;
 }
 
-std::u16string Text(int message) {
-    return std::u16string(fnd::AppMessageTexts[message]);
-}
+using foundation::AppMessageText;
 
 bool ConfirmPrograms(TEditorForm& window, const std::vector<prefs::TProgramSetting>& programs) {
     return fnd::MsgConfirmOKCancel(&window, prefs::ImportProgramsQuestion(programs)) == fnd::mrOk;
@@ -108,9 +106,9 @@ void WriteToIniCommand(TEditorForm& window) {
         result = hidden->ExportSettings(*name);
     }
     if (result)
-        fnd::MsgInfoOK(&window, Text(fnd::kMsgSettingsSaved));
+        fnd::MsgInfoOK(&window, AppMessageText(fnd::kMsgSettingsSaved));
     else
-        fnd::MsgErrorAbort(&window, FailureText(Text(fnd::kMsgSettingsSaveFailed), result));
+        fnd::MsgErrorAbort(&window, FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), result));
 }
 
 void ReadFromIniCommand(TEditorForm& window) {
@@ -127,7 +125,7 @@ void ReadFromIniCommand(TEditorForm& window) {
     }
     switch (result.outcome) {
         case prefs::TImportResult::Imported:
-            fnd::MsgInfoOK(&window, Text(fnd::kMsgSettingsLoaded));
+            fnd::MsgInfoOK(&window, AppMessageText(fnd::kMsgSettingsLoaded));
             break;
         case prefs::TImportResult::Rejected:
             fnd::MsgErrorAbort(&window, result.message);
@@ -143,7 +141,7 @@ void FavoriteToIniCommand(TEditorForm& window) {
                    std::u16string(prefs::kFavoritesFileName));
     if (!name) return;
     if (platform::TFileResult r = prefs::ExportFavoritesFile(AppSettings(), *name); !r)
-        fnd::MsgErrorAbort(&window, FailureText(Text(fnd::kMsgSettingsSaveFailed), r));
+        fnd::MsgErrorAbort(&window, FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), r));
 }
 
 void FavoriteFromIniCommand(TEditorForm& window) {
@@ -161,11 +159,11 @@ void FavoriteFromIniCommand(TEditorForm& window) {
     // The favourite lists are taken also when the programs were refused.
     if (hidden) {
         if (platform::TFileResult saved = hidden->SaveSettings(); !saved) {
-            fnd::MsgErrorAbort(&window, FailureText(Text(fnd::kMsgSettingsSaveFailed), saved));
+            fnd::MsgErrorAbort(&window, FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), saved));
             return;
         }
     }
-    fnd::MsgInfoOK(&window, Text(fnd::kMsgSettingsLoaded));
+    fnd::MsgInfoOK(&window, AppMessageText(fnd::kMsgSettingsLoaded));
 }
 
 }  // namespace tev::shell

@@ -26,15 +26,14 @@
 #include "shell/window/EditorHelpers.h"
 #include "uikit/forms/OpenLiteDialog.h"
 #include "uikit/theme/UserColors.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {
 
 namespace fnd = foundation;
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 QLabel* NewLabel(QWidget* parent, const char* name, std::u16string_view text = {}) {
     auto* label = new QLabel(Q(text), parent);

@@ -15,6 +15,7 @@
 #include "shell/window/EditorForm.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/theme/UserColors.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 
@@ -22,9 +23,7 @@ namespace fnd = foundation;
 
 namespace {
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 QPushButton* NewButton(QWidget* parent, const QString& name, std::u16string_view caption) {
     auto* button = new QPushButton(Q(caption), parent);

@@ -12,15 +12,14 @@
 #include "shell/documents/DialogEditor.h"
 #include "uikit/forms/OpenLiteDialog.h"
 #include "uikit/theme/UserColors.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {
 
 namespace fnd = foundation;
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 constexpr const char16_t* kGroupCaptions[4] = {u"お気に入り", u"フォルダ履歴", u"ファイル履歴",
                                                u"開いているフォルダ"};

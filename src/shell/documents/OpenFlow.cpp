@@ -19,9 +19,7 @@ namespace {
 
 constexpr int kShareDenyNone = 0x40;
 
-std::u16string Text(int id) {
-    return std::u16string(fnd::AppMessageTexts[id]);
-}
+using foundation::AppMessageText;
 
 constexpr std::u16string_view kNotRegularFileText = u"通常のファイルではないため、読み込めません。";
 
@@ -67,12 +65,12 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
     const std::string path = platform::WideToNative(fileName);
     platform::TFileStatus status;
     if (fileName.empty() || !platform::GetFileStatus(path, status) || status.isDirectory) {
-        plan.message = std::u16string(fileName) + u"\r\n" + Text(fnd::kMsgFileNotFound);
+        plan.message = std::u16string(fileName) + u"\r\n" + AppMessageText(fnd::kMsgFileNotFound);
         return plan;
     }
     const auto refuse = [&](std::u16string_view why) {
         prompter.ShowError(std::u16string(fileName) + u"\r\n" + std::u16string(why) + u"\r\n" +
-                           Text(fnd::kMsgLoadingStopped));
+                           AppMessageText(fnd::kMsgLoadingStopped));
         return plan;
     };
     // A FIFO or a device would block the reader or change as it is read.
@@ -92,12 +90,12 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
                 break;
             case 1:
                 prompter.ShowInfo(std::u16string(fileName) + u"\r\n" +
-                                  Text(fnd::kMsgWriteLockedByOther) + u"\r\n" +
-                                  Text(fnd::kMsgLoadReadOnlyUnlocked));
+                                  AppMessageText(fnd::kMsgWriteLockedByOther) + u"\r\n" +
+                                  AppMessageText(fnd::kMsgLoadReadOnlyUnlocked));
                 openReadOnly();
                 break;
             default:
-                return refuse(Text(fnd::kMsgReadLockedByOther));
+                return refuse(AppMessageText(fnd::kMsgReadLockedByOther));
         }
     }
 
@@ -125,7 +123,7 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
     }
     if (!started) {
         std::u16string reason = editor.ErrorText();
-        if (reason.empty()) reason = plan.fileName + u"\r\n" + Text(fnd::kMsgLoadingStopped);
+        if (reason.empty()) reason = plan.fileName + u"\r\n" + AppMessageText(fnd::kMsgLoadingStopped);
         prompter.ShowError(reason);
     }
     return started;
@@ -263,11 +261,11 @@ bool MayReloadDocument(std::u16string_view fileName, bool modified, IFlowPrompte
     platform::TFileStatus status;
     if (fileName.empty() || !platform::GetFileStatus(platform::WideToNative(fileName), status) ||
         status.isDirectory) {
-        prompter.ShowError(std::u16string(fileName) + u"\r\n\r\n" + Text(fnd::kMsgFileNotFound));
+        prompter.ShowError(std::u16string(fileName) + u"\r\n\r\n" + AppMessageText(fnd::kMsgFileNotFound));
         return false;
     }
     return !modified || prompter.AskYesCancel(std::u16string(fileName) + u"\r\n\r\n" +
-                                              Text(fnd::kMsgDiscardAndReloadQuestion));
+                                              AppMessageText(fnd::kMsgDiscardAndReloadQuestion));
 }
 
 }  // namespace tev::shell

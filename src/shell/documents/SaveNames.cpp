@@ -19,9 +19,7 @@ namespace {
 
 constexpr std::size_t kFirstLineNameBytes = 128;
 
-std::u16string Text(int id) {
-    return std::u16string(fnd::AppMessageTexts[id]);
-}
+using foundation::AppMessageText;
 
 std::u16string Lower(std::u16string_view text) {
     std::u16string out(text);
@@ -53,8 +51,8 @@ TSaveRoute DecideSaveRoute(fnd::TCharCode code, bool readOnly, std::u16string_vi
     }
     if (readOnly) {
         if (!prompter.AskYesCancel(std::u16string(fileName) + u"\r\n" +
-                                   Text(fnd::kMsgOpenInNoOverwrite) + u"\r\n" +
-                                   Text(fnd::kMsgSaveAsQuestion)))
+                                   AppMessageText(fnd::kMsgOpenInNoOverwrite) + u"\r\n" +
+                                   AppMessageText(fnd::kMsgSaveAsQuestion)))
             return TSaveRoute::Cancel;
         askedYes = true;
     }

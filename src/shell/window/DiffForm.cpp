@@ -34,6 +34,7 @@
 #include "tools/diff/LineTable.h"
 #include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/ModalRunner.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 
@@ -72,9 +73,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-QString Q(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
+using platform::Q;
 
 // A box that paints through the window.
 class TPaintBox : public QWidget {

@@ -17,6 +17,7 @@
 #include "platform/core/ShiftState.h"
 #include "prefs/model/SettingsVars.h"
 #include "prefs/model/TextProcedures.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::shell {
 
@@ -26,7 +27,7 @@ int ClampRow(const editorctl::TKestoEditorBase& editor, int row) {
     return std::clamp(row, 0, std::max(editor.RowCount() - 1, 0));
 }
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 
 // Selects from the start of line `first` to the end of line `last`.
 void SelectLines(editorctl::TKestoEditorBase& editor, int first, int last) {

@@ -9,13 +9,12 @@
 #include <QVBoxLayout>
 
 #include "uikit/messages/AppMessages.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::tools {
 namespace {
 
-QString Q(std::u16string_view s) {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
+using platform::Q;
 
 // A cell of a comma-text row: in double quotes, inner quotes doubled, so that commas and
 // blanks stay inside it.

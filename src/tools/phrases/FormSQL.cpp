@@ -18,13 +18,12 @@
 #include "uikit/forms/SQLOwnedForm.h"
 #include "uikit/messages/AppMessages.h"
 #include "uikit/theme/UserColors.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::tools {
 namespace {
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 struct TPlaceholder {
     const char* key;

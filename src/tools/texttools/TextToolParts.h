@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string_view>
+#include "platform/qt/QtText.h"
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -17,9 +18,7 @@ class TTBXKestoNumberEdit;
 
 namespace tev::tools {
 
-inline QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 // A dialog button named `name`; the main button is the one Enter runs while it is enabled.
 uikit::TSpTBXKestoButton* MakeDialogButton(QWidget* dialog, const char* name,

@@ -13,6 +13,7 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "uikit/theme/ThemedDrawing.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
@@ -20,9 +21,7 @@ namespace {
 constexpr int kScrollerWidth = 32;
 constexpr int kMinHeight = 12;
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
+using platform::Q;
 
 }  // namespace
 

@@ -8,14 +8,13 @@
 
 #include "platform/qt/FontMap.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 
 namespace {
 
-QString ToQString(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ std::u16string TKestoSpTBXComboComboBox::Item(int Index) const {
 void TKestoSpTBXComboComboBox::SetItems(const std::vector<std::u16string>& Items) {
     const QSignalBlocker quiet(this);
     clear();
-    for (const std::u16string& item : Items) addItem(ToQString(item));
+    for (const std::u16string& item : Items) addItem(Q(item));
     if (sorted_) SortItems();
     setCurrentIndex(-1);
 }

@@ -11,6 +11,7 @@
 #include "foundation/PathHelpers.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/forms/OpenLiteDialog.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
@@ -20,9 +21,7 @@ TKestoUnicodeFolderDialog*& CurrentFolderDialog() {
     return current;
 }
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 // Moves everything in the grid one row down, so that row 0 is free for the instruction.
 void FreeTopRow(QGridLayout& grid) {

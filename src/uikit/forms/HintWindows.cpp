@@ -16,15 +16,14 @@
 #include "uikit/bars/KestoToolCaption.h"
 #include "uikit/bars/StatusLabels.h"
 #include "uikit/theme/ThemedDrawing.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
 
 namespace fnd = foundation;
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 struct THintState {
     bool show = true;
@@ -33,7 +32,7 @@ struct THintState {
     platform::TColor colour = platform::clGreen;
 };
 
-THintState& State() {
+THintState& HintState() {
     static THintState state;
     return state;
 }
@@ -42,7 +41,7 @@ THintState& State() {
 class THintBlocker : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override {
-        return e->type() == QEvent::ToolTip && !State().show;
+        return e->type() == QEvent::ToolTip && !HintState().show;
     }
 };
 
@@ -114,36 +113,36 @@ void LayoutDiffHint(QLabel* title, QLabel* first, QLabel* second, bool themed, i
 }  // namespace
 
 bool ApplicationShowHint() {
-    return State().show;
+    return HintState().show;
 }
 
 void SetApplicationShowHint(bool on) {
     EnsureHintBlocker();
-    State().show = on;
+    HintState().show = on;
 }
 
 const std::u16string& ApplicationHint() {
-    return State().hint;
+    return HintState().hint;
 }
 
 void SetApplicationHint(std::u16string text) {
-    State().hint = std::move(text);
+    HintState().hint = std::move(text);
 }
 
 platform::TColor HintFontColor() {
-    return State().fontColour;
+    return HintState().fontColour;
 }
 
 void SetHintFontColor(platform::TColor colour) {
-    State().fontColour = colour;
+    HintState().fontColour = colour;
 }
 
 platform::TColor HintColor() {
-    return State().colour;
+    return HintState().colour;
 }
 
 void SetHintColor(platform::TColor colour) {
-    State().colour = colour;
+    HintState().colour = colour;
 }
 
 std::optional<TCompareHintLines> SplitCompareHint(std::u16string_view hint) {

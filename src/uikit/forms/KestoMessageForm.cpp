@@ -17,6 +17,7 @@
 #include "platform/qt/QtClipboard.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/forms/ModalRunner.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
@@ -40,9 +41,7 @@ int MulDiv(int number, int numerator, int denominator) {
     return denominator == 0 ? 0 : (number * numerator + denominator / 2) / denominator;
 }
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 std::u16string WithoutAmpersands(std::u16string_view caption) {
     std::u16string out;
@@ -125,14 +124,14 @@ void TKestoMessageForm::Build(std::u16string_view text, TMsgDlgType type, TMsgDl
     for (int i = 0; i < kMessageButtonCount; ++i) {
         if (!(buttons & (1u << i))) continue;
         const TMessageButtonInfo& info = MessageButtons()[static_cast<size_t>(i)];
-        auto* button = new QPushButton(ToQString(info.Caption), captionPanel_);
-        button->setObjectName(ToQString(info.Name));
+        auto* button = new QPushButton(Q(info.Caption), captionPanel_);
+        button->setObjectName(Q(info.Name));
         button->setAutoDefault(false);
         buttons_[static_cast<size_t>(i)] = button;
         int& width = CaptionWidths()[static_cast<size_t>(i)];
         if (width == 0)
             width =
-                std::max(metrics.horizontalAdvance(ToQString(WithoutAmpersands(info.Caption))) + 8,
+                std::max(metrics.horizontalAdvance(Q(WithoutAmpersands(info.Caption))) + 8,
                          button->sizeHint().width());
         buttonWidth = std::max(buttonWidth, width);
         ++buttonCount;
@@ -145,7 +144,7 @@ void TKestoMessageForm::Build(std::u16string_view text, TMsgDlgType type, TMsgDl
 
     // The text wraps at half the width of the work area.
     const QRect work = WorkAreaOf(OwnerForm());
-    const QString message = ToQString(text);
+    const QString message = Q(text);
     messageLabel_ = new QLabel(captionPanel_);
     messageLabel_->setObjectName(QStringLiteral("MessageLabel"));
     messageLabel_->setTextFormat(Qt::PlainText);
@@ -170,7 +169,7 @@ void TKestoMessageForm::Build(std::u16string_view text, TMsgDlgType type, TMsgDl
     move(work.left() + (work.width() - clientWidth) / 2,
          work.top() + (work.height() - clientHeight) / 2);
 
-    setWindowTitle(ToQString(MessageCaption(type)));
+    setWindowTitle(Q(MessageCaption(type)));
     image_ = new QLabel(captionPanel_);
     image_->setObjectName(QStringLiteral("Image"));
     if (hasIcon) {

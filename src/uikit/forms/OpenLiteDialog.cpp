@@ -14,6 +14,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "uikit/forms/ModalRunner.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
@@ -23,9 +24,7 @@ TApCustomOpenLiteDialogW*& CurrentDialog() {
     return current;
 }
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 // The places of the sidebar that exist on this machine.
 QList<QUrl> PlacesUrls() {

@@ -9,13 +9,12 @@
 
 #include "platform/qt/InputHelpers.h"
 #include "uikit/theme/ThemedDrawing.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ void TKestoUnicodeStrGrid::SetFixedRows2(int n) {
 }
 
 int TKestoUnicodeStrGrid::TextWidth(std::u16string_view text) const {
-    return QFontMetrics(platform::TahomaFont(font())).horizontalAdvance(ToQString(text));
+    return QFontMetrics(platform::TahomaFont(font())).horizontalAdvance(Q(text));
 }
 
 void TKestoUnicodeStrGrid::RowClicked() {
@@ -46,7 +45,7 @@ void TKestoUnicodeStrGrid::FitColumns(bool includeHidden) {
         if (ColWidths(col) == 0 && !includeHidden) continue;
         int widest = 0;
         for (int row = 0; row < RowCount(); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(ToQString(Cells(col, row))));
+            widest = std::max(widest, metrics.horizontalAdvance(Q(Cells(col, row))));
         SetColWidths(col, widest > 0 ? widest + 8 : DefaultColWidth());
     }
     AdjustRowHeight();
@@ -168,10 +167,10 @@ void TKestoUnicodeStrGrid::DrawListCell(QPainter& canvas, int col, int row, cons
     canvas.setPen(CellTextColor());
     if (IsFloatText(text))
         canvas.drawText(rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                        ToQString(text));
+                        Q(text));
     else
         canvas.drawText(rect.adjusted(2, 0, 0, 0),
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQString(text));
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Q(text));
     FinishCell(canvas, col, row, rect, state);
 }
 

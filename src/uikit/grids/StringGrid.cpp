@@ -12,6 +12,7 @@
 
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
@@ -19,9 +20,7 @@ namespace {
 // How near a header border a press must be to size the column (pixels either side).
 constexpr int kSizingSlack = 3;
 
-QString ToQString(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
+using platform::Q;
 
 const std::u16string& EmptyText() {
     static const std::u16string empty;
@@ -453,7 +452,7 @@ void TStringGrid::DrawCell(QPainter& canvas, int col, int row, const QRect& rect
                           : CellTextColor());
         canvas.drawText(rect.adjusted(2, 2, 0, 0),
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                        ToQString(Cells(col, row)));
+                        Q(Cells(col, row)));
     }
     FinishCell(canvas, col, row, rect, state);
 }
@@ -641,7 +640,7 @@ bool TStringGrid::viewportEvent(QEvent* e) {
         if (hint_.empty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), ToQString(hint_), viewport());
+            QToolTip::showText(help->globalPos(), Q(hint_), viewport());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(e);

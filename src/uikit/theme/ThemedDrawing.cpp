@@ -13,6 +13,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "uikit/theme/ToolbarThemePainter.h"
 #include "uikit/theme/ruvev/RuvevTheme.h"
+#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
@@ -21,13 +22,11 @@ bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t';
 }
 
-bool IsDigit(char16_t c) {
+bool IsAsciiDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Q;
 
 }  // namespace
 
@@ -37,17 +36,17 @@ bool IsFloatText(std::u16string_view text) {
     while (n > i && IsBlank(text[n - 1])) --n;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
     bool digits = false;
-    while (i < n && IsDigit(text[i])) ++i, digits = true;
+    while (i < n && IsAsciiDigit(text[i])) ++i, digits = true;
     if (i < n && text[i] == u'.') {
         ++i;
-        while (i < n && IsDigit(text[i])) ++i, digits = true;
+        while (i < n && IsAsciiDigit(text[i])) ++i, digits = true;
     }
     if (!digits) return false;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         ++i;
         if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
         bool exponent = false;
-        while (i < n && IsDigit(text[i])) ++i, exponent = true;
+        while (i < n && IsAsciiDigit(text[i])) ++i, exponent = true;
         if (!exponent) return false;
     }
     return i == n;
@@ -184,7 +183,7 @@ void DrawThemedEditBox(QPainter& canvas, const QRect& rect, bool enabled, int bu
 
 QString HaloDisplayText(std::u16string_view text) {
     constexpr std::u16string_view prefix = u"utf8=";
-    if (!text.starts_with(prefix)) return ToQString(text);
+    if (!text.starts_with(prefix)) return Q(text);
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(text.size() - prefix.size()));
     for (char16_t c : text.substr(prefix.size())) bytes.append(static_cast<char>(c & 0xFF));
@@ -254,7 +253,7 @@ void DrawCellTextW(QPainter& canvas, const QRect& rect, std::u16string_view text
     const bool number = !forceLeft && IsFloatText(text);
     const QRect inner = number ? rect.adjusted(2, 0, -2, 0) : rect.adjusted(2, 0, 0, 0);
     const int align = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    canvas.drawText(inner, align | Qt::TextSingleLine, ToQString(text));
+    canvas.drawText(inner, align | Qt::TextSingleLine, Q(text));
 }
 
 void DrawThemedFixedCellW(QPainter& canvas, const QRect& rect, std::u16string_view text,

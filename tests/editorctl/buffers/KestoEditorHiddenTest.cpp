@@ -14,6 +14,7 @@
 #include "editorctl/buffers/KestoEditorSpHidden.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 namespace {
@@ -21,9 +22,7 @@ namespace {
 namespace fnd = foundation;
 namespace fs = std::filesystem;
 
-std::u16string W(const std::string& path) {
-    return platform::NativeToWide(path);
-}
+using tev::test::W;
 
 // "日本語のテキスト" CR LF "二行目" CR LF in Shift-JIS.
 const std::string kSjisFile = Sjis(u"日本語のテキスト\r\n二行目\r\n");

@@ -13,6 +13,7 @@
 #include "foundation/EncodingConvert.h"
 #include "foundation/TextStream.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 namespace {
@@ -20,9 +21,7 @@ namespace {
 namespace fnd = foundation;
 using test::TempFolder;
 
-std::u16string W(const std::string& path) {
-    return platform::NativeToWide(path);
-}
+using tev::test::W;
 
 std::string Golden(const std::string& name) {
     return TempFolder::Read(std::string(TEV_FIXTURES_DIR) + "/editorctl/save/" + name);

@@ -13,12 +13,11 @@
 #include "editorctl/document/KestoEditorSP.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 
-inline std::u16string W(const std::string& path) {
-    return platform::NativeToWide(path);
-}
+using tev::test::W;
 
 class KestoEditorSPTest : public KestoEditorTestT<TKestoEditorSP> {
 protected:

@@ -10,6 +10,7 @@
 #include "editorctl/import/CompoundFileWriter.h"
 #include "editorctl/import/ImportError.h"
 #include "foundation/CharCode.h"
+#include "common/TextForms.h"
 
 namespace tev::editorctl {
 namespace {
@@ -77,9 +78,7 @@ TRead Read(std::string bytes, int cancelAfter = -1) {
     return r;
 }
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 TEST(XBiff, ReadsCellsNamesAndWidthsOfAWorkbookWhereverItsStreamLies) {
     const std::vector<TCell> cells = {

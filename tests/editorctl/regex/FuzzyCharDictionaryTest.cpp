@@ -5,6 +5,7 @@
 #include "editorctl/regex/RegExpPreProcessor.h"
 #include "editorctl/regex/RegularExpression.h"
 #include "platform/core/Cp932.h"
+#include "common/TextForms.h"
 
 using namespace tev::editorctl;
 using tev::platform::Cp932ToUtf16;
@@ -12,9 +13,7 @@ using tev::platform::Utf16ToCp932;
 
 namespace {
 
-std::string Sjis(std::u16string_view text) {
-    return Utf16ToCp932(text);
-}
+using tev::test::Sjis;
 
 TEST(FuzzyCharDictionary, EveryItemRoundTripsThroughTheCodec) {
     const TREDictionary& dictionary = FuzzyCharDictionary();

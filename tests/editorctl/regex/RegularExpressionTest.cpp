@@ -6,15 +6,14 @@
 #include <random>
 
 #include "platform/core/Cp932.h"
+#include "common/TextForms.h"
 
 using namespace tev::editorctl;
 using namespace std::string_literals;
 
 namespace {
 
-std::string Sjis(std::u16string_view text) {
-    return tev::platform::Utf16ToCp932(text);
-}
+using tev::test::Sjis;
 
 struct Row {
     std::string pattern;

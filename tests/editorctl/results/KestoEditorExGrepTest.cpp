@@ -11,6 +11,7 @@
 #include "editorctl/document/KestoEditorsGeneral.h"
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 namespace {
@@ -19,9 +20,7 @@ namespace fnd = foundation;
 using platform::TCanvasOp;
 using platform::TRect;
 
-std::u16string W(const std::string& path) {
-    return platform::NativeToWide(path);
-}
+using tev::test::W;
 
 std::string NumberedLines(int count, std::string_view word) {
     std::string text;

@@ -15,18 +15,17 @@
 namespace tev::editorctl::testing {
 namespace {
 
-constexpr TKestoExSearchOptions kRegexp = ExOption(keRegexp);
 
 using BuiltInLayer = SearchLayerTestT<TBuiltInSearchEditor>;
 
 // Where each hit of a find stands: text offset and length.
-using THits = std::vector<std::pair<int, int>>;
+using TAwkHits = std::vector<std::pair<int, int>>;
 
 TEST_F(BuiltInLayer, FindsStepsAndReplacesOnATableOfPatterns) {
     const struct {
         const char* name;
         std::string pattern, text;
-        THits hits;
+        TAwkHits hits;
         std::string replaced;  // every hit replaced by "X"
     } cases[] = {
         {"runs", "b+", "abbc\r\nbd", {{1, 2}, {6, 1}}, "aXc\r\nXd"},
@@ -50,13 +49,13 @@ TEST_F(BuiltInLayer, FindsStepsAndReplacesOnATableOfPatterns) {
         SetText(c.text);
         Find(c.pattern, kRegexp);
         editor->SetRowCol(0, 0);
-        THits forward;
+        TAwkHits forward;
         while (editor->FindNextPattern(c.pattern))
             forward.emplace_back(editor->GetSelStart(), editor->GetSelLength());
         EXPECT_EQ(forward, c.hits);
         editor->CleanSelection();
         editor->SetRowCol(editor->RowCount() - 1, editor->ExpandTabLength(editor->RowCount() - 1));
-        THits backward;
+        TAwkHits backward;
         while (editor->FindPrevPattern(c.pattern))
             backward.insert(backward.begin(), {editor->GetSelStart(), editor->GetSelLength()});
         EXPECT_EQ(backward, c.hits);

@@ -9,17 +9,14 @@
 
 #include "editorctl/KestoEditorFixture.h"
 #include "platform/core/Cp932.h"
+#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 namespace {
 
-constexpr TKestoExSearchOptions kRegexp = ExOption(keRegexp);
-constexpr TKestoExSearchOptions kCase = ExOption(keMatchCase);
 constexpr TKestoExSearchOptions kWord = ExOption(keWholeWord);
 
-std::string Sjis(std::u16string_view text) {
-    return platform::Utf16ToCp932(text);
-}
+using tev::test::Sjis;
 
 // Seeded lines of short words, Japanese, blanks and empty lines: enough for a few stretches.
 std::string Document(std::string_view lineBreak) {

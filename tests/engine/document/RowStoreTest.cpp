@@ -16,9 +16,9 @@ using namespace tev::engine;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSteps = 1500;
+constexpr int kStoreSteps = 1500;
 #else
-constexpr int kSteps = 6000;
+constexpr int kStoreSteps = 6000;
 #endif
 
 // The protected bulk operations of the list, for the test.
@@ -220,14 +220,14 @@ public:
     }
 
     void Run() {
-        for (int step = 0; step < kSteps; ++step) {
+        for (int step = 0; step < kStoreSteps; ++step) {
             Step();
             if (step % 25 == 0) {
                 Compare(step);
                 if (::testing::Test::HasFatalFailure()) return;
             }
         }
-        Compare(kSteps);
+        Compare(kStoreSteps);
     }
 
 private:

@@ -8,15 +8,14 @@
 #include "engine/document/EditorAttributeArray.h"
 #include "foundation/CharCode.h"
 #include "platform/core/ComponentStream.h"
+#include "common/TextForms.h"
 
 using namespace tev::engine;
 using tev::foundation::WideToSJIS;
 
 namespace {
 
-std::string S(std::u16string_view text) {
-    return WideToSJIS(text);
-}
+using tev::test::Sjis;
 std::string Rep(std::string_view s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
@@ -51,7 +50,7 @@ void CheckLine(const std::string& line, const TOptions& t, const TWrapMetrics& m
     Apply(option, t);
     TEditorStringList rows;
     WrapText(line, rows, true, option, m);
-    SCOPED_TRACE(testing::Message() << "line of " << line.size() << " bytes, wrap " << t.wrap);
+    SCOPED_TRACE(::testing::Message() << "line of " << line.size() << " bytes, wrap " << t.wrap);
     ASSERT_GE(rows.Count(), 1);
     EXPECT_EQ(WrapRowCount(line, true, option, m), rows.Count());
     std::string joined;
@@ -77,7 +76,7 @@ void CheckLine(const std::string& line, const TOptions& t, const TWrapMetrics& m
 
 TEST(WordWrap, WrapTextCases) {
     const std::string a79 = Rep("a", 79), a80 = Rep("a", 80), a78 = Rep("a", 78);
-    const std::string hira = S(u"あ"), maru = S(u"。"), open = S(u"「"), close = S(u"」");
+    const std::string hira = Sjis(u"あ"), maru = Sjis(u"。"), open = Sjis(u"「"), close = Sjis(u"」");
     struct Case {
         const char* what;
         TOptions options;
@@ -156,7 +155,7 @@ TEST(WordWrap, WithoutWordWrapEachLineIsOneRow) {
 }
 
 TEST(WordWrap, PathologicalLinesKeepEveryByteAndEnd) {
-    const std::string maru = S(u"。"), open = S(u"「");
+    const std::string maru = Sjis(u"。"), open = Sjis(u"「");
     const std::string lines[] = {
         Rep("\t", 100),   Rep(maru, 300),        Rep(open, 300),
         Rep("x", 3000),   Rep("a", 85) + "\x82",  // a stray lead byte at the end
@@ -179,8 +178,8 @@ TEST(WordWrap, PathologicalLinesKeepEveryByteAndEnd) {
 
 TEST(WordWrap, MixedLinesUnderEveryRuleKeepTheirInvariants) {
     const std::string pieces[] = {"a",      "b",        " ",      "\t",     ",",
-                                  S(u"あ"), S(u"。"),   S(u"、"), S(u"「"), S(u"」"),
-                                  S(u"ー"), "\x95\x5C", "(",      ")"};
+                                  Sjis(u"あ"), Sjis(u"。"),   Sjis(u"、"), Sjis(u"「"), Sjis(u"」"),
+                                  Sjis(u"ー"), "\x95\x5C", "(",      ")"};
     std::mt19937 rng(20240611);
     for (int n = 0; n < 300; ++n) {
         std::string line;
@@ -197,7 +196,7 @@ TEST(WordWrap, MixedLinesUnderEveryRuleKeepTheirInvariants) {
 TEST(WordWrap, WrapAllThenUnwrapAllGivesTheLinesBackWithTheirMarks) {
     const std::vector<std::string> lines = {Rep("a", 50), "", Rep("b", 19),
                                             Rep("c", 41) + "\t" + Rep("d", 30),
-                                            S(u"あいうえおかきくけこさしすせそ")};
+                                            Sjis(u"あいうえおかきくけこさしすせそ")};
     TEditorStringList rows;
     for (size_t i = 0; i < lines.size(); ++i) {
         rows.Add(lines[i]);
@@ -287,7 +286,7 @@ TEST(WordWrap, WrapByteIsClampedInTheSetterAssignAndTheStream) {
 }
 
 TEST(WordWrap, AttributeCursorNeverStandsInsideACharacter) {
-    const std::string text = "a\t" + S(u"あ") + "b";
+    const std::string text = "a\t" + Sjis(u"あ") + "b";
     const std::string attrs = StrToAttributes(text, 4, DefaultDelimiters());
     ASSERT_EQ(attrs, "1233451");
     TEditorAttributeArray cur(text, attrs);
@@ -300,9 +299,9 @@ TEST(WordWrap, AttributeCursorNeverStandsInsideACharacter) {
     EXPECT_EQ(cur.NextText(), "\t");  // peeking keeps the byte count
     EXPECT_EQ(cur.ByteCount(), 2);
     cur.MoveTo(5);
-    EXPECT_EQ(cur.CurText(), S(u"あ"));
+    EXPECT_EQ(cur.CurText(), Sjis(u"あ"));
     cur.Next();
-    EXPECT_EQ(cur.CurText(), S(u"あ"));
+    EXPECT_EQ(cur.CurText(), Sjis(u"あ"));
     EXPECT_EQ(cur.ByteCount(), 4);
     cur.StepBack();  // lands on the lead byte and steps over it
     EXPECT_EQ(cur.Position(), 4);

@@ -13,12 +13,11 @@
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
 #include "platform/ui/KeyboardState.h"
+#include "common/TextForms.h"
 
 namespace tev::engine::testing {
 
-inline std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 // Words (letters, digits, underscore, double-byte characters) and one-byte symbols.
 class TWordParser : public TFountainParserBase {

@@ -19,7 +19,7 @@ using platform::TCanvasOp;
 using platform::TFakeCanvas;
 using platform::TPoint;
 
-constexpr platform::TColor kRed = 0x0000FF;
+constexpr platform::TColor kPaintRed = 0x0000FF;
 constexpr platform::TColor kYellow = 0x00FFFF;
 
 // Runs of digits in red on yellow, runs of letters in red, bytes >= 0x80 underlined, and
@@ -49,9 +49,9 @@ public:
     TFountainTokenKind TokenKind() const override { return kind_; }
     bool GetTokenColor(TTokenColor& c) override {
         if (kind_ == 3)
-            c = {kYellow, kRed, 0};
+            c = {kYellow, kPaintRed, 0};
         else if (kind_ == 11)
-            c = {platform::clNone, kRed, 0};
+            c = {platform::clNone, kPaintRed, 0};
         else if (kind_ == 14)
             c = {platform::clNone, platform::clNone, platform::fsUnderline};
         else
@@ -105,10 +105,10 @@ TEST_F(RowPainterTest, TokensAreDrawnAgainFromTheirOwnCellsInTheirColours) {
         platform::TColor color, bk;
     };
     const TPiece pieces[] = {
-        {"ab", 0, kRed, platform::clWhite},
+        {"ab", 0, kPaintRed, platform::clWhite},
         {foundation::WideToSJIS(u"あい"), 3, platform::clBlack, platform::clWhite},
-        {"12", 8, kRed, kYellow},
-        {"x", 11, kRed, platform::clWhite}};
+        {"12", 8, kPaintRed, kYellow},
+        {"x", 11, kPaintRed, platform::clWhite}};
     for (size_t i = 0; i < std::size(pieces); ++i) {
         SCOPED_TRACE(pieces[i].text);
         const TCanvasOp& op = texts[i + 1];
@@ -203,13 +203,13 @@ TEST_F(RowPainterTest, TextIsNeverDrawnPastTheWidthLimit) {
 }
 
 TEST_F(RowPainterTest, DottedLinesOfOneColourPairShareOneImage) {
-    DrawDottedLine(canvas, 3, 7, platform::clWhite, kRed, 13);
-    DrawDottedLine(canvas, 100, 9, platform::clWhite, kRed, 104);
+    DrawDottedLine(canvas, 3, 7, platform::clWhite, kPaintRed, 13);
+    DrawDottedLine(canvas, 100, 9, platform::clWhite, kPaintRed, 104);
     ASSERT_EQ(canvas.Ops.size(), 2u);
     EXPECT_EQ(canvas.Ops[0].Rect, (TRect{0, 0, 10, 1}));
     EXPECT_EQ(canvas.Ops[1].Rect, (TRect{0, 0, 4, 1})) << "a line starts with a dot";
     EXPECT_EQ(canvas.Ops[0].Color, platform::clNone) << "both colours drawn";
-    DrawDottedLine(canvas, 0, 0, platform::clNone, kRed, 4);
+    DrawDottedLine(canvas, 0, 0, platform::clNone, kPaintRed, 4);
     EXPECT_NE(canvas.Ops[2].Color, platform::clNone) << "without a background the gaps stay";
 }
 

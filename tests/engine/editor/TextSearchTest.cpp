@@ -9,13 +9,12 @@
 #include "engine/editor/TextSearch.h"
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
+#include "common/TextForms.h"
 
 namespace tev::engine {
 namespace {
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 constexpr TSearchOptions kDown = SearchOptionBit(sfrDown);
 constexpr TSearchOptions kCase = SearchOptionBit(sfrMatchCase);

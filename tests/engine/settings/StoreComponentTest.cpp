@@ -14,10 +14,10 @@ using tev::platform::TStringList;
 
 namespace {
 
-class TTestFountain : public TFileExtComponent {
+class TExtFountain : public TFileExtComponent {
 public:
     std::unique_ptr<tev::platform::TPersistent> CreateNew() const override {
-        return CreateComponent<TTestFountain>();
+        return CreateComponent<TExtFountain>();
     }
 
 protected:
@@ -38,7 +38,7 @@ TEST(StoreComponent, FileExtensionsComeFromTheInitialiserAndIgnoreCase) {
     EXPECT_FALSE(plain->HasFileExt(""));
     EXPECT_FALSE(plain->HasFileExt(".c"));
 
-    auto fountain = CreateComponent<TTestFountain>();
+    auto fountain = CreateComponent<TExtFountain>();
     EXPECT_EQ(Exts(*fountain), (std::vector<std::string>{".c", ".H"}));
     EXPECT_TRUE(fountain->HasFileExt(".h"));
     EXPECT_TRUE(fountain->HasFileExt(".C"));
@@ -53,7 +53,7 @@ TEST(StoreComponent, FileExtensionsComeFromTheInitialiserAndIgnoreCase) {
 }
 
 TEST(StoreComponent, ExtensionListsRoundTripThroughTheStreamEmptyOnesToo) {
-    auto a = CreateComponent<TTestFountain>();
+    auto a = CreateComponent<TExtFountain>();
     a->SetName("CppFountain1");
     a->SetTag(7);
     a->FileExtList().Clear();
@@ -61,7 +61,7 @@ TEST(StoreComponent, ExtensionListsRoundTripThroughTheStreamEmptyOnesToo) {
     a->FileExtList().Add(".cc");
     const std::string bytes = tev::platform::WriteComponentStream(*a);
 
-    auto b = CreateComponent<TTestFountain>();
+    auto b = CreateComponent<TExtFountain>();
     ASSERT_TRUE(tev::platform::ReadComponentStream(*b, bytes));
     EXPECT_EQ(Exts(*b), (std::vector<std::string>{".cc", ".cxx"}));
     EXPECT_EQ(b->Tag(), 7);
@@ -77,7 +77,7 @@ TEST(StoreComponent, TheStreamLivesInOneBinaryValueOfTheSettingsDatabase) {
     tev::test::ScopedEnv env("TEV_REGISTRY", (dir / "registry.db").c_str());
     const char* root = "\\Software\\Kesto\\TevEditor";
 
-    auto a = CreateComponent<TTestFountain>();
+    auto a = CreateComponent<TExtFountain>();
     a->SetName("CppFountain1");
     a->FileExtList().Add(".hpp");
     ASSERT_TRUE(a->WriteReg(root, "MAIN", a->Name()));
@@ -85,11 +85,11 @@ TEST(StoreComponent, TheStreamLivesInOneBinaryValueOfTheSettingsDatabase) {
     EXPECT_EQ(store.ReadBinary("\\Software\\Kesto\\TevEditor\\MAIN", "CppFountain1"),
               tev::platform::WriteComponentStream(*a));
 
-    auto b = CreateComponent<TTestFountain>();
+    auto b = CreateComponent<TExtFountain>();
     EXPECT_EQ(b->ReadReg(root, "MAIN", "CppFountain1"), TStreamLoad::Loaded);
     EXPECT_EQ(Exts(*b), Exts(*a));
 
-    auto c = CreateComponent<TTestFountain>();
+    auto c = CreateComponent<TExtFountain>();
     c->FileExtList().Add(".keep");
     EXPECT_EQ(c->ReadReg(root, "MAIN", "Nothing"), TStreamLoad::Missing);
     store.WriteBinary("\\Software\\Kesto\\TevEditor\\MAIN", "Broken", "TPF0\x05TJunk");
@@ -101,7 +101,7 @@ TEST(StoreComponent, AnUnwritableDatabaseIsAFailureNotASuccess) {
     tev::test::TempFolder dir;
     tev::test::TempFolder::Write(dir / "file", "x");
     tev::test::ScopedEnv env("TEV_REGISTRY", (dir / "file/sub/registry.db").c_str());
-    auto a = CreateComponent<TTestFountain>();
+    auto a = CreateComponent<TExtFountain>();
     EXPECT_FALSE(a->WriteReg("\\Software\\Kesto\\TevEditor", "MAIN", "A"));
     EXPECT_EQ(a->ReadReg("\\Software\\Kesto\\TevEditor", "MAIN", "A"), TStreamLoad::Missing);
 }
@@ -157,12 +157,12 @@ TEST(StoreComponent, IniLinesShrinkAndGoWithTheStream) {
 TEST(StoreComponent, DamagedIniStreamsLeaveTheComponentAsItWas) {
     tev::test::TempFolder dir;
     const std::string path = dir / "fountain.kwd";
-    auto stored = CreateComponent<TTestFountain>();
+    auto stored = CreateComponent<TExtFountain>();
     stored->FileExtList().Add(".stored");
     for (int i = 0; i < 10; ++i) stored->FileExtList().Add(".x" + std::to_string(i));
     ASSERT_TRUE(stored->WriteIni(Wide(path), "Fountain", "Fountain"));
     {
-        auto b = CreateComponent<TTestFountain>();
+        auto b = CreateComponent<TExtFountain>();
         EXPECT_EQ(b->ReadIni(Wide(path), "Fountain", "Fountain"), TStreamLoad::Loaded);
         EXPECT_EQ(Exts(*b), Exts(*stored));
         EXPECT_EQ(b->ReadIni(Wide(path), "Fountain", "Other"), TStreamLoad::Missing);
@@ -187,7 +187,7 @@ TEST(StoreComponent, DamagedIniStreamsLeaveTheComponentAsItWas) {
             c.damage(ini);
             ASSERT_TRUE(ini.UpdateFile()) << c.what;
         }
-        auto b = CreateComponent<TTestFountain>();
+        auto b = CreateComponent<TExtFountain>();
         EXPECT_EQ(b->ReadIni(Wide(path), "Fountain", "Fountain"), TStreamLoad::Damaged) << c.what;
         EXPECT_EQ(Exts(*b), (std::vector<std::string>{".c", ".H"})) << c.what;
     }

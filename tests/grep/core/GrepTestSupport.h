@@ -15,12 +15,11 @@
 #include "grep/core/GrepEditor.h"
 #include "grep/core/GrepRun.h"
 #include "platform/core/MainThread.h"
+#include "common/TextForms.h"
 
 namespace tev::grep::test {
 
-inline std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 // The bytes of Shift-JIS text written in `code`.
 inline std::string Encoded(std::u16string_view text, foundation::TCharCode code) {

@@ -40,15 +40,14 @@
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/theme/ThemedDrawing.h"
+#include "common/TextForms.h"
 
 namespace tev::grep {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::u16string W(const std::string& native) {
-    return platform::NativeToWide(native);
-}
+using tev::test::W;
 
 class FormGrep : public ::testing::Test {
 protected:

@@ -5,13 +5,12 @@
 #include "common/TempFolder.h"
 #include "grep/window/GrepStart.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 namespace tev::grep {
 namespace {
 
-std::u16string W(const std::string& native) {
-    return platform::NativeToWide(native);
-}
+using tev::test::W;
 
 class GrepStartParams : public ::testing::Test {
 protected:

@@ -24,15 +24,14 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTestApp.h"
+#include "common/TextForms.h"
 
 namespace tev::grep {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::u16string W(const std::string& native) {
-    return platform::NativeToWide(native);
-}
+using tev::test::W;
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
     for (auto end = std::chrono::steady_clock::now() + limit;

@@ -15,14 +15,13 @@
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
 #include "platform/ui/KeyboardState.h"
+#include "common/TextForms.h"
 
 using namespace tev::platform;
 
 namespace {
 
-std::string Sjis(std::u16string_view text) {
-    return Utf16ToCp932(text);
-}
+using tev::test::Sjis;
 
 // A control that records what reaches it and paints a text given by the test.
 struct TTestControl : IControlEvents {

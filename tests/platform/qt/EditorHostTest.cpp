@@ -16,17 +16,16 @@
 #include "foundation/CharCode.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/ui/KeyboardState.h"
+#include "common/TextForms.h"
 
 using namespace tev;
 using engine::TEditor;
 
 namespace {
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
-std::filesystem::path OutputFile(const char* name) {
+std::filesystem::path HostOutputFile(const char* name) {
     return std::filesystem::path(TEV_BIN_DIR).parent_path() / name;
 }
 
@@ -143,7 +142,7 @@ TEST_F(EditorHostTest, RowsLieOnTheCellGridWithAProportionalFont) {
     editor->SetFont(font);
     editor->Lines().SetTextStr(Sjis(u"iiWWあい日本x\r\nWWWWiiiiあ"));
     const QImage image = Painted();
-    image.save(QString::fromStdString(OutputFile("engine-editor-grid.png").string()));
+    image.save(QString::fromStdString(HostOutputFile("engine-editor-grid.png").string()));
 
     const int left = editor->GetTextLeft(), top = editor->GetTopMargin();
     const int w = editor->ColWidth(), fh = editor->FontHeight();
@@ -156,7 +155,7 @@ TEST_F(EditorHostTest, RowsLieOnTheCellGridWithAProportionalFont) {
         p.setPen(QColor(255, 0, 0, 120));
         for (int x = 0; x <= cells; ++x) p.drawLine(x * w * zoom, 0, x * w * zoom, big.height());
         p.end();
-        big.save(QString::fromStdString(OutputFile("engine-editor-grid-zoom.png").string()));
+        big.save(QString::fromStdString(HostOutputFile("engine-editor-grid-zoom.png").string()));
     }
 
     struct Glyph {
@@ -194,7 +193,7 @@ TEST_F(EditorHostTest, TheGuttersAndTheBorderAreDrawnInTheWindow) {
     EXPECT_EQ(host->ClientSize().Height, before.Height - 4);
 
     const QImage image = Painted();
-    image.save(QString::fromStdString(OutputFile("engine-editor-gutters.png").string()));
+    image.save(QString::fromStdString(HostOutputFile("engine-editor-gutters.png").string()));
     const int top = editor->GetTopMargin(), rh = editor->RowHeight();
     const int bar = editor->ImagebarWidth();
     EXPECT_TRUE(InkIn(image, bar, bar + editor->LeftbarWidth() - 2, top, top + rh))

@@ -8,6 +8,7 @@
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
+#include "common/TextForms.h"
 
 using namespace tev;
 using namespace tev::prefs;
@@ -15,9 +16,7 @@ using tev::test::TempFolder;
 
 namespace {
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 class FavoritesFileTest : public ::testing::Test {
 protected:

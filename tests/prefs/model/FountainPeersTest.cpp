@@ -22,7 +22,7 @@ using tev::test::TempFolder;
 
 namespace {
 
-const std::string kMainKey = "\\Software\\Kesto\\TevEditor\\MAIN";
+const std::string kMainSettingsKey = "\\Software\\Kesto\\TevEditor\\MAIN";
 
 // One program start: its store, settings and fountain peers.
 struct TStart {
@@ -46,7 +46,7 @@ protected:
         return tev::platform::NativeToWide(dir_ / name);
     }
     std::optional<std::string> Stored(const std::string& name) {
-        return TRegistryStore(Db()).ReadString(kMainKey, name);
+        return TRegistryStore(Db()).ReadString(kMainSettingsKey, name);
     }
     // The user's own SQL colouring: a colour, an extension, stored as the dialog stores it.
     void CustomiseSQL(TStart& s) {
@@ -162,7 +162,7 @@ TEST_F(FountainPeersTest, AnImportWithADamagedFountainIsRefusedWhole) {
     EXPECT_EQ(r.outcome, TImportResult::Rejected);
     EXPECT_NE(r.message.find(u"[Fountain] CppFountain1"), std::u16string::npos);
     EXPECT_FALSE(IsCustomised(other.Loader()));
-    EXPECT_FALSE(TRegistryStore(Db()).ValueExists(kMainKey, "SQLFountain1"));
+    EXPECT_FALSE(TRegistryStore(Db()).ValueExists(kMainSettingsKey, "SQLFountain1"));
 }
 
 TEST_F(FountainPeersTest, AResetBringsBackTheBuiltInColouringAndTellsTheWindows) {

@@ -15,6 +15,7 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
+#include "common/TextForms.h"
 
 using namespace tev::prefs;
 using tev::foundation::TRegManager;
@@ -56,9 +57,7 @@ protected:
 
 // --- a value for every setting, different from its defaults ---
 
-std::string Sjis(const std::u16string& text) {
-    return tev::foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 // Gives the entry's field a value that no default has, varied by `seed`.
 void SetOther(const TSettingEntry& e, int seed, TSettingsVars& v) {

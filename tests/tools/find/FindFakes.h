@@ -16,6 +16,7 @@
 #include "platform/qt/ControlHost.h"
 #include "tools/find/FindOwner.h"
 #include "uikit/messages/AppMessages.h"
+#include "common/TextForms.h"
 
 namespace tev::tools::test {
 
@@ -27,11 +28,11 @@ inline void EnsureFindApp() {
     colouring::RegisterEditorFountain();
 }
 
-inline std::string Sjis(std::u16string_view s) {
-    return platform::Utf16ToCp932(s);
-}
+using tev::test::Sjis;
 
 inline constexpr TFindEditorKey kEditorKey = 77;
+// The settings key the find dialogs are handed.
+inline constexpr const char* kBase = "\\Software\\Kesto\\TevEditor";
 
 struct TPosted {
     uikit::TAppMessageId msg = 0;

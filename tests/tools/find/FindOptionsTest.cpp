@@ -13,7 +13,7 @@ namespace {
 using editorctl::ExOption;
 using editorctl::keRegexp;
 
-constexpr std::string_view kBase = "\\Software\\Kesto\\TevEditor";
+constexpr std::string_view kOptionsBase = "\\Software\\Kesto\\TevEditor";
 
 TEST(FindPattern, OnlyALoneCaretOrDollarIsRefusedAndOnlyAsARegularExpression) {
     struct Case {
@@ -58,13 +58,13 @@ TEST(FindCaret, AnOffsetFromEarlierStaysInsideTheTextAndOnACharacterStart) {
 
 class FindOptionsStore : public ::testing::Test {
 protected:
-    test::TempFolder dir_;
+    tev::test::TempFolder dir_;
     platform::TRegistryStore store_{dir_ / "registry.db"};
 };
 
 TEST_F(FindOptionsStore, AnEmptyStoreGivesTheDefaults) {
     for (TFindOptionsSection s : {TFindOptionsSection::Search, TFindOptionsSection::Replace}) {
-        const TFindDialogOptions o = LoadFindOptions(store_, kBase, s);
+        const TFindDialogOptions o = LoadFindOptions(store_, kOptionsBase, s);
         EXPECT_FALSE(o.MatchCase || o.WholeWord || o.RegExp || o.FileAll || o.NextForm ||
                      o.FindArea || o.FastReplace);
         EXPECT_EQ(o.Direction, 1);
@@ -78,7 +78,7 @@ TEST_F(FindOptionsStore, EachValueIsStoredAsTextUnderItsOwnSpelling) {
     o.Direction = 0;
     o.FindArea = true;
     o.NextForm = true;
-    SaveFindOptions(store_, kBase, TFindOptionsSection::Search, o);
+    SaveFindOptions(store_, kOptionsBase, TFindOptionsSection::Search, o);
     const std::string search = "\\Software\\Kesto\\TevEditor\\Search\\Options";
     const std::pair<const char*, const char*> expected[] = {
         {"MatchCase", "1"},  {"WholeWord", "0"},   {"Direction", "0"},   {"chkRegExp", "0"},
@@ -96,7 +96,7 @@ TEST_F(FindOptionsStore, EachValueIsStoredAsTextUnderItsOwnSpelling) {
     r.ReplaceConfirm = false;
     r.FastReplace = true;
     r.FileAll = true;
-    SaveFindOptions(store_, kBase, TFindOptionsSection::Replace, r);
+    SaveFindOptions(store_, kOptionsBase, TFindOptionsSection::Replace, r);
     const std::string replace = "\\Software\\Kesto\\TevEditor\\Replace\\Options";
     EXPECT_EQ(store_.ReadString(replace, "chkReplaceConfirm"), "0");
     EXPECT_EQ(store_.ReadString(replace, "ChkFasrReplace"), "1");
@@ -106,23 +106,23 @@ TEST_F(FindOptionsStore, EachValueIsStoredAsTextUnderItsOwnSpelling) {
     EXPECT_NE(std::find(names.begin(), names.end(), "ChkFindArea"), names.end());
     EXPECT_EQ(names.size(), 8u);
 
-    const TFindDialogOptions back = LoadFindOptions(store_, kBase, TFindOptionsSection::Search);
+    const TFindDialogOptions back = LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Search);
     EXPECT_TRUE(back.MatchCase && back.FindArea && back.NextForm);
     EXPECT_EQ(back.Direction, 0);
-    const TFindDialogOptions backR = LoadFindOptions(store_, kBase, TFindOptionsSection::Replace);
+    const TFindDialogOptions backR = LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Replace);
     EXPECT_FALSE(backR.ReplaceConfirm);
     EXPECT_TRUE(backR.FastReplace && backR.FileAll);
 }
 
 TEST_F(FindOptionsStore, AValueThatIsNoNumberKeepsItsDefault) {
-    const std::string key = FindOptionsKey(kBase, TFindOptionsSection::Replace);
+    const std::string key = FindOptionsKey(kOptionsBase, TFindOptionsSection::Replace);
     store_.WriteString(key, "chkReplaceConfirm", "yes");
     store_.WriteString(key, "MatchCase", "2");
-    store_.WriteString(FindOptionsKey(kBase, TFindOptionsSection::Search), "Direction", "7");
-    const TFindDialogOptions o = LoadFindOptions(store_, kBase, TFindOptionsSection::Replace);
+    store_.WriteString(FindOptionsKey(kOptionsBase, TFindOptionsSection::Search), "Direction", "7");
+    const TFindDialogOptions o = LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Replace);
     EXPECT_TRUE(o.ReplaceConfirm);
     EXPECT_TRUE(o.MatchCase);
-    EXPECT_EQ(LoadFindOptions(store_, kBase, TFindOptionsSection::Search).Direction, 1);
+    EXPECT_EQ(LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Search).Direction, 1);
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ namespace {
 
 using editorctl::ExOption;
 using engine::SearchOptionBit;
+using test::kBase;
 using test::kEditorKey;
 using test::Settle;
 using test::Sjis;
 using test::TFakeFindWindow;
 
-constexpr const char* kBase = "\\Software\\Kesto\\TevEditor";
 
 class ReplaceDialog : public ::testing::Test {
 protected:

@@ -26,13 +26,13 @@ namespace {
 
 using editorctl::ExOption;
 using engine::SearchOptionBit;
+using test::kBase;
 using test::kEditorKey;
 using test::Settle;
 using test::Shot;
 using test::Sjis;
 using test::TFakeFindWindow;
 
-constexpr const char* kBase = "\\Software\\Kesto\\TevEditor";
 
 class FindDialog : public ::testing::Test {
 protected:

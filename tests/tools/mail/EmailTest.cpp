@@ -15,11 +15,12 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 #include "tools/mail/ExecSendMail.h"
+#include "common/TextForms.h"
 
 namespace tev::tools {
 namespace {
 
-using test::TempFolder;
+using tev::test::TempFolder;
 
 // A stand-in xdg-email first on PATH: it records its arguments (NUL after each) and a copy
 // of every attached file, then exits with the given status.
@@ -70,12 +71,10 @@ private:
 
     TempFolder folder_;
     std::string path_;
-    test::ScopedEnv pathEnv_{"PATH", path_.c_str()};
+    tev::test::ScopedEnv pathEnv_{"PATH", path_.c_str()};
 };
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 TEST(Email, BodyLinesEndInCrLfAndTheMailPartsBecomeArguments) {
     FakeMailProgram fake;
@@ -151,7 +150,7 @@ TEST(EmailDeathTest, ABodyOverTheLimitGoesAsAPrivateAttachmentThatIsGoneAfterThe
     GTEST_FLAG_SET(death_test_style, "fast");
     FakeMailProgram fake;
     TempFolder cache;
-    test::ScopedEnv cacheEnv("XDG_CACHE_HOME", cache.Path().c_str());
+    tev::test::ScopedEnv cacheEnv("XDG_CACHE_HOME", cache.Path().c_str());
     // Japanese text encodes to nine bytes a character: well past the limit, far below 128 KiB.
     std::string body;
     while (MailEncodedLength(body) <= kMailBodyArgumentLimit) body += "\xE6\x97\xA5\r\n";
@@ -209,7 +208,7 @@ TEST(ExecSendMail, AMailThatCannotBeSentGivesOneMessage) {
     {
         SCOPED_TRACE("no xdg-email");
         TempFolder empty;
-        test::ScopedEnv path("PATH", empty.Path().c_str());
+        tev::test::ScopedEnv path("PATH", empty.Path().c_str());
         const std::vector<std::u16string> messages = FailuresOfOneSend();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].rfind(failed, 0), 0u);

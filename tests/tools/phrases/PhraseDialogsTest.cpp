@@ -26,6 +26,7 @@
 #include "tools/phrases/FormTeikeiIns.h"
 #include "uikit/forms/KestoMessageForm.h"
 #include "uikit/forms/ModalRunner.h"
+#include "common/TextForms.h"
 
 namespace tev::tools {
 namespace {
@@ -72,9 +73,7 @@ protected:
     }
 };
 
-std::string Sjis(std::u16string_view text) {
-    return foundation::WideToSJIS(text);
-}
+using tev::test::Sjis;
 
 class PhraseDialogs : public ::testing::Test {
 protected:

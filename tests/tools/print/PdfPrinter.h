@@ -11,6 +11,7 @@
 #include "common/TempFolder.h"
 #include "platform/core/Cp932.h"
 #include "tools/print/StringsPrinterDevice.h"
+#include "common/TextForms.h"
 
 namespace tev::tools::test {
 
@@ -21,9 +22,7 @@ inline void EnsureApp() {
     if (!qApp) new QApplication(argc, argv);
 }
 
-inline std::string Sjis(std::u16string_view s) {
-    return platform::Utf16ToCp932(s);
-}
+using tev::test::Sjis;
 
 class TPdfPrinter {
 public:

@@ -35,7 +35,7 @@ namespace {
 using test::EnsureApp;
 using test::Sjis;
 
-void Shot(QWidget& w, const char* file) {
+void PrintShot(QWidget& w, const char* file) {
     const std::filesystem::path shots =
         std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(shots);
@@ -124,7 +124,7 @@ TEST(PrintProgress, CancelIsSeenAtTheNextUpdate) {
     progress->Update(u"印刷中", 10, 5);
     EXPECT_EQ(progress->ProgressBar()->value(), 50);
     EXPECT_FALSE(progress->Cancelled());
-    Shot(*progress, "print-progress.png");
+    PrintShot(*progress, "print-progress.png");
     progress->CancelButton()->click();
     EXPECT_TRUE(progress->Cancelled());
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("TevEditor - 処理中"));
@@ -172,7 +172,7 @@ TEST_F(PrintWindows, DialogEditsAWorkingCopyAndKeepsItOnSave) {
     dialog.MarginSpin(0)->SetText("250");  // the engine's clamp applies at once
     EXPECT_EQ(dialog.StringsPrinter1().MarginLeft(), 100);
     dialog.ColumnGroup()->button(1)->setChecked(true);
-    Shot(dialog, "print-settings.png");
+    PrintShot(dialog, "print-settings.png");
 
     dialog.SaveClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -296,7 +296,7 @@ TEST_F(PrintWindows, PreviewPagesThroughTheRenderedPages) {
               QString::asprintf("%3d / %3d", 1, static_cast<int>(pages.size())));
     EXPECT_TRUE(preview.NeedsScrolling());  // fitted to the width, the page is taller than the box
     EXPECT_EQ(preview.Image()->cursor().shape(), Qt::OpenHandCursor);
-    Shot(preview, "print-preview.png");
+    PrintShot(preview, "print-preview.png");
     preview.SetZoomMode(zmFitHeight);
     EXPECT_FALSE(preview.NeedsScrolling());
     EXPECT_EQ(preview.Image()->cursor().shape(), Qt::ArrowCursor);

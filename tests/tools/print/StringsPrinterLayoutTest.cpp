@@ -4,6 +4,7 @@
 #include "platform/core/Cp932.h"
 #include "tools/print/PrintFakes.h"
 #include "tools/print/StringsPrinter.h"
+#include "common/TextForms.h"
 
 namespace tev::tools {
 namespace {
@@ -12,9 +13,7 @@ using test::TDrawn;
 using test::TFakeCanvas;
 using test::TFakeDevice;
 
-std::string Sjis(std::u16string_view s) {
-    return platform::Utf16ToCp932(s);
-}
+using tev::test::Sjis;
 
 TPrintLines Lines(std::initializer_list<std::string> lines) {
     TPrintLines l;

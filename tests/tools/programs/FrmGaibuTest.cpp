@@ -28,6 +28,7 @@
 #include "uikit/controls/KestoTBXEdit.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
+#include "common/TextForms.h"
 
 namespace tev::tools {
 namespace {
@@ -35,9 +36,7 @@ namespace {
 using test::Settle;
 using test::Shot;
 
-std::u16string W(const std::string& s) {
-    return platform::NativeToWide(s);
-}
+using tev::test::W;
 
 void Drop(QWidget& target, const std::vector<std::string>& paths) {
     QMimeData data;

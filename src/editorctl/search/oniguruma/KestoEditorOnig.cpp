@@ -7,12 +7,13 @@
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "editorctl/search/oniguruma/OnigurumaSearch.h"
 #include "platform/core/Cp932.h"
+#include "foundation/StringUtils.h"
 
 namespace tev::editorctl {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+using foundation::kCrLf;
 
 std::size_t CountCrLf(std::string_view text) {
     std::size_t count = 0;

@@ -13,7 +13,6 @@
 namespace tev::editorctl::testing {
 namespace {
 
-constexpr TKestoExSearchOptions kRegexp = ExOption(keRegexp);
 
 using OnigurumaLayer = SearchLayerTestT<TOnigurumaSearchEditor>;
 using HiddenOniguruma = SearchLayerTestT<TBuiltInSearchEditor>;

@@ -5,14 +5,13 @@
 #include "editorctl/regex/RegExpScanner.h"
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "platform/core/Cp932.h"
+#include "common/TextForms.h"
 
 using namespace tev::editorctl;
 
 namespace {
 
-std::string Sjis(std::u16string_view text) {
-    return tev::platform::Utf16ToCp932(text);
-}
+using tev::test::Sjis;
 
 // Oniguruma is an optional dependency: without it these tests have nothing to run.
 #define SKIP_WITHOUT_ONIGURUMA()                                         \
