@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -229,6 +231,20 @@ void TWindowBars::CreateStatusBar() {
     labelMessage_ = new uikit::TSpTBXKestoStatusMessagenLabel();
     labelMessage_->setObjectName(QStringLiteral("LabelMessage"));
     statusBar_->addWidget(labelMessage_, 1);
+
+    // The window button stands left of the status items, whichever of them are shown.
+    windowButton_ = new QToolButton();
+    windowButton_->setObjectName(QStringLiteral("TBXMenuWindow"));
+    windowButton_->setToolTip(QStringLiteral("画面切替"));
+    windowButton_->setAutoRaise(true);
+    windowButton_->setFocusPolicy(Qt::NoFocus);
+    windowButton_->setIcon(form_.style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    windowButton_->setPopupMode(QToolButton::InstantPopup);
+    windowPopup_ = new QMenu(&form_);
+    windowPopup_->setObjectName(QStringLiteral("TBXPopupMenuWindow"));
+    windowButton_->setMenu(windowPopup_);
+    connect(windowPopup_, &QMenu::aboutToShow, this, [this] { BuildWindowPopup(windowPopup_); });
+    statusBar_->addPermanentWidget(windowButton_);
 
     auto* panel = new uikit::TTBXKestoStatusRowColPanel();
     panel->setObjectName(QString::fromLatin1(kRowColPanel));
@@ -714,6 +730,15 @@ void TWindowBars::BuildWindowMenu(QMenu* menu, int fixedCount) {
     if (Closing()) return;
     menu->addSeparator()->setObjectName(QStringLiteral("WindowListSeparator"));
     for (const colouring::TTabInfo& entry : OpenWindowList()) NewWindowListItem(entry, menu);
+}
+
+void TWindowBars::BuildWindowPopup(QMenu* popup) {
+    for (QAction* item : popup->actions()) {
+        popup->removeAction(item);
+        item->deleteLater();
+    }
+    if (Closing()) return;
+    for (const colouring::TTabInfo& entry : OpenWindowList()) NewWindowListItem(entry, popup);
 }
 
 QAction* TWindowBars::NewWindowListItem(const colouring::TTabInfo& entry, QMenu* menu) {
