@@ -21,8 +21,10 @@
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/ProgramListCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorWindows.h"
+#include "tools/programs/ProgramDialogsHost.h"
 #include "uikit/forms/ModalRunner.h"
 
 namespace tev::shell {
@@ -137,8 +139,9 @@ void BuildOpenWithMenu(TEditorForm& window) {
         for (QAction* item : menu->actions()) item->setEnabled(false);
     QAction* prefs = menu->addAction(QStringLiteral("「他のソフトで開く」メニューの設定(&S)"));
     prefs->setObjectName(QStringLiteral("conMenuOthersExePrefs1"));
-    // The list's dialog is not there yet.
-    prefs->setEnabled(false);
+    prefs->setEnabled(window.OwnedDialogState() == 0);
+    QObject::connect(prefs, &QAction::triggered, &window,
+                     [&window] { OpenLaunchListDialog(window, tools::llOtherPrograms); });
     QAction* choose = menu->addAction(QStringLiteral("他のソフトを指定して開く(&D)"));
     choose->setObjectName(QStringLiteral("conMenuOthersExe2"));
     choose->setEnabled(!window.DocumentName().empty());

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "prefs/model/ExtPrefs.h"
@@ -61,13 +62,22 @@ TEST_F(RunTimeMenusTest, OpenWithListsTheProgramsLastFirstAndDisablesThemInAnUnt
     EXPECT_EQ(captions[0], QStringLiteral("second(&1)"));
     EXPECT_EQ(captions[1], QStringLiteral("first(&0)"));
     EXPECT_EQ(captions.last(), QStringLiteral("他のソフトを指定して開く(&D)"));
-    EXPECT_TRUE(Captions(*menu, true).isEmpty()) << "nothing to open with an untitled window";
+    EXPECT_EQ(Captions(*menu, true),
+              QStringList{QStringLiteral("「他のソフトで開く」メニューの設定(&S)")})
+        << "nothing to open with an untitled window, but its list can be set";
 
     TEditorForm* named = OpenForm(File("doc.txt", "text"));
     named->Menu("mnuTool")->aboutToShow();
     const QStringList offered = Captions(*named->Menu("mnuOpenWith"), true);
     EXPECT_TRUE(offered.contains(QStringLiteral("second(&1)")));
     EXPECT_TRUE(offered.contains(QStringLiteral("他のソフトを指定して開く(&D)")));
+
+    // Kept for a look in screenshots/.
+    QMenu* shown = named->Menu("mnuOpenWith");
+    shown->popup(QPoint(0, 0));
+    Settle();
+    EXPECT_TRUE(test::SaveScreenshot(*shown, "open-with-menu"));
+    shown->close();
 }
 
 TEST_F(RunTimeMenusTest, ATemplateOpensModifiedAndUntitled) {
