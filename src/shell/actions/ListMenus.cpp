@@ -47,8 +47,8 @@ std::u16string ListItemCaption(std::u16string_view text, int number, int positio
     return caption;
 }
 
-QAction* AddListMenuItem(TEditorForm& window, QMenu& submenu, std::u16string_view text, int number,
-                         int position, int kind, int tag, int image) {
+QAction* AddListMenuItem(TBasicEditorForm& window, QMenu& submenu, std::u16string_view text,
+                         int number, int position, int kind, int tag, int image) {
     const QFontMetrics metrics(submenu.font());
     const auto measure = [&metrics](std::u16string_view s) {
         return metrics.horizontalAdvance(QString::fromStdU16String(std::u16string(s)));
@@ -70,8 +70,9 @@ QAction* AddListMenuItem(TEditorForm& window, QMenu& submenu, std::u16string_vie
             break;
         case likFountain:
             item->setCheckable(true);
-            QObject::connect(item, &QAction::triggered, &window,
-                             [&window, tag] { window.SetFountainByIndex(tag); });
+            if (auto* editorWindow = dynamic_cast<TEditorForm*>(&window))
+                QObject::connect(item, &QAction::triggered, editorWindow,
+                                 [editorWindow, tag] { editorWindow->SetFountainByIndex(tag); });
             break;
         default:
             // The other lists' clicks come with their menus.
@@ -86,8 +87,9 @@ QAction* AddListMenuItem(TEditorForm& window, QMenu& submenu, std::u16string_vie
     return item;
 }
 
-void BuildMenuFromList(TEditorForm& window, QMenu& submenu, const std::vector<std::u16string>& list,
-                       bool forward, int position, int kind, int tag, int image) {
+void BuildMenuFromList(TBasicEditorForm& window, QMenu& submenu,
+                       const std::vector<std::u16string>& list, bool forward, int position,
+                       int kind, int tag, int image) {
     const int count = static_cast<int>(list.size());
     if (forward) {
         for (int i = 0; i < count; ++i)

@@ -49,7 +49,7 @@ TProgramQuery& ProgramQuery() {
     return query;
 }
 
-std::u16string AskForProgram(TEditorForm& window) {
+std::u16string AskForProgram(TBasicEditorForm& window) {
     if (ProgramQuery()) return ProgramQuery()(window);
     QFileDialog dialog(&window, QStringLiteral("他のソフトの選択"), QStringLiteral("/usr/bin"));
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -97,7 +97,7 @@ void AttachLabelPopup(TEditorForm& window, std::string_view labelName, QMenu& po
 
 }  // namespace
 
-bool ConnectListItemClick(TEditorForm& window, QAction& item, int kind, const QString& hint) {
+bool ConnectListItemClick(TBasicEditorForm& window, QAction& item, int kind, const QString& hint) {
     const std::u16string text = hint.toStdU16String();
     switch (kind) {
         case likFolder:
@@ -116,7 +116,7 @@ bool ConnectListItemClick(TEditorForm& window, QAction& item, int kind, const QS
             return true;
         case likOpenWith:
             QObject::connect(&item, &QAction::triggered, &window, [&window, text] {
-                OpenWithOtherProgram(window, text, window.DocumentName());
+                OpenWithOtherProgram(window, text, window.OpenWithFileName());
             });
             return true;
         case likOpenFile:
@@ -127,15 +127,16 @@ bool ConnectListItemClick(TEditorForm& window, QAction& item, int kind, const QS
     }
 }
 
-void BuildOpenWithMenu(TEditorForm& window) {
+void BuildOpenWithMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuOpenWith");
     if (!menu) return;
     menu->clear();
     const std::vector<std::u16string> programs = SjisEntries(AppSettings().FOtherProcessList);
     BuildMenuFromList(window, *menu, programs, false, kAppendFileName, likOpenWith, 0, -1);
     if (!programs.empty()) menu->addSeparator();
-    // Without a document there is nothing to hand to a program.
-    if (window.DocumentName().empty())
+    // Without a file there is nothing to hand to a program.
+    const bool hasFile = !window.OpenWithFileName().empty();
+    if (!hasFile)
         for (QAction* item : menu->actions()) item->setEnabled(false);
     QAction* prefs = menu->addAction(QStringLiteral("「他のソフトで開く」メニューの設定(&S)"));
     prefs->setObjectName(QStringLiteral("conMenuOthersExePrefs1"));
@@ -144,12 +145,12 @@ void BuildOpenWithMenu(TEditorForm& window) {
                      [&window] { OpenLaunchListDialog(window, tools::llOtherPrograms); });
     QAction* choose = menu->addAction(QStringLiteral("他のソフトを指定して開く(&D)"));
     choose->setObjectName(QStringLiteral("conMenuOthersExe2"));
-    choose->setEnabled(!window.DocumentName().empty());
+    choose->setEnabled(hasFile);
     QObject::connect(choose, &QAction::triggered, &window,
                      [&window] { ChooseOtherProgram(window); });
 }
 
-void BuildExternalFilesMenu(TEditorForm& window) {
+void BuildExternalFilesMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuGaibu");
     if (!menu) return;
     menu->clear();
@@ -274,7 +275,7 @@ void UpdateLockMenu(TEditorForm& window, QMenu& menu) {
     }
 }
 
-void OpenTemplate(TEditorForm& window, const std::u16string& fileName) {
+void OpenTemplate(TBasicEditorForm& window, const std::u16string& fileName) {
     auto* target = dynamic_cast<TEditorForm*>(ReuseOrNewWindow(&window));
     if (!target) return;
     const std::optional<std::u16string> text =
@@ -296,7 +297,7 @@ void OpenTemplate(TEditorForm& window, const std::u16string& fileName) {
     target->RefreshWindowCaption();
 }
 
-void OpenWithOtherProgram(TEditorForm& window, const std::u16string& program,
+void OpenWithOtherProgram(TBasicEditorForm& window, const std::u16string& program,
                           const std::u16string& document) {
     if (!fnd::FileExistsW(program)) {
         fnd::MsgErrorAbort(static_cast<QWidget*>(&window), program + u"が存在しません。");
@@ -310,10 +311,22 @@ void SetProgramQuery(TProgramQuery query) {
     ProgramQuery() = std::move(query);
 }
 
-void ChooseOtherProgram(TEditorForm& window) {
-    if (window.DocumentName().empty()) return;
+void ChooseOtherProgram(TBasicEditorForm& window) {
+    const std::u16string file = window.OpenWithFileName();
+    if (file.empty()) return;
     const std::u16string program = AskForProgram(window);
-    if (!program.empty()) OpenWithOtherProgram(window, program, window.DocumentName());
+    if (!program.empty()) OpenWithOtherProgram(window, program, file);
+}
+
+void InstallProgramMenus(TBasicEditorForm& window) {
+    const auto openWith = [&window] { BuildOpenWithMenu(window); };
+    const auto external = [&window] { BuildExternalFilesMenu(window); };
+    for (const char* name : {"mnuOpenWith", "mnuTool"})
+        if (QMenu* menu = window.Menu(name))
+            QObject::connect(menu, &QMenu::aboutToShow, &window, openWith);
+    for (const char* name : {"mnuGaibu", "mnuTool"})
+        if (QMenu* menu = window.Menu(name))
+            QObject::connect(menu, &QMenu::aboutToShow, &window, external);
 }
 
 void InstallRunTimeMenus(TEditorForm& window) {
@@ -323,17 +336,12 @@ void InstallRunTimeMenus(TEditorForm& window) {
         if (QMenu* menu = window.Menu(name))
             QObject::connect(menu, &QMenu::aboutToShow, &window, build);
     };
-    const auto openWith = [&window] { BuildOpenWithMenu(window); };
-    const auto external = [&window] { BuildExternalFilesMenu(window); };
+    InstallProgramMenus(window);
     const auto templates = [&window] { BuildTemplateMenu(window); };
     const auto drives = [&window] { BuildDriveMenu(window); };
     const auto extPrefs = [&window] {
         if (QMenu* menu = window.Menu("mnuSubPrefs")) BuildExtPrefsMenu(window, *menu);
     };
-    on("mnuOpenWith", openWith);
-    on("mnuGaibu", external);
-    on("mnuTool", openWith);
-    on("mnuTool", external);
     on("mnuTemplate", templates);
     on("mnuFile", templates);
     on("mnuMyComputer", drives);
