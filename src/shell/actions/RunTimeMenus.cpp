@@ -21,6 +21,7 @@
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/FileCommands.h"
 #include "shell/commands/ProgramListCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorWindows.h"
@@ -364,16 +365,12 @@ void InstallRunTimeMenus(TEditorForm& window) {
     lock->setObjectName(QStringLiteral("mnuHaita"));
     QAction* unlock = share->addAction(QStringLiteral("排他制御解除(&K)"));
     unlock->setObjectName(QStringLiteral("mnuAntiHaita"));
-    const auto shareChanged = [&window] {
-        if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowShareModeLabel();
-    };
-    QObject::connect(lock, &QAction::triggered, &window, [&window, shareChanged] {
-        window.MainEditor()->SetFileLock(true);
-        shareChanged();
+    // The lock's own toggle, which says when the file cannot be locked.
+    QObject::connect(lock, &QAction::triggered, &window, [&window] {
+        if (!window.MainEditor()->IsFileLocked()) ToggleFileLock(window);
     });
-    QObject::connect(unlock, &QAction::triggered, &window, [&window, shareChanged] {
-        window.MainEditor()->SetFileLock(false);
-        shareChanged();
+    QObject::connect(unlock, &QAction::triggered, &window, [&window] {
+        if (window.MainEditor()->IsFileLocked()) ToggleFileLock(window);
     });
     QObject::connect(share, &QMenu::aboutToShow, &window,
                      [&window, share] { UpdateLockMenu(window, *share); });

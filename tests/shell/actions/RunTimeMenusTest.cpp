@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QThread>
 #include <algorithm>
+#include <filesystem>
 
 #include "common/Screenshot.h"
 #include "common/TempFolder.h"
@@ -190,6 +191,17 @@ TEST_F(RunTimeMenusTest, TheLockPopupOffersToLockAnUnlockedDocumentAndToUnlockAL
     EXPECT_TRUE(unlock->isEnabled());
     unlock->trigger();
     EXPECT_FALSE(w->MainEditor()->IsFileLocked());
+    EXPECT_EQ(w->findChildren<QMenu*>(QStringLiteral("TBXPopupMenuShare")).size(), 1);
+
+    // A file that went away cannot be locked, and the window says so.
+    std::filesystem::remove(File("locked.txt", "text"));
+    std::tie(lock, unlock) = items(w);
+    ASSERT_TRUE(lock->isEnabled());
+    questions.clear();
+    lock->trigger();
+    EXPECT_FALSE(w->MainEditor()->IsFileLocked());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(u"排他制御に失敗しました。"), std::u16string::npos);
 }
 
 }  // namespace
