@@ -149,6 +149,7 @@ private:
     void CreateStatusBar();
     void CreateTabBar();
     void CreateTabPopup();
+    void UpdateTabSubmenus();
     void ConnectCommands();
     void AttachChangeHandler(bool on);
 

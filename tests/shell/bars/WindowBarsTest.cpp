@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -191,6 +192,40 @@ TEST_F(WindowBarsTest, TheTabPopupOfAMinimisedWindowOffersMaximiseAndNormalSize)
     EXPECT_TRUE(w[0]->Action("ActionTabMin")->isEnabled()) << "a normal window";
     EXPECT_FALSE(w[0]->Action("ActionTabNormal")->isEnabled());
     bars->TabPopup()->close();
+}
+
+TEST_F(WindowBarsTest, TheTabPopupOffersItsCommandsInOrderAndTheFileItemsActOnTheTabsWindow) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    TWindowBars* bars = WindowBarsOf(w[0]);
+    bars->OpenTabPopup(1, QPoint(10, 10));
+    QMenu* popup = bars->TabPopup();
+    const auto captions = [](const QMenu& menu) {
+        QStringList list;
+        for (const QAction* a : menu.actions())
+            if (!a->isSeparator() && a->isVisible()) list << a->text();
+        return list;
+    };
+    EXPECT_EQ(captions(*popup),
+              (QStringList{"文字コードを指定して開き直す", "すべての画面のコントロール(&A)",
+                           "元のサイズに戻す", "最小化", "最大化", "ファイル情報",
+                           "お気に入りファイルに登録(&F)", "ファイルの存在するフォルダを開く",
+                           "他の画面も閉じる", "閉じる"}));
+    auto* info = popup->findChild<QMenu*>(QStringLiteral("mnuTabFileInfo"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(captions(*info), (QStringList{"ファイルのプロパティ(&R)", "ファイルパス名をコピー"}))
+        << "no short names on Linux";
+    EXPECT_TRUE(info->menuAction()->isEnabled());
+    auto* others = popup->findChild<QMenu*>(QStringLiteral("mnuTabCloseOthers"));
+    ASSERT_NE(others, nullptr);
+    EXPECT_EQ(captions(*others), (QStringList{"右側をすべて閉じる", "左側をすべて閉じる",
+                                              "アクティブ画面以外を閉じる"}));
+    Pump();
+    EXPECT_TRUE(test::SaveScreenshot(*popup, "tab-popup"));
+    popup->close();
+
+    QApplication::clipboard()->clear();
+    w[0]->Action("ActionCopyFilePath")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdU16String(), w[1]->DocumentName());
 }
 
 TEST_F(WindowBarsTest, AWindowClosedBeforeTheCommandLeavesTheOthersOpen) {
