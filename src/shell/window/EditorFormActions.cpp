@@ -95,6 +95,10 @@ void TBasicEditorForm::CreateMenus() {
     build(EditorPopupLayout(), editorPopup_);
 
     Menu("mnuHidden")->menuAction()->setVisible(false);
+    // The popup's "整形(&T)" offers the items of the menu bar's "整形(&P)" themselves.
+    Menu("popSeikei")->addActions(Menu("mnuSeikei")->actions());
+    connect(Menu("popSeikei"), &QMenu::aboutToShow, this,
+            [this] { UpdateSortAndCommentCommands(); });
     connect(Menu("mnuEdit"), &QMenu::aboutToShow, this, [this] {
         UpdateSelectionCommands();
         UpdateClipboardCommands();

@@ -49,6 +49,7 @@
 #include "shell/documents/SaveFlow.h"
 #include "shell/window/RealWindowFixture.h"
 #include "shell/window/SettleEditorForms.h"
+#include "tools/phrases/FormTeikeiIns.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterPreview.h"
 #include "uikit/forms/ModalRunner.h"
@@ -1089,6 +1090,41 @@ TEST_F(EditorFormTest, ThePopupOffersTheQuickSearchForTheSelection) {
     EXPECT_TRUE(w->Action("ActionFindSp")->isVisible());
     EXPECT_EQ(w->Action("ActionFindSp")->text().toStdU16String(), u"0123456789... でいきなり検索");
     EXPECT_TRUE(w->Action("ActionPopSelDelete")->isVisible());
+}
+
+TEST_F(EditorFormTest, ThePopupOffersThePhrasePaletteAndTheShapingMenusItems) {
+    TEditorForm* w = NewForm();
+    QMenu* popup = w->Menu("TBPopupMenuMemo");
+    emit popup->aboutToShow();
+    const QList<QAction*> items = popup->actions();
+    const auto at = [&items](QAction* a) { return items.indexOf(a); };
+    QAction* palette = popup->findChild<QAction*>(QStringLiteral("popTeikeiIns"));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->text(), QStringLiteral("選択して定型句挿入(&J)"));
+    const int p = at(palette);
+    EXPECT_TRUE(items[p - 1]->isSeparator());
+    EXPECT_EQ(items[p - 2], w->Action("ActionShioriView"));
+    EXPECT_TRUE(items[p + 1]->isSeparator());
+    EXPECT_EQ(items[p + 2], w->Action("ActionComment"));
+
+    QMenu* shaping = w->Menu("popSeikei");
+    ASSERT_NE(shaping, nullptr);
+    EXPECT_EQ(shaping->menuAction()->text(), QStringLiteral("整形(&T)"));
+    EXPECT_EQ(shaping->actions(), w->Menu("mnuSeikei")->actions()) << "the same items";
+    const int s = at(shaping->menuAction());
+    EXPECT_EQ(items[s - 2], w->Action("ActionPopSelDelete"));
+    EXPECT_EQ(items[s + 2], w->Action("ActionFind"));
+
+    popup->popup(QPoint(0, 0));
+    Pump();
+    EXPECT_TRUE(test::SaveScreenshot(*popup, "editor-popup"));
+    popup->close();
+    palette->trigger();
+    Pump();
+    auto* shown = w->findChild<tools::TFormTeikeiIns*>();
+    ASSERT_NE(shown, nullptr);
+    shown->close();
+    Pump();
 }
 
 namespace {
