@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QStorageInfo>
 #include <QStyle>
+#include <algorithm>
+#include <string_view>
 
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
@@ -21,6 +23,7 @@
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/EditorCommands.h"
 #include "shell/commands/FileCommands.h"
 #include "shell/commands/ProgramListCommands.h"
 #include "shell/window/EditorForm.h"
@@ -115,6 +118,18 @@ bool ConnectListItemClick(TBasicEditorForm& window, QAction& item, int kind, con
             QObject::connect(&item, &QAction::triggered, &window,
                              [&window, text] { OpenTemplate(window, text); });
             return true;
+        case likSaveToFolder:
+        case likOpenFromFolder: {
+            auto* editorWindow = dynamic_cast<TEditorForm*>(&window);
+            if (!editorWindow) return false;
+            QObject::connect(&item, &QAction::triggered, editorWindow, [editorWindow, kind, text] {
+                if (kind == likSaveToFolder)
+                    SaveAsInFolder(*editorWindow, text);
+                else
+                    OpenFromFolder(*editorWindow, text);
+            });
+            return true;
+        }
         case likOpenWith:
             QObject::connect(&item, &QAction::triggered, &window, [&window, text] {
                 OpenWithOtherProgram(window, text, window.OpenWithFileName());
@@ -186,6 +201,50 @@ void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string
     for (const std::u16string& name : folders) AddFolderSubmenu(window, submenu, base + name, name);
     for (const std::u16string& name : files)
         AddListMenuItem(window, submenu, base + name, 99, kAppendFileName, likTemplate, 0, 93);
+}
+
+void BuildFolderMenu(TEditorForm& window, const char* name) {
+    enum TTrailer { Settings, Clear, None };
+    struct TFolderMenu {
+        const char* menu;
+        bool favourites;
+        int kind;
+        TTrailer trailer;
+        const char* trailerName;
+    };
+    static constexpr TFolderMenu kMenus[] = {
+        {"mnuFavoriteFolders", true, likOpenFromFolder, Settings, "mnuOpenFavoriteP"},
+        {"mnuFolderHistory", false, likOpenFromFolder, Clear, "MenuFolderHistoryClearO"},
+        {"mnuSaveToFavoriteFolder", true, likSaveToFolder, Settings, "mnuSaveFavoriteP"},
+        {"mnuSaveToFolderHistory", false, likSaveToFolder, Clear, "MenuFolderHistoryClearS"},
+        {"mnuFavoriteFolderList", true, likFolder, None, ""},
+        {"mnuFolderHistoryList", false, likFolder, Clear, "MenuFolderHistoryClear1"},
+    };
+    const auto it = std::ranges::find_if(
+        kMenus, [name](const TFolderMenu& m) { return std::string_view(m.menu) == name; });
+    QMenu* menu = window.Menu(name);
+    if (it == std::end(kMenus) || !menu) return;
+    menu->clear();
+    const prefs::TSettingsVars& s = AppSettings();
+    const platform::TWideStringList& list = it->favourites ? s.FFavoriteList : s.RecentDirs;
+    std::vector<std::u16string> folders;
+    for (int i = 0; i < list.Count(); ++i) folders.push_back(list[i]);
+    BuildMenuFromList(window, *menu, folders, true, kAppend, it->kind, 0, -1);
+    if (it->trailer == None) return;
+    menu->addSeparator();
+    QAction* item =
+        menu->addAction(it->trailer == Settings ? QStringLiteral("お気に入りフォルダの設定(&V)")
+                                                : QStringLiteral("フォルダ履歴のクリア(&C)"));
+    item->setObjectName(QString::fromLatin1(it->trailerName));
+    if (it->trailer == Settings) {
+        item->setEnabled(window.OwnedDialogState() == 0);
+        QObject::connect(item, &QAction::triggered, &window,
+                         [&window] { FavoriteFoldersSettingsCommand(window); });
+    } else {
+        item->setProperty("ImageIndex", 176);
+        QObject::connect(item, &QAction::triggered, &window,
+                         [&window] { ClearFolderHistoryCommand(window); });
+    }
 }
 
 void BuildDriveMenu(TEditorForm& window) {
@@ -347,6 +406,19 @@ void InstallRunTimeMenus(TEditorForm& window) {
     on("mnuFile", templates);
     on("mnuMyComputer", drives);
     on("mnuFolder", drives);
+    for (const auto& [parent, folderMenus] :
+         {std::pair{"mnuFile",
+                    std::vector<const char*>{"mnuFavoriteFolders", "mnuFolderHistory",
+                                             "mnuSaveToFavoriteFolder", "mnuSaveToFolderHistory"}},
+          std::pair{"mnuFolder",
+                    std::vector<const char*>{"mnuFavoriteFolderList", "mnuFolderHistoryList"}}}) {
+        for (const char* name : folderMenus) {
+            const auto build = [&window, name] { BuildFolderMenu(window, name); };
+            on(parent, build);
+            on(name, build);
+            build();
+        }
+    }
     on("mnuSubPrefs", extPrefs);
     on("mnuView", extPrefs);
     // The folder menu may offer nothing else, and is offered only while it has something.

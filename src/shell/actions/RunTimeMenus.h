@@ -20,11 +20,13 @@ class TEditorForm;
 
 // The further click kinds of list items (beside those of ListMenus.h).
 enum TRunTimeItemKind : int {
-    likFolder = 2,     // shows the folder in the hint in the file manager
-    likWindow = 4,     // brings the window whose id is the tag to the front
-    likTemplate = 5,   // opens the template in the hint
-    likOpenWith = 9,   // opens the window's document with the program in the hint
-    likOpenFile = 10,  // opens the file in the hint with the desktop's program for it
+    likFolder = 2,          // shows the folder in the hint in the file manager
+    likWindow = 4,          // brings the window whose id is the tag to the front
+    likTemplate = 5,        // opens the template in the hint
+    likSaveToFolder = 6,    // Save As, its dialog starting in the folder in the hint
+    likOpenFromFolder = 7,  // the open dialog, starting in the folder in the hint
+    likOpenWith = 9,        // opens the window's document with the program in the hint
+    likOpenFile = 10,       // opens the file in the hint with the desktop's program for it
 };
 // Connects the click of a list item of one of those kinds; false for another kind.
 bool ConnectListItemClick(TBasicEditorForm& window, QAction& item, int kind, const QString& hint);
@@ -39,6 +41,12 @@ void BuildExternalFilesMenu(TBasicEditorForm& window);
 // and files.
 void BuildTemplateMenu(TEditorForm& window);
 void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string& folder);
+// The folder lists: the favourite folders and the folder history to open from and to save
+// into ("お気に入りフォルダから開く(&G)", "フォルダ履歴から開く(&G)",
+// "お気に入りフォルダに保存(&K)", "フォルダ履歴から保存(&R)"), and to show in the file manager
+// ("お気に入りフォルダ(&A)", "フォルダ履歴(&H)"), each with the settings of its list or the
+// clearing of the history.
+void BuildFolderMenu(TEditorForm& window, const char* name);
 // "マイコンピュータ(&C)": the mounted volumes, each shown in the file manager.
 void BuildDriveMenu(TEditorForm& window);
 // "別表示設定切替(&E)": "標準", then one item per display-settings entry, the one in use checked.

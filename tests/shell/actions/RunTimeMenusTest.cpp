@@ -15,11 +15,13 @@
 #include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
+#include "foundation/PathHelpers.h"
 #include "prefs/model/ExtPrefs.h"
 #include "prefs/model/UserFolders.h"
 #include "shell/actions/ListMenus.h"
 #include "shell/app/FileAgeWatch.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/EditorCommands.h"
 #include "shell/window/RealWindowFixture.h"
 
 using namespace tev;
@@ -79,6 +81,83 @@ TEST_F(RunTimeMenusTest, OpenWithListsTheProgramsLastFirstAndDisablesThemInAnUnt
     Settle();
     EXPECT_TRUE(test::SaveScreenshot(*shown, "open-with-menu"));
     shown->close();
+}
+
+TEST_F(RunTimeMenusTest, TheFolderListsOpenFromSaveIntoAndClearTheirFolders) {
+    const std::string favourite = box_ / "お気に入り", older = box_ / "履歴", newer = box_ / "新";
+    for (const std::string& folder : {favourite, older, newer})
+        std::filesystem::create_directories(folder);
+    TEditorForm* w = OpenForm(File("doc.txt", "text"));
+    prefs::TSettingsVars& s = AppSettings();
+    s.FFavoriteList.Clear();
+    s.FFavoriteList.Add(W(favourite));
+    s.RecentDirs.Clear();
+    s.RecentDirs.Add(W(older));
+    s.RecentDirs.Add(W(newer));
+    std::vector<std::pair<TFileNameQueryKind, std::u16string>> asked;
+    std::u16string answer;
+    SetFileNameQuery([&](TEditorForm& window, TFileNameQueryKind kind) {
+        asked.emplace_back(kind, DialogStartFolder(window));
+        return answer;
+    });
+
+    struct {
+        const char* menu;
+        const char* parent;
+        int folders;
+        const char* last;  // the list's settings or clearing, or none
+    } const menus[] = {
+        {"mnuFavoriteFolders", "mnuFile", 1, "mnuOpenFavoriteP"},
+        {"mnuFolderHistory", "mnuFile", 2, "MenuFolderHistoryClearO"},
+        {"mnuSaveToFavoriteFolder", "mnuFile", 1, "mnuSaveFavoriteP"},
+        {"mnuSaveToFolderHistory", "mnuFile", 2, "MenuFolderHistoryClearS"},
+        {"mnuFavoriteFolderList", "mnuFolder", 1, ""},
+        {"mnuFolderHistoryList", "mnuFolder", 2, "MenuFolderHistoryClear1"},
+    };
+    for (const auto& m : menus) {
+        emit w->Menu(m.parent)->aboutToShow();
+        QMenu* menu = w->Menu(m.menu);
+        ASSERT_NE(menu, nullptr) << m.menu;
+        QList<QAction*> items;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) items << a;
+        ASSERT_EQ(items.size(), m.folders + (*m.last ? 1 : 0)) << m.menu;
+        EXPECT_EQ(items[0]->toolTip().toStdU16String(), m.folders == 1 ? W(favourite) : W(older))
+            << m.menu;
+        EXPECT_TRUE(items[0]->text().endsWith(QStringLiteral("(&0)"))) << m.menu;
+        if (*m.last) EXPECT_EQ(items.last()->objectName(), QString::fromLatin1(m.last));
+        EXPECT_TRUE(menu->menuAction()->isEnabled()) << m.menu;
+    }
+    QMenu* history = w->Menu("mnuFolderHistory");
+    history->popup(QPoint(0, 0));
+    Settle();
+    EXPECT_TRUE(test::SaveScreenshot(*history, "folder-history-menu"));
+    history->close();
+
+    // The open dialog starts in the favourite folder, and in the document's again afterwards.
+    w->Menu("mnuFavoriteFolders")->actions()[0]->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::pair(TFileNameQueryKind::Open, W(favourite)));
+    EXPECT_EQ(DialogStartFolder(*w), foundation::WideExtractFilePath(w->DocumentName()));
+    // Save As starts in the history's folder.
+    answer = W(older + "/saved.txt");
+    w->Menu("mnuSaveToFolderHistory")->actions()[0]->trigger();
+    Settle();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::pair(TFileNameQueryKind::SaveAs, W(older)));
+    EXPECT_TRUE(std::filesystem::exists(older + "/saved.txt"));
+    EXPECT_EQ(w->DocumentName(), answer);
+    SetFileNameQuery({});
+
+    // The history is cleared once the user agrees.
+    answers.push_back(foundation::mrYes);
+    emit w->Menu("mnuFolder")->aboutToShow();
+    w->Menu("mnuFolderHistoryList")
+        ->findChild<QAction*>(QStringLiteral("MenuFolderHistoryClear1"))
+        ->trigger();
+    EXPECT_EQ(s.RecentDirs.Count(), 0);
+    emit w->Menu("mnuFolder")->aboutToShow();
+    EXPECT_EQ(w->Menu("mnuFolderHistoryList")->actions().size(), 2) << "the clearing alone";
 }
 
 TEST_F(RunTimeMenusTest, ATemplateOpensModifiedAndUntitled) {
