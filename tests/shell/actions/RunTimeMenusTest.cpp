@@ -214,14 +214,17 @@ TEST_F(RunTimeMenusTest, StandardResetsBothPanesOfASplitWindowAndShowsItOnTheSta
 namespace {
 
 TEST_F(RunTimeMenusTest, TheDialogCommandsWaitWhileAnOwnedDialogIsOpen) {
-    TEditorForm* w = NewForm();
-    ASSERT_TRUE(w->Action("ActionFind")->isEnabled());
-    w->SetOwnedDialogState(1);
-    EXPECT_FALSE(w->Action("ActionFind")->isEnabled());
-    EXPECT_FALSE(w->Action("ActionReplace")->isEnabled());
-    w->SetOwnedDialogState(0);
-    EXPECT_TRUE(w->Action("ActionFind")->isEnabled());
-    EXPECT_TRUE(w->Action("ActionReplace")->isEnabled());
+    TEditorForm* w = OpenForm(File("doc.txt", "text"));
+    const char* const names[] = {
+        "ActionFind", "ActionReplace", "ActionGFile", "ActionWrapShitei",   "ActionFavoritePrefs",
+        "ActionGyo",  "ActionToolbar", "ActionPrefs", "ActionExecFountain", "ShowModal1"};
+    for (bool open : {true, false}) {
+        w->SetOwnedDialogState(open ? 1 : 0);
+        for (const char* name : names) {
+            ASSERT_NE(w->Action(name), nullptr) << name;
+            EXPECT_EQ(w->Action(name)->isEnabled(), !open) << name;
+        }
+    }
 }
 
 TEST_F(RunTimeMenusTest, AMissingFolderOrFileIsReportedByName) {
