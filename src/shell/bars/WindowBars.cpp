@@ -243,6 +243,8 @@ void TWindowBars::CreateStatusBar() {
     windowPopup_ = new QMenu(&form_);
     windowPopup_->setObjectName(QStringLiteral("TBXPopupMenuWindow"));
     windowButton_->setMenu(windowPopup_);
+    // Filled as it opens; its entry follows what it offers, as every menu's does.
+    windowPopup_->menuAction()->setEnabled(false);
     connect(windowPopup_, &QMenu::aboutToShow, this, [this] { BuildWindowPopup(windowPopup_); });
     statusBar_->addPermanentWidget(windowButton_);
 
@@ -753,8 +755,9 @@ void TWindowBars::BuildWindowPopup(QMenu* popup) {
         popup->removeAction(item);
         item->deleteLater();
     }
-    if (Closing()) return;
-    for (const colouring::TTabInfo& entry : OpenWindowList()) NewWindowListItem(entry, popup);
+    if (!Closing())
+        for (const colouring::TTabInfo& entry : OpenWindowList()) NewWindowListItem(entry, popup);
+    popup->menuAction()->setEnabled(uikit::OffersAnything(*popup));
 }
 
 QAction* TWindowBars::NewWindowListItem(const colouring::TTabInfo& entry, QMenu* menu) {
