@@ -43,9 +43,9 @@
 #include "shell/ShellFixture.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/PrintCommands.h"
 #include "shell/documents/CaretHistory.h"
 #include "shell/documents/EncodingDialogs.h"
-#include "shell/commands/PrintCommands.h"
 #include "shell/documents/SaveFlow.h"
 #include "shell/window/RealWindowFixture.h"
 #include "shell/window/SettleEditorForms.h"
@@ -53,6 +53,7 @@
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterPreview.h"
 #include "uikit/forms/ModalRunner.h"
+#include "uikit/messages/AppMessages.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -1090,6 +1091,16 @@ TEST_F(EditorFormTest, ThePopupOffersTheQuickSearchForTheSelection) {
     EXPECT_TRUE(w->Action("ActionFindSp")->isVisible());
     EXPECT_EQ(w->Action("ActionFindSp")->text().toStdU16String(), u"0123456789... でいきなり検索");
     EXPECT_TRUE(w->Action("ActionPopSelDelete")->isVisible());
+}
+
+TEST_F(EditorFormTest, AClickOnTheRulerDrawsAGuideLineAsTheSettingSays) {
+    AppSettings().FClicktatesen = false;
+    TEditorForm* w = NewForm();
+    EXPECT_FALSE(w->MainEditor()->RulerClickGuideLines());
+    AppSettings().FClicktatesen = true;
+    uikit::SendAppMessage(w, uikit::Message(uikit::WM_TEV_SETTINGSCHANGED));
+    Pump();
+    EXPECT_TRUE(w->MainEditor()->RulerClickGuideLines());
 }
 
 TEST_F(EditorFormTest, ThePopupOffersThePhrasePaletteAndTheShapingMenusItems) {
