@@ -1126,6 +1126,20 @@ TEST_F(EditorFormTest, ThePopupOffersThePhrasePaletteAndTheShapingMenusItems) {
     EXPECT_EQ(items[s - 2], w->Action("ActionPopSelDelete"));
     EXPECT_EQ(items[s + 2], w->Action("ActionFind"));
 
+    // The tab-indent conversion under the popup's own caption, following the command.
+    QAction* tabs = popup->findChild<QAction*>(QStringLiteral("popTabIndentToSP"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->text(), QStringLiteral("タブインデントをスペースに変換(&M)"));
+    EXPECT_FALSE(items.contains(w->Action("ActionTabIndentToSP")));
+    EXPECT_EQ(items[at(tabs) - 2], w->Action("ActionFindClip"));
+    for (bool on : {false, true}) {
+        w->Action("ActionTabIndentToSP")->setEnabled(on);
+        EXPECT_EQ(tabs->isEnabled(), on);
+    }
+    w->MainEditor()->Lines().SetText("\tx");
+    tabs->trigger();
+    EXPECT_EQ(Text(w->MainEditor()).find('\t'), std::string::npos) << "converted";
+
     popup->popup(QPoint(0, 0));
     Pump();
     EXPECT_TRUE(test::SaveScreenshot(*popup, "editor-popup"));
