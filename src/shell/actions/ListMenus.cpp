@@ -10,6 +10,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/ProgramListCommands.h"
 #include "shell/window/EditorForm.h"
 #include "tools/programs/ProgramDialogsHost.h"
@@ -113,6 +114,7 @@ void BuildHistoryMenu(TEditorForm& window, bool keepItems) {
     clear->setObjectName(QStringLiteral("MenuFileHistoryClear1"));
     clear->setProperty("ImageIndex", 176);
     QObject::connect(clear, &QAction::triggered, &window, [&window] { ClearFileHistory(window); });
+    ApplyItemShortcuts(window, *menu);
 }
 
 void BuildFavouritesMenu(TEditorForm& window) {
@@ -134,6 +136,7 @@ void BuildFavouritesMenu(TEditorForm& window) {
     prefs->setEnabled(window.OwnedDialogState() == 0);
     QObject::connect(prefs, &QAction::triggered, &window,
                      [&window] { OpenLaunchListDialog(window, tools::llFavoriteFiles); });
+    ApplyItemShortcuts(window, *menu);
 }
 
 void InstallListMenus(TEditorForm& window) {

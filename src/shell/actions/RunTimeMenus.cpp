@@ -23,6 +23,7 @@
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FileCommands.h"
 #include "shell/commands/ProgramListCommands.h"
@@ -164,6 +165,7 @@ void BuildOpenWithMenu(TBasicEditorForm& window) {
     choose->setEnabled(hasFile);
     QObject::connect(choose, &QAction::triggered, &window,
                      [&window] { ChooseOtherProgram(window); });
+    ApplyItemShortcuts(window, *menu);
 }
 
 void BuildExternalFilesMenu(TBasicEditorForm& window) {
@@ -178,6 +180,7 @@ void BuildExternalFilesMenu(TBasicEditorForm& window) {
     BuildMenuFromList(window, *menu, files, false, kAppendFileName, likOpenFile, 0, -1);
     menu->addSeparator();
     if (QAction* settings = window.Action("ActionGFile")) menu->addAction(settings);
+    ApplyItemShortcuts(window, *menu);
 }
 
 void BuildTemplateMenu(TEditorForm& window) {
@@ -201,6 +204,7 @@ void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string
     for (const std::u16string& name : folders) AddFolderSubmenu(window, submenu, base + name, name);
     for (const std::u16string& name : files)
         AddListMenuItem(window, submenu, base + name, 99, kAppendFileName, likTemplate, 0, 93);
+    ApplyItemShortcuts(window, submenu);
 }
 
 void BuildFolderMenu(TEditorForm& window, const char* name) {
@@ -230,7 +234,10 @@ void BuildFolderMenu(TEditorForm& window, const char* name) {
     std::vector<std::u16string> folders;
     for (int i = 0; i < list.Count(); ++i) folders.push_back(list[i]);
     BuildMenuFromList(window, *menu, folders, true, kAppend, it->kind, 0, -1);
-    if (it->trailer == None) return;
+    if (it->trailer == None) {
+        ApplyItemShortcuts(window, *menu);
+        return;
+    }
     menu->addSeparator();
     QAction* item =
         menu->addAction(it->trailer == Settings ? QStringLiteral("お気に入りフォルダの設定(&V)")
@@ -245,6 +252,7 @@ void BuildFolderMenu(TEditorForm& window, const char* name) {
         QObject::connect(item, &QAction::triggered, &window,
                          [&window] { ClearFolderHistoryCommand(window); });
     }
+    ApplyItemShortcuts(window, *menu);
 }
 
 void BuildDriveMenu(TEditorForm& window) {
@@ -387,6 +395,9 @@ void InstallProgramMenus(TBasicEditorForm& window) {
     for (const char* name : {"mnuGaibu", "mnuTool"})
         if (QMenu* menu = window.Menu(name))
             QObject::connect(menu, &QMenu::aboutToShow, &window, external);
+    // Built now too, so that their items' keys work before the menus first open.
+    openWith();
+    external();
 }
 
 void InstallRunTimeMenus(TEditorForm& window) {

@@ -17,6 +17,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/PathHelpers.h"
 #include "prefs/model/ExtPrefs.h"
+#include "prefs/model/Preferences.h"
 #include "prefs/model/UserFolders.h"
 #include "shell/actions/ListMenus.h"
 #include "shell/app/FileAgeWatch.h"
@@ -158,6 +159,33 @@ TEST_F(RunTimeMenusTest, TheFolderListsOpenFromSaveIntoAndClearTheirFolders) {
     EXPECT_EQ(s.RecentDirs.Count(), 0);
     emit w->Menu("mnuFolder")->aboutToShow();
     EXPECT_EQ(w->Menu("mnuFolderHistoryList")->actions().size(), 2) << "the clearing alone";
+}
+
+TEST_F(RunTimeMenusTest, ItemsBuiltAtRunTimeTakeTheirStoredKeys) {
+    AppSettings().FFavoriteList.Clear();
+    AppSettings().FFavoriteList.Add(u"/tmp");
+    prefs::TPreferences& prefs = Hidden().Prefs();
+    prefs.ShortcutCommands.Clear();
+    prefs.ShortcutKeys.Clear();
+    for (const auto& [name, key] : {std::pair{"conMenuOthersExe2", "Ctrl+Shift+F9"},
+                                    {"mnuFavoriteFolders0", "Ctrl+Alt+1"},
+                                    {"mnuOpenFavoriteP", "0"}}) {
+        prefs.ShortcutCommands.Add(name);
+        prefs.ShortcutKeys.Add(key);
+    }
+    TEditorForm* w = NewForm();
+    const auto key = [w](const char* menu, const char* item) {
+        QAction* a = w->Menu(menu)->findChild<QAction*>(QString::fromLatin1(item));
+        return a ? a->shortcut() : QKeySequence(QStringLiteral("F24"));
+    };
+    // Before the menus ever opened, and again after they were built anew.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(key("mnuOpenWith", "conMenuOthersExe2"), QKeySequence("Ctrl+Shift+F9"));
+        EXPECT_EQ(key("mnuFavoriteFolders", "mnuFavoriteFolders0"), QKeySequence("Ctrl+Alt+1"));
+        EXPECT_TRUE(key("mnuFavoriteFolders", "mnuOpenFavoriteP").isEmpty());
+        emit w->Menu("mnuTool")->aboutToShow();
+        emit w->Menu("mnuFile")->aboutToShow();
+    }
 }
 
 TEST_F(RunTimeMenusTest, ATemplateOpensModifiedAndUntitled) {
