@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "colouring/Fountain.h"
+#include "colouring/languages/SQLFountain3.h"
 #include "editorctl/document/KestoEditorSP.h"
 #include "editorctl/settings/KestoEditorExProp.h"
 #include "foundation/MessageTexts.h"
@@ -201,8 +202,15 @@ void TPagesDlg::LoadFromSettings() {
             hooks_.PreviewFountain ? hooks_.PreviewFountain() : nullptr) {
         preview_->SetFountain(fountain);
         if (fountain->ReserveWordList().Count() > 0) text += fountain->ReserveWordList()[0];
+        text += "\r\n";
+        if (const auto* sql = dynamic_cast<const colouring::TSQLFountain3*>(fountain)) {
+            const platform::TStringList& constants =
+                sql->WordList(colouring::TSQLFountain3::kConstantWordList);
+            if (constants.Count() > 0) text += constants[0];
+        }
+    } else {
+        text += "\r\n";
     }
-    text += "\r\n";
     preview_->Lines().SetText(text);
     PreviewChanged();
     previewPanel_->setVisible(IsPreviewPage());
@@ -211,6 +219,7 @@ void TPagesDlg::LoadFromSettings() {
 void TPagesDlg::PreviewChanged() {
     work_->AssignTo(*preview_);
     preview_->SetAutoWrap(pages_->PreviewAutoWrap());
+    preview_->SetRulerClickGuideLines(pages_->PreviewRulerClick());
 }
 
 // --- the choosers ---

@@ -21,6 +21,8 @@
 #include <memory>
 
 #include "colouring/EditorFountain.h"
+#include "colouring/FountainLoader.h"
+#include "colouring/languages/SQLFountain3.h"
 #include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
 #include "common/Screenshot.h"
@@ -91,6 +93,7 @@ public:
         hooks.SettingsChanged = [this] { ++broadcasts_; };
         hooks.ApplyFileAgeWatch = [this] { watcherStates_.push_back(prefs_->Vars.FWatch); };
         hooks.SetClipboardWatch = [this](bool on) { clipboardCalls_.push_back(on); };
+        hooks.PreviewFountain = [this] { return previewFountain_.get(); };
         dialog_ = new TPagesDlg(nullptr, platform::kNoWindow, *prefs_, std::move(hooks));
         dialog_->show();
         dialog_->LoadFromSettings();
@@ -157,6 +160,7 @@ public:
     }
 
     TempFolder dir_;
+    std::unique_ptr<colouring::TFountain> previewFountain_;
     tev::test::ScopedEnv registry_{"TEV_REGISTRY", (dir_ / "registry.db").c_str()};
     tev::test::ScopedEnv data_{"XDG_DATA_HOME", (dir_ / "data").c_str()};
     tev::test::RecordedMessages boxes_;
@@ -605,6 +609,54 @@ TEST_F(PagesDlgTest, ThePreviewTakesAChangeAtOnceAndTheUserPropertiesOnlyOnApply
     EXPECT_EQ(prefs_->UserProp().Font().Name(), "PreviewFont");
     // A new background is announced, as it may hide text in the highlight colours.
     EXPECT_NE(LastBox().find(u"テキストエディタの背景色が変更されました。"), std::u16string::npos);
+}
+
+TEST_F(PagesDlgTest, ThePreviewEndsWithTheFirstReservedAndTheFirstConstantWord) {
+    previewFountain_ = colouring::CreateBuiltInFountain(colouring::ftSQL);
+    auto& sql = static_cast<colouring::TSQLFountain3&>(*previewFountain_);
+    sql.ReserveWordList().Clear();
+    sql.ReserveWordList().Add("SELECT");
+    sql.WordList(colouring::TSQLFountain3::kConstantWordList).Clear();
+    sql.WordList(colouring::TSQLFountain3::kConstantWordList).Add("NULL");
+    Open();
+    const std::string text = dialog_->EditorEx1().Lines().GetTextStr();
+    EXPECT_TRUE(
+        text.ends_with("\r\n/* " + foundation::WideToSJIS(u"コメント") + " */\r\nSELECT\r\nNULL"))
+        << text;
+}
+
+TEST_F(PagesDlgTest, TheRulersShowBoxHandsThePreviewTheGuideLineChoice) {
+    Open();
+    auto* show = Find<QCheckBox>("Ruler.Visible");
+    if (!show->isChecked()) Click("Ruler.Visible");
+    ASSERT_TRUE(Checked("FClicktatesen"));
+    EXPECT_TRUE(dialog_->EditorEx1().RulerClickGuideLines());
+    Click("FClicktatesen");
+    ASSERT_FALSE(Checked("FClicktatesen"));
+    EXPECT_TRUE(dialog_->EditorEx1().RulerClickGuideLines()) << "not before the ruler's click";
+    Click("Ruler.Visible");
+    EXPECT_FALSE(dialog_->EditorEx1().Ruler().Visible());
+    EXPECT_FALSE(dialog_->EditorEx1().RulerClickGuideLines());
+    Click("Ruler.Visible");
+    EXPECT_TRUE(dialog_->EditorEx1().Ruler().Visible());
+    EXPECT_FALSE(dialog_->EditorEx1().RulerClickGuideLines());
+}
+
+TEST_F(PagesDlgTest, AFontChangeKeepsTheChosenWrappingAndItsKinsokuGroup) {
+    Open();
+    QWidget* kinsoku = dialog_->Control("KinsokuGroup");
+    ASSERT_NE(kinsoku, nullptr);
+    for (int mode : {1, 0, 2}) {
+        ClickRadio("WrapMode", mode);
+        auto* size = Find<QComboBox>("Font.Size");
+        Choose("Font.Size", size->currentIndex() == 0 ? 1 : 0);
+        auto* radio = dialog_->findChild<QRadioButton*>(QStringLiteral("WrapMode_%1").arg(mode));
+        ASSERT_NE(radio, nullptr);
+        EXPECT_TRUE(radio->isChecked()) << mode;
+        EXPECT_EQ(kinsoku->isEnabled(), mode != 0) << mode;
+        EXPECT_EQ(dialog_->EditorEx1().WordWrap(), mode != 0) << mode;
+        EXPECT_EQ(dialog_->EditorEx1().AutoWrap(), mode == 1) << mode;
+    }
 }
 
 TEST_F(PagesDlgTest, TheWatchersFollowTheirBoxesOnApply) {

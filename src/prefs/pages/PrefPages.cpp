@@ -288,6 +288,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
                 list->setCurrentIndex(0);
             }
             Keep(*size);
+            EvaluateWrap();
         };
         TPrefRow fontSize = TRowMaker::Row(K::Combo, "Font.Size", u"サイズ");
         fontSize.items = kPointSizes;
@@ -295,7 +296,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         fontSize.setText = [this](const QString& t) {
             if (const auto v = FigureValue(t); v && *v > 0) host_.Work().Font().SetSize(*v);
         };
-        fontSize.live = [](int) {};
+        fontSize.live = [this](int) { EvaluateWrap(); };
         p.groups.push_back({Q(u"フォント"), {fontName, fontSize}, 1, "FontGroup"});
 
         auto margin = [&](std::string name, const char16_t* caption,
@@ -320,9 +321,16 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
 
         p.groups.push_back(
             {Q(u"ルーラー"),
-             {Enables(boolProp(
-                          "Ruler.Visible", u"表示", [](W& w) { return w.Ruler().Visible(); },
-                          [](W& w, bool v) { w.Ruler().SetVisible(v); }),
+             {Enables(With(boolProp(
+                               "Ruler.Visible", u"表示", [](W& w) { return w.Ruler().Visible(); },
+                               [](W& w, bool v) { w.Ruler().SetVisible(v); }),
+                           [this](TPrefRow& r) {
+                               // The click on "表示" hands the preview the guide-line choice.
+                               r.live = [this, live = r.live](int v) {
+                                   rulerClick_ = Checked("FClicktatesen");
+                                   live(v);
+                               };
+                           }),
                       {"Ruler.GaugeRange", "Ruler.Color", "Ruler.BkColor", "Ruler.MarkColor",
                        "FClicktatesen"}),
               With(m.Prop(
@@ -1365,6 +1373,7 @@ void TPrefPages::Load() {
     keywordDirAtOpen_ = v.FKeywordDirIchi;
     for (auto& b : bound_) Fill(*b);
     for (auto& b : bound_) ApplyEnables(*b);
+    rulerClick_ = Checked("FClicktatesen");
     // The dependencies that go beyond one box.
     SetEnabled("KinsokuGroup", host_.Work().WordWrap());
     if (v.FWindowState != 0) WindowStateChanged(v.FWindowState);
@@ -1561,16 +1570,26 @@ TColor TPrefPages::ChosenBackground() const {
 // --- the dependencies ---
 
 void TPrefPages::WrapChanged(int mode) {
-    W& w = host_.Work();
     autoWrap_ = mode == 1;
-    w.SetWordWrap(mode != 0);
+    host_.Work().SetWordWrap(mode != 0);
+    EvaluateWrap();
+    host_.PreviewChanged();
+}
+
+void TPrefPages::EvaluateWrap() {
+    W& w = host_.Work();
+    autoWrap_ = autoWrap_ && w.WordWrap();
+    const int mode = !w.WordWrap() ? 0 : autoWrap_ ? 1 : 2;
     if (mode == 2) {
         const auto [min, max] = FigureRange("FShiteiByte");
         w.WrapOption().SetWrapByte(
             std::clamp(Figure("FShiteiByte").value_or(host_.Prefs().Vars.FShiteiByte), min, max));
     }
+    if (TBound* b = Find("WrapMode"); b && b->radios) {
+        const QSignalBlocker quiet(b->radios);
+        b->radios->button(mode)->setChecked(true);
+    }
     SetEnabled("KinsokuGroup", mode != 0);
-    host_.PreviewChanged();
 }
 
 void TPrefPages::WindowStateChanged(int index) {

@@ -89,6 +89,9 @@ public:
 
     // The preview wraps at the window's edge.
     bool PreviewAutoWrap() const { return autoWrap_; }
+    // A click on the preview's ruler draws a guide line: the choice as it was when the
+    // ruler's "表示" was last clicked, or as filled.
+    bool PreviewRulerClick() const { return rulerClick_; }
     // The value of the caret's tab indent that the store writes.
     bool TabIndentFlag() const { return tabIndentFlag_; }
     int KeywordDirIchiAtOpen() const { return keywordDirAtOpen_; }
@@ -112,6 +115,8 @@ private:
     bool Checked(std::string_view name) const;
     void SetEnabled(std::string_view name, bool on);
     void WrapChanged(int mode);
+    // The wrap buttons and the kinsoku group from the chosen wrapping.
+    void EvaluateWrap();
     void WindowStateChanged(int index);
     void ThumbChanged(bool fixed);
     void GrepBoxesChanged();
@@ -123,6 +128,7 @@ private:
     bool filled_ = false;
     bool loading_ = false;
     bool autoWrap_ = false;
+    bool rulerClick_ = true;
     bool tabIndentFlag_ = false;
     int keywordDirAtOpen_ = 0;
 };

@@ -107,7 +107,7 @@ TCommandStates DialogCommandStates(bool dialogOpen) {
     for (const char* name :
          {"ActionFind", "ActionReplace", "ActionGFile", "ActionWrapShitei", "ActionFavoritePrefs",
           "ActionGyo", "ActionJumpCursor", "ActionJumpProcedure", "ActionJumpFunction",
-          "ActionJumpFetch", "ActionToolbar", "ActionPrefs", "ActionExecFountain"})
+          "ActionJumpFetch", "ActionToolbar", "ActionPrefs", "ActionExecFountain", "ShowModal1"})
         states.push_back(Enable(name, !dialogOpen));
     return states;
 }

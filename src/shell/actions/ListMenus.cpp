@@ -10,6 +10,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/ProgramListCommands.h"
 #include "shell/window/EditorForm.h"
 #include "tools/programs/ProgramDialogsHost.h"
@@ -47,8 +48,8 @@ std::u16string ListItemCaption(std::u16string_view text, int number, int positio
     return caption;
 }
 
-QAction* AddListMenuItem(TEditorForm& window, QMenu& submenu, std::u16string_view text, int number,
-                         int position, int kind, int tag, int image) {
+QAction* AddListMenuItem(TBasicEditorForm& window, QMenu& submenu, std::u16string_view text,
+                         int number, int position, int kind, int tag, int image) {
     const QFontMetrics metrics(submenu.font());
     const auto measure = [&metrics](std::u16string_view s) {
         return metrics.horizontalAdvance(QString::fromStdU16String(std::u16string(s)));
@@ -70,8 +71,9 @@ QAction* AddListMenuItem(TEditorForm& window, QMenu& submenu, std::u16string_vie
             break;
         case likFountain:
             item->setCheckable(true);
-            QObject::connect(item, &QAction::triggered, &window,
-                             [&window, tag] { window.SetFountainByIndex(tag); });
+            if (auto* editorWindow = dynamic_cast<TEditorForm*>(&window))
+                QObject::connect(item, &QAction::triggered, editorWindow,
+                                 [editorWindow, tag] { editorWindow->SetFountainByIndex(tag); });
             break;
         default:
             // The other lists' clicks come with their menus.
@@ -86,8 +88,9 @@ QAction* AddListMenuItem(TEditorForm& window, QMenu& submenu, std::u16string_vie
     return item;
 }
 
-void BuildMenuFromList(TEditorForm& window, QMenu& submenu, const std::vector<std::u16string>& list,
-                       bool forward, int position, int kind, int tag, int image) {
+void BuildMenuFromList(TBasicEditorForm& window, QMenu& submenu,
+                       const std::vector<std::u16string>& list, bool forward, int position,
+                       int kind, int tag, int image) {
     const int count = static_cast<int>(list.size());
     if (forward) {
         for (int i = 0; i < count; ++i)
@@ -111,6 +114,7 @@ void BuildHistoryMenu(TEditorForm& window, bool keepItems) {
     clear->setObjectName(QStringLiteral("MenuFileHistoryClear1"));
     clear->setProperty("ImageIndex", 176);
     QObject::connect(clear, &QAction::triggered, &window, [&window] { ClearFileHistory(window); });
+    ApplyItemShortcuts(window, *menu);
 }
 
 void BuildFavouritesMenu(TEditorForm& window) {
@@ -132,6 +136,7 @@ void BuildFavouritesMenu(TEditorForm& window) {
     prefs->setEnabled(window.OwnedDialogState() == 0);
     QObject::connect(prefs, &QAction::triggered, &window,
                      [&window] { OpenLaunchListDialog(window, tools::llFavoriteFiles); });
+    ApplyItemShortcuts(window, *menu);
 }
 
 void InstallListMenus(TEditorForm& window) {

@@ -15,6 +15,7 @@ class QMenu;
 
 namespace tev::shell {
 
+class TBasicEditorForm;
 class TEditorForm;
 
 // What a click on a list item does.
@@ -34,12 +35,13 @@ inline constexpr int kAppend = -1;
 std::u16string ListItemCaption(std::u16string_view text, int number, int position,
                                const foundation::TTextMeasure& measure, int maxWidth = 200);
 
-QAction* AddListMenuItem(TEditorForm& window, QMenu& submenu, std::u16string_view text, int number,
-                         int position, int kind, int tag, int image);
+QAction* AddListMenuItem(TBasicEditorForm& window, QMenu& submenu, std::u16string_view text,
+                         int number, int position, int kind, int tag, int image);
 // Forward: entries first to last, numbered by index and tagged by index with
 // kTagByPosition; backward: last to first, numbered by index.
-void BuildMenuFromList(TEditorForm& window, QMenu& submenu, const std::vector<std::u16string>& list,
-                       bool forward, int position, int kind, int tag, int image);
+void BuildMenuFromList(TBasicEditorForm& window, QMenu& submenu,
+                       const std::vector<std::u16string>& list, bool forward, int position,
+                       int kind, int tag, int image);
 
 // "ファイル履歴から開く(&H)": the recent documents, most recent first, then the clear item.
 void BuildHistoryMenu(TEditorForm& window, bool keepItems = false);

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QStorageInfo>
 #include <QStyle>
+#include <algorithm>
+#include <string_view>
 
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
@@ -21,8 +23,13 @@
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/CustomizeCommands.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/commands/FileCommands.h"
+#include "shell/commands/ProgramListCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorWindows.h"
+#include "tools/programs/ProgramDialogsHost.h"
 #include "uikit/forms/ModalRunner.h"
 #include "platform/qt/QtText.h"
 
@@ -46,7 +53,7 @@ TProgramQuery& ProgramQuery() {
     return query;
 }
 
-std::u16string AskForProgram(TEditorForm& window) {
+std::u16string AskForProgram(TBasicEditorForm& window) {
     if (ProgramQuery()) return ProgramQuery()(window);
     QFileDialog dialog(&window, QStringLiteral("他のソフトの選択"), QStringLiteral("/usr/bin"));
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -94,7 +101,7 @@ void AttachLabelPopup(TEditorForm& window, std::string_view labelName, QMenu& po
 
 }  // namespace
 
-bool ConnectListItemClick(TEditorForm& window, QAction& item, int kind, const QString& hint) {
+bool ConnectListItemClick(TBasicEditorForm& window, QAction& item, int kind, const QString& hint) {
     const std::u16string text = hint.toStdU16String();
     switch (kind) {
         case likFolder:
@@ -111,9 +118,21 @@ bool ConnectListItemClick(TEditorForm& window, QAction& item, int kind, const QS
             QObject::connect(&item, &QAction::triggered, &window,
                              [&window, text] { OpenTemplate(window, text); });
             return true;
+        case likSaveToFolder:
+        case likOpenFromFolder: {
+            auto* editorWindow = dynamic_cast<TEditorForm*>(&window);
+            if (!editorWindow) return false;
+            QObject::connect(&item, &QAction::triggered, editorWindow, [editorWindow, kind, text] {
+                if (kind == likSaveToFolder)
+                    SaveAsInFolder(*editorWindow, text);
+                else
+                    OpenFromFolder(*editorWindow, text);
+            });
+            return true;
+        }
         case likOpenWith:
             QObject::connect(&item, &QAction::triggered, &window, [&window, text] {
-                OpenWithOtherProgram(window, text, window.DocumentName());
+                OpenWithOtherProgram(window, text, window.OpenWithFileName());
             });
             return true;
         case likOpenFile:
@@ -124,28 +143,31 @@ bool ConnectListItemClick(TEditorForm& window, QAction& item, int kind, const QS
     }
 }
 
-void BuildOpenWithMenu(TEditorForm& window) {
+void BuildOpenWithMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuOpenWith");
     if (!menu) return;
     menu->clear();
     const std::vector<std::u16string> programs = SjisEntries(AppSettings().FOtherProcessList);
     BuildMenuFromList(window, *menu, programs, false, kAppendFileName, likOpenWith, 0, -1);
     if (!programs.empty()) menu->addSeparator();
-    // Without a document there is nothing to hand to a program.
-    if (window.DocumentName().empty())
+    // Without a file there is nothing to hand to a program.
+    const bool hasFile = !window.OpenWithFileName().empty();
+    if (!hasFile)
         for (QAction* item : menu->actions()) item->setEnabled(false);
     QAction* prefs = menu->addAction(QStringLiteral("「他のソフトで開く」メニューの設定(&S)"));
     prefs->setObjectName(QStringLiteral("conMenuOthersExePrefs1"));
-    // The list's dialog is not there yet.
-    prefs->setEnabled(false);
+    prefs->setEnabled(window.OwnedDialogState() == 0);
+    QObject::connect(prefs, &QAction::triggered, &window,
+                     [&window] { OpenLaunchListDialog(window, tools::llOtherPrograms); });
     QAction* choose = menu->addAction(QStringLiteral("他のソフトを指定して開く(&D)"));
     choose->setObjectName(QStringLiteral("conMenuOthersExe2"));
-    choose->setEnabled(!window.DocumentName().empty());
+    choose->setEnabled(hasFile);
     QObject::connect(choose, &QAction::triggered, &window,
                      [&window] { ChooseOtherProgram(window); });
+    ApplyItemShortcuts(window, *menu);
 }
 
-void BuildExternalFilesMenu(TEditorForm& window) {
+void BuildExternalFilesMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuGaibu");
     if (!menu) return;
     menu->clear();
@@ -157,6 +179,7 @@ void BuildExternalFilesMenu(TEditorForm& window) {
     BuildMenuFromList(window, *menu, files, false, kAppendFileName, likOpenFile, 0, -1);
     menu->addSeparator();
     if (QAction* settings = window.Action("ActionGFile")) menu->addAction(settings);
+    ApplyItemShortcuts(window, *menu);
 }
 
 void BuildTemplateMenu(TEditorForm& window) {
@@ -180,6 +203,55 @@ void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string
     for (const std::u16string& name : folders) AddFolderSubmenu(window, submenu, base + name, name);
     for (const std::u16string& name : files)
         AddListMenuItem(window, submenu, base + name, 99, kAppendFileName, likTemplate, 0, 93);
+    ApplyItemShortcuts(window, submenu);
+}
+
+void BuildFolderMenu(TEditorForm& window, const char* name) {
+    enum TTrailer { Settings, Clear, None };
+    struct TFolderMenu {
+        const char* menu;
+        bool favourites;
+        int kind;
+        TTrailer trailer;
+        const char* trailerName;
+    };
+    static constexpr TFolderMenu kMenus[] = {
+        {"mnuFavoriteFolders", true, likOpenFromFolder, Settings, "mnuOpenFavoriteP"},
+        {"mnuFolderHistory", false, likOpenFromFolder, Clear, "MenuFolderHistoryClearO"},
+        {"mnuSaveToFavoriteFolder", true, likSaveToFolder, Settings, "mnuSaveFavoriteP"},
+        {"mnuSaveToFolderHistory", false, likSaveToFolder, Clear, "MenuFolderHistoryClearS"},
+        {"mnuFavoriteFolderList", true, likFolder, None, ""},
+        {"mnuFolderHistoryList", false, likFolder, Clear, "MenuFolderHistoryClear1"},
+    };
+    const auto it = std::ranges::find_if(
+        kMenus, [name](const TFolderMenu& m) { return std::string_view(m.menu) == name; });
+    QMenu* menu = window.Menu(name);
+    if (it == std::end(kMenus) || !menu) return;
+    menu->clear();
+    const prefs::TSettingsVars& s = AppSettings();
+    const platform::TWideStringList& list = it->favourites ? s.FFavoriteList : s.RecentDirs;
+    std::vector<std::u16string> folders;
+    for (int i = 0; i < list.Count(); ++i) folders.push_back(list[i]);
+    BuildMenuFromList(window, *menu, folders, true, kAppend, it->kind, 0, -1);
+    if (it->trailer == None) {
+        ApplyItemShortcuts(window, *menu);
+        return;
+    }
+    menu->addSeparator();
+    QAction* item =
+        menu->addAction(it->trailer == Settings ? QStringLiteral("お気に入りフォルダの設定(&V)")
+                                                : QStringLiteral("フォルダ履歴のクリア(&C)"));
+    item->setObjectName(QString::fromLatin1(it->trailerName));
+    if (it->trailer == Settings) {
+        item->setEnabled(window.OwnedDialogState() == 0);
+        QObject::connect(item, &QAction::triggered, &window,
+                         [&window] { FavoriteFoldersSettingsCommand(window); });
+    } else {
+        item->setProperty("ImageIndex", 176);
+        QObject::connect(item, &QAction::triggered, &window,
+                         [&window] { ClearFolderHistoryCommand(window); });
+    }
+    ApplyItemShortcuts(window, *menu);
 }
 
 void BuildDriveMenu(TEditorForm& window) {
@@ -270,7 +342,7 @@ void UpdateLockMenu(TEditorForm& window, QMenu& menu) {
     }
 }
 
-void OpenTemplate(TEditorForm& window, const std::u16string& fileName) {
+void OpenTemplate(TBasicEditorForm& window, const std::u16string& fileName) {
     auto* target = dynamic_cast<TEditorForm*>(ReuseOrNewWindow(&window));
     if (!target) return;
     const std::optional<std::u16string> text =
@@ -292,7 +364,7 @@ void OpenTemplate(TEditorForm& window, const std::u16string& fileName) {
     target->RefreshWindowCaption();
 }
 
-void OpenWithOtherProgram(TEditorForm& window, const std::u16string& program,
+void OpenWithOtherProgram(TBasicEditorForm& window, const std::u16string& program,
                           const std::u16string& document) {
     if (!fnd::FileExistsW(program)) {
         fnd::MsgErrorAbort(static_cast<QWidget*>(&window), program + u"が存在しません。");
@@ -306,10 +378,25 @@ void SetProgramQuery(TProgramQuery query) {
     ProgramQuery() = std::move(query);
 }
 
-void ChooseOtherProgram(TEditorForm& window) {
-    if (window.DocumentName().empty()) return;
+void ChooseOtherProgram(TBasicEditorForm& window) {
+    const std::u16string file = window.OpenWithFileName();
+    if (file.empty()) return;
     const std::u16string program = AskForProgram(window);
-    if (!program.empty()) OpenWithOtherProgram(window, program, window.DocumentName());
+    if (!program.empty()) OpenWithOtherProgram(window, program, file);
+}
+
+void InstallProgramMenus(TBasicEditorForm& window) {
+    const auto openWith = [&window] { BuildOpenWithMenu(window); };
+    const auto external = [&window] { BuildExternalFilesMenu(window); };
+    for (const char* name : {"mnuOpenWith", "mnuTool"})
+        if (QMenu* menu = window.Menu(name))
+            QObject::connect(menu, &QMenu::aboutToShow, &window, openWith);
+    for (const char* name : {"mnuGaibu", "mnuTool"})
+        if (QMenu* menu = window.Menu(name))
+            QObject::connect(menu, &QMenu::aboutToShow, &window, external);
+    // Built now too, so that their items' keys work before the menus first open.
+    openWith();
+    external();
 }
 
 void InstallRunTimeMenus(TEditorForm& window) {
@@ -319,21 +406,29 @@ void InstallRunTimeMenus(TEditorForm& window) {
         if (QMenu* menu = window.Menu(name))
             QObject::connect(menu, &QMenu::aboutToShow, &window, build);
     };
-    const auto openWith = [&window] { BuildOpenWithMenu(window); };
-    const auto external = [&window] { BuildExternalFilesMenu(window); };
+    InstallProgramMenus(window);
     const auto templates = [&window] { BuildTemplateMenu(window); };
     const auto drives = [&window] { BuildDriveMenu(window); };
     const auto extPrefs = [&window] {
         if (QMenu* menu = window.Menu("mnuSubPrefs")) BuildExtPrefsMenu(window, *menu);
     };
-    on("mnuOpenWith", openWith);
-    on("mnuGaibu", external);
-    on("mnuTool", openWith);
-    on("mnuTool", external);
     on("mnuTemplate", templates);
     on("mnuFile", templates);
     on("mnuMyComputer", drives);
     on("mnuFolder", drives);
+    for (const auto& [parent, folderMenus] :
+         {std::pair{"mnuFile",
+                    std::vector<const char*>{"mnuFavoriteFolders", "mnuFolderHistory",
+                                             "mnuSaveToFavoriteFolder", "mnuSaveToFolderHistory"}},
+          std::pair{"mnuFolder",
+                    std::vector<const char*>{"mnuFavoriteFolderList", "mnuFolderHistoryList"}}}) {
+        for (const char* name : folderMenus) {
+            const auto build = [&window, name] { BuildFolderMenu(window, name); };
+            on(parent, build);
+            on(name, build);
+            build();
+        }
+    }
     on("mnuSubPrefs", extPrefs);
     on("mnuView", extPrefs);
     // The folder menu may offer nothing else, and is offered only while it has something.
@@ -352,16 +447,12 @@ void InstallRunTimeMenus(TEditorForm& window) {
     lock->setObjectName(QStringLiteral("mnuHaita"));
     QAction* unlock = share->addAction(QStringLiteral("排他制御解除(&K)"));
     unlock->setObjectName(QStringLiteral("mnuAntiHaita"));
-    const auto shareChanged = [&window] {
-        if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowShareModeLabel();
-    };
-    QObject::connect(lock, &QAction::triggered, &window, [&window, shareChanged] {
-        window.MainEditor()->SetFileLock(true);
-        shareChanged();
+    // The lock's own toggle, which says when the file cannot be locked.
+    QObject::connect(lock, &QAction::triggered, &window, [&window] {
+        if (!window.MainEditor()->IsFileLocked()) ToggleFileLock(window);
     });
-    QObject::connect(unlock, &QAction::triggered, &window, [&window, shareChanged] {
-        window.MainEditor()->SetFileLock(false);
-        shareChanged();
+    QObject::connect(unlock, &QAction::triggered, &window, [&window] {
+        if (window.MainEditor()->IsFileLocked()) ToggleFileLock(window);
     });
     QObject::connect(share, &QMenu::aboutToShow, &window,
                      [&window, share] { UpdateLockMenu(window, *share); });

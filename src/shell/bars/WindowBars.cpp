@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -229,6 +231,22 @@ void TWindowBars::CreateStatusBar() {
     labelMessage_->setObjectName(QStringLiteral("LabelMessage"));
     statusBar_->addWidget(labelMessage_, 1);
 
+    // The window button stands left of the status items, whichever of them are shown.
+    windowButton_ = new QToolButton();
+    windowButton_->setObjectName(QStringLiteral("TBXMenuWindow"));
+    windowButton_->setToolTip(QStringLiteral("画面切替"));
+    windowButton_->setAutoRaise(true);
+    windowButton_->setFocusPolicy(Qt::NoFocus);
+    windowButton_->setIcon(form_.style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    windowButton_->setPopupMode(QToolButton::InstantPopup);
+    windowPopup_ = new QMenu(&form_);
+    windowPopup_->setObjectName(QStringLiteral("TBXPopupMenuWindow"));
+    windowButton_->setMenu(windowPopup_);
+    // Filled as it opens; its entry follows what it offers, as every menu's does.
+    windowPopup_->menuAction()->setEnabled(false);
+    connect(windowPopup_, &QMenu::aboutToShow, this, [this] { BuildWindowPopup(windowPopup_); });
+    statusBar_->addPermanentWidget(windowButton_);
+
     auto* panel = new uikit::TTBXKestoStatusRowColPanel();
     panel->setObjectName(QString::fromLatin1(kRowColPanel));
     auto* rowCol = new TSpTBXKestoStatusLabel();
@@ -308,22 +326,38 @@ void TWindowBars::AttachChangeHandler(bool on) {
 void TWindowBars::CreateTabPopup() {
     tabPopup_ = new QMenu(&form_);
     tabPopup_->setObjectName(QStringLiteral("TBXPopupMenuTab"));
-    for (const char* name : {"ActionTabClose", "ActionTabMax", "ActionTabMin", "ActionTabNormal"})
-        if (QAction* a = form_.Action(name)) tabPopup_->addAction(a);
+    const auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (QAction* a = form_.Action(name)) menu->addAction(a);
+    };
+    const auto submenu = [this](const char* name, const char* caption) {
+        QMenu* menu = tabPopup_->addMenu(QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    // The window commands' "すべての画面のコントロール(&A)" joins after the encodings.
+    add(submenu("mnuReOpen2", "文字コードを指定して開き直す"),
+        {"ActionTabSJIS", "ActionTabUTF8", "ActionTabUTF8N", "ActionTabUnicode",
+         "ActionTabUnicodeBE", "ActionTabJIS", "ActionTabEUC", "ActionTabUTF7"});
     tabPopup_->addSeparator();
-    QMenu* reopen = tabPopup_->addMenu(QStringLiteral("文字コードを指定して開き直す"));
-    reopen->setObjectName(QStringLiteral("mnuReOpen2"));
-    for (const char* name :
-         {"ActionTabSJIS", "ActionTabUTF8", "ActionTabUnicode", "ActionTabUnicodeBE",
-          "ActionTabJIS", "ActionTabEUC", "ActionTabUTF7", "ActionTabUTF8N"})
-        if (QAction* a = form_.Action(name)) reopen->addAction(a);
-    for (const char* name : {"ActionAddFavoriteFile", "ActionFileFoldertab"})
-        if (QAction* a = form_.Action(name)) tabPopup_->addAction(a);
+    add(tabPopup_, {"ActionTabNormal", "ActionTabMin", "ActionTabMax"});
     tabPopup_->addSeparator();
-    for (const char* name :
-         {"ActionTabCloseRight", "ActionTabCloseLeft", "ActionTabCloseNonActive"})
-        if (QAction* a = form_.Action(name)) tabPopup_->addAction(a);
-    reopen->menuAction()->setEnabled(uikit::OffersAnything(*reopen));
+    add(submenu("mnuTabFileInfo", "ファイル情報"),
+        {"ActionCopyFileName", "ActionCopyFilePath", "ActionCopyShortFileName"});
+    add(tabPopup_, {"ActionAddFavoriteFile"});
+    tabPopup_->addSeparator();
+    add(tabPopup_, {"ActionFileFoldertab"});
+    tabPopup_->addSeparator();
+    add(submenu("mnuTabCloseOthers", "他の画面も閉じる"),
+        {"ActionTabCloseRight", "ActionTabCloseLeft", "ActionTabCloseNonActive"});
+    tabPopup_->addSeparator();
+    add(tabPopup_, {"ActionTabClose"});
+    UpdateTabSubmenus();
+}
+
+void TWindowBars::UpdateTabSubmenus() {
+    for (QMenu* sub : tabPopup_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        sub->menuAction()->setEnabled(uikit::OffersAnything(*sub));
     tabPopup_->menuAction()->setEnabled(uikit::OffersAnything(*tabPopup_));
 }
 
@@ -670,9 +704,9 @@ void TWindowBars::UpdateTabMenu() {
     EnableCommand(form_, "ActionAddFavoriteFile", realFile);
     EnableCommand(form_, "ActionFileFoldertab", targetForm && !targetForm->DocumentName().empty());
     // A submenu is offered only while one of its items is, as everywhere in the window.
+    UpdateTabSubmenus();
     if (QMenu* reopen = tabPopup_->findChild<QMenu*>(QStringLiteral("mnuReOpen2")))
         reopen->menuAction()->setEnabled(realFile && uikit::OffersAnything(*reopen));
-    tabPopup_->menuAction()->setEnabled(uikit::OffersAnything(*tabPopup_));
 }
 
 void TWindowBars::PostToTabWindow(unsigned message) {
@@ -713,6 +747,16 @@ void TWindowBars::BuildWindowMenu(QMenu* menu, int fixedCount) {
     if (Closing()) return;
     menu->addSeparator()->setObjectName(QStringLiteral("WindowListSeparator"));
     for (const colouring::TTabInfo& entry : OpenWindowList()) NewWindowListItem(entry, menu);
+}
+
+void TWindowBars::BuildWindowPopup(QMenu* popup) {
+    for (QAction* item : popup->actions()) {
+        popup->removeAction(item);
+        item->deleteLater();
+    }
+    if (!Closing())
+        for (const colouring::TTabInfo& entry : OpenWindowList()) NewWindowListItem(entry, popup);
+    popup->menuAction()->setEnabled(uikit::OffersAnything(*popup));
 }
 
 QAction* TWindowBars::NewWindowListItem(const colouring::TTabInfo& entry, QMenu* menu) {

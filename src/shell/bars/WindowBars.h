@@ -21,6 +21,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QToolButton;
 class QToolBar;
 class QWidget;
 
@@ -82,6 +83,9 @@ public:
     uikit::TTBXKestoToolStatusBar* StatusBar() const { return statusBar_; }
     QToolBar* MainToolbar() const { return mainToolbar_; }
     QMenu* TabPopup() const { return tabPopup_; }
+    // The status bar's window button and its popup, the open windows.
+    QToolButton* WindowButton() const { return windowButton_; }
+    QMenu* WindowPopup() const { return windowPopup_; }
     QLabel* Label(std::string_view name) const;
     uikit::TOwnedHint* CurrentHint() const { return hint_; }
 
@@ -127,6 +131,7 @@ public:
     void UpdateFileActions(TEditorForm* target);
     void ApplyTabColours();
     void BuildWindowMenu(QMenu* menu, int fixedCount);
+    void BuildWindowPopup(QMenu* popup);
     QAction* NewWindowListItem(const colouring::TTabInfo& entry, QMenu* menu);
     // The hint over the tab bar: a compare or file hint for the tab under the mouse.
     bool ShowTabHint(const QPoint& globalPos, const QPoint& pos);
@@ -144,6 +149,7 @@ private:
     void CreateStatusBar();
     void CreateTabBar();
     void CreateTabPopup();
+    void UpdateTabSubmenus();
     void ConnectCommands();
     void AttachChangeHandler(bool on);
 
@@ -152,6 +158,8 @@ private:
     uikit::TTBXImageTabSet* tabBar_ = nullptr;
     QToolBar* mainToolbar_ = nullptr;
     QMenu* tabPopup_ = nullptr;
+    QToolButton* windowButton_ = nullptr;
+    QMenu* windowPopup_ = nullptr;
     uikit::TSpTBXKestoStatusMessagenLabel* labelMessage_ = nullptr;
     std::vector<std::pair<std::string, QLabel*>> labels_;
     std::vector<colouring::TTabInfo> entries_;

@@ -35,9 +35,10 @@ constexpr std::string_view kShortcutSection = "ShortcutList";
 constexpr int kMaxToolbarItems = 500;
 constexpr int kMaxToolbars = 50;
 
-constexpr std::array<std::string_view, 8> kRunTimeMenus{
-    "mnuOpenFolderHistory", "mnuHistory",     "mnuSaveFolderHistory",   "mnuOpenedFolder",
-    "mnuFolderHistory",     "mnuFileHistory", "mnuSaveToFolderHistory", "mnuOpenFolders"};
+constexpr std::array<std::string_view, 9> kRunTimeMenus{
+    "mnuOpenFolderHistory",   "mnuHistory",       "mnuSaveFolderHistory",
+    "mnuOpenedFolder",        "mnuFolderHistory", "mnuFileHistory",
+    "mnuSaveToFolderHistory", "mnuOpenFolders",   "mnuFolderHistoryList"};
 
 // The compare window's commands keep their keys free in the other windows.
 bool KeepsNoShortcut(TEditorForm& window, std::string_view name) {
@@ -81,6 +82,11 @@ std::string JoinComma(const std::vector<std::string>& parts) {
         text += part;
     }
     return text;
+}
+
+// A key of the stored shortcut list: "0" (or nothing) for none.
+uikit::TShortCut StoredShortcut(const std::string& text) {
+    return text.empty() || text == "0" ? 0 : uikit::KeyTextToShortCut(QString::fromStdString(text));
 }
 
 prefs::TPreferences* Prefs() {
@@ -283,12 +289,32 @@ void ApplyShortcutList(TEditorForm& window) {
         if (!action || action->menu() || action->isSeparator() ||
             KeepsNoShortcut(window, prefs->ShortcutCommands[i]))
             continue;
-        const std::string& text = prefs->ShortcutKeys[i];
-        uikit::SetItemShortCut(action,
-                               text.empty() || text == "0"
-                                   ? 0
-                                   : uikit::KeyTextToShortCut(QString::fromStdString(text)));
+        uikit::SetItemShortCut(action, StoredShortcut(prefs->ShortcutKeys[i]));
     }
+    for (QAction* top : window.menuBar()->actions())
+        if (QMenu* menu = top->menu()) ApplyItemShortcuts(window, *menu);
+}
+
+void ApplyItemShortcuts(TBasicEditorForm& window, QMenu& menu) {
+    prefs::TPreferences* prefs = Prefs();
+    if (!prefs) return;
+    const int count = std::min(prefs->ShortcutCommands.Count(), prefs->ShortcutKeys.Count());
+    std::function<void(QMenu&)> walk = [&](QMenu& m) {
+        for (QAction* item : m.actions()) {
+            if (QMenu* sub = item->menu()) {
+                walk(*sub);
+                continue;
+            }
+            const std::string name = item->objectName().toStdString();
+            if (name.empty() || item->isSeparator() || window.Action(name)) continue;
+            for (int i = 0; i < count; ++i) {
+                if (prefs->ShortcutCommands[i] != name) continue;
+                uikit::SetItemShortCut(item, StoredShortcut(prefs->ShortcutKeys[i]));
+                break;
+            }
+        }
+    };
+    walk(menu);
 }
 
 std::vector<std::string> CollectShortcutList(TEditorForm& window) {

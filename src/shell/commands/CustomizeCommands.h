@@ -19,6 +19,7 @@ class QToolBar;
 
 namespace tev::shell {
 
+class TBasicEditorForm;
 class TEditorForm;
 
 // Every toolbar's layout by the toolbar's name.
@@ -43,6 +44,9 @@ void LoadToolbarLayout(TEditorForm& window);
 // The window's shortcuts from the shortcut list (the defaults of the action table first when
 // the shortcuts are not customised).
 void ApplyShortcutList(TEditorForm& window);
+// The stored shortcuts of the items a menu gets at run time, by the items' names (the
+// window's commands take theirs from ApplyShortcutList).
+void ApplyItemShortcuts(TBasicEditorForm& window, QMenu& menu);
 // The shortcut list of a window's menu bar, "name<TAB>text" ("0" for none).
 std::vector<std::string> CollectShortcutList(TEditorForm& window);
 

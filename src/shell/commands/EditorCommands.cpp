@@ -21,6 +21,20 @@ TFileNameQuery& FileNameQuery() {
     return query;
 }
 
+std::u16string& ChosenStartFolder() {
+    static std::u16string folder;
+    return folder;
+}
+
+// A folder menu's folder for the dialogs of one command.
+class TStartFolder {
+public:
+    explicit TStartFolder(const std::u16string& folder) { ChosenStartFolder() = folder; }
+    ~TStartFolder() { ChosenStartFolder().clear(); }
+    TStartFolder(const TStartFolder&) = delete;
+    TStartFolder& operator=(const TStartFolder&) = delete;
+};
+
 // The save dialog: the proposed name, the filter of its extension chosen, and a typed name
 // without extension completed from the chosen filter.
 TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folder) {
@@ -56,9 +70,7 @@ TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folde
 }
 
 TFileChoice AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
-    const std::u16string folder = window.DocumentName().empty()
-                                      ? foundation::WideGetCurrentDir()
-                                      : foundation::WideExtractFilePath(window.DocumentName());
+    const std::u16string folder = DialogStartFolder(window);
     if (kind == TFileNameQueryKind::SaveAs) return AskSaveAsWithDialog(window, folder);
     const auto answer = RunOpenDialog(&window, folder);
     if (!answer || answer->names.empty()) return {};
@@ -84,6 +96,22 @@ void AfterEdit(TBasicEditorForm& window) {
 
 void SetFileNameQuery(TFileNameQuery query) {
     FileNameQuery() = std::move(query);
+}
+
+std::u16string DialogStartFolder(const TEditorForm& window) {
+    if (!ChosenStartFolder().empty()) return ChosenStartFolder();
+    return window.DocumentName().empty() ? foundation::WideGetCurrentDir()
+                                         : foundation::WideExtractFilePath(window.DocumentName());
+}
+
+void OpenFromFolder(TEditorForm& window, const std::u16string& folder) {
+    const TStartFolder start(folder);
+    FileOpenCommand(window);
+}
+
+void SaveAsInFolder(TEditorForm& window, const std::u16string& folder) {
+    const TStartFolder start(folder);
+    window.SaveDocumentAs();
 }
 
 std::u16string AskFileName(TEditorForm& window, TFileNameQueryKind kind) {

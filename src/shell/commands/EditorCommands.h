@@ -41,6 +41,12 @@ struct TFileChoice {
     std::vector<std::u16string> moreNames;  // the open dialog's further names
 };
 TFileChoice AskFileChoice(TEditorForm& window, TFileNameQueryKind kind);
+// The folder the open and save dialogs start in: the one a folder menu chose while its
+// command runs, else the document's folder, else the current folder.
+std::u16string DialogStartFolder(const TEditorForm& window);
+// The open command, and Save As, with their dialog starting in that folder.
+void OpenFromFolder(TEditorForm& window, const std::u16string& folder);
+void SaveAsInFolder(TEditorForm& window, const std::u16string& folder);
 
 // After a command changed the text without the editor's change event: the window's command
 // states follow.

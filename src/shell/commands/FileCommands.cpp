@@ -3,9 +3,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMenu>
-#include <QPointer>
 
 #include "editorctl/document/TextFileLoad.h"
 #include "foundation/MessageTexts.h"
@@ -342,26 +339,6 @@ void InstallFileMenus(TEditorForm& window) {
     // Linux has no short (8.3) names.
     for (const char* name : {"ActionCopyShortFileName", "ActionCopyShortFileNameMenu"})
         if (QAction* action = window.Action(name)) action->setVisible(false);
-    TWindowBars* bars = WindowBarsOf(&window);
-    QLabel* label = bars ? bars->Label("TBXLabelShare") : nullptr;
-    if (!label) return;
-    auto* popup = new QMenu(label);
-    popup->setObjectName(QStringLiteral("TBXPopupMenuShare"));
-    QAction* on = popup->addAction(QStringLiteral("排他制御開始(&H)"));
-    QAction* off = popup->addAction(QStringLiteral("排他制御解除(&K)"));
-    const QPointer<TEditorForm> alive(&window);
-    for (QAction* item : {on, off})
-        QObject::connect(item, &QAction::triggered, label, [alive] {
-            if (alive) ToggleFileLock(*alive);
-        });
-    QObject::connect(popup, &QMenu::aboutToShow, label, [alive, on, off] {
-        const bool locked = alive && alive->MainEditor() && alive->MainEditor()->IsFileLocked();
-        on->setEnabled(!locked);
-        off->setEnabled(locked);
-    });
-    label->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(label, &QWidget::customContextMenuRequested, label,
-                     [label, popup](const QPoint& p) { popup->popup(label->mapToGlobal(p)); });
 }
 
 }  // namespace tev::shell

@@ -61,8 +61,7 @@ void AddFavoriteFileCommand(TEditorForm& window);
 void ClearFileHistoryCommand(TEditorForm& window);
 void ClearFolderHistoryCommand(TEditorForm& window);
 
-// The lock-state popup on the status bar's lock label, and the items without a Linux form
-// hidden.
+// The items without a Linux form hidden.
 void InstallFileMenus(TEditorForm& window);
 
 // Reads the files into the main editor at its caret, in `code` (ccAuto detects each), as one

@@ -272,6 +272,17 @@ void InstallPhraseMenu(TEditorForm& window) {
     menu->insertAction(items.isEmpty() ? nullptr : items.first(), item);
     // The key works while the menu is closed.
     window.addAction(item);
+    // The editor popup offers the palette above its comment items.
+    QMenu* popup = window.Menu("TBPopupMenuMemo");
+    QAction* comment = window.Action("ActionComment");
+    if (popup && comment && popup->actions().contains(comment)) {
+        auto* pop = new QAction(QStringLiteral("選択して定型句挿入(&J)"), popup);
+        pop->setObjectName(QStringLiteral("popTeikeiIns"));
+        QObject::connect(pop, &QAction::triggered, &window,
+                         [&window] { PhrasePaletteCommand(window); });
+        popup->insertAction(comment, pop);
+        popup->insertSeparator(comment);
+    }
     QObject::connect(menu, &QMenu::aboutToShow, &window,
                      [&window] { UpdatePhraseCommands(window); });
 }

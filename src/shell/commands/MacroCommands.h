@@ -51,7 +51,8 @@ void InsertPhraseCommand(TEditorForm& window) {
 }
 // Each phrase command enabled while its phrase is not empty.
 void UpdatePhraseCommands(TEditorForm& window);
-// The palette "定型句挿入" for the active editor, and its item at the top of the phrase menu.
+// The palette "定型句挿入" for the active editor, and its items at the top of the phrase menu
+// and in the editor popup.
 void PhrasePaletteCommand(TEditorForm& window);
 void InstallPhraseMenu(TEditorForm& window);
 

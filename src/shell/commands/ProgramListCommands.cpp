@@ -178,7 +178,7 @@ TProgramDialogsHost& Host() {
     return host;
 }
 
-bool Busy(const TEditorForm& window) {
+bool Busy(const TBasicEditorForm& window) {
     return window.OwnedDialogState() != 0;
 }
 
@@ -196,7 +196,7 @@ tools::IStatusItemsHost& ProgramStatusItemsHost() {
     return Host();
 }
 
-void OpenLaunchListDialog(TEditorForm& window, int mode) {
+void OpenLaunchListDialog(TBasicEditorForm& window, int mode) {
     if (Busy(window) || mode < 0 || mode > 3) return;
     (new tools::TfrmGaibu(&window, window.Id(), static_cast<tools::TLaunchListKind>(mode), Host()))
         ->show();

@@ -10,6 +10,7 @@ class IThemeHost;
 
 namespace tev::shell {
 
+class TBasicEditorForm;
 class TEditorForm;
 
 // The program's settings and windows as the dialogs read and store them.
@@ -19,7 +20,7 @@ tools::IStatusItemsHost& ProgramStatusItemsHost();
 
 // Modeless, owned by the window; nothing while the window is busy with an owned dialog.
 // Modes: 0 external files, 1 favourite folders, 2 favourite files, 3 other programs.
-void OpenLaunchListDialog(TEditorForm& window, int mode);
+void OpenLaunchListDialog(TBasicEditorForm& window, int mode);
 // "外部ファイルの設定" (mode 0) and "お気に入りファイルの設定" (the favourite folders, mode 1).
 void ExternalFilesSettingsCommand(TEditorForm& window);
 void FavoriteFoldersSettingsCommand(TEditorForm& window);

@@ -21,6 +21,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/core/MainThread.h"
 #include "platform/qt/ControlHost.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/OpenWindowLists.h"
@@ -141,6 +142,7 @@ TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
     CreateActions();
     CreateMenus();
     SetupCommands();
+    InstallProgramMenus(*this);
     uikit::SetPopupMenu(leftHost_, editorPopup_);
     uikit::SetPopupMenu(rightHost_, editorPopup_);
     const prefs::TSettingsVars& s = AppSettings();

@@ -241,6 +241,7 @@ void TEditorForm::ApplyUserSettingsToEditor(TWindowEditor& editor) {
     editor.SetCheckUnicode(s.FCheckUnicode);
     editor.SetSkipEmptyRowIndent(s.FNoIndentEmptyRow);
     editor.SetCanTripleClick(s.FTripleClickEvent != 1);
+    editor.SetRulerClickGuideLines(s.FClicktatesen);
 }
 
 void TEditorForm::ApplySettingsToWindow() {

@@ -95,6 +95,25 @@ void TBasicEditorForm::CreateMenus() {
     build(EditorPopupLayout(), editorPopup_);
 
     Menu("mnuHidden")->menuAction()->setVisible(false);
+    // The popup's "整形(&T)" offers the items of the menu bar's "整形(&P)" themselves.
+    Menu("popSeikei")->addActions(Menu("mnuSeikei")->actions());
+    connect(Menu("popSeikei"), &QMenu::aboutToShow, this,
+            [this] { UpdateSortAndCommentCommands(); });
+    // The popup names the tab-indent conversion in words of its own.
+    if (QAction* tabs = Action("ActionTabIndentToSP"); editorPopup_->actions().contains(tabs)) {
+        auto* item =
+            new QAction(QStringLiteral("タブインデントをスペースに変換(&M)"), editorPopup_);
+        item->setObjectName(QStringLiteral("popTabIndentToSP"));
+        const auto follow = [item, tabs] {
+            item->setEnabled(tabs->isEnabled());
+            item->setVisible(tabs->isVisible());
+        };
+        follow();
+        connect(tabs, &QAction::changed, item, follow);
+        connect(item, &QAction::triggered, tabs, [tabs] { tabs->trigger(); });
+        editorPopup_->insertAction(tabs, item);
+        editorPopup_->removeAction(tabs);
+    }
     connect(Menu("mnuEdit"), &QMenu::aboutToShow, this, [this] {
         UpdateSelectionCommands();
         UpdateClipboardCommands();

@@ -10,14 +10,19 @@
 #include <QMenu>
 #include <QThread>
 #include <algorithm>
+#include <filesystem>
 
+#include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
+#include "foundation/PathHelpers.h"
 #include "prefs/model/ExtPrefs.h"
+#include "prefs/model/Preferences.h"
 #include "prefs/model/UserFolders.h"
 #include "shell/actions/ListMenus.h"
 #include "shell/app/FileAgeWatch.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/EditorCommands.h"
 #include "shell/window/RealWindowFixture.h"
 
 using namespace tev;
@@ -61,13 +66,126 @@ TEST_F(RunTimeMenusTest, OpenWithListsTheProgramsLastFirstAndDisablesThemInAnUnt
     EXPECT_EQ(captions[0], QStringLiteral("second(&1)"));
     EXPECT_EQ(captions[1], QStringLiteral("first(&0)"));
     EXPECT_EQ(captions.last(), QStringLiteral("他のソフトを指定して開く(&D)"));
-    EXPECT_TRUE(Captions(*menu, true).isEmpty()) << "nothing to open with an untitled window";
+    EXPECT_EQ(Captions(*menu, true),
+              QStringList{QStringLiteral("「他のソフトで開く」メニューの設定(&S)")})
+        << "nothing to open with an untitled window, but its list can be set";
 
     TEditorForm* named = OpenForm(File("doc.txt", "text"));
     named->Menu("mnuTool")->aboutToShow();
     const QStringList offered = Captions(*named->Menu("mnuOpenWith"), true);
     EXPECT_TRUE(offered.contains(QStringLiteral("second(&1)")));
     EXPECT_TRUE(offered.contains(QStringLiteral("他のソフトを指定して開く(&D)")));
+
+    // Kept for a look in screenshots/.
+    QMenu* shown = named->Menu("mnuOpenWith");
+    shown->popup(QPoint(0, 0));
+    Settle();
+    EXPECT_TRUE(test::SaveScreenshot(*shown, "open-with-menu"));
+    shown->close();
+}
+
+TEST_F(RunTimeMenusTest, TheFolderListsOpenFromSaveIntoAndClearTheirFolders) {
+    const std::string favourite = box_ / "お気に入り", older = box_ / "履歴", newer = box_ / "新";
+    for (const std::string& folder : {favourite, older, newer})
+        std::filesystem::create_directories(folder);
+    TEditorForm* w = OpenForm(File("doc.txt", "text"));
+    prefs::TSettingsVars& s = AppSettings();
+    s.FFavoriteList.Clear();
+    s.FFavoriteList.Add(W(favourite));
+    s.RecentDirs.Clear();
+    s.RecentDirs.Add(W(older));
+    s.RecentDirs.Add(W(newer));
+    std::vector<std::pair<TFileNameQueryKind, std::u16string>> asked;
+    std::u16string answer;
+    SetFileNameQuery([&](TEditorForm& window, TFileNameQueryKind kind) {
+        asked.emplace_back(kind, DialogStartFolder(window));
+        return answer;
+    });
+
+    struct {
+        const char* menu;
+        const char* parent;
+        int folders;
+        const char* last;  // the list's settings or clearing, or none
+    } const menus[] = {
+        {"mnuFavoriteFolders", "mnuFile", 1, "mnuOpenFavoriteP"},
+        {"mnuFolderHistory", "mnuFile", 2, "MenuFolderHistoryClearO"},
+        {"mnuSaveToFavoriteFolder", "mnuFile", 1, "mnuSaveFavoriteP"},
+        {"mnuSaveToFolderHistory", "mnuFile", 2, "MenuFolderHistoryClearS"},
+        {"mnuFavoriteFolderList", "mnuFolder", 1, ""},
+        {"mnuFolderHistoryList", "mnuFolder", 2, "MenuFolderHistoryClear1"},
+    };
+    for (const auto& m : menus) {
+        emit w->Menu(m.parent)->aboutToShow();
+        QMenu* menu = w->Menu(m.menu);
+        ASSERT_NE(menu, nullptr) << m.menu;
+        QList<QAction*> items;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) items << a;
+        ASSERT_EQ(items.size(), m.folders + (*m.last ? 1 : 0)) << m.menu;
+        EXPECT_EQ(items[0]->toolTip().toStdU16String(), m.folders == 1 ? W(favourite) : W(older))
+            << m.menu;
+        EXPECT_TRUE(items[0]->text().endsWith(QStringLiteral("(&0)"))) << m.menu;
+        if (*m.last) EXPECT_EQ(items.last()->objectName(), QString::fromLatin1(m.last));
+        EXPECT_TRUE(menu->menuAction()->isEnabled()) << m.menu;
+    }
+    QMenu* history = w->Menu("mnuFolderHistory");
+    history->popup(QPoint(0, 0));
+    Settle();
+    EXPECT_TRUE(test::SaveScreenshot(*history, "folder-history-menu"));
+    history->close();
+
+    // The open dialog starts in the favourite folder, and in the document's again afterwards.
+    w->Menu("mnuFavoriteFolders")->actions()[0]->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::pair(TFileNameQueryKind::Open, W(favourite)));
+    EXPECT_EQ(DialogStartFolder(*w), foundation::WideExtractFilePath(w->DocumentName()));
+    // Save As starts in the history's folder.
+    answer = W(older + "/saved.txt");
+    w->Menu("mnuSaveToFolderHistory")->actions()[0]->trigger();
+    Settle();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::pair(TFileNameQueryKind::SaveAs, W(older)));
+    EXPECT_TRUE(std::filesystem::exists(older + "/saved.txt"));
+    EXPECT_EQ(w->DocumentName(), answer);
+    SetFileNameQuery({});
+
+    // The history is cleared once the user agrees.
+    answers.push_back(foundation::mrYes);
+    emit w->Menu("mnuFolder")->aboutToShow();
+    w->Menu("mnuFolderHistoryList")
+        ->findChild<QAction*>(QStringLiteral("MenuFolderHistoryClear1"))
+        ->trigger();
+    EXPECT_EQ(s.RecentDirs.Count(), 0);
+    emit w->Menu("mnuFolder")->aboutToShow();
+    EXPECT_EQ(w->Menu("mnuFolderHistoryList")->actions().size(), 2) << "the clearing alone";
+}
+
+TEST_F(RunTimeMenusTest, ItemsBuiltAtRunTimeTakeTheirStoredKeys) {
+    AppSettings().FFavoriteList.Clear();
+    AppSettings().FFavoriteList.Add(u"/tmp");
+    prefs::TPreferences& prefs = Hidden().Prefs();
+    prefs.ShortcutCommands.Clear();
+    prefs.ShortcutKeys.Clear();
+    for (const auto& [name, key] : {std::pair{"conMenuOthersExe2", "Ctrl+Shift+F9"},
+                                    {"mnuFavoriteFolders0", "Ctrl+Alt+1"},
+                                    {"mnuOpenFavoriteP", "0"}}) {
+        prefs.ShortcutCommands.Add(name);
+        prefs.ShortcutKeys.Add(key);
+    }
+    TEditorForm* w = NewForm();
+    const auto key = [w](const char* menu, const char* item) {
+        QAction* a = w->Menu(menu)->findChild<QAction*>(QString::fromLatin1(item));
+        return a ? a->shortcut() : QKeySequence(QStringLiteral("F24"));
+    };
+    // Before the menus ever opened, and again after they were built anew.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(key("mnuOpenWith", "conMenuOthersExe2"), QKeySequence("Ctrl+Shift+F9"));
+        EXPECT_EQ(key("mnuFavoriteFolders", "mnuFavoriteFolders0"), QKeySequence("Ctrl+Alt+1"));
+        EXPECT_TRUE(key("mnuFavoriteFolders", "mnuOpenFavoriteP").isEmpty());
+        emit w->Menu("mnuTool")->aboutToShow();
+        emit w->Menu("mnuFile")->aboutToShow();
+    }
 }
 
 TEST_F(RunTimeMenusTest, ATemplateOpensModifiedAndUntitled) {
@@ -124,14 +242,17 @@ TEST_F(RunTimeMenusTest, StandardResetsBothPanesOfASplitWindowAndShowsItOnTheSta
 namespace {
 
 TEST_F(RunTimeMenusTest, TheDialogCommandsWaitWhileAnOwnedDialogIsOpen) {
-    TEditorForm* w = NewForm();
-    ASSERT_TRUE(w->Action("ActionFind")->isEnabled());
-    w->SetOwnedDialogState(1);
-    EXPECT_FALSE(w->Action("ActionFind")->isEnabled());
-    EXPECT_FALSE(w->Action("ActionReplace")->isEnabled());
-    w->SetOwnedDialogState(0);
-    EXPECT_TRUE(w->Action("ActionFind")->isEnabled());
-    EXPECT_TRUE(w->Action("ActionReplace")->isEnabled());
+    TEditorForm* w = OpenForm(File("doc.txt", "text"));
+    const char* const names[] = {
+        "ActionFind", "ActionReplace", "ActionGFile", "ActionWrapShitei",   "ActionFavoritePrefs",
+        "ActionGyo",  "ActionToolbar", "ActionPrefs", "ActionExecFountain", "ShowModal1"};
+    for (bool open : {true, false}) {
+        w->SetOwnedDialogState(open ? 1 : 0);
+        for (const char* name : names) {
+            ASSERT_NE(w->Action(name), nullptr) << name;
+            EXPECT_EQ(w->Action(name)->isEnabled(), !open) << name;
+        }
+    }
 }
 
 TEST_F(RunTimeMenusTest, AMissingFolderOrFileIsReportedByName) {
@@ -180,6 +301,17 @@ TEST_F(RunTimeMenusTest, TheLockPopupOffersToLockAnUnlockedDocumentAndToUnlockAL
     EXPECT_TRUE(unlock->isEnabled());
     unlock->trigger();
     EXPECT_FALSE(w->MainEditor()->IsFileLocked());
+    EXPECT_EQ(w->findChildren<QMenu*>(QStringLiteral("TBXPopupMenuShare")).size(), 1);
+
+    // A file that went away cannot be locked, and the window says so.
+    std::filesystem::remove(File("locked.txt", "text"));
+    std::tie(lock, unlock) = items(w);
+    ASSERT_TRUE(lock->isEnabled());
+    questions.clear();
+    lock->trigger();
+    EXPECT_FALSE(w->MainEditor()->IsFileLocked());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(u"排他制御に失敗しました。"), std::u16string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,18 +17,20 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 #include <QWindow>
 #include <filesystem>
 
+#include "common/Screenshot.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
-#include "shell/window/SettleEditorForms.h"
 #include "shell/ShellFixture.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowToolbars.h"
 #include "shell/window/EditorForm.h"
+#include "shell/window/SettleEditorForms.h"
 #include "uikit/bars/ImageTabSet.h"
 #include "uikit/bars/StatusLabels.h"
 #include "uikit/forms/HintWindows.h"
@@ -191,6 +194,40 @@ TEST_F(WindowBarsTest, TheTabPopupOfAMinimisedWindowOffersMaximiseAndNormalSize)
     bars->TabPopup()->close();
 }
 
+TEST_F(WindowBarsTest, TheTabPopupOffersItsCommandsInOrderAndTheFileItemsActOnTheTabsWindow) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    TWindowBars* bars = WindowBarsOf(w[0]);
+    bars->OpenTabPopup(1, QPoint(10, 10));
+    QMenu* popup = bars->TabPopup();
+    const auto captions = [](const QMenu& menu) {
+        QStringList list;
+        for (const QAction* a : menu.actions())
+            if (!a->isSeparator() && a->isVisible()) list << a->text();
+        return list;
+    };
+    EXPECT_EQ(captions(*popup),
+              (QStringList{"文字コードを指定して開き直す", "すべての画面のコントロール(&A)",
+                           "元のサイズに戻す", "最小化", "最大化", "ファイル情報",
+                           "お気に入りファイルに登録(&F)", "ファイルの存在するフォルダを開く",
+                           "他の画面も閉じる", "閉じる"}));
+    auto* info = popup->findChild<QMenu*>(QStringLiteral("mnuTabFileInfo"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(captions(*info), (QStringList{"ファイルのプロパティ(&R)", "ファイルパス名をコピー"}))
+        << "no short names on Linux";
+    EXPECT_TRUE(info->menuAction()->isEnabled());
+    auto* others = popup->findChild<QMenu*>(QStringLiteral("mnuTabCloseOthers"));
+    ASSERT_NE(others, nullptr);
+    EXPECT_EQ(captions(*others), (QStringList{"右側をすべて閉じる", "左側をすべて閉じる",
+                                              "アクティブ画面以外を閉じる"}));
+    Pump();
+    EXPECT_TRUE(test::SaveScreenshot(*popup, "tab-popup"));
+    popup->close();
+
+    QApplication::clipboard()->clear();
+    w[0]->Action("ActionCopyFilePath")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdU16String(), w[1]->DocumentName());
+}
+
 TEST_F(WindowBarsTest, AWindowClosedBeforeTheCommandLeavesTheOthersOpen) {
     const std::vector<TEditorForm*> w = ThreeWindows();
     QPointer<TEditorForm> first = w[0], second = w[1], third = w[2];
@@ -344,6 +381,48 @@ TEST_F(WindowBarsTest, TheWindowMenuListsTheWindowsWithItsOwnChecked) {
     }
     w[2]->showMinimized();
     menu->actions().back()->trigger();
+    Pump();
+    EXPECT_FALSE(w[2]->isMinimized()) << "the item brings its window to the front";
+}
+
+TEST_F(WindowBarsTest, TheStatusBarsWindowButtonListsTheWindowsAndBringsOneToTheFront) {
+    const std::vector<TEditorForm*> w = ThreeWindows();
+    QToolButton* button = WindowBarsOf(w[1])->WindowButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("画面切替"));
+    QMenu* popup = button->menu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), QStringLiteral("TBXPopupMenuWindow"));
+    // Left of the status items, so that hiding some leaves it in its place.
+    const QWidget* rowCol =
+        w[1]->statusBar()->findChild<QWidget*>(QStringLiteral("TBXKestoStatusRowColPanel1"));
+    ASSERT_NE(rowCol, nullptr);
+    EXPECT_LT(button->geometry().right(), rowCol->geometry().left());
+
+    for (int round = 0; round < 2; ++round) {
+        emit popup->aboutToShow();
+        const QList<QAction*> items = popup->actions();
+        ASSERT_EQ(items.size(), 3) << "the three windows and nothing else, every time";
+        EXPECT_EQ(items[0]->text(), QStringLiteral("一.txt"));
+        EXPECT_EQ(items[2]->text(), QStringLiteral("三.txt"));
+        EXPECT_TRUE(items[1]->isChecked());
+        EXPECT_FALSE(items[0]->isChecked());
+        emit popup->aboutToHide();
+        Pump();
+    }
+
+    // Opened for a look: the button's popup over the status bar.
+    popup->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, popup->sizeHint().height()));
+    Pump();
+    EXPECT_TRUE(test::SaveScreenshot(*popup, "window-popup"));
+    EXPECT_TRUE(test::SaveScreenshot(*w[1]->statusBar(), "window-button"));
+    popup->close();
+    Pump();
+
+    w[2]->showMinimized();
+    emit popup->aboutToShow();
+    popup->actions().back()->trigger();
     Pump();
     EXPECT_FALSE(w[2]->isMinimized()) << "the item brings its window to the front";
 }

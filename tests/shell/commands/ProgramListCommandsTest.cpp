@@ -113,6 +113,42 @@ TEST_F(ProgramListCommandsTest, EachCommandOpensItsDialogOnceAtATime) {
     Pump();
 }
 
+TEST_F(ProgramListCommandsTest, TheProgramMenusSettingsItemsOpenTheirLists) {
+    AppSettings().FOtherProcessList.Clear();
+    AppSettings().FOtherProcessList.Add("/bin/sh");
+    TEditorForm* w = NewForm();
+    struct {
+        const char* menu;
+        const char* item;  // empty: the menu's last item
+        int mode;
+    } const menus[] = {{"mnuOpenWith", "conMenuOthersExePrefs1", tools::llOtherPrograms},
+                       {"mnuGaibu", "", tools::llExternalFiles}};
+    for (const auto& m : menus) {
+        // Filled as the tool menu opens, the settings item offered in an untitled window too.
+        emit w->Menu("mnuTool")->aboutToShow();
+        QMenu* menu = w->Menu(m.menu);
+        ASSERT_TRUE(menu) << m.menu;
+        QAction* item = *m.item ? menu->findChild<QAction*>(QString::fromLatin1(m.item))
+                                : menu->actions().value(menu->actions().size() - 1);
+        ASSERT_TRUE(item) << m.menu;
+        ASSERT_TRUE(menu->actions().contains(item)) << m.menu;
+        EXPECT_TRUE(item->isEnabled()) << m.menu;
+        item->trigger();
+        auto* list = Dialog<tools::TfrmGaibu>(w);
+        ASSERT_TRUE(list) << m.menu;
+        EXPECT_EQ(list->Mode(), m.mode) << m.menu;
+        // While it is open the menu offers no second one.
+        emit w->Menu("mnuTool")->aboutToShow();
+        if (*m.item) {
+            EXPECT_FALSE(menu->findChild<QAction*>(QString::fromLatin1(m.item))->isEnabled());
+        } else {
+            EXPECT_FALSE(menu->actions().last()->isEnabled());
+        }
+        list->close();
+        Pump();
+    }
+}
+
 TEST_F(ProgramListCommandsTest, ALaunchListIsStoredInTheSettingsAndTheirStore) {
     test::TempFolder dir;
     test::TempFolder::Write(dir / "メモ.txt", "x");

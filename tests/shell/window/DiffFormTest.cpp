@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -19,14 +20,17 @@
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
+#include "foundation/ShellThreads.h"
 #include "platform/core/MainThread.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/OpenWindowLists.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/window/EditorForm.h"
@@ -481,6 +485,35 @@ TEST_F(DiffFormTest, FindMarksAndFindSettingsGoFromOnePaneToTheOther) {
 }
 
 TEST_F(DiffFormTest, TheOpenWithItemsTakeTheFileOfTheActivePane) {
+    // The programs started, instead of starting them.
+    std::mutex lock;
+    std::vector<std::vector<std::string>> started;
+    foundation::TShellThreadHooks hooks;
+    hooks.StartProgram = [&](const std::vector<std::string>& argv, const std::string&) {
+        const std::lock_guard<std::mutex> guard(lock);
+        started.push_back(argv);
+        return true;
+    };
+    foundation::SetShellThreadHooks(hooks);
+    const auto next = [&] {
+        for (int i = 0; i < 200; ++i) {
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (!started.empty()) {
+                    std::vector<std::string> argv = started.front();
+                    started.clear();
+                    return argv;
+                }
+            }
+            Settle();
+            QThread::msleep(5);
+        }
+        return std::vector<std::string>{};
+    };
+    AppSettings().FOtherProcessList.Clear();
+    AppSettings().FOtherProcessList.Add("/bin/sh");
+    SetProgramQuery([](TBasicEditorForm&) { return std::u16string(u"/bin/sh"); });
+
     TDiffForm* form = Compare("a\r\n", "b\r\n");
     ASSERT_NE(form, nullptr);
     form->activateWindow();
@@ -490,7 +523,17 @@ TEST_F(DiffFormTest, TheOpenWithItemsTakeTheFileOfTheActivePane) {
         Settle();
         ASSERT_EQ(form->ActiveEditor(), pane);
         EXPECT_EQ(form->OpenWithFileName(), W(path));
+        // The listed program, and the one asked for.
+        for (const char* name : {"mnuOpenWith0", "conMenuOthersExe2"}) {
+            emit form->Menu("mnuTool")->aboutToShow();
+            QAction* item = form->Menu("mnuOpenWith")->findChild<QAction*>(name);
+            ASSERT_NE(item, nullptr) << name;
+            ASSERT_TRUE(item->isEnabled()) << name;
+            item->trigger();
+            EXPECT_EQ(next(), (std::vector<std::string>{"/bin/sh", path})) << name;
+        }
     }
+    SetProgramQuery({});
 }
 
 // The real window: under an X server the screen's pixels, elsewhere the window's own.

@@ -43,15 +43,17 @@
 #include "shell/ShellFixture.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/PrintCommands.h"
 #include "shell/documents/CaretHistory.h"
 #include "shell/documents/EncodingDialogs.h"
-#include "shell/commands/PrintCommands.h"
 #include "shell/documents/SaveFlow.h"
 #include "shell/window/RealWindowFixture.h"
 #include "shell/window/SettleEditorForms.h"
+#include "tools/phrases/FormTeikeiIns.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterPreview.h"
 #include "uikit/forms/ModalRunner.h"
+#include "uikit/messages/AppMessages.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -1089,6 +1091,65 @@ TEST_F(EditorFormTest, ThePopupOffersTheQuickSearchForTheSelection) {
     EXPECT_TRUE(w->Action("ActionFindSp")->isVisible());
     EXPECT_EQ(w->Action("ActionFindSp")->text().toStdU16String(), u"0123456789... でいきなり検索");
     EXPECT_TRUE(w->Action("ActionPopSelDelete")->isVisible());
+}
+
+TEST_F(EditorFormTest, AClickOnTheRulerDrawsAGuideLineAsTheSettingSays) {
+    AppSettings().FClicktatesen = false;
+    TEditorForm* w = NewForm();
+    EXPECT_FALSE(w->MainEditor()->RulerClickGuideLines());
+    AppSettings().FClicktatesen = true;
+    uikit::SendAppMessage(w, uikit::Message(uikit::WM_TEV_SETTINGSCHANGED));
+    Pump();
+    EXPECT_TRUE(w->MainEditor()->RulerClickGuideLines());
+}
+
+TEST_F(EditorFormTest, ThePopupOffersThePhrasePaletteAndTheShapingMenusItems) {
+    TEditorForm* w = NewForm();
+    QMenu* popup = w->Menu("TBPopupMenuMemo");
+    emit popup->aboutToShow();
+    const QList<QAction*> items = popup->actions();
+    const auto at = [&items](QAction* a) { return items.indexOf(a); };
+    QAction* palette = popup->findChild<QAction*>(QStringLiteral("popTeikeiIns"));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->text(), QStringLiteral("選択して定型句挿入(&J)"));
+    const int p = at(palette);
+    EXPECT_TRUE(items[p - 1]->isSeparator());
+    EXPECT_EQ(items[p - 2], w->Action("ActionShioriView"));
+    EXPECT_TRUE(items[p + 1]->isSeparator());
+    EXPECT_EQ(items[p + 2], w->Action("ActionComment"));
+
+    QMenu* shaping = w->Menu("popSeikei");
+    ASSERT_NE(shaping, nullptr);
+    EXPECT_EQ(shaping->menuAction()->text(), QStringLiteral("整形(&T)"));
+    EXPECT_EQ(shaping->actions(), w->Menu("mnuSeikei")->actions()) << "the same items";
+    const int s = at(shaping->menuAction());
+    EXPECT_EQ(items[s - 2], w->Action("ActionPopSelDelete"));
+    EXPECT_EQ(items[s + 2], w->Action("ActionFind"));
+
+    // The tab-indent conversion under the popup's own caption, following the command.
+    QAction* tabs = popup->findChild<QAction*>(QStringLiteral("popTabIndentToSP"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->text(), QStringLiteral("タブインデントをスペースに変換(&M)"));
+    EXPECT_FALSE(items.contains(w->Action("ActionTabIndentToSP")));
+    EXPECT_EQ(items[at(tabs) - 2], w->Action("ActionFindClip"));
+    for (bool on : {false, true}) {
+        w->Action("ActionTabIndentToSP")->setEnabled(on);
+        EXPECT_EQ(tabs->isEnabled(), on);
+    }
+    w->MainEditor()->Lines().SetText("\tx");
+    tabs->trigger();
+    EXPECT_EQ(Text(w->MainEditor()).find('\t'), std::string::npos) << "converted";
+
+    popup->popup(QPoint(0, 0));
+    Pump();
+    EXPECT_TRUE(test::SaveScreenshot(*popup, "editor-popup"));
+    popup->close();
+    palette->trigger();
+    Pump();
+    auto* shown = w->findChild<tools::TFormTeikeiIns*>();
+    ASSERT_NE(shown, nullptr);
+    shown->close();
+    Pump();
 }
 
 namespace {
