@@ -87,19 +87,19 @@ const std::vector<TPattern>& Patterns() {
     return patterns;
 }
 
-// Counts the matches over the whole text, each search going on after the previous match.
+// Counts the matches over the whole text, each search going on after the previous match, in
+// one turn of the engine as the search layers call it: the engine's set-up (its lock, its
+// anchor choice) is paid once on both sides alike.
 std::size_t CountOurs(const TAWKStr& re, const std::string& text) {
-    std::size_t count = 0, pos = 0;
-    while (pos <= text.size()) {
-        const auto m = re.SearchPlain(std::string_view(text).substr(pos));
-        if (!m) break;
-        ++count;
-        const std::size_t end = pos + m->End;
-        pos = end > pos + m->Start
-                  ? end
-                  : pos + m->Start +
-                        std::max<std::size_t>(1, ReadTextChar(text, pos + m->Start).Length);
-    }
+    std::size_t count = 0;
+    re.DFA().SearchEach(text, 0, TREAnchors::None, kRESearchStepsBase, kRESearchStepsPerByte,
+                        [&](const TREMatch& m) {
+                            ++count;
+                            return m.End > m.Start
+                                       ? m.End
+                                       : m.Start + std::max<std::size_t>(
+                                                       1, ReadTextChar(text, m.Start).Length);
+                        });
     return count;
 }
 
