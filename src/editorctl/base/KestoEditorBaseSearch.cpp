@@ -148,11 +148,17 @@ bool TKestoEditorBase::FindHitInText(std::string_view Text, std::size_t From, TS
 int TKestoEditorBase::CollectRowHits(int Row) {
     FHits.clear();
     if (FFindString.empty()) return SetRowHits(FHits);
-    std::span<const TSearchInfo> filed;
+    std::span<const TRowHit> filed;
     if (FiledRowHits(Row, filed)) return SetRowHits(filed);
     std::string buffer;
     CollectHits(Matcher(), LineOfRow(Row, buffer), FHits, false);
     return SetRowHits(FHits);
+}
+
+int TKestoEditorBase::SetRowHits(const std::vector<TSearchInfo>& Found) {
+    FLineRowHits.clear();
+    for (const TSearchInfo& hit : Found) FLineRowHits.push_back({hit.Start, hit.Length});
+    return SetRowHits(FLineRowHits);
 }
 
 // ---- hits filed for stretches of lines
@@ -184,7 +190,7 @@ void TKestoEditorBase::SetStretchSearch(bool Value) {
     FFiledHits.Clear();
 }
 
-bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TSearchInfo>& Found) {
+bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TRowHit>& Found) {
     // Filing may move the filed hits: until this row's hits are set, none are shown.
     FRowHits = {};
     if (!FStretchSearch) return false;
@@ -254,7 +260,7 @@ bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TSearchInfo>& Found
     if (filed.Alone[line]) return false;
     const std::size_t end =
         line + 1 < stretch->LineEnd ? filed.HitBegin[line + 1] : stretch->HitEnd;
-    Found = std::span<const TSearchInfo>(filed.Hits)
+    Found = std::span<const TRowHit>(filed.Hits)
                 .subspan(filed.HitBegin[line], end - filed.HitBegin[line]);
     return true;
 }
@@ -374,7 +380,7 @@ bool TKestoEditorBase::FileStretch(int First) {
                 return resumeAfter(line);
             }
             filed.Hits.push_back(
-                {static_cast<int>(m.Start - lineStart[line]) + 1, static_cast<int>(m.Length), {}});
+                {static_cast<int>(m.Start - lineStart[line]) + 1, static_cast<int>(m.Length)});
             anchor = m.Start;
             from = m.Start + m.Length;
             return true;
@@ -469,10 +475,10 @@ bool TKestoEditorBase::FindNext() {
     const bool unwrapped = !WordWrap();
     while (row < n) {
         CollectRowHits(row);
-        for (const TSearchInfo& hit : FRowHits) {
+        for (const TRowHit& hit : FRowHits) {
             if (hit.Start - 1 < offset) continue;
             if (unwrapped && hit.Start > kMaxHitStart) break;
-            const TSearchInfo found = hit;
+            const TSearchInfo found{hit.Start, hit.Length, {}};
             ShowHitAt(row, found, false);
             return true;
         }
@@ -490,7 +496,7 @@ bool TKestoEditorBase::FindPrev() {
         CollectRowHits(row);
         for (auto it = FRowHits.rbegin(); it != FRowHits.rend(); ++it) {
             if (it->Start - 1 >= offset) continue;
-            const TSearchInfo found = *it;
+            const TSearchInfo found{it->Start, it->Length, {}};
             ShowHitAt(row, found, true);
             return true;
         }
@@ -745,7 +751,7 @@ bool TKestoEditorBase::IsInFindHit(int Row, int Col) {
     try {
         const int position = LineByteOffset(Row, Col) + 1;
         CollectRowHits(Row);
-        for (const TSearchInfo& hit : FRowHits)
+        for (const TRowHit& hit : FRowHits)
             if (hit.Start <= position && position < hit.Start + hit.Length) return true;
     } catch (const std::exception&) {
     }
@@ -777,8 +783,8 @@ void TKestoEditorBase::PaintHits(const TRect& ARect, int X, bool Selected, int A
         const int rowEnd = rowStart + static_cast<int>(raw.size());
         const int cw = ColWidth();
         // Each hit clipped to the row, as a column span of the painted (tab-expanded) text.
-        auto paint = [&](const std::vector<TSearchInfo>& hits, auto&& draw) {
-            for (const TSearchInfo& hit : hits) {
+        auto paint = [&](const auto& hits, auto&& draw) {
+            for (const auto& hit : hits) {
                 const int s = std::max(hit.Start - 1, rowStart);
                 const int e = std::min(hit.Start - 1 + hit.Length, rowEnd);
                 if (s >= e) continue;
@@ -795,7 +801,7 @@ void TKestoEditorBase::PaintHits(const TRect& ARect, int X, bool Selected, int A
         };
         if (marks) {
             CollectRowHits(ARow);
-            const std::vector<TSearchInfo> hits(FRowHits.begin(), FRowHits.end());
+            const std::vector<TRowHit> hits(FRowHits.begin(), FRowHits.end());
             paint(hits, [&](int c1, int c2, int x1, int x2) {
                 if (FDrawHitColor && !Selected) {
                     DrawHitText(
