@@ -680,6 +680,7 @@ private:
         std::vector<std::uint8_t> Alone;              // searched by itself
         std::vector<TRowHit> Hits;                    // as rows hand them out
         std::vector<std::size_t> LineStart, LineEnd;  // while filing: in the joined text
+        std::vector<TMatchSpan> Found;                // while filing: the matcher's batch
         void Clear();
     };
     TFiledHits FFiledHits;

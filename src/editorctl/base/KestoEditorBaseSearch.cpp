@@ -344,8 +344,7 @@ bool TKestoEditorBase::FileStretch(int First) {
     std::uint32_t* hitBegin = filed.HitBegin.data() + stretch.LineBegin;
     std::uint8_t* alone = filed.Alone.data() + stretch.LineBegin;
     std::string folded;
-    TSearchMatch m;
-    m.NoCaptures = true;
+    std::vector<TMatchSpan>& found = filed.Found;
     try {
         matcher.SetJoinedLineBreak(lineBreak);
         const std::string_view text = matcher.Prepare(joined, folded);
@@ -363,29 +362,30 @@ bool TKestoEditorBase::FileStretch(int First) {
             from = anchor = lineStart[line];
             return true;
         };
-        // Each hit filed in its line; false to stop.
-        const auto file = [&] {
-            reach(m.Start);
-            if (m.Length == 0) {
-                if (m.Start >= text.size()) return false;
-                from = m.Start + platform::Cp932CharLength(text, m.Start);
-                return true;
+        for (;;) {
+            found.clear();
+            const bool more = matcher.FindAll(text, from, anchor, found);
+            // Each hit filed in its line, until one that must be searched again elsewhere.
+            enum { kOn, kResumed, kDone } state = kOn;
+            for (const TMatchSpan& m : found) {
+                reach(m.Start);
+                if (m.End == m.Start) continue;
+                if (m.Start >= lineEnd[line] || m.End > lineEnd[line]) {
+                    // A hit within a line break is no line's; the line of a hit that reaches
+                    // into one is searched by itself, where its hit may end sooner.
+                    if (m.Start < lineEnd[line]) {
+                        filed.Hits.resize(hitBegin[line]);
+                        alone[line] = 1;
+                    }
+                    state = resumeAfter(line) ? kResumed : kDone;
+                    break;
+                }
+                filed.Hits.push_back({static_cast<int>(m.Start - lineStart[line]) + 1,
+                                      static_cast<int>(m.End - m.Start)});
+                anchor = m.Start;
             }
-            // A hit within a line break is no line's.
-            if (m.Start >= lineEnd[line]) return resumeAfter(line);
-            if (m.Start + m.Length > lineEnd[line]) {
-                // The line is searched by itself: its hit may end sooner there.
-                filed.Hits.resize(hitBegin[line]);
-                alone[line] = 1;
-                return resumeAfter(line);
-            }
-            filed.Hits.push_back(
-                {static_cast<int>(m.Start - lineStart[line]) + 1, static_cast<int>(m.Length)});
-            anchor = m.Start;
-            from = m.Start + m.Length;
-            return true;
-        };
-        while (from <= text.size() && !matcher.FindEach(text, from, anchor, m, file)) {
+            if (state == kDone) break;
+            if (state == kResumed || more) continue;
             // A search that ends at a NUL byte goes on at the next line.
             const void* nul = matcher.StopsAtNul() && from < text.size()
                                   ? std::memchr(text.data() + from, 0, text.size() - from)
