@@ -345,21 +345,24 @@ bool TKestoEditorBase::FileStretch(int First) {
     std::uint8_t* alone = filed.Alone.data() + stretch.LineBegin;
     std::string folded;
     std::vector<TMatchSpan>& found = filed.Found;
+    std::vector<TRowHit>& hits = filed.Hits;
+    // Past the last line, a start that ends every walk over the lines.
+    lineStart.push_back(static_cast<std::size_t>(-1));
+    const std::size_t* const starts = lineStart.data();
+    const std::size_t* const ends = lineEnd.data();
     try {
         matcher.SetJoinedLineBreak(lineBreak);
         const std::string_view text = matcher.Prepare(joined, folded);
         std::size_t line = 0, from = 0, anchor = 0;
+        auto count = static_cast<std::uint32_t>(hitsBefore);  // hits.size()
         // Lines before `line` are complete; line l's hits begin at hitBegin[l].
         const auto reach = [&](std::size_t at) {
-            while (line + 1 < lines && lineStart[line + 1] <= at) {
-                ++line;
-                hitBegin[line] = static_cast<std::uint32_t>(filed.Hits.size());
-            }
+            while (starts[line + 1] <= at) hitBegin[++line] = count;
         };
         const auto resumeAfter = [&](std::size_t l) {
             if (l + 1 >= lines) return false;
-            reach(lineStart[l + 1]);
-            from = anchor = lineStart[line];
+            reach(starts[l + 1]);
+            from = anchor = starts[line];
             return true;
         };
         for (;;) {
@@ -370,18 +373,20 @@ bool TKestoEditorBase::FileStretch(int First) {
             for (const TMatchSpan& m : found) {
                 reach(m.Start);
                 if (m.End == m.Start) continue;
-                if (m.Start >= lineEnd[line] || m.End > lineEnd[line]) {
+                if (m.End > ends[line]) {
                     // A hit within a line break is no line's; the line of a hit that reaches
                     // into one is searched by itself, where its hit may end sooner.
-                    if (m.Start < lineEnd[line]) {
-                        filed.Hits.resize(hitBegin[line]);
+                    if (m.Start < ends[line]) {
+                        count = hitBegin[line];
+                        hits.resize(count);
                         alone[line] = 1;
                     }
                     state = resumeAfter(line) ? kResumed : kDone;
                     break;
                 }
-                filed.Hits.push_back({static_cast<int>(m.Start - lineStart[line]) + 1,
-                                      static_cast<int>(m.End - m.Start)});
+                hits.push_back({static_cast<int>(m.Start - starts[line]) + 1,
+                                static_cast<int>(m.End - m.Start)});
+                ++count;
                 anchor = m.Start;
             }
             if (state == kDone) break;

@@ -64,9 +64,7 @@ bool TAWKSearchMatcher::FindAll(std::string_view text, std::size_t& from, std::s
                                 std::vector<TMatchSpan>& matches) const {
     if (!regExp_ || !refusal_.empty() || awk_.DFA().ReadsLineBreaks())
         return ISearchMatcher::FindAll(text, from, base, matches);
-    found_.clear();
-    from = awk_.FindAll(text, from, found_);
-    for (const TREMatch& m : found_) matches.push_back({m.Start, m.End});
+    from = awk_.FindAll(text, from, matches);
     return false;
 }
 

@@ -41,7 +41,6 @@ public:
 
 private:
     TAWKStrEx awk_;
-    mutable std::vector<TREMatch> found_;  // kept, so a search allocates nothing once warm
     TSjisLiteralMatcher literal_;
     std::string refusal_;
     bool regExp_ = false;

@@ -5,10 +5,12 @@
 // finds literals; the regular-expression layers supply matchers of their own.
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editorctl/regex/RegExpAutomaton.h"
 #include "editorctl/search/KestoExSearchOptions.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FunctionRef.h"
@@ -25,11 +27,9 @@ struct TSearchMatch {
     bool NoCaptures = false;
 };
 
-// A match as FindAll gives it: 0-based byte start and end (exclusive).
-struct TMatchSpan {
-    std::size_t Start = 0;
-    std::size_t End = 0;
-};
+// A match as FindAll gives it: 0-based byte start and end (exclusive), as the built-in
+// engine gives it, so that its matches are handed over as they are.
+using TMatchSpan = TREMatch;
 
 class ISearchMatcher {
 public:
@@ -84,7 +84,8 @@ public:
             }
             base = m.Start;
             from = m.Start + m.Length;
-            if (text.substr(m.Start, m.Length).find_first_of("\r\n") != std::string_view::npos)
+            if (std::memchr(text.data() + m.Start, '\n', m.Length) ||
+                std::memchr(text.data() + m.Start, '\r', m.Length))
                 return true;
         }
         return false;
