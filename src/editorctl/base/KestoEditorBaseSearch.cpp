@@ -68,15 +68,19 @@ void TKestoEditorBase::SetSearchError(const std::exception& e) {
 
 // ---- lines and offsets
 
+// The rows' own list is read: the rows are in range already.
 int TKestoEditorBase::FirstRowOfLine(int Row) const {
     if (Row < 0 || Row >= RowCount()) return Row;
-    while (Row > 0 && GetRowAttribute(Row - 1) == engine::raWrapped) --Row;
+    const engine::TEditorScreenStrings& list = List();
+    while (Row > 0 && list.GetRowAttribute(Row - 1) == engine::raWrapped) --Row;
     return Row;
 }
 
 int TKestoEditorBase::LastRowOfLine(int Row) const {
-    if (Row < 0 || Row >= RowCount()) return Row;
-    while (Row < RowCount() - 1 && GetRowAttribute(Row) == engine::raWrapped) ++Row;
+    const int last = RowCount() - 1;
+    if (Row < 0 || Row > last) return Row;
+    const engine::TEditorScreenStrings& list = List();
+    while (Row < last && list.GetRowAttribute(Row) == engine::raWrapped) ++Row;
     return Row;
 }
 
