@@ -87,29 +87,23 @@ const std::vector<TPattern>& Patterns() {
     return patterns;
 }
 
-// Counts the matches over the whole text, each search going on after the previous match.
-std::size_t CountOurs(const TAWKStr& re, const std::string& text) {
-    std::size_t count = 0, pos = 0;
-    while (pos <= text.size()) {
-        const auto m = re.SearchPlain(std::string_view(text).substr(pos));
-        if (!m) break;
-        ++count;
-        const std::size_t end = pos + m->End;
-        pos = end > pos + m->Start
-                  ? end
-                  : pos + m->Start +
-                        std::max<std::size_t>(1, ReadTextChar(text, pos + m->Start).Length);
-    }
-    return count;
+// Counts the matches over the whole text, each search going on after the previous match, all
+// given at once by the engine as the search layers take them: the engine's set-up (its
+// lock, its anchor choice) and its hand-over of matches cost the same on both sides.
+std::size_t CountOurs(const TAWKStr& re, const std::string& text, std::vector<TREMatch>& all) {
+    all.clear();
+    re.DFA().SearchAll(text, 0, TREAnchors::None, kRESearchStepsBase, kRESearchStepsPerByte, all);
+    return all.size();
 }
 
 void Ours(benchmark::State& state, const TPattern* p) {
     TAWKStr re;
     re.SetRegExp(Sjis(p->pattern));
     // Untimed, on every side alike: the automaton's states are made as a text first needs
-    // them.
-    std::size_t count = CountOurs(re, Text());
-    for (auto _ : state) benchmark::DoNotOptimize(count = CountOurs(re, Text()));
+    // them, and the room for the matches is taken.
+    std::vector<TREMatch> all;
+    std::size_t count = CountOurs(re, Text(), all);
+    for (auto _ : state) benchmark::DoNotOptimize(count = CountOurs(re, Text(), all));
     state.counters["matches"] = static_cast<double>(count);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
 }

@@ -63,6 +63,14 @@ struct TSearchInfo {
     std::vector<std::string> Captures;
 };
 
+// Where a hit of a row's logical line lies, as the row hits hand it out: a tenth of a
+// TSearchInfo's room, so that the hits of a stretch of lines are filed with little memory
+// traffic.
+struct TRowHit {
+    int Start = 0;  // 1-based byte in the logical line
+    int Length = 0;
+};
+
 // One logical line being replaced (the Oniguruma layer's replace loop).
 struct TReplaceInfo {
     int Row = 0;
@@ -236,7 +244,7 @@ public:
     // ======== the search frame ========
     // The hits of the logical line collected last, valid until hits are collected again or
     // forgotten.
-    std::span<const TSearchInfo> Hits() const { return FRowHits; }
+    std::span<const TRowHit> Hits() const { return FRowHits; }
     const std::vector<TSearchInfo>& HighlightHits() const { return FHighlightHits; }
     bool PatternUnsearchable() const { return FPatternUnsearchable; }
     // Why the last find or replace stopped short: the message of a pattern that could not
@@ -594,12 +602,14 @@ protected:
     // around it (searched in one piece the first time one of its lines is asked for), without
     // captures; false when the line must be searched by itself: edited, the matcher cannot
     // join lines, or a hit reaches into its line break.
-    bool FiledRowHits(int Row, std::span<const TSearchInfo>& Found);
+    bool FiledRowHits(int Row, std::span<const TRowHit>& Found);
     // Makes Found the row's hits (Hits); their number.
-    int SetRowHits(std::span<const TSearchInfo> Found) {
+    int SetRowHits(std::span<const TRowHit> Found) {
         FRowHits = Found;
         return static_cast<int>(Found.size());
     }
+    // The same with the hits of a line searched by itself.
+    int SetRowHits(const std::vector<TSearchInfo>& Found);
     // Changes whenever the search text or options change.
     std::uint64_t PatternSerial() const { return FPatternSerial; }
     // The step over line ends of find next (Limited: no hit longer than FoundHitLimit) and
@@ -668,8 +678,9 @@ private:
         std::vector<int> LineRows;                    // each line's first row
         std::vector<std::uint32_t> HitBegin;          // each line's first hit
         std::vector<std::uint8_t> Alone;              // searched by itself
-        std::vector<TSearchInfo> Hits;                // 1-based in its line, as rows hand them out
+        std::vector<TRowHit> Hits;                    // as rows hand them out
         std::vector<std::size_t> LineStart, LineEnd;  // while filing: in the joined text
+        std::vector<TMatchSpan> Found;                // while filing: the matcher's batch
         void Clear();
     };
     TFiledHits FFiledHits;
@@ -720,7 +731,8 @@ private:
     std::string FFindString;
     TKestoExSearchOptions FExSearchOptions = 0;
     std::vector<TSearchInfo> FHits;
-    std::span<const TSearchInfo> FRowHits;  // FHits, or filed hits
+    std::vector<TRowHit> FLineRowHits;  // FHits where they lie
+    std::span<const TRowHit> FRowHits;  // FLineRowHits, or filed hits
     TSearchInfo FCurrentHit;
     std::u16string FSearchErrorText;
     bool FHighlightVisible = false;

@@ -69,15 +69,19 @@ void TKestoEditorBase::SetSearchError(const std::exception& e) {
 
 // ---- lines and offsets
 
+// The rows' own list is read: the rows are in range already.
 int TKestoEditorBase::FirstRowOfLine(int Row) const {
     if (Row < 0 || Row >= RowCount()) return Row;
-    while (Row > 0 && GetRowAttribute(Row - 1) == engine::raWrapped) --Row;
+    const engine::TEditorScreenStrings& list = List();
+    while (Row > 0 && list.GetRowAttribute(Row - 1) == engine::raWrapped) --Row;
     return Row;
 }
 
 int TKestoEditorBase::LastRowOfLine(int Row) const {
-    if (Row < 0 || Row >= RowCount()) return Row;
-    while (Row < RowCount() - 1 && GetRowAttribute(Row) == engine::raWrapped) ++Row;
+    const int last = RowCount() - 1;
+    if (Row < 0 || Row > last) return Row;
+    const engine::TEditorScreenStrings& list = List();
+    while (Row < last && list.GetRowAttribute(Row) == engine::raWrapped) ++Row;
     return Row;
 }
 
@@ -149,11 +153,17 @@ bool TKestoEditorBase::FindHitInText(std::string_view Text, std::size_t From, TS
 int TKestoEditorBase::CollectRowHits(int Row) {
     FHits.clear();
     if (FFindString.empty()) return SetRowHits(FHits);
-    std::span<const TSearchInfo> filed;
+    std::span<const TRowHit> filed;
     if (FiledRowHits(Row, filed)) return SetRowHits(filed);
     std::string buffer;
     CollectHits(Matcher(), LineOfRow(Row, buffer), FHits, false);
     return SetRowHits(FHits);
+}
+
+int TKestoEditorBase::SetRowHits(const std::vector<TSearchInfo>& Found) {
+    FLineRowHits.clear();
+    for (const TSearchInfo& hit : Found) FLineRowHits.push_back({hit.Start, hit.Length});
+    return SetRowHits(FLineRowHits);
 }
 
 // ---- hits filed for stretches of lines
@@ -185,7 +195,7 @@ void TKestoEditorBase::SetStretchSearch(bool Value) {
     FFiledHits.Clear();
 }
 
-bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TSearchInfo>& Found) {
+bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TRowHit>& Found) {
     // Filing may move the filed hits: until this row's hits are set, none are shown.
     FRowHits = {};
     if (!FStretchSearch) return false;
@@ -255,7 +265,7 @@ bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TSearchInfo>& Found
     if (filed.Alone[line]) return false;
     const std::size_t end =
         line + 1 < stretch->LineEnd ? filed.HitBegin[line + 1] : stretch->HitEnd;
-    Found = std::span<const TSearchInfo>(filed.Hits)
+    Found = std::span<const TRowHit>(filed.Hits)
                 .subspan(filed.HitBegin[line], end - filed.HitBegin[line]);
     return true;
 }
@@ -339,48 +349,53 @@ bool TKestoEditorBase::FileStretch(int First) {
     std::uint32_t* hitBegin = filed.HitBegin.data() + stretch.LineBegin;
     std::uint8_t* alone = filed.Alone.data() + stretch.LineBegin;
     std::string folded;
-    TSearchMatch m;
-    m.NoCaptures = true;
+    std::vector<TMatchSpan>& found = filed.Found;
+    std::vector<TRowHit>& hits = filed.Hits;
+    // Past the last line, a start that ends every walk over the lines.
+    lineStart.push_back(static_cast<std::size_t>(-1));
+    const std::size_t* const starts = lineStart.data();
+    const std::size_t* const ends = lineEnd.data();
     try {
         matcher.SetJoinedLineBreak(lineBreak);
         const std::string_view text = matcher.Prepare(joined, folded);
         std::size_t line = 0, from = 0, anchor = 0;
+        auto count = static_cast<std::uint32_t>(hitsBefore);  // hits.size()
         // Lines before `line` are complete; line l's hits begin at hitBegin[l].
         const auto reach = [&](std::size_t at) {
-            while (line + 1 < lines && lineStart[line + 1] <= at) {
-                ++line;
-                hitBegin[line] = static_cast<std::uint32_t>(filed.Hits.size());
-            }
+            while (starts[line + 1] <= at) hitBegin[++line] = count;
         };
         const auto resumeAfter = [&](std::size_t l) {
             if (l + 1 >= lines) return false;
-            reach(lineStart[l + 1]);
-            from = anchor = lineStart[line];
+            reach(starts[l + 1]);
+            from = anchor = starts[line];
             return true;
         };
-        // Each hit filed in its line; false to stop.
-        const auto file = [&] {
-            reach(m.Start);
-            if (m.Length == 0) {
-                if (m.Start >= text.size()) return false;
-                from = m.Start + platform::Cp932CharLength(text, m.Start);
-                return true;
+        for (;;) {
+            found.clear();
+            const bool more = matcher.FindAll(text, from, anchor, found);
+            // Each hit filed in its line, until one that must be searched again elsewhere.
+            enum { kOn, kResumed, kDone } state = kOn;
+            for (const TMatchSpan& m : found) {
+                reach(m.Start);
+                if (m.End == m.Start) continue;
+                if (m.End > ends[line]) {
+                    // A hit within a line break is no line's; the line of a hit that reaches
+                    // into one is searched by itself, where its hit may end sooner.
+                    if (m.Start < ends[line]) {
+                        count = hitBegin[line];
+                        hits.resize(count);
+                        alone[line] = 1;
+                    }
+                    state = resumeAfter(line) ? kResumed : kDone;
+                    break;
+                }
+                hits.push_back({static_cast<int>(m.Start - starts[line]) + 1,
+                                static_cast<int>(m.End - m.Start)});
+                ++count;
+                anchor = m.Start;
             }
-            // A hit within a line break is no line's.
-            if (m.Start >= lineEnd[line]) return resumeAfter(line);
-            if (m.Start + m.Length > lineEnd[line]) {
-                // The line is searched by itself: its hit may end sooner there.
-                filed.Hits.resize(hitBegin[line]);
-                alone[line] = 1;
-                return resumeAfter(line);
-            }
-            filed.Hits.push_back(
-                {static_cast<int>(m.Start - lineStart[line]) + 1, static_cast<int>(m.Length), {}});
-            anchor = m.Start;
-            from = m.Start + m.Length;
-            return true;
-        };
-        while (from <= text.size() && !matcher.FindEach(text, from, anchor, m, file)) {
+            if (state == kDone) break;
+            if (state == kResumed || more) continue;
             // A search that ends at a NUL byte goes on at the next line.
             const void* nul = matcher.StopsAtNul() && from < text.size()
                                   ? std::memchr(text.data() + from, 0, text.size() - from)
@@ -470,10 +485,10 @@ bool TKestoEditorBase::FindNext() {
     const bool unwrapped = !WordWrap();
     while (row < n) {
         CollectRowHits(row);
-        for (const TSearchInfo& hit : FRowHits) {
+        for (const TRowHit& hit : FRowHits) {
             if (hit.Start - 1 < offset) continue;
             if (unwrapped && hit.Start > kMaxHitStart) break;
-            const TSearchInfo found = hit;
+            const TSearchInfo found{hit.Start, hit.Length, {}};
             ShowHitAt(row, found, false);
             return true;
         }
@@ -491,7 +506,7 @@ bool TKestoEditorBase::FindPrev() {
         CollectRowHits(row);
         for (auto it = FRowHits.rbegin(); it != FRowHits.rend(); ++it) {
             if (it->Start - 1 >= offset) continue;
-            const TSearchInfo found = *it;
+            const TSearchInfo found{it->Start, it->Length, {}};
             ShowHitAt(row, found, true);
             return true;
         }
@@ -746,7 +761,7 @@ bool TKestoEditorBase::IsInFindHit(int Row, int Col) {
     try {
         const int position = LineByteOffset(Row, Col) + 1;
         CollectRowHits(Row);
-        for (const TSearchInfo& hit : FRowHits)
+        for (const TRowHit& hit : FRowHits)
             if (hit.Start <= position && position < hit.Start + hit.Length) return true;
     } catch (const std::exception&) {
     }
@@ -778,8 +793,8 @@ void TKestoEditorBase::PaintHits(const TRect& ARect, int X, bool Selected, int A
         const int rowEnd = rowStart + static_cast<int>(raw.size());
         const int cw = ColWidth();
         // Each hit clipped to the row, as a column span of the painted (tab-expanded) text.
-        auto paint = [&](const std::vector<TSearchInfo>& hits, auto&& draw) {
-            for (const TSearchInfo& hit : hits) {
+        auto paint = [&](const auto& hits, auto&& draw) {
+            for (const auto& hit : hits) {
                 const int s = std::max(hit.Start - 1, rowStart);
                 const int e = std::min(hit.Start - 1 + hit.Length, rowEnd);
                 if (s >= e) continue;
@@ -796,7 +811,7 @@ void TKestoEditorBase::PaintHits(const TRect& ARect, int X, bool Selected, int A
         };
         if (marks) {
             CollectRowHits(ARow);
-            const std::vector<TSearchInfo> hits(FRowHits.begin(), FRowHits.end());
+            const std::vector<TRowHit> hits(FRowHits.begin(), FRowHits.end());
             paint(hits, [&](int c1, int c2, int x1, int x2) {
                 if (FDrawHitColor && !Selected) {
                     DrawHitText(

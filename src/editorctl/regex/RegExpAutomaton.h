@@ -137,6 +137,13 @@ public:
     void SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
                     std::size_t budgetBase, std::size_t budgetPerByte,
                     platform::TFunctionRef<std::size_t(const TREMatch&)> next) const;
+    // The matches of SearchEach going on at the end of each match (after the character of
+    // an empty one), appended to `matches` with no call per match: until a search finds none
+    // or after an empty match at the text's end. Answers where the search that found none
+    // began, or past the end of the text.
+    std::size_t SearchAll(std::string_view text, std::size_t from, TREAnchors anchors,
+                          std::size_t budgetBase, std::size_t budgetPerByte,
+                          std::vector<TREMatch>& matches) const;
 
     struct TCacheStats {
         std::size_t States = 0;    // in the cache now

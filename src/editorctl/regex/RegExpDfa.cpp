@@ -113,6 +113,28 @@ public:
             from = next({m->Start + from, m->End + from});
         }
     }
+    std::size_t SearchAll(std::string_view text, std::size_t from, TREAnchors anchors,
+                          std::size_t unitsBase, std::size_t unitsPerByte,
+                          std::vector<TREMatch>& matches) {
+        const std::lock_guard lock(mutex_);
+        while (from <= text.size()) {
+            const std::string_view rest = text.substr(from);
+            const bool lineStart =
+                anchors != TREAnchors::None && (from == 0 || text[from - 1] == '\n');
+            const std::optional<TREMatch> m =
+                SearchLocked(rest, anchors, lineStart, unitsBase + unitsPerByte * rest.size());
+            if (!m) return from;
+            const TREMatch found{m->Start + from, m->End + from};
+            matches.push_back(found);
+            if (found.End > found.Start)
+                from = found.End;
+            else if (found.Start >= text.size())
+                break;
+            else
+                from = found.Start + platform::Cp932CharLength(text, found.Start);
+        }
+        return text.size() + 1;
+    }
     bool ReadsLineBreaks() const {
         return classPiece_[kClassLf] >= 0 || classPiece_[kClassCr] >= 0;
     }
@@ -897,6 +919,12 @@ void TRE_DFA::SearchEach(std::string_view text, std::size_t from, TREAnchors anc
                          std::size_t budgetBase, std::size_t budgetPerByte,
                          platform::TFunctionRef<std::size_t(const TREMatch&)> next) const {
     impl_->SearchEach(text, from, anchors, budgetBase, budgetPerByte, next);
+}
+
+std::size_t TRE_DFA::SearchAll(std::string_view text, std::size_t from, TREAnchors anchors,
+                               std::size_t budgetBase, std::size_t budgetPerByte,
+                               std::vector<TREMatch>& matches) const {
+    return impl_->SearchAll(text, from, anchors, budgetBase, budgetPerByte, matches);
 }
 
 bool TRE_DFA::ReadsLineBreaks() const {

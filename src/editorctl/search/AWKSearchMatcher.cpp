@@ -60,6 +60,14 @@ bool TAWKSearchMatcher::FindEach(std::string_view text, std::size_t& from, std::
     return stopped;
 }
 
+bool TAWKSearchMatcher::FindAll(std::string_view text, std::size_t& from, std::size_t base,
+                                std::vector<TMatchSpan>& matches) const {
+    if (!regExp_ || !refusal_.empty() || awk_.DFA().ReadsLineBreaks())
+        return ISearchMatcher::FindAll(text, from, base, matches);
+    from = awk_.FindAll(text, from, matches);
+    return false;
+}
+
 bool TAWKSearchMatcher::JoinsLines(std::string_view lineBreak) const {
     if (!refusal_.empty() || (lineBreak != "\n" && lineBreak != "\r\n")) return false;
     return regExp_ ? !awk_.DFA().ReadsLineBreaks() : singleLine_;

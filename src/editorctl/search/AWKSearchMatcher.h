@@ -26,6 +26,9 @@ public:
     // A regular expression searched in one turn of the engine.
     bool FindEach(std::string_view text, std::size_t& from, std::size_t& base, TSearchMatch& match,
                   platform::TFunctionRef<bool()> found) const override;
+    // A regular expression that reads no line break: its matches at once from the engine.
+    bool FindAll(std::string_view text, std::size_t& from, std::size_t base,
+                 std::vector<TMatchSpan>& matches) const override;
     bool SingleLine() const override { return singleLine_; }
     // A regular expression that reads no CR and no LF sees a line break only through "^" and
     // "$", which hold alike before an LF of joined lines, before a CR LF, and at a line's end.

@@ -22,12 +22,20 @@ std::optional<TREMatch> TAWKStrEx::FindFrom(std::string_view text, std::size_t f
     return m;
 }
 
+TREAnchors TAWKStrEx::Anchors() const {
+    if (!HasLineHeadAnchor() && !HasLineTailAnchor()) return TREAnchors::None;
+    return LineSeparator() == mcls_CRLF ? TREAnchors::CrLf : TREAnchors::Lf;
+}
+
 void TAWKStrEx::FindEach(std::string_view text, std::size_t from,
                          platform::TFunctionRef<std::size_t(const TREMatch&)> next) const {
-    const TREAnchors anchors = !HasLineHeadAnchor() && !HasLineTailAnchor() ? TREAnchors::None
-                               : LineSeparator() == mcls_CRLF               ? TREAnchors::CrLf
-                                                                            : TREAnchors::Lf;
-    DFA().SearchEach(text, from, anchors, kRESearchStepsBase, kRESearchStepsPerByte, next);
+    DFA().SearchEach(text, from, Anchors(), kRESearchStepsBase, kRESearchStepsPerByte, next);
+}
+
+std::size_t TAWKStrEx::FindAll(std::string_view text, std::size_t from,
+                               std::vector<TREMatch>& matches) const {
+    return DFA().SearchAll(text, from, Anchors(), kRESearchStepsBase, kRESearchStepsPerByte,
+                           matches);
 }
 
 TREPatternReach BuiltInPatternReach(std::string_view pattern) {

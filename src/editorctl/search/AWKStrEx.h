@@ -23,6 +23,14 @@ public:
     // answers the byte to search from next (past the end of `text` to stop).
     void FindEach(std::string_view text, std::size_t from,
                   platform::TFunctionRef<std::size_t(const TREMatch&)> next) const;
+    // FindFrom again and again in one turn, each going on at the end of the match before
+    // (after the character of an empty one), the matches appended to `matches`: until one
+    // finds none (answering where it began) or after an empty match at the end (past it).
+    std::size_t FindAll(std::string_view text, std::size_t from,
+                        std::vector<TREMatch>& matches) const;
+
+private:
+    TREAnchors Anchors() const;
 };
 
 // How the built-in layer searches a pattern once its escapes are expanded: within single

@@ -12,7 +12,7 @@ std::unique_ptr<ISearchMatcher> TKestoEditorAWK::CreateSearchMatcher() {
 int TKestoEditorAWK::CollectRowHits(int Row) {
     if (!HasExOption(ExSearchOptions(), keRegexp) || FindString().empty())
         return TKestoEditorBase::CollectRowHits(Row);
-    std::span<const TSearchInfo> filed;
+    std::span<const TRowHit> filed;
     if (FiledRowHits(Row, filed)) return SetRowHits(filed);
     ISearchMatcher& matcher = Matcher();
     // A pattern that reads a CR or an LF sees the line end as the text has it; any other

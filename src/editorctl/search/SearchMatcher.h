@@ -5,11 +5,14 @@
 // finds literals; the regular-expression layers supply matchers of their own.
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editorctl/regex/RegExpAutomaton.h"
 #include "editorctl/search/KestoExSearchOptions.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/FunctionRef.h"
 
 namespace tev::editorctl {
@@ -23,6 +26,10 @@ struct TSearchMatch {
     // Set by a caller that wants where the match is and not the texts of its groups.
     bool NoCaptures = false;
 };
+
+// A match as FindAll gives it: 0-based byte start and end (exclusive), as the built-in
+// engine gives it, so that its matches are handed over as they are.
+using TMatchSpan = TREMatch;
 
 class ISearchMatcher {
 public:
@@ -54,6 +61,33 @@ public:
                           TSearchMatch& match, platform::TFunctionRef<bool()> found) const {
         while (from <= text.size() && Find(text, from, base, match))
             if (!found()) return true;
+        return false;
+    }
+    // Find from `from` on again and again, each search going on at the end of the match
+    // before (after the character of an empty one), the matches appended to `matches` with
+    // no call per match; `from` moves on. True when it stopped after a match that holds a CR
+    // or an LF, so that a caller of joined lines may go on elsewhere; false when no match is
+    // left from `from` (past the end after an empty match at the end).
+    virtual bool FindAll(std::string_view text, std::size_t& from, std::size_t base,
+                         std::vector<TMatchSpan>& matches) const {
+        TSearchMatch m;
+        m.NoCaptures = true;
+        while (from <= text.size() && Find(text, from, base, m)) {
+            matches.push_back({m.Start, m.Start + m.Length});
+            if (m.Length == 0) {
+                if (m.Start >= text.size()) {
+                    from = text.size() + 1;
+                    return false;
+                }
+                from = m.Start + platform::Cp932CharLength(text, m.Start);
+                continue;
+            }
+            base = m.Start;
+            from = m.Start + m.Length;
+            if (std::memchr(text.data() + m.Start, '\n', m.Length) ||
+                std::memchr(text.data() + m.Start, '\r', m.Length))
+                return true;
+        }
         return false;
     }
     // False when a match may run over line ends, so the text must be searched whole.

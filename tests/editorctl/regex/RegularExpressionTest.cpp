@@ -175,6 +175,40 @@ TEST(RegularExpression, MatchersTreatLineStartsAsTheirNamesSay) {
     EXPECT_EQ(end->End, 3u);
 }
 
+TEST(RegularExpression, AllMatchesAtOnceAreThoseFoundOneByOne) {
+    // Each search goes on at the end of the match before, after the character of an empty
+    // one; the text ends at a NUL byte for the engine, where the batch stops and answers.
+    const std::string text = "ab\nxab" + Sjis(u"漢字ab") + "\n\nb" + "\0"s + "ab\nab";
+    for (const std::string pattern : {"ab"s, "x*"s, "^a|b$"s, "[^x]+"s, "$"s, Sjis(u"字")}) {
+        for (const TREAnchors anchors : {TREAnchors::None, TREAnchors::Lf, TREAnchors::CrLf}) {
+            for (const std::size_t from : {0u, 3u, 9u}) {
+                SCOPED_TRACE(pattern + " from " + std::to_string(from));
+                TAWKStr re;
+                re.SetRegExp(pattern);
+                std::vector<TREMatch> one;
+                std::size_t next = from;
+                re.DFA().SearchEach(text, from, anchors, kRESearchStepsBase, kRESearchStepsPerByte,
+                                    [&](const TREMatch& m) {
+                                        one.push_back(m);
+                                        if (m.End > m.Start) return next = m.End;
+                                        if (m.Start >= text.size()) return next = text.size() + 1;
+                                        return next = m.Start +
+                                                      tev::platform::Cp932CharLength(text, m.Start);
+                                    });
+                std::vector<TREMatch> all{{99, 99}};
+                const std::size_t stop = re.DFA().SearchAll(text, from, anchors, kRESearchStepsBase,
+                                                            kRESearchStepsPerByte, all);
+                ASSERT_EQ(all.size(), one.size() + 1);
+                for (std::size_t i = 0; i < one.size(); ++i) {
+                    EXPECT_EQ(all[i + 1].Start, one[i].Start) << i;
+                    EXPECT_EQ(all[i + 1].End, one[i].End) << i;
+                }
+                EXPECT_EQ(stop, next);
+            }
+        }
+    }
+}
+
 TEST(RegularExpression, FailedPatternLeavesTheEmptyPatternInForce) {
     TAWKStr re;
     re.SetRegExp("^ab");

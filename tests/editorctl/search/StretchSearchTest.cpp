@@ -50,7 +50,7 @@ THits RowHits(TControl& editor, bool stretches) {
             hits.emplace_back(row, -1, 0);
             continue;
         }
-        for (const TSearchInfo& hit : editor.Hits()) hits.emplace_back(row, hit.Start, hit.Length);
+        for (const TRowHit& hit : editor.Hits()) hits.emplace_back(row, hit.Start, hit.Length);
     }
     return hits;
 }
@@ -108,7 +108,7 @@ protected:
                 THits line;
                 try {
                     this->editor->CollectRowHits(row);
-                    for (const TSearchInfo& hit : this->editor->Hits())
+                    for (const TRowHit& hit : this->editor->Hits())
                         line.emplace_back(this->editor->FirstRowOfLine(row), hit.Start, hit.Length);
                 } catch (const std::exception&) {
                     line.emplace_back(this->editor->FirstRowOfLine(row), -1, 0);

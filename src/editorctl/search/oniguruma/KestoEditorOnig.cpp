@@ -138,10 +138,10 @@ int TKestoEditorOnig::CollectOnigRowHits(int Row, bool Filed) {
     hits.clear();
     if (FindString().empty() || IsMultiLinePattern()) return SetRowHits(hits);
     const bool inArea = HasExOption(ExSearchOptions(), keSelectAreaSearch);
-    std::span<const TSearchInfo> filed;
+    std::span<const TRowHit> filed;
     if (Filed && FiledRowHits(Row, filed)) {
         if (!inArea) return SetRowHits(filed);
-        hits.assign(filed.begin(), filed.end());
+        for (const TRowHit& hit : filed) hits.push_back({hit.Start, hit.Length, {}});
     } else {
         CollectHits(Matcher(), LineOfRow(Row, FLineText), hits, !Filed);
     }
