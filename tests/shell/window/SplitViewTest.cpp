@@ -168,6 +168,10 @@ TEST_F(SplitViewTest, ADoubleClickOnTheSplitterClosesTheSplit) {
     QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
     test::SettleEditorForms();
     EXPECT_FALSE(w->HasSplitEditor());
+    // Qt Test's double click leaves the left button held for the rest of the process: later
+    // tests of the same run would type into editors that see a button down.
+    QTest::mouseRelease(w, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 }
 
 TEST_F(SplitViewTest, TheSplitWindowIsDrawnWithBothPanesAndTheSplitterBetweenThem) {
