@@ -522,6 +522,12 @@ void TDiffForm::ApplyDisplaySettings(TDiffEditor& pane) {
     if (TFormHidden* hidden = TFormHidden::Instance())
         hidden->Prefs().UserProp().AssignToEditor(pane);
     pane.SetWordWrap(false);
+    // The pane numbers its real lines itself: the left bar's own count would stand beside
+    // it and number the filler rows too.
+    pane.Leftbar().SetShowNumber(false);
+    pane.Leftbar().SetColumn(1);
+    pane.Imagebar().SetMarkWidth(10);
+    pane.Imagebar().SetDigitWidth(8);
     pane.SetDrawHitUnderLine(s.FDrawHitUnderLine);
     pane.SetDrawHitColor(s.FDrawHitColor);
     pane.SetSmartIndent(s.FSmartIndent);

@@ -601,6 +601,26 @@ TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
     ASSERT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
     EXPECT_EQ(form->ChangedCount(), 1);
     EXPECT_EQ(form->AddedCount(), 1);
+
+    // The left pane numbers its real lines once: the filler row (the fourth) shows no
+    // number, and no row shows a second one.
+    auto* left = form->CodeEdit1();
+    const QImage pane = form->HostOf(left)->grab().toImage();
+    const int x0 = left->ImagebarWidth(), x1 = x0 + left->LeftbarWidth();
+    const auto inked = [&](int row) {
+        int columns = 0;
+        const int y0 = left->GetTopMargin() + row * left->RowHeight();
+        for (int x = x0; x < x1; ++x) {
+            bool ink = false;
+            for (int y = y0; y < y0 + left->RowHeight() && !ink; ++y)
+                ink = qGray(pane.pixel(x, y)) < 128;
+            columns += ink;
+        }
+        return columns;
+    };
+    EXPECT_GT(inked(0), 0);
+    EXPECT_EQ(inked(3), 0) << "a filler row has no line number";
+    EXPECT_LT(inked(4), 2 * inked(0)) << "one number, not two";
 }
 
 }  // namespace
