@@ -22,69 +22,69 @@ namespace {
 
 constexpr const char* kImageStrong = "ImageStrong";
 
-QToolButton* ImageStrong(TEditorForm& window) {
+QToolButton* ImageStrong(TBasicEditorForm& window) {
     return window.findChild<QToolButton*>(QString::fromLatin1(kImageStrong));
 }
 
-void ShowImageStrong(TEditorForm& window, bool on) {
+void ShowImageStrong(TBasicEditorForm& window, bool on) {
     if (QToolButton* image = ImageStrong(window)) image->setVisible(on);
 }
 
 // The state message to every other editor window that may take one, first to last, with
 // this window as the requester that stays in front.
-void PostStateToOthers(TEditorForm& window, uikit::TAppMessageId msg) {
+void PostStateToOthers(TBasicEditorForm& window, uikit::TAppMessageId msg) {
     for (TBasicEditorTevForm* w : EditorWindows())
         if (w != &window && CanMessageEditorWindow(w))
             uikit::PostAppMessage(w, uikit::Message(msg, window.Id()));
 }
 
-std::vector<platform::TWindowId> OpenWindowIds(const TEditorForm& window) {
+std::vector<platform::TWindowId> OpenWindowIds(const TBasicEditorForm& window) {
     std::vector<platform::TWindowId> ids;
     if (TWindowBars* bars = WindowBarsOf(&window))
         for (const colouring::TTabInfo& entry : bars->Entries()) ids.push_back(entry.Handle);
     return ids;
 }
 
-platform::TWindowId TabWindow(const TEditorForm& window) {
+platform::TWindowId TabWindow(const TBasicEditorForm& window) {
     const TWindowBars* bars = WindowBarsOf(&window);
     return bars ? bars->TabTargetWindow() : platform::kNoWindow;
 }
 
 }  // namespace
 
-void ExitAllCommand(TEditorForm&) {
+void ExitAllCommand(TBasicEditorForm&) {
     if (TFormHidden* hidden = TFormHidden::Instance())
         uikit::PostAppMessage(hidden, uikit::Message(uikit::WM_TEV_CLOSE));
 }
 
-void AllMaxCommand(TEditorForm& window) {
+void AllMaxCommand(TBasicEditorForm& window) {
     window.showMaximized();
     PostStateToOthers(window, uikit::WM_TEV_MAXIMIZE);
 }
 
-void AllNormalCommand(TEditorForm& window) {
+void AllNormalCommand(TBasicEditorForm& window) {
     window.showNormal();
     PostStateToOthers(window, uikit::WM_TEV_RESTORE);
 }
 
-void AllMinCommand(TEditorForm& window) {
+void AllMinCommand(TBasicEditorForm& window) {
     PostStateToOthers(window, uikit::WM_TEV_MINIMIZE);
     uikit::PostAppMessage(&window, uikit::Message(uikit::WM_TEV_MINIMIZE));
 }
 
-void CascadeCommand(TEditorForm& window) {
+void CascadeCommand(TBasicEditorForm& window) {
     CascadeEditorWindows(&window);
 }
 
-void TileHorizontalCommand(TEditorForm& window) {
+void TileHorizontalCommand(TBasicEditorForm& window) {
     TileEditorWindows(&window, 1);
 }
 
-void TileVerticalCommand(TEditorForm& window) {
+void TileVerticalCommand(TBasicEditorForm& window) {
     TileEditorWindows(&window, 0);
 }
 
-void ToggleTopMost(TEditorForm& window) {
+void ToggleTopMost(TBasicEditorForm& window) {
     QAction* action = window.Action("ActionSetTopMost");
     // A menu click has turned the check already; a key or a message has not.
     const bool on = !window.property("TopMost").toBool();
@@ -101,7 +101,7 @@ void ToggleTopMost(TEditorForm& window) {
     ShowImageStrong(window, on);
 }
 
-void DropTopMost(TEditorForm& window) {
+void DropTopMost(TBasicEditorForm& window) {
     if (window.property("TopMost").toBool()) ToggleTopMost(window);
     ShowImageStrong(window, false);
 }
@@ -129,19 +129,19 @@ std::vector<platform::TWindowId> WindowsOtherThan(const std::vector<platform::TW
     return others;
 }
 
-void CloseTabsRight(TEditorForm& window) {
+void CloseTabsRight(TBasicEditorForm& window) {
     CloseWindows(WindowsRightOf(OpenWindowIds(window), TabWindow(window)), window);
 }
 
-void CloseTabsLeft(TEditorForm& window) {
+void CloseTabsLeft(TBasicEditorForm& window) {
     CloseWindows(WindowsLeftOf(OpenWindowIds(window), TabWindow(window)), window);
 }
 
-void CloseOtherTabs(TEditorForm& window) {
+void CloseOtherTabs(TBasicEditorForm& window) {
     CloseWindows(WindowsOtherThan(OpenWindowIds(window), TabWindow(window)), window);
 }
 
-void CloseWindows(const std::vector<platform::TWindowId>& windows, TEditorForm&) {
+void CloseWindows(const std::vector<platform::TWindowId>& windows, TBasicEditorForm&) {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         try {
             uikit::SendAppMessage(*it, uikit::Message(uikit::WM_TEV_CLOSE));
@@ -152,7 +152,7 @@ void CloseWindows(const std::vector<platform::TWindowId>& windows, TEditorForm&)
     RefreshTabBars();
 }
 
-void InstallWindowCommands(TEditorForm& window) {
+void InstallWindowCommands(TBasicEditorForm& window) {
     // There is no help viewer on Linux: the README is the help.
     window.Action("ActionShowHelp")->setVisible(false);
     window.Action("ActionShowHelp")->setEnabled(false);
@@ -187,7 +187,8 @@ void InstallWindowCommands(TEditorForm& window) {
     }
 
     // The picture that shows always on top, beside the row and column; a click turns it off.
-    if (QStatusBar* bar = window.statusBar()) {
+    // A window without a status bar (the compare window) gets none for it.
+    if (auto* bar = window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         QWidget* panel = bar->findChild<QWidget*>(QStringLiteral("TBXKestoStatusRowColPanel1"));
         auto* image = new QToolButton(panel ? panel : static_cast<QWidget*>(bar));
         image->setObjectName(QString::fromLatin1(kImageStrong));

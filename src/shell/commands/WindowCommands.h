@@ -13,24 +13,24 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // "すべて終了(&Q)": the hidden form closes every window and ends the program.
-void ExitAllCommand(TEditorForm& window);
+void ExitAllCommand(TBasicEditorForm& window);
 // This window maximised (restored), then every other one, this one staying in front.
-void AllMaxCommand(TEditorForm& window);
-void AllNormalCommand(TEditorForm& window);
+void AllMaxCommand(TBasicEditorForm& window);
+void AllNormalCommand(TBasicEditorForm& window);
 // Every window minimised, this one included.
-void AllMinCommand(TEditorForm& window);
-void CascadeCommand(TEditorForm& window);
+void AllMinCommand(TBasicEditorForm& window);
+void CascadeCommand(TBasicEditorForm& window);
 // "垂直に並べて表示(&H)": one above another; "水平に並べて表示(&V)": side by side.
-void TileHorizontalCommand(TEditorForm& window);
-void TileVerticalCommand(TEditorForm& window);
+void TileHorizontalCommand(TBasicEditorForm& window);
+void TileVerticalCommand(TBasicEditorForm& window);
 
 // Always on top: turned on here, it turns off in every other window, so that at most one is.
-void ToggleTopMost(TEditorForm& window);
+void ToggleTopMost(TBasicEditorForm& window);
 // WM_TEV_DROPTOPMOST: another window went on top.
-void DropTopMost(TEditorForm& window);
+void DropTopMost(TBasicEditorForm& window);
 
 // The windows of the tabs right of, left of, or other than the tab the popup was opened on,
 // in list order. The tab is known by its window: when that window has gone, there are none.
@@ -40,15 +40,15 @@ std::vector<platform::TWindowId> WindowsLeftOf(const std::vector<platform::TWind
                                                platform::TWindowId tab);
 std::vector<platform::TWindowId> WindowsOtherThan(const std::vector<platform::TWindowId>& list,
                                                   platform::TWindowId tab);
-void CloseTabsRight(TEditorForm& window);
-void CloseTabsLeft(TEditorForm& window);
-void CloseOtherTabs(TEditorForm& window);
+void CloseTabsRight(TBasicEditorForm& window);
+void CloseTabsLeft(TBasicEditorForm& window);
+void CloseOtherTabs(TBasicEditorForm& window);
 // Sends each window the close message, from the last to the first; each asks its own save
 // question, and one that fails does not stop the others.
-void CloseWindows(const std::vector<platform::TWindowId>& windows, TEditorForm& window);
+void CloseWindows(const std::vector<platform::TWindowId>& windows, TBasicEditorForm& window);
 
 // The window's part of these commands: the picture on the status bar that shows always on
 // top, the system menu's commands in the window menu, and F1 hidden.
-void InstallWindowCommands(TEditorForm& window);
+void InstallWindowCommands(TBasicEditorForm& window);
 
 }  // namespace tev::shell

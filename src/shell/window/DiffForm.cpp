@@ -31,6 +31,7 @@
 #include "shell/documents/OpenFlow.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
+#include "shell/commands/WindowCommands.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/LineTable.h"
 #include "uikit/controls/PopupMenu.h"
@@ -143,6 +144,7 @@ TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
     CreateMenus();
     SetupCommands();
     InstallProgramMenus(*this);
+    InstallWindowCommands(*this);
     uikit::SetPopupMenu(leftHost_, editorPopup_);
     uikit::SetPopupMenu(rightHost_, editorPopup_);
     const prefs::TSettingsVars& s = AppSettings();
@@ -1030,6 +1032,9 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_AFTERACTIVATE:
             if (IsWindowReady()) rightHost_->SetFocus();
+            return true;
+        case uikit::WM_TEV_DROPTOPMOST:
+            DropTopMost(*this);
             return true;
         case uikit::WM_TEV_GOTOLINE:
             if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get()))

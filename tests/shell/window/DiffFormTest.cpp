@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -537,6 +538,27 @@ TEST_F(DiffFormTest, TheOpenWithItemsTakeTheFileOfTheActivePane) {
 }
 
 // The real window: under an X server the screen's pixels, elsewhere the window's own.
+TEST_F(DiffFormTest, TheWindowCommandsActFromTheCompareWindowToo) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    form->show();
+    TEditorForm* other = NewForm(File("other.txt"));
+    form->Action("ActionAllMax")->trigger();
+    Settle();
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_TRUE(other->isMaximized());
+    form->Action("ActionAllNormal")->trigger();
+    Settle();
+    EXPECT_FALSE(form->isMaximized());
+    form->Action("ActionSetTopMost")->trigger();
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    other->Action("ActionSetTopMost")->trigger();
+    Settle();
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint) << "one window at a time";
+    EXPECT_FALSE(form->Action("ActionShowHelp")->isVisible());
+    EXPECT_EQ(form->findChild<QStatusBar*>(), nullptr) << "the compare window keeps no status bar";
+}
+
 TEST_F(DiffFormTest, ThePanesScrollTogetherAndSplitEitherWay) {
     std::string text;
     for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
