@@ -202,25 +202,25 @@ void OpenLaunchListDialog(TBasicEditorForm& window, int mode) {
         ->show();
 }
 
-void ExternalFilesSettingsCommand(TEditorForm& window) {
+void ExternalFilesSettingsCommand(TBasicEditorForm& window) {
     OpenLaunchListDialog(window, tools::llExternalFiles);
 }
 
-void FavoriteFoldersSettingsCommand(TEditorForm& window) {
+void FavoriteFoldersSettingsCommand(TBasicEditorForm& window) {
     OpenLaunchListDialog(window, tools::llFavoriteFolders);
 }
 
-void OpenThemeDialog(TEditorForm& window) {
+void OpenThemeDialog(TBasicEditorForm& window) {
     if (Busy(window)) return;
     (new tools::TFormTheme(&window, window.Id(), Host()))->show();
 }
 
-void StatusbarSettingsCommand(TEditorForm& window) {
+void StatusbarSettingsCommand(TBasicEditorForm& window) {
     if (Busy(window)) return;
     (new tools::TFormStatusToolbar(&window, window.Id(), Host()))->show();
 }
 
-void OpenAboutBox(TEditorForm& window) {
+void OpenAboutBox(TBasicEditorForm& window) {
     if (Busy(window)) return;
     (new tools::TAboutBox(&window, window.Id(), editorctl::TOnigurumaLibrary::Get()))->show();
 }

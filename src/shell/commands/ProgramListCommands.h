@@ -22,11 +22,11 @@ tools::IStatusItemsHost& ProgramStatusItemsHost();
 // Modes: 0 external files, 1 favourite folders, 2 favourite files, 3 other programs.
 void OpenLaunchListDialog(TBasicEditorForm& window, int mode);
 // "外部ファイルの設定" (mode 0) and "お気に入りファイルの設定" (the favourite folders, mode 1).
-void ExternalFilesSettingsCommand(TEditorForm& window);
-void FavoriteFoldersSettingsCommand(TEditorForm& window);
+void ExternalFilesSettingsCommand(TBasicEditorForm& window);
+void FavoriteFoldersSettingsCommand(TBasicEditorForm& window);
 // "テーマ設定", "ステータスバー表示設定" and "バージョン情報".
-void OpenThemeDialog(TEditorForm& window);
-void StatusbarSettingsCommand(TEditorForm& window);
-void OpenAboutBox(TEditorForm& window);
+void OpenThemeDialog(TBasicEditorForm& window);
+void StatusbarSettingsCommand(TBasicEditorForm& window);
+void OpenAboutBox(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -557,6 +558,20 @@ TEST_F(DiffFormTest, TheWindowCommandsActFromTheCompareWindowToo) {
     EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint) << "one window at a time";
     EXPECT_FALSE(form->Action("ActionShowHelp")->isVisible());
     EXPECT_EQ(form->findChild<QStatusBar*>(), nullptr) << "the compare window keeps no status bar";
+}
+
+TEST_F(DiffFormTest, TheAboutBoxAndTheThemeDialogOpenFromTheCompareWindow) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    form->Action("ShowModal1")->trigger();
+    Settle();
+    QDialog* about = form->findChild<QDialog*>();
+    ASSERT_NE(about, nullptr);
+    about->close();
+    delete about;
+    form->Action("ActionTheme")->trigger();
+    Settle();
+    EXPECT_NE(form->findChild<QDialog*>(), nullptr);
 }
 
 TEST_F(DiffFormTest, ThePanesScrollTogetherAndSplitEitherWay) {
