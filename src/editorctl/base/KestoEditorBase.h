@@ -689,6 +689,8 @@ private:
     // Searches the stretch of lines from line First on (up to row Stop) into Filed; false
     // when none of First's line can be joined.
     bool FileStretch(int First, int Stop = INT_MAX);
+    // FiledRowHits for a row away from the line asked last: its stretch found or filed.
+    bool FileRowHits(int Row, std::span<const TRowHit>& Found);
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     bool FAlwaysCaretHide = false;

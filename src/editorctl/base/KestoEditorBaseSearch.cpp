@@ -198,6 +198,31 @@ void TKestoEditorBase::SetStretchSearch(bool Value) {
 bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TRowHit>& Found) {
     // Filing may move the filed hits: until this row's hits are set, none are shown.
     FRowHits = {};
+    // The line asked last, or the next, of the stretch asked last, as painting and stepping
+    // ask them: a few compares, with nothing to file.
+    const TFiledHits& filed = FFiledHits;
+    TStretch* const stretch = filed.Last;
+    const engine::TEditorScreenStrings& list = List();
+    if (stretch && Row >= stretch->FirstRow && Row <= stretch->LastRow && FStretchSearch &&
+        filed.List == &list && filed.Revision == list.TextRevision() &&
+        filed.Pattern == FPatternSerial && filed.Rows == list.Count()) {
+        const int* const rows = filed.LineRows.data();
+        const std::size_t last = stretch->LineEnd - 1;
+        std::size_t line = stretch->Cursor;
+        if (line < last && Row >= rows[line + 1]) ++line;
+        if (Row >= rows[line] && (line == last || Row < rows[line + 1])) {
+            stretch->Cursor = line;
+            if (filed.Alone[line]) return false;
+            const std::uint32_t begin = filed.HitBegin[line];
+            const std::size_t end = line < last ? filed.HitBegin[line + 1] : stretch->HitEnd;
+            Found = {filed.Hits.data() + begin, end - begin};
+            return true;
+        }
+    }
+    return FileRowHits(Row, Found);
+}
+
+bool TKestoEditorBase::FileRowHits(int Row, std::span<const TRowHit>& Found) {
     if (!FStretchSearch) return false;
     const engine::TEditorScreenStrings& list = List();
     TFiledHits& filed = FFiledHits;
