@@ -11,6 +11,7 @@
 // the regular-expression matchers in the layers above. Loads and saves never raise: they
 // answer with a Boolean and leave a full and a one-line error text for the window.
 
+#include <climits>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -674,20 +675,22 @@ private:
         int Rows = -1;
         bool Joins = false;  // the matcher can search joined lines
         std::map<int, TStretch> Stretches;
-        TStretch* Last = nullptr;                     // the stretch asked last
-        std::vector<int> LineRows;                    // each line's first row
-        std::vector<std::uint32_t> HitBegin;          // each line's first hit
-        std::vector<std::uint8_t> Alone;              // searched by itself
-        std::vector<TRowHit> Hits;                    // as rows hand them out
-        std::vector<std::size_t> LineStart, LineEnd;  // while filing: in the joined text
-        std::vector<TMatchSpan> Found;                // while filing: the matcher's batch
+        TStretch* Last = nullptr;             // the stretch asked last
+        std::vector<int> LineRows;            // each line's first row
+        std::vector<std::uint32_t> HitBegin;  // each line's first hit
+        std::vector<std::uint8_t> Alone;      // searched by itself
+        std::vector<TRowHit> Hits;            // as rows hand them out
+        std::vector<std::size_t> LineStart;   // while filing: in the joined text
+        std::vector<TMatchSpan> Found;        // while filing: the matcher's batch
         void Clear();
     };
     TFiledHits FFiledHits;
     bool FStretchSearch = true;
-    // Searches the stretch of lines from line First on into Filed; false when none of
-    // First's line can be joined.
-    bool FileStretch(int First);
+    // Searches the stretch of lines from line First on (up to row Stop) into Filed; false
+    // when none of First's line can be joined.
+    bool FileStretch(int First, int Stop = INT_MAX);
+    // FiledRowHits for a row away from the line asked last: its stretch found or filed.
+    bool FileRowHits(int Row, std::span<const TRowHit>& Found);
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
     bool FAlwaysCaretHide = false;

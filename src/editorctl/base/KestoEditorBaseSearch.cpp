@@ -10,11 +10,11 @@
 #include "editorctl/base/KestoEditorBase.h"
 #include "editorctl/regex/RegExpScanner.h"
 #include "engine/editor/RowPainter.h"
+#include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/core/StringList.h"
-#include "foundation/StringUtils.h"
 
 namespace tev::editorctl {
 
@@ -198,6 +198,31 @@ void TKestoEditorBase::SetStretchSearch(bool Value) {
 bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TRowHit>& Found) {
     // Filing may move the filed hits: until this row's hits are set, none are shown.
     FRowHits = {};
+    // The line asked last, or the next, of the stretch asked last, as painting and stepping
+    // ask them: a few compares, with nothing to file.
+    const TFiledHits& filed = FFiledHits;
+    TStretch* const stretch = filed.Last;
+    const engine::TEditorScreenStrings& list = List();
+    if (stretch && Row >= stretch->FirstRow && Row <= stretch->LastRow && FStretchSearch &&
+        filed.List == &list && filed.Revision == list.TextRevision() &&
+        filed.Pattern == FPatternSerial && filed.Rows == list.Count()) {
+        const int* const rows = filed.LineRows.data();
+        const std::size_t last = stretch->LineEnd - 1;
+        std::size_t line = stretch->Cursor;
+        if (line < last && Row >= rows[line + 1]) ++line;
+        if (Row >= rows[line] && (line == last || Row < rows[line + 1])) {
+            stretch->Cursor = line;
+            if (filed.Alone[line]) return false;
+            const std::uint32_t begin = filed.HitBegin[line];
+            const std::size_t end = line < last ? filed.HitBegin[line + 1] : stretch->HitEnd;
+            Found = {filed.Hits.data() + begin, end - begin};
+            return true;
+        }
+    }
+    return FileRowHits(Row, Found);
+}
+
+bool TKestoEditorBase::FileRowHits(int Row, std::span<const TRowHit>& Found) {
     if (!FStretchSearch) return false;
     const engine::TEditorScreenStrings& list = List();
     TFiledHits& filed = FFiledHits;
@@ -270,12 +295,12 @@ bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TRowHit>& Found) {
     return true;
 }
 
-bool TKestoEditorBase::FileStretch(int First) {
+bool TKestoEditorBase::FileStretch(int First, int Stop) {
     ISearchMatcher& matcher = Matcher();
     const engine::TEditorScreenStrings& list = List();
     TFiledHits& filed = FFiledHits;
     const auto next = filed.Stretches.upper_bound(First);
-    const int stop = next == filed.Stretches.end() ? RowCount() : next->first;
+    const int stop = std::min(next == filed.Stretches.end() ? RowCount() : next->first, Stop);
     const std::size_t extent = std::min(
         kStretchBytes, kFirstStretchBytes << std::min<std::size_t>(filed.Stretches.size(), 8));
 
@@ -284,13 +309,13 @@ bool TKestoEditorBase::FileStretch(int First) {
     stretch.FirstRow = First;
     stretch.LineBegin = filed.LineRows.size();
     std::vector<std::size_t>& lineStart = filed.LineStart;
-    std::vector<std::size_t>& lineEnd = filed.LineEnd;
     lineStart.clear();
-    lineEnd.clear();
-    std::string_view span, lineBreak;
+    std::string_view lineBreak;
     const char* base = nullptr;
     const char* pos = nullptr;
     const char* start = nullptr;
+    const char* spanEnd = nullptr;
+    std::size_t size = 0;  // to the end of the last line taken
     const std::less<const char*> before;
     const int rowCount = RowCount();
     int row = First, lineRow = First;
@@ -304,12 +329,12 @@ bool TKestoEditorBase::FileStretch(int First) {
         }
         if (!text.empty()) {
             if (!base) {
-                span = list.SharedSpan(row);
-                if (span.empty()) return false;
+                const std::string_view span = list.SharedSpan(row);
+                if (span.empty() || before(text.data(), span.data())) return false;
                 base = start = pos = text.data();
+                spanEnd = span.data() + span.size();
             }
-            if (text.data() != pos || before(text.data(), span.data()) ||
-                text.size() > static_cast<std::size_t>(span.data() + span.size() - pos))
+            if (text.data() != pos || text.size() > static_cast<std::size_t>(spanEnd - pos))
                 return false;
             pos += text.size();
         }
@@ -318,24 +343,22 @@ bool TKestoEditorBase::FileStretch(int First) {
         lineOpen = false;
         if (!base) return false;
         lineStart.push_back(static_cast<std::size_t>(start - base));
-        lineEnd.push_back(static_cast<std::size_t>(pos - base));
         filed.LineRows.push_back(lineRow);
         stretch.LastRow = last;
-        if (row >= stop || attribute == engine::raEof ||
-            static_cast<std::size_t>(pos - base) >= extent)
-            return false;
-        const auto room = static_cast<std::size_t>(span.data() + span.size() - pos);
-        std::string_view found;
-        if (room >= 1 && pos[0] == '\n')
-            found = "\n";
-        else if (room >= 2 && pos[0] == '\r' && pos[1] == '\n')
-            found = "\r\n";
-        if (found.empty() || (!lineBreak.empty() && found != lineBreak)) return false;
+        size = static_cast<std::size_t>(pos - base);
+        if (row >= stop || attribute == engine::raEof || size >= extent) return false;
+        const auto room = static_cast<std::size_t>(spanEnd - pos);
         if (lineBreak.empty()) {
-            if (!matcher.JoinsLines(found)) return false;
-            lineBreak = found;
+            if (room >= 1 && pos[0] == '\n')
+                lineBreak = "\n";
+            else if (room >= 2 && pos[0] == '\r' && pos[1] == '\n')
+                lineBreak = "\r\n";
+            if (lineBreak.empty() || !matcher.JoinsLines(lineBreak)) return false;
+        } else if (room < lineBreak.size()) {
+            // The other breaks are read once the search has brought their bytes in.
+            return false;
         }
-        pos += found.size();
+        pos += lineBreak.size();
         return true;
     });
     const std::size_t lines = lineStart.size();
@@ -343,9 +366,10 @@ bool TKestoEditorBase::FileStretch(int First) {
     stretch.LineEnd = stretch.LineBegin + lines;
 
     const std::size_t hitsBefore = filed.Hits.size();
-    const std::string_view joined(base, lineEnd.back());
+    const std::string_view joined(base, size);
     filed.Alone.resize(stretch.LineEnd, 0);
-    filed.HitBegin.resize(stretch.LineEnd, static_cast<std::uint32_t>(hitsBefore));
+    // One slot more, which the filing below may write before it trims it.
+    filed.HitBegin.resize(stretch.LineEnd + 1, static_cast<std::uint32_t>(hitsBefore));
     std::uint32_t* hitBegin = filed.HitBegin.data() + stretch.LineBegin;
     std::uint8_t* alone = filed.Alone.data() + stretch.LineBegin;
     std::string folded;
@@ -354,7 +378,15 @@ bool TKestoEditorBase::FileStretch(int First) {
     // Past the last line, a start that ends every walk over the lines.
     lineStart.push_back(static_cast<std::size_t>(-1));
     const std::size_t* const starts = lineStart.data();
-    const std::size_t* const ends = lineEnd.data();
+    // Each line ends where its break begins, the last one where the text does.
+    const std::size_t breakSize = lineBreak.size();
+    const auto endOf = [&](std::size_t l) { return std::min(starts[l + 1] - breakSize, size); };
+    const auto forget = [&] {
+        filed.LineRows.resize(stretch.LineBegin);
+        filed.Alone.resize(stretch.LineBegin);
+        filed.HitBegin.resize(stretch.LineBegin);
+        filed.Hits.resize(hitsBefore);
+    };
     try {
         matcher.SetJoinedLineBreak(lineBreak);
         const std::string_view text = matcher.Prepare(joined, folded);
@@ -375,25 +407,52 @@ bool TKestoEditorBase::FileStretch(int First) {
             const bool more = matcher.FindAll(text, from, anchor, found);
             // Each hit filed in its line, until one that must be searched again elsewhere.
             enum { kOn, kResumed, kDone } state = kOn;
-            for (const TMatchSpan& m : found) {
-                reach(m.Start);
-                if (m.End == m.Start) continue;
-                if (m.End > ends[line]) {
-                    // A hit within a line break is no line's; the line of a hit that reaches
-                    // into one is searched by itself, where its hit may end sooner.
-                    if (m.Start < ends[line]) {
-                        count = hitBegin[line];
-                        hits.resize(count);
-                        alone[line] = 1;
-                    }
-                    state = resumeAfter(line) ? kResumed : kDone;
-                    break;
-                }
-                hits.push_back({static_cast<int>(m.Start - starts[line]) + 1,
-                                static_cast<int>(m.End - m.Start)});
-                ++count;
-                anchor = m.Start;
+            // The hits and the line starts merged in one pass with no branch on which comes
+            // first (that would be guessed wrong at most hits): each turn files a hit in the
+            // current line or closes the line, and what it writes for the other case is
+            // written again by a later turn. An empty hit or one past its line's end is only
+            // noted; the batch is then filed again hit by hit.
+            const std::size_t n = found.size();
+            const std::size_t line0 = line;
+            const std::uint32_t count0 = count;
+            hits.resize(count + n);
+            TRowHit* const out = hits.data();
+            bool odd = false;
+            for (std::size_t k = 0; k < n;) {
+                const TMatchSpan& m = found[k];
+                const std::size_t next = starts[line + 1];
+                const bool closes = next <= m.Start;
+                hitBegin[line + 1] = count;
+                out[count] = {static_cast<int>(m.Start - starts[line]) + 1,
+                              static_cast<int>(m.End - m.Start)};
+                odd |= !closes & ((m.End == m.Start) | (m.End > endOf(line)));
+                line += closes;
+                count += !closes;
+                k += !closes;
             }
+            if (n > 0) anchor = found[n - 1].Start;
+            if (odd) {
+                line = line0;
+                count = count0;
+                for (const TMatchSpan& m : found) {
+                    reach(m.Start);
+                    if (m.End == m.Start) continue;
+                    if (m.End > endOf(line)) {
+                        // A hit within a line break is no line's; the line of a hit that
+                        // reaches into one is searched by itself, where its hit may end sooner.
+                        if (m.Start < endOf(line)) {
+                            count = hitBegin[line];
+                            alone[line] = 1;
+                        }
+                        state = resumeAfter(line) ? kResumed : kDone;
+                        break;
+                    }
+                    out[count++] = {static_cast<int>(m.Start - starts[line]) + 1,
+                                    static_cast<int>(m.End - m.Start)};
+                    anchor = m.Start;
+                }
+            }
+            hits.resize(count);
             if (state == kDone) break;
             if (state == kResumed || more) continue;
             // A search that ends at a NUL byte goes on at the next line.
@@ -405,15 +464,23 @@ bool TKestoEditorBase::FileStretch(int First) {
             if (!resumeAfter(line)) break;
         }
         reach(text.size());
+        filed.HitBegin.pop_back();
         matcher.SetJoinedLineBreak({});
     } catch (...) {
         // The lines are searched one by one, where a refusal is reported as it was.
         matcher.SetJoinedLineBreak({});
-        filed.LineRows.resize(stretch.LineBegin);
-        filed.Alone.resize(stretch.LineBegin);
-        filed.HitBegin.resize(stretch.LineBegin);
-        filed.Hits.resize(hitsBefore);
+        forget();
         return false;
+    }
+    // A line whose break is another (a text of mixed breaks) ends the stretch: it is searched
+    // again up to that line.
+    for (std::size_t l = 1; l < lines; ++l) {
+        const char* at = base + starts[l] - breakSize;
+        if (at[0] != lineBreak[0] || at[breakSize - 1] != '\n') {
+            const int end = filed.LineRows[stretch.LineBegin + l];
+            forget();
+            return FileStretch(First, end);
+        }
     }
     stretch.HitEnd = filed.Hits.size();
     stretch.Cursor = stretch.LineBegin;

@@ -1,15 +1,15 @@
 // The row hits of both search layers as filed for stretches of lines searched in one piece,
-// held to the hits of every line searched by itself, on a document loaded with LF and with
-// CR LF line breaks, and again after edits in the middle of a stretch.
+// held to the hits of every line searched by itself, on a document loaded with LF, with
+// CR LF and with both line breaks, and again after edits in the middle of a stretch.
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <tuple>
 
+#include "common/TextForms.h"
 #include "editorctl/KestoEditorFixture.h"
 #include "platform/core/Cp932.h"
-#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 namespace {
@@ -18,8 +18,9 @@ constexpr TKestoExSearchOptions kWord = ExOption(keWholeWord);
 
 using tev::test::Sjis;
 
-// Seeded lines of short words, Japanese, blanks and empty lines: enough for a few stretches.
-std::string Document(std::string_view lineBreak) {
+// Seeded lines of short words, Japanese, blanks and empty lines: enough for a few stretches;
+// with `every`, each every-th line ends in CR LF instead.
+std::string Document(std::string_view lineBreak, int every = 0) {
     constexpr int kLines = 1200;
     const std::vector<std::string> words = {
         "ab",        "cd", "AB", "a", "b", "x", " ", "\t", "abc", Sjis(u"漢字"), Sjis(u"ソフト"),
@@ -30,7 +31,7 @@ std::string Document(std::string_view lineBreak) {
     std::string text;
     for (int line = 0; line < kLines; ++line) {
         for (int n = count(rng); n > 0; --n) text += words[pick(rng)];
-        if (line + 1 < kLines) text += lineBreak;
+        if (line + 1 < kLines) text += every && line % every == every - 1 ? "\r\n" : lineBreak;
     }
     return text;
 }
@@ -118,12 +119,14 @@ protected:
             EXPECT_EQ(filed, alone);
         }
     }
-    // The document loaded with either line break: searched top down and bottom up, then
-    // edited.
+    // The document loaded with either line break, or LF with a CR LF here and there (which
+    // ends a stretch): searched top down and bottom up, then edited.
     void CompareOnBothLineBreaks() {
-        for (const std::string_view lineBreak : {"\n", "\r\n"}) {
-            SCOPED_TRACE(lineBreak.size() == 1 ? "LF" : "CR LF");
-            this->SetText(Document(lineBreak));
+        for (const auto& [name, text] :
+             {std::pair("LF", Document("\n")), std::pair("CR LF", Document("\r\n")),
+              std::pair("mixed", Document("\n", 150))}) {
+            SCOPED_TRACE(name);
+            this->SetText(text);
             ExpectSameHits("loaded");
             ExpectSameHitsBottomUp();
             EditAndCompare();
