@@ -676,7 +676,7 @@ TEST_F(DiffFormFindTest, TheFindDialogSearchesTheActivePaneAndFindNextGoesOnInTh
     EXPECT_FALSE(right->ExMarks().FindMark().Visible());
 }
 
-TEST_F(DiffFormFindTest, QuickSearchOfTheSelectionFindsInThePaneAndTheOtherGoesOn) {
+TEST_F(DiffFormFindTest, QuickSearchOfTheSelectionOrClipboardFindsInThePaneAndTheOtherGoesOn) {
     TDiffForm* form =
         Compare("alpha\r\nbeta gamma\r\ngamma\r\n", "alpha\r\nGamma beta\r\ndelta gamma\r\n");
     ASSERT_NE(form, nullptr);
@@ -701,6 +701,14 @@ TEST_F(DiffFormFindTest, QuickSearchOfTheSelectionFindsInThePaneAndTheOtherGoesO
     Settle();
     EXPECT_EQ(Selected(left), "gamma");
     EXPECT_EQ(left->Row(), 1);
+
+    // The clipboard's text, in the pane that has the focus.
+    form->HostOf(left)->Clipboard().SetText("alpha");
+    left->SetRowCol(0, 0);
+    form->Action("ActionFindClip")->trigger();
+    Settle();
+    EXPECT_EQ(Selected(left), "alpha");
+    EXPECT_EQ(right->FindString(), "alpha");
 }
 
 TEST_F(DiffFormFindTest, AReplaceRequestChangesTheRightPaneAndLeavesTheReadOnlyLeftAlone) {
