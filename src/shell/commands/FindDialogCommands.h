@@ -13,6 +13,8 @@ void OpenFindDialog(TBasicEditorForm& window);
 void OpenReplaceDialog(TBasicEditorForm& window);
 // "このファイルをGrep(&C)": the grep tool on this file when FFileGrepUseGrep is on, else the list
 // of every hit in this file; nothing while an owned dialog is open.
+// The document window's alone: it searches the window's one file, and a compare window shows
+// two.
 void GrepThisFile(TEditorForm& window);
 
 }  // namespace tev::shell
