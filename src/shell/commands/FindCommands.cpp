@@ -42,15 +42,13 @@ public:
 // the user may have closed the window or its second editor.
 class TRunGuard {
 public:
-    TRunGuard(TEditorForm& window, const TFindEditor* editor) : window_(&window), editor_(editor) {}
+    TRunGuard(TBasicEditorForm& window, const TFindEditor* editor)
+        : window_(&window), editor_(editor) {}
     bool WindowAlive() const { return window_ && !window_->Destroying(); }
-    bool Alive() const {
-        return WindowAlive() &&
-               (window_->MainEditor() == editor_ || window_->SplitEditor() == editor_);
-    }
+    bool Alive() const { return WindowAlive() && window_->RequestParam(editor_) != 0; }
 
 private:
-    QPointer<TEditorForm> window_;
+    QPointer<TBasicEditorForm> window_;
     const TFindEditor* editor_;
 };
 
@@ -108,13 +106,14 @@ platform::TRect WorkAreaOf(const QWidget* widget) {
 
 // --- requests and commands ---
 
-void DoFindRequest(TEditorForm& window, TFindEditor* editor) {
+void DoFindRequest(TBasicEditorForm& window, TFindEditor* editor) {
     if (!editor) return;
     try {
         const TRunGuard guard(window, editor);
         SetFindSettings(*editor, window.FindText, window.ExSearchOptions);
         const bool found = FindWithStoredSettings(window, editor);
         if (!guard.Alive()) return;
+        window.SyncSplitEditors(*editor);
         window.Action("ActionFindNext")->setEnabled(true);
         window.Action("ActionFindPrev")->setEnabled(true);
         if (!found) editor->CleanSelection();
@@ -123,7 +122,7 @@ void DoFindRequest(TEditorForm& window, TFindEditor* editor) {
     }
 }
 
-void DoReplaceRequest(TEditorForm& window, TFindEditor* editor, std::int64_t countSoFar) {
+void DoReplaceRequest(TBasicEditorForm& window, TFindEditor* editor, std::int64_t countSoFar) {
     try {
         ReplaceInEditor(window, window.FindText, window.ReplaceText, countSoFar, editor,
                         window.ExSearchOptions, window.SearchOptions);
@@ -132,7 +131,7 @@ void DoReplaceRequest(TEditorForm& window, TFindEditor* editor, std::int64_t cou
     }
 }
 
-bool FindWithStoredSettings(TEditorForm& window, TFindEditor* editor) {
+bool FindWithStoredSettings(TBasicEditorForm& window, TFindEditor* editor) {
     if (!editor) return false;
     editorctl::TEditorViewPosition view;
     editor->SaveViewPosition(view);
@@ -152,21 +151,22 @@ bool FindWithStoredSettings(TEditorForm& window, TFindEditor* editor) {
     return found;
 }
 
-void AfterFind(TEditorForm& window, TFindEditor* editor, bool found) {
+void AfterFind(TBasicEditorForm& window, TFindEditor* editor, bool found) {
     if (found) {
         if (editor && AppSettings().FSearchRowAjustCenter) editor->CenterCaretRow();
         return;
     }
-    if (TNoBasicForm::SearchStartWindow() == platform::kNoWindow) {
+    auto* editorWindow = dynamic_cast<TEditorForm*>(&window);
+    if (TNoBasicForm::SearchStartWindow() == platform::kNoWindow || !editorWindow) {
         window.ReportSearchEnd(false);
         return;
     }
-    const QPointer<TEditorForm> alive(&window);
-    if (AskSearchInNextWindow(window) && alive && !window.Destroying())
-        ContinueInNextWindow(window, true, 0);
+    const QPointer<TEditorForm> alive(editorWindow);
+    if (AskSearchInNextWindow(*editorWindow) && alive && !window.Destroying())
+        ContinueInNextWindow(*editorWindow, true, 0);
 }
 
-static void FindAgain(TEditorForm& window, bool forward) {
+static void FindAgain(TBasicEditorForm& window, bool forward) {
     TWindowEditor* editor = window.ActiveEditor();
     if (editor && editor->IsLoading()) return;
     if (window.FindText.empty() || !editor) {
@@ -179,21 +179,21 @@ static void FindAgain(TEditorForm& window, bool forward) {
     AfterFind(window, editor, found);
 }
 
-void FindNextCommand(TEditorForm& window) {
+void FindNextCommand(TBasicEditorForm& window) {
     FindAgain(window, true);
 }
 
-void FindPreviousCommand(TEditorForm& window) {
+void FindPreviousCommand(TBasicEditorForm& window) {
     FindAgain(window, false);
 }
 
-void FindEraseCommand(TEditorForm& window) {
+void FindEraseCommand(TBasicEditorForm& window) {
     ShowFindMarks(window, false);
 }
 
 // --- replacing ---
 
-std::int64_t ReplaceInEditor(TEditorForm& window, std::string_view findText,
+std::int64_t ReplaceInEditor(TBasicEditorForm& window, std::string_view findText,
                              std::string_view replaceText, std::int64_t countSoFar,
                              TFindEditor* editor, editorctl::TKestoExSearchOptions exOptions,
                              engine::TSearchOptions searchOptions) {
@@ -272,15 +272,16 @@ std::int64_t ReplaceInEditor(TEditorForm& window, std::string_view findText,
         AfterEdit(window);
     }
     if (!guard.Alive()) return count;
-    if (HasExOption(window.ExSearchOptions, editorctl::keNextEditor)) {
+    auto* editorWindow = dynamic_cast<TEditorForm*>(&window);
+    if (editorWindow && HasExOption(window.ExSearchOptions, editorctl::keNextEditor)) {
         const std::int64_t total = countSoFar + count;
-        if (AskReplaceInNextWindow(window, count, total) && guard.WindowAlive())
-            ContinueInNextWindow(window, false, total);
+        if (AskReplaceInNextWindow(*editorWindow, count, total) && guard.WindowAlive())
+            ContinueInNextWindow(*editorWindow, false, total);
     }
     return count;
 }
 
-static int ReplaceAllWith(TEditorForm& window, TFindEditor& editor, bool fromTop, bool fast,
+static int ReplaceAllWith(TBasicEditorForm& window, TFindEditor& editor, bool fromTop, bool fast,
                           bool showMessage, std::int64_t countSoFar) {
     const TRunGuard guard(window, &editor);
     int count = 0;
@@ -306,17 +307,17 @@ static int ReplaceAllWith(TEditorForm& window, TFindEditor& editor, bool fromTop
     return count;
 }
 
-int ReplaceAllFast(TEditorForm& window, TFindEditor& editor, bool fromTop,
+int ReplaceAllFast(TBasicEditorForm& window, TFindEditor& editor, bool fromTop,
                    std::int64_t countSoFar) {
     return ReplaceAllWith(window, editor, fromTop, true, true, countSoFar);
 }
 
-int ReplaceAllNormal(TEditorForm& window, TFindEditor& editor, bool fromTop, bool showMessage,
+int ReplaceAllNormal(TBasicEditorForm& window, TFindEditor& editor, bool fromTop, bool showMessage,
                      std::int64_t countSoFar) {
     return ReplaceAllWith(window, editor, fromTop, false, showMessage, countSoFar);
 }
 
-foundation::TModalResult ConfirmReplacement(TEditorForm& window, TFindEditor& editor, int& top,
+foundation::TModalResult ConfirmReplacement(TBasicEditorForm& window, TFindEditor& editor, int& top,
                                             int& left) {
     const std::string prompt =
         fnd::ReplacePromptText(editor.GetSelText(), editor.BuildReplaceText(window.ReplaceText));
@@ -437,15 +438,16 @@ bool ContinueInNextWindow(TEditorForm& window, bool isFind, std::int64_t total) 
 
 // --- marks and settings ---
 
-void ShowFindMarks(TEditorForm& window, bool on) {
-    for (TFindEditor* editor : {window.MainEditor(), window.SplitEditor()})
-        if (editor) editor->SetFindMarkVisible(on);
+void ShowFindMarks(TBasicEditorForm& window, bool on) {
+    window.ShowFindMarks(on);
 }
 
-void SetFindSettingsOnWindow(TEditorForm& window, std::string_view text,
+void SetFindSettingsOnWindow(TBasicEditorForm& window, std::string_view text,
                              editorctl::TKestoExSearchOptions options) {
-    for (TFindEditor* editor : {window.MainEditor(), window.SplitEditor()})
-        if (editor) SetFindSettings(*editor, text, options);
+    if (TFindEditor* main = window.MainEditor()) {
+        SetFindSettings(*main, text, options);
+        window.SyncSplitEditors(*main);
+    }
     ShowFindMarks(window, true);
     FocusEditorIfPossible(window.ActiveEditor());
 }

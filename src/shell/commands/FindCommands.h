@@ -25,42 +25,47 @@ class TKestoEditorSP;
 
 namespace tev::shell {
 
+class TBasicEditorForm;
 class TEditorForm;
 using TFindEditor = editorctl::TKestoEditorSP;
 
 // --- requests and commands ---
-// The search a find request asks for, on the request's editor.
-void DoFindRequest(TEditorForm& window, TFindEditor* editor);
+// These work in the compare window too, on its active pane; the run over the windows is the
+// document windows' alone.
+// The search a find request asks for, on the request's editor; the window's other editors
+// then go on with the same search.
+void DoFindRequest(TBasicEditorForm& window, TFindEditor* editor);
 // The replacement a replace request asks for; `countSoFar` replacements were made by the
 // windows before this one in a run over the windows.
-void DoReplaceRequest(TEditorForm& window, TFindEditor* editor, std::int64_t countSoFar);
+void DoReplaceRequest(TBasicEditorForm& window, TFindEditor* editor, std::int64_t countSoFar);
 // Searches with the window's find text in its direction (sfrDown forward); what a failed
 // search does next is AfterFind's. True when found.
-bool FindWithStoredSettings(TEditorForm& window, TFindEditor* editor);
+bool FindWithStoredSettings(TBasicEditorForm& window, TFindEditor* editor);
 // A hit is centred when the settings ask for it; no hit ends the search, or offers the next
 // window in a run over the windows.
-void AfterFind(TEditorForm& window, TFindEditor* editor, bool found);
-void FindNextCommand(TEditorForm& window);
-void FindPreviousCommand(TEditorForm& window);
+void AfterFind(TBasicEditorForm& window, TFindEditor* editor, bool found);
+void FindNextCommand(TBasicEditorForm& window);
+void FindPreviousCommand(TBasicEditorForm& window);
 // The find marks off in the window's editors.
-void FindEraseCommand(TEditorForm& window);
+void FindEraseCommand(TBasicEditorForm& window);
 
 // --- replacing ---
 // The replacements this window made; a confirmation run's count.
-std::int64_t ReplaceInEditor(TEditorForm& window, std::string_view findText,
+std::int64_t ReplaceInEditor(TBasicEditorForm& window, std::string_view findText,
                              std::string_view replaceText, std::int64_t countSoFar,
                              TFindEditor* editor, editorctl::TKestoExSearchOptions exOptions,
                              engine::TSearchOptions searchOptions);
 // Every hit replaced by the window's ReplaceText in one go (fast) or hit after hit, from the
 // top or from the caret; the count. The count is told when this window alone replaces
 // (showMessage for the normal one).
-int ReplaceAllFast(TEditorForm& window, TFindEditor& editor, bool fromTop, std::int64_t countSoFar);
-int ReplaceAllNormal(TEditorForm& window, TFindEditor& editor, bool fromTop, bool showMessage,
+int ReplaceAllFast(TBasicEditorForm& window, TFindEditor& editor, bool fromTop,
+                   std::int64_t countSoFar);
+int ReplaceAllNormal(TBasicEditorForm& window, TFindEditor& editor, bool fromTop, bool showMessage,
                      std::int64_t countSoFar);
 // The box that asks whether to replace the shown hit: Yes, No, Cancel or All (mrAll). It
 // opens at top and left with FFixReplaceDialog once it has stood somewhere, else beside the
 // caret, and leaves where it stood in them.
-foundation::TModalResult ConfirmReplacement(TEditorForm& window, TFindEditor& editor, int& top,
+foundation::TModalResult ConfirmReplacement(TBasicEditorForm& window, TFindEditor& editor, int& top,
                                             int& left);
 // The selection's hits replaced through a hidden editor with the editor's find settings, as
 // one change of the selection (a box stays a box); the count.
@@ -77,8 +82,9 @@ bool AskReplaceInNextWindow(TEditorForm& window, std::int64_t count, std::int64_
 bool ContinueInNextWindow(TEditorForm& window, bool isFind, std::int64_t total);
 
 // --- marks and settings ---
-void ShowFindMarks(TEditorForm& window, bool on);
-void SetFindSettingsOnWindow(TEditorForm& window, std::string_view text,
+// Every editor of the window.
+void ShowFindMarks(TBasicEditorForm& window, bool on);
+void SetFindSettingsOnWindow(TBasicEditorForm& window, std::string_view text,
                              editorctl::TKestoExSearchOptions options);
 
 // The text a find or replace dialog starts with, by FDefFirstFindString, else the newest

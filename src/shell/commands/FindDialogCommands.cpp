@@ -42,7 +42,7 @@ std::string BaseKey() {
 
 // The editor a new dialog of that kind would work on, or nil when the command does nothing:
 // another dialog keeps the window busy, or one of this kind is open and comes to the front.
-TWindowEditor* EditorForNewDialog(TEditorForm& window, TFindDialogKind kind) {
+TWindowEditor* EditorForNewDialog(TBasicEditorForm& window, TFindDialogKind kind) {
     if (window.OwnedDialogState() != 0) return nullptr;
     if (QWidget* open = window.FindDialog(kind)) {
         if (open->isMinimized()) open->showNormal();
@@ -54,14 +54,14 @@ TWindowEditor* EditorForNewDialog(TEditorForm& window, TFindDialogKind kind) {
 }
 
 template <typename Dialog>
-void ShowDialog(TEditorForm& window, TFindDialogKind kind, Dialog* dialog) {
+void ShowDialog(TBasicEditorForm& window, TFindDialogKind kind, Dialog* dialog) {
     window.SetFindDialog(kind, dialog);
     dialog->show();
 }
 
 }  // namespace
 
-void OpenFindDialog(TEditorForm& window) {
+void OpenFindDialog(TBasicEditorForm& window) {
     TWindowEditor* editor = EditorForNewDialog(window, TFindDialogKind::Find);
     if (!editor) return;
     const bool hadSelection = editor->GetSelLength() > 0;
@@ -81,7 +81,7 @@ void OpenFindDialog(TEditorForm& window) {
                                                 DialogSettings()));
 }
 
-void OpenReplaceDialog(TEditorForm& window) {
+void OpenReplaceDialog(TBasicEditorForm& window) {
     TWindowEditor* editor = EditorForNewDialog(window, TFindDialogKind::Replace);
     if (!editor || !IsEditorWritable(*editor)) return;
     editor->HideFindMarks();

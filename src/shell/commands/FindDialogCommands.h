@@ -4,14 +4,17 @@
 
 namespace tev::shell {
 
+class TBasicEditorForm;
 class TEditorForm;
 
 // "検索(&F)": the find dialog on the active editor, its selection kept as the search area.
-void OpenFindDialog(TEditorForm& window);
+void OpenFindDialog(TBasicEditorForm& window);
 // "置換(&R)": the replace dialog on the active editor, unless it is read-only.
-void OpenReplaceDialog(TEditorForm& window);
+void OpenReplaceDialog(TBasicEditorForm& window);
 // "このファイルをGrep(&C)": the grep tool on this file when FFileGrepUseGrep is on, else the list
 // of every hit in this file; nothing while an owned dialog is open.
+// The document window's alone: it searches the window's one file, and a compare window shows
+// two.
 void GrepThisFile(TEditorForm& window);
 
 }  // namespace tev::shell

@@ -10,21 +10,21 @@
 #include "shell/app/AppState.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/SharedFind.h"
-#include "shell/window/EditorForm.h"
+#include "shell/window/BasicEditorForm.h"
 #include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
 namespace {
 
-QComboBox* QuickSearchBox(TEditorForm& window) {
+QComboBox* QuickSearchBox(TBasicEditorForm& window) {
     return window.findChild<QComboBox*>(QStringLiteral("TBXComboBoxISelect"));
 }
 
-QAction* QuickSearchStart(TEditorForm& window) {
+QAction* QuickSearchStart(TBasicEditorForm& window) {
     return window.findChild<QAction*>(QStringLiteral("TBXItem15"));
 }
 
-std::string BoxText(TEditorForm& window) {
+std::string BoxText(TBasicEditorForm& window) {
     QComboBox* box = QuickSearchBox(window);
     return box ? foundation::WideToSJIS(box->currentText().toStdU16String()) : std::string();
 }
@@ -40,7 +40,7 @@ void ShowCaretAboveBottom(TQuickFindEditor& editor) {
 // history whenever it opens.
 class TQuickSearchFilter : public QObject {
 public:
-    TQuickSearchFilter(TEditorForm& window, QComboBox& box)
+    TQuickSearchFilter(TBasicEditorForm& window, QComboBox& box)
         : QObject(&box), window_(window), box_(box) {}
 
 protected:
@@ -75,13 +75,13 @@ private:
         box.setEditText(text);
     }
 
-    TEditorForm& window_;
+    TBasicEditorForm& window_;
     QComboBox& box_;
 };
 
 }  // namespace
 
-bool QuickFind(TEditorForm& window, TQuickFindEditor& editor, std::string_view text) {
+bool QuickFind(TBasicEditorForm& window, TQuickFindEditor& editor, std::string_view text) {
     window.SearchOptions = engine::SearchOptionBit(engine::sfrDown);
     window.ExSearchOptions = 0;
     window.FindText = std::string(text);
@@ -94,12 +94,11 @@ bool QuickFind(TEditorForm& window, TQuickFindEditor& editor, std::string_view t
     window.Action("ActionFindNext")->setEnabled(true);
     window.Action("ActionFindPrev")->setEnabled(true);
     // The other pane goes on with the same search.
-    for (TQuickFindEditor* other : {window.MainEditor(), window.SplitEditor()})
-        if (other && other != &editor) CopyFindSettings(*other, editor);
+    window.SyncSplitEditors(editor);
     return found;
 }
 
-void FindSelectionCommand(TEditorForm& window) {
+void FindSelectionCommand(TBasicEditorForm& window) {
     TQuickFindEditor* editor = window.ActiveEditor();
     if (!editor || editor->IsLoading() || window.Loading) return;
     const std::string text = editor->GetSelText();
@@ -108,7 +107,7 @@ void FindSelectionCommand(TEditorForm& window) {
     ShareFindSettings(window);
 }
 
-void FindClipboardCommand(TEditorForm& window) {
+void FindClipboardCommand(TBasicEditorForm& window) {
     TQuickFindEditor* editor = window.ActiveEditor();
     platform::TControlHost* host = window.HostOf(editor);
     if (!editor || !host) return;
@@ -121,7 +120,7 @@ void FindClipboardCommand(TEditorForm& window) {
     QuickFind(window, *editor, text);
 }
 
-void QuickSearchStartCommand(TEditorForm& window) {
+void QuickSearchStartCommand(TBasicEditorForm& window) {
     TQuickFindEditor* editor = window.ActiveEditor();
     if (!editor) return;
     try {
@@ -139,7 +138,7 @@ QStringList QuickSearchList(const platform::TStringList& history) {
     return list;
 }
 
-void InstallQuickSearch(TEditorForm& window) {
+void InstallQuickSearch(TBasicEditorForm& window) {
     QComboBox* box = QuickSearchBox(window);
     QAction* start = QuickSearchStart(window);
     if (!box || !start) return;

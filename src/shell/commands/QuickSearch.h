@@ -16,22 +16,22 @@ class TKestoEditorSP;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 using TQuickFindEditor = editorctl::TKestoEditorSP;
 
 // Sets the window's find to the text and searches forward; true when it was found. An
 // empty text searches nothing, and find next and previous are enabled all the same.
-bool QuickFind(TEditorForm& window, TQuickFindEditor& editor, std::string_view text);
+bool QuickFind(TBasicEditorForm& window, TQuickFindEditor& editor, std::string_view text);
 // "いきなり検索(&I)": the selection, which is reduced to the caret.
-void FindSelectionCommand(TEditorForm& window);
+void FindSelectionCommand(TBasicEditorForm& window);
 // "クリップボードの文字列で検索(&B)".
-void FindClipboardCommand(TEditorForm& window);
+void FindClipboardCommand(TBasicEditorForm& window);
 // "検索開始" beside the box.
-void QuickSearchStartCommand(TEditorForm& window);
+void QuickSearchStartCommand(TBasicEditorForm& window);
 // The box's list from the find history as LoadFindHistory reads it (the comma mark shown
 // as ",").
 QStringList QuickSearchList(const platform::TStringList& history);
 // The box and its button join the window's commands.
-void InstallQuickSearch(TEditorForm& window);
+void InstallQuickSearch(TBasicEditorForm& window);
 
 }  // namespace tev::shell

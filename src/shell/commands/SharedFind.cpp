@@ -47,7 +47,7 @@ void TakeInto(TEditorForm& window, const editorctl::TFindStoreComponent& store) 
 
 }  // namespace
 
-void ShareFindSettings(TEditorForm& window) {
+void ShareFindSettings(TBasicEditorForm& window) {
     if (!AppSettings().FShareSearch) return;
     TSharedFind& shared = Shared();
     shared.source = window.Id();

@@ -5,10 +5,10 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // Stores the window's find text and options for the others, when FShareSearch is on.
-void ShareFindSettings(TEditorForm& window);
+void ShareFindSettings(TBasicEditorForm& window);
 // Hands the stored find to every editor window but the one that stored it.
 void TakeSharedFindSettings();
 

@@ -7,6 +7,8 @@
 // editor window alone stay disabled in the compare window.
 
 #include <QKeySequence>
+#include <QPointer>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "shell/actions/CommandStates.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/window/BasicEditorTevForm.h"
+#include "tools/find/FindOwner.h"
 
 class QAction;
 class QMenu;
@@ -28,7 +31,7 @@ namespace tev::shell {
 // The editor control of the document windows.
 using TWindowEditor = editorctl::TKestoEditorSP;
 
-class TBasicEditorForm : public TBasicEditorTevForm {
+class TBasicEditorForm : public TBasicEditorTevForm, public tools::IFindOwnerWindow {
 public:
     explicit TBasicEditorForm(QWidget* parent = nullptr);
     ~TBasicEditorForm() override;
@@ -45,6 +48,35 @@ public:
     virtual bool WindowHasRealFileName() const { return false; }
     // The file an item of "他のソフトで開く(&O)" hands to its program.
     virtual std::u16string OpenWithFileName() const { return DocumentName(); }
+
+    // --- find and replace ---
+    // The search text and options of the editor into every other editor of the window, so
+    // that find next there goes on with the same search.
+    virtual void SyncSplitEditors(const TWindowEditor& editor) = 0;
+    // The hits of the find string shown or hidden in every editor of the window.
+    virtual void ShowFindMarks(bool on) = 0;
+    // The key requests and dialogs name an editor of the window by; 0 for no editor of it.
+    virtual std::uint64_t RequestParam(const TWindowEditor* editor) const = 0;
+    // The editor a find or replace request names in its wParam: one of this window's
+    // editors, else the active one (a request for an editor that has gone meanwhile).
+    TWindowEditor* RequestEditor(std::uint64_t param) const;
+    // The open find, replace or search-all dialog of the window, or nil.
+    QWidget* FindDialog(tools::TFindDialogKind kind) const;
+    void SetFindDialog(tools::TFindDialogKind kind, QWidget* dialog);
+    bool FindDialogShown = false;
+    bool ReplaceDialogShown = false;
+    // Where the replace confirmation box last stood; 0 and 0 before it ever did.
+    int ReplaceDialogTop = 0;
+    int ReplaceDialogLeft = 0;
+
+    // --- what the find dialogs ask ---
+    void WriteFindRequest(const tools::TFindRequest& request) override;
+    bool HasSeveralEditorWindows() const override;
+    bool AllowsNextEditorSearch() const override;
+    void SetFindSettingsToEditors(std::string_view pattern,
+                                  editorctl::TKestoExSearchOptions options) override;
+    void AddFindHistory(std::string_view pattern) override;
+    void FindDialogClosed(tools::TFindDialogKind kind) override;
 
     // --- saving ---
     // Save: true when the document was written.
@@ -74,6 +106,8 @@ public:
     QKeySequence EditShortcut(TEditCommand command) const override;
 
 protected:
+    void DoFind(uikit::TAppMessage& message) override;
+    void DoReplace(uikit::TAppMessage& message) override;
     void CreateActions();
     void CreateMenus();
     // The commands the window offers, once its actions and menus are made.
@@ -92,6 +126,7 @@ protected:
 private:
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, QMenu*, std::less<>> menus_;
+    QPointer<QWidget> findDialogs_[3];
 };
 
 }  // namespace tev::shell

@@ -21,6 +21,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/core/MainThread.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/QtText.h"
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
@@ -36,7 +37,6 @@
 #include "tools/diff/LineTable.h"
 #include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/ModalRunner.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 
@@ -409,7 +409,7 @@ void TDiffForm::ShowFindMarks(bool on) {
         if (pane) pane->SetFindMarkVisible(on);
 }
 
-void TDiffForm::CopyFindSettings(const TDiffEditor& from) {
+void TDiffForm::CopyFindSettings(const TWindowEditor& from) {
     TDiffEditor* other = &from == left_.get() ? right_.get() : left_.get();
     if (other && other != &from) shell::CopyFindSettings(*other, from);
 }
@@ -750,6 +750,12 @@ void TDiffForm::Recompare() {
 }
 
 // --- commands ---
+
+editorctl::TKestoEditorBase* TDiffForm::FindTargetEditor(tools::TFindEditorKey editor) {
+    if (Destroying()) return nullptr;
+    if (editor == kRightPaneKey) return right_.get();
+    return editor == kLeftPaneKey ? left_.get() : nullptr;
+}
 
 TDiffForm::TDiffEditor* TDiffForm::PaneOfKey(std::uint64_t key) const {
     if (key == kRightPaneKey) return right_.get();

@@ -60,9 +60,15 @@ public:
 
     // The hits of the find string shown or hidden in both panes; a pane that shows or hides
     // them takes the other one along.
-    void ShowFindMarks(bool on);
+    void ShowFindMarks(bool on) override;
     // The other pane receives the pane's find string and options.
-    void CopyFindSettings(const TDiffEditor& from);
+    void CopyFindSettings(const TWindowEditor& from);
+    void SyncSplitEditors(const TWindowEditor& editor) override { CopyFindSettings(editor); }
+    // The find dialogs name the panes by their request keys.
+    std::uint64_t RequestParam(const TWindowEditor* editor) const override {
+        return PaneKey(editor);
+    }
+    editorctl::TKestoEditorBase* FindTargetEditor(tools::TFindEditorKey editor) override;
 
     // --- what the window management asks ---
     bool IsCompareWindow() const override { return true; }

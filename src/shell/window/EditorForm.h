@@ -45,10 +45,7 @@ namespace tev::shell {
 
 struct TFileChoice;
 
-class TEditorForm : public TBasicEditorForm,
-                    public ISaveHost,
-                    public tools::IFindOwnerWindow,
-                    public tools::ITextToolWindow {
+class TEditorForm : public TBasicEditorForm, public ISaveHost, public tools::ITextToolWindow {
 public:
     TEditorForm();
     ~TEditorForm() override;
@@ -149,32 +146,13 @@ public:
     void RefreshWindowCaption() override;
 
     // --- find and replace ---
-    // The editor a find or replace request names in its wParam: one of this window's
-    // editors, else the active one (a request for an editor that has gone meanwhile).
-    TWindowEditor* RequestEditor(std::uint64_t param) const;
-    // The key requests and dialogs name the editor by. A split editor gets a new key each
-    // time one is made, so a key outlives its editor without ever naming another one.
-    std::uint64_t RequestParam(const TWindowEditor* editor) const;
+    void SyncSplitEditors(const TWindowEditor& editor) override;
+    void ShowFindMarks(bool on) override;
+    // A split editor gets a new key each time one is made, so a key outlives its editor
+    // without ever naming another one.
+    std::uint64_t RequestParam(const TWindowEditor* editor) const override;
     static constexpr std::uint64_t kMainEditorKey = 1;
-    // The open find, replace or search-all dialog of the window, or nil.
-    QWidget* FindDialog(tools::TFindDialogKind kind) const;
-    void SetFindDialog(tools::TFindDialogKind kind, QWidget* dialog);
-    bool FindDialogShown = false;
-    bool ReplaceDialogShown = false;
-    // Where the replace confirmation box last stood; 0 and 0 before it ever did.
-    int ReplaceDialogTop = 0;
-    int ReplaceDialogLeft = 0;
-
-    // --- what the find dialogs ask ---
     editorctl::TKestoEditorBase* FindTargetEditor(tools::TFindEditorKey editor) override;
-    void WriteFindRequest(const tools::TFindRequest& request) override;
-    bool HasSeveralEditorWindows() const override;
-    bool AllowsNextEditorSearch() const override;
-    void SetFindSettingsToEditors(std::string_view pattern,
-                                  editorctl::TKestoExSearchOptions options) override;
-    void AddFindHistory(std::string_view pattern) override;
-    void FindDialogClosed(tools::TFindDialogKind kind) override;
-
     // --- what the text-tool dialogs ask ---
     void ConvertActiveEditorWidth(bool toFullWidth, const tools::TCharWidthKinds& kinds) override;
     void SetPendingOpenName(const std::u16string& path) override { pendingOpenName_ = path; }
@@ -199,8 +177,6 @@ public:
     void DocumentSaved(const TSaveRequest& request) override;
 
 protected:
-    void DoFind(uikit::TAppMessage& message) override;
-    void DoReplace(uikit::TAppMessage& message) override;
     // The commands that open a dialog wait while one of the window's dialogs is open.
     void OwnerDisableHook(bool disabled) override;
     void changeEvent(QEvent* e) override;
@@ -244,7 +220,6 @@ private:
     std::unique_ptr<TWindowEditor> split_;
     std::uint64_t splitKey_ = 0;
     std::uint64_t lastSplitKey_ = 1;
-    QPointer<QWidget> findDialogs_[3];
     TWindowEditor* lastFocused_ = nullptr;
     std::u16string fileName_;
     TDiskChangeWatch diskWatch_;

@@ -328,29 +328,6 @@ void TBasicEditorForm::EditorPopupShowing() {
     Action("ActionPopUrlCopy")->setVisible(kind == colouring::tkUrl || kind == colouring::tkMail);
 }
 
-// --- find and replace requests ---
-
-TWindowEditor* TEditorForm::RequestEditor(std::uint64_t param) const {
-    for (TWindowEditor* editor : {main_.get(), split_.get()})
-        if (editor && param != 0 && RequestParam(editor) == param) return editor;
-    return ActiveEditor();
-}
-
-std::uint64_t TEditorForm::RequestParam(const TWindowEditor* editor) const {
-    if (!editor) return 0;
-    if (editor == main_.get()) return kMainEditorKey;
-    return editor == split_.get() ? splitKey_ : 0;
-}
-
-void TEditorForm::DoFind(uikit::TAppMessage& message) {
-    DoFindRequest(*this, RequestEditor(message.wParam));
-    ShareFindSettings(*this);
-}
-
-void TEditorForm::DoReplace(uikit::TAppMessage& message) {
-    DoReplaceRequest(*this, RequestEditor(message.wParam), message.lParam);
-}
-
 // --- the shortcuts the owned dialogs borrow ---
 
 QKeySequence TBasicEditorForm::EditShortcut(TEditCommand command) const {

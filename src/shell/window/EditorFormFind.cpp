@@ -1,28 +1,33 @@
-// The window as the owner of its find, replace and search-all dialogs.
+// The window as the owner of its find, replace and search-all dialogs, and the find and
+// replace requests they post.
 
 #include "shell/app/SharedProcedures.h"
 #include "shell/commands/FindCommands.h"
+#include "shell/commands/SharedFind.h"
 #include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
 
-QWidget* TEditorForm::FindDialog(tools::TFindDialogKind kind) const {
+// --- any editor window ---
+
+TWindowEditor* TBasicEditorForm::RequestEditor(std::uint64_t param) const {
+    auto* self = const_cast<TBasicEditorForm*>(this);
+    if (auto* editor = dynamic_cast<TWindowEditor*>(self->FindTargetEditor(param))) return editor;
+    return ActiveEditor();
+}
+
+QWidget* TBasicEditorForm::FindDialog(tools::TFindDialogKind kind) const {
     return findDialogs_[static_cast<int>(kind)];
 }
 
-void TEditorForm::SetFindDialog(tools::TFindDialogKind kind, QWidget* dialog) {
+void TBasicEditorForm::SetFindDialog(tools::TFindDialogKind kind, QWidget* dialog) {
     findDialogs_[static_cast<int>(kind)] = dialog;
     if (kind == tools::TFindDialogKind::Find) FindDialogShown = dialog != nullptr;
     if (kind == tools::TFindDialogKind::Replace) ReplaceDialogShown = dialog != nullptr;
 }
 
-editorctl::TKestoEditorBase* TEditorForm::FindTargetEditor(tools::TFindEditorKey editor) {
-    if (Destroying() || editor == 0) return nullptr;
-    if (editor == kMainEditorKey) return main_.get();
-    return editor == splitKey_ ? split_.get() : nullptr;
-}
-
-void TEditorForm::WriteFindRequest(const tools::TFindRequest& request) {
+void TBasicEditorForm::WriteFindRequest(const tools::TFindRequest& request) {
     FindText = request.FindText;
     FindTextTyped = request.FindTextTyped;
     if (request.ReplaceText) ReplaceText = *request.ReplaceText;
@@ -30,25 +35,59 @@ void TEditorForm::WriteFindRequest(const tools::TFindRequest& request) {
     ExSearchOptions = request.ExSearchOptions;
 }
 
-bool TEditorForm::HasSeveralEditorWindows() const {
+bool TBasicEditorForm::HasSeveralEditorWindows() const {
     return EditorWindowCount() > 1;
 }
 
-bool TEditorForm::AllowsNextEditorSearch() const {
-    return shell::AllowsNextEditorSearch(this);
+bool TBasicEditorForm::AllowsNextEditorSearch() const {
+    // A run over the windows goes from document window to document window only.
+    return !IsCompareWindow() && shell::AllowsNextEditorSearch(this);
 }
 
-void TEditorForm::SetFindSettingsToEditors(std::string_view pattern,
-                                           editorctl::TKestoExSearchOptions options) {
+void TBasicEditorForm::SetFindSettingsToEditors(std::string_view pattern,
+                                                editorctl::TKestoExSearchOptions options) {
     SetFindSettingsOnWindow(*this, pattern, options);
 }
 
-void TEditorForm::AddFindHistory(std::string_view pattern) {
+void TBasicEditorForm::AddFindHistory(std::string_view pattern) {
     shell::AddFindHistory(pattern);
 }
 
-void TEditorForm::FindDialogClosed(tools::TFindDialogKind kind) {
+void TBasicEditorForm::FindDialogClosed(tools::TFindDialogKind kind) {
     SetFindDialog(kind, nullptr);
+}
+
+void TBasicEditorForm::DoFind(uikit::TAppMessage& message) {
+    DoFindRequest(*this, RequestEditor(message.wParam));
+    ShareFindSettings(*this);
+}
+
+void TBasicEditorForm::DoReplace(uikit::TAppMessage& message) {
+    DoReplaceRequest(*this, RequestEditor(message.wParam), message.lParam);
+}
+
+// --- the document window ---
+
+editorctl::TKestoEditorBase* TEditorForm::FindTargetEditor(tools::TFindEditorKey editor) {
+    if (Destroying() || editor == 0) return nullptr;
+    if (editor == kMainEditorKey) return main_.get();
+    return editor == splitKey_ ? split_.get() : nullptr;
+}
+
+std::uint64_t TEditorForm::RequestParam(const TWindowEditor* editor) const {
+    if (!editor) return 0;
+    if (editor == main_.get()) return kMainEditorKey;
+    return editor == split_.get() ? splitKey_ : 0;
+}
+
+void TEditorForm::SyncSplitEditors(const TWindowEditor& editor) {
+    for (TWindowEditor* other : {main_.get(), split_.get()})
+        if (other && other != &editor) CopyFindSettings(*other, editor);
+}
+
+void TEditorForm::ShowFindMarks(bool on) {
+    for (TWindowEditor* editor : {main_.get(), split_.get()})
+        if (editor) editor->SetFindMarkVisible(on);
 }
 
 }  // namespace tev::shell

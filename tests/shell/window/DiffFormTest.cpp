@@ -14,10 +14,12 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QThread>
 #include <QWindow>
 #include <filesystem>
@@ -40,6 +42,8 @@
 #include "shell/window/SettleEditorForms.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/CompareRows.h"
+#include "tools/find/SQLFormSearch.h"
+#include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/forms/ModalRunner.h"
 
 using namespace tev;
@@ -610,6 +614,184 @@ TEST_F(DiffFormTest, AFileChangedOnDiskIsReadAgainOnYesAndComparedAgain) {
     EXPECT_EQ(form->AddedCount(), 1);
     uikit::SendAppMessage(form, uikit::Message(uikit::WM_TEV_CHECKFILEAGE, 0));
     EXPECT_EQ(questions.size(), 1u) << "the state read is known now";
+}
+
+// The find commands of the editor window, in the compare window on its active pane.
+class DiffFormFindTest : public DiffFormTest {
+protected:
+    void Focus(TDiffForm& form, TDiffForm::TDiffEditor* pane) {
+        // A closed dialog may have left another window active.
+        form.activateWindow();
+        Settle();
+        form.HostOf(pane)->SetFocus();
+        Settle();
+        ASSERT_EQ(form.ActiveEditor(), pane);
+    }
+    // The find dialog of the active pane, with that text typed, searching down from the caret.
+    QPointer<tools::TSQLFormSearch> OpenFind(TDiffForm& form, const QString& text) {
+        QAction* find = form.Action("ActionFind");
+        EXPECT_TRUE(find->isEnabled());
+        find->trigger();
+        QPointer<tools::TSQLFormSearch> d =
+            dynamic_cast<tools::TSQLFormSearch*>(form.FindDialog(tools::TFindDialogKind::Find));
+        if (!d) return d;
+        auto* combo = d->ComboBox1();
+        combo->SetText(u"");
+        if (auto* host = combo->findChild<platform::TControlHost*>()) {
+            host->setFocus();
+            QTest::keyClicks(host, text);
+        }
+        d->SetRadioGroup1ItemIndex(1);
+        d->ChkFileAll()->setChecked(false);
+        return d;
+    }
+    static std::string Selected(TDiffForm::TDiffEditor* pane) { return pane->GetSelText(); }
+};
+
+TEST_F(DiffFormFindTest, TheFindCommandsAreEnabledThere) {
+    TDiffForm* form = Compare("abc\r\n", "abd\r\n");
+    ASSERT_NE(form, nullptr);
+    for (const char* name : {"ActionFind", "ActionFindNext", "ActionFindPrev", "ActionReplace",
+                             "ActionFindSp", "ActionFindClip", "ActionFindErase"}) {
+        const TActionDef* def = FindActionDef(name);
+        ASSERT_NE(def, nullptr) << name;
+        EXPECT_TRUE(form->CanRunCommand(def->Command)) << name;
+    }
+    EXPECT_TRUE(form->Action("ActionFind")->isEnabled());
+    EXPECT_TRUE(form->Action("ActionFindErase")->isEnabled());
+    EXPECT_TRUE(form->Action("ActionReplace")->isEnabled()) << "the right pane is editable";
+}
+
+TEST_F(DiffFormFindTest, TheFindDialogSearchesTheActivePaneAndFindNextGoesOnInTheOther) {
+    TDiffForm* form = Compare("one\r\nxyz two XYZ\r\nsame\r\n", "uno\r\nsame\r\nxyz XYZ xyz\r\n");
+    ASSERT_NE(form, nullptr);
+    TDiffForm::TDiffEditor* left = form->CodeEdit1();
+    TDiffForm::TDiffEditor* right = form->CodeEdit2();
+    Focus(*form, left);
+    left->SetRowCol(0, 0);
+
+    QPointer<tools::TSQLFormSearch> d = OpenFind(*form, QStringLiteral("xyz"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(form->FindDialogShown);
+    EXPECT_FALSE(form->AllowsNextEditorSearch()) << "no run over the windows from here";
+    d->chkMatchCase()->setChecked(true);
+    d->btnOK()->click();
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull()) << "a request closes the dialog";
+    EXPECT_FALSE(form->FindDialogShown);
+
+    EXPECT_EQ(Selected(left), "xyz") << "the hit of the active pane is selected";
+    EXPECT_EQ(left->Row(), 1);
+    EXPECT_TRUE(right->IsSelectionEmpty()) << "the other pane is not searched";
+    EXPECT_TRUE(form->Action("ActionFindNext")->isEnabled());
+    EXPECT_EQ(right->FindString(), "xyz") << "the other pane takes the search along";
+    EXPECT_EQ(right->ExSearchOptions(), left->ExSearchOptions());
+    EXPECT_TRUE(right->ExSearchOptions() & (1u << editorctl::keMatchCase));
+
+    // Find next in the other pane goes on with the same, case-sensitive search.
+    Focus(*form, right);
+    right->SetRowCol(0, 0);
+    form->Action("ActionFindNext")->trigger();
+    Settle();
+    EXPECT_EQ(Selected(right), "xyz");
+    const int firstHit = right->GetSelStart();
+    form->Action("ActionFindNext")->trigger();
+    Settle();
+    EXPECT_EQ(Selected(right), "xyz");
+    EXPECT_EQ(right->GetSelStart(), firstHit + 8) << "XYZ does not match case";
+    // Backward from the row's end: the last hit before it.
+    right->CleanSelection();
+    right->SetRowCol(right->Row(), 11);
+    form->Action("ActionFindPrev")->trigger();
+    Settle();
+    EXPECT_EQ(Selected(right), "xyz");
+    EXPECT_EQ(right->GetSelStart(), firstHit + 8);
+
+    form->Action("ActionFindErase")->trigger();
+    EXPECT_FALSE(left->ExMarks().FindMark().Visible());
+    EXPECT_FALSE(right->ExMarks().FindMark().Visible());
+}
+
+TEST_F(DiffFormFindTest, QuickSearchOfTheSelectionOrClipboardFindsInThePaneAndTheOtherGoesOn) {
+    TDiffForm* form =
+        Compare("alpha\r\nbeta gamma\r\ngamma\r\n", "alpha\r\nGamma beta\r\ndelta gamma\r\n");
+    ASSERT_NE(form, nullptr);
+    TDiffForm::TDiffEditor* left = form->CodeEdit1();
+    TDiffForm::TDiffEditor* right = form->CodeEdit2();
+    Focus(*form, right);
+    right->SetRowCol(1, 0);
+    right->SetSelLength(5);
+    ASSERT_EQ(Selected(right), "Gamma");
+    QAction* quick = form->Action("ActionFindSp");
+    ASSERT_TRUE(quick->isEnabled());
+    quick->trigger();
+    Settle();
+    EXPECT_EQ(Selected(right), "gamma") << "the next hit, case ignored";
+    EXPECT_EQ(right->Row(), 2);
+    EXPECT_EQ(form->FindText, "Gamma");
+    EXPECT_EQ(left->FindString(), "Gamma");
+
+    Focus(*form, left);
+    left->SetRowCol(0, 0);
+    form->Action("ActionFindNext")->trigger();
+    Settle();
+    EXPECT_EQ(Selected(left), "gamma");
+    EXPECT_EQ(left->Row(), 1);
+
+    // The clipboard's text, in the pane that has the focus.
+    form->HostOf(left)->Clipboard().SetText("alpha");
+    left->SetRowCol(0, 0);
+    form->Action("ActionFindClip")->trigger();
+    Settle();
+    EXPECT_EQ(Selected(left), "alpha");
+    EXPECT_EQ(right->FindString(), "alpha");
+}
+
+TEST_F(DiffFormFindTest, AReplaceRequestChangesTheRightPaneAndLeavesTheReadOnlyLeftAlone) {
+    TDiffForm* form = Compare("a1 a2 a1\r\n", "a1 a3 a1\r\n");
+    ASSERT_NE(form, nullptr);
+    const auto replace = [&](std::uint64_t pane) {
+        form->FindText = form->FindTextTyped = "a1";
+        form->ReplaceText = "b";
+        form->ExSearchOptions = 0;
+        form->SearchOptions = engine::SearchOptionBit(engine::sfrReplaceAll) |
+                              engine::SearchOptionBit(engine::sfrReplaceAllFile);
+        uikit::PostAppMessage(form, uikit::Message(uikit::WM_TEV_REPLACEREQUEST, pane));
+        Settle();
+    };
+    replace(TDiffForm::kLeftPaneKey);
+    EXPECT_EQ(RowTexts(*form->CodeEdit1())[0], "a1 a2 a1");
+    EXPECT_TRUE(questions.empty());
+    replace(TDiffForm::kRightPaneKey);
+    EXPECT_EQ(RowTexts(*form->CodeEdit2())[0], "b a3 b");
+    EXPECT_EQ(questions, std::vector<std::u16string>{u"2個の置き換えを実行しました。"});
+    EXPECT_TRUE(form->MainEditorModified());
+}
+
+TEST_F(DiffFormFindTest, ScreenshotOfTheCompareWindowWithItsFindDialog) {
+    TDiffForm* form = Compare(Sjis(u"東京都\r\n大阪府\r\n名古屋市\r\n"),
+                              Sjis(u"東京都\r\n京都府\r\n名古屋市\r\n福岡県\r\n"));
+    ASSERT_NE(form, nullptr);
+    form->resize(820, 360);
+    Focus(*form, form->CodeEdit2());
+    form->CodeEdit2()->SetRowCol(1, 0);
+    form->CodeEdit2()->SetSelLength(6);
+    form->Action("ActionFind")->trigger();
+    auto* d = dynamic_cast<tools::TSQLFormSearch*>(form->FindDialog(tools::TFindDialogKind::Find));
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    QImage shot = form->grab().toImage();
+    const QImage dialog = d->grab().toImage();
+    QPainter painter(&shot);
+    painter.drawImage(QPoint(std::max(0, (shot.width() - dialog.width()) / 2), 80), dialog);
+    painter.end();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(shot.save(QString::fromStdString((folder / "compare-find-dialog.png").string())));
+    EXPECT_EQ(d->ComboBox1()->GetText(), u"京都府") << "the selection is offered";
 }
 
 // Its own suite, so that the test run also takes it on an X server.
