@@ -566,8 +566,12 @@ bool TKestoEditorBase::FindNext() {
 }
 
 bool TKestoEditorBase::FindPrev() {
-    int row = std::min(Row(), RowCount());
-    int offset = row < RowCount() ? LineByteOffset(row, Col()) : 0;
+    // From the start of a shown hit or selection: the hit find next left selected, with the
+    // caret after it, is not the one before.
+    const bool selected = GetSelectedOrHit();
+    int row = selected ? SelStartRow() : std::min(Row(), RowCount());
+    const int col = selected ? SelStartCol() : Col();
+    int offset = row < RowCount() ? LineByteOffset(row, col) : 0;
     if (!WordWrap()) offset = std::min(offset, kMaxHitStart);
     for (;;) {
         CollectRowHits(row);

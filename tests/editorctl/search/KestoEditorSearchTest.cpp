@@ -101,6 +101,28 @@ TYPED_TEST(SearchFrame, FindPreviousFromTheStartOfALineFindsTheLastHitOfTheLineB
     EXPECT_FALSE(this->editor->FindPrev());
 }
 
+TYPED_TEST(SearchFrame, FindPreviousAfterFindNextStepsBackPastTheSelectedHit) {
+    for (const bool pattern : {false, true}) {
+        this->SetText("ab ab ab\r\nab");
+        this->editor->SetRowCol(0, 0);
+        this->Find("ab");
+        const auto next = [&] {
+            return pattern ? this->editor->FindNextPattern(this->editor->FindString())
+                           : this->editor->FindNext();
+        };
+        const auto prev = [&] {
+            return pattern ? this->editor->FindPrevPattern(this->editor->FindString())
+                           : this->editor->FindPrev();
+        };
+        ASSERT_TRUE(next());
+        ASSERT_TRUE(next());
+        ASSERT_EQ(this->editor->SelStartCol(), 3);
+        ASSERT_TRUE(prev());
+        EXPECT_EQ(this->editor->SelStartRow(), 0);
+        EXPECT_EQ(this->editor->SelStartCol(), 0) << "pattern " << pattern;
+    }
+}
+
 TYPED_TEST(SearchFrame, AHitBeyondTheEnginesColumnsOfAnUnwrappedLineIsNotFound) {
     this->SetText(std::string(40000, 'x') + "ab\r\n");
     this->Find("ab");
