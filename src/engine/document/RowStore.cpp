@@ -61,19 +61,18 @@ void TRowStore::Swap(TRowStore& other) noexcept {
     other.hint_.store(0, std::memory_order_relaxed);
 }
 
-int TRowStore::Locate(int index) const {
+int TRowStore::LocateFar(int index) const {
     const int n = static_cast<int>(blocks_.size());
-    int h = hint_.load(std::memory_order_relaxed);
-    for (int k = h; k < n && k <= h + 1; ++k) {
-        const TBlock& b = blocks_[static_cast<std::size_t>(k)];
-        if (static_cast<unsigned>(index - b.start) < static_cast<unsigned>(b.count)) {
-            if (k != h) hint_.store(k, std::memory_order_relaxed);
-            return k;
-        }
+    // The block after the last one found: rows are mostly read in order.
+    const int next = hint_.load(std::memory_order_relaxed) + 1;
+    if (next < n && static_cast<unsigned>(index - blocks_[static_cast<std::size_t>(next)].start) <
+                        static_cast<unsigned>(blocks_[static_cast<std::size_t>(next)].count)) {
+        hint_.store(next, std::memory_order_relaxed);
+        return next;
     }
     const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), index,
                                      [](int i, const TBlock& b) { return i < b.start; });
-    h = static_cast<int>(it - blocks_.begin()) - 1;
+    const int h = static_cast<int>(it - blocks_.begin()) - 1;
     hint_.store(h, std::memory_order_relaxed);
     return h;
 }

@@ -153,7 +153,15 @@ private:
         char* Data() { return bytes ? bytes.get() : adopted.data(); }
     };
 
-    int Locate(int index) const;
+    // The block holding row `index`: the last one found, checked in place, or a search.
+    int Locate(int index) const {
+        const auto h = static_cast<std::size_t>(hint_.load(std::memory_order_relaxed));
+        if (h < blocks_.size() && static_cast<unsigned>(index - blocks_[h].start) <
+                                      static_cast<unsigned>(blocks_[h].count))
+            return static_cast<int>(h);
+        return LocateFar(index);
+    }
+    int LocateFar(int index) const;
     [[noreturn]] static void TooLong();
     // Room for one more row at the end: the last block grown, or a new block.
     void AddTailRoom();

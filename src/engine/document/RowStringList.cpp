@@ -36,20 +36,6 @@ void TheStringList::IndexError() {
     throw platform::EStringListError("リストのインデックスが範囲を超えています");
 }
 
-void TheStringList::CheckIndex(int index) const {
-    if (index < 0 || index >= Count()) IndexError();
-}
-
-TRowRecord& TheStringList::Record(int index) {
-    CheckIndex(index);
-    return rows_.At(index);
-}
-
-const TRowRecord& TheStringList::Record(int index) const {
-    CheckIndex(index);
-    return rows_.At(index);
-}
-
 void TheStringList::SetCapacity(int capacity) {
     if (capacity < Count()) IndexError();
     capacity_ = capacity;

@@ -205,15 +205,23 @@ protected:
     virtual void Changed();
     virtual void Changing();
 
-    void CheckIndex(int index) const;
+    void CheckIndex(int index) const {
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(Count())) IndexError();
+    }
     [[noreturn]] static void IndexError();
     // Inserts `count` new rows at `index` (0..Count) and deletes `count` rows from `index`;
     // only the rows of the blocks they touch move.
     void InsertItems(int index, int count);
     void DeleteItems(int index, int count);
     // The record of a row, index checked.
-    TRowRecord& Record(int index);
-    const TRowRecord& Record(int index) const;
+    TRowRecord& Record(int index) {
+        CheckIndex(index);
+        return rows_.At(index);
+    }
+    const TRowRecord& Record(int index) const {
+        CheckIndex(index);
+        return rows_.At(index);
+    }
     const TRowStore& Rows() const { return rows_; }
 
 private:
