@@ -29,7 +29,7 @@ TFolderCommandHooks& Hooks() {
     return hooks;
 }
 
-std::optional<std::u16string> AskFolder(TEditorForm& window, const std::u16string& start) {
+std::optional<std::u16string> AskFolder(TBasicEditorForm& window, const std::u16string& start) {
     if (Hooks().ChooseFolder) {
         const TFileDialogBusy busy(&window);
         return Hooks().ChooseFolder(window, start);
@@ -45,12 +45,12 @@ std::optional<std::u16string> AskFolder(TEditorForm& window, const std::u16strin
 }
 
 // An item of a menu that runs a command on the menu's window.
-QAction* AddItem(QMenu& menu, TEditorForm& window, const char* name, const char16_t* caption,
-                 void (*command)(TEditorForm&), QAction* before = nullptr) {
+QAction* AddItem(QMenu& menu, TBasicEditorForm& window, const char* name, const char16_t* caption,
+                 void (*command)(TBasicEditorForm&), QAction* before = nullptr) {
     auto* item = new QAction(QString::fromStdU16String(caption), &menu);
     item->setObjectName(QString::fromLatin1(name));
     if (command) {
-        const QPointer<TEditorForm> alive(&window);
+        const QPointer<TBasicEditorForm> alive(&window);
         QObject::connect(item, &QAction::triggered, &menu, [alive, command] {
             if (!alive) return;
             try {
@@ -72,7 +72,7 @@ void SetFolderCommandHooks(TFolderCommandHooks hooks) {
     Hooks() = std::move(hooks);
 }
 
-std::u16string DocumentFolderOf(const TEditorForm& window) {
+std::u16string DocumentFolderOf(const TBasicEditorForm& window) {
     const std::u16string folder = fnd::WideExtractFilePath(window.DocumentName());
     if (!window.DocumentName().empty() && fnd::WideDirectoryExists(folder)) return folder;
     const std::u16string& last = AppSettings().StdDir;
@@ -86,22 +86,22 @@ void ShowFolder(const std::u16string& folder) {
     fnd::TExecExe::Create(folder, u"", u"");
 }
 
-void ShowDesktopCommand(TEditorForm&) {
+void ShowDesktopCommand(TBasicEditorForm&) {
     ShowFolder(fnd::SpecialFolderPath(0));
 }
 
-void ShowDocumentsCommand(TEditorForm&) {
+void ShowDocumentsCommand(TBasicEditorForm&) {
     ShowFolder(fnd::SpecialFolderPath(5));
 }
 
-void ChooseFolderCommand(TEditorForm& window) {
+void ChooseFolderCommand(TBasicEditorForm& window) {
     const auto folder = AskFolder(window, fnd::ExistingFolderOf(DocumentFolderOf(window)));
     if (!folder || folder->empty()) return;
     prefs::AddRecentFolder(AppSettings().RecentDirs, fnd::WideExcludeTrailingBackslash(*folder));
     ShowFolder(*folder);
 }
 
-void StartTerminalCommand(TEditorForm& window) {
+void StartTerminalCommand(TBasicEditorForm& window) {
     const std::string terminal = platform::FindTerminalEmulator();
     if (terminal.empty()) {
         fnd::MsgErrorAbort(&window,
@@ -118,15 +118,15 @@ void StartTerminalCommand(TEditorForm& window) {
                                         std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotRun]));
 }
 
-void ShowTemplateFolderCommand(TEditorForm&) {
+void ShowTemplateFolderCommand(TBasicEditorForm&) {
     ShowFolder(prefs::GetTemplateFolder(AppSettings().FTemplateDirIchi));
 }
 
-void ShowKeywordFolderCommand(TEditorForm&) {
+void ShowKeywordFolderCommand(TBasicEditorForm&) {
     ShowFolder(prefs::GetKeywordsFolder(AppSettings().FKeywordDirIchi));
 }
 
-void ShowMacroFolderCommand(TEditorForm& window) {
+void ShowMacroFolderCommand(TBasicEditorForm& window) {
     const std::u16string folder = prefs::EnsureMacroFolder(AppSettings().FMacroDirIchi);
     if (folder.empty()) {
         fnd::MsgErrorAbort(&window,
@@ -136,11 +136,11 @@ void ShowMacroFolderCommand(TEditorForm& window) {
     ShowFolder(folder);
 }
 
-void ShowInstallFolderCommand(TEditorForm&) {
+void ShowInstallFolderCommand(TBasicEditorForm&) {
     ShowFolder(platform::NativeToWide(platform::ExecutableFolder()));
 }
 
-void InstallFolderMenus(TEditorForm& window) {
+void InstallFolderMenus(TBasicEditorForm& window) {
     if (QMenu* folder = window.Menu("mnuFolder")) {
         QAction* computer = window.Action("mnuMyComputer");
         AddItem(*folder, window, "mnuDesktop", u"デスクトップ(&D)", ShowDesktopCommand, computer);

@@ -13,36 +13,36 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // How the commands start programs and show folders; tests record instead.
 struct TFolderCommandHooks {
     std::function<bool(const std::vector<std::string>& argv, const std::string& dir)> StartProgram;
     std::function<void(const std::u16string& folder)> ShowFolder;
     // The folder dialog's answer; nothing cancels.
-    std::function<std::optional<std::u16string>(TEditorForm& window, const std::u16string& start)>
+    std::function<std::optional<std::u16string>(TBasicEditorForm& window, const std::u16string& start)>
         ChooseFolder;
 };
 void SetFolderCommandHooks(TFolderCommandHooks hooks);
 
 // The folder a terminal or a search starts in: the document's, else the window's working
 // folder, else the current one.
-std::u16string DocumentFolderOf(const TEditorForm& window);
+std::u16string DocumentFolderOf(const TBasicEditorForm& window);
 
-void ShowDesktopCommand(TEditorForm& window);
-void ShowDocumentsCommand(TEditorForm& window);
-void ChooseFolderCommand(TEditorForm& window);
-void StartTerminalCommand(TEditorForm& window);
-void ShowTemplateFolderCommand(TEditorForm& window);
-void ShowKeywordFolderCommand(TEditorForm& window);
-void ShowMacroFolderCommand(TEditorForm& window);
-void ShowInstallFolderCommand(TEditorForm& window);
+void ShowDesktopCommand(TBasicEditorForm& window);
+void ShowDocumentsCommand(TBasicEditorForm& window);
+void ChooseFolderCommand(TBasicEditorForm& window);
+void StartTerminalCommand(TBasicEditorForm& window);
+void ShowTemplateFolderCommand(TBasicEditorForm& window);
+void ShowKeywordFolderCommand(TBasicEditorForm& window);
+void ShowMacroFolderCommand(TBasicEditorForm& window);
+void ShowInstallFolderCommand(TBasicEditorForm& window);
 
 // Shows a folder in the file manager.
 void ShowFolder(const std::u16string& folder);
 
 // The items of "フォルダ(&L)" that are no actions, with "TevEditor専用フォルダ", and the file
 // search of "検索(&S)".
-void InstallFolderMenus(TEditorForm& window);
+void InstallFolderMenus(TBasicEditorForm& window);
 
 }  // namespace tev::shell

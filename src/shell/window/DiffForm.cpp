@@ -32,6 +32,7 @@
 #include "shell/documents/OpenFlow.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
+#include "shell/commands/FolderCommands.h"
 #include "shell/commands/WindowCommands.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/LineTable.h"
@@ -145,6 +146,7 @@ TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
     SetupCommands();
     InstallProgramMenus(*this);
     InstallWindowCommands(*this);
+    InstallFolderMenus(*this);
     uikit::SetPopupMenu(leftHost_, editorPopup_);
     uikit::SetPopupMenu(rightHost_, editorPopup_);
     const prefs::TSettingsVars& s = AppSettings();

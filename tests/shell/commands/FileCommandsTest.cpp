@@ -254,7 +254,7 @@ TEST_F(FileCommandsTest, TheFolderMenuShowsItsFoldersAndItsScreenshotsAreKept) {
     std::vector<std::u16string> shown;
     TFolderCommandHooks hooks;
     hooks.ShowFolder = [&](const std::u16string& f) { shown.push_back(f); };
-    hooks.ChooseFolder = [&](TEditorForm& window, const std::u16string&) {
+    hooks.ChooseFolder = [&](TBasicEditorForm& window, const std::u16string&) {
         EXPECT_TRUE(BusyInFileDialog(&window));
         return std::optional<std::u16string>(W(box_ / "chosen"));
     };

@@ -33,6 +33,8 @@
 #include "platform/core/MainThread.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/ProgramFolders.h"
 #include "shell/ShellFixture.h"
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/OpenWindowLists.h"
@@ -40,6 +42,7 @@
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/SettleEditorForms.h"
+#include "shell/commands/FolderCommands.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/CompareRows.h"
 #include "tools/find/SQLFormSearch.h"
@@ -562,6 +565,21 @@ TEST_F(DiffFormTest, TheWindowCommandsActFromTheCompareWindowToo) {
     EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint) << "one window at a time";
     EXPECT_FALSE(form->Action("ActionShowHelp")->isVisible());
     EXPECT_EQ(form->findChild<QStatusBar*>(), nullptr) << "the compare window keeps no status bar";
+}
+
+TEST_F(DiffFormTest, TheFolderMenuRunsFromTheCompareWindow) {
+    std::vector<std::u16string> shown;
+    TFolderCommandHooks hooks;
+    hooks.ShowFolder = [&](const std::u16string& folder) { shown.push_back(folder); };
+    SetFolderCommandHooks(hooks);
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    QAction* install = form->findChild<QAction*>(QStringLiteral("mnuInstallFolder"));
+    ASSERT_NE(install, nullptr);
+    install->trigger();
+    SetFolderCommandHooks({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], platform::NativeToWide(platform::ExecutableFolder()));
 }
 
 TEST_F(DiffFormTest, TheAboutBoxAndTheThemeDialogOpenFromTheCompareWindow) {
