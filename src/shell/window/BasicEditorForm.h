@@ -106,6 +106,8 @@ public:
     QKeySequence EditShortcut(TEditCommand command) const override;
 
 protected:
+    // The messages both windows answer alike.
+    bool AppMessage(uikit::TAppMessage& message) override;
     void DoFind(uikit::TAppMessage& message) override;
     void DoReplace(uikit::TAppMessage& message) override;
     void CreateActions();

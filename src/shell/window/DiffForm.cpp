@@ -1041,9 +1041,6 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
         case uikit::WM_TEV_AFTERACTIVATE:
             if (IsWindowReady()) rightHost_->SetFocus();
             return true;
-        case uikit::WM_TEV_DROPTOPMOST:
-            DropTopMost(*this);
-            return true;
         case uikit::WM_TEV_GOTOLINE:
             if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get()))
                 GotoLine(info->kind, info->number, m.wParam);

@@ -13,7 +13,6 @@
 #include "shell/commands/MacroCommands.h"
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/TextToolCommands.h"
-#include "shell/commands/WindowCommands.h"
 #include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
@@ -71,7 +70,7 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             UpdateClipboardCommands();
             ShowMacroState(*this);
             UpdatePhraseCommands(*this);
-            return TBasicEditorTevForm::AppMessage(m);
+            return TBasicEditorForm::AppMessage(m);
         case uikit::WM_TEV_SETTINGSCHANGED:
             if (IsWindowReady()) {
                 ApplySettingsToWindow();
@@ -109,7 +108,7 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
         case uikit::WM_TEV_MINIMIZE:
             if (!IsWindowReady()) return true;
             resizeArmed_ = false;
-            return TBasicEditorTevForm::AppMessage(m);
+            return TBasicEditorForm::AppMessage(m);
         case uikit::WM_TEV_FOUNTAINSCHANGED:
         case uikit::WM_TEV_COLORSCHANGED:
             FillFountainMenu();
@@ -143,9 +142,6 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
         case uikit::WM_TEV_PASTEATLINEENDS:
             if (IsWindowReady()) PasteAtLineEndsMessage(*this, m);
             return true;
-        case uikit::WM_TEV_DROPTOPMOST:
-            DropTopMost(*this);
-            return true;
         case uikit::WM_TEV_OPENFILENAME:
             OpenPendingName();
             return true;
@@ -155,7 +151,7 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             close();
             return true;
         default:
-            return TBasicEditorTevForm::AppMessage(m);
+            return TBasicEditorForm::AppMessage(m);
     }
 }
 
