@@ -257,7 +257,13 @@ public:
     // Extra is appended after it (the text then always goes through Buffer).
     std::string_view LineOfRow(int Row, std::string& Buffer, std::string_view Extra = {}) const;
     int FirstRowOfLine(int Row) const;
-    int LastRowOfLine(int Row) const;
+    int LastRowOfLine(int Row) const {
+        // Lines are mostly walked as their hits are asked for: the filed lines know their rows.
+        const std::size_t line = FiledLineNear(Row);
+        if (line == kNoFiledLine) return LastRowOfLineInRows(Row);
+        return line + 1 < FFiledHits.Last->LineEnd ? FFiledHits.LineRows[line + 1] - 1
+                                                   : FFiledHits.Last->LastRow;
+    }
 
     virtual void SetSearchOptions(TKestoExSearchOptions Value);
     // 1-based position of the first (last) hit of FindString in Text, 0 for none, and 0
@@ -603,7 +609,19 @@ protected:
     // around it (searched in one piece the first time one of its lines is asked for), without
     // captures; false when the line must be searched by itself: edited, the matcher cannot
     // join lines, or a hit reaches into its line break.
-    bool FiledRowHits(int Row, std::span<const TRowHit>& Found);
+    bool FiledRowHits(int Row, std::span<const TRowHit>& Found) {
+        // Filing may move the filed hits: until this row's hits are set, none are shown.
+        FRowHits = {};
+        const std::size_t line = FiledLineNear(Row);
+        if (line == kNoFiledLine) return FileRowHits(Row, Found);
+        const TFiledHits& filed = FFiledHits;
+        if (filed.Alone[line]) return false;
+        const std::uint32_t begin = filed.HitBegin[line];
+        const std::size_t end =
+            line + 1 < filed.Last->LineEnd ? filed.HitBegin[line + 1] : filed.Last->HitEnd;
+        Found = {filed.Hits.data() + begin, end - begin};
+        return true;
+    }
     // Makes Found the row's hits (Hits); their number.
     int SetRowHits(std::span<const TRowHit> Found) {
         FRowHits = Found;
@@ -689,6 +707,27 @@ private:
     // Searches the stretch of lines from line First on (up to row Stop) into Filed; false
     // when none of First's line can be joined.
     bool FileStretch(int First, int Stop = INT_MAX);
+    // The filed line holding Row, when the filed hits hold for the rows as they are and
+    // Row lies in the line asked last or the next; else kNoFiledLine.
+    static constexpr std::size_t kNoFiledLine = SIZE_MAX;
+    std::size_t FiledLineNear(int Row) const {
+        const TFiledHits& filed = FFiledHits;
+        TStretch* const stretch = filed.Last;
+        // No stretch is filed while the search goes line by line; a text revision belongs
+        // to one list.
+        if (!stretch || Row < stretch->FirstRow || Row > stretch->LastRow ||
+            filed.Revision != List().TextRevision() || filed.Pattern != FPatternSerial ||
+            filed.Rows != RowCount())
+            return kNoFiledLine;
+        const int* const rows = filed.LineRows.data();
+        const std::size_t last = stretch->LineEnd - 1;
+        std::size_t line = stretch->Cursor;
+        if (line < last && Row >= rows[line + 1]) ++line;
+        if (Row < rows[line] || (line < last && Row >= rows[line + 1])) return kNoFiledLine;
+        stretch->Cursor = line;
+        return line;
+    }
+    int LastRowOfLineInRows(int Row) const;
     // FiledRowHits for a row away from the line asked last: its stretch found or filed.
     bool FileRowHits(int Row, std::span<const TRowHit>& Found);
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

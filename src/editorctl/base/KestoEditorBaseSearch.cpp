@@ -77,7 +77,7 @@ int TKestoEditorBase::FirstRowOfLine(int Row) const {
     return Row;
 }
 
-int TKestoEditorBase::LastRowOfLine(int Row) const {
+int TKestoEditorBase::LastRowOfLineInRows(int Row) const {
     const int last = RowCount() - 1;
     if (Row < 0 || Row > last) return Row;
     const engine::TEditorScreenStrings& list = List();
@@ -193,33 +193,6 @@ void TKestoEditorBase::SetStretchSearch(bool Value) {
     FStretchSearch = Value;
     FRowHits = {};
     FFiledHits.Clear();
-}
-
-bool TKestoEditorBase::FiledRowHits(int Row, std::span<const TRowHit>& Found) {
-    // Filing may move the filed hits: until this row's hits are set, none are shown.
-    FRowHits = {};
-    // The line asked last, or the next, of the stretch asked last, as painting and stepping
-    // ask them: a few compares, with nothing to file.
-    const TFiledHits& filed = FFiledHits;
-    TStretch* const stretch = filed.Last;
-    const engine::TEditorScreenStrings& list = List();
-    if (stretch && Row >= stretch->FirstRow && Row <= stretch->LastRow && FStretchSearch &&
-        filed.List == &list && filed.Revision == list.TextRevision() &&
-        filed.Pattern == FPatternSerial && filed.Rows == list.Count()) {
-        const int* const rows = filed.LineRows.data();
-        const std::size_t last = stretch->LineEnd - 1;
-        std::size_t line = stretch->Cursor;
-        if (line < last && Row >= rows[line + 1]) ++line;
-        if (Row >= rows[line] && (line == last || Row < rows[line + 1])) {
-            stretch->Cursor = line;
-            if (filed.Alone[line]) return false;
-            const std::uint32_t begin = filed.HitBegin[line];
-            const std::size_t end = line < last ? filed.HitBegin[line + 1] : stretch->HitEnd;
-            Found = {filed.Hits.data() + begin, end - begin};
-            return true;
-        }
-    }
-    return FileRowHits(Row, Found);
 }
 
 bool TKestoEditorBase::FileRowHits(int Row, std::span<const TRowHit>& Found) {
@@ -375,12 +348,12 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
     std::string folded;
     std::vector<TMatchSpan>& found = filed.Found;
     std::vector<TRowHit>& hits = filed.Hits;
-    // Past the last line, a start that ends every walk over the lines.
-    lineStart.push_back(static_cast<std::size_t>(-1));
-    const std::size_t* const starts = lineStart.data();
-    // Each line ends where its break begins, the last one where the text does.
+    // Each line ends where its break begins, the last one where the text does: past it
+    // stands a start beyond the text, which ends every walk over the lines.
     const std::size_t breakSize = lineBreak.size();
-    const auto endOf = [&](std::size_t l) { return std::min(starts[l + 1] - breakSize, size); };
+    lineStart.push_back(size + std::max<std::size_t>(breakSize, 1));
+    const std::size_t* const starts = lineStart.data();
+    const auto endOf = [&](std::size_t l) { return starts[l + 1] - breakSize; };
     const auto forget = [&] {
         filed.LineRows.resize(stretch.LineBegin);
         filed.Alone.resize(stretch.LineBegin);
@@ -407,29 +380,56 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
             const bool more = matcher.FindAll(text, from, anchor, found);
             // Each hit filed in its line, until one that must be searched again elsewhere.
             enum { kOn, kResumed, kDone } state = kOn;
-            // The hits and the line starts merged in one pass with no branch on which comes
-            // first (that would be guessed wrong at most hits): each turn files a hit in the
-            // current line or closes the line, and what it writes for the other case is
-            // written again by a later turn. An empty hit or one past its line's end is only
+            // The hits and the line starts merged with no branch on which comes first (that
+            // would be guessed wrong at most hits): each turn files a hit in the current line
+            // or closes the line, and what it writes for the other case is written again by a
+            // later turn. Each turn waits on the one before, so the batch is cut at a line into
+            // two runs merged side by side. An empty hit or one past its line's end is only
             // noted; the batch is then filed again hit by hit.
             const std::size_t n = found.size();
             const std::size_t line0 = line;
             const std::uint32_t count0 = count;
             hits.resize(count + n);
-            TRowHit* const out = hits.data();
-            bool odd = false;
-            for (std::size_t k = 0; k < n;) {
-                const TMatchSpan& m = found[k];
-                const std::size_t next = starts[line + 1];
-                const bool closes = next <= m.Start;
-                hitBegin[line + 1] = count;
-                out[count] = {static_cast<int>(m.Start - starts[line]) + 1,
-                              static_cast<int>(m.End - m.Start)};
-                odd |= !closes & ((m.End == m.Start) | (m.End > endOf(line)));
-                line += closes;
-                count += !closes;
-                k += !closes;
+            TRowHit* const out = hits.data() + count0;
+            const TMatchSpan* const batch = found.data();
+            // The second run from the first hit of the line that holds the middle hit.
+            std::size_t k1 = 0, line1 = line0, k2 = n, line2 = line0;
+            if (n > 1) {
+                const std::size_t at = batch[n / 2].Start;
+                line2 = static_cast<std::size_t>(
+                    std::upper_bound(starts + line0, starts + lines, at) - starts - 1);
+                k2 = static_cast<std::size_t>(
+                    std::lower_bound(batch, batch + n / 2, starts[line2],
+                                     [](const TMatchSpan& m, std::size_t v) {
+                                         return m.Start < v;
+                                     }) -
+                    batch);
             }
+            const std::size_t end1 = k2, first2 = line2;
+            bool odd = false;
+            const auto turn = [&](std::size_t& k, std::size_t& l) {
+                const std::size_t start = batch[k].Start, end = batch[k].End;
+                const std::size_t here = starts[l], next = starts[l + 1];
+                const bool closes = next <= start;
+                hitBegin[l + 1] = count0 + static_cast<std::uint32_t>(k);
+                out[k] = {static_cast<int>(start - here) + 1, static_cast<int>(end - start)};
+                const bool bad = (end == start) | (end > next - breakSize);
+                odd |= bad & !closes;
+                l += closes;
+                k += !closes;
+            };
+            while ((k1 < end1) & (k2 < n)) {
+                turn(k1, line1);
+                turn(k2, line2);
+            }
+            while (k1 < end1) turn(k1, line1);
+            while (k2 < n) turn(k2, line2);
+            // The lines up to the second run's first hold no hit of its own.
+            if (end1 < n)
+                for (std::size_t l = line1 + 1; l <= first2; ++l)
+                    hitBegin[l] = count0 + static_cast<std::uint32_t>(end1);
+            line = end1 < n ? line2 : line1;
+            count = count0 + static_cast<std::uint32_t>(n);
             if (n > 0) anchor = found[n - 1].Start;
             if (odd) {
                 line = line0;
@@ -447,7 +447,7 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
                         state = resumeAfter(line) ? kResumed : kDone;
                         break;
                     }
-                    out[count++] = {static_cast<int>(m.Start - starts[line]) + 1,
+                    hits[count++] = {static_cast<int>(m.Start - starts[line]) + 1,
                                     static_cast<int>(m.End - m.Start)};
                     anchor = m.Start;
                 }

@@ -56,9 +56,12 @@ public:
     void Swap(TRowStore& other) noexcept;
 
     int Count() const { return count_; }
-    // Changes with every change of the rows' texts or of their number, and is never the same
-    // for two stores: a reader that kept something about the rows knows whether it holds.
+    // Changes with every change of the rows' texts, of their number or of where their lines
+    // end, and is never the same for two stores: a reader that kept something about the rows
+    // knows whether it holds.
     std::uint64_t Revision() const { return revision_; }
+    // For a change of a row's flags that moves where a line ends.
+    void LineEndsChanged() { Changed(); }
     // The shared buffer row `index`'s bytes lie in (rows cut from a loaded text lie there in
     // order with their line breaks between them); its bytes are written once and stay as
     // they are while the store keeps it. Empty when the row's bytes are its block's own

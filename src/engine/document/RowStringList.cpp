@@ -255,6 +255,7 @@ void TheStringList::SetRowState(int index, const TRowState& s) {
 
 void TRowAttributeStringList::SetRowAttribute(int index, TRowAttribute v) {
     TRowRecord& r = Record(index);
+    if ((r.flags & 3) != (v & 3)) LineEndsChanged();
     r.flags = static_cast<std::uint8_t>((r.flags & ~3) | (v & 3));
 }
 

@@ -218,6 +218,7 @@ protected:
         CheckIndex(index);
         return rows_.At(index);
     }
+    void LineEndsChanged() { rows_.LineEndsChanged(); }
     const TRowRecord& Record(int index) const {
         CheckIndex(index);
         return rows_.At(index);
