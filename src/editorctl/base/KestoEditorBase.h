@@ -29,6 +29,7 @@
 #include "editorctl/settings/VerticalLines.h"
 #include "engine/editor/Editor.h"
 #include "foundation/CharCode.h"
+#include "foundation/UninitializedAllocator.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/core/StringList.h"
 
@@ -694,11 +695,11 @@ private:
         bool Joins = false;  // the matcher can search joined lines
         std::map<int, TStretch> Stretches;
         TStretch* Last = nullptr;             // the stretch asked last
-        std::vector<int> LineRows;            // each line's first row
-        std::vector<std::uint32_t> HitBegin;  // each line's first hit
+        foundation::TRoomVector<int> LineRows;            // each line's first row
+        foundation::TRoomVector<std::uint32_t> HitBegin;  // each line's first hit
         std::vector<std::uint8_t> Alone;      // searched by itself
         std::vector<TRowHit> Hits;            // as rows hand them out
-        std::vector<std::size_t> LineStart;   // while filing: in the joined text
+        foundation::TRoomVector<std::size_t> LineStart;  // while filing: in the joined text
         std::vector<TMatchSpan> Found;        // while filing: the matcher's batch
         void Clear();
     };

@@ -244,7 +244,7 @@ bool TKestoEditorBase::FileRowHits(int Row, std::span<const TRowHit>& Found) {
         }
         filed.Last = stretch;
     }
-    const std::vector<int>& rows = filed.LineRows;
+    const auto& rows = filed.LineRows;
     const auto holds = [&](std::size_t l) {
         return rows[l] <= Row && (l + 1 >= stretch->LineEnd || Row < rows[l + 1]);
     };
@@ -281,8 +281,18 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
     TStretch stretch;
     stretch.FirstRow = First;
     stretch.LineBegin = filed.LineRows.size();
-    std::vector<std::size_t>& lineStart = filed.LineStart;
-    lineStart.clear();
+    foundation::TRoomVector<std::size_t>& lineStart = filed.LineStart;
+    // Each line taken is written through these, the room grown as it runs out.
+    std::size_t taken = 0, capacity = 0;
+    std::size_t* startOut = nullptr;
+    int* rowOut = nullptr;
+    const auto makeRoom = [&] {
+        capacity = std::max<std::size_t>(2 * capacity, 1024);
+        lineStart.resize(capacity);
+        filed.LineRows.resize(stretch.LineBegin + capacity);
+        startOut = lineStart.data();
+        rowOut = filed.LineRows.data() + stretch.LineBegin;
+    };
     std::string_view lineBreak;
     const char* base = nullptr;
     const char* pos = nullptr;
@@ -315,8 +325,10 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
         if (attribute == engine::raWrapped && row < rowCount) return true;
         lineOpen = false;
         if (!base) return false;
-        lineStart.push_back(static_cast<std::size_t>(start - base));
-        filed.LineRows.push_back(lineRow);
+        if (taken == capacity) makeRoom();
+        startOut[taken] = static_cast<std::size_t>(start - base);
+        rowOut[taken] = lineRow;
+        ++taken;
         stretch.LastRow = last;
         size = static_cast<std::size_t>(pos - base);
         if (row >= stop || attribute == engine::raEof || size >= extent) return false;
@@ -334,7 +346,9 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
         pos += lineBreak.size();
         return true;
     });
-    const std::size_t lines = lineStart.size();
+    const std::size_t lines = taken;
+    lineStart.resize(lines);
+    filed.LineRows.resize(stretch.LineBegin + lines);
     if (lines == 0) return false;
     stretch.LineEnd = stretch.LineBegin + lines;
 
@@ -342,8 +356,9 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
     const std::string_view joined(base, size);
     filed.Alone.resize(stretch.LineEnd, 0);
     // One slot more, which the filing below may write before it trims it.
-    filed.HitBegin.resize(stretch.LineEnd + 1, static_cast<std::uint32_t>(hitsBefore));
+    filed.HitBegin.resize(stretch.LineEnd + 1);
     std::uint32_t* hitBegin = filed.HitBegin.data() + stretch.LineBegin;
+    hitBegin[0] = static_cast<std::uint32_t>(hitsBefore);
     std::uint8_t* alone = filed.Alone.data() + stretch.LineBegin;
     std::string folded;
     std::vector<TMatchSpan>& found = filed.Found;
@@ -384,8 +399,9 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
             // would be guessed wrong at most hits): each turn files a hit in the current line
             // or closes the line, and what it writes for the other case is written again by a
             // later turn. Each turn waits on the one before, so the batch is cut at a line into
-            // two runs merged side by side. An empty hit or one past its line's end is only
-            // noted; the batch is then filed again hit by hit.
+            // two runs merged side by side. An empty hit is only noted, and only the last hit
+            // of a batch may reach into a line break (the matcher stops after a hit that holds
+            // one): the batch is then filed again hit by hit.
             const std::size_t n = found.size();
             const std::size_t line0 = line;
             const std::uint32_t count0 = count;
@@ -406,15 +422,13 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
                     batch);
             }
             const std::size_t end1 = k2, first2 = line2;
-            bool odd = false;
+            bool odd = more;
             const auto turn = [&](std::size_t& k, std::size_t& l) {
                 const std::size_t start = batch[k].Start, end = batch[k].End;
-                const std::size_t here = starts[l], next = starts[l + 1];
-                const bool closes = next <= start;
+                const bool closes = starts[l + 1] <= start;
                 hitBegin[l + 1] = count0 + static_cast<std::uint32_t>(k);
-                out[k] = {static_cast<int>(start - here) + 1, static_cast<int>(end - start)};
-                const bool bad = (end == start) | (end > next - breakSize);
-                odd |= bad & !closes;
+                out[k] = {static_cast<int>(start - starts[l]) + 1, static_cast<int>(end - start)};
+                odd |= end == start;
                 l += closes;
                 k += !closes;
             };
