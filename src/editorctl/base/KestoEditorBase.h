@@ -715,10 +715,9 @@ private:
         const TFiledHits& filed = FFiledHits;
         TStretch* const stretch = filed.Last;
         // No stretch is filed while the search goes line by line; a text revision belongs
-        // to one list.
+        // to one list and one number of rows.
         if (!stretch || Row < stretch->FirstRow || Row > stretch->LastRow ||
-            filed.Revision != List().TextRevision() || filed.Pattern != FPatternSerial ||
-            filed.Rows != RowCount())
+            filed.Revision != List().TextRevision() || filed.Pattern != FPatternSerial)
             return kNoFiledLine;
         const int* const rows = filed.LineRows.data();
         const std::size_t last = stretch->LineEnd - 1;

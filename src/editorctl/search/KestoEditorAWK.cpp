@@ -9,11 +9,7 @@ std::unique_ptr<ISearchMatcher> TKestoEditorAWK::CreateSearchMatcher() {
     return std::make_unique<TAWKSearchMatcher>();
 }
 
-int TKestoEditorAWK::CollectRowHits(int Row) {
-    if (!HasExOption(ExSearchOptions(), keRegexp) || FindString().empty())
-        return TKestoEditorBase::CollectRowHits(Row);
-    std::span<const TRowHit> filed;
-    if (FiledRowHits(Row, filed)) return SetRowHits(filed);
+int TKestoEditorAWK::CollectLineHits(int Row) {
     ISearchMatcher& matcher = Matcher();
     // A pattern that reads a CR or an LF sees the line end as the text has it; any other
     // sees it through "$" alone, which holds at the line's end as before its break.

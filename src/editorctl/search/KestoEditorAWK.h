@@ -9,6 +9,7 @@
 // cannot parse is searched as plain text; one too complex to search is reported
 // (SearchErrorText), never searched some other way.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,13 @@ class TKestoEditorAWK : public TKestoEditorBase {
 public:
     explicit TKestoEditorAWK(TCreateKey key) : TKestoEditorBase(key) {}
 
-    int CollectRowHits(int Row) override;
+    int CollectRowHits(int Row) override {
+        if (!HasExOption(ExSearchOptions(), keRegexp) || FindString().empty())
+            return TKestoEditorBase::CollectRowHits(Row);
+        std::span<const TRowHit> filed;
+        if (FiledRowHits(Row, filed)) return SetRowHits(filed);
+        return CollectLineHits(Row);
+    }
     // Clears the unsearchable flag, and sets it for a regular expression that escapes a
     // backslash before "n"; a regular expression that spells CR LF is searched over line
     // ends.
@@ -37,6 +44,8 @@ protected:
     std::string PrepareReplacement(std::string_view Text) override;
 
 private:
+    // The hits of Row's line searched by itself.
+    int CollectLineHits(int Row);
     std::string FLineBuffer;  // kept, so collecting the hits of a row allocates nothing
 };
 
