@@ -1,6 +1,6 @@
 // The row hits of both search layers as filed for stretches of lines searched in one piece,
 // held to the hits of every line searched by itself, on a document loaded with LF, with
-// CR LF and with both line breaks, and again after edits in the middle of a stretch.
+// CR LF and with both line breaks, wrapped, and again after edits in the middle of a stretch.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +131,14 @@ protected:
             ExpectSameHitsBottomUp();
             EditAndCompare();
         }
+        // Lines of several rows: a walk over the lines steps by the rows filed for them.
+        SCOPED_TRACE("LF, wrapped");
+        this->editor->WrapOption().SetWrapByte(20);
+        this->editor->SetWordWrap(true);
+        this->SetText(Document("\n"));
+        ASSERT_GT(this->editor->RowCount(), 1250);
+        ExpectSameHits("loaded");
+        EditAndCompare();
     }
     // Edits in the middle of the text, each checked, then undone one by one.
     void EditAndCompare() {

@@ -261,3 +261,24 @@ TEST(RowStringList, TheNextStateRowSkipsOnlyRowsWhoseStateIsNotComputed) {
     EXPECT_EQ(list.NextStateRow(from), kRows);
     EXPECT_EQ(list.NextStateRow(-5), 0);
 }
+
+TEST(RowStringList, TheRevisionMovesWithTheTextsAndWithWhereLinesEndButNotWithOtherState) {
+    TRowAttributeStringList list;
+    list.Add("one");
+    list.Add("two");
+    std::uint64_t revision = list.TextRevision();
+    const auto moved = [&] {
+        const bool changed = list.TextRevision() != revision;
+        revision = list.TextRevision();
+        return changed;
+    };
+    list.SetRowAttribute(0, raWrapped);
+    EXPECT_TRUE(moved()) << "a line end moved";
+    list.SetRowAttribute(0, raWrapped);
+    EXPECT_FALSE(moved()) << "the same line end";
+    list.SetBracketIndex(0, 3);
+    list.SetPrevRowAttribute(1, raWrapped);
+    EXPECT_FALSE(moved()) << "colouring state";
+    list.Put(1, "zwei");
+    EXPECT_TRUE(moved()) << "a text";
+}
