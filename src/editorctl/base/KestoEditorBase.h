@@ -67,10 +67,10 @@ struct TSearchInfo {
 
 // Where a hit of a row's logical line lies, as the row hits hand it out: a tenth of a
 // TSearchInfo's room, so that the hits of a stretch of lines are filed with little memory
-// traffic.
+// traffic. Trivial, so that room for a batch of them is taken without clearing it.
 struct TRowHit {
-    int Start = 0;  // 1-based byte in the logical line
-    int Length = 0;
+    int Start;  // 1-based byte in the logical line
+    int Length;
 };
 
 // One logical line being replaced (the Oniguruma layer's replace loop).
@@ -698,7 +698,7 @@ private:
         foundation::TRoomVector<int> LineRows;            // each line's first row
         foundation::TRoomVector<std::uint32_t> HitBegin;  // each line's first hit
         std::vector<std::uint8_t> Alone;      // searched by itself
-        std::vector<TRowHit> Hits;            // as rows hand them out
+        foundation::TRoomVector<TRowHit> Hits;            // as rows hand them out
         foundation::TRoomVector<std::size_t> LineStart;  // while filing: in the joined text
         std::vector<TMatchSpan> Found;        // while filing: the matcher's batch
         void Clear();

@@ -177,6 +177,10 @@ namespace {
 constexpr std::size_t kStretchBytes = 256u << 10;
 constexpr std::size_t kFirstStretchBytes = 16u << 10;
 constexpr std::size_t kStretchBytesBefore = 8u << 10;
+// A hit finds its line this many lines at a time.
+constexpr std::size_t kStepLines = 4;
+
+bool StartsBefore(const TMatchSpan& m, std::size_t at) { return m.Start < at; }
 
 }  // namespace
 
@@ -355,18 +359,18 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
     const std::size_t hitsBefore = filed.Hits.size();
     const std::string_view joined(base, size);
     filed.Alone.resize(stretch.LineEnd, 0);
-    // One slot more, which the filing below may write before it trims it.
-    filed.HitBegin.resize(stretch.LineEnd + 1);
+    // Slots past the last line, which the filing below may write before it trims them.
+    filed.HitBegin.resize(stretch.LineEnd + kStepLines);
     std::uint32_t* hitBegin = filed.HitBegin.data() + stretch.LineBegin;
     hitBegin[0] = static_cast<std::uint32_t>(hitsBefore);
     std::uint8_t* alone = filed.Alone.data() + stretch.LineBegin;
     std::string folded;
     std::vector<TMatchSpan>& found = filed.Found;
-    std::vector<TRowHit>& hits = filed.Hits;
+    foundation::TRoomVector<TRowHit>& hits = filed.Hits;
     // Each line ends where its break begins, the last one where the text does: past it
-    // stands a start beyond the text, which ends every walk over the lines.
+    // stand starts beyond the text, which end every walk over the lines.
     const std::size_t breakSize = lineBreak.size();
-    lineStart.push_back(size + std::max<std::size_t>(breakSize, 1));
+    lineStart.resize(lines + kStepLines, size + std::max<std::size_t>(breakSize, 1));
     const std::size_t* const starts = lineStart.data();
     const auto endOf = [&](std::size_t l) { return starts[l + 1] - breakSize; };
     const auto forget = [&] {
@@ -395,13 +399,13 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
             const bool more = matcher.FindAll(text, from, anchor, found);
             // Each hit filed in its line, until one that must be searched again elsewhere.
             enum { kOn, kResumed, kDone } state = kOn;
-            // The hits and the line starts merged with no branch on which comes first (that
-            // would be guessed wrong at most hits): each turn files a hit in the current line
-            // or closes the line, and what it writes for the other case is written again by a
-            // later turn. Each turn waits on the one before, so the batch is cut at a line into
-            // two runs merged side by side. An empty hit is only noted, and only the last hit
-            // of a batch may reach into a line break (the matcher stops after a hit that holds
-            // one): the batch is then filed again hit by hit.
+            // Each hit finds its line by stepping up to four lines at a time from the line of
+            // the hit before, with no branch but for a longer gap, and writes the step's lines
+            // as beginning at it: a later hit writes again those it did not reach. Each step
+            // waits on the one before, so the batch is cut at a line into two runs filed side
+            // by side. An empty hit is only noted, and only the last hit of a batch may reach
+            // into a line break (the matcher stops after a hit that holds one): the batch is
+            // then filed again hit by hit.
             const std::size_t n = found.size();
             const std::size_t line0 = line;
             const std::uint32_t count0 = count;
@@ -414,34 +418,44 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
                 const std::size_t at = batch[n / 2].Start;
                 line2 = static_cast<std::size_t>(
                     std::upper_bound(starts + line0, starts + lines, at) - starts - 1);
-                k2 = static_cast<std::size_t>(
-                    std::lower_bound(batch, batch + n / 2, starts[line2],
-                                     [](const TMatchSpan& m, std::size_t v) {
-                                         return m.Start < v;
-                                     }) -
-                    batch);
+                k2 = static_cast<std::size_t>(std::lower_bound(batch, batch + n / 2, starts[line2],
+                                                               StartsBefore) -
+                                              batch);
             }
             const std::size_t end1 = k2, first2 = line2;
             bool odd = more;
-            const auto turn = [&](std::size_t& k, std::size_t& l) {
+            const auto file = [&](std::size_t& k, std::size_t& l) {
                 const std::size_t start = batch[k].Start, end = batch[k].End;
-                const bool closes = starts[l + 1] <= start;
-                hitBegin[l + 1] = count0 + static_cast<std::uint32_t>(k);
+                const auto begin = count0 + static_cast<std::uint32_t>(k);
+                for (;;) {
+                    const std::size_t step = (starts[l + 1] <= start) + (starts[l + 2] <= start) +
+                                             (starts[l + 3] <= start) + (starts[l + 4] <= start);
+                    hitBegin[l + 1] = hitBegin[l + 2] = hitBegin[l + 3] = hitBegin[l + 4] = begin;
+                    l += step;
+                    if (step < 4) break;
+                }
                 out[k] = {static_cast<int>(start - starts[l]) + 1, static_cast<int>(end - start)};
                 odd |= end == start;
-                l += closes;
-                k += !closes;
+                ++k;
             };
             while ((k1 < end1) & (k2 < n)) {
-                turn(k1, line1);
-                turn(k2, line2);
+                file(k1, line1);
+                file(k2, line2);
             }
-            while (k1 < end1) turn(k1, line1);
-            while (k2 < n) turn(k2, line2);
-            // The lines up to the second run's first hold no hit of its own.
-            if (end1 < n)
+            while (k1 < end1) file(k1, line1);
+            while (k2 < n) file(k2, line2);
+            if (end1 < n) {
+                // The lines up to the second run's first begin at its first hit; the first
+                // run's last steps may have written past them.
                 for (std::size_t l = line1 + 1; l <= first2; ++l)
                     hitBegin[l] = count0 + static_cast<std::uint32_t>(end1);
+                for (std::size_t l = first2 + 1; l <= std::min(first2 + 3, lines - 1); ++l)
+                    hitBegin[l] =
+                        count0 + static_cast<std::uint32_t>(
+                                     std::lower_bound(batch + end1, batch + n, starts[l],
+                                                      StartsBefore) -
+                                     batch);
+            }
             line = end1 < n ? line2 : line1;
             count = count0 + static_cast<std::uint32_t>(n);
             if (n > 0) anchor = found[n - 1].Start;
@@ -478,7 +492,7 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
             if (!resumeAfter(line)) break;
         }
         reach(text.size());
-        filed.HitBegin.pop_back();
+        filed.HitBegin.resize(stretch.LineEnd);
         matcher.SetJoinedLineBreak({});
     } catch (...) {
         // The lines are searched one by one, where a refusal is reported as it was.
