@@ -427,12 +427,13 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
             const auto file = [&](std::size_t& k, std::size_t& l) {
                 const std::size_t start = batch[k].Start, end = batch[k].End;
                 const auto begin = count0 + static_cast<std::uint32_t>(k);
+                static_assert(kStepLines == 4);
                 for (;;) {
                     const std::size_t step = (starts[l + 1] <= start) + (starts[l + 2] <= start) +
                                              (starts[l + 3] <= start) + (starts[l + 4] <= start);
                     hitBegin[l + 1] = hitBegin[l + 2] = hitBegin[l + 3] = hitBegin[l + 4] = begin;
                     l += step;
-                    if (step < 4) break;
+                    if (step < kStepLines) break;
                 }
                 out[k] = {static_cast<int>(start - starts[l]) + 1, static_cast<int>(end - start)};
                 odd |= end == start;
@@ -449,7 +450,7 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
                 // run's last steps may have written past them.
                 for (std::size_t l = line1 + 1; l <= first2; ++l)
                     hitBegin[l] = count0 + static_cast<std::uint32_t>(end1);
-                for (std::size_t l = first2 + 1; l <= std::min(first2 + 3, lines - 1); ++l)
+                for (std::size_t l = first2 + 1; l < std::min(first2 + kStepLines, lines); ++l)
                     hitBegin[l] =
                         count0 + static_cast<std::uint32_t>(
                                      std::lower_bound(batch + end1, batch + n, starts[l],
