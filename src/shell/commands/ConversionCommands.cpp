@@ -9,7 +9,7 @@
 #include "platform/core/PairedCallGuard.h"
 #include "prefs/model/EditorText.h"
 #include "shell/commands/EditorCommands.h"
-#include "shell/window/EditorForm.h"
+#include "shell/window/BasicEditorForm.h"
 #include "foundation/StringUtils.h"
 
 namespace tev::shell {
@@ -22,7 +22,7 @@ using TLinesUpdate = platform::TUpdateGuard<engine::TEditorStrings>;
 // The selection replaced by `convert` of it, the caret after the new text, as one update of
 // the lines. Nothing without a selection or in an editor that may not change.
 template <class TConvert>
-void ReplaceSelection(TEditorForm& window, TConvert&& convert) {
+void ReplaceSelection(TBasicEditorForm& window, TConvert&& convert) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor || !IsEditorWritable(*editor) || editor->IsSelectionEmpty()) return;
     editorctl::TKestoEditorBase::THourGlassCursor hourGlass(*editor);
@@ -35,11 +35,11 @@ void ReplaceSelection(TEditorForm& window, TConvert&& convert) {
     AfterEdit(window);
 }
 
-void ConvertActive(TEditorForm& window, foundation::TZenHanKind kind) {
+void ConvertActive(TBasicEditorForm& window, foundation::TZenHanKind kind) {
     if (TWindowEditor* editor = window.ActiveEditor()) ConvertSelection(window, *editor, kind);
 }
 
-void Quote(TEditorForm& window, char16_t quote) {
+void Quote(TBasicEditorForm& window, char16_t quote) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor || !IsEditorWritable(*editor)) return;
     if (editor->IsSelectionEmpty())
@@ -64,7 +64,7 @@ void ForEachChar(std::string_view text, TEach&& each) {
 
 }  // namespace
 
-void ConvertSelection(TEditorForm& window, editorctl::TKestoEditorBase& editor,
+void ConvertSelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor,
                       foundation::TZenHanKind kind) {
     if (!IsEditorWritable(editor) || editor.IsSelectionEmpty()) return;
     editorctl::TKestoEditorBase::THourGlassCursor hourGlass(editor);
@@ -87,22 +87,22 @@ void ConvertSelection(TEditorForm& window, editorctl::TKestoEditorBase& editor,
     AfterEdit(window);
 }
 
-void UpperCaseCommand(TEditorForm& window) {
+void UpperCaseCommand(TBasicEditorForm& window) {
     ConvertActive(window, foundation::zhUpperCase);
 }
-void LowerCaseCommand(TEditorForm& window) {
+void LowerCaseCommand(TBasicEditorForm& window) {
     ConvertActive(window, foundation::zhLowerCase);
 }
-void FullWidthCommand(TEditorForm& window) {
+void FullWidthCommand(TBasicEditorForm& window) {
     ConvertActive(window, foundation::zhFullWidth);
 }
-void HalfWidthCommand(TEditorForm& window) {
+void HalfWidthCommand(TBasicEditorForm& window) {
     ConvertActive(window, foundation::zhHalfWidth);
 }
-void KatakanaCommand(TEditorForm& window) {
+void KatakanaCommand(TBasicEditorForm& window) {
     ConvertActive(window, foundation::zhKatakana);
 }
-void HiraganaCommand(TEditorForm& window) {
+void HiraganaCommand(TBasicEditorForm& window) {
     ConvertActive(window, foundation::zhHiragana);
 }
 
@@ -152,50 +152,50 @@ std::string CollapseSpaces(std::string_view text) {
     return out;
 }
 
-void TabsToSpacesCommand(TEditorForm& window) {
+void TabsToSpacesCommand(TBasicEditorForm& window) {
     ReplaceSelection(window, [](TWindowEditor& e, const std::string& text) {
         return ExpandTabsByLine(text, [&e](std::string_view line) { return e.ExpandTab(line); });
     });
 }
 
-void SpacesToTabsCommand(TEditorForm& window) {
+void SpacesToTabsCommand(TBasicEditorForm& window) {
     ReplaceSelection(
         window, [](TWindowEditor&, const std::string& text) { return SingleSpacesToTabs(text); });
 }
 
-void FullWidthSpacesCommand(TEditorForm& window) {
+void FullWidthSpacesCommand(TBasicEditorForm& window) {
     ReplaceSelection(window, [](TWindowEditor&, const std::string& text) {
         return FullWidthSpacesToSpaces(text);
     });
 }
 
-void CollapseSpacesCommand(TEditorForm& window) {
+void CollapseSpacesCommand(TBasicEditorForm& window) {
     ReplaceSelection(window,
                      [](TWindowEditor&, const std::string& text) { return CollapseSpaces(text); });
 }
 
-void SelectionTabsToSpacesCommand(TEditorForm& window) {
+void SelectionTabsToSpacesCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor || !IsEditorWritable(*editor)) return;
     editor->ConvertTabsToSpaces();
     AfterEdit(window);
 }
 
-void SelectionSpacesToTabsCommand(TEditorForm& window) {
+void SelectionSpacesToTabsCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor || !IsEditorWritable(*editor)) return;
     editor->ConvertSpacesToTabs();
     AfterEdit(window);
 }
 
-void SingleQuoteCommand(TEditorForm& window) {
+void SingleQuoteCommand(TBasicEditorForm& window) {
     Quote(window, u'\'');
 }
-void DoubleQuoteCommand(TEditorForm& window) {
+void DoubleQuoteCommand(TBasicEditorForm& window) {
     Quote(window, u'"');
 }
 
-void ConvertCharWidthInEditor(TEditorForm& window, editorctl::TKestoEditorBase& editor,
+void ConvertCharWidthInEditor(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor,
                               bool toFullWidth, const TWidthChoice& choice) {
     if (!IsEditorWritable(editor)) return;
     editorctl::TKestoEditorBase::THourGlassCursor hourGlass(editor);

@@ -17,19 +17,19 @@ class TKestoEditorBase;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // The selection converted by the width/kana conversion `kind` (upper and lower case, full and
 // half width, katakana, hiragana); a box selection stays a box at its column, and the view
 // stays where it was.
-void ConvertSelection(TEditorForm& window, editorctl::TKestoEditorBase& editor,
+void ConvertSelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor,
                       foundation::TZenHanKind kind);
-void UpperCaseCommand(TEditorForm& window);
-void LowerCaseCommand(TEditorForm& window);
-void FullWidthCommand(TEditorForm& window);
-void HalfWidthCommand(TEditorForm& window);
-void KatakanaCommand(TEditorForm& window);
-void HiraganaCommand(TEditorForm& window);
+void UpperCaseCommand(TBasicEditorForm& window);
+void LowerCaseCommand(TBasicEditorForm& window);
+void FullWidthCommand(TBasicEditorForm& window);
+void HalfWidthCommand(TBasicEditorForm& window);
+void KatakanaCommand(TBasicEditorForm& window);
+void HiraganaCommand(TBasicEditorForm& window);
 
 // The blank conversions of a Shift-JIS text. Tabs expand line by line as `expand` lays out a
 // line; one space becomes one tab; a full-width space one space; runs of spaces one space.
@@ -38,23 +38,23 @@ std::string ExpandTabsByLine(std::string_view text,
 std::string SingleSpacesToTabs(std::string_view text);
 std::string FullWidthSpacesToSpaces(std::string_view text);
 std::string CollapseSpaces(std::string_view text);
-void TabsToSpacesCommand(TEditorForm& window);
-void SpacesToTabsCommand(TEditorForm& window);
-void FullWidthSpacesCommand(TEditorForm& window);
-void CollapseSpacesCommand(TEditorForm& window);
+void TabsToSpacesCommand(TBasicEditorForm& window);
+void SpacesToTabsCommand(TBasicEditorForm& window);
+void FullWidthSpacesCommand(TBasicEditorForm& window);
+void CollapseSpacesCommand(TBasicEditorForm& window);
 // Tabs in the selection to spaces by the tab width, and runs of spaces reaching a tab stop
 // to tabs.
-void SelectionTabsToSpacesCommand(TEditorForm& window);
-void SelectionSpacesToTabsCommand(TEditorForm& window);
+void SelectionTabsToSpacesCommand(TBasicEditorForm& window);
+void SelectionSpacesToTabsCommand(TBasicEditorForm& window);
 
 // The selection in single (double) quotes, each quote inside doubled.
-void SingleQuoteCommand(TEditorForm& window);
-void DoubleQuoteCommand(TEditorForm& window);
+void SingleQuoteCommand(TBasicEditorForm& window);
+void DoubleQuoteCommand(TBasicEditorForm& window);
 
 // What the width-conversion dialog's OK asks for: the chosen character classes of the
 // selected text to full width (`toFullWidth`) or half width, under the hourglass, in one
 // update of the editor's lines with the view kept.
-void ConvertCharWidthInEditor(TEditorForm& window, editorctl::TKestoEditorBase& editor,
+void ConvertCharWidthInEditor(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor,
                               bool toFullWidth, const TWidthChoice& choice);
 
 }  // namespace tev::shell

@@ -860,4 +860,25 @@ TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
     EXPECT_LT(inked(4), 2 * inked(0)) << "one number, not two";
 }
 
+TEST_F(DiffFormFindTest, TheCharacterConversionsRewriteTheRightPaneOnly) {
+    TDiffForm* form = Compare("abc\r\n", "abd xyz\r\n");
+    ASSERT_NE(form, nullptr);
+    TDiffForm::TDiffEditor* left = form->CodeEdit1();
+    TDiffForm::TDiffEditor* right = form->CodeEdit2();
+    Focus(*form, right);
+    form->Action("ActionSelectAll")->trigger();
+    Settle();
+    for (const char* name : {"ActionUpper", "ActionDouble", "ActionKata", "ActionTabtoSP"})
+        EXPECT_TRUE(form->Action(name)->isEnabled()) << name;
+    form->Action("ActionUpper")->trigger();
+    EXPECT_EQ(RowTexts(*right), (std::vector<std::string>{"ABD XYZ"}));
+
+    Focus(*form, left);
+    form->Action("ActionSelectAll")->trigger();
+    Settle();
+    EXPECT_FALSE(form->Action("ActionUpper")->isEnabled()) << "the left pane is read-only";
+    form->Action("ActionUpper")->trigger();
+    EXPECT_EQ(RowTexts(*left), (std::vector<std::string>{"abc"}));
+}
+
 }  // namespace
