@@ -861,7 +861,8 @@ TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
 }
 
 TEST_F(DiffFormFindTest, TheCharacterConversionsRewriteTheRightPaneOnly) {
-    TDiffForm* form = Compare("abc\r\n", "abd xyz\r\n");
+    AppSettings().FDiffEmptyRow = false;
+    TDiffForm* form = Compare("abc\r\nb\r\n", "abd xyz\r\n");
     ASSERT_NE(form, nullptr);
     TDiffForm::TDiffEditor* left = form->CodeEdit1();
     TDiffForm::TDiffEditor* right = form->CodeEdit2();
@@ -871,14 +872,17 @@ TEST_F(DiffFormFindTest, TheCharacterConversionsRewriteTheRightPaneOnly) {
     for (const char* name : {"ActionUpper", "ActionDouble", "ActionKata", "ActionTabtoSP"})
         EXPECT_TRUE(form->Action(name)->isEnabled()) << name;
     form->Action("ActionUpper")->trigger();
-    EXPECT_EQ(RowTexts(*right), (std::vector<std::string>{"ABD XYZ"}));
+    // Across the filler row of the deleted line: the real rows are converted and saved.
+    EXPECT_EQ(RowTexts(*right)[0], "ABD XYZ");
+    EXPECT_TRUE(form->SaveDocument());
+    EXPECT_EQ(Read(rightPath), "ABD XYZ\r\n");
 
     Focus(*form, left);
     form->Action("ActionSelectAll")->trigger();
     Settle();
     EXPECT_FALSE(form->Action("ActionUpper")->isEnabled()) << "the left pane is read-only";
     form->Action("ActionUpper")->trigger();
-    EXPECT_EQ(RowTexts(*left), (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(RowTexts(*left), (std::vector<std::string>{"abc", "b"}));
 }
 
 }  // namespace
