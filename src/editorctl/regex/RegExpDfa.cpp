@@ -102,38 +102,18 @@ public:
     void SearchEach(std::string_view text, std::size_t from, TREAnchors anchors,
                     std::size_t unitsBase, std::size_t unitsPerByte,
                     platform::TFunctionRef<std::size_t(const TREMatch&)> next) {
-        const std::lock_guard lock(mutex_);
-        while (from <= text.size()) {
-            const std::string_view rest = text.substr(from);
-            const bool lineStart =
-                anchors != TREAnchors::None && (from == 0 || text[from - 1] == '\n');
-            std::optional<TREMatch> m =
-                SearchLocked(rest, anchors, lineStart, unitsBase + unitsPerByte * rest.size());
-            if (!m) return;
-            from = next({m->Start + from, m->End + from});
-        }
+        SearchOn(text, from, anchors, unitsBase, unitsPerByte, next);
     }
     std::size_t SearchAll(std::string_view text, std::size_t from, TREAnchors anchors,
                           std::size_t unitsBase, std::size_t unitsPerByte,
                           std::vector<TREMatch>& matches) {
-        const std::lock_guard lock(mutex_);
-        while (from <= text.size()) {
-            const std::string_view rest = text.substr(from);
-            const bool lineStart =
-                anchors != TREAnchors::None && (from == 0 || text[from - 1] == '\n');
-            const std::optional<TREMatch> m =
-                SearchLocked(rest, anchors, lineStart, unitsBase + unitsPerByte * rest.size());
-            if (!m) return from;
-            const TREMatch found{m->Start + from, m->End + from};
-            matches.push_back(found);
-            if (found.End > found.Start)
-                from = found.End;
-            else if (found.Start >= text.size())
-                break;
-            else
-                from = found.Start + platform::Cp932CharLength(text, found.Start);
-        }
-        return text.size() + 1;
+        return SearchOn(text, from, anchors, unitsBase, unitsPerByte,
+                        [&](const TREMatch& found) -> std::size_t {
+                            matches.push_back(found);
+                            if (found.End > found.Start) return found.End;
+                            if (found.Start >= text.size()) return text.size() + 1;
+                            return found.Start + platform::Cp932CharLength(text, found.Start);
+                        });
     }
     bool ReadsLineBreaks() const {
         return classPiece_[kClassLf] >= 0 || classPiece_[kClassCr] >= 0;
@@ -210,6 +190,23 @@ private:
 
     std::optional<TREMatch> SearchLocked(std::string_view text, TREAnchors anchors, bool lineStart,
                                          std::size_t units);
+    // Searches from `from` on, under one lock, until no match is left or `next` of a match
+    // (where to go on) passes the end; where it stopped.
+    template <class TNext>
+    std::size_t SearchOn(std::string_view text, std::size_t from, TREAnchors anchors,
+                         std::size_t unitsBase, std::size_t unitsPerByte, TNext&& next) {
+        const std::lock_guard lock(mutex_);
+        while (from <= text.size()) {
+            const std::string_view rest = text.substr(from);
+            const bool lineStart =
+                anchors != TREAnchors::None && (from == 0 || text[from - 1] == '\n');
+            const std::optional<TREMatch> m =
+                SearchLocked(rest, anchors, lineStart, unitsBase + unitsPerByte * rest.size());
+            if (!m) return from;
+            from = next(TREMatch{m->Start + from, m->End + from});
+        }
+        return from;
+    }
     const unsigned char* FindLead(const unsigned char* p, std::size_t pos, std::size_t n) const;
     std::size_t Skip(std::string_view text, std::size_t pos, TREAnchors anchors,
                      bool headMode) const;

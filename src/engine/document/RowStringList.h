@@ -218,11 +218,12 @@ protected:
         CheckIndex(index);
         return rows_.At(index);
     }
-    void LineEndsChanged() { rows_.LineEndsChanged(); }
     const TRowRecord& Record(int index) const {
         CheckIndex(index);
         return rows_.At(index);
     }
+    // For a row's line end set without its text.
+    void LineEndsChanged() { rows_.LineEndsChanged(); }
     const TRowStore& Rows() const { return rows_; }
 
 private:
