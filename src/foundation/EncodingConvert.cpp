@@ -6,11 +6,11 @@
 #include <cstring>
 #include <functional>
 
+#include "foundation/ByteWords.h"
 #include "foundation/EncodingDetect.h"
 #include "foundation/Utf7.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Utf8.h"
-#include "foundation/ByteWords.h"
 
 namespace tev::foundation {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "foundation/CharCode.h"
-#include "platform/core/NativeText.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/NativeText.h"
 
 namespace tev::foundation {
 
@@ -212,7 +212,6 @@ constinit const std::array<std::u16string_view, kAppMessageCount> AppMessageText
 
 namespace {
 
-
 std::u16string_view M(int index) {
     return AppMessageTexts[static_cast<std::size_t>(index)];
 }
@@ -251,8 +250,8 @@ std::u16string LargeFileMessage(std::int64_t sizeMB) {
 }
 
 std::u16string WordWrapOffMessage(std::u16string_view fileName) {
-    return Join(fileName, kCrLfW, kCrLfW, M(kMsgFileOverSizeSetting), kCrLfW, M(kMsgWordWrapTurnedOff),
-                kCrLfW, kCrLfW, M(kMsgWordWrapOnIsSlow));
+    return Join(fileName, kCrLfW, kCrLfW, M(kMsgFileOverSizeSetting), kCrLfW,
+                M(kMsgWordWrapTurnedOff), kCrLfW, kCrLfW, M(kMsgWordWrapOnIsSlow));
 }
 
 std::u16string ReopenSameFileMessage() {
@@ -261,7 +260,8 @@ std::u16string ReopenSameFileMessage() {
 }
 
 std::u16string RichTextNotWordMessage(std::u16string_view fileName) {
-    return Join(fileName, kCrLfW, kCrLfW, M(kMsgRichTextNotWord), kCrLfW, M(kMsgLoadAsRichTextQuestion));
+    return Join(fileName, kCrLfW, kCrLfW, M(kMsgRichTextNotWord), kCrLfW,
+                M(kMsgLoadAsRichTextQuestion));
 }
 
 std::u16string UndeterminedCodeSaveMessage() {
@@ -276,8 +276,8 @@ std::u16string BackColorChangedMessage() {
 
 std::string DropFolderNameMessage() {
     return WideToSJIS(Join(M(kMsgDropFolderNameFailed), kCrLfW, M(kMsgFolderOptionsViewTab), kCrLfW,
-                           M(kMsgShowPathInTitleBar), kCrLfW, M(kMsgShowPathInAddressBar), kCrLfW, kCrLfW,
-                           M(kMsgActsAsCopyNotSave), kCrLfW, M(kMsgContinueQuestion)));
+                           M(kMsgShowPathInTitleBar), kCrLfW, M(kMsgShowPathInAddressBar), kCrLfW,
+                           kCrLfW, M(kMsgActsAsCopyNotSave), kCrLfW, M(kMsgContinueQuestion)));
 }
 
 std::u16string ManyFilesMessage(std::int64_t count) {

@@ -3,10 +3,10 @@
 #include "foundation/EncodingConvert.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/StringUtils.h"
 #include "foundation/Utf7.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
-#include "foundation/StringUtils.h"
 
 namespace tev::foundation {
 namespace {
@@ -192,8 +192,8 @@ std::u16string ConvertFailedShortMessage(bool preview) {
 }
 
 std::u16string NulCharsMessage(std::u16string_view name, std::int64_t count) {
-    return std::u16string(name) + kCrLfText + kCrLfText + DecimalW(count) + u"個のNullを含んでいます。" +
-           kCrLfText +
+    return std::u16string(name) + kCrLfText + kCrLfText + DecimalW(count) +
+           u"個のNullを含んでいます。" + kCrLfText +
            u"スペースに変換して表示しますが、上書き保存するとNullがスペースとして保存されます。";
 }
 
@@ -206,13 +206,14 @@ std::u16string LineTooLongMessage(std::u16string_view name, std::int64_t byteCou
 }
 
 std::u16string AutoDetectFailedMessage(std::u16string_view name) {
-    return std::u16string(name) + kCrLfText + kCrLfText + u"文字コードの自動判別に失敗しました。" + kCrLfText +
-           u"文字コードを指定してください。" + kCrLfText;
+    return std::u16string(name) + kCrLfText + kCrLfText + u"文字コードの自動判別に失敗しました。" +
+           kCrLfText + u"文字コードを指定してください。" + kCrLfText;
 }
 
 std::u16string NotSjisMessage(std::u16string_view name) {
-    return std::u16string(name) + kCrLfText + kCrLfText + u"Shift-JISに変換できない文字を含んでいます。" +
-           kCrLfText + u"\"?\"に変換し、ReadOnlyモードで表示します。";
+    return std::u16string(name) + kCrLfText + kCrLfText +
+           u"Shift-JISに変換できない文字を含んでいます。" + kCrLfText +
+           u"\"?\"に変換し、ReadOnlyモードで表示します。";
 }
 
 std::u16string FileTooLargeMessage(std::u16string_view name) {
@@ -223,7 +224,8 @@ std::u16string SaveFailedMessage(std::u16string_view name, int error) {
     std::u16string out = std::u16string(name) + kCrLfText + kCrLfText;
     if (error != 0) return out + ErrorText(error) + kCrLfText;
     return out + u"ファイルの保存に失敗しました。" + kCrLfText +
-           u"ファイルやドライブが書き込み可能か、ドライブ容量が十分か等確認してください。" + kCrLfText;
+           u"ファイルやドライブが書き込み可能か、ドライブ容量が十分か等確認してください。" +
+           kCrLfText;
 }
 
 }  // namespace tev::foundation

@@ -6,8 +6,8 @@
 #include "foundation/CharCode.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
-#include "uikit/controls/CuteButton.h"
 #include "platform/qt/QtText.h"
+#include "uikit/controls/CuteButton.h"
 
 namespace tev::prefs {
 

@@ -22,13 +22,13 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/QtText.h"
 #include "prefs/model/Preferences.h"
 #include "prefs/model/UserFolders.h"
 #include "uikit/forms/FolderDialog.h"
 #include "uikit/forms/OpenLiteDialog.h"
 #include "uikit/messages/AppMessages.h"
 #include "uikit/theme/UserColors.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::prefs {
 namespace {

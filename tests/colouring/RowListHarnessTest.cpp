@@ -47,7 +47,8 @@ TEST(RowListHarness, ABlockCommentOverThreeRowsFollowsEdits) {
     EXPECT_EQ(view.List().GetBracketIndex(1), 0);
     EXPECT_EQ(view.List().GetBracketIndex(2), 0);
     EXPECT_EQ(view.List().GetBracketIndex(3), -1);
-    EXPECT_EQ(RowTokens(*f, view, 2), (std::vector<THarnessToken>{{0, 4, tkBracket}, {5, 1, tkAnkWord}}));
+    EXPECT_EQ(RowTokens(*f, view, 2),
+              (std::vector<THarnessToken>{{0, 4, tkBracket}, {5, 1, tkAnkWord}}));
 
     // Taking the closing string away leaves the comment open to the end.
     ASSERT_TRUE(view.List().ReplaceRows(2, 1, "d e\r\n"));
@@ -92,5 +93,6 @@ TEST(RowListHarness, AllFourteenBracketIndexesAreCarried) {
     ASSERT_EQ(view.List().Count(), 15);
     EXPECT_EQ(view.List().GetBracketIndex(0), -1);
     for (int r = 1; r <= 14; ++r) EXPECT_EQ(view.List().GetBracketIndex(r), r - 1) << r;
-    EXPECT_EQ(RowTokens(*f, view, 14), (std::vector<THarnessToken>{{0, 2, tkBracket}, {3, 3, tkAnkWord}}));
+    EXPECT_EQ(RowTokens(*f, view, 14),
+              (std::vector<THarnessToken>{{0, 2, tkBracket}, {3, 3, tkAnkWord}}));
 }

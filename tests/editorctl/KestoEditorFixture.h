@@ -12,11 +12,11 @@
 
 #include "colouring/EditorFountain.h"
 #include "common/FakeSurface.h"
+#include "common/TextForms.h"
 #include "editorctl/document/KestoEditors2.h"
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "foundation/CharCode.h"
 #include "platform/ui/KeyboardState.h"
-#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 

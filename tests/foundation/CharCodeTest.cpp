@@ -88,7 +88,8 @@ TEST(CharCode, DisplayNamesOverEveryByte) {
         }
         const auto code = static_cast<TCharCode>(v);
         EXPECT_EQ(CharCodeName(code, true), Sjis(longName)) << v;
-        EXPECT_EQ(CharCodeName(code, false), shortName ? std::string(shortName) : Sjis(longName)) << v;
+        EXPECT_EQ(CharCodeName(code, false), shortName ? std::string(shortName) : Sjis(longName))
+            << v;
         EXPECT_EQ(CharCodeNameW(code, true), longName) << v;
     }
 }

@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/core/Cp932.h"
 #include "common/TextForms.h"
+#include "platform/core/Cp932.h"
 
 using namespace tev::foundation;
 

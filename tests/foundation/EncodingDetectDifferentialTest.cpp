@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/TextForms.h"
 #include "foundation/EncodingConvert.h"
 #include "foundation/EncodingDetect.h"
 #include "foundation/EncodingDetectReference.h"
-#include "common/TextForms.h"
 
 using namespace tev::foundation;
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/EncodingConvert.h"
 #include "common/TextForms.h"
+#include "foundation/EncodingConvert.h"
 
 using namespace tev::foundation;
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
-#include "common/TextForms.h"
 
 using namespace tev::foundation;
 using tev::platform::TStringList;
@@ -149,7 +149,11 @@ TEST(StringUtils, CountsCharactersWithoutLineBreaks) {
         std::string text;
         int count;
     } cases[] = {
-        {Sjis(u"あ") + "a\r\nb", 3}, {"a\rb\n", 4}, {kTrailAscii, 4}, {"", 0}, {"a\x81", 2},
+        {Sjis(u"あ") + "a\r\nb", 3},
+        {"a\rb\n", 4},
+        {kTrailAscii, 4},
+        {"", 0},
+        {"a\x81", 2},
         {"\r\n\r\n", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CountCharsNoBreaks(c.text), c.count) << c.text;
@@ -175,15 +179,16 @@ TEST(StringUtils, DateMacrosAcrossTheEraChange) {
         ClockGuard clock({2019, 4, 30, 23, 59, 58});
         EXPECT_EQ(ExpandDateMacros(all),
                   Sjis(u"2019/04/30|20190430|23:59:58|235958|2019年4月30日|平成31.04.30|19/04/"
-                    u"30|190430|火"));
+                       u"30|190430|火"));
     }
     {
         ClockGuard clock({2019, 5, 1, 0, 0, 0});
         EXPECT_EQ(ExpandDateMacros(all),
                   Sjis(u"2019/05/01|20190501|00:00:00|000000|2019年5月1日|令和01.05.01|19/05/"
-                    u"01|190501|水"));
+                       u"01|190501|水"));
         EXPECT_EQ(ExpandDateMacros("%%D %X %q %"), "%2019/05/01 %X %q %");
-        EXPECT_EQ(ExpandDateMacros("%w%w" + kTrailAscii), Sjis(u"令和01.05.01令和01.05.01表ソポ能"));
+        EXPECT_EQ(ExpandDateMacros("%w%w" + kTrailAscii),
+                  Sjis(u"令和01.05.01令和01.05.01表ソポ能"));
     }
     struct Case {
         TDateTimeParts t;

@@ -5,8 +5,8 @@
 
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
-#include "platform/core/NativeText.h"
 #include "common/TextForms.h"
+#include "platform/core/NativeText.h"
 
 using namespace tev::foundation;
 using tev::test::ScopedEnv;

@@ -9,10 +9,10 @@
 
 #include "common/HeldLock.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "common/WithinTimeout.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
-#include "common/TextForms.h"
 
 using namespace tev::foundation;
 using tev::test::TempFolder;

@@ -6,9 +6,9 @@
 
 #include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
-#include "common/TextForms.h"
 
 using namespace tev::foundation;
 using tev::test::TempFolder;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "foundation/KanaConvert.h"
-#include "common/TextForms.h"
 
 using namespace tev::foundation;
 
@@ -75,7 +75,8 @@ TEST(WidthConvert, KanaCasesOfTheTables) {
         {12, u"ひらがな漢字", u"ひらがな漢字"},
         {12, u"パ。ー", u"ﾊﾟ。ー"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FromSjis(ConvertZenHan(c.kind, Sjis(c.in))), c.out) << c.kind;
+    for (const Case& c : cases)
+        EXPECT_EQ(FromSjis(ConvertZenHan(c.kind, Sjis(c.in))), c.out) << c.kind;
 }
 
 TEST(WidthConvert, EveryHalfWidthKanaRoundTrips) {
@@ -87,12 +88,14 @@ TEST(WidthConvert, EveryHalfWidthKanaRoundTrips) {
         EXPECT_EQ(ConvertZenHan(12, full11), Byte(b)) << std::hex << b;
         if (Voiceable(full)) {
             const std::string voiced = Byte(b) + "\xDE";
-            EXPECT_EQ(FromSjis(ConvertZenHan(11, voiced)), std::u16string(1, full + 1)) << std::hex << b;
+            EXPECT_EQ(FromSjis(ConvertZenHan(11, voiced)), std::u16string(1, full + 1))
+                << std::hex << b;
             EXPECT_EQ(ConvertZenHan(12, ConvertZenHan(11, voiced)), voiced) << std::hex << b;
         }
         if (full >= u'ハ' && full <= u'ホ') {
             const std::string semi = Byte(b) + "\xDF";
-            EXPECT_EQ(FromSjis(ConvertZenHan(11, semi)), std::u16string(1, full + 2)) << std::hex << b;
+            EXPECT_EQ(FromSjis(ConvertZenHan(11, semi)), std::u16string(1, full + 2))
+                << std::hex << b;
             EXPECT_EQ(ConvertZenHan(12, ConvertZenHan(11, semi)), semi) << std::hex << b;
         }
     }
@@ -195,7 +198,8 @@ TEST(WidthConvert, LocaleMappings) {
         {5, u"ひらがなゝゞカナ", u"ヒラガナヽヾカナ"},
         {6, u"カタカナヽヾヴヵヶ", u"かたかなゝゞヴヵヶ"},  // ゔゕゖ have no Shift-JIS form
     };
-    for (const Case& c : cases) EXPECT_EQ(FromSjis(ConvertZenHan(c.kind, Sjis(c.in))), c.out) << c.kind;
+    for (const Case& c : cases)
+        EXPECT_EQ(FromSjis(ConvertZenHan(c.kind, Sjis(c.in))), c.out) << c.kind;
 
     // Everything printable in ASCII and the whole half-width katakana block go to full
     // width and back.

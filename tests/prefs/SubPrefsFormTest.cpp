@@ -19,11 +19,11 @@
 #include "colouring/EditorFountain.h"
 #include "common/RecordedMessages.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "engine/settings/EditorProp.h"
 #include "foundation/CharCode.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/QtTestApp.h"
-#include "common/TextForms.h"
 
 using namespace tev;
 using namespace tev::prefs;

@@ -19,13 +19,13 @@
 #include "colouring/languages/SQLEFountain.h"
 #include "colouring/languages/SQLFountain3.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "uikit/controls/CuteButton.h"
-#include "common/TextForms.h"
 
 using namespace tev;
 using namespace tev::prefs;

@@ -694,13 +694,13 @@ private:
         int Rows = -1;
         bool Joins = false;  // the matcher can search joined lines
         std::map<int, TStretch> Stretches;
-        TStretch* Last = nullptr;             // the stretch asked last
+        TStretch* Last = nullptr;                         // the stretch asked last
         foundation::TRoomVector<int> LineRows;            // each line's first row
         foundation::TRoomVector<std::uint32_t> HitBegin;  // each line's first hit
-        std::vector<std::uint8_t> Alone;      // searched by itself
+        std::vector<std::uint8_t> Alone;                  // searched by itself
         foundation::TRoomVector<TRowHit> Hits;            // as rows hand them out
-        foundation::TRoomVector<std::size_t> LineStart;  // while filing: in the joined text
-        std::vector<TMatchSpan> Found;        // while filing: the matcher's batch
+        foundation::TRoomVector<std::size_t> LineStart;   // while filing: in the joined text
+        std::vector<TMatchSpan> Found;                    // while filing: the matcher's batch
         void Clear();
     };
     TFiledHits FFiledHits;

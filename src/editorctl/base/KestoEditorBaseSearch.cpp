@@ -180,7 +180,9 @@ constexpr std::size_t kStretchBytesBefore = 8u << 10;
 // A hit finds its line this many lines at a time.
 constexpr std::size_t kStepLines = 4;
 
-bool StartsBefore(const TMatchSpan& m, std::size_t at) { return m.Start < at; }
+bool StartsBefore(const TMatchSpan& m, std::size_t at) {
+    return m.Start < at;
+}
 
 }  // namespace
 
@@ -418,9 +420,8 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
                 const std::size_t at = batch[n / 2].Start;
                 line2 = static_cast<std::size_t>(
                     std::upper_bound(starts + line0, starts + lines, at) - starts - 1);
-                k2 = static_cast<std::size_t>(std::lower_bound(batch, batch + n / 2, starts[line2],
-                                                               StartsBefore) -
-                                              batch);
+                k2 = static_cast<std::size_t>(
+                    std::lower_bound(batch, batch + n / 2, starts[line2], StartsBefore) - batch);
             }
             const std::size_t end1 = k2, first2 = line2;
             bool odd = more;
@@ -451,11 +452,10 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
                 for (std::size_t l = line1 + 1; l <= first2; ++l)
                     hitBegin[l] = count0 + static_cast<std::uint32_t>(end1);
                 for (std::size_t l = first2 + 1; l < std::min(first2 + kStepLines, lines); ++l)
-                    hitBegin[l] =
-                        count0 + static_cast<std::uint32_t>(
-                                     std::lower_bound(batch + end1, batch + n, starts[l],
-                                                      StartsBefore) -
-                                     batch);
+                    hitBegin[l] = count0 + static_cast<std::uint32_t>(
+                                               std::lower_bound(batch + end1, batch + n, starts[l],
+                                                                StartsBefore) -
+                                               batch);
             }
             line = end1 < n ? line2 : line1;
             count = count0 + static_cast<std::uint32_t>(n);
@@ -477,7 +477,7 @@ bool TKestoEditorBase::FileStretch(int First, int Stop) {
                         break;
                     }
                     hits[count++] = {static_cast<int>(m.Start - starts[line]) + 1,
-                                    static_cast<int>(m.End - m.Start)};
+                                     static_cast<int>(m.End - m.Start)};
                     anchor = m.Start;
                 }
             }

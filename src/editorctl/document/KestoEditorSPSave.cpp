@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "editorctl/document/KestoEditorSP.h"
+#include "foundation/StringUtils.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/TextStream.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/SafeFile.h"
-#include "foundation/StringUtils.h"
 
 namespace tev::editorctl {
 
@@ -60,7 +60,8 @@ bool TKestoEditorSP::MaySaveOver(const std::u16string& FileName) {
         if (fnd::MsgWarnYesCancel(FMessageOwner, LostCharsSaveMessage(FileName, FLostCharCount)) !=
             fnd::mrYes) {
             FShortErrorText = fnd::AppMessageText(fnd::kMsgSaveFailed);
-            FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText;
+            FErrorText =
+                FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText;
             return false;
         }
         FLossConfirmed = true;

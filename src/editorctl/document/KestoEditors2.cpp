@@ -2,11 +2,11 @@
 
 #include "editorctl/document/TextFileLoad.h"
 #include "foundation/MessageTexts.h"
+#include "foundation/StringUtils.h"
 #include "foundation/TextEncoding.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/SafeFile.h"
-#include "foundation/StringUtils.h"
 
 namespace tev::editorctl {
 

@@ -86,9 +86,9 @@ TConverterResult RunDocumentConverter(const TConverterCommand& command,
         limits.MaxOutputBytes = command.MaxOutputBytes;
         const platform::TCaptureResult run = platform::RunProcessCaptured(argv, limits, stop);
         if (!run.Started)
-            return Failure(
-                cantStart + kCrLfText + command.Program + kCrLfText + platform::NativeToWide(run.Error),
-                cantStart);
+            return Failure(cantStart + kCrLfText + command.Program + kCrLfText +
+                               platform::NativeToWide(run.Error),
+                           cantStart);
         if (run.Cancelled) return Failure(u"変換を中止しました。", u"変換を中止しました。");
         if (run.TimedOut) {
             const std::u16string text = u"変換プログラムが" +

@@ -46,8 +46,8 @@ public:
         try {
             awk_.SetRegExp(text);
         } catch (const std::exception& e) {
-            throw EGrepPatternRefused(AppMessageText(foundation::kMsgBadRegexCombination) + u"\r\n" +
-                                      platform::NativeToWide(e.what()));
+            throw EGrepPatternRefused(AppMessageText(foundation::kMsgBadRegexCombination) +
+                                      u"\r\n" + platform::NativeToWide(e.what()));
         }
     }
 
@@ -90,8 +90,8 @@ public:
         try {
             matcher_.SetPattern(text, matcher_.NormalizeOptions(kept));
         } catch (const std::exception& e) {
-            throw EGrepPatternRefused(AppMessageText(foundation::kMsgBadRegexCombination) + u"\r\n" +
-                                      platform::NativeToWide(e.what()));
+            throw EGrepPatternRefused(AppMessageText(foundation::kMsgBadRegexCombination) +
+                                      u"\r\n" + platform::NativeToWide(e.what()));
         }
     }
 

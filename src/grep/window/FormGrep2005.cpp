@@ -48,10 +48,10 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/InputHelpers.h"
+#include "platform/qt/QtText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/theme/ThemedDrawing.h"
 #include "uikit/theme/ToolbarThemePainter.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::grep {
 

@@ -8,6 +8,7 @@
 
 #include "foundation/MessageTexts.h"
 #include "foundation/ShellThreads.h"
+#include "foundation/StringUtils.h"
 #include "grep/window/FormGrep2005.h"
 #include "grep/window/GrepExport.h"
 #include "grep/window/GrepHandOver.h"
@@ -16,7 +17,6 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
-#include "foundation/StringUtils.h"
 
 namespace tev::grep {
 

@@ -19,8 +19,8 @@
 #include "grep/window/GrepResultGrid.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
-#include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "platform/qt/QtText.h"
+#include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 
 namespace tev::grep {
 

@@ -3,8 +3,8 @@
 #include <QFileDialog>
 
 #include "foundation/PathHelpers.h"
-#include "uikit/forms/ModalRunner.h"
 #include "platform/qt/QtText.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::grep {
 
@@ -35,8 +35,7 @@ bool TFolderDlg::Execute() {
     if (FolderAnswer()) {
         if (!FolderAnswer()(*this, chosen)) return false;
     } else {
-        chosen = QFileDialog::getExistingDirectory(owner_, Q(Title), Q(Root))
-                     .toStdU16String();
+        chosen = QFileDialog::getExistingDirectory(owner_, Q(Title), Q(Root)).toStdU16String();
     }
     if (chosen.empty()) return false;
     FolderName = std::move(chosen);

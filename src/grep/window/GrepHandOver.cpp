@@ -1,9 +1,9 @@
 #include "grep/window/GrepHandOver.h"
 
 #include "foundation/PathHelpers.h"
+#include "foundation/StringUtils.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
-#include "foundation/StringUtils.h"
 
 namespace tev::grep {
 

@@ -16,7 +16,6 @@ using colouring::FountainTypes;
 using colouring::TFountainLoader;
 using colouring::TFountainTypeInfo;
 
-
 std::string StoredFountainsKey() {
     return std::string(kSettingsKey) + "\\" + std::string(kMainSection);
 }

@@ -477,7 +477,8 @@ std::string RegisteredDefault(const TSettingEntry& entry, const TDefaultsContext
 }
 
 std::string BuiltInDefault(const TSettingEntry& entry, const TDefaultsContext& context) {
-    return entry.hasBuiltIn ? foundation::WideToSJIS(entry.builtIn) : RegisteredDefault(entry, context);
+    return entry.hasBuiltIn ? foundation::WideToSJIS(entry.builtIn)
+                            : RegisteredDefault(entry, context);
 }
 
 void RegisterSetting(TRegManager& store, std::string_view name, std::string_view section,

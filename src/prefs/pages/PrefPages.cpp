@@ -22,13 +22,13 @@
 #include "foundation/CharCode.h"
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
+#include "prefs/DialogText.h"
 #include "prefs/ExtListPages.h"
 #include "prefs/model/Preferences.h"
 #include "uikit/controls/CuteButton.h"
 #include "uikit/controls/KestoSPTBXComboBox.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
-#include "prefs/DialogText.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::prefs {
 

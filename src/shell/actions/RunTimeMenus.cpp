@@ -14,6 +14,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
 #include "foundation/StringUtils.h"
+#include "platform/qt/QtText.h"
 #include "prefs/model/EditorText.h"
 #include "prefs/model/TextProcedures.h"
 #include "prefs/model/UserFolders.h"
@@ -31,7 +32,6 @@
 #include "shell/window/EditorWindows.h"
 #include "tools/programs/ProgramDialogsHost.h"
 #include "uikit/forms/ModalRunner.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
 #include "platform/core/ProgramFolders.h"
-#include "shell/window/EditorHelpers.h"
 #include "platform/qt/QtText.h"
+#include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
 namespace {

@@ -21,6 +21,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/KeyLockState.h"
+#include "platform/qt/QtText.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/actions/RunTimeMenus.h"
@@ -38,7 +39,6 @@
 #include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/HintWindows.h"
 #include "uikit/messages/AppMessages.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {

@@ -5,12 +5,12 @@
 #include "editorctl/base/KestoEditorBase.h"
 #include "engine/document/EditorStrings.h"
 #include "foundation/CharCode.h"
+#include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/PairedCallGuard.h"
 #include "prefs/model/EditorText.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/BasicEditorForm.h"
-#include "foundation/StringUtils.h"
 
 namespace tev::shell {
 namespace {

@@ -125,7 +125,8 @@ std::optional<TOpenDialogAnswer> AskFileList(TEditorForm& window, std::u16string
 
 std::optional<std::u16string> ReadOnlyRefusal(const std::u16string& documentName, bool holdsLock) {
     const auto refusal = [&](int why) {
-        return documentName + u"\r\n" + AppMessageText(why) + u"\r\n" + AppMessageText(fnd::kMsgCannotLeaveNoOverwrite);
+        return documentName + u"\r\n" + AppMessageText(why) + u"\r\n" +
+               AppMessageText(fnd::kMsgCannotLeaveNoOverwrite);
     };
     if (fnd::IsReadOnlyFile(documentName)) return refusal(fnd::kMsgFileReadOnly);
     if (!holdsLock) {

@@ -20,7 +20,8 @@ struct TFolderCommandHooks {
     std::function<bool(const std::vector<std::string>& argv, const std::string& dir)> StartProgram;
     std::function<void(const std::u16string& folder)> ShowFolder;
     // The folder dialog's answer; nothing cancels.
-    std::function<std::optional<std::u16string>(TBasicEditorForm& window, const std::u16string& start)>
+    std::function<std::optional<std::u16string>(TBasicEditorForm& window,
+                                                const std::u16string& start)>
         ChooseFolder;
 };
 void SetFolderCommandHooks(TFolderCommandHooks hooks);

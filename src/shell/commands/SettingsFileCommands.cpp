@@ -108,7 +108,8 @@ void WriteToIniCommand(TEditorForm& window) {
     if (result)
         fnd::MsgInfoOK(&window, AppMessageText(fnd::kMsgSettingsSaved));
     else
-        fnd::MsgErrorAbort(&window, FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), result));
+        fnd::MsgErrorAbort(&window,
+                           FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), result));
 }
 
 void ReadFromIniCommand(TEditorForm& window) {
@@ -159,7 +160,8 @@ void FavoriteFromIniCommand(TEditorForm& window) {
     // The favourite lists are taken also when the programs were refused.
     if (hidden) {
         if (platform::TFileResult saved = hidden->SaveSettings(); !saved) {
-            fnd::MsgErrorAbort(&window, FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), saved));
+            fnd::MsgErrorAbort(&window,
+                               FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), saved));
             return;
         }
     }

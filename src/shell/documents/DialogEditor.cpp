@@ -19,6 +19,7 @@
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/QtText.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/app/AppState.h"
 #include "shell/app/SharedProcedures.h"
@@ -26,7 +27,6 @@
 #include "shell/window/EditorHelpers.h"
 #include "uikit/forms/OpenLiteDialog.h"
 #include "uikit/theme/UserColors.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {

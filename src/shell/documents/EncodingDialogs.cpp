@@ -11,11 +11,11 @@
 
 #include "editorctl/document/KestoEditorSP.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/QtText.h"
 #include "shell/documents/FlowPrompter.h"
 #include "shell/window/EditorForm.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/theme/UserColors.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "foundation/PathHelpers.h"
+#include "platform/qt/QtText.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/app/AppState.h"
 #include "shell/documents/DialogEditor.h"
 #include "uikit/forms/OpenLiteDialog.h"
 #include "uikit/theme/UserColors.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::shell {
 namespace {

@@ -123,13 +123,16 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
     }
     if (!started) {
         std::u16string reason = editor.ErrorText();
-        if (reason.empty()) reason = plan.fileName + u"\r\n" + AppMessageText(fnd::kMsgLoadingStopped);
+        if (reason.empty())
+            reason = plan.fileName + u"\r\n" + AppMessageText(fnd::kMsgLoadingStopped);
         prompter.ShowError(reason);
     }
     return started;
 }
 
-std::string KeptCopiesFolder() { return platform::UserCacheHome() + "/Kesto"; }
+std::string KeptCopiesFolder() {
+    return platform::UserCacheHome() + "/Kesto";
+}
 
 void SetKeptOldContentsAside(std::u16string_view fileName, IFlowPrompter& prompter) {
     const std::string path = platform::WideToNative(fileName);
@@ -261,7 +264,8 @@ bool MayReloadDocument(std::u16string_view fileName, bool modified, IFlowPrompte
     platform::TFileStatus status;
     if (fileName.empty() || !platform::GetFileStatus(platform::WideToNative(fileName), status) ||
         status.isDirectory) {
-        prompter.ShowError(std::u16string(fileName) + u"\r\n\r\n" + AppMessageText(fnd::kMsgFileNotFound));
+        prompter.ShowError(std::u16string(fileName) + u"\r\n\r\n" +
+                           AppMessageText(fnd::kMsgFileNotFound));
         return false;
     }
     return !modified || prompter.AskYesCancel(std::u16string(fileName) + u"\r\n\r\n" +

@@ -174,8 +174,7 @@ void TEditorForm::changeEvent(QEvent* e) {
             UpdateSelectionCommands();
             HandRecorderTo(*this);
             UpdateClipboardCommands();
-        } else if (e->type() == QEvent::ActivationChange && !isActiveWindow() &&
-                   IsWindowReady()) {
+        } else if (e->type() == QEvent::ActivationChange && !isActiveWindow() && IsWindowReady()) {
             TakeRecorderFrom(*this);
         }
     }

@@ -12,12 +12,12 @@
 #include "colouring/languages/SQLFountain3.h"
 #include "editorctl/base/KestoEditorBase.h"
 #include "engine/document/DoubleByteText.h"
+#include "foundation/StringUtils.h"
 #include "foundation/WidthConvert.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/ShiftState.h"
 #include "prefs/model/SettingsVars.h"
 #include "prefs/model/TextProcedures.h"
-#include "foundation/StringUtils.h"
 
 namespace tev::shell {
 

@@ -8,8 +8,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "uikit/messages/AppMessages.h"
 #include "platform/qt/QtText.h"
+#include "uikit/messages/AppMessages.h"
 
 namespace tev::tools {
 namespace {

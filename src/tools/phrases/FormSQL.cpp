@@ -14,11 +14,11 @@
 #include "foundation/StringUtils.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/QtText.h"
 #include "uikit/forms/KestoMessageForm.h"
 #include "uikit/forms/SQLOwnedForm.h"
 #include "uikit/messages/AppMessages.h"
 #include "uikit/theme/UserColors.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::tools {
 namespace {

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "platform/qt/QtCanvas.h"
-#include "uikit/theme/ThemedDrawing.h"
 #include "platform/qt/QtText.h"
+#include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::uikit {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/PathHelpers.h"
+#include "platform/qt/QtText.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/forms/OpenLiteDialog.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {

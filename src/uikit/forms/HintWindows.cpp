@@ -13,10 +13,10 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
 #include "uikit/bars/KestoToolCaption.h"
 #include "uikit/bars/StatusLabels.h"
 #include "uikit/theme/ThemedDrawing.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {

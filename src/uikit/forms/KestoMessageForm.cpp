@@ -15,9 +15,9 @@
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtText.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/forms/ModalRunner.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {
@@ -130,9 +130,8 @@ void TKestoMessageForm::Build(std::u16string_view text, TMsgDlgType type, TMsgDl
         buttons_[static_cast<size_t>(i)] = button;
         int& width = CaptionWidths()[static_cast<size_t>(i)];
         if (width == 0)
-            width =
-                std::max(metrics.horizontalAdvance(Q(WithoutAmpersands(info.Caption))) + 8,
-                         button->sizeHint().width());
+            width = std::max(metrics.horizontalAdvance(Q(WithoutAmpersands(info.Caption))) + 8,
+                             button->sizeHint().width());
         buttonWidth = std::max(buttonWidth, width);
         ++buttonCount;
         if (info.Result != mrNone)

@@ -13,8 +13,8 @@
 #include <QUrl>
 
 #include "foundation/PathHelpers.h"
-#include "uikit/forms/ModalRunner.h"
 #include "platform/qt/QtText.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::uikit {
 namespace {

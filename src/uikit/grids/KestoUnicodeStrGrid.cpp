@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "platform/qt/InputHelpers.h"
-#include "uikit/theme/ThemedDrawing.h"
 #include "platform/qt/QtText.h"
+#include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::uikit {
 namespace {
@@ -166,8 +166,7 @@ void TKestoUnicodeStrGrid::DrawListCell(QPainter& canvas, int col, int row, cons
     canvas.fillRect(rect, CellBackground(state));
     canvas.setPen(CellTextColor());
     if (IsFloatText(text))
-        canvas.drawText(rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                        Q(text));
+        canvas.drawText(rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, Q(text));
     else
         canvas.drawText(rect.adjusted(2, 0, 0, 0),
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Q(text));

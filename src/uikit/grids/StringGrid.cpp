@@ -451,8 +451,7 @@ void TStringGrid::DrawCell(QPainter& canvas, int col, int row, const QRect& rect
                           ? palette().color(QPalette::HighlightedText)
                           : CellTextColor());
         canvas.drawText(rect.adjusted(2, 2, 0, 0),
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                        Q(Cells(col, row)));
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Q(Cells(col, row)));
     }
     FinishCell(canvas, col, row, rect, state);
 }

@@ -11,9 +11,9 @@
 
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
 #include "uikit/theme/ToolbarThemePainter.h"
 #include "uikit/theme/ruvev/RuvevTheme.h"
-#include "platform/qt/QtText.h"
 
 namespace tev::uikit {
 namespace {

@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "editorctl/KestoEditorFixture.h"
 #include "editorctl/buffers/KestoEditorExHidden.h"
 #include "editorctl/buffers/KestoEditorSpHidden.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
-#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 namespace {

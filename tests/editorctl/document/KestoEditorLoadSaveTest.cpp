@@ -8,12 +8,12 @@
 
 #include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "editorctl/KestoEditorFixture.h"
 #include "editorctl/document/TextFileLoad.h"
 #include "foundation/EncodingConvert.h"
 #include "foundation/TextStream.h"
 #include "platform/core/NativeText.h"
-#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 namespace {

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "editorctl/KestoEditorFixture.h"
 #include "editorctl/document/KestoEditorSP.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
-#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 

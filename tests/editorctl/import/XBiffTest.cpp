@@ -6,11 +6,11 @@
 #include <tuple>
 
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "editorctl/import/CompoundFile.h"
 #include "editorctl/import/CompoundFileWriter.h"
 #include "editorctl/import/ImportError.h"
 #include "foundation/CharCode.h"
-#include "common/TextForms.h"
 
 namespace tev::editorctl {
 namespace {

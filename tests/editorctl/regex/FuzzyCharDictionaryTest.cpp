@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextForms.h"
 #include "editorctl/regex/RegExpPreProcessor.h"
 #include "editorctl/regex/RegularExpression.h"
 #include "platform/core/Cp932.h"
-#include "common/TextForms.h"
 
 using namespace tev::editorctl;
 using tev::platform::Cp932ToUtf16;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <random>
 
-#include "platform/core/Cp932.h"
 #include "common/TextForms.h"
+#include "platform/core/Cp932.h"
 
 using namespace tev::editorctl;
 using namespace std::string_literals;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "editorctl/KestoEditorFixture.h"
 #include "editorctl/document/KestoEditorsGeneral.h"
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "platform/core/NativeText.h"
-#include "common/TextForms.h"
 
 namespace tev::editorctl::testing {
 namespace {

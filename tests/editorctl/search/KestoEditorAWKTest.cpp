@@ -15,7 +15,6 @@
 namespace tev::editorctl::testing {
 namespace {
 
-
 using BuiltInLayer = SearchLayerTestT<TBuiltInSearchEditor>;
 
 // Where each hit of a find stands: text offset and length.

@@ -4,11 +4,11 @@
 
 #include <random>
 
+#include "common/TextForms.h"
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/EditorAttributeArray.h"
 #include "foundation/CharCode.h"
 #include "platform/core/ComponentStream.h"
-#include "common/TextForms.h"
 
 using namespace tev::engine;
 using tev::foundation::WideToSJIS;
@@ -76,7 +76,8 @@ void CheckLine(const std::string& line, const TOptions& t, const TWrapMetrics& m
 
 TEST(WordWrap, WrapTextCases) {
     const std::string a79 = Rep("a", 79), a80 = Rep("a", 80), a78 = Rep("a", 78);
-    const std::string hira = Sjis(u"あ"), maru = Sjis(u"。"), open = Sjis(u"「"), close = Sjis(u"」");
+    const std::string hira = Sjis(u"あ"), maru = Sjis(u"。"), open = Sjis(u"「"),
+                      close = Sjis(u"」");
     struct Case {
         const char* what;
         TOptions options;
@@ -177,9 +178,9 @@ TEST(WordWrap, PathologicalLinesKeepEveryByteAndEnd) {
 }
 
 TEST(WordWrap, MixedLinesUnderEveryRuleKeepTheirInvariants) {
-    const std::string pieces[] = {"a",      "b",        " ",      "\t",     ",",
-                                  Sjis(u"あ"), Sjis(u"。"),   Sjis(u"、"), Sjis(u"「"), Sjis(u"」"),
-                                  Sjis(u"ー"), "\x95\x5C", "(",      ")"};
+    const std::string pieces[] = {"a",         "b",         " ",         "\t",        ",",
+                                  Sjis(u"あ"), Sjis(u"。"), Sjis(u"、"), Sjis(u"「"), Sjis(u"」"),
+                                  Sjis(u"ー"), "\x95\x5C",  "(",         ")"};
     std::mt19937 rng(20240611);
     for (int n = 0; n < 300; ++n) {
         std::string line;

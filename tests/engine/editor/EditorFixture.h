@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "common/FakeSurface.h"
+#include "common/TextForms.h"
 #include "engine/editor/Editor.h"
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
 #include "platform/ui/KeyboardState.h"
-#include "common/TextForms.h"
 
 namespace tev::engine::testing {
 

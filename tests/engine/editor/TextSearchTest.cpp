@@ -6,10 +6,10 @@
 
 #include <random>
 
+#include "common/TextForms.h"
 #include "engine/editor/TextSearch.h"
 #include "foundation/CharCode.h"
 #include "platform/core/Cp932.h"
-#include "common/TextForms.h"
 
 namespace tev::engine {
 namespace {

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "foundation/TextEncoding.h"
 #include "grep/core/GrepEditor.h"
 #include "grep/core/GrepRun.h"
 #include "platform/core/MainThread.h"
-#include "common/TextForms.h"
 
 namespace tev::grep::test {
 

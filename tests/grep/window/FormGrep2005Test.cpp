@@ -24,6 +24,7 @@
 #include "colouring/EditorFountain.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
@@ -40,7 +41,6 @@
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/theme/ThemedDrawing.h"
-#include "common/TextForms.h"
 
 namespace tev::grep {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "grep/window/GrepStart.h"
 #include "platform/core/NativeText.h"
-#include "common/TextForms.h"
 
 namespace tev::grep {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "colouring/EditorFountain.h"
 #include "common/ProgramSandbox.h"
+#include "common/TextForms.h"
 #include "foundation/WideIniFile.h"
 #include "grep/window/FormGrep2005.h"
 #include "grep/window/GrepHandOver.h"
@@ -24,7 +25,6 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTestApp.h"
-#include "common/TextForms.h"
 
 namespace tev::grep {
 namespace {

@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "QtTestApp.h"
+#include "common/TextForms.h"
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
 #include "platform/ui/KeyboardState.h"
-#include "common/TextForms.h"
 
 using namespace tev::platform;
 

@@ -11,12 +11,12 @@
 
 #include "QtTestApp.h"
 #include "colouring/EditorFountain.h"
+#include "common/TextForms.h"
 #include "engine/editor/Editor.h"
 #include "engine/editor/KeyMacro.h"
 #include "foundation/CharCode.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/ui/KeyboardState.h"
-#include "common/TextForms.h"
 
 using namespace tev;
 using engine::TEditor;

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
-#include "common/TextForms.h"
 
 using namespace tev;
 using namespace tev::prefs;

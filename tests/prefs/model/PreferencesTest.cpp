@@ -9,13 +9,13 @@
 #include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
-#include "common/TextForms.h"
 
 using namespace tev::prefs;
 using tev::foundation::TRegManager;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "colouring/EditorFountain.h"
+#include "common/TextForms.h"
 #include "editorctl/document/KestoEditorSP.h"
 #include "platform/core/Cp932.h"
 #include "platform/qt/ControlHost.h"
 #include "tools/find/FindOwner.h"
 #include "uikit/messages/AppMessages.h"
-#include "common/TextForms.h"
 
 namespace tev::tools::test {
 

@@ -106,10 +106,12 @@ TEST_F(FindOptionsStore, EachValueIsStoredAsTextUnderItsOwnSpelling) {
     EXPECT_NE(std::find(names.begin(), names.end(), "ChkFindArea"), names.end());
     EXPECT_EQ(names.size(), 8u);
 
-    const TFindDialogOptions back = LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Search);
+    const TFindDialogOptions back =
+        LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Search);
     EXPECT_TRUE(back.MatchCase && back.FindArea && back.NextForm);
     EXPECT_EQ(back.Direction, 0);
-    const TFindDialogOptions backR = LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Replace);
+    const TFindDialogOptions backR =
+        LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Replace);
     EXPECT_FALSE(backR.ReplaceConfirm);
     EXPECT_TRUE(backR.FastReplace && backR.FileAll);
 }
@@ -119,7 +121,8 @@ TEST_F(FindOptionsStore, AValueThatIsNoNumberKeepsItsDefault) {
     store_.WriteString(key, "chkReplaceConfirm", "yes");
     store_.WriteString(key, "MatchCase", "2");
     store_.WriteString(FindOptionsKey(kOptionsBase, TFindOptionsSection::Search), "Direction", "7");
-    const TFindDialogOptions o = LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Replace);
+    const TFindDialogOptions o =
+        LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Replace);
     EXPECT_TRUE(o.ReplaceConfirm);
     EXPECT_TRUE(o.MatchCase);
     EXPECT_EQ(LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Search).Direction, 1);

@@ -29,7 +29,6 @@ using test::Settle;
 using test::Sjis;
 using test::TFakeFindWindow;
 
-
 class ReplaceDialog : public ::testing::Test {
 protected:
     void SetUp() override {

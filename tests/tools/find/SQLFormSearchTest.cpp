@@ -33,7 +33,6 @@ using test::Shot;
 using test::Sjis;
 using test::TFakeFindWindow;
 
-
 class FindDialog : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -10,12 +10,12 @@
 
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 #include "tools/mail/ExecSendMail.h"
-#include "common/TextForms.h"
 
 namespace tev::tools {
 namespace {

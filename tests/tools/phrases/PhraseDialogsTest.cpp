@@ -16,6 +16,7 @@
 
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "editorctl/document/KestoEditorsGeneral.h"
 #include "foundation/CharCode.h"
 #include "foundation/StringUtils.h"
@@ -26,7 +27,6 @@
 #include "tools/phrases/FormTeikeiIns.h"
 #include "uikit/forms/KestoMessageForm.h"
 #include "uikit/forms/ModalRunner.h"
-#include "common/TextForms.h"
 
 namespace tev::tools {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "platform/core/Cp932.h"
 #include "tools/print/StringsPrinterDevice.h"
-#include "common/TextForms.h"
 
 namespace tev::tools::test {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "colouring/FountainLoader.h"
+#include "common/TextForms.h"
 #include "platform/core/Cp932.h"
 #include "tools/print/PrintFakes.h"
 #include "tools/print/StringsPrinter.h"
-#include "common/TextForms.h"
 
 namespace tev::tools {
 namespace {

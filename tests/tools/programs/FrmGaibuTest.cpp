@@ -20,6 +20,7 @@
 #include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
 #include "platform/core/NativeText.h"
 #include "tools/find/FindFakes.h"
 #include "tools/programs/FrmGaibu.h"
@@ -28,7 +29,6 @@
 #include "uikit/controls/KestoTBXEdit.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
-#include "common/TextForms.h"
 
 namespace tev::tools {
 namespace {

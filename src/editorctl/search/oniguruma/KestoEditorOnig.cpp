@@ -6,8 +6,8 @@
 #include "editorctl/search/oniguruma/OnigSearchMatcher.h"
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "editorctl/search/oniguruma/OnigurumaSearch.h"
-#include "platform/core/Cp932.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::editorctl {
 

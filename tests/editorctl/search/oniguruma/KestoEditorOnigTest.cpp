@@ -13,7 +13,6 @@
 namespace tev::editorctl::testing {
 namespace {
 
-
 using OnigurumaLayer = SearchLayerTestT<TOnigurumaSearchEditor>;
 using HiddenOniguruma = SearchLayerTestT<TBuiltInSearchEditor>;
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextForms.h"
 #include "editorctl/regex/RegExpScanner.h"
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "platform/core/Cp932.h"
-#include "common/TextForms.h"
 
 using namespace tev::editorctl;
 
