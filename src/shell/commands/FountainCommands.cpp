@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 
-#include "prefs/FountainForm.h"
-#include "prefs/UserFountainForm.h"
+#include "prefs/highlight/FountainForm.h"
+#include "prefs/highlight/UserFountainForm.h"
 #include "prefs/model/SettingsTable.h"
 #include "prefs/model/UserFolders.h"
 #include "shell/app/FormHidden.h"

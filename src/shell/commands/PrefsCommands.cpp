@@ -2,7 +2,7 @@
 
 #include "colouring/FountainLoader.h"
 #include "colouring/languages/SQLFountain3.h"
-#include "prefs/PagesDlg.h"
+#include "prefs/pages/PagesDlg.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/documents/CaretHistory.h"

@@ -15,7 +15,7 @@
 #include "colouring/EditorFountain.h"
 #include "engine/editor/Editor.h"
 #include "platform/core/MainThread.h"
-#include "prefs/SubPrefsForm.h"
+#include "prefs/extensions/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/ShellFixture.h"
 #include "uikit/grids/StringGrid.h"

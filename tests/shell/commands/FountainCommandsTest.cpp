@@ -11,8 +11,8 @@
 #include <QTabBar>
 
 #include "platform/qt/MainThreadWakeup.h"
-#include "prefs/FountainForm.h"
-#include "prefs/UserFountainForm.h"
+#include "prefs/highlight/FountainForm.h"
+#include "prefs/highlight/UserFountainForm.h"
 #include "shell/ShellFixture.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"

@@ -10,7 +10,7 @@
 
 #include "common/Screenshot.h"
 #include "platform/qt/MainThreadWakeup.h"
-#include "prefs/PagesDlg.h"
+#include "prefs/pages/PagesDlg.h"
 #include "shell/ShellFixture.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"

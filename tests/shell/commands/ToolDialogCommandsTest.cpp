@@ -8,7 +8,7 @@
 #include <QAction>
 #include <QApplication>
 
-#include "prefs/SubPrefsForm.h"
+#include "prefs/extensions/SubPrefsForm.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/SelectionWindowFixture.h"
 #include "tools/find/FindOwner.h"

@@ -1,4 +1,4 @@
-#include "prefs/ExtListPages.h"
+#include "prefs/pages/ExtListPages.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,7 +16,7 @@
 
 #include "foundation/MessageTexts.h"
 #include "platform/core/PairedCallGuard.h"
-#include "prefs/DialogText.h"
+#include "prefs/common/DialogText.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
 

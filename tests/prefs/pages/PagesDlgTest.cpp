@@ -2,7 +2,7 @@
 // stores, the checks before an apply, cancel, reset and the histories, the dependencies
 // between controls, and a picture of every page.
 
-#include "prefs/PagesDlg.h"
+#include "prefs/pages/PagesDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
-#include "prefs/ExtListPages.h"
+#include "prefs/pages/ExtListPages.h"
 #include "prefs/model/Preferences.h"
 #include "prefs/pages/PrefPages.h"
 #include "uikit/controls/CuteButton.h"

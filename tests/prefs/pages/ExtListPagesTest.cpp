@@ -1,7 +1,7 @@
 // The file-type lists of the open and save dialogs: what a grid shows and stores, the entry
 // dialog's "設定", and adding, editing, deleting and moving entries.
 
-#include "prefs/ExtListPages.h"
+#include "prefs/pages/ExtListPages.h"
 
 #include <gtest/gtest.h>
 

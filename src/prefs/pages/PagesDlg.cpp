@@ -1,4 +1,4 @@
-#include "prefs/PagesDlg.h"
+#include "prefs/pages/PagesDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

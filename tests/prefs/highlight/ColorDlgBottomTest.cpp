@@ -1,7 +1,7 @@
 // The panel under the colour dialog: its button makes the default editor background a custom
 // colour of the dialog.
 
-#include "prefs/ColorDlgBottom.h"
+#include "prefs/highlight/ColorDlgBottom.h"
 
 #include <gtest/gtest.h>
 

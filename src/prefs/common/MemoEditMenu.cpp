@@ -1,4 +1,4 @@
-#include "prefs/MemoEditMenu.h"
+#include "prefs/common/MemoEditMenu.h"
 
 #include <QAction>
 #include <QApplication>

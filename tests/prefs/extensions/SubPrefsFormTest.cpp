@@ -1,7 +1,7 @@
 // The dialog of display settings by extension: what an entry shows, what a tab switch
 // stores, deleting, applying, and that closing without applying brings back what is stored.
 
-#include "prefs/SubPrefsForm.h"
+#include "prefs/extensions/SubPrefsForm.h"
 
 #include <gtest/gtest.h>
 

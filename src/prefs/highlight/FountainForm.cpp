@@ -1,4 +1,4 @@
-#include "prefs/FountainForm.h"
+#include "prefs/highlight/FountainForm.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,8 +22,8 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtCanvas.h"
-#include "prefs/DialogText.h"
-#include "prefs/MemoEditMenu.h"
+#include "prefs/common/DialogText.h"
+#include "prefs/common/MemoEditMenu.h"
 #include "uikit/controls/CuteButton.h"
 
 namespace tev::prefs {

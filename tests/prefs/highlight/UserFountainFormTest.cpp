@@ -2,7 +2,7 @@
 // writes and the reader gives back, the names it refuses, where a new file goes, and a
 // store that fails.
 
-#include "prefs/UserFountainForm.h"
+#include "prefs/highlight/UserFountainForm.h"
 
 #include <gtest/gtest.h>
 

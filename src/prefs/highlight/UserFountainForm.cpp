@@ -1,4 +1,4 @@
-#include "prefs/UserFountainForm.h"
+#include "prefs/highlight/UserFountainForm.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -23,8 +23,8 @@
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/QtCanvas.h"
-#include "prefs/DialogText.h"
-#include "prefs/MemoEditMenu.h"
+#include "prefs/common/DialogText.h"
+#include "prefs/common/MemoEditMenu.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "uikit/controls/CuteButton.h"
 

@@ -2,7 +2,7 @@
 // restart, how the common colours reach the fountains and their brackets, memo cleaning,
 // the reset to the defaults, and a store that fails.
 
-#include "prefs/FountainForm.h"
+#include "prefs/highlight/FountainForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "prefs/ColorDlgBottom.h"
+#include "prefs/highlight/ColorDlgBottom.h"
 
 #include <QColorDialog>
 #include <QHBoxLayout>

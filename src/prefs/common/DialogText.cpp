@@ -1,4 +1,4 @@
-#include "prefs/DialogText.h"
+#include "prefs/common/DialogText.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "prefs/SubPrefsForm.h"
+#include "prefs/extensions/SubPrefsForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,7 +21,7 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/InputHelpers.h"
-#include "prefs/DialogText.h"
+#include "prefs/common/DialogText.h"
 
 namespace tev::prefs {
 namespace {
