@@ -1,8 +1,10 @@
 #pragma once
 // For tests that start the real programs: a fresh home (HOME, the XDG folders and
 // TEV_REGISTRY point into a folder of the test's own while it lives), copies of the built
-// programs, and a started program whose standard error is kept.
+// programs, and a started program whose standard error is kept. Nothing started from a
+// sandbox outlives it: a program the test started, and whatever that one started in turn.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +14,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ScopedEnv.h"
@@ -22,11 +27,68 @@ extern char** environ;
 
 namespace tev::test {
 
+namespace sandbox_detail {
+
+inline bool ProcessGone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    // A zombie has ended; its reaping is its parent's business.
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// Ends `pids`: a polite SIGTERM first, then SIGKILL for what is left after `grace`.
+inline void EndProcesses(const std::vector<pid_t>& pids, std::chrono::milliseconds grace) {
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        for (const pid_t pid : pids)
+            if (!ProcessGone(pid)) ::kill(pid, signal);
+        const auto end = std::chrono::steady_clock::now() + grace;
+        auto allGone = [&] {
+            for (const pid_t pid : pids)
+                if (!ProcessGone(pid)) return false;
+            return true;
+        };
+        while (!allGone() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (allGone()) return;
+    }
+}
+
+}  // namespace sandbox_detail
+
 class ProgramSandbox {
 public:
     ProgramSandbox() {
         for (const char* sub : {"home", "config", "data", "cache", "run", "bin"})
             mkdir((dir_ / sub).c_str(), 0700);
+    }
+    // A program of the sandbox may have started others in sessions of their own (the
+    // launcher starts the editor so), out of reach of the test's process group: they are
+    // found by the sandbox folder in their environment or their program file.
+    ~ProgramSandbox() { sandbox_detail::EndProcesses(StartedHere(), std::chrono::seconds(3)); }
+    ProgramSandbox(const ProgramSandbox&) = delete;
+    ProgramSandbox& operator=(const ProgramSandbox&) = delete;
+
+    // The running processes started from this sandbox.
+    std::vector<pid_t> StartedHere() const {
+        const std::string folder = dir_.Path() + "/";
+        std::vector<pid_t> found;
+        DIR* proc = opendir("/proc");
+        if (!proc) return found;
+        while (const dirent* entry = readdir(proc)) {
+            const pid_t pid = std::atoi(entry->d_name);
+            if (pid <= 0 || pid == getpid() || sandbox_detail::ProcessGone(pid)) continue;
+            const std::string base = std::string("/proc/") + entry->d_name;
+            std::error_code ec;
+            const std::string exe = std::filesystem::read_symlink(base + "/exe", ec).string();
+            std::ifstream in(base + "/environ", std::ios::binary);
+            const std::string environment{std::istreambuf_iterator<char>(in), {}};
+            if (exe.rfind(folder, 0) == 0 || environment.find("=" + folder) != std::string::npos)
+                found.push_back(pid);
+        }
+        closedir(proc);
+        return found;
     }
 
     std::string operator/(const std::string& name) const { return dir_ / name; }
@@ -51,7 +113,9 @@ private:
     ScopedEnv registry_{"TEV_REGISTRY", Registry().c_str()};
 };
 
-// A program started with an argument vector in a folder, its standard error going to a file.
+// A program started with an argument vector in a folder, its standard error going to a file,
+// in a process group of its own. Its end is waited for when it goes out of scope; one that
+// does not end by itself then (a test that failed half-way) is ended with its group.
 class RunningProgram {
 public:
     // `descriptor3`, when given, is the program's descriptor 3.
@@ -69,16 +133,36 @@ public:
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        if (posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
+        group_ = pid_;
     }
-    ~RunningProgram() { Wait(); }
+    ~RunningProgram() {
+        if (group_ <= 0) return;
+        if (!EndsWithin(std::chrono::seconds(10))) {
+            for (const int signal : {SIGTERM, SIGKILL}) {
+                ::kill(-group_, signal);
+                if (EndsWithin(std::chrono::seconds(3))) break;
+            }
+        }
+        Wait();
+        // What it started in its own group goes with it.
+        ::kill(-group_, SIGKILL);
+    }
     RunningProgram(RunningProgram&& other) noexcept
         : pid_(other.pid_),
+          group_(other.group_),
           status_(other.status_),
           ended_(other.ended_),
           errorFile_(std::move(other.errorFile_)) {
         other.pid_ = -1;
+        other.group_ = -1;
     }
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -125,6 +209,7 @@ private:
     }
 
     pid_t pid_ = -1;
+    pid_t group_ = -1;
     int status_ = -1;
     std::chrono::steady_clock::time_point ended_;
     std::string errorFile_;

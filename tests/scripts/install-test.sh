@@ -7,8 +7,28 @@ set -euo pipefail
 build=$1
 tmp=$(mktemp -d)
 started=()
+# A process that has not ended (a zombie has).
+running() {
+  local state
+  state=$(sed -n 's/^.*) \(.\).*$/\1/p' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+# Ends what was started here, and whatever that started in turn from the prefix (the
+# launcher starts the editor in a session of its own), before the prefix goes.
 cleanup() {
+  local exe
+  for exe in $(find /proc/[0-9]*/exe -maxdepth 0 -lname "$tmp/*" 2>/dev/null); do
+    exe=${exe#/proc/}
+    started+=("${exe%/exe}")
+  done
   for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for _ in $(seq 50); do
+    local alive=0
+    for pid in "${started[@]}"; do running "$pid" && alive=1; done
+    [ $alive -eq 0 ] && break
+    sleep 0.1
+  done
+  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT

@@ -232,3 +232,22 @@ TEST_F(HandOverProcessTest, ASilentStartThatCannotListenSaysSoEndsAndLetsALaterS
     ASSERT_TRUE(WaitFor([&] { return Opened().size() == 1; }));
     EXPECT_EQ(Opened()[0].second, a);
 }
+
+// The launcher starts the editor in a session of its own, so that it outlives the launcher;
+// it must not outlive the test that caused it.
+TEST(ProgramSandboxTest, AnEditorTheLauncherStartedEndsWithTheSandbox) {
+    std::vector<pid_t> left;
+    {
+        ProgramSandbox box;
+        tev::test::ScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
+        box.CopyProgram("TevEditor", "TevEditor");
+        box.CopyProgram("tev_shell_test_editor", "TevEditor2");
+        const std::string doc = box / "a.txt";
+        TempFolder::Write(doc, "text");
+        RunningProgram launcher({box.Bin() + "TevEditor", doc}, "", box / "launcher.err");
+        ASSERT_EQ(launcher.Wait(), 0) << launcher.Errors();
+        left = box.StartedHere();
+        ASSERT_EQ(left.size(), 1u) << "the editor, started by the launcher, runs on";
+    }
+    EXPECT_TRUE(tev::test::sandbox_detail::ProcessGone(left[0]));
+}
