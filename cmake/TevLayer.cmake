@@ -88,12 +88,20 @@ function(tev_add_layer name dir)
     # The code under test is optimised in its library; the tests themselves compile at -O1,
     # which roughly halves their build time on the 2-core CI machine.
     target_compile_options(${test_target} PRIVATE $<$<CONFIG:Release>:-O1>)
-    set(test_env "QT_QPA_PLATFORM=offscreen;TEV_REGISTRY=${CMAKE_BINARY_DIR}/test-registry.db")
+    # Each test program has a runtime folder of its own, so that no editor of a test can hand
+    # files to, or take them from, an editor of the user's or of another test program.
+    set(runtime ${CMAKE_BINARY_DIR}/test-runtime/${test_target})
+    add_test(NAME ${test_target}_runtime COMMAND mkdir -p -m 700 ${runtime})
+    set_tests_properties(${test_target}_runtime PROPERTIES FIXTURES_SETUP ${test_target}_runtime)
+    set(test_env "QT_QPA_PLATFORM=offscreen;TEV_REGISTRY=${CMAKE_BINARY_DIR}/test-registry.db"
+                 "XDG_RUNTIME_DIR=${runtime}")
     if(TEV_TESTS_WHOLE)
       add_test(NAME ${test_target} COMMAND ${test_target} --gtest_brief=1)
-      set_tests_properties(${test_target} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 1200)
+      set_tests_properties(${test_target} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 1200
+                           FIXTURES_REQUIRED ${test_target}_runtime)
     else()
-      gtest_discover_tests(${test_target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${test_env}")
+      gtest_discover_tests(${test_target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${test_env}"
+                           FIXTURES_REQUIRED ${test_target}_runtime)
     endif()
   endif()
 
