@@ -1,17 +1,21 @@
 # Installing: the four programs in one program folder (each finds its siblings beside its own
-# file), links to the two that users start in bin/, desktop entries and icons; CPack makes a
-# Debian package of the same.
+# file), links to the two that users start in bin/, desktop entries, icons, manual pages and
+# AppStream metadata; CPack makes a Debian package of the same.
 
 set(TEV_PROGRAM_DIR lib/tev-editor)
+set(TEV_RELEASE_DATE 2026-12-14)
+set(TEV_RELEASE_DATE_RFC2822 "Mon, 14 Dec 2026 00:00:00 +0000")
+set(TEV_PACKAGE_MAINTAINER "TevEditor developers <tev-editor@example.org>"
+    CACHE STRING "Name and mail address of the package's maintainer")
+set(TEV_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 
 install(TARGETS TevEditor2 TevEditor TevGrep TevUnInstall RUNTIME DESTINATION ${TEV_PROGRAM_DIR})
+# The links are made in the build tree and installed as files, so that the install manifest
+# names them and an uninstall from it removes them.
+file(MAKE_DIRECTORY ${TEV_PACKAGING_DIR}/bin)
 foreach(program TevEditor TevGrep)
-  install(CODE "
-    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
-    file(MAKE_DIRECTORY \"\${bin}\")
-    file(REMOVE \"\${bin}/${program}\")
-    file(CREATE_LINK \"../${TEV_PROGRAM_DIR}/${program}\" \"\${bin}/${program}\" SYMBOLIC)
-  ")
+  file(CREATE_LINK ../${TEV_PROGRAM_DIR}/${program} ${TEV_PACKAGING_DIR}/bin/${program} SYMBOLIC)
+  install(FILES ${TEV_PACKAGING_DIR}/bin/${program} DESTINATION bin)
 endforeach()
 # The default toolbars and shortcuts, which the editor reads from its program folder.
 install(FILES data/TevDefault.ini DESTINATION ${TEV_PROGRAM_DIR} OPTIONAL)
@@ -19,16 +23,69 @@ install(FILES packaging/tev-editor.desktop packaging/tev-grep.desktop
         DESTINATION share/applications)
 install(FILES packaging/tev-editor.svg packaging/tev-grep.svg
         DESTINATION share/icons/hicolor/scalable/apps)
+foreach(size 16 32 48 64 128 256)
+  foreach(icon tev-editor tev-grep)
+    install(FILES packaging/icons/${icon}-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+            RENAME ${icon}.png)
+  endforeach()
+endforeach()
+
+configure_file(packaging/jp.kesto.TevEditor.metainfo.xml
+               ${TEV_PACKAGING_DIR}/jp.kesto.TevEditor.metainfo.xml @ONLY)
+install(FILES ${TEV_PACKAGING_DIR}/jp.kesto.TevEditor.metainfo.xml DESTINATION share/metainfo)
+
+# Manual pages and the changelog are installed compressed, as Debian keeps them.
+configure_file(packaging/changelog.in ${TEV_PACKAGING_DIR}/changelog @ONLY)
+configure_file(packaging/copyright ${TEV_PACKAGING_DIR}/copyright @ONLY)
+find_program(TEV_GZIP gzip REQUIRED)
+set(compressed ${TEV_PACKAGING_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${TEV_PACKAGING_DIR}/changelog.gz
+                   COMMAND ${TEV_GZIP} -9nc ${TEV_PACKAGING_DIR}/changelog > changelog.gz
+                   DEPENDS ${TEV_PACKAGING_DIR}/changelog
+                   WORKING_DIRECTORY ${TEV_PACKAGING_DIR} VERBATIM)
+foreach(language "" ja)
+  foreach(program TevEditor2 TevEditor TevGrep TevUnInstall)
+    set(page man/${language}/${program}.1)
+    string(REPLACE "//" "/" page ${page})
+    get_filename_component(folder ${TEV_PACKAGING_DIR}/${page} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    add_custom_command(OUTPUT ${TEV_PACKAGING_DIR}/${page}.gz
+                       COMMAND ${TEV_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/${page} > ${page}.gz
+                       DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${page}
+                       WORKING_DIRECTORY ${TEV_PACKAGING_DIR} VERBATIM)
+    list(APPEND compressed ${TEV_PACKAGING_DIR}/${page}.gz)
+    if(language STREQUAL "")
+      install(FILES ${TEV_PACKAGING_DIR}/${page}.gz DESTINATION share/man/man1)
+    else()
+      install(FILES ${TEV_PACKAGING_DIR}/${page}.gz DESTINATION share/man/${language}/man1)
+    endif()
+  endforeach()
+endforeach()
+add_custom_target(tev_packaging_files ALL DEPENDS ${compressed})
+install(FILES ${TEV_PACKAGING_DIR}/copyright ${TEV_PACKAGING_DIR}/changelog.gz
+        DESTINATION share/doc/tev-editor)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tev-editor)
 set(CPACK_PACKAGE_VENDOR "Kesto")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Japanese text editor with a grep tool")
+set(CPACK_PACKAGE_DESCRIPTION
+    "TevEditor edits Japanese text and program source in Shift-JIS, JIS, EUC-JP,
+UTF-8, UTF-16 and UTF-7. It detects the encoding of a file, colours twenty
+languages, searches with regular expressions, compares files, prints, records
+keyboard macros and opens every file in one running process.
+
+Its grep tool, TevGrep, searches and replaces text across the files of a folder
+and converts their encoding, indentation and line ends, with backups.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "TevEditor developers")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TEV_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6, libqt6printsupport6, libqt6network6, qt6-qpa-plugins, libsqlite3-0, libfontconfig1, libx11-6")
+# The libraries the programs link come from dpkg-shlibdeps; the X platform plugin is loaded
+# at run time, so no linked library names it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libonig5, fonts-noto-cjk, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pandoc, libreoffice-writer, unrtf")
 include(CPack)

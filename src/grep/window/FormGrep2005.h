@@ -50,7 +50,6 @@ class TKestoUnicodeStrGridGrep;
 class TGrepRequestServer;
 
 inline constexpr std::u16string_view kGrepCaption = u"KestoSifter7";
-inline constexpr std::u16string_view kGrepApplicationTitle = u"KestoSifter";
 
 class TFormGrep2005 : public QMainWindow, private TGrepSink, private TGrepPrompter {
 public:

@@ -7,14 +7,14 @@
 #include "colouring/EditorFountain.h"
 #include "grep/window/FormGrep2005.h"
 #include "platform/core/TerminationSignals.h"
+#include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "uikit/forms/KestoMessageForm.h"
 
 namespace tev::grep {
 
 int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
-    QApplication::setApplicationName(
-        QString::fromUtf16(kGrepApplicationTitle.data(), kGrepApplicationTitle.size()));
+    platform::SetDesktopIdentity(app, platform::TDesktopProgram::Grep);
     platform::InstallMainThreadWakeup();
     colouring::RegisterEditorFountain();
     uikit::InstallMessageForm();

@@ -10,6 +10,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/TerminationSignals.h"
+#include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTranslation.h"
 #include "prefs/model/Preferences.h"
@@ -61,7 +62,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     if (!QApplication::instance()) ownApp.emplace(*c.argc, c.argv);
     QApplication* app = qApp;
     app->setQuitOnLastWindowClosed(false);
-    app->setApplicationName(QString::fromStdU16String(App().ProductName));
+    platform::SetDesktopIdentity(*app, platform::TDesktopProgram::Editor);
     // The program speaks Japanese; Qt's own dialogs and buttons speak it with it.
     platform::InstallQtJapaneseTranslation(*app);
     platform::InstallMainThreadWakeup();

@@ -1,0 +1,20 @@
+#pragma once
+// How the desktop tells a program's windows apart: the desktop entry they belong to (its file
+// name, which Wayland compositors take as the application id), the class of their X windows
+// (which the entry names as StartupWMClass, so docks and task bars group the windows under the
+// entry) and the icon shown beside them.
+
+class QGuiApplication;
+
+namespace tev::platform {
+
+enum class TDesktopProgram { Editor, Grep };
+
+// The X window class and the desktop entry's file name (without ".desktop") of a program.
+const char* DesktopWindowClass(TDesktopProgram program);
+const char* DesktopEntryName(TDesktopProgram program);
+
+// Sets them, and the program's icon, on the application before its first window is shown.
+void SetDesktopIdentity(QGuiApplication& app, TDesktopProgram program);
+
+}  // namespace tev::platform
