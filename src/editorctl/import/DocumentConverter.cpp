@@ -5,6 +5,7 @@
 #include "editorctl/document/TextFileLoad.h"
 #include "foundation/CharCode.h"
 #include "foundation/TextStream.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
 
@@ -40,11 +41,40 @@ TConverterResult Failure(std::u16string message, std::u16string shortMessage,
     return r;
 }
 
+// The text after the banner's closing line; all of it when that line is not there.
+std::string WithoutBanner(std::string output, const std::string& bannerEnd) {
+    if (bannerEnd.empty()) return output;
+    std::size_t line = 0;
+    while (line < output.size()) {
+        std::size_t end = output.find('\n', line);
+        if (end == std::string::npos) end = output.size();
+        std::string_view text(output.data() + line, end - line);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (text == bannerEnd) return output.substr(std::min(end + 1, output.size()));
+        line = end + 1;
+    }
+    return output;
+}
+
+// The file a converter that writes files makes of `fileName` in `folder`.
+std::string OutputFileOf(const std::string& folder, const std::u16string& fileName,
+                         const std::u16string& extension) {
+    std::string name = platform::WideToNative(fileName);
+    name = name.substr(name.rfind('/') + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return folder + "/" + name + platform::WideToNative(extension);
+}
+
+TConverterResult RunOneConverter(const TConverterCommand& command, const std::u16string& fileName,
+                                 std::stop_token stop, bool& stopped);
+
 }  // namespace
 
 std::vector<std::string> BuildConverterArguments(const TConverterCommand& command,
                                                  const std::u16string& fileName,
-                                                 std::u16string& error) {
+                                                 std::u16string& error,
+                                                 const std::string& outputFolder) {
     error.clear();
     const std::string program = platform::WideToNative(command.Program);
     if (program.empty() || program[0] != '/') {
@@ -59,9 +89,15 @@ std::vector<std::string> BuildConverterArguments(const TConverterCommand& comman
     // The template is split before the name goes in: the name is always exactly one argument
     // (or part of one), whatever quotes or blanks it holds.
     const std::string placeholder = platform::WideToNative(kConverterFilePlaceholder);
+    const std::string outputPlaceholder = platform::WideToNative(kConverterOutputPlaceholder);
     std::vector<std::string> argv{program};
     bool placed = false;
     for (std::string arg : platform::SplitParameters(platform::WideToNative(command.Arguments))) {
+        // The output folder goes in first: a document's name may hold "%o" itself.
+        if (!outputFolder.empty())
+            for (std::size_t at = arg.find(outputPlaceholder); at != std::string::npos;
+                 at = arg.find(outputPlaceholder, at + outputFolder.size()))
+                arg.replace(at, outputPlaceholder.size(), outputFolder);
         for (std::size_t at = arg.find(placeholder); at != std::string::npos;
              at = arg.find(placeholder, at + file.size())) {
             arg.replace(at, placeholder.size(), file);
@@ -75,21 +111,63 @@ std::vector<std::string> BuildConverterArguments(const TConverterCommand& comman
 
 TConverterResult RunDocumentConverter(const TConverterCommand& command,
                                       const std::u16string& fileName, std::stop_token stop) {
+    bool stopped = false;
+    TConverterResult result = RunOneConverter(command, fileName, stop, stopped);
+    if (result.Succeeded || stopped || command.Fallbacks.empty()) return result;
+    // Each converter's failure is told under its name, so the user sees what was tried.
+    const auto named = [](const TConverterCommand& c, const std::u16string& text) {
+        return c.Name.empty() ? text : c.Name + u": " + text;
+    };
+    std::u16string message = named(command, result.Message);
+    for (const TConverterCommand& next : command.Fallbacks) {
+        TConverterResult r = RunOneConverter(next, fileName, stop, stopped);
+        if (r.Succeeded || stopped) return r;
+        message.append(kCrLfText).append(kCrLfText).append(named(next, r.Message));
+        result.ShortMessage = r.ShortMessage;
+    }
+    result.Message = std::move(message);
+    return result;
+}
+
+namespace {
+
+TConverterResult RunOneConverter(const TConverterCommand& command, const std::u16string& fileName,
+                                 std::stop_token stop, bool& stopped) {
     const std::u16string cantStart = u"CreateProcess に失敗しました。";
+    std::string outputFolder;
     try {
+        if (!command.OutputExtension.empty()) {
+            if (platform::TFileResult r = platform::CreatePrivateFolder(
+                    platform::TemporaryFolder(), "tev-convert-", outputFolder);
+                !r)
+                return Failure(ReadFailedText() + kCrLfText + platform::NativeToWide(r.message),
+                               ReadFailedText());
+        }
+        // The folder goes with everything the converter left in it, whatever the outcome.
+        struct TRemove {
+            const std::string& folder;
+            ~TRemove() {
+                if (!folder.empty()) platform::RemoveFolderTree(folder);
+            }
+        } remove{outputFolder};
+
         std::u16string error;
-        const std::vector<std::string> argv = BuildConverterArguments(command, fileName, error);
+        const std::vector<std::string> argv =
+            BuildConverterArguments(command, fileName, error, outputFolder);
         if (argv.empty()) return Failure(cantStart + kCrLfText + error, cantStart);
 
         platform::TCaptureLimits limits;
         limits.Timeout = command.Timeout;
         limits.MaxOutputBytes = command.MaxOutputBytes;
-        const platform::TCaptureResult run = platform::RunProcessCaptured(argv, limits, stop);
+        platform::TCaptureResult run = platform::RunProcessCaptured(argv, limits, stop);
         if (!run.Started)
             return Failure(cantStart + kCrLfText + command.Program + kCrLfText +
                                platform::NativeToWide(run.Error),
                            cantStart);
-        if (run.Cancelled) return Failure(u"変換を中止しました。", u"変換を中止しました。");
+        if (run.Cancelled) {
+            stopped = true;
+            return Failure(u"変換を中止しました。", u"変換を中止しました。");
+        }
         if (run.TimedOut) {
             const std::u16string text = u"変換プログラムが" +
                                         Decimal(command.Timeout.count() / 1000) +
@@ -107,8 +185,23 @@ TConverterResult RunDocumentConverter(const TConverterCommand& command,
                 u"変換プログラムが終了コード " + Decimal(run.ExitStatus) + u" で終了しました。";
             return Failure(fileName + kCrLfText + kCrLfText + text, text, run.ErrorOutput);
         }
+        if (!outputFolder.empty()) {
+            // A converter that writes files may end well without having written one, and
+            // such converters tell why on either output.
+            const std::string printed = std::move(run.Output) + run.ErrorOutput;
+            const std::string output =
+                OutputFileOf(outputFolder, fileName, command.OutputExtension);
+            run.Output.clear();
+            if (platform::TFileResult r = platform::ReadRegularFile(
+                    output, run.Output, static_cast<std::int64_t>(command.MaxOutputBytes));
+                !r) {
+                const std::u16string text = u"変換プログラムが文書のテキストを出力しませんでした。";
+                return Failure(fileName + kCrLfText + kCrLfText + text, text, printed);
+            }
+        }
 
-        TTextLoadResult decoded = DecodeLoadedBytes(run.Output, fileName, {});
+        TTextLoadResult decoded = DecodeLoadedBytes(
+            WithoutBanner(std::move(run.Output), command.BannerEnd), fileName, {});
         if (!decoded.Ok) return Failure(decoded.ErrorText, decoded.ShortErrorText);
         if (LongestLineLength(decoded.Text) > kMaxLoadLineBytes)
             return Failure(fnd::LineTooLongMessage(fileName, kMaxLoadLineBytes + 1),
@@ -122,5 +215,7 @@ TConverterResult RunDocumentConverter(const TConverterCommand& command,
         return Failure(ReadFailedText(), ReadFailedText());
     }
 }
+
+}  // namespace
 
 }  // namespace tev::editorctl

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "editorctl/import/ConverterChoice.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "prefs/model/SettingsVars.h"
@@ -53,8 +54,9 @@ void ReadExcelCommand(TEditorForm& window) {
 
 void ReadRichTextCommand(TEditorForm& window) {
     // Without a converter nothing can read rich text: it is said before a file is chosen.
-    if (!IsConverterAvailable()) {
-        fnd::MsgErrorAbort(&window, MissingConverterMessage());
+    if (const editorctl::TConverterChoice choice = ConvertersFor(u"document.rtf");
+        !choice.Found()) {
+        fnd::MsgErrorAbort(&window, editorctl::MissingConvertersMessage(choice.Missing));
         return;
     }
     const std::u16string name = AskImportFile(window, u"リッチテキスト書類(*.RTF)|*.RTF|");
@@ -73,8 +75,10 @@ void ReadHtmlCommand(TEditorForm& window) {
 void ConverterImportCommand(TEditorForm& window) {
     const std::u16string name = AskImportFile(window, kImportFileFilter);
     if (name.empty()) return;
-    if (!IsConverterAvailable()) {
-        fnd::MsgErrorAbort(&window, MissingConverterMessage());
+    // Which converters read it depends on its kind: the missing ones are named before a
+    // window is taken for it.
+    if (const editorctl::TConverterChoice choice = ConvertersFor(name); !choice.Found()) {
+        fnd::MsgErrorAbort(&window, editorctl::MissingConvertersMessage(choice.Missing));
         return;
     }
     if (TEditorForm* target = ImportTargetWindow(window)) StartConverterImport(*target, name);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "editorctl/import/ConverterChoice.h"
 #include "editorctl/import/DocumentConverter.h"
 #include "editorctl/import/ImportError.h"
 #include "editorctl/import/ReadDoc.h"
@@ -10,6 +11,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/Process.h"
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/StringList.h"
 #include "prefs/model/SettingsVars.h"
@@ -90,13 +92,8 @@ std::u16string ConverterPath() {
     return fnd::WideFileExists(own) ? own : std::u16string();
 }
 
-bool IsConverterAvailable() {
-    return !ConverterPath().empty();
-}
-
-std::u16string MissingConverterMessage() {
-    return std::u16string(kConverterName) +
-           std::u16string(fnd::AppMessageTexts[fnd::kMsgDoesNotExist]);
+editorctl::TConverterChoice ConvertersFor(const std::u16string& fileName) {
+    return editorctl::ChooseDocumentConverter(fileName, ConverterPath(), platform::FindExecutable);
 }
 
 void FillImportedText(TEditorForm& target, std::string_view sjis) {
@@ -152,14 +149,13 @@ bool ReadRichTextIntoWindow(TEditorForm& target, const std::u16string& fileName)
 }
 
 bool StartConverterImport(TEditorForm& target, const std::u16string& fileName) {
-    const std::u16string converter = ConverterPath();
-    if (converter.empty()) {
-        fnd::MsgErrorAbort(&target, MissingConverterMessage());
+    editorctl::TConverterChoice choice = ConvertersFor(fileName);
+    if (!choice.Found()) {
+        fnd::MsgErrorAbort(&target, editorctl::MissingConvertersMessage(choice.Missing));
         return false;
     }
     TWindowEditor& editor = *target.MainEditor();
-    editorctl::TConverterCommand command;
-    command.Program = converter;
+    const editorctl::TConverterCommand& command = choice.Command;
     // The window's own end of a load would take the text for a failed read of a file: the
     // import's end is handled here, and the window's handler is back afterwards.
     auto windowEnd = editor.OnReadEnd;

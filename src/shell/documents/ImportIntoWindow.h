@@ -11,7 +11,8 @@
 
 namespace tev::editorctl {
 class TXBiff;
-}
+struct TConverterChoice;
+}  // namespace tev::editorctl
 
 namespace tev::shell {
 
@@ -49,16 +50,17 @@ inline constexpr std::u16string_view kImportFileFilter =
 // else a new one.
 TEditorForm* ImportTargetWindow(TEditorForm& window);
 
-// The outside converter: FXdoc2txtExe when it names a file, else "xdoc2txt" in the program
-// folder; its path, or empty when it does not exist.
+// The user's own outside converter: FXdoc2txtExe when it names a file, else "xdoc2txt" in the
+// program folder; its path, or empty when it does not exist.
 std::u16string ConverterPath();
-bool IsConverterAvailable();
-// The name the missing converter is reported by, and the report.
-std::u16string MissingConverterMessage();
+// The converters that read a document of that name: the user's own, else those installed
+// from Debian that read its kind.
+editorctl::TConverterChoice ConvertersFor(const std::u16string& fileName);
 
 bool ReadExcelIntoWindow(TEditorForm& target, const std::u16string& fileName);
 bool ReadWordIntoWindow(TEditorForm& window, const std::u16string& fileName);
-// Starts the converter on the file for the target; false (the reason shown) when it cannot.
+// Starts the converters on the file for the target; false (the reason shown, the missing
+// converters named) when it cannot.
 bool ReadRichTextIntoWindow(TEditorForm& target, const std::u16string& fileName);
 bool StartConverterImport(TEditorForm& target, const std::u16string& fileName);
 // The text of an HTML file (its encoding detected) without its tags.

@@ -11,6 +11,7 @@
 #include "common/TempFolder.h"
 #include "editorctl/KestoEditorFixture.h"
 #include "foundation/TextStream.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 
@@ -140,6 +141,63 @@ TEST_F(DocumentImportTest, TheDocumentsNameArrivesAsOneArgumentAndRunsNothing) {
         EXPECT_FALSE(std::filesystem::exists(folder / made)) << made;
         EXPECT_FALSE(std::filesystem::exists(made)) << made;
     }
+}
+
+TEST_F(DocumentImportTest, AConverterThatWritesAFileOrPrintsABannerGivesOnlyTheDocumentsText) {
+    TempFolder::Write(folder / "text.out", Sjis(kJapanese));
+    // Writes the text as the document's name with ".txt" into the folder it is given, and
+    // notes that folder.
+    TConverterCommand writer{
+        Script("writer", "echo \"$1\" > '" + folder / "outdir" +
+                             "'\nbase=$(basename \"$2\")\n"
+                             "cat '" +
+                             folder / "text.out" + "' > \"$1/${base%.*}.txt\"\n"),
+        u"%o %1"};
+    writer.OutputExtension = u".txt";
+    ASSERT_TRUE(Import(writer, Wide(folder / "report.v2.odt")));
+    EXPECT_EQ(Text(), Sjis(kJapanese));
+    std::string outdir;
+    ASSERT_TRUE(platform::ReadRegularFile(folder / "outdir", outdir));
+    outdir.pop_back();
+    EXPECT_FALSE(std::filesystem::exists(outdir)) << "its folder is removed afterwards";
+
+    // Ending well without writing the file is a failure that shows what it printed.
+    TConverterCommand silent{Script("silent", "echo 'Error: source file could not be loaded'\n"),
+                             u"%o %1"};
+    silent.OutputExtension = u".txt";
+    EXPECT_FALSE(Import(silent, Wide(folder / "broken.odt")));
+    EXPECT_NE(editor->ErrorText().find(u"出力しませんでした"), std::u16string::npos);
+    EXPECT_NE(editor->ErrorText().find(u"could not be loaded"), std::u16string::npos);
+
+    // A banner before the text is dropped up to its closing line, and kept whole without it.
+    TConverterCommand banner{Printing("banner", "### made by a converter\n\n-----\nbody\n")};
+    banner.BannerEnd = "-----";
+    ASSERT_TRUE(Import(banner, Wide(folder / "a.rtf")));
+    EXPECT_EQ(Text(), "body\r\n");
+    banner.BannerEnd = "=====";
+    ASSERT_TRUE(Import(banner, Wide(folder / "a.rtf")));
+    EXPECT_EQ(Text(), "### made by a converter\r\n\r\n-----\r\nbody\r\n");
+}
+
+TEST_F(DocumentImportTest, WhenAConverterFailsTheNextOneReadsTheDocumentAndEveryFailureIsTold) {
+    TConverterCommand first{Script("first", "echo 'unknown reader rtf' >&2\nexit 2\n")};
+    first.Name = u"first";
+    TConverterCommand second{Printing("second", Sjis(kJapanese))};
+    second.Name = u"second";
+    TConverterCommand chain = first;
+    chain.Fallbacks = {second};
+    ASSERT_TRUE(Import(chain, Wide(folder / "a.rtf")));
+    EXPECT_EQ(Text(), Sjis(kJapanese));
+
+    TConverterCommand third{Script("third", "echo 'damaged file' >&2\nexit 1\n")};
+    third.Name = u"third";
+    chain.Fallbacks = {third};
+    EXPECT_FALSE(Import(chain, Wide(folder / "a.rtf")));
+    const std::u16string& why = editor->ErrorText();
+    for (const std::u16string part :
+         {u"first: ", u"unknown reader rtf", u"third: ", u"damaged file"})
+        EXPECT_NE(why.find(part), std::u16string::npos) << Sjis(why);
+    EXPECT_EQ(Text(), "");
 }
 
 TEST_F(DocumentImportTest, AReadOnlyEditorStaysReadOnlyAndASecondImportWaits) {

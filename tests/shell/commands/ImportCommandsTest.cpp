@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <QMenu>
+#include <filesystem>
 
+#include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "editorctl/import/CompoundFileWriter.h"
 #include "platform/qt/MainThreadWakeup.h"
@@ -49,6 +51,9 @@ protected:
         return nullptr;
     }
     static std::string TextOf(TEditorForm* f) { return f->MainEditor()->Lines().GetTextStr(); }
+    void ImportThroughConverter() {
+        w->Menu("mnuImport")->findChild<QAction*>(QStringLiteral("mnuXdoc2txt"))->trigger();
+    }
 };
 
 TEST_F(ImportCommandsTest, AWorkbookBecomesItsSheetsUnderTheirNamesWithARowPerLine) {
@@ -82,18 +87,51 @@ TEST_F(ImportCommandsTest, AWorkbookBecomesItsSheetsUnderTheirNamesWithARowPerLi
     EXPECT_EQ(Text(), "kept");
 }
 
-TEST_F(ImportCommandsTest, WithoutAConverterRichTextAndTheConverterImportSayItIsMissing) {
+TEST_F(ImportCommandsTest, WithoutAConverterTheImportsNameTheConvertersThatWouldReadTheDocument) {
     AppSettings().FXdoc2txtExe.clear();
-    ASSERT_FALSE(IsConverterAvailable());
+    // Programs are looked up in an empty folder only.
+    const std::string nowhere = box_ / "path";
+    std::filesystem::create_directories(nowhere);
+    const ScopedEnv nothingInstalled("PATH", nowhere.c_str());
     Answer(File("a.rtf", "{\\rtf1 x}"));
     Trigger("ActionReadRTF");
     ShellFixture::Pump();
+    const std::u16string allMissing =
+        u"xdoc2txt、pandoc、soffice (LibreOffice)、unrtfが存在しません。\r\n"
+        u"この文書を読み込むには、いずれかをインストールしてください。";
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, u"xdoc2txtが存在しません。");
-    w->Menu("mnuImport")->findChild<QAction*>(QStringLiteral("mnuXdoc2txt"))->trigger();
+    EXPECT_EQ(boxes_.boxes[0].text, allMissing);
+    ImportThroughConverter();
     ASSERT_EQ(boxes_.boxes.size(), 2u);
-    EXPECT_EQ(boxes_.boxes[1].text, u"xdoc2txtが存在しません。");
+    EXPECT_EQ(boxes_.boxes[1].text, allMissing);
+    // Only the user's own converter reads a PDF file.
+    Answer(File("a.pdf", "%PDF-1.4"));
+    ImportThroughConverter();
+    ASSERT_EQ(boxes_.boxes.size(), 3u);
+    EXPECT_EQ(boxes_.boxes[2].text, u"xdoc2txtが存在しません。");
     EXPECT_EQ(Other(), nullptr);
+}
+
+TEST_F(ImportCommandsTest, RichTextIsReadByTheConverterInstalledOnTheSearchPath) {
+    AppSettings().FXdoc2txtExe.clear();
+    // An unrtf that prints its banner, then the text in UTF-8.
+    TempFolder::Write(box_ / "text.out",
+                      "### Translation from RTF\n\n-----------------\n"
+                      "日本語の文書\n二行目\n");
+    const std::string bin = box_ / "path";
+    std::filesystem::create_directories(bin);
+    const std::string program = bin + "/unrtf";
+    TempFolder::Write(program, "#!/bin/sh\n[ \"$1\" = --text ] || exit 9\n/bin/cat '" +
+                                   box_ / "text.out" + "'\n");
+    chmod(program.c_str(), 0755);
+    const ScopedEnv onlyUnrtf("PATH", bin.c_str());
+    Answer(File("letter.rtf", "{\\rtf1 x}"));
+    Trigger("ActionReadRTF");
+    SettleEditorForms();
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(Text(), test::Sjis(u"日本語の文書\r\n二行目\r\n"));
+    EXPECT_TRUE(E().Modified());
+    EXPECT_TRUE(w->DocumentName().empty());
 }
 
 TEST_F(ImportCommandsTest, RichTextGivenAsWordIsReadThroughTheConverterWhenTheUserAgrees) {
