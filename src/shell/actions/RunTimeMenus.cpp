@@ -14,6 +14,8 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/NativeText.h"
+#include "platform/qt/FileManagerDBus.h"
 #include "platform/qt/QtText.h"
 #include "prefs/model/EditorText.h"
 #include "prefs/model/TextProcedures.h"
@@ -254,6 +256,18 @@ void BuildFolderMenu(TEditorForm& window, const char* name) {
     ApplyItemShortcuts(window, *menu);
 }
 
+// The folders the file manager's windows show; each shows its folder in the file manager.
+void BuildOpenFoldersMenu(TEditorForm& window) {
+    QMenu* menu = window.Menu("mnuOpenFolders");
+    if (!menu) return;
+    menu->clear();
+    std::vector<std::u16string> folders;
+    for (const std::string& folder : platform::OpenFileManagerFolders())
+        folders.push_back(platform::NativeToWide(folder));
+    BuildMenuFromList(window, *menu, folders, true, kAppend, likFolder, 0, -1);
+    ApplyItemShortcuts(window, *menu);
+}
+
 void BuildDriveMenu(TEditorForm& window) {
     QMenu* menu = window.Menu("mnuMyComputer");
     if (!menu) return;
@@ -416,6 +430,9 @@ void InstallRunTimeMenus(TEditorForm& window) {
     on("mnuFile", templates);
     on("mnuMyComputer", drives);
     on("mnuFolder", drives);
+    const auto openFolders = [&window] { BuildOpenFoldersMenu(window); };
+    on("mnuFolder", openFolders);
+    on("mnuOpenFolders", openFolders);
     for (const auto& [parent, folderMenus] :
          {std::pair{"mnuFile",
                     std::vector<const char*>{"mnuFavoriteFolders", "mnuFolderHistory",

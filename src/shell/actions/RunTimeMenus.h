@@ -49,6 +49,8 @@ void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string
 void BuildFolderMenu(TEditorForm& window, const char* name);
 // "マイコンピュータ(&C)": the mounted volumes, each shown in the file manager.
 void BuildDriveMenu(TEditorForm& window);
+// "開いているフォルダ(&O)": the folders the file manager's windows show, each shown there.
+void BuildOpenFoldersMenu(TEditorForm& window);
 // "別表示設定切替(&E)": "標準", then one item per display-settings entry, the one in use checked.
 void BuildExtPrefsMenu(TEditorForm& window, QMenu& menu);
 // A choice of that menu: tag 0 the editor settings themselves, n entry n - 1, for both panes.

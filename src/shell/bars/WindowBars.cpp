@@ -20,6 +20,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/FormHelpers.h"
+#include "platform/qt/InputMethodState.h"
 #include "platform/qt/KeyLockState.h"
 #include "platform/qt/QtText.h"
 #include "prefs/model/TextProcedures.h"
@@ -204,6 +205,10 @@ TWindowBars::TWindowBars(TEditorForm& form) : QObject(&form), form_(form) {
         });
     }
     qApp->installEventFilter(this);
+    connect(&platform::TInputMethodWatch::Instance(), &platform::TInputMethodWatch::Changed, this,
+            [this] {
+                if (!Closing()) ShowImeState();
+            });
 }
 
 TWindowBars::~TWindowBars() {
@@ -423,10 +428,17 @@ void TWindowBars::ShowInsertMode(bool overwrite) {
 }
 
 void TWindowBars::ShowImeState() {
-    // The input method's conversion mode cannot be asked for through Qt: the mark of an open
-    // input method in full-width hiragana stays.
-    const TImeModeText ime = ImeModeText(true, 9);
-    SetStatusLabel("TBXLabelIME", ime.mark, ime.hint);
+    // The input method tells whether it is on and which it is, not its conversion mode: an
+    // open one shows the mark of an unknown mode. Where no input method answers, the mark
+    // stays blank rather than claim a state.
+    const std::optional<platform::TInputMethodState> state =
+        platform::TInputMethodWatch::Instance().State();
+    if (!state) {
+        SetStatusLabel("TBXLabelIME", u"", u"");
+        return;
+    }
+    const TImeModeText ime = ImeModeText(state->open, kImeModeUnknown);
+    SetStatusLabel("TBXLabelIME", ime.mark, state->name.empty() ? ime.hint : state->name);
 }
 
 void TWindowBars::ShowEncodingLabels() {

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/PathHelpers.h"
+#include "platform/core/NativeText.h"
+#include "platform/qt/FileManagerDBus.h"
 #include "platform/qt/QtText.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/app/AppState.h"
@@ -35,6 +37,12 @@ platform::TWideStringList PlacesOf(TPlacesGroup group) {
             return s.RecentDirs;
         case TPlacesGroup::FileHistory:
             return s.RecentDocs;
+        case TPlacesGroup::OpenFolders: {
+            platform::TWideStringList folders;
+            for (const std::string& folder : platform::OpenFileManagerFolders())
+                folders.Add(platform::NativeToWide(folder));
+            return folders;
+        }
         default:
             return {};
     }

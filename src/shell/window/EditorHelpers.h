@@ -94,6 +94,8 @@ struct TImeModeText {
     std::u16string hint;
 };
 TImeModeText ImeModeText(bool open, unsigned conversionBits);
+// Bits of no known mode: the mark of an open input method whose mode is not known.
+inline constexpr unsigned kImeModeUnknown = 2;
 
 // The digit of the lowest numbered bookmark (0 to 9) in a row's marks, or "".
 std::u16string BookmarkNumberText(std::uint16_t marks);

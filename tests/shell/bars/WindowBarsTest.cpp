@@ -21,10 +21,12 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "common/DBusStandIns.h"
 #include "common/Screenshot.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/InputMethodState.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
 #include "shell/bars/OpenWindowList.h"
@@ -457,6 +459,49 @@ TEST_F(WindowBarsTest, AnOpenMenuShowsItsHintsWhereTheTabsWere) {
     emit file->aboutToHide();
     EXPECT_TRUE(bars->TabBar()->isVisible());
     EXPECT_FALSE(message->isVisible());
+}
+
+TEST_F(WindowBarsTest, TheInputMethodMarkSaysOnlyWhatTheInputMethodTells) {
+    AppSettings().FStatusBtnList.SetCommaText("TBXLabelIME");
+    TEditorForm* w = NewForm(File("a.txt", "x"));
+    QLabel* mark = WindowBarsOf(w)->Label("TBXLabelIME");
+    ASSERT_NE(mark, nullptr);
+    // Where no input method answers (as in the test's session), nothing is claimed.
+    RefreshWindowBars(*w);
+    EXPECT_EQ(mark->text(), QString());
+
+    test::PrivateBus bus;
+    if (!bus.Runs()) GTEST_SKIP() << "no dbus-daemon";
+    int state = 2;
+    test::FakeService fcitx([&](const QDBusMessage& m) -> QVariant {
+        if (m.member() == QStringLiteral("State")) return state;
+        if (m.member() == QStringLiteral("CurrentInputMethod"))
+            return state == 2 ? QStringLiteral("mozc") : QStringLiteral("keyboard-us");
+        return {};
+    });
+    QDBusConnection service = bus.Connect();
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/controller"), &fcitx));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.fcitx.Fcitx5")));
+    platform::TInputMethodWatch watch(bus.Connect(), QDBusConnection(QStringLiteral("no-ibus")));
+    platform::TInputMethodWatch::ReplaceInstance(&watch);
+    struct TPutBack {
+        ~TPutBack() { platform::TInputMethodWatch::ReplaceInstance(nullptr); }
+    } putBack;
+    // The window's bars listen to the process's watch, which the test has replaced.
+    QObject::connect(&watch, &platform::TInputMethodWatch::Changed, WindowBarsOf(w),
+                     [w] { WindowBarsOf(w)->ShowImeState(); });
+    const auto markAfterRefresh = [&] {
+        const QString before = mark->text();
+        watch.Refresh();
+        QTest::qWaitFor([&] { return mark->text() != before; }, 10000);
+        return mark->text();
+    };
+    EXPECT_EQ(markAfterRefresh(), QStringLiteral("ON")) << "on, in a mode it does not tell";
+    EXPECT_EQ(mark->toolTip(), QStringLiteral("mozc"));
+    state = 1;
+    EXPECT_EQ(markAfterRefresh(), QStringLiteral("A")) << "off";
+    service.unregisterService(QStringLiteral("org.fcitx.Fcitx5"));
+    EXPECT_EQ(markAfterRefresh(), QString()) << "gone: blank again";
 }
 
 }  // namespace
