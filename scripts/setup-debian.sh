@@ -10,6 +10,8 @@ packages=(
   fonts-noto-cjk xvfb xauth x11-utils xdg-utils desktop-file-utils
   # The package's tests: its manual pages, AppStream metadata and the Debian package itself.
   man-db appstream dpkg-dev file lintian
+  # A private session bus for the tests of what the desktop says over D-Bus.
+  dbus-daemon
   # Only for benchmarks and accuracy comparisons; never linked.
   nkf uchardet ripgrep grep libc-bin
 )
