@@ -19,7 +19,7 @@ running() {
 }
 # Ends what was started here, and whatever that started in turn from the prefix (the
 # launcher starts the editor in a session of its own), before the prefix goes.
-cleanup() {
+end_started() {
   local exe
   for exe in $(find /proc/[0-9]*/exe -maxdepth 0 -lname "$tmp/*" 2>/dev/null); do
     exe=${exe#/proc/}
@@ -33,6 +33,10 @@ cleanup() {
     sleep 0.1
   done
   for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  started=()
+}
+cleanup() {
+  end_started
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -185,8 +189,7 @@ if [ "$x_checks" = yes ]; then
 fi
 
 # An uninstall from the manifest leaves no file behind.
-for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-started=()
+end_started
 xargs -d '\n' rm -f <"$manifest"
 left=$(find "$prefix" \( -type f -o -type l \) -print)
 [ -z "$left" ] || fail "files left after removing the manifest's: $left"
