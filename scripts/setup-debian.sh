@@ -12,6 +12,8 @@ packages=(
   man-db appstream dpkg-dev file lintian
   # A private session bus for the tests of what the desktop says over D-Bus.
   dbus-daemon
+  # A converter of rich text, for the test of a real document import.
+  unrtf
   # Only for benchmarks and accuracy comparisons; never linked.
   nkf uchardet ripgrep grep libc-bin
 )

@@ -10,10 +10,12 @@
 
 #include "common/TempFolder.h"
 #include "editorctl/KestoEditorFixture.h"
+#include "editorctl/import/ConverterChoice.h"
 #include "foundation/TextStream.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/Process.h"
 
 namespace tev::editorctl {
 namespace {
@@ -198,6 +200,38 @@ TEST_F(DocumentImportTest, WhenAConverterFailsTheNextOneReadsTheDocumentAndEvery
          {u"first: ", u"unknown reader rtf", u"third: ", u"damaged file"})
         EXPECT_NE(why.find(part), std::u16string::npos) << Sjis(why);
     EXPECT_EQ(Text(), "");
+}
+
+TEST_F(DocumentImportTest, TheConvertersDebianShipsReadRealDocumentsWhereTheyAreInstalled) {
+    // Each converter alone, as the choice gives it.
+    const auto only = [](const char* program) {
+        return [program](const std::string& name) {
+            return name == program ? platform::FindExecutable(name) : std::string();
+        };
+    };
+    bool ran = false;
+    if (!platform::FindExecutable("unrtf").empty()) {
+        const std::string rtf = folder / "letter.rtf";
+        TempFolder::Write(rtf, "{\\rtf1\\ansi\\deff0 Hello world\\par second line\\par}");
+        const TConverterChoice choice = ChooseDocumentConverter(Wide(rtf), u"", only("unrtf"));
+        ASSERT_TRUE(Import(choice.Command, Wide(rtf))) << Sjis(editor->ErrorText());
+        EXPECT_EQ(Text(), "Hello world\r\nsecond line\r\n") << "without unrtf's banner";
+        ran = true;
+    }
+    if (const std::string pandoc = platform::FindExecutable("pandoc"); !pandoc.empty()) {
+        const std::string markdown = folder / "report.md";
+        const std::string docx = folder / "report.docx";
+        TempFolder::Write(markdown, platform::WideToNative(u"日本語の文書\n\n二段落目の文。\n"));
+        platform::TCaptureLimits limits;
+        limits.Timeout = std::chrono::seconds(60);
+        ASSERT_TRUE(
+            platform::RunProcessCaptured({pandoc, "-o", docx, markdown}, limits).Succeeded());
+        const TConverterChoice choice = ChooseDocumentConverter(Wide(docx), u"", only("pandoc"));
+        ASSERT_TRUE(Import(choice.Command, Wide(docx))) << Sjis(editor->ErrorText());
+        EXPECT_EQ(Text(), Sjis(u"日本語の文書\r\n\r\n二段落目の文。\r\n"));
+        ran = true;
+    }
+    if (!ran) GTEST_SKIP() << "neither unrtf nor pandoc is installed";
 }
 
 TEST_F(DocumentImportTest, AReadOnlyEditorStaysReadOnlyAndASecondImportWaits) {
