@@ -9,6 +9,11 @@ set(TEV_PACKAGE_MAINTAINER "TevEditor developers <tev-editor@example.org>"
     CACHE STRING "Name and mail address of the package's maintainer")
 set(TEV_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 
+# Folders made by the install have the usual modes whatever the umask of the one who installs
+# or packages.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                                GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 install(TARGETS TevEditor2 TevEditor TevGrep TevUnInstall RUNTIME DESTINATION ${TEV_PROGRAM_DIR})
 # The links are made in the build tree and installed as files, so that the install manifest
 # names them and an uninstall from it removes them.
