@@ -231,7 +231,16 @@ TEST_F(DocumentImportTest, TheConvertersDebianShipsReadRealDocumentsWhereTheyAre
         EXPECT_EQ(Text(), Sjis(u"日本語の文書\r\n\r\n二段落目の文。\r\n"));
         ran = true;
     }
-    if (!ran) GTEST_SKIP() << "neither unrtf nor pandoc is installed";
+    if (!platform::FindExecutable("soffice").empty()) {
+        // LibreOffice writes the text into a folder of its own, with a byte-order mark.
+        const std::string rtf = folder / "memo.rtf";
+        TempFolder::Write(rtf, "{\\rtf1\\ansi\\deff0 Hello world\\par \\u26085?\\u26412?\\par}");
+        const TConverterChoice choice = ChooseDocumentConverter(Wide(rtf), u"", only("soffice"));
+        ASSERT_TRUE(Import(choice.Command, Wide(rtf))) << Sjis(editor->ErrorText());
+        EXPECT_EQ(Text(), Sjis(u"Hello world\r\n日本\r\n"));
+        ran = true;
+    }
+    if (!ran) GTEST_SKIP() << "none of unrtf, pandoc and soffice is installed";
 }
 
 TEST_F(DocumentImportTest, AReadOnlyEditorStaysReadOnlyAndASecondImportWaits) {
