@@ -4,6 +4,7 @@
 // The GUI layer installs a wake-up that makes its event loop call ProcessPendingCalls;
 // headless tests call it themselves.
 
+#include <chrono>
 #include <functional>
 
 namespace tev::platform {
@@ -24,7 +25,18 @@ void SendToMainThread(const std::function<void()>& fn);
 // a call reaches the caller; the calls behind it stay queued for the next round.
 int ProcessPendingCalls();
 
-// Called (from any thread) whenever a call is queued, so that the event loop wakes up.
+using TMainThreadClock = std::function<std::chrono::steady_clock::time_point()>;
+// The event loop's turn: runs the calls queued so far, at least one, until `budget` has
+// passed by `now` (the steady clock when empty), so that input and painting are never kept
+// waiting longer than that behind a flood of posted work. The calls left over stay queued
+// and the wake-up is called again for them. Exceptions as above.
+int ProcessPendingCallsFor(std::chrono::nanoseconds budget, const TMainThreadClock& now = {});
+
+// What the event loop gives posted work before it looks at input again: one frame.
+inline constexpr std::chrono::milliseconds kMainThreadFrame{16};
+
+// Called (from any thread) when a call is queued and no earlier wake-up is still waiting
+// for its ProcessPendingCalls, so that the event loop wakes up once for a burst of calls.
 void SetMainThreadWakeup(std::function<void()> wakeup);
 
 }  // namespace tev::platform

@@ -8,15 +8,13 @@
 namespace tev::platform {
 namespace {
 
-// Runs every queued call; one that throws is dropped and the ones behind it still run, since
-// an exception must not reach Qt's event loop.
+// Runs the queued calls for one frame; the rest come back with the next wake-up, after the
+// input and paint events that wait. A call that throws is dropped (an exception must not
+// reach Qt's event loop); the ones behind it stay queued and have their wake-up.
 void RunQueuedCalls() {
-    for (;;) {
-        try {
-            ProcessPendingCalls();
-            return;
-        } catch (...) {
-        }
+    try {
+        ProcessPendingCallsFor(kMainThreadFrame);
+    } catch (...) {
     }
 }
 

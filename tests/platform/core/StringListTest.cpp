@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -154,4 +155,31 @@ TEST(MainThread, ACallThatThrowsLeavesTheCallsBehindItQueued) {
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(tev::platform::ProcessPendingCalls(), 1);
     EXPECT_EQ(ran, 1);
+}
+
+TEST(MainThread, AnEventLoopTurnYieldsAfterItsBudgetAndWakesOnceForTheRest) {
+    using namespace std::chrono_literals;
+    tev::platform::SetMainThread();
+    int wakeups = 0;
+    tev::platform::SetMainThreadWakeup([&] { ++wakeups; });
+    // Each call takes 5 ms of a fake clock; a turn of 16 ms runs four, then yields.
+    std::chrono::steady_clock::time_point clock{};
+    int ran = 0;
+    for (int i = 0; i < 10; ++i)
+        tev::platform::PostToMainThread([&] {
+            clock += 5ms;
+            ++ran;
+        });
+    EXPECT_EQ(wakeups, 1) << "a burst of calls needs one wake-up";
+    const auto now = [&] { return clock; };
+    EXPECT_EQ(tev::platform::ProcessPendingCallsFor(16ms, now), 4);
+    EXPECT_EQ(wakeups, 2) << "the calls left over wake the loop again";
+    EXPECT_EQ(tev::platform::ProcessPendingCallsFor(16ms, now), 4);
+    EXPECT_EQ(tev::platform::ProcessPendingCallsFor(16ms, now), 2);
+    EXPECT_EQ(ran, 10);
+    EXPECT_EQ(wakeups, 3);
+    // A single call longer than the budget still runs: a turn always makes progress.
+    tev::platform::PostToMainThread([&] { clock += 50ms; });
+    EXPECT_EQ(tev::platform::ProcessPendingCallsFor(16ms, now), 1);
+    tev::platform::SetMainThreadWakeup({});
 }
