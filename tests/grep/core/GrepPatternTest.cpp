@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
+#include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
+#include "platform/core/NativeText.h"
 
 namespace tev::grep {
 namespace {
@@ -96,14 +98,28 @@ TEST_F(GrepOniguruma, HonoursMatchCaseAndWholeWordsAndSeesALineWithoutItsBreak) 
     EXPECT_EQ(Starts(*overLines, "abc\r\nd"), (std::vector<std::size_t>{2}));
 }
 
-TEST_F(GrepOniguruma, RefusesWhatOnigurumaRefusesWithItsMessage) {
-    try {
-        Pattern("a(", {});
-        ADD_FAILURE() << "not refused";
-    } catch (const EGrepPatternRefused& e) {
-        EXPECT_EQ(e.Text(),
-                  std::u16string(foundation::AppMessageTexts[foundation::kMsgBadRegexCombination]) +
-                      u"\r\nend pattern with unmatched parenthesis");
+TEST_F(GrepOniguruma, RefusesWhatOnigurumaRefusesInJapanese) {
+    const struct {
+        const char* pattern;
+        std::u16string_view reason;
+    } cases[] = {
+        {"a(", u"右(閉じ)括弧\")\"が必要です。"},
+        {"[a", u"キャラクタクラスが閉じていません。右ブラケット\"]\"が必要です。"},
+        {"*a", u"繰り返しの対象がありません。"},
+        // A name the message is about is quoted from the pattern.
+        {"\\k<ファイル>", u"定義されていない名前を参照しています：ファイル"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Pattern(foundation::WideToSJIS(platform::NativeToWide(c.pattern)), {});
+            ADD_FAILURE() << c.pattern << " not refused";
+        } catch (const EGrepPatternRefused& e) {
+            EXPECT_EQ(
+                e.Text(),
+                std::u16string(foundation::AppMessageTexts[foundation::kMsgBadRegexCombination]) +
+                    u"\r\n" + std::u16string(c.reason))
+                << c.pattern;
+        }
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(OnigurumaLayer, PatternsAreTakenAsOnigurumaReadsThem) {
     // A refused pattern is reported and found no other way.
     Find("(a", kRegexp);
     EXPECT_FALSE(editor->FindNextPattern("(a"));
-    EXPECT_EQ(editor->SearchErrorText(), u"end pattern with unmatched parenthesis");
+    EXPECT_EQ(editor->SearchErrorText(), u"右(閉じ)括弧\")\"が必要です。");
     EXPECT_THROW(editor->CollectRowHits(0), ERegExpParser);
     // An escaped backslash finds a backslash.
     Find("\\\\", kRegexp);

@@ -182,7 +182,7 @@ TEST(OnigurumaSearch, CatastrophicBacktrackingIsRefusedAsTooComplex) {
     }
 }
 
-TEST(OnigurumaSearch, BadPatternsRaiseOnigurumasMessageAndLeaveNoPattern) {
+TEST(OnigurumaSearch, BadPatternsRaiseAJapaneseMessageAndLeaveNoPattern) {
     SKIP_WITHOUT_ONIGURUMA();
     TOnigurumaSearch search(TOnigurumaLibrary::Get());
     search.SetPattern("a", {});
@@ -190,7 +190,7 @@ TEST(OnigurumaSearch, BadPatternsRaiseOnigurumasMessageAndLeaveNoPattern) {
         search.SetPattern("(a", {});
         ADD_FAILURE() << "compiled";
     } catch (const ERegExpParser& e) {
-        EXPECT_STREQ(e.what(), "end pattern with unmatched parenthesis");
+        EXPECT_STREQ(e.what(), "右(閉じ)括弧\")\"が必要です。");
     }
     EXPECT_FALSE(search.Find("a").has_value());
     EXPECT_EQ(search.CacheCount(), 1);
