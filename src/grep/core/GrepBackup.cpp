@@ -41,13 +41,14 @@ std::string MakeBackupFileName(const std::string& path, const platform::TLocalDa
 platform::TFileResult BackupBeforeWrite(const std::string& path, std::string_view bytes,
                                         const platform::TFileStatus& status,
                                         const platform::TLocalDateTime& date,
-                                        std::string* backupPath) {
+                                        std::string* backupPath, const TBackupSteps& steps) {
     for (int n = 0; n <= kMaxBackupNumber; ++n) {
         const std::string name = BackupFileName(path, date, n);
         if (platform::FileAttributes(name) != -1) continue;
+        if (steps.BeforeWrite) steps.BeforeWrite(name);
         // A dangling link or a file made since the test still holds the name: next one.
         const platform::TFileResult r =
-            platform::WriteNewFile(name, bytes, status.mode, status.modified);
+            platform::WriteNewFile(name, bytes, status.mode, status.modified, steps.BeforeNaming);
         if (!r && r.error == EEXIST) continue;
         if (r && backupPath) *backupPath = name;
         return r;

@@ -1,6 +1,7 @@
 #include "grep/core/GrepEditor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "foundation/EncodingConvert.h"
@@ -9,6 +10,7 @@
 #include "foundation/TextEncoding.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileAccess.h"
+#include "platform/core/FileLock.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -184,7 +186,10 @@ void TKestoEditorSpGrep::Clear() {
     lineBreak_ = fnd::lbNone;
     certain_ = true;
     keptBytes_ = false;
-    roundTrips_ = -1;
+    roundTrip_ = TRewriteCheck::Ok;
+    loadFailure_ = TGrepLoadFailure::None;
+    loadError_ = 0;
+    readFrom_ = {};
     lines_.clear();
     finalBreak_ = false;
     linesBuilt_ = false;
@@ -194,10 +199,26 @@ void TKestoEditorSpGrep::Clear() {
 }
 
 bool TKestoEditorSpGrep::LoadFromFile(const std::string& path, fnd::TCharCode code, bool detectUtf7,
-                                      bool forRewrite) {
+                                      bool forRewrite, const std::stop_token& stop) {
     Clear();
+    auto fail = [this](TGrepLoadFailure why, int error = 0) {
+        Clear();
+        loadFailure_ = why;
+        loadError_ = error;
+        return false;
+    };
     std::string raw;
-    if (!platform::ReadRegularFile(path, raw, kGrepMaxFileBytes)) return false;
+    platform::TFileResult read;
+    if (forRewrite) {
+        // The state of the file while its bytes were read, for the rewrite to compare with.
+        platform::TLockedFile file;
+        read = file.OpenAndReadSettled(path, false, raw, kGrepMaxFileBytes, stop, readFrom_);
+    } else {
+        read = platform::ReadRegularFile(path, raw, kGrepMaxFileBytes, stop);
+    }
+    if (!read)
+        return fail(read.error == EFBIG ? TGrepLoadFailure::TooLarge : TGrepLoadFailure::Unreadable,
+                    read.error);
     if (code == fnd::ccAuto) {
         fnd::TDetectStream quick{raw, 0};
         code = fnd::DetectStreamCharCodeQuick(quick, detectUtf7);
@@ -217,13 +238,10 @@ bool TKestoEditorSpGrep::LoadFromFile(const std::string& path, fnd::TCharCode co
     if ((code == fnd::ccSJIS || code == fnd::ccRaw) && !forRewrite) {
         text_ = std::move(raw);  // the common case reads the bytes as they are, uncopied
     } else if (!fnd::DecodeText(raw, code, text_)) {
-        Clear();
-        return false;
+        return fail(TGrepLoadFailure::NotDecodable);
     }
-    if (text_.size() > kGrepMaxUnbrokenText && text_.find_first_of(kCrLf) == std::string::npos) {
-        Clear();
-        return false;
-    }
+    if (text_.size() > kGrepMaxUnbrokenText && text_.find_first_of(kCrLf) == std::string::npos)
+        return fail(TGrepLoadFailure::UnbrokenLine);
     lineBreak_ = fnd::DetectLineBreak(text_);
     saveCode_ = charCode_;
     saveLineBreak_ = lineBreak_;
@@ -324,8 +342,10 @@ void TKestoEditorSpGrep::BuildLines() {
         // for line ends of more than one kind.
         const std::string joined = JoinedText(lineBreak_);
         std::string again;
-        roundTrips_ =
-            joined == text_ && fnd::EncodeText(joined, charCode_, again) && again == bytes_;
+        if (joined != text_)
+            roundTrip_ = TRewriteCheck::MixedLineBreaks;
+        else if (!fnd::EncodeText(joined, charCode_, again) || again != bytes_)
+            roundTrip_ = TRewriteCheck::NoRoundTrip;
     }
 }
 
@@ -466,8 +486,7 @@ TRewriteCheck TKestoEditorSpGrep::CheckRewritable() {
     if (!certain_) return TRewriteCheck::Uncertain;
     if (std::memchr(text_.data(), 0, text_.size()) != nullptr) return TRewriteCheck::HoldsNul;
     BuildLines();
-    if (roundTrips_ != 1) return TRewriteCheck::NoRoundTrip;
-    return TRewriteCheck::Ok;
+    return keptBytes_ ? roundTrip_ : TRewriteCheck::NoRoundTrip;
 }
 
 bool TKestoEditorSpGrep::EncodeForSave(std::string& bytes) {

@@ -17,6 +17,7 @@
 
 #include "foundation/CharCode.h"
 #include "grep/core/GrepPattern.h"
+#include "platform/core/FileAccess.h"
 
 namespace tev::grep {
 
@@ -34,8 +35,13 @@ struct TGrepLineHit {
     std::size_t Length = 0;
 };
 
-// Why a file may not be rewritten, checked before its first byte would change.
-enum class TRewriteCheck { Ok, DetectFailed, Uncertain, HoldsNul, NoRoundTrip };
+// Why a file could not be loaded.
+enum class TGrepLoadFailure { None, Unreadable, TooLarge, NotDecodable, UnbrokenLine };
+
+// Why a file may not be rewritten, checked before its first byte would change: its text does
+// not encode back to the bytes read (NoRoundTrip), or it ends its lines in more than one way
+// (MixedLineBreaks).
+enum class TRewriteCheck { Ok, DetectFailed, Uncertain, HoldsNul, NoRoundTrip, MixedLineBreaks };
 
 // The number of line ends in text[from, to): CR LF counts once; a CR at to - 1 counts
 // unless text[to] is LF.
@@ -44,11 +50,19 @@ std::int64_t CountLineBreaks(std::string_view text, std::size_t from, std::size_
 class TKestoEditorSpGrep {
 public:
     // Loads a file in `code` (ccAuto detects it). With `forRewrite` the bytes read are
-    // kept for the rewrite checks and the backup. False when the file cannot be read, is
-    // too large, cannot be decoded or is one long line; the editor is then empty.
+    // kept for the rewrite checks and the backup, with the state of the file they were read
+    // from. False when the file cannot be read, is too large, cannot be decoded or is one
+    // long line (LoadFailure says which); the editor is then empty. A turned `stop` ends a
+    // long read as a failure to read.
     bool LoadFromFile(const std::string& path, foundation::TCharCode code, bool detectUtf7,
-                      bool forRewrite);
+                      bool forRewrite, const std::stop_token& stop = {});
     void Clear();
+    TGrepLoadFailure LoadFailure() const { return loadFailure_; }
+    // The error number of a failed read.
+    int LoadError() const { return loadError_; }
+    // The file as it stood while it was read for a rewrite (size, time, device, inode):
+    // what a rewrite compares with the file before it replaces it.
+    const platform::TFileStatus& ReadFrom() const { return readFrom_; }
 
     // The code the text was read with (ccUnknown when detection failed).
     foundation::TCharCode CharCode() const { return charCode_; }
@@ -99,11 +113,14 @@ private:
 
     std::string text_;
     std::string bytes_;
+    TGrepLoadFailure loadFailure_ = TGrepLoadFailure::None;
+    int loadError_ = 0;
+    platform::TFileStatus readFrom_;
     foundation::TCharCode charCode_ = foundation::ccSJIS;
     foundation::TLineBreakCode lineBreak_ = foundation::lbNone;
     bool certain_ = true;
     bool keptBytes_ = false;
-    int roundTrips_ = -1;  // -1 not yet known
+    TRewriteCheck roundTrip_ = TRewriteCheck::Ok;  // known once the lines are built
     std::vector<std::string> lines_;
     bool finalBreak_ = false;
     bool linesBuilt_ = false;

@@ -1,5 +1,7 @@
 #include "grep/core/GrepRun.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -11,7 +13,9 @@
 #include "grep/core/GrepEditor.h"
 #include "grep/core/GrepTexts.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/ProgramFolders.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/WriteJournal.h"
 
 namespace tev::grep {
 namespace fnd = foundation;
@@ -34,8 +38,9 @@ bool MasksMatchBackups(const std::vector<std::u16string>& masks) {
     return false;
 }
 
-bool UsesPattern(TGrepMode mode) {
-    return mode == gmGrep || mode == gmReplace || mode == gmDeleteLines;
+bool IsUnicode(fnd::TCharCode code) {
+    return code == fnd::ccUTF8 || code == fnd::ccUTF8N || code == fnd::ccUnicode ||
+           code == fnd::ccUnicodeBE || code == fnd::ccUTF7;
 }
 
 std::u16string_view RewriteRefusal(TRewriteCheck check) {
@@ -47,6 +52,7 @@ std::u16string_view RewriteRefusal(TRewriteCheck check) {
         case TRewriteCheck::HoldsNul:
             return kGrepHoldsNulText;
         case TRewriteCheck::NoRoundTrip:
+        case TRewriteCheck::MixedLineBreaks:
             return kGrepNoRoundTripText;
         default:
             return {};
@@ -68,6 +74,18 @@ std::u16string RowText(std::string_view line) {
 
 }  // namespace
 
+std::string GrepJournalFolder() {
+    return platform::UserDataHome() + "/KestoSoft/KestoSifter/journal";
+}
+
+void RemoveWhatKilledRunsLeft(const std::string& journalFolder) {
+    platform::ClearJournalsOfDeadWriters(journalFolder);
+}
+
+bool GrepModeUsesPattern(TGrepMode mode) {
+    return mode == gmGrep || mode == gmReplace || mode == gmDeleteLines;
+}
+
 fnd::TCharCode EncodingListCode(int index) {
     static constexpr fnd::TCharCode kCodes[] = {fnd::ccJIS,     fnd::ccEUC,       fnd::ccSJIS,
                                                 fnd::ccUnicode, fnd::ccUnicodeBE, fnd::ccUTF8,
@@ -84,6 +102,8 @@ struct TGrepRunner::TStartData {
     std::string FindText;
     std::string ReplaceText;
     platform::TLocalDateTime Date;
+    std::string JournalFolder;
+    TGrepWriteHook WriteHook;
 };
 
 namespace {
@@ -101,7 +121,7 @@ class TGrepRun {
 public:
     TGrepRun(const TGrepParams& params, TGrepMode mode, std::string root, std::string replaceText,
              platform::TLocalDateTime date, std::unique_ptr<TGrepPattern> pattern,
-             TRunReports reports, std::stop_token stop)
+             TRunReports reports, std::stop_token stop, TGrepWriteHook hook)
         : params_(params),
           mode_(mode),
           root_(std::move(root)),
@@ -109,8 +129,14 @@ public:
           date_(date),
           pattern_(std::move(pattern)),
           reports_(std::move(reports)),
-          stop_(std::move(stop)) {
+          stop_(std::move(stop)),
+          hook_(std::move(hook)) {
         summary_.Mode = mode;
+    }
+
+    // Rewriting runs note what they write, for a later start to clean up after a kill.
+    void KeepJournal(const std::string& folder) {
+        if (!folder.empty()) (void)journal_.Open(folder);
     }
 
     void RunGrepSearch() {
@@ -209,9 +235,14 @@ private:
 
     void RunOperation(const TFoundFile& file, std::vector<TGrepRow>& rows) {
         const std::string path = file.Path();
-        // A file that cannot be loaded gives no row, as in the editor.
-        if (!editor_.LoadFromFile(path, params_.ReadCode, params_.DetectUtf7, mode_ != gmGrep))
+        if (!editor_.LoadFromFile(path, params_.ReadCode, params_.DetectUtf7, mode_ != gmGrep,
+                                  stop_)) {
+            // A search passes over what it cannot load, as the editor's search does; a
+            // rewrite says which files it left as they were, and why.
+            if (mode_ != gmGrep && !stop_.stop_requested())
+                rows.push_back(ErrorRow(std::u16string(LoadFailureText())));
             return;
+        }
         switch (mode_) {
             case gmGrep:
                 editor_.FindAll(*pattern_, stop_, [&](const TGrepLineHit& hit) {
@@ -279,6 +310,45 @@ private:
         }
     }
 
+    std::u16string RefusalText(TRewriteCheck check) const {
+        // Text is held as Shift-JIS on its way between two encodings, so what did not come
+        // back is what the target lacks, or, for a Unicode target, what the way lacks.
+        if (mode_ == gmConvertEncoding && check == TRewriteCheck::NoRoundTrip)
+            return (IsUnicode(params_.TargetCode) ? std::u16string(u"Shift-JIS")
+                                                  : fnd::CharCodeNameW(params_.TargetCode, true)) +
+                   std::u16string(kGrepConvertLacksCharsText);
+        return std::u16string(RewriteRefusal(check));
+    }
+
+    std::u16string_view LoadFailureText() const {
+        switch (editor_.LoadFailure()) {
+            case TGrepLoadFailure::TooLarge:
+                return kGrepTooLargeText;
+            case TGrepLoadFailure::NotDecodable:
+                return kGrepNotDecodableText;
+            case TGrepLoadFailure::UnbrokenLine:
+                return kGrepUnbrokenLineText;
+            default:
+                return editor_.LoadError() == EACCES || editor_.LoadError() == EPERM
+                           ? kGrepNotPermittedText
+                           : kGrepUnreadableText;
+        }
+    }
+
+    void Step(TGrepWriteStep step, const std::string& path) const {
+        if (hook_) hook_(step, path);
+    }
+
+    // The file is still what was read: the same size and time, and the same file.
+    bool UnchangedSinceRead(const std::string& path) const {
+        platform::TFileStatus now;
+        const platform::TFileStatus& read = editor_.ReadFrom();
+        return platform::GetFileStatus(path, now) && now.size == read.size &&
+               now.modified.tv_sec == read.modified.tv_sec &&
+               now.modified.tv_nsec == read.modified.tv_nsec && now.device == read.device &&
+               now.inode == read.inode;
+    }
+
     void SaveAndReport(const TFoundFile& file, std::u16string message,
                        std::vector<TGrepRow>& rows) {
         const std::string path = file.Path();
@@ -288,7 +358,7 @@ private:
             return;
         }
         if (const TRewriteCheck check = editor_.CheckRewritable(); check != TRewriteCheck::Ok) {
-            rows.push_back(ErrorRow(std::u16string(RewriteRefusal(check))));
+            rows.push_back(ErrorRow(RefusalText(check)));
             return;
         }
         std::string bytes;
@@ -297,12 +367,45 @@ private:
             return;
         }
         if (stop_.stop_requested()) return;
-        if (params_.Backup && !BackupBeforeWrite(path, editor_.FileBytes(), file.Status, date_)) {
-            rows.push_back(ErrorRow(std::u16string(kGrepBackupFailedText)));
+        Step(TGrepWriteStep::Read, path);
+        // Another program's change since the read would be lost from the file and from the
+        // backup alike: the file is left to it. Checked again once the new text is ready.
+        if (!UnchangedSinceRead(path)) {
+            rows.push_back(ErrorRow(std::u16string(kGrepChangedSinceReadText)));
             return;
         }
-        if (!platform::WriteFileAtomically(path, bytes)) {
-            rows.push_back(ErrorRow(std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveFailed])));
+        (void)journal_.Note(path);
+        std::string backup;
+        if (params_.Backup) {
+            TBackupSteps steps;
+            steps.BeforeWrite = [this](const std::string& name) { (void)journal_.Note(name); };
+            steps.BeforeNaming = [&] { Step(TGrepWriteStep::BackupBeforeNaming, path); };
+            if (!BackupBeforeWrite(path, editor_.FileBytes(), editor_.ReadFrom(), date_, &backup,
+                                   steps)) {
+                rows.push_back(ErrorRow(std::u16string(kGrepBackupFailedText)));
+                return;
+            }
+            Step(TGrepWriteStep::BackupWritten, path);
+        }
+        // A refusal after the backup was made takes that backup back: it holds nothing the
+        // file does not.
+        auto refuse = [&](std::u16string_view text) {
+            if (!backup.empty()) std::remove(backup.c_str());
+            rows.push_back(ErrorRow(std::u16string(text)));
+        };
+        platform::TAtomicFile out;
+        if (!out.Begin(path) || !out.Write(bytes)) {
+            refuse(fnd::AppMessageTexts[fnd::kMsgSaveFailed]);
+            return;
+        }
+        Step(TGrepWriteStep::NewTextWritten, path);
+        if (!UnchangedSinceRead(path)) {
+            out.Abort();
+            refuse(kGrepChangedSinceReadText);
+            return;
+        }
+        if (!out.Commit()) {
+            refuse(fnd::AppMessageTexts[fnd::kMsgSaveFailed]);
             return;
         }
         TGrepRow row = Row();
@@ -318,6 +421,8 @@ private:
     std::unique_ptr<TGrepPattern> pattern_;
     TRunReports reports_;
     std::stop_token stop_;
+    TGrepWriteHook hook_;
+    platform::TWriteJournal journal_;
     TKestoEditorSpGrep editor_;
     TGrepSummary summary_;
     // The file in hand.
@@ -352,7 +457,9 @@ bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewrit
     data.Root = platform::WideToNative(folder);
     if (data.Root.back() != '/') data.Root += '/';
     data.Date = platform::LocalDateTimeNow();
-    if (UsesPattern(mode)) {
+    data.JournalFolder = journalFolder_;
+    data.WriteHook = writeHook_;
+    if (GrepModeUsesPattern(mode)) {
         if (fnd::HasUnmappableChars(params.FindText)) return refuse(kGrepFindTextNotSjisText);
         data.FindText = fnd::WideToSJIS(params.FindText);
         try {
@@ -438,7 +545,7 @@ void TGrepRunner::Launch(TStartData data) {
                    reports = std::move(reports)](std::stop_token stop) mutable {
         std::unique_ptr<TGrepPattern> pattern;
         try {
-            pattern = UsesPattern(data.Mode)
+            pattern = GrepModeUsesPattern(data.Mode)
                           ? CreateGrepPattern(data.FindText, data.Params.Options, regex)
                           : CreateGrepPattern(std::string(), TGrepSearchOptions{});
         } catch (const std::exception& e) {
@@ -449,7 +556,9 @@ void TGrepRunner::Launch(TStartData data) {
             return;
         }
         TGrepRun run(data.Params, data.Mode, std::move(data.Root), std::move(data.ReplaceText),
-                     data.Date, std::move(pattern), std::move(reports), std::move(stop));
+                     data.Date, std::move(pattern), std::move(reports), std::move(stop),
+                     std::move(data.WriteHook));
+        if (data.Mode != gmGrep) run.KeepJournal(data.JournalFolder);
         run.RunGrepSearch();
     });
 }

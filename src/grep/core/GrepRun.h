@@ -12,6 +12,7 @@
 // through the saving rule.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ enum TGrepMode : int {
     gmConvertIndent = 4,
     gmTrimLineEnds = 5,
 };
+
+// Whether a run of the mode searches for the find text (the other modes convert every file).
+bool GrepModeUsesPattern(TGrepMode mode);
 
 // The character codes of the encoding lists by index: 0-7 the eight encodings of the
 // shared list, 8 (read list only) "自動判別". ccSJIS for an index outside.
@@ -76,6 +80,19 @@ struct TGrepSummary {
     std::int64_t Rows = 0;
 };
 
+// The steps of a file's rewrite at which a test may step in (change the file, end the
+// process): the file has been read and is about to be written; the backup's copy is whole
+// under its temporary name; the backup is written; the new text is whole in its temporary
+// file, which is about to replace the file.
+enum class TGrepWriteStep { Read, BackupBeforeNaming, BackupWritten, NewTextWritten };
+using TGrepWriteHook = std::function<void(TGrepWriteStep step, const std::string& path)>;
+
+// The folder of the journals of rewriting runs (WriteJournal.h), in the user's data folder.
+std::string GrepJournalFolder();
+// What a start of the tool does first: removes the temporaries that killed rewriting runs
+// left beside the files they were writing.
+void RemoveWhatKilledRunsLeft(const std::string& journalFolder = GrepJournalFolder());
+
 // Where a run's results go; called on the main thread only.
 class TGrepSink {
 public:
@@ -107,6 +124,10 @@ public:
     // How regular expressions are searched: Oniguruma's when its library is bound
     // (DefaultGrepRegexFactory) unless set; empty for the built-in engine.
     void SetRegexFactory(TGrepRegexFactory factory) { regexFactory_ = std::move(factory); }
+    // Where rewriting runs keep their journal; none when empty (the default).
+    void SetJournalFolder(std::string folder) { journalFolder_ = std::move(folder); }
+    // Runs on the worker at each step of a rewrite.
+    void SetWriteHook(TGrepWriteHook hook) { writeHook_ = std::move(hook); }
 
     // The search button. False when no run started (one is running, or it was refused:
     // the sink then has the reason as its status and a finished run).
@@ -133,6 +154,8 @@ private:
     TGrepSink& sink_;
     TGrepPrompter& prompter_;
     TGrepRegexFactory regexFactory_;
+    std::string journalFolder_;
+    TGrepWriteHook writeHook_;
     bool running_ = false;
     bool cancelled_ = false;
     TGrepMode mode_ = gmGrep;

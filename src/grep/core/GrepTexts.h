@@ -41,6 +41,23 @@ inline constexpr std::u16string_view kGrepNoRoundTripText =
     u"読み込んだ文字コードでは元のとおりに保存できないため、書き換えませんでした。";
 inline constexpr std::u16string_view kGrepTargetCannotHoldText =
     u"保存する文字コードで表せない文字を含むため、書き換えませんでした。";
+// Files a rewriting run could not take up.
+inline constexpr std::u16string_view kGrepNotPermittedText =
+    u"読み取りが許可されていないため、処理しませんでした。";
+inline constexpr std::u16string_view kGrepUnreadableText =
+    u"読み込めなかったため、処理しませんでした。";
+inline constexpr std::u16string_view kGrepTooLargeText = u"1 GiBを超えるため、処理しませんでした。";
+inline constexpr std::u16string_view kGrepNotDecodableText =
+    u"文字コードの変換ができないため、処理しませんでした。";
+inline constexpr std::u16string_view kGrepUnbrokenLineText =
+    u"改行のない長すぎる行のため、処理しませんでした。";
+// A file that another program changed after the run had read it.
+inline constexpr std::u16string_view kGrepChangedSinceReadText =
+    u"読み込んだ後に他のプログラムで変更されたため、書き換えませんでした。";
+// An encoding conversion of a text that holds characters the conversion cannot carry: after
+// the name of the encoding that cannot hold them.
+inline constexpr std::u16string_view kGrepConvertLacksCharsText =
+    u"で表せない文字を含むため、変換しませんでした。";
 inline constexpr std::u16string_view kGrepBackupFailedText =
     u"バックアップの作成に失敗したため、書き換えませんでした。";
 

@@ -103,6 +103,7 @@ TFormGrep2005::TFormGrep2005(std::vector<std::u16string> arguments, QWidget* par
     }
     runner_ = std::make_unique<TGrepRunner>(static_cast<TGrepSink&>(*this),
                                             static_cast<TGrepPrompter&>(*this));
+    runner_->SetJournalFolder(GrepJournalFolder());
     programFolder_ = foundation::WideIncludeTrailingBackslash(
         platform::NativeToWide(platform::ExecutableFolder()));
     editorExePath_ = GetEditorExePath(programFolder_);
@@ -389,6 +390,8 @@ void TFormGrep2005::CreateActions() {
     actCopy_ = action("EditCopy1", u"コピー(&C)", "Ctrl+C", [this] { CopyCommand(); });
     actCut_ = action("EditCut1", u"切り取り(&T)", "Ctrl+X", [this] { CutCommand(); });
     actPaste_ = action("EditPaste1", u"貼り付け(&P)", "Ctrl+V", [this] { PasteCommand(); });
+    actSelectAll_ =
+        action("EditSelectAll1", u"すべて選択(&A)", "Ctrl+A", [this] { SelectAllCommand(); });
     actCopyName_ =
         action("EditCopy2", u"ファイル名をコピー(&C)", nullptr, [this] { CopyFileName(false); });
     actCopyPath_ = action("EditCopyPath", u"フルパスをコピー(&P)", "Ctrl+Shift+C",
@@ -720,6 +723,13 @@ void TFormGrep2005::PasteCommand() {
     engine::TEditor* editor = FocusedEditor(
         FocusedInput(), nullptr, {comboDir_, comboFind_, comboFile_, comboReplace_}, nullptr);
     if (editor && !editor->ReadOnly()) editor->PasteFromClipboard();
+}
+
+void TFormGrep2005::SelectAllCommand() {
+    if (engine::TEditor* editor =
+            FocusedEditor(FocusedInput(), preview_.get(),
+                          {comboDir_, comboFind_, comboFile_, comboReplace_}, previewHost_))
+        editor->SelectAll();
 }
 
 void TFormGrep2005::CopyFileName(bool fullPath) {

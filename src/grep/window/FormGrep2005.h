@@ -88,6 +88,8 @@ public:
     void CopyCommand();
     void CutCommand();
     void PasteCommand();
+    // Ctrl+A: the whole text of the focused field or of the preview.
+    void SelectAllCommand();
     void SetPreviewSelectionAsFind();
     void StartNewGrep();
     void ShowMaskHelp();
@@ -255,6 +257,7 @@ private:
     QAction* actCopy_ = nullptr;
     QAction* actCut_ = nullptr;
     QAction* actPaste_ = nullptr;
+    QAction* actSelectAll_ = nullptr;
     QAction* actCopyName_ = nullptr;
     QAction* actCopyPath_ = nullptr;
     QAction* actChangeTab_ = nullptr;

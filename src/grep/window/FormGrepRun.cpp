@@ -115,7 +115,10 @@ void TFormGrep2005::BeginGrepRun() {
     platform::TFont font = preview_->Font();
     font.SetSize(previewFontSize_);
     preview_->SetFont(font);
-    setWindowTitle("[" + Q(comboFind_->GetText()) + "] " + Q(kGrepCaption));
+    // A conversion has no search text to show: its tab's name says what runs.
+    const QString subject =
+        GrepModeUsesPattern(lastMode_) ? Q(comboFind_->GetText()) : tabSet_->tabText(lastMode_);
+    setWindowTitle("[" + subject + "] " + Q(kGrepCaption));
 }
 
 void TFormGrep2005::GrepStatus(std::u16string_view text) {

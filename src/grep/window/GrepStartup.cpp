@@ -9,15 +9,22 @@
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "platform/qt/QtTranslation.h"
 #include "uikit/forms/KestoMessageForm.h"
 
 namespace tev::grep {
 
-int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
+void PrepareGrepApplication(QApplication& app) {
     platform::SetDesktopIdentity(app, platform::TDesktopProgram::Grep);
+    platform::InstallQtJapaneseTranslation(app);
     platform::InstallMainThreadWakeup();
     colouring::RegisterEditorFountain();
     uikit::InstallMessageForm();
+}
+
+int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
+    PrepareGrepApplication(app);
+    RemoveWhatKilledRunsLeft();
     TFormGrep2005 form(std::move(arguments));
     form.setAttribute(Qt::WA_QuitOnClose);
     if (const platform::TFileResult r = form.ListenForRequests(); !r)

@@ -202,11 +202,12 @@ TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, st
     return TFileResult::Success();
 }
 
-TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::int64_t maxBytes) {
+TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::int64_t maxBytes,
+                            std::stop_token stop) {
     bytes.clear();
     FdCloser f{OpenRegularFile(path, false)};
     if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
-    return ReadOpenFile(f.fd, path, bytes, maxBytes);
+    return ReadOpenFile(f.fd, path, bytes, maxBytes, std::move(stop));
 }
 
 TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, std::int64_t count) {

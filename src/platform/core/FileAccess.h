@@ -58,9 +58,10 @@ int ProbeOpenMode(const std::string& path);
 TFileResult ProbeOpenForWriting(const std::string& path);
 
 // Reads a whole regular file. A FIFO, device or folder is refused without opening it for
-// long; a file larger than maxBytes fails with EFBIG.
+// long; a file larger than maxBytes fails with EFBIG, and a read stopped by `stop` with
+// ECANCELED.
 TFileResult ReadRegularFile(const std::string& path, std::string& bytes,
-                            std::int64_t maxBytes = INT64_MAX);
+                            std::int64_t maxBytes = INT64_MAX, std::stop_token stop = {});
 // The first `count` bytes (fewer when the file is shorter) of a regular file, refused as above.
 TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, std::int64_t count);
 

@@ -1,11 +1,15 @@
 #pragma once
-// Writing a file that must not exist yet, such as a backup copy: the name is taken
-// exclusively, so an existing file (or a link of that name, even a dangling one) is never
-// written over, and a write that fails removes what it created. The saving rule's
-// TAtomicFile is for replacing a file; this is for making a new one beside it.
+// Writing a file that must not exist yet, such as a backup copy. The bytes go to a temporary
+// file beside it (named as the saving rule names its temporaries), reach the disk, and only
+// then take the name, so a name only ever holds a whole file, even when the process is
+// killed half-way. The name is taken without replacing anything: an existing file, or a link
+// of that name (even a dangling one), is never written over. A write that fails removes its
+// temporary; one that was killed leaves it for RemoveDeadWritersTemporaries of the name.
+// The saving rule's TAtomicFile is for replacing a file; this is for making a new one.
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +17,11 @@
 
 namespace tev::platform {
 
-// Creates `path` with `mode` (permission bits only), writes every byte, sets the
-// modification time and syncs the data to the disk. Fails with EEXIST when the name is
-// taken; on any failure after the name was taken the new file is removed again.
+// Creates `path` with `mode` (permission bits only), every byte and the modification time,
+// synced to the disk. Fails with EEXIST when the name is taken. `beforeNaming`, when given,
+// runs once the temporary file is complete, before it takes the name (tests end the process
+// there).
 TFileResult WriteNewFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                         const timespec& modified);
+                         const timespec& modified, const std::function<void()>& beforeNaming = {});
 
 }  // namespace tev::platform

@@ -473,6 +473,10 @@ TFileResult WriteFileAtomically(const std::string& path, std::string_view bytes)
     return file.Commit();
 }
 
+int CreateTemporaryBeside(const std::string& target, std::string& created) {
+    return CreateBeside(target, "", created);
+}
+
 void RemoveDeadWritersTemporaries(const std::string& path) {
     std::string target;
     if (ResolveWriteTarget(path, target)) RemoveStaleTemporaries(target);

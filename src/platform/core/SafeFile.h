@@ -109,6 +109,11 @@ private:
 
 TFileResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Creates, for writing, a new file in the folder of `target` named as this rule names the
+// temporaries of its writes (".<name>.tev-<pid>-XXXXXX"), so that RemoveDeadWritersTemporaries
+// of `target` removes it once this process is gone. -1 with errno set on failure.
+int CreateTemporaryBeside(const std::string& target, std::string& created);
+
 // Removes the temporary files that killed saves of the file at `path` (the file a symbolic
 // link names) left beside it, as beginning a save does; for a file that is opened and may
 // never be saved again.

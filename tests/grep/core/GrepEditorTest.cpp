@@ -229,8 +229,8 @@ TEST_F(GrepEditor, RefusesToRewriteWhatWouldNotSaveBackTheSame) {
         {Sjis(u"テスト\r\n"), fnd::ccSJIS, TRewriteCheck::Ok},
         {"\xF0\x9F\x98\x80 " + test::Utf8(u"テスト\r\n"), fnd::ccUTF8N,  // 😀 has no Shift-JIS form
          TRewriteCheck::NoRoundTrip},
-        {"a\r\nb\nc\r\n", fnd::ccSJIS, TRewriteCheck::NoRoundTrip},  // mixed line ends
-        {"a\0b\r\n", fnd::ccSJIS, TRewriteCheck::Ok},                // see below
+        {"a\r\nb\nc\r\n", fnd::ccSJIS, TRewriteCheck::MixedLineBreaks},
+        {"a\0b\r\n", fnd::ccSJIS, TRewriteCheck::Ok},  // see below
         {"\xEF\xBB\xBF"
          "abc",
          fnd::ccUTF8N, TRewriteCheck::NoRoundTrip},  // a stray mark

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -335,6 +337,24 @@ TEST_F(GrepRun, TheOtherRewritingModes) {
          Sjis(u"ⅰ\r\n"),
          Sjis(u"ⅰ\r\n"),
          {"a.txt", -1, 0, true, std::u16string(kGrepTargetCannotHoldText)}},
+        // 😀 has no Shift-JIS form: a Shift-JIS family target lacks it, and the way to a
+        // Unicode target, through Shift-JIS, lacks it too.
+        {gmConvertEncoding,
+         [](TGrepParams& p) {
+             p.ReadCode = fnd::ccUTF8N;
+             p.TargetCode = fnd::ccEUC;
+         },
+         "\xF0\x9F\x98\x80 " + test::Utf8(u"テスト\r\n"),
+         "\xF0\x9F\x98\x80 " + test::Utf8(u"テスト\r\n"),
+         {"a.txt", -1, 0, true, u"EUC" + std::u16string(kGrepConvertLacksCharsText)}},
+        {gmConvertEncoding,
+         [](TGrepParams& p) {
+             p.ReadCode = fnd::ccUTF8N;
+             p.TargetCode = fnd::ccUnicode;
+         },
+         "\xF0\x9F\x98\x80 " + test::Utf8(u"テスト\r\n"),
+         "\xF0\x9F\x98\x80 " + test::Utf8(u"テスト\r\n"),
+         {"a.txt", -1, 0, true, u"Shift-JIS" + std::u16string(kGrepConvertLacksCharsText)}},
         // Half-width kana alone read as EUC-JP by the quick guess, which the careful one
         // doubts; a NUL would be saved as something else.
         {gmTrimLineEnds,
@@ -416,6 +436,113 @@ TEST_F(GrepRun, ACancelReachesTheRunningSearchAndOneRunGoesAtATime) {
     EXPECT_EQ(sink.statuses.back(), kGrepCancelledText);
     EXPECT_EQ(sink.rows.size(), 1u);  // the file in hand is finished, no further one begun
     EXPECT_EQ(sink.started, 1);
+}
+
+}  // namespace
+}  // namespace tev::grep
+
+namespace tev::grep {
+namespace {
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(GrepRun, AFileChangedSinceItWasReadIsLeftToTheOtherProgramWithItsBackup) {
+    // A change made before the backup, and one made while the backup was being written.
+    for (const TGrepWriteStep step : {TGrepWriteStep::Read, TGrepWriteStep::BackupWritten}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directory(root);
+        sink = {};
+        Write("a.txt", "old\r\n");
+        Write("a_20240101.bak", "an older backup\r\n");
+        runner.SetWriteHook([&](TGrepWriteStep at, const std::string& path) {
+            if (at == step) TempFolder::Write(path, "old\r\nappended by another program\r\n");
+        });
+        TGrepParams p = Params(u"old");
+        p.ReplaceText = u"new";
+        p.Backup = true;
+        ASSERT_TRUE(Rewrite(gmReplace, p));
+        EXPECT_EQ(Read("a.txt"), "old\r\nappended by another program\r\n");
+        EXPECT_EQ(FolderNames(root), (std::vector<std::string>{"a.txt", "a_20240101.bak"}))
+            << "no new backup, no temporary";
+        EXPECT_EQ(Read("a_20240101.bak"), "an older backup\r\n");
+        EXPECT_EQ(Rows(), (std::vector<TRowView>{
+                              {"a.txt", -1, 0, true, std::u16string(kGrepChangedSinceReadText)}}));
+    }
+}
+
+TEST_F(GrepRun, ARewriteKilledMidWayLeavesEveryFileWholeAndTheNextStartClearsItsTemporaries) {
+    const std::string journals = dir / "journals";
+    for (const TGrepWriteStep step :
+         {TGrepWriteStep::BackupBeforeNaming, TGrepWriteStep::NewTextWritten}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directory(root);
+        const std::string old(1 << 20, 'o');
+        Write("big.txt", old + "\r\n");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            runner.SetJournalFolder(journals);
+            runner.SetWriteHook([step](TGrepWriteStep at, const std::string&) {
+                if (at == step) _exit(9);
+            });
+            TGrepParams p = Params(u"o");
+            p.ReplaceText = u"n";
+            p.Backup = true;
+            runner.StartRewriteOperation(u"置換", gmReplace, p);
+            RunToEnd(runner);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "killed at the step";
+        EXPECT_EQ(Read("big.txt"), old + "\r\n");
+        std::vector<std::string> names = FolderNames(root);
+        // The file, a hidden temporary, and a backup only when it was whole.
+        ASSERT_EQ(names.size(), step == TGrepWriteStep::NewTextWritten ? 3u : 2u);
+        EXPECT_EQ(names[0].rfind(".", 0), 0u) << names[0];
+        if (names.size() == 3) {
+            EXPECT_EQ(TempFolder::Read(root + "/" + names[2]), old + "\r\n");
+        }
+        RemoveWhatKilledRunsLeft(journals);
+        names = FolderNames(root);
+        EXPECT_EQ(names.size(), step == TGrepWriteStep::NewTextWritten ? 2u : 1u);
+        EXPECT_EQ(names[0], "big.txt");
+        EXPECT_TRUE(FolderNames(journals).empty());
+    }
+}
+
+TEST_F(GrepRun, ARewriteSaysWhichFilesItCouldNotTakeUpAndWhy) {
+    Write("a.txt", "x\r\n");
+    Write("locked.txt", "x\r\n");
+    chmod((root + "/locked.txt").c_str(), 0);
+    Write("huge.txt", "");
+    ASSERT_EQ(truncate((root + "/huge.txt").c_str(), (std::int64_t{1} << 30) + 1), 0);
+    Write("line.txt", std::string(40000, 'x'));
+    TGrepParams p = Params(u"x");
+    p.ReplaceText = u"y";
+    ASSERT_TRUE(Rewrite(gmReplace, p));
+    const bool rootUser = geteuid() == 0;  // who reads every file, and then meets its mode
+    std::vector<TRowView> want = {
+        {"a.txt", -1, 0, false, u"1" + std::u16string(kGrepReplacedText)},
+        {"huge.txt", -1, 0, true, std::u16string(kGrepTooLargeText)},
+        {"line.txt", -1, 0, true, std::u16string(kGrepUnbrokenLineText)},
+    };
+    want.push_back({"locked.txt", -1, 0, true,
+                    std::u16string(rootUser ? kGrepReadOnlyText : kGrepNotPermittedText)});
+    EXPECT_EQ(Rows(), want);
+    EXPECT_EQ(sink.statuses.back(), kGrepFinishedText);
+    // A search still passes over them without a word, as the editor's search does.
+    sink = {};
+    ASSERT_TRUE(Search(p));
+    EXPECT_EQ(Rows().size(), 1u);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <atomic>
@@ -25,6 +28,7 @@
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
+#include "editorctl/oneline/KestoEditorBaseOneRow.h"
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
@@ -34,6 +38,7 @@
 #include "grep/window/GrepExport.h"
 #include "grep/window/GrepRequestServer.h"
 #include "grep/window/GrepResultGrid.h"
+#include "grep/window/GrepStartup.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
@@ -96,6 +101,7 @@ protected:
 
     test::TempFolder tmp_;
     test::ScopedEnv registry_{"TEV_REGISTRY", (tmp_ / "registry.db").c_str()};
+    test::ScopedEnv data_{"XDG_DATA_HOME", (tmp_ / "data").c_str()};
     std::vector<std::u16string> messages_;
     foundation::TModalResult answer_ = foundation::mrOk;
     std::unique_ptr<TFormGrep2005> form_;
@@ -570,6 +576,49 @@ TEST_F(FormGrepResults, TheHelpButtonsExplainMasksAndLineBreaksInRegularExpressi
     EXPECT_EQ(messages_[1],
               u"正規表現での検索時は、\"\\r\",\"\\r\\n\","
               u"\"\\n\"はすべて同じ改行として検索されます。");
+}
+
+TEST_F(FormGrepResults, CtrlASelectsTheWholeTextOfTheFocusedField) {
+    TFormGrep2005& f = Searched();
+    QApplication::setActiveWindow(&f);
+    for (auto* combo : {f.ComboBoxFindStr(), f.ComboBoxFile()}) {
+        combo->setFocus();
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        combo->GetEditor()->CleanSelection();
+        ASSERT_FALSE(combo->GetEditor()->GetSelected());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(foundation::SJISToWide(combo->GetEditor()->GetSelText()), combo->GetText());
+    }
+}
+
+TEST_F(FormGrep, AConversionRunIsCaptionedWithItsTabsNameAndSearchesWithTheirText) {
+    const std::string root = Tree("conv");
+    test::TempFolder::Write(root + "/a.txt", "x\r\n");
+    TFormGrep2005& f = Open({W(root), u"*.txt", u""});
+    f.TabSet()->setCurrentIndex(3);
+    f.StartRewriteOperation(u"変換", gmConvertEncoding);
+    EXPECT_EQ(f.windowTitle(), "[文字コード変換] KestoSifter7");
+    WaitForRun();
+    f.TabSet()->setCurrentIndex(0);
+    f.ComboBoxFindStr()->SetText(u"x");
+    f.StartSearch();
+    EXPECT_EQ(f.windowTitle(), "[x] KestoSifter7");
+    WaitForRun();
+}
+
+TEST(GrepApplication, QtsOwnDialogsSpeakJapaneseInTheGrepTool) {
+    QApplication& app = testing::QtTestApp();
+    PrepareGrepApplication(app);
+    // The CSV and TSV file dialog and the folder dialog are Qt's own.
+    QFileDialog dialog(nullptr, QString(), QString(), "CSVファイル (*.csv)");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove('&'), "キャンセル");
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Save)->text().contains("保存"))
+        << buttons->button(QDialogButtonBox::Save)->text().toStdString();
 }
 
 // A launcher that records its arguments, keeps what a "/S=" item names, and ends with the

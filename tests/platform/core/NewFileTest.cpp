@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
@@ -49,4 +54,34 @@ TEST(NewFile, AFailedWriteLeavesNoPartialFile) {
         EXPECT_EQ(r.error, EFBIG);
     }
     EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST(NewFile, AKilledWriteLeavesNothingUnderTheNameAndItsTemporaryGoesLater) {
+    TempFolder dir;
+    const std::string path = dir / "big_20261213.bak";
+    const std::string bytes(1 << 20, 'x');
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed once every byte is written, before the file takes its name.
+        (void)WriteNewFile(path, bytes, 0600, {0, 0}, [] { _exit(9); });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "no partial or whole copy under the name";
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(e.path().filename());
+        return names;
+    };
+    ASSERT_EQ(entries().size(), 1u) << "the killed write's hidden temporary";
+    EXPECT_EQ(entries()[0].rfind(".big_20261213.bak.tev-" + std::to_string(child) + "-", 0), 0u);
+    RemoveDeadWritersTemporaries(path);
+    EXPECT_TRUE(entries().empty());
+    // The name is free for the next run, which takes it whole.
+    ASSERT_TRUE(WriteNewFile(path, bytes, 0600, {0, 0}));
+    EXPECT_EQ(TempFolder::Read(path), bytes);
 }
