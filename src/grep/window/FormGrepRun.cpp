@@ -259,7 +259,8 @@ void TFormGrep2005::SaveSettings() {
 void TFormGrep2005::LoadWindowPlacement() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const TGrepPlacement p = grep::LoadWindowPlacement(store_.get(), work.left(), work.top());
+    const TGrepPlacement p = grep::LoadWindowPlacement(
+        store_.get(), platform::Bounds(work.left(), work.top(), work.width(), work.height()));
     // Left and Top place the frame, as the desktop's window positions do.
     resize(p.Width, p.Height);
     move(p.Left, p.Top);

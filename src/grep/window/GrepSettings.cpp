@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/CharCode.h"
+#include "platform/core/Monitors.h"
 #include "platform/core/RegistryStore.h"
 
 namespace tev::grep {
@@ -94,7 +95,7 @@ void SaveMRULists(platform::TRegistryStore* store, const TGrepHistories& h) {
     for (std::size_t i = 0; i < 4; ++i) SaveMRUList(store, kSections[i], *lists[i]);
 }
 
-TGrepPlacement LoadWindowPlacement(platform::TRegistryStore* store, int workLeft, int workTop) {
+TGrepPlacement LoadWindowPlacement(platform::TRegistryStore* store, const platform::TRect& work) {
     TGrepPlacement p;
     Guarded(store, [&](platform::TRegistryStore& s) {
         const std::string key = MainKey();
@@ -104,8 +105,11 @@ TGrepPlacement LoadWindowPlacement(platform::TRegistryStore* store, int workLeft
         p.Width = ReadInt(s, key, "Width", p.Width);
         p.Height = ReadInt(s, key, "Height", p.Height);
     });
-    p.Left = std::max(p.Left, workLeft);
-    p.Top = std::max(p.Top, workTop);
+    const platform::TRect fit = platform::FitInArea(p.Left, p.Top, p.Width, p.Height, work);
+    p.Left = fit.Left;
+    p.Top = fit.Top;
+    p.Width = fit.Width();
+    p.Height = fit.Height();
     return p;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Geometry.h"
+
 namespace tev::platform {
 class TRegistryStore;
 }
@@ -41,8 +43,9 @@ struct TGrepPlacement {
     int Width = 740;
     int Height = 600;
 };
-// The stored placement with its corner raised to at least the work area's left and top.
-TGrepPlacement LoadWindowPlacement(platform::TRegistryStore* store, int workLeft, int workTop);
+// The stored placement, made to fit the work area: whatever the store holds, the window is
+// no larger than the area and lies inside it.
+TGrepPlacement LoadWindowPlacement(platform::TRegistryStore* store, const platform::TRect& work);
 void SaveWindowPlacement(platform::TRegistryStore* store, const TGrepPlacement& placement);
 
 struct TGrepMainValues {

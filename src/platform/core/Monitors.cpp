@@ -51,6 +51,20 @@ TRect FullyVisibleRect(const TRect& rect, const TRect& area) {
     return Bounds(left, top, rect.Width(), rect.Height());
 }
 
+TRect FitInArea(int left, int top, int width, int height, const TRect& area) {
+    auto fit = [](long long start, long long size, long long low, long long high, int& outStart,
+                  int& outSize) {
+        size = std::clamp(size, 1LL, std::max(1LL, high - low));
+        start = std::clamp(start, low, std::max(low, high - size));
+        outStart = static_cast<int>(start);
+        outSize = static_cast<int>(size);
+    };
+    int l, t, w, h;
+    fit(left, width, area.Left, area.Right, l, w);
+    fit(top, height, area.Top, area.Bottom, t, h);
+    return Bounds(l, t, w, h);
+}
+
 TRect CenteredRect(const TRect& rect, const TRect& within) {
     return Bounds(within.Left + (within.Width() - rect.Width()) / 2,
                   within.Top + (within.Height() - rect.Height()) / 2, rect.Width(), rect.Height());

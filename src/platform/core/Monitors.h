@@ -38,6 +38,9 @@ int MonitorWorkHeight(const TMonitorList& monitors, int index);
 // `rect` moved (not resized) so that it lies in `area` as far as its size allows; a rectangle
 // larger than the area keeps its top-left corner in it.
 TRect FullyVisibleRect(const TRect& rect, const TRect& area);
+// A window of that place and size made to fit `area`: the size cut to the area's (at least
+// 1 by 1), then moved fully into it. Any int is taken, however far off, without overflow.
+TRect FitInArea(int left, int top, int width, int height, const TRect& area);
 // `rect` centred on `within`.
 TRect CenteredRect(const TRect& rect, const TRect& within);
 // Where a message form goes: centred on its owner when the point (owner left + form left,

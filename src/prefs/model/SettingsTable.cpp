@@ -1,5 +1,6 @@
 #include "prefs/model/SettingsTable.h"
 
+#include <algorithm>
 #include <array>
 
 #include "colouring/TabInfo.h"
@@ -82,6 +83,12 @@ void WithBuiltIn(TSettingEntry& entry, std::u16string_view builtIn) {
     entry.builtIn = builtIn;
 }
 
+// Gives an integer entry the range its settings page allows.
+void Within(TSettingEntry& entry, int min, int max) {
+    entry.min = min;
+    entry.max = max;
+}
+
 // "DOC1" ... "DOC10": the table keeps views of these.
 const std::array<std::string, 10>& NumberedNames(const char* prefix) {
     static std::array<std::array<std::string, 10>, 2> names;
@@ -129,13 +136,13 @@ std::vector<TSettingEntry> BuildTable() {
     t.B("UserDefFlgFountain", u"False", &V::UserDefFlgFountain, suWrite);
 
     // Editing, preview, encodings, backup.
-    t.I("FShiteiByte", u"100", &V::FShiteiByte);
+    Within(t.I("FShiteiByte", u"100", &V::FShiteiByte), 20, 2000);
     t.B("FAutoWrap", u"False", &V::FAutoWrap).ident = "FAutoWrap3";
     t.section = "WIZZARD";
     t.Fixed("READTABLES", u"True");
     t.section = "MAIN";
     t.B("FPreView", u"True", &V::FPreView);
-    t.I("FPreSize", u"5120", &V::FPreSize);
+    Within(t.I("FPreSize", u"5120", &V::FPreSize), 512, 10240);
     t.B("FPreLeftbar", u"False", &V::FPreLeftbar);
     t.B("FPreRuler", u"False", &V::FPreRuler);
     t.B("FPreFountain", u"True", &V::FPreFountain);
@@ -144,13 +151,13 @@ std::vector<TSettingEntry> BuildTable() {
     WithBuiltIn(t.T("FDefaultCr", u"CR+LF", &V::FDefaultCr), u"CR + LF");
     t.B("FTabSP", u"False", &V::FTabSP);
     t.I("FLessSysRes", u"10", &V::FLessSysRes);
-    t.I("FRowMargin", u"0", &V::FRowMargin);
+    Within(t.I("FRowMargin", u"0", &V::FRowMargin), 0, 10);
     t.B("FBoolExtention", u"False", &V::FBoolExtention);
     // Read only with the saved highlight colours (the start-up step).
     t.KC("FCobolColor", u"clSilver", &V::FCobolColor, suWrite);
     t.B("FWatch", u"False", &V::FWatch);
     t.B("FAllForward", u"False", &V::FAllForward);
-    t.I("FPreFontSize", u"9", &V::FPreFontSize);
+    Within(t.I("FPreFontSize", u"9", &V::FPreFontSize), 7, 100);
     t.B("FBackUpFile", u"False", &V::FBackUpFile);
     t.B("FBackupExtBak", u"False", &V::FBackupExtBak);
     t.B("FBackupDateTimeName", u"False", &V::FBackupDateTimeName);
@@ -204,10 +211,10 @@ std::vector<TSettingEntry> BuildTable() {
     t.B("FSmartHome", u"True", &V::FSmartHome);
     t.T("FInyohu", u">", &V::FInyohu);
     t.B("FInyoCRLF", u"True", &V::FInyoCRLF);
-    t.I("FInyoByte", u"80", &V::FInyoByte);
+    Within(t.I("FInyoByte", u"80", &V::FInyoByte), 50, 250);
     t.I("FFocusedIME", u"0", &V::FFocusedIME);
     t.C("FHintColor", u"clGreen", &V::FHintColor);
-    t.I("FMaxWrapSize", u"3", &V::FMaxWrapSize);
+    Within(t.I("FMaxWrapSize", u"3", &V::FMaxWrapSize), 1, 100);
     t.Add("FDialogExtList", u"", K::SjisWideList, RW, &V::FDialogExtList).transform =
         TTransform::DialogFilter;
     t.Add("FDialogExtList2", u"", K::SjisWideList, RW, &V::FDialogExtList2).transform =
@@ -255,7 +262,7 @@ std::vector<TSettingEntry> BuildTable() {
     t.T("FThemeString2", u"Dream", &V::FThemeString2, suWrite);
     t.B("FSpritJoge", u"True", &V::FSpritJoge);
     t.B("FReadNullChange", u"True", &V::FReadNullChange);
-    t.I("FTabByte", u"12", &V::FTabByte);
+    Within(t.I("FTabByte", u"12", &V::FTabByte), 1, 100);
     t.C("FHintFontColor", u"clWhite", &V::FHintFontColor);
     t.T("FDblClickBrowser", u"", &V::FDblClickBrowser);
     t.T("FDblClickMailer", u"", &V::FDblClickMailer);
@@ -287,7 +294,7 @@ std::vector<TSettingEntry> BuildTable() {
     t.W("FFirstName", u"無題", &V::FFirstName);
     t.B("FShowMainToolbar", u"True", &V::FShowMainToolbar);
     t.C("FStandardLineColor", u"clSilver", &V::FStandardLineColor);
-    t.I("FStandardLinePosition", u"80", &V::FStandardLinePosition);
+    Within(t.I("FStandardLinePosition", u"80", &V::FStandardLinePosition), 20, 1000);
     t.B("FStandardLineVisible", u"True", &V::FStandardLineVisible);
     t.B("FWindowShade", u"True", &V::FWindowShade);
     t.B("FWindowShadeOnly", u"False", &V::FWindowShadeOnly);
@@ -338,7 +345,7 @@ std::vector<TSettingEntry> BuildTable() {
     t.I("FSetHistory", u"0", &V::FSetHistory);
     t.I("FDefGrepFindString", u"1", &V::FDefGrepFindString);
     t.I("FMouseWheelScroll", u"0", &V::FMouseWheelScroll);
-    t.I("FMouseWheelGyo", u"3", &V::FMouseWheelGyo);
+    Within(t.I("FMouseWheelGyo", u"3", &V::FMouseWheelGyo), 1, 10);
     t.I("FMouseWheelPage", u"0", &V::FMouseWheelPage);
     t.B("FSaveRowCol", u"False", &V::FSaveRowCol);
     t.B("FSaveShiori", u"False", &V::FSaveShiori);
@@ -355,7 +362,7 @@ std::vector<TSettingEntry> BuildTable() {
     t.B("FNoIndentEmptyRow", u"True", &V::FNoIndentEmptyRow);
     t.I("FTripleClickEvent", u"0", &V::FTripleClickEvent);
     t.I("FUSerDragTime", u"1", &V::FUSerDragTime);
-    t.I("FDropFileCount", u"10", &V::FDropFileCount);
+    Within(t.I("FDropFileCount", u"10", &V::FDropFileCount), 3, 999);
     t.Reg("FNormalEnd", u"0", K::Text);
     t.B("FIncFileNo", u"False", &V::FIncFileNo);
     t.I("FRegExpRange", u"5", &V::FRegExpRange);
@@ -506,7 +513,7 @@ void SetFieldFromText(const TSettingEntry& entry, std::string_view text, TSettin
             int value = foundation::ParseIniInteger(text).value_or(0);
             if (entry.transform == TTransform::ShareMode) value = ShareModeFromIndex(value);
             if (entry.transform == TTransform::ExitStyle) value = colouring::IntToExitStyle(value);
-            Field<int>(vars, entry) = value;
+            Field<int>(vars, entry) = std::clamp(value, entry.min, entry.max);
             return;
         }
         case K::Colour:

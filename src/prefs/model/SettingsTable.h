@@ -5,6 +5,7 @@
 // item per entry, and the load and save steps walk the entries to move values between the
 // store and the fields, so that each kind's text form lives in one place.
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,6 +82,10 @@ struct TSettingEntry {
     std::u16string_view builtIn;
     TComputedDefault computed = TComputedDefault::None;
     TTransform transform = TTransform::None;
+    // The values an integer may take, as its settings page allows them; whatever the store
+    // holds is read into this range.
+    int min = INT_MIN;
+    int max = INT_MAX;
 };
 
 // What the computed defaults depend on.

@@ -130,6 +130,11 @@ public:
         };
         return r;
     }
+    // A setting whose range the settings table holds.
+    TPrefRow Int(TRowKind kind, std::string name, const char16_t* caption, int V::*m) {
+        const TSettingEntry* entry = FindSetting(name);
+        return Int(kind, std::move(name), caption, m, entry->min, entry->max);
+    }
     TPrefRow Int(TRowKind kind, std::string name, const char16_t* caption, int V::*m, int min,
                  int max) {
         TPrefRow r = Row(kind, std::move(name), caption);
@@ -401,8 +406,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         p.groups.push_back(
             {Q(u"基準線"),
              {m.Bool("FStandardLineVisible", u"表示", &V::FStandardLineVisible), lineColour,
-              With(m.Int(K::Figure, "FStandardLinePosition", u"位置", &V::FStandardLinePosition, 20,
-                         1000),
+              With(m.Int(K::Figure, "FStandardLinePosition", u"位置", &V::FStandardLinePosition),
                    [](TPrefRow& r) {
                        r.exitReset = true;
                        r.exitCheck = Q(u"基準線は、20～1000バイトまでで設定してください。");
@@ -595,7 +599,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             }
         };
         mode.live = [this](int v) { WrapChanged(v); };
-        TPrefRow width = m.Int(K::Figure, "FShiteiByte", nullptr, &V::FShiteiByte, 20, 2000);
+        TPrefRow width = m.Int(K::Figure, "FShiteiByte", nullptr, &V::FShiteiByte);
         width.set = nullptr;  // the wrap buttons keep it
         width.exitReset = true;
         width.exitCheck = Q(u"行折り返しは、20～2000バイトまでで設定してください。");
@@ -771,7 +775,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              "ScrollGroup"});
         p.groups.push_back(
             {Q(u"速度"),
-             {m.Int(K::Number, "FRowMargin", u"開始マージン(行)", &V::FRowMargin, 0, 10),
+             {m.Int(K::Number, "FRowMargin", u"開始マージン(行)", &V::FRowMargin),
               With(m.Prop(
                        K::Choice, "Speed.PageVerticalRange", u"PageUp/Down",
                        [](W& w) { return std::clamp(w.Speed().PageVerticalRange() - 1, 0, 3); },
@@ -795,7 +799,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         };
         p.groups.push_back(
             {Q(u"マウスホイールの縦スクロール"),
-             {wheel, m.Int(K::Number, "FMouseWheelGyo", u"行数", &V::FMouseWheelGyo, 1, 10),
+             {wheel, m.Int(K::Number, "FMouseWheelGyo", u"行数", &V::FMouseWheelGyo),
               m.Index(K::Choice, "FMouseWheelPage", u"ページ", kHalfPages, &V::FMouseWheelPage)},
              1,
              "WheelGroup"});
@@ -810,7 +814,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
         p.groups.push_back(
             {Q(u"引用符付きペースト"),
              {Enables(m.Bool("FInyoCRLF", u"指定バイトで改行", &V::FInyoCRLF), {"FInyoByte"}),
-              m.Int(K::Number, "FInyoByte", u"バイト数", &V::FInyoByte, 50, 250),
+              m.Int(K::Number, "FInyoByte", u"バイト数", &V::FInyoByte),
               m.Sjis(K::Text, "FInyohu", u"引用符", &V::FInyohu)},
              1,
              "QuoteGroup"});
@@ -835,7 +839,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
              "ReadGroup"});
         p.groups.push_back(
             {Q(u"ファイルサイズ"),
-             {m.Int(K::Number, "FMaxWrapSize", u"MB以上は折返OFF", &V::FMaxWrapSize, 1, 100),
+             {m.Int(K::Number, "FMaxWrapSize", u"MB以上は折返OFF", &V::FMaxWrapSize),
               m.Prop(
                   K::Number, "MaxReadSize", u"MB以上は警告", [](W& w) { return w.MaxReadSize(); },
                   [](W& w, int v) { w.SetMaxReadSize(v); }, 1, 100)},
@@ -847,8 +851,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
               Hint(m.StoredBool("FWorryCheck", u"曖昧な時画面で選択", &V::FWorryCheck),
                    u"異なる文字コードの可能性が少しでもある時は選択画面を表示します"),
               m.Bool("FAutoUTF7", u"UTF7を自動判別", &V::FAutoUTF7),
-              m.Int(K::Number, "FDropFileCount", u"ファイル以上は警告", &V::FDropFileCount, 3,
-                    999)},
+              m.Int(K::Number, "FDropFileCount", u"ファイル以上は警告", &V::FDropFileCount)},
              1,
              "EncodingGroup"});
         p.groups.push_back({Q(u"前回編集時の環境再現"),
@@ -1118,15 +1121,14 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
                      &V::FClearHistoryOnExit)},
              2,
              "ClearGroup"});
-        p.groups.push_back(
-            {Q(u"画面切替タブ"),
-             {m.Colour("FTabFontColor", u"文字色", &V::FTabFontColor),
-              m.Colour("FTabBackColor", u"背景色", &V::FTabBackColor),
-              m.Bool("FTabStrong", u"アクティブなタブを強調", &V::FTabStrong),
-              m.Bool("FTabIcon", u"タブにアイコンを表示", &V::FTabIcon),
-              m.Int(K::Number, "FTabByte", u"バイト以上は短縮表示", &V::FTabByte, 1, 100)},
-             2,
-             "TabGroup"});
+        p.groups.push_back({Q(u"画面切替タブ"),
+                            {m.Colour("FTabFontColor", u"文字色", &V::FTabFontColor),
+                             m.Colour("FTabBackColor", u"背景色", &V::FTabBackColor),
+                             m.Bool("FTabStrong", u"アクティブなタブを強調", &V::FTabStrong),
+                             m.Bool("FTabIcon", u"タブにアイコンを表示", &V::FTabIcon),
+                             m.Int(K::Number, "FTabByte", u"バイト以上は短縮表示", &V::FTabByte)},
+                            2,
+                            "TabGroup"});
         p.groups.push_back({Q(u"手動バックアップの動作"),
                             {m.Index(K::Choice, "FHandBackup", nullptr,
                                      Items({u"ファイル名に日付付加", u"日付サブディレクトリ作成"}),
@@ -1139,8 +1141,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
     // "ダイアログ"
     {
         TPrefPage p{Q(u"ダイアログ"), {}, 2};
-        TPrefRow readSize =
-            m.Int(K::Figure, "FPreSize", u"読込サイズ(Byte)", &V::FPreSize, 512, 10240);
+        TPrefRow readSize = m.Int(K::Figure, "FPreSize", u"読込サイズ(Byte)", &V::FPreSize);
         readSize.exitReset = true;
         p.groups.push_back(
             {Q(u"プレビュー"),
@@ -1148,8 +1149,8 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
                   Enables(m.Bool("FPreView", u"ダイアログでプレビュー", &V::FPreView),
                           {"FPreFontSize", "FPreSize", "FPreLeftbar", "FPreRuler", "FPreFountain"}),
                   u"ダイアログでプレビューを実行します"),
-              m.Int(K::Number, "FPreFontSize", u"フォントサイズ", &V::FPreFontSize, 7, 100),
-              readSize, m.Bool("FPreLeftbar", u"行番号表示", &V::FPreLeftbar),
+              m.Int(K::Number, "FPreFontSize", u"フォントサイズ", &V::FPreFontSize), readSize,
+              m.Bool("FPreLeftbar", u"行番号表示", &V::FPreLeftbar),
               m.Bool("FPreRuler", u"ルーラー表示", &V::FPreRuler),
               m.Bool("FPreFountain", u"強調表示を行う", &V::FPreFountain)},
              1,

@@ -54,6 +54,24 @@ void PlaceLikeLastWindow(const TPlacementInput& in, TPlacement& out) {
     }
 }
 
+// The stored values may come from a hand-edited or imported settings file: a window far
+// larger than the screen never finishes laying itself out, and one off every monitor cannot
+// be reached. The window goes on the monitor its corner is on, else the chosen one.
+void KeepInWorkArea(const TPlacementInput& in, TPlacement& out) {
+    if (in.monitors.empty() || (!out.size && !out.position)) return;
+    const platform::TMonitorInfo* monitor =
+        &in.monitors[platform::ValidMonitorIndex(in.monitors, in.settings->FMonitorNo)];
+    if (out.position)
+        for (const platform::TMonitorInfo& m : in.monitors)
+            if (m.WorkareaRect.Contains(*out.position)) monitor = &m;
+    const TRect& work = monitor->WorkareaRect;
+    const TPoint size = out.size.value_or(TPoint{1, 1});
+    const TPoint corner = out.position.value_or(TPoint{work.Left, work.Top});
+    const TRect fit = platform::FitInArea(corner.X, corner.Y, size.X, size.Y, work);
+    if (out.size) out.size = TPoint{fit.Width(), fit.Height()};
+    if (out.position) out.position = TPoint{fit.Left, fit.Top};
+}
+
 Qt::WindowState StateOf(int value) {
     return value == 1 ? Qt::WindowMinimized : value == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
 }
@@ -140,6 +158,7 @@ TPlacement PlaceEditorWindow(const TPlacementInput& in) {
         PlaceLikeLastWindow(in, out);
         out.state = StateOf(s.FWindowState);
     }
+    KeepInWorkArea(in, out);
     return out;
 }
 

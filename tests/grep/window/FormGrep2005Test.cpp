@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -428,13 +429,25 @@ TEST_F(FormGrep, TheEditorsToolbarThemeIsTakenAtCreation) {
     uikit::SetCurrentThemeName(before);
 }
 
+TEST_F(FormGrep, AStoredSizeBeyondTheScreenOpensTheWindowOnTheScreen) {
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        SaveWindowPlacement(&store, {false, 999999, -999999, 999999, 999999});
+    }
+    TFormGrep2005& f = Open({});
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(work.contains(f.frameGeometry().topLeft()));
+    EXPECT_LE(f.width(), work.width());
+    EXPECT_LE(f.height(), work.height());
+}
+
 TEST_F(FormGrep, ClosingSavesThePlacementAndTabWidth) {
     TFormGrep2005& f = Open({});
     f.move(40, 60);
     f.resize(800, 620);
     f.close();
     platform::TRegistryStore store(tmp_ / "registry.db");
-    const TGrepPlacement p = LoadWindowPlacement(&store, 0, 0);
+    const TGrepPlacement p = LoadWindowPlacement(&store, {0, 0, 1280, 1024});
     EXPECT_EQ(p.Left, 40);
     EXPECT_EQ(p.Top, 60);
     EXPECT_EQ(p.Width, 800);

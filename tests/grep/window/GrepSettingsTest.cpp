@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(GrepSettings, AFirstStartPlacesTheWindowAtTheWorkAreasCorner) {
-    const TGrepPlacement p = LoadWindowPlacement(&store_, 0, 27);
+    const TGrepPlacement p = LoadWindowPlacement(&store_, {0, 27, 1280, 1024});
     EXPECT_FALSE(p.Maximized);
     EXPECT_EQ(p.Left, 0);
     EXPECT_EQ(p.Top, 27);
@@ -29,12 +29,21 @@ TEST_F(GrepSettings, AFirstStartPlacesTheWindowAtTheWorkAreasCorner) {
 
 TEST_F(GrepSettings, APlacementLeftOfTheWorkAreaIsClampedAndAStoredOneComesBack) {
     SaveWindowPlacement(&store_, {true, -50, 300, 900, 500});
-    const TGrepPlacement p = LoadWindowPlacement(&store_, 0, 0);
+    const TGrepPlacement p = LoadWindowPlacement(&store_, {0, 0, 1280, 1024});
     EXPECT_TRUE(p.Maximized);
     EXPECT_EQ(p.Left, 0);
     EXPECT_EQ(p.Top, 300);
     EXPECT_EQ(p.Width, 900);
     EXPECT_EQ(store_.ReadInteger(main_, "State"), 2);
+}
+
+TEST_F(GrepSettings, APlacementBeyondTheScreenIsFittedToTheWorkArea) {
+    SaveWindowPlacement(&store_, {false, 999999, 5000, 999999, 999999});
+    const TGrepPlacement p = LoadWindowPlacement(&store_, {0, 27, 1280, 1024});
+    EXPECT_EQ(p.Left, 0);
+    EXPECT_EQ(p.Top, 27);
+    EXPECT_EQ(p.Width, 1280);
+    EXPECT_EQ(p.Height, 997);
 }
 
 TEST_F(GrepSettings, FontSizesBelowEightReadAsEightFromTheEditorsKey) {
@@ -78,7 +87,7 @@ TEST_F(GrepSettings, MainValuesKeepGIsSQLYusenAndRefuseABadTabIndex) {
 }
 
 TEST(GrepSettingsWithoutStore, LeaveTheDefaults) {
-    EXPECT_EQ(LoadWindowPlacement(nullptr, 10, 20).Left, 10);
+    EXPECT_EQ(LoadWindowPlacement(nullptr, {10, 20, 1280, 1024}).Left, 10);
     EXPECT_TRUE(LoadMRULists(nullptr).Find.empty());
     SaveMRULists(nullptr, {});
 }

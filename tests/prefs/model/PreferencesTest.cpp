@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -75,7 +76,7 @@ void SetOther(const TSettingEntry& e, int seed, TSettingsVars& v) {
                 else if (e.kind == TSettingKind::Colour || e.kind == TSettingKind::ColourInt)
                     v.*member = 0x00123400 + seed;
                 else
-                    v.*member = 1000 + seed;
+                    v.*member = std::clamp(1000 + seed, e.min, e.max);
             } else if constexpr (std::is_same_v<M, std::string TSettingsVars::*>) {
                 v.*member = e.kind == TSettingKind::Stream ? std::string("TPF0\0\x01", 6) + n
                                                            : Sjis(u"値 ") + n;
@@ -517,6 +518,39 @@ TEST_F(PreferencesTest, AnImportThatIsRefusedOrCancelledWritesNothing) {
         fresh->ImportSettingsFile(variant("plain.ini", dropSection),
                                   [](const std::vector<TProgramSetting>&) { return true; }));
     EXPECT_TRUE(Start()->Vars.UserDefFlgEx);
+}
+
+TEST_F(PreferencesTest, NumbersBeyondWhatTheirPageAllowsAreReadIntoItsRange) {
+    const struct {
+        const char* name;
+        const char* stored;
+        int read;
+    } cases[] = {
+        {"FShiteiByte", "999999", 2000},     {"FRowMargin", "-5", 0},
+        {"FPreFontSize", "100000", 100},     {"FMouseWheelGyo", "0", 1},
+        {"FDropFileCount", "1", 3},          {"FPreSize", "2147483647", 10240},
+        {"FStandardLinePosition", "80", 80},
+    };
+    auto prefs = Start();
+    prefs->Vars.UserDefFlgEx = true;
+    ASSERT_TRUE(prefs->SaveSettings());
+    ASSERT_TRUE(prefs->ExportSettingsFile(File("prefs.ini")));
+    tev::foundation::TMemIniFile ini(dir_ / "prefs.ini");
+    for (const auto& c : cases) {
+        Store("MAIN", c.name, c.stored);
+        ini.WriteString("MAIN", c.name, c.stored);
+    }
+    ASSERT_TRUE(ini.UpdateFile());
+    // Read at a start, and taken from an imported file.
+    auto started = Start();
+    auto imported = Start();
+    ASSERT_TRUE(imported->ImportSettingsFile(File("prefs.ini"), [](const auto&) { return true; }));
+    for (const auto& c : cases) {
+        const int TSettingsVars::*field =
+            std::get<int TSettingsVars::*>(FindSetting(c.name)->member);
+        EXPECT_EQ(started->Vars.*field, c.read) << c.name << "=" << c.stored;
+        EXPECT_EQ(imported->Vars.*field, c.read) << c.name << "=" << c.stored;
+    }
 }
 
 TEST_F(PreferencesTest, AnImportSettingNoProgramsAsksNothing) {

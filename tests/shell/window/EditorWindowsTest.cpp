@@ -54,6 +54,31 @@ TEST(EditorWindowPlacementTest, NewWindowsGoWhereTheSettingsSay) {
              s.FMonitorNo = 1;
          },
          false, true, TPoint{2400, 424}, TPoint{800, 600}},
+        // Values of a hand-edited or imported settings file.
+        {"a later window larger than the screen is cut to the work area",
+         [](auto& s) {
+             s.ChildWidth = 999999;
+             s.ChildHeight = 999999;
+         },
+         false, false, std::nullopt, TPoint{1856, 1040}},
+        {"a first window larger than the screen fits its work area",
+         [](auto& s) {
+             s.ChildLeft = 100;
+             s.ChildTop = 100;
+             s.ChildWidth = 999999;
+             s.ChildHeight = 999999;
+         },
+         false, true, TPoint{64, 0}, TPoint{1856, 1040}},
+        {"a fixed position beyond the screen comes back onto it",
+         [](auto& s) {
+             s.FFixIchi = true;
+             s.FFixSize = true;
+             s.FichiYoko = 2147483647;
+             s.FIchiTate = 999999;
+             s.FSizeYoko = 700;
+             s.FSizeTate = 500;
+         },
+         false, false, TPoint{1220, 540}, TPoint{700, 500}},
         {"maximised like the last window", [](auto& s) { s.ChildState = 2; }, false, false,
          std::nullopt, TPoint{800, 600}, Qt::WindowMaximized},
         {"a fixed position left of the work area opens at its edge",
