@@ -139,6 +139,8 @@ public:
     THandOverConnection& operator=(THandOverConnection&& other) noexcept;
 
     explicit operator bool() const { return fd_ >= 0; }
+    // The connected socket (non-blocking), for a main loop that reads it as data comes.
+    int Descriptor() const { return fd_; }
 
     // Reads one message within `timeout`. False with an empty message when the peer closed
     // before a whole header (a caller that only looked); false with a message for a cut,

@@ -1,19 +1,40 @@
 #include "platform/qt/HandOverListener.h"
 
+#include <sys/socket.h>
+
 #include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
 
 namespace tev::platform {
-namespace {
 
-using namespace std::chrono_literals;
+// A connection being read: what has come so far, the socket's watch and the time limit.
+// The watch and the timer may be the very signal that ends the reading, so they go later.
+struct THandOverListener::TReading {
+    THandOverConnection connection;
+    std::string header;
+    THandOverMessage message;
+    std::uint32_t length = 0;
+    bool headerRead = false;
+    QSocketNotifier* notifier = nullptr;
+    QTimer* timer = nullptr;
 
-// A sender writes its whole message at once after it connected.
-constexpr auto kReadTimeout = 2s;
+    ~TReading() {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    }
+};
 
-}  // namespace
-
-THandOverListener::THandOverListener(std::unique_ptr<TInstanceLock> lock, THandler handler)
-    : lock_(std::move(lock)), handler_(std::move(handler)) {}
+THandOverListener::THandOverListener(std::unique_ptr<TInstanceLock> lock, THandler handler,
+                                     std::chrono::milliseconds readTimeout)
+    : lock_(std::move(lock)), handler_(std::move(handler)), readTimeout_(readTimeout) {}
 
 THandOverListener::~THandOverListener() {
     Stop();
@@ -31,6 +52,8 @@ TFileResult THandOverListener::Listen() {
 void THandOverListener::Stop() {
     delete notifier_;
     notifier_ = nullptr;
+    reading_.clear();
+    whole_.clear();
     server_.Close();
     if (lock_) lock_->Release();
 }
@@ -42,18 +65,69 @@ bool THandOverListener::HoldsWholeText(const std::string& block) {
 }
 
 void THandOverListener::AcceptPending() {
+    while (server_.Listening()) {
+        THandOverConnection connection = server_.Accept(std::chrono::milliseconds(0));
+        if (!connection) return;
+        if (reading_.size() >= kMaxReading) reading_.pop_front();
+        auto reading = std::make_unique<TReading>();
+        reading->connection = std::move(connection);
+        TReading* r = reading.get();
+        reading_.push_back(std::move(reading));
+        r->notifier =
+            new QSocketNotifier(r->connection.Descriptor(), QSocketNotifier::Read, nullptr);
+        connect(r->notifier, &QSocketNotifier::activated, this, [this, r] { ReadFrom(*r); });
+        r->timer = new QTimer;
+        r->timer->setSingleShot(true);
+        connect(r->timer, &QTimer::timeout, this, [this, r] { Drop(*r); });
+        r->timer->start(readTimeout_);
+        // What the peer sent before it was accepted is there already.
+        ReadFrom(*r);
+    }
+}
+
+void THandOverListener::ReadFrom(TReading& r) {
+    const int fd = r.connection.Descriptor();
+    for (;;) {
+        std::string& into = r.headerRead ? r.message.block : r.header;
+        const std::size_t want = r.headerRead ? r.length : kHandOverHeaderSize;
+        if (into.size() == want) {
+            if (r.headerRead) break;
+            if (!DecodeHandOverHeader(r.header, r.message.kind, r.length)) return Drop(r);
+            r.headerRead = true;
+            continue;
+        }
+        char buffer[16384];
+        const std::size_t room = std::min(sizeof buffer, want - into.size());
+        const ssize_t n = ::recv(fd, buffer, room, 0);
+        if (n > 0) {
+            into.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // Closed or failed before the message was whole.
+        return Drop(r);
+    }
+    // Whole: handled in its turn.
+    whole_.push_back({std::move(r.connection), std::move(r.message)});
+    Drop(r);
+    HandleWhole();
+}
+
+void THandOverListener::Drop(TReading& r) {
+    std::erase_if(reading_, [&r](const std::unique_ptr<TReading>& p) { return p.get() == &r; });
+}
+
+void THandOverListener::HandleWhole() {
     if (handling_) return;
     handling_ = true;
-    notifier_->setEnabled(false);
-    while (server_.Listening()) {
-        THandOverConnection connection = server_.Accept(0ms);
-        if (!connection) break;
-        THandOverMessage message;
-        if (!connection.Read(message, kReadTimeout)) continue;
-        connection.Answer(handler_ ? handler_(message) : 0);
+    while (!whole_.empty()) {
+        TWhole next = std::move(whole_.front());
+        whole_.pop_front();
+        const int answer = handler_ ? handler_(next.message) : 0;
+        next.connection.Answer(answer);
     }
     handling_ = false;
-    if (notifier_) notifier_->setEnabled(true);
 }
 
 }  // namespace tev::platform

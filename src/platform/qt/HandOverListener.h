@@ -1,18 +1,25 @@
 #pragma once
-// One end of a hand-over socket, served from the event loop: it holds the lock that names
-// the socket, takes each connection in turn, reads its message whole and sends the answer its
-// handler gives. A handler may run the event loop again (a dialog); connections that come
-// meanwhile wait in the queue for their turn. A peer that closes before a whole header only
-// looked whether the listener is there, and gets no answer.
+// One end of a hand-over socket, served from the event loop without ever waiting on a peer:
+// it holds the lock that names the socket, takes every connection at once, reads each as its
+// bytes arrive, and once a message is whole sends the answer its handler gives. Messages are
+// handled one at a time in the order they became whole; a handler may run the event loop
+// again (a dialog), and messages that become whole meanwhile wait for their turn. A peer that
+// sends nothing, or too little, costs the window nothing and is dropped when its read time is
+// up; one that closes before a whole header only looked whether the listener is there, and
+// gets no answer.
 
 #include <QObject>
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 
 #include "platform/core/HandOver.h"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace tev::platform {
 
@@ -21,25 +28,46 @@ public:
     // The answer to a message read whole.
     using THandler = std::function<int(const THandOverMessage& message)>;
 
-    THandOverListener(std::unique_ptr<TInstanceLock> lock, THandler handler);
+    // A sender writes its whole message at once after it connected.
+    static constexpr std::chrono::milliseconds kReadTimeout{2000};
+    // Connections being read at one time; beyond, the one waiting longest is dropped.
+    static constexpr std::size_t kMaxReading = 64;
+
+    THandOverListener(std::unique_ptr<TInstanceLock> lock, THandler handler,
+                      std::chrono::milliseconds readTimeout = kReadTimeout);
     ~THandOverListener() override;
 
     // Listens on the socket of the lock, which must be held.
     TFileResult Listen();
     bool Listening() const { return server_.Listening(); }
-    // Stops listening and gives up the lock.
+    // Stops listening, drops every connection not yet answered and gives up the lock.
     void Stop();
 
     // Whether a block carries a whole text: a NUL character within it.
     static bool HoldsWholeText(const std::string& block);
 
+    // Connections accepted and not yet whole (tests).
+    std::size_t Reading() const { return reading_.size(); }
+
 private:
+    struct TReading;
+
     void AcceptPending();
+    void ReadFrom(TReading& reading);
+    void Drop(TReading& reading);
+    void HandleWhole();
 
     std::unique_ptr<TInstanceLock> lock_;
     THandOverServer server_;
     QSocketNotifier* notifier_ = nullptr;
     THandler handler_;
+    std::chrono::milliseconds readTimeout_;
+    std::list<std::unique_ptr<TReading>> reading_;  // oldest first
+    struct TWhole {
+        THandOverConnection connection;
+        THandOverMessage message;
+    };
+    std::deque<TWhole> whole_;
     bool handling_ = false;
 };
 

@@ -314,6 +314,39 @@ TEST_F(FormGrep, ARequestOnTheSocketDuringARunCancelsItAndAppliesItsItems) {
     EXPECT_EQ(f.Histories().Dir.front(), W(root));
 }
 
+TEST_F(FormGrep, ConnectionsThatSendNothingHoldUpNeitherTheWindowNorARequest) {
+    TFormGrep2005& f = Open({});
+    ASSERT_TRUE(f.ListenForRequests());
+    const std::string name = GrepSocketName(QCoreApplication::applicationPid());
+    std::vector<std::unique_ptr<platform::THandOverClient>> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(std::make_unique<platform::THandOverClient>());
+        ASSERT_TRUE(silent.back()->Connect(name));
+    }
+    const std::u16string request =
+        u"\"/opt/tev/TevGrep\"*?\\?*\"" + W(Tree("asked")) + u"\"*?\\?*\"*.md\"*?\\?*\"needle\"";
+    std::atomic<int> answer = -2;
+    std::thread sender([&] {
+        platform::THandOverClient client;
+        std::uint32_t a = 0;
+        answer =
+            client.Connect(name) && client.Send(
+                                        kGrepRequestKind, platform::EncodeHandOverBlock(request), a,
+                                        [] { return true; }, 20ms)
+                ? static_cast<int>(a)
+                : -1;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + 60s;
+    while (answer == -2 && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    EXPECT_EQ(answer, 1);
+    // Waiting on each silent connection in turn would take 40 seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_EQ(f.ComboBoxFindStr()->GetText(), u"needle");
+}
+
 TEST_F(FormGrep, ARequestOfAnotherKindIsAnsweredWithZero) {
     TFormGrep2005& f = Open({});
     ASSERT_TRUE(f.ListenForRequests());

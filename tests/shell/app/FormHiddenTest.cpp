@@ -220,6 +220,27 @@ TEST_F(FormHiddenTest, TheReceiverAnswersOnlyAWholeMessageOfItsKind) {
     EXPECT_EQ(EditorWindowCount(), 1);
 }
 
+TEST_F(FormHiddenTest, ConnectionsThatSendNothingHoldUpNeitherTheEditorNorAHandOver) {
+    auto lock = std::make_unique<TInstanceLock>(kInstanceLockName);
+    ASSERT_TRUE(lock->TryAcquire());
+    ASSERT_TRUE(Hidden().AcceptHandOvers(std::move(lock)));
+    std::vector<std::unique_ptr<THandOverClient>> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(std::make_unique<THandOverClient>());
+        ASSERT_TRUE(silent.back()->Connect(kInstanceLockName));
+    }
+    const std::u16string a = W(File("a.txt"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendFromAnotherThread(tev::platform::COPYDATA_TEV_COMMANDLINE,
+                                    tev::platform::EncodeHandOverBlock(Item(a))),
+              1);
+    // Waiting on each silent connection in turn would take 40 seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    Pump();
+    ASSERT_EQ(EditorWindowCount(), 1);
+    EXPECT_EQ(made[0]->PendingDocument().fileName, a);
+}
+
 TEST_F(FormHiddenTest, TheDisplaySettingsByExtensionTravelWithTheSettingsFile) {
     tev::prefs::TExtPrefsList& list = Hidden().ExtPrefs();
     list.Add().SetViewName("Web");
