@@ -87,7 +87,12 @@ bool TExecExe::Launch() {
     const bool isFolder = !isFile && !fileName_.empty() && WideDirectoryExists(expanded);
     const std::string path = platform::WideToNative(expanded);
 
-    if (parameters_.empty()) return (isFile || isFolder) && OpenWithDesktop(hooks, path, dir);
+    if (parameters_.empty()) {
+        if (isFile || isFolder) return OpenWithDesktop(hooks, path, dir);
+        // A link of a document: only the schemes a browser or mailer handles leave the editor.
+        const std::string name = platform::WideToNative(fileName_);
+        return platform::IsOpenableUrl(name) && OpenWithDesktop(hooks, name, dir);
+    }
 
     std::vector<std::string> argv = platform::SplitParameters(platform::WideToNative(parameters_));
     if (isFile && !platform::FindExecutable(path).empty()) {

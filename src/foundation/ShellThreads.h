@@ -38,8 +38,9 @@ class TExecExe : public std::enable_shared_from_this<TExecExe> {
 public:
     using TErrorEvent = std::function<void(TExecExe& sender)>;
 
-    // Starts at once. With no parameters the file or folder must exist and is opened by the
-    // desktop; with parameters a program is started with them (or a file or URL opened).
+    // Starts at once. With no parameters an existing file or folder, or an http, https, ftp
+    // or mailto URL, is opened by the desktop; with parameters a program is started with them
+    // (or a file or URL opened).
     // `onError` runs when the file is missing or the start failed; `onTerminate` after the
     // worker has finished, in both cases on the main thread.
     static std::shared_ptr<TExecExe> Create(std::u16string fileName, std::u16string directory,

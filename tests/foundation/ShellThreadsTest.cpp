@@ -132,8 +132,6 @@ TEST_F(ShellThreads, ExecWithAMissingFileAndNoParametersOnlyReports) {
     EXPECT_TRUE(Exec(U(folder / "missing.txt"), u"", u""));
     EXPECT_FALSE(Exec(U(folder / "missing.txt"), u"", u"", false));  // no event: nothing at all
     EXPECT_TRUE(Exec(u"", u"", u""));
-    // A URL needs parameters to be handed on.
-    EXPECT_TRUE(Exec(u"https://example.com/", u"", u""));
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(started.empty());
     EXPECT_TRUE(boxes.empty());
@@ -161,7 +159,7 @@ TEST_F(ShellThreads, ExecWithParametersStartsAProgramFromAnArgumentVector) {
     EXPECT_TRUE(Exec(u"env", u"", u"x"));
 }
 
-TEST_F(ShellThreads, ExecWithParametersOpensOnlyWebAndMailUrls) {
+TEST_F(ShellThreads, ExecOpensOnlyWebAndMailUrlsWithOrWithoutParameters) {
     struct Case {
         std::u16string url;
         bool opens;
@@ -172,11 +170,14 @@ TEST_F(ShellThreads, ExecWithParametersOpensOnlyWebAndMailUrls) {
         {u"smb://server/share", false},
     };
     for (const Case& c : cases) {
-        opened.clear();
-        EXPECT_EQ(Exec(c.url, u"", u"-"), !c.opens) << std::string(c.url.begin(), c.url.end());
-        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
-        if (c.opens) {
-            EXPECT_EQ(U(opened[0].argv[0]), c.url);
+        for (const std::u16string params : {u"", u"-"}) {
+            opened.clear();
+            EXPECT_EQ(Exec(c.url, u"", params), !c.opens)
+                << std::string(c.url.begin(), c.url.end());
+            EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+            if (c.opens) {
+                EXPECT_EQ(U(opened[0].argv[0]), c.url);
+            }
         }
     }
     EXPECT_TRUE(started.empty());

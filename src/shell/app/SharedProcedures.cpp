@@ -115,7 +115,9 @@ void RunProgram(const std::u16string& file) {
 
 void ShellOpenFile(const std::u16string& file) {
     if (file.empty()) return;
-    foundation::TExecExe::Create(file, u"", u"");
+    foundation::TExecExe::Create(file, u"", u"", [](foundation::TExecExe& self) {
+        foundation::MsgErrorAbort(nullptr, self.FileName() + u"\r\n\r\n開けませんでした。");
+    });
 }
 
 void LoadUserColors() {

@@ -3,8 +3,10 @@
 #include "colouring/FountainParser.h"
 #include "editorctl/base/KestoEditorBase.h"
 #include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
+#include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
 #include "shell/app/AppState.h"
 #include "shell/app/SharedProcedures.h"
@@ -39,7 +41,10 @@ void Launch(const TAddressLaunch& launch) {
         ShellOpenFile(launch.target);
     else
         fnd::TExecExe::Create(launch.program, fnd::WideExtractFileDir(launch.program),
-                              QuotedParameter(launch.target));
+                              QuotedParameter(launch.target), [](fnd::TExecExe& self) {
+                                  fnd::MsgErrorAbort(
+                                      nullptr, self.FileName() + u"\r\n\r\n起動できませんでした。");
+                              });
 }
 
 bool StartsWithMailto(std::string_view token) {
@@ -72,8 +77,12 @@ void EditorDoubleClick(TEditorForm& /*window*/, editorctl::TKestoEditorBase& edi
                     done = true;
                 }
             } else if (platform::IsOpenableUrl(url)) {
+                // A browser may be named by its path or, as on Linux, by its command.
                 const std::u16string browser = fnd::SJISToWide(s.FDblClickBrowser);
-                const bool named = !browser.empty() && fnd::FileExistsW(browser);
+                const bool named =
+                    !browser.empty() &&
+                    (fnd::FileExistsW(browser) ||
+                     !platform::FindExecutable(platform::WideToNative(browser)).empty());
                 Launch({named ? browser : std::u16string(), fnd::SJISToWide(url)});
                 done = true;
             }

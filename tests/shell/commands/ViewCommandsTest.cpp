@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
+#include <chrono>
 #include <filesystem>
 
 #include "colouring/FountainLoader.h"
@@ -15,6 +17,10 @@
 #include "colouring/languages/PerlFountain.h"
 #include "colouring/languages/SQLFountain3.h"
 #include "colouring/languages/TextFountain.h"
+#include "common/ScopedEnv.h"
+#include "common/TempFolder.h"
+#include "platform/qt/ControlHost.h"
+#include "platform/qt/MainThreadWakeup.h"
 #include "shell/actions/ListMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/app/ThemeApply.h"
@@ -288,6 +294,68 @@ TEST_F(ViewCommandsTest, ADoubleClickOpensOnlyWebAndMailAddressesAndSelectsAnyth
     EXPECT_TRUE(launched.empty());
     EXPECT_EQ(E().GetSelText(), "http://example.com/a") << "the whole URL, not a word";
     SetAddressLauncher({});
+}
+
+TEST_F(ViewCommandsTest, ADoubleClickedLinkReachesTheDesktopOrTheBrowserAndAFailureIsShown) {
+    platform::InstallMainThreadWakeup();
+    // Stand-ins first on PATH: an xdg-open and a browser that write down what they were given.
+    const std::string bin = box_ / "bin";
+    std::filesystem::create_directories(bin);
+    const std::string record = box_ / "opened";
+    auto standIn = [&](const std::string& name, int status) {
+        const std::string path = bin + "/" + name;
+        test::TempFolder::Write(path, "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > '" + record +
+                                          ".tmp'\nmv '" + record + ".tmp' '" + record + "'\nexit " +
+                                          std::to_string(status) + "\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    };
+    standIn("xdg-open", 0);
+    const std::string browser = standIn("my-browser", 0);
+    test::ScopedEnv path("PATH", (bin + ":/usr/bin:/bin").c_str());
+    prefs::TSettingsVars& s = AppSettings();
+    s.FKidoBrowser = s.FKidoMailer = s.FWordSelect = true;
+    // Waits for the record, or for the message when the start is to fail.
+    auto doubleClick = [&](const std::string& text, bool fails = false) {
+        std::filesystem::remove(record);
+        SetText(text, 0, 6);
+        // What the X server's double click comes as: press, release, double click, release.
+        const platform::TPoint caret = E().CaretPixelPos();
+        const QPoint at(caret.X + 3, caret.Y + 3);
+        QWidget* host = w->HostOf(&E());
+        // A click elsewhere first, so that no click counts as the third of the last case's.
+        QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, at + QPoint(40, 0));
+        QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(host, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(host, Qt::LeftButton, Qt::NoModifier, at);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((fails || !std::filesystem::exists(record)) && boxes_.boxes.empty() &&
+               std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        Pump();
+        return std::filesystem::exists(record) ? test::TempFolder::Read(record) : std::string();
+    };
+    struct Case {
+        std::string browser, text, ran;
+    } const cases[] = {
+        {"", "see https://example.com/a?b=1 here", bin + "/xdg-open|https://example.com/a?b=1|"},
+        {"", "see someone@example.com here", bin + "/xdg-open|mailto:someone@example.com|"},
+        {browser, "see http://example.com/x here", browser + "|http://example.com/x|"},
+        // Named as a command, the way browsers are started on Linux.
+        {"my-browser", "see http://example.com/y here", browser + "|http://example.com/y|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        s.FDblClickBrowser = c.browser;
+        EXPECT_EQ(doubleClick(c.text), c.ran);
+        EXPECT_TRUE(boxes_.boxes.empty());
+    }
+    // A desktop that cannot open the link: the user is told.
+    s.FDblClickBrowser.clear();
+    standIn("xdg-open", 4);
+    doubleClick("see ftp://example.com/f here", true);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find(u"ftp://example.com/f"), std::u16string::npos);
 }
 
 TEST_F(ViewCommandsTest, TheHistoryMenuListsTheRecentFilesNumberedAndEndsWithItsClearItem) {
