@@ -73,14 +73,6 @@ struct TRowHit {
     int Length;
 };
 
-// One logical line being replaced (the Oniguruma layer's replace loop).
-struct TReplaceInfo {
-    int Row = 0;
-    std::string ReplaceText;
-    std::string Result;
-    bool JoinNext = false;
-};
-
 // A bracket of a matched pair: row, 1-based byte column and the bracket's text.
 struct TParenInfo {
     int Row = 0;
@@ -299,6 +291,10 @@ public:
     // one undo step; a search that stops short keeps what it replaced (SearchErrorText).
     virtual int ReplaceAll(std::string_view Replacement, bool Flag, bool FromTop);
     virtual int ReplaceInSelection(std::string_view Replacement);
+    // Asked now and then while a replace-all goes on, with the rows it has passed and the
+    // rows in all; false stops it, keeping what it replaced as its one undo step. Nothing is
+    // painted until a replace-all ends.
+    std::function<bool(int Done, int Total)> OnReplaceProgress;
     // The replacement as it is inserted for the hit shown.
     virtual std::string BuildReplaceText(std::string_view Text);
     virtual bool IsInFindHit(int Row, int Col);
@@ -640,9 +636,33 @@ protected:
     // Text with each hit replaced by ReplacementForHit(Prepared, hit).
     std::string SpliceHits(std::string_view Text, const std::vector<TSearchInfo>& Hits,
                            std::string_view Prepared);
-    // Replaces the whole text by Replaced as one undo step, keeping the view; nothing when
-    // Replaced is the text already.
-    void ReplaceWholeText(std::string Replaced);
+    // The hits a replace-all takes in a logical line (Line: its text with its line break),
+    // with their groups, in order, from byte From on.
+    using TLineHits = std::function<void(int FirstRow, std::string_view Line, std::size_t From,
+                                         std::vector<TSearchInfo>& Hits)>;
+    // Replaces the hits of each logical line from row Row (byte Offset of its line) on, each
+    // line with hits one change of the rows, and adds them to Count; after a replacement that
+    // took a line break the joined line is searched on from where it ended. The caret ends
+    // after the last replacement. Asks OnReplaceProgress now and then; false when it stopped.
+    bool ReplaceLineByLine(int Row, int Offset, std::string_view Prepared, const TLineHits& Hits,
+                           int& Count);
+    // A run of replacements: one undo step, and nothing painted until it ends.
+    class TReplaceRun {
+    public:
+        explicit TReplaceRun(TKestoEditorBase& editor);
+
+    private:
+        engine::TUndoGroup group_;
+        platform::TUpdateGuard<engine::TEditorStrings> update_;
+        engine::TRowStatesHold states_;
+    };
+    // Asks OnReplaceProgress, at most once in kReplaceAskEvery calls; false: stop.
+    bool ReplaceGoesOn(int Row);
+    // A logical line as ReplaceLineByLine hands it, less its line break.
+    std::string_view LineWithoutBreak(int FirstRow, std::string_view Line) const;
+    // Replaces the whole text, which is Text, by Replaced as one undo step, keeping the view;
+    // nothing when they are the same.
+    void ReplaceWholeText(std::string_view Text, std::string Replaced);
     std::vector<TSearchInfo>& HitList() { return FHits; }
     std::vector<TSearchInfo>& HighlightHitList() { return FHighlightHits; }
     // The hit shown last, with its captures.
@@ -705,6 +725,7 @@ private:
     };
     TFiledHits FFiledHits;
     bool FStretchSearch = true;
+    int FReplaceSteps = 0;  // since OnReplaceProgress was last asked
     // Searches the stretch of lines from line First on (up to row Stop) into Filed; false
     // when none of First's line can be joined.
     bool FileStretch(int First, int Stop = INT_MAX);

@@ -761,9 +761,98 @@ bool TKestoEditorBase::ReplaceSelection(std::string_view Replacement) {
     }
 }
 
-void TKestoEditorBase::ReplaceWholeText(std::string Replaced) {
+namespace {
+
+// A replace-all asks whether to go on once in this many lines or hits.
+constexpr int kReplaceAskEvery = 64;
+
+// The line breaks in Text (CR LF, a lone CR, a lone LF), as the rows take them; AfterLast is
+// where the last of them ends (0 without one).
+int CountLineBreaks(std::string_view Text, std::size_t& AfterLast) {
+    int breaks = 0;
+    AfterLast = 0;
+    for (std::size_t i = Text.find_first_of("\r\n"); i != std::string_view::npos;
+         i = Text.find_first_of("\r\n", i)) {
+        i += Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n' ? 2 : 1;
+        AfterLast = i;
+        ++breaks;
+    }
+    return breaks;
+}
+
+}  // namespace
+
+TKestoEditorBase::TReplaceRun::TReplaceRun(TKestoEditorBase& editor)
+    : group_(editor.GetUndoObj()), update_(editor.Lines()), states_(editor.List()) {
+    editor.FReplaceSteps = 0;
+}
+
+bool TKestoEditorBase::ReplaceGoesOn(int Row) {
+    if (!OnReplaceProgress || ++FReplaceSteps < kReplaceAskEvery) return true;
+    FReplaceSteps = 0;
+    return OnReplaceProgress(std::min(Row, RowCount()), RowCount());
+}
+
+bool TKestoEditorBase::ReplaceLineByLine(int Row, int Offset, std::string_view Prepared,
+                                         const TLineHits& Hits, int& Count) {
+    std::string line, replaced, buffer;
+    std::vector<TSearchInfo> hits;
+    int endRow = -1;
+    std::size_t endOffset = 0;
+    auto from = static_cast<std::size_t>(std::max(Offset, 0));
+    for (int row = Row; row >= 0 && row < RowCount();) {
+        if (!ReplaceGoesOn(row)) return false;
+        const int first = FirstRowOfLine(row), last = LastRowOfLine(row);
+        line.assign(LineOfRow(first, buffer));
+        const std::size_t length = line.size();
+        if (GetRowAttribute(last) != engine::raEof) line += kCrLf;
+        hits.clear();
+        Hits(first, line, from, hits);
+        from = 0;
+        if (hits.empty()) {
+            row = last + 1;
+            continue;
+        }
+        replaced.clear();
+        std::size_t copied = 0;
+        for (const TSearchInfo& hit : hits) {
+            const auto start = static_cast<std::size_t>(hit.Start - 1);
+            replaced.append(line, copied, start - copied);
+            replaced += ReplacementForHit(Prepared, hit);
+            copied = std::min(line.size(), start + static_cast<std::size_t>(hit.Length));
+        }
+        Count += static_cast<int>(hits.size());
+        const std::size_t end = replaced.size();
+        replaced.append(line, copied);
+        // Hits replaced by themselves leave the line, and the modified flag, as they were.
+        if (replaced != line) List().ReplaceRows(first, last - first + 1, replaced);
+        std::size_t lineStart = 0;
+        int lines = CountLineBreaks(std::string_view(replaced).substr(0, end), lineStart);
+        endRow = first;
+        for (int k = 0; k < lines && endRow < RowCount(); ++k) endRow = LastRowOfLine(endRow) + 1;
+        endOffset = end - lineStart;
+        if (copied > length) {
+            // The line break went: the line now goes on with the next one, searched from here.
+            row = endRow;
+            from = endOffset;
+            continue;
+        }
+        lines = CountLineBreaks(replaced, lineStart);
+        row = first;
+        for (int k = 0; k < lines && row < RowCount(); ++k) row = LastRowOfLine(row) + 1;
+        if (lines == 0) break;
+    }
+    if (endRow >= 0) {
+        CleanSelection();
+        SetRowColFromOffset(std::min(endRow, std::max(RowCount() - 1, 0)),
+                            static_cast<int>(endOffset));
+    }
+    return true;
+}
+
+void TKestoEditorBase::ReplaceWholeText(std::string_view Text, std::string Replaced) {
     // Hits replaced by themselves leave the text as it was, and unmodified.
-    if (Replaced == Lines().GetTextStr()) return;
+    if (Replaced == Text) return;
     TEditorViewPosition view;
     SaveViewPosition(view);
     CleanSelection();
@@ -773,29 +862,63 @@ void TKestoEditorBase::ReplaceWholeText(std::string Replaced) {
 
 int TKestoEditorBase::FastReplaceAll(std::string_view Replacement, bool, bool WholeText) {
     ClearSearchError();
+    int count = 0;
     try {
         const std::string with = PrepareReplacement(Replacement);
         const bool singleLine = IsSingleLinePattern(FFindString);
         if (!singleLine && FPatternUnsearchable) return 0;
-        const std::string text = Lines().GetTextStr();
         const std::size_t start =
-            WholeText ? 0 : std::clamp<std::size_t>(GetSelStart() + HitLength(), 0, text.size());
-        std::string result;
-        const std::string_view source = std::string_view(text).substr(start);
-        const int count = singleLine ? ReplaceInStringLines(with, source, result)
-                                     : ReplaceInString(with, source, result);
-        if (count == 0) return 0;
-        std::string replaced = text.substr(0, start) + result;
-        // Replaced line by line, every line ends with CR LF; the text keeps having, or not
-        // having, a final line break.
-        if (singleLine && !EndsWithLineBreak() && replaced.ends_with(kCrLf))
-            replaced.resize(replaced.size() - 2);
-        ReplaceWholeText(std::move(replaced));
+            WholeText ? 0 : static_cast<std::size_t>(std::max(GetSelStart() + HitLength(), 0));
+        if (!singleLine) {
+            // A pattern over line ends searches the text from the start in one piece.
+            const std::string text = Lines().GetTextStr();
+            const std::size_t at = std::min(start, text.size());
+            std::string result;
+            count = ReplaceInString(with, std::string_view(text).substr(at), result);
+            if (count > 0) ReplaceWholeText(text, text.substr(0, at) + result);
+            return count;
+        }
+        // The start as a line and a byte of it.
+        int row = 0;
+        std::size_t offset = start;
+        while (row < RowCount()) {
+            const int last = LastRowOfLine(row);
+            std::size_t size = 0;
+            for (int r = row; r <= last; ++r) size += ListString(r).size();
+            if (offset <= size || GetRowAttribute(last) == engine::raEof) break;
+            offset -= std::min(offset, size + kCrLf.size());
+            row = last + 1;
+        }
+        TEditorViewPosition view;
+        SaveViewPosition(view);
+        {
+            const ISearchMatcher& matcher = Matcher();
+            const TReplaceRun run(*this);
+            // Each line searched by itself, the first from the start on; every hit is taken,
+            // wherever it lies.
+            ReplaceLineByLine(
+                row, static_cast<int>(offset), with,
+                [&](int first, std::string_view line, std::size_t from,
+                    std::vector<TSearchInfo>& hits) {
+                    const std::string_view text = LineWithoutBreak(first, line);
+                    from = std::min(from, text.size());
+                    CollectHits(matcher, text.substr(from), hits);
+                    for (TSearchInfo& hit : hits) hit.Start += static_cast<int>(from);
+                },
+                count);
+        }
+        RestoreViewPosition(view, false);
         return count;
     } catch (const ERegExpParser& e) {
         SetSearchError(e);
-        return 0;
+        return count;
     }
+}
+
+std::string_view TKestoEditorBase::LineWithoutBreak(int FirstRow, std::string_view Line) const {
+    if (GetRowAttribute(LastRowOfLine(FirstRow)) != engine::raEof)
+        Line.remove_suffix(std::min(Line.size(), kCrLf.size()));
+    return Line;
 }
 
 int TKestoEditorBase::ReplaceAll(std::string_view Replacement, bool, bool FromTop) {
@@ -808,15 +931,45 @@ int TKestoEditorBase::ReplaceAll(std::string_view Replacement, bool, bool FromTo
         const std::string with = PrepareReplacement(Replacement);
         const bool singleLine = IsSingleLinePattern(FFindString);
         if (!singleLine && FPatternUnsearchable) return 0;
-        // Every replacement of the run undoes as one step.
-        engine::TUndoGroup group(GetUndoObj());
+        const TReplaceRun run(*this);
         if (FromTop) {
             SetRowCol(0, 0);
             SetSelStart(0);
         }
+        if (singleLine) {
+            // The hits a find next would step to, from the caret on.
+            const int row = Row();
+            if (row >= RowCount()) return 0;
+            int offset = LineByteOffset(row, Col());
+            if (HitStyle() == engine::hsCaret) offset += HitLength();
+            const bool unwrapped = !WordWrap();
+            ReplaceLineByLine(
+                row, offset, with,
+                [&](int first, std::string_view line, std::size_t from,
+                    std::vector<TSearchInfo>& hits) {
+                    CollectRowHits(first);
+                    const bool captures = Matcher().HasCaptures();
+                    for (const TRowHit& hit : FRowHits) {
+                        if (static_cast<std::size_t>(hit.Start - 1) < from) continue;
+                        if (unwrapped && hit.Start > kMaxHitStart) break;
+                        hits.push_back({hit.Start, hit.Length, {}});
+                    }
+                    if (!captures) return;
+                    // Row hits carry no groups; the line searched by itself gives them.
+                    const std::string_view text = LineWithoutBreak(first, line);
+                    for (TSearchInfo& hit : hits) {
+                        TSearchInfo found;
+                        if (FindHitInText(text, static_cast<std::size_t>(hit.Start - 1), found) &&
+                            found.Start == hit.Start && found.Length == hit.Length)
+                            hit = std::move(found);
+                    }
+                },
+                count);
+            return count;
+        }
         for (;;) {
-            const bool found = singleLine ? FindNext() : StepToNextHitInText(false);
-            if (!found || HitLength() == 0) break;
+            if (!ReplaceGoesOn(Row())) break;
+            if (!StepToNextHitInText(false) || HitLength() == 0) break;
             SetSelLength(HitLength());
             if (!GetSelected()) {
                 CleanSelection();

@@ -104,6 +104,13 @@ bool TEditorUndoObj::Fits(const TUndoData& r) const {
     return r.RowIndex == 0 || FList->GetRowAttribute(r.RowIndex - 1) == raCrlf;
 }
 
+namespace {
+
+// From this many records on, an undo or redo holds the colouring states until it ends.
+constexpr int kHeldGroup = 64;
+
+}  // namespace
+
 TEditorUndoObj::TReplay TEditorUndoObj::Replay(const TUndoData& r) {
     TReplay x;
     if (r.RowCount > 0)
@@ -134,6 +141,12 @@ void TEditorUndoObj::ReplayGroup(TUndoDataList& from, TAfterReplay afterReplay) 
     {
         platform::TUpdateGuard<TEditorScreenStrings> update(*FList);
         const std::uint64_t group = from.Last().Group;
+        // A group of many records (a replace-all) computes the colouring once, at its end.
+        int records = 0;
+        for (int i = from.Count() - 1; i >= 0 && from[i].Group == group && records <= kHeldGroup;
+             --i)
+            ++records;
+        const TRowStatesHold states(records > kHeldGroup ? FList : nullptr);
         while (!from.Empty() && from.Last().Group == group) {
             if (!Fits(from.Last())) {
                 ClearLists();

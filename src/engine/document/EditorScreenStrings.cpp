@@ -369,7 +369,19 @@ TRowAttributeData TEditorScreenStrings::RowStateFor(int Row, const TFountainBase
     return data;
 }
 
+void TEditorScreenStrings::ReleaseRowStates() {
+    if (statesHeld_ == 0 || --statesHeld_ > 0) return;
+    const int from = std::exchange(heldFrom_, -1);
+    if (from < 0 || from >= Count()) return;
+    ClearStatesFrom(from);
+    UpdateRowStates(from, true);
+}
+
 int TEditorScreenStrings::UpdateRowStates(int Index, bool Invalidate) {
+    if (statesHeld_ > 0 && Invalidate) {
+        heldFrom_ = heldFrom_ < 0 ? Index : std::min(heldFrom_, Index);
+        return 0;
+    }
     const int n = Count();
     if (Index < 0 || Index >= n || !Editor()) return 0;
     TFountainBase* fountain = ReferenceFountain();

@@ -16,6 +16,7 @@
 #include "engine/document/RowStringList.h"
 #include "engine/document/WordWrap.h"
 #include "engine/settings/EditorWrapOption.h"
+#include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
 
@@ -90,6 +91,12 @@ public:
     // only with Invalidate, which also repaints them in every view).
     int UpdateRowStates(int Index, bool Invalidate);
     void InitRowStates();
+    // While held, a change leaves the states after it alone (UpdateRowStates with Invalidate
+    // does nothing); the last release clears them from the first row changed meanwhile and
+    // computes them again from there. A run of many changes (a replace-all, the undo of one)
+    // pays for that once instead of once a change; nothing must read the states meanwhile.
+    void HoldRowStates() { ++statesHeld_; }
+    void ReleaseRowStates();
     // The fountain the stored states were computed for.
     const TFountainBase* StatesFountain() const { return statesFountain_; }
     // The state carried into a row for a reader with the given fountain: a BracketIndex that
@@ -178,7 +185,14 @@ private:
     std::unique_ptr<TEditorWrapOption> FWrapOption;
     bool FWordWrap = false;
     const TFountainBase* statesFountain_ = nullptr;
+    int statesHeld_ = 0;
+    int heldFrom_ = -1;  // the first row changed while held; -1 none
 };
+
+// Holds the colouring states of a row list while it lives (HoldRowStates).
+using TRowStatesHold =
+    platform::TPairedCallGuard<TEditorScreenStrings, &TEditorScreenStrings::HoldRowStates,
+                               &TEditorScreenStrings::ReleaseRowStates>;
 
 void DetachEditor(TEditorScreenStrings* list, IRowListView* editor);
 

@@ -611,9 +611,20 @@ bool TFormHidden::event(QEvent* e) {
 
 bool TFormHidden::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
-        case uikit::WM_TEV_CLOSE:
-            CloseHiddenForm();
+        case uikit::WM_TEV_CLOSE: {
+            // A window held by a run (a long replace) ends its run first; the close comes
+            // back until it has.
+            bool held = false;
+            for (TBasicEditorTevForm* w : EditorWindows()) {
+                held = held || w->Held();
+                w->AskToStop();
+            }
+            if (held)
+                uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CLOSE));
+            else
+                CloseHiddenForm();
             return true;
+        }
         case uikit::WM_TEV_QUITAPP:
             QuitAllWindows();
             return true;

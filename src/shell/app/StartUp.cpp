@@ -92,13 +92,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
         foundation::MsgErrorAbort(nullptr, RunningAloneMessage(alone));
     }
 
-    // A request to end the process closes every window in order, as a quit from the menu.
-    QSocketNotifier endRequests(platform::TerminationSignalDescriptor(), QSocketNotifier::Read);
-    QObject::connect(&endRequests, &QSocketNotifier::activated, &hidden, [&hidden] {
-        if (platform::TakeTerminationSignal() == 0) return;
-        App().EndRequested = true;
-        uikit::PostAppMessage(&hidden, uikit::Message(uikit::WM_TEV_CLOSE));
-    });
+    const std::unique_ptr<QObject> endRequests = WatchEndRequests(hidden);
     QObject::connect(app, &QGuiApplication::commitDataRequest, &hidden,
                      [&hidden](QSessionManager& manager) {
                          if (!manager.allowsInteraction()) return;
@@ -114,6 +108,17 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
 }
 
 }  // namespace
+
+std::unique_ptr<QObject> WatchEndRequests(TFormHidden& hidden) {
+    auto watch = std::make_unique<QSocketNotifier>(platform::TerminationSignalDescriptor(),
+                                                   QSocketNotifier::Read);
+    QObject::connect(watch.get(), &QSocketNotifier::activated, &hidden, [&hidden] {
+        if (platform::TakeTerminationSignal() == 0) return;
+        App().EndRequested = true;
+        uikit::PostAppMessage(&hidden, uikit::Message(uikit::WM_TEV_CLOSE));
+    });
+    return watch;
+}
 
 std::u16string HandOverFailedMessage(const std::string& reason) {
     return u"起動中のエディタにファイルを渡せませんでした。\r\n" + platform::NativeToWide(reason);

@@ -5,6 +5,8 @@
 // that meets an editor which is closing is refused, tries again, and becomes the editor
 // itself once the closing one has gone, so no file it was given is lost.
 
+#include <QObject>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ struct TStartContext {
 
 // The whole run; the process's exit code.
 int StartApplication(TStartContext& context);
+
+class TFormHidden;
+// Watches for a request to end the process (SIGTERM and its kin) while it lives: one closes
+// every window in order, as a quit from the menu does.
+std::unique_ptr<QObject> WatchEndRequests(TFormHidden& hidden);
 
 enum class THandOverResult {
     HandedOver,   // the running editor took the text

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "editorctl/buffers/KestoEditorExHidden.h"
 #include "foundation/CharCode.h"
@@ -281,6 +284,76 @@ std::int64_t ReplaceInEditor(TBasicEditorForm& window, std::string_view findText
     return count;
 }
 
+namespace {
+
+TReplaceProgressTiming& ProgressTiming() {
+    static TReplaceProgressTiming timing;
+    return timing;
+}
+
+// A replace-all that runs longer than a moment shows how far it is in a box over its window
+// whose button (or Esc) stops it, and lets the program answer meanwhile; the window keeps
+// the messages posted to it until the run has ended, and a close asked of it (the end of the
+// program too) stops the run. What was replaced stays.
+class TReplaceProgress {
+public:
+    TReplaceProgress(TBasicEditorForm& window, TFindEditor& editor)
+        : window_(window), editor_(editor), hold_(window), start_(Clock::now()) {
+        editor.OnReplaceProgress = [this](int done, int total) { return GoOn(done, total); };
+    }
+    ~TReplaceProgress() { editor_.OnReplaceProgress = nullptr; }
+    TReplaceProgress(const TReplaceProgress&) = delete;
+    TReplaceProgress& operator=(const TReplaceProgress&) = delete;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool GoOn(int done, int total) {
+        const Clock::time_point now = Clock::now();
+        const TReplaceProgressTiming& timing = ProgressTiming();
+        if (!box_) {
+            if (now - start_ < timing.delay) return true;
+            box_ = std::make_unique<QProgressDialog>(QStringLiteral("置換しています..."),
+                                                     QStringLiteral("中止"), 0, total, &window_);
+            box_->setWindowTitle(QStringLiteral("すべて置換"));
+            box_->setWindowModality(Qt::WindowModal);
+            box_->setAutoReset(false);
+            box_->setAutoClose(false);
+            box_->setMinimumDuration(0);
+            // Esc rejects the box; its button cancels it.
+            QObject::connect(box_.get(), &QDialog::rejected, box_.get(),
+                             [this] { stopped_ = true; });
+            QObject::connect(box_.get(), &QProgressDialog::canceled, box_.get(),
+                             [this] { stopped_ = true; });
+            box_->show();
+        } else if (now - pumped_ < timing.every) {
+            return !Stop();
+        }
+        pumped_ = now;
+        box_->setMaximum(total);
+        box_->setValue(std::min(done, total));
+        QCoreApplication::processEvents();
+        return !Stop();
+    }
+
+public:
+    // The window is to close (or the program to end) once the run has stopped.
+    bool Closing() const { return hold_.StopAsked() || window_.Destroying(); }
+
+private:
+    bool Stop() const { return stopped_ || Closing(); }
+
+    TBasicEditorForm& window_;
+    TFindEditor& editor_;
+    const TNoBasicForm::THold hold_;
+    const Clock::time_point start_;
+    Clock::time_point pumped_;
+    std::unique_ptr<QProgressDialog> box_;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
 static int ReplaceAllWith(TBasicEditorForm& window, TFindEditor& editor, bool fromTop, bool fast,
                           bool showMessage, std::int64_t countSoFar) {
     const TRunGuard guard(window, &editor);
@@ -291,8 +364,13 @@ static int ReplaceAllWith(TBasicEditorForm& window, TFindEditor& editor, bool fr
         editor.SaveViewPosition(view);
         const engine::TEditorHitStyle hitStyle = editor.HitStyle();
         const bool regexp = HasExOption(editor.ExSearchOptions(), editorctl::keRegexp);
-        count = fast ? editor.FastReplaceAll(window.ReplaceText, regexp, fromTop)
-                     : editor.ReplaceAll(window.ReplaceText, regexp, fromTop);
+        {
+            const TReplaceProgress progress(window, editor);
+            count = fast ? editor.FastReplaceAll(window.ReplaceText, regexp, fromTop)
+                         : editor.ReplaceAll(window.ReplaceText, regexp, fromTop);
+            // Nobody is asked to read a count while the window goes.
+            showMessage = showMessage && !progress.Closing();
+        }
         if (count > 0) {
             editor.SetModified(true);
             AfterEdit(window);
@@ -305,6 +383,10 @@ static int ReplaceAllWith(TBasicEditorForm& window, TFindEditor& editor, bool fr
         guard.WindowAlive())
         fnd::MsgInfoOK(&window, ReplacedMessage(count));
     return count;
+}
+
+void SetReplaceProgressTiming(TReplaceProgressTiming timing) {
+    ProgressTiming() = timing;
 }
 
 int ReplaceAllFast(TBasicEditorForm& window, TFindEditor& editor, bool fromTop,

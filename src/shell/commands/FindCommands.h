@@ -9,6 +9,7 @@
 // A question box runs its own loop, in which the user may close any window: a run whose
 // window went ends there, touching nothing of it.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,13 @@ std::int64_t ReplaceInEditor(TBasicEditorForm& window, std::string_view findText
 // (showMessage for the normal one).
 int ReplaceAllFast(TBasicEditorForm& window, TFindEditor& editor, bool fromTop,
                    std::int64_t countSoFar);
+// How long a replace-all runs before it shows its progress box, and how often it then lets
+// the program answer (tests shorten both).
+struct TReplaceProgressTiming {
+    std::chrono::milliseconds delay{1000};
+    std::chrono::milliseconds every{50};
+};
+void SetReplaceProgressTiming(TReplaceProgressTiming timing);
 int ReplaceAllNormal(TBasicEditorForm& window, TFindEditor& editor, bool fromTop, bool showMessage,
                      std::int64_t countSoFar);
 // The box that asks whether to replace the shown hit: Yes, No, Cancel or All (mrAll). It

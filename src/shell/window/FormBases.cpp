@@ -192,10 +192,28 @@ void TNoBasicForm::ShadeKey(QKeyEvent* e, bool pressed) {
     }
 }
 
+TNoBasicForm::THold::THold(TNoBasicForm& form) : form_(&form) {
+    ++form.holds_;
+}
+
+TNoBasicForm::THold::~THold() {
+    if (!form_ || --form_->holds_ > 0) return;
+    form_->closeAsked_ = false;
+    for (uikit::TAppMessage& m : std::exchange(form_->waiting_, {}))
+        uikit::PostAppMessage(form_.data(), std::move(m));
+}
+
 bool TNoBasicForm::event(QEvent* e) {
     if (e->type() == uikit::TAppMessageEvent::EventType()) {
         auto* m = static_cast<uikit::TAppMessageEvent*>(e);
-        if (!destroying_) m->SetHandled(AppMessage(m->Message()));
+        if (destroying_) return true;
+        if (holds_ > 0) {
+            closeAsked_ = closeAsked_ || m->Message().msg == uikit::WM_TEV_CLOSE;
+            waiting_.push_back(std::move(m->Message()));
+            m->SetHandled(true);
+            return true;
+        }
+        m->SetHandled(AppMessage(m->Message()));
         return true;
     }
     return QMainWindow::event(e);

@@ -6,6 +6,7 @@
 // derive from uikit's TFormOwnedForm.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -104,6 +105,27 @@ public:
     // Handles a private message; true when it did.
     virtual bool AppMessage(uikit::TAppMessage& message);
 
+    // A command that lets the event loop run while it works on the window (a long replace)
+    // holds the window meanwhile: the messages posted to it wait until the hold ends, and a
+    // close asked meanwhile asks the command to stop.
+    class THold {
+    public:
+        explicit THold(TNoBasicForm& form);
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+        // A close was asked while held (it runs once the hold ends).
+        bool StopAsked() const { return form_ && form_->closeAsked_; }
+
+    private:
+        QPointer<TNoBasicForm> form_;
+    };
+    bool Held() const { return holds_ > 0; }
+    // Asks the command that holds the window to stop.
+    void AskToStop() {
+        if (holds_ > 0) closeAsked_ = true;
+    }
+
 protected:
     virtual void SizeChanged(bool minimized);
     virtual void OwnerDisableHook(bool disabled) {}
@@ -134,6 +156,9 @@ private:
     std::u16string untitledNumber_;
     TShadeKeys shadeKeys_;
     bool shaded_ = false;
+    int holds_ = 0;
+    bool closeAsked_ = false;
+    std::vector<uikit::TAppMessage> waiting_;  // posted while held
 };
 
 }  // namespace tev::shell

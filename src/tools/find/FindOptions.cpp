@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/document/RowStringList.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/RegistryStore.h"
 
@@ -52,6 +53,21 @@ int ClampCaretOffset(std::string_view text, int offset) {
     const std::size_t at = std::min(static_cast<std::size_t>(offset), text.size());
     if (at == text.size()) return static_cast<int>(at);
     return static_cast<int>(platform::Cp932CharStart(text, at));
+}
+
+int ClampCaretOffset(const engine::TEditorStringList& rows, int offset) {
+    if (offset <= 0) return 0;
+    int start = 0;  // of the row
+    for (int r = 0; r < rows.Count(); ++r) {
+        const std::string_view text = rows.Get(r);
+        const int size = static_cast<int>(text.size());
+        // An offset in a line break stays: it is no character of a row.
+        if (offset - start <= size) return start + ClampCaretOffset(text, offset - start);
+        const int breakBytes = rows.GetRowAttribute(r) == engine::raCrlf ? 2 : 0;
+        if (offset - start < size + breakBytes) return offset;
+        start += size + breakBytes;
+    }
+    return start;
 }
 
 std::string FindOptionsKey(std::string_view baseKey, TFindOptionsSection section) {

@@ -12,6 +12,9 @@
 namespace tev::platform {
 class TRegistryStore;
 }
+namespace tev::engine {
+class TEditorStringList;
+}
 
 namespace tev::tools {
 
@@ -28,6 +31,8 @@ void PushHistory(std::vector<std::u16string>& items, const std::u16string& text,
 
 // An offset taken earlier, inside the text as it is now and on a character start.
 int ClampCaretOffset(std::string_view text, int offset);
+// The same in a document's rows, read row by row.
+int ClampCaretOffset(const engine::TEditorStringList& rows, int offset);
 
 // The check boxes the find dialog ("Search") and the replace dialog ("Replace") remember,
 // each under "Options" below the program's key.

@@ -223,7 +223,7 @@ void TSQLFormReplace::Replace(TReplaceButton button) {
     if (button == TReplaceButton::All && !area) {
         // The text may have changed while the dialog was open.
         if (editorctl::TKestoEditorBase* editor = TargetEditor())
-            editor->SetSelStart(ClampCaretOffset(editor->Lines().Text(), caretOffset_));
+            editor->SetSelStart(ClampCaretOffset(editor->List(), caretOffset_));
     }
     SendRequest(request, uikit::WM_TEV_REPLACEREQUEST);
     close();

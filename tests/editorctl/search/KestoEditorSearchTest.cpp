@@ -315,5 +315,88 @@ TYPED_TEST(SearchFrame, HitsArePaintedInTheHitColoursAndUnderlined) {
     EXPECT_TRUE(underline);
 }
 
+// What a replace-all run leaves, from the top or from the caret: hits after the caret only,
+// replacements that add or take line breaks, the last line emptied, wrapped lines, a hit
+// beyond the columns of an unwrapped line (which a find does not reach either); and with
+// regular expressions (the layers that have them), anchors, escapes and patterns over line
+// ends.
+struct TReplaceAllCase {
+    const char* name;
+    TKestoExSearchOptions options;
+    std::string text;
+    std::string find;
+    std::string with;
+    bool fromTop;
+    std::pair<int, int> caret;
+    int wrapByte;  // 0: no word wrap
+    std::string expected;
+    int count;
+};
+
+constexpr TKestoExSearchOptions kEscapes = kRegexp | ExOption(keEscSeq);
+
+const TReplaceAllCase kReplaceAllCases[] = {
+    {"from the top", 0, "a-a-a\r\nb-a\r\n", "a", "bb", true, {1, 1}, 0, "bb-bb-bb\r\nb-bb\r\n", 4},
+    {"from the caret", 0, "ab\r\nab\r\nab", "a", "X", false, {1, 0}, 0, "ab\r\nXb\r\nXb", 2},
+    {"from inside a line", 0, "aaaa", "a", "X", false, {0, 2}, 0, "aaXX", 2},
+    {"adding line breaks", 0, "a b a\r\nb", " ", "\r\n", true, {0, 0}, 0, "a\r\nb\r\na\r\nb", 2},
+    {"taking line breaks", 0, "a\r\nb\r\nc\r\n", "\r\n", "+", true, {0, 0}, 0, "a+b+c+", 3},
+    {"emptying the last line", 0, "x\r\nab", "ab", "", true, {0, 0}, 0, "x\r\n", 1},
+    {"double-byte text",
+     0,
+     Sjis(u"表示と表示\r\n表"),
+     Sjis(u"表示"),
+     Sjis(u"非表示"),
+     true,
+     {0, 0},
+     0,
+     Sjis(u"非表示と非表示\r\n表"),
+     2},
+    {"wrapped lines",
+     0,
+     std::string(30, 'a') + "b\r\n" + std::string(45, 'a'),
+     "aa",
+     "c",
+     true,
+     {0, 0},
+     20,
+     std::string(15, 'c') + "b\r\n" + std::string(22, 'c') + "a",
+     37},
+    {"beyond the columns of a line",
+     0,
+     "a" + std::string(40000, 'b') + "a",
+     "a",
+     "c",
+     true,
+     {0, 0},
+     0,
+     "c" + std::string(40000, 'b') + "a",
+     1},
+    {"anchored", kEscapes, "aa\r\na\r\nba", "^a", "X", true, {0, 0}, 0, "Xa\r\nX\r\nba", 2},
+    {"anchored from the caret", kEscapes, "aa\r\naa", "^a", "X", false, {0, 1}, 0, "aa\r\nXa", 1},
+    {"escapes", kEscapes, "a b", " ", "\\t", true, {0, 0}, 0, "a\tb", 1},
+    {"a class", kEscapes, "a1b22c333", "[0-9]+", "#", true, {0, 0}, 0, "a#b#c#", 3},
+    {"over line ends", kEscapes, "a\r\nb a\r\nb", "a\\r\\nb", "ab", true, {0, 0}, 0, "ab ab", 2},
+};
+
+TYPED_TEST(SearchFrame, ReplaceAllReplacesFromWhereItStarts) {
+    for (const TReplaceAllCase& c : kReplaceAllCases) {
+        if (c.options != 0 && std::is_same_v<TypeParam, TKestoEditorBase>) continue;
+        SCOPED_TRACE(c.name);
+        this->editor->SetWordWrap(false);
+        this->SetText(c.text);
+        if (c.wrapByte > 0) {
+            this->editor->List().WrapOption().SetWrapByte(c.wrapByte);
+            this->editor->SetWordWrap(true);
+        }
+        this->editor->SetRowCol(c.caret.first, c.caret.second);
+        this->Find(c.find, c.options);
+        EXPECT_EQ(this->editor->ReplaceAll(c.with, true, c.fromTop), c.count);
+        EXPECT_EQ(this->Text(), c.expected);
+        this->editor->Undo();
+        EXPECT_EQ(this->Text(), c.text);
+    }
+}
+
 }  // namespace
 }  // namespace tev::editorctl::testing

@@ -236,6 +236,36 @@ TEST(EditorScreenStrings, StatesConvergeAfterAnEditAndAreLeftForPaintingBeyondTw
     }
 }
 
+TEST(EditorScreenStrings, ChangesWhileTheStatesAreHeldAreColouredOnceFromTheFirstOfThem) {
+    TCommentFountain fountain;
+    TFakeView view;
+    view.fountain = &fountain;
+    view.rowHeight = 10;
+    view.screenHeight = 50;
+    view.initBracketsFull = true;
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "row " + std::to_string(i) + "\r\n";
+    Load(view, text);
+    view.List().InitRowStates();
+    {
+        const TRowStatesHold hold(view.List());
+        TCommentParser::calls = 0;
+        // A comment opened, and one closed further on, parse nothing meanwhile.
+        ASSERT_TRUE(view.List().ReplaceRows(20, 1, "/* row 20\r\n"));
+        ASSERT_TRUE(view.List().ReplaceRows(40, 1, "*/ row 40\r\n"));
+        ASSERT_TRUE(view.List().ReplaceRows(5, 1, "ROW 5\r\n"));
+        EXPECT_EQ(TCommentParser::calls, 0);
+        EXPECT_EQ(view.List().GetBracketIndex(30), -1);  // as before the comment
+    }
+    // From the first change on the rows wait for painting, which finds them as a list
+    // coloured from scratch would.
+    for (int r = 6; r < 60; ++r) EXPECT_LE(view.List().GetBracketIndex(r), -1) << r;
+    EXPECT_EQ(view.List().UpdateRowStates(59, false), 0);
+    const std::vector<TRowAttributeData> expected = ExpectedStates(view.List());
+    for (int r = 0; r < 60; ++r) EXPECT_EQ(view.List().GetRowAttributeData(r), expected[r]) << r;
+    EXPECT_EQ(view.List().GetBracketIndex(30), 0);
+}
+
 TEST(EditorScreenStrings, StatesAreRecomputedForANewReferenceFountainAndRangeChecked) {
     TCommentFountain comments;
     TCommentFountain plain;

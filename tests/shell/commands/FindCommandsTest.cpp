@@ -9,13 +9,18 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <csignal>
 #include <deque>
 #include <filesystem>
 
 #include "foundation/CharCode.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
+#include "shell/app/StartUp.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
 #include "uikit/forms/KestoMessageForm.h"
@@ -288,6 +293,79 @@ TEST_F(FindCommandsTest, ARunWhoseStartWindowClosedEndsAtTheNextEnd) {
     EXPECT_EQ(asked[2],
               u"1個の置き換えを実行しました。\r\n\r\nすべてのファイルを置換しました。\r\n"
               u"トータルで3個の置き換えを実行しました。");
+}
+
+// Runs `act` once, when a replace run's progress box shows.
+class TOnProgressBox : public QObject {
+public:
+    explicit TOnProgressBox(std::function<void(QProgressDialog&)> act) : act_(std::move(act)) {
+        qApp->installEventFilter(this);
+        SetReplaceProgressTiming({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    }
+    ~TOnProgressBox() override {
+        qApp->removeEventFilter(this);
+        SetReplaceProgressTiming({});
+    }
+    bool Shown() const { return !act_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* box = qobject_cast<QProgressDialog*>(watched);
+        if (e->type() == QEvent::Show && box && act_) std::exchange(act_, {})(*box);
+        return false;
+    }
+
+private:
+    std::function<void(QProgressDialog&)> act_;
+};
+
+std::string Lines(int count, const char* line) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line;
+    return text;
+}
+
+TEST_F(FindCommandsTest, ALongReplaceAllShowsItsProgressAndEscStopsItAsOneUndoStep) {
+    const std::string text = Lines(1000, "a\r\n");
+    TEditorForm* w = OpenForm("long.txt", text);
+    QPointer<QProgressDialog> box;
+    const TOnProgressBox onBox([&box](QProgressDialog& shown) {
+        box = &shown;
+        QMetaObject::invokeMethod(
+            &shown, [&shown] { QTest::keyClick(&shown, Qt::Key_Escape); }, Qt::QueuedConnection);
+    });
+    Request(w, uikit::WM_TEV_REPLACEREQUEST, "a", "b", 0,
+            kAll | SearchOptionBit(engine::sfrReplaceAllFile));
+    ASSERT_TRUE(onBox.Shown());
+    EXPECT_TRUE(box.isNull());
+    // What was replaced before the key stays, and says its count.
+    const std::string now = Text(w);
+    const auto replaced = static_cast<int>(std::count(now.begin(), now.end(), 'b'));
+    EXPECT_GT(replaced, 0);
+    EXPECT_LT(replaced, 1000);
+    EXPECT_EQ(now, Lines(replaced, "b\r\n") + Lines(1000 - replaced, "a\r\n"));
+    EXPECT_EQ(asked, std::vector<std::u16string>{fnd::ReplacedCountMessage(replaced)});
+    w->MainEditor()->Undo();
+    EXPECT_EQ(Text(w), text);
+}
+
+TEST_F(FindCommandsTest, ARequestToEndDuringAReplaceAllStopsItAndTheProgramEndsInOrder) {
+    const std::string text = Lines(1000, "a\r\n");
+    TEditorForm* w = OpenForm("long.txt", text);
+    const QPointer<TEditorForm> alive(w);
+    const std::unique_ptr<QObject> endRequests = WatchEndRequests(Hidden());
+    const TOnProgressBox onBox([](QProgressDialog&) { std::raise(SIGTERM); });
+    // The save question of the window with its replacements: not saved.
+    answers = {fnd::mrNo};
+    Request(w, uikit::WM_TEV_REPLACEREQUEST, "a", "b", 0,
+            kAll | SearchOptionBit(engine::sfrReplaceAllFile));
+    for (int i = 0; i < 100 && !terminated; ++i) Pump();
+    EXPECT_TRUE(onBox.Shown());
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(terminated);
+    // No count waits for an answer at the end: the save question alone was asked.
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(test::TempFolder::Read(box_ / "long.txt"), text);
 }
 
 TEST_F(FindCommandsTest, AReplaceInTheSelectionLeavesTheRestAndTellsNoCount) {

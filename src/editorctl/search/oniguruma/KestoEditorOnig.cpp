@@ -318,39 +318,28 @@ int TKestoEditorOnig::ReplaceFromCaret(std::string_view Replacement) {
 int TKestoEditorOnig::ReplaceAllLines(std::string_view Replacement, bool Fast) {
     if (!Fast || IsMultiLinePattern()) return TKestoEditorAWK::ReplaceAll(Replacement, true, true);
     ClearSearchError();
+    int count = 0;
     try {
-        TReplaceInfo info;
-        info.ReplaceText = PrepareReplacement(Replacement);
-        std::string text;
-        int count = 0;
-        for (int row = 0; row < RowCount(); row = LastRowOfLine(row) + 1) {
-            info.Row = row;
-            count += ReplaceLineHits(info);
-            text += info.Result;
-            // A hit that took the line break joins the next line's result to this one.
-            if (!info.JoinNext && GetRowAttribute(LastRowOfLine(row)) != engine::raEof)
-                text += kCrLf;
+        const std::string with = PrepareReplacement(Replacement);
+        TEditorViewPosition view;
+        SaveViewPosition(view);
+        {
+            const TReplaceRun run(*this);
+            ReplaceLineByLine(
+                0, 0, with,
+                [this](int first, std::string_view, std::size_t, std::vector<TSearchInfo>& hits) {
+                    // Each hit with its groups, for the replacement's references.
+                    CollectOnigRowHits(first, false);
+                    hits.swap(HitList());
+                },
+                count);
         }
-        // Without a hit the text, its undo and its modified flag stay as they were.
-        if (count > 0) ReplaceWholeText(std::move(text));
+        RestoreViewPosition(view, false);
         return count;
     } catch (const ERegExpParser& e) {
         SetSearchError(e);
-        return 0;
+        return count;
     }
-}
-
-int TKestoEditorOnig::ReplaceLineHits(TReplaceInfo& Info) {
-    Info.Result = GetLineOfRow(Info.Row);
-    Info.JoinNext = false;
-    // Each hit with its groups, for the replacement's references.
-    const int count = CollectOnigRowHits(Info.Row, false);
-    if (count > 0) {
-        const TSearchInfo& last = HitList().back();
-        Info.JoinNext = last.Start - 1 + last.Length > static_cast<int>(Info.Result.size());
-        Info.Result = SpliceHits(Info.Result, HitList(), Info.ReplaceText);
-    }
-    return count;
 }
 
 }  // namespace tev::editorctl

@@ -57,12 +57,10 @@ public:
     virtual std::string SubstituteCaptures(std::string_view Text, const TSearchInfo& Hit);
     // A regular expression that spells a line break, or a literal that holds one.
     virtual bool IsMultiLinePattern() const;
-    // Every hit replaced, line by line in one change of the text (Fast, for a pattern
-    // within lines) or hit after hit from the top; the text is untouched without a hit.
+    // Every hit replaced, line by line (Fast, for a pattern within lines: every hit with its
+    // groups, wherever it lies) or hit after hit from the top, as one undo step; the text is
+    // untouched without a hit.
     virtual int ReplaceAllLines(std::string_view Replacement, bool Fast);
-    // Info.Result: the line of Info.Row with its hits replaced by Info.ReplaceText; the
-    // number of hits.
-    virtual int ReplaceLineHits(TReplaceInfo& Info);
     // Hit after hit from the caret, as one undo step.
     int ReplaceFromCaret(std::string_view Replacement);
     // Extra + 1 logical lines from Row's (with a negative Extra, from -Extra lines before
