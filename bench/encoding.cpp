@@ -1,7 +1,7 @@
 // Encoding throughput beside glibc iconv on the same generated text, in the same run. Each
 // pair treats both sides alike: both write into fresh memory (allocated, and freed, inside
-// the timed loop), or both into a buffer allocated and touched before it (ours through
-// ConvertTextInto). Every benchmark
+// the timed loop, neither cleared by the benchmark), or both into a buffer allocated and
+// touched before it (ours through ConvertTextInto). Every benchmark
 // runs once untimed first. A memcpy of the same input bytes is the floor under each pair.
 // The program ends with one "RATIO <name> <ours / reference>" line per goal.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -113,15 +114,22 @@ void IconvReused(benchmark::State& state, const char* to, const char* from, cons
     SetBytes(state, in);
 }
 
-// glibc into a fresh buffer of `outFactor` times the input each round, cut to what it
-// wrote, as a converter returning a new string would.
+// glibc into a fresh buffer of `outFactor` times the input each round, as a converter
+// returning new memory would; the buffer is not cleared first (ours clears what it sizes
+// only where the language makes it), and what was written stays where it is.
 void IconvFresh(benchmark::State& state, const char* to, const char* from, const std::string& in,
                 std::size_t outFactor) {
     TIconv cd(to, from);
     auto round = [&] {
-        std::string out(in.size() * outFactor, '\0');
-        out.resize(IconvInto(cd.Get(), in, out));
-        return out;
+        const std::size_t size = in.size() * outFactor;
+        std::unique_ptr<char[]> out(new char[size]);
+        iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
+        char* ip = const_cast<char*>(in.data());
+        char* op = out.get();
+        std::size_t il = in.size(), ol = size;
+        if (iconv(cd.Get(), &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0)
+            throw std::runtime_error("iconv failed on the generated text");
+        return std::make_pair(std::move(out), static_cast<std::size_t>(op - out.get()));
     };
     round();  // warm-up
     for (auto _ : state) benchmark::DoNotOptimize(round());
@@ -211,13 +219,46 @@ CONVERSION_BENCHMARK(Utf8ToSjis_Iconv_Fresh);
 CONVERSION_BENCHMARK(Utf8ToSjis_Ours_Fresh);
 
 // Detection reads at most the first MiB, so a 64 MiB file should cost what a 1 MiB one does.
-// EUC-JP text makes the quick path work hardest: its Shift-JIS validator stays alive long.
 const std::string& BigEuc() {
     static const std::string s = IconvAll("EUC-JP", "CP932", BigSjis());
     return s;
 }
 const std::string& SmallEuc() {
     static const std::string s = BigEuc().substr(0, 1u << 20);
+    return s;
+}
+
+// The quick path's hardest EUC-JP: kana and kanji whose two bytes both lie in A1-DF, which
+// Shift-JIS reads as two half-width katakana, with ASCII words and CR LF between them, so
+// that both validators stay alive to the end of the scanned MiB.
+std::string MakeAmbiguousEuc(std::size_t size) {
+    std::mt19937 rng(20);
+    std::uniform_int_distribution<int> kind(0, 99), lead(0xB0, 0xDF), trail(0xA1, 0xDF),
+        letter('a', 'z');
+    std::string s;
+    s.reserve(size + 4);
+    while (s.size() < size) {
+        const int k = kind(rng);
+        if (k < 40) {
+            s += '\xA4';  // hiragana
+            s += static_cast<char>(trail(rng));
+        } else if (k < 85) {
+            s += static_cast<char>(lead(rng));
+            s += static_cast<char>(trail(rng));
+        } else if (k < 98) {
+            s += static_cast<char>(letter(rng));
+        } else {
+            s += "\r\n";
+        }
+    }
+    return s;
+}
+const std::string& BigAmbiguousEuc() {
+    static const std::string s = MakeAmbiguousEuc(kBig);
+    return s;
+}
+const std::string& SmallAmbiguousEuc() {
+    static const std::string s = BigAmbiguousEuc().substr(0, 1u << 20);
     return s;
 }
 
@@ -245,10 +286,10 @@ void DetectCareful(benchmark::State& state, const std::string& in) {
     for (auto _ : state) benchmark::DoNotOptimize(Careful(in));
 }
 void Detect_Quick_1MiB(benchmark::State& state) {
-    DetectQuick(state, SmallEuc());
+    DetectQuick(state, SmallAmbiguousEuc());
 }
 void Detect_Quick_64MiB(benchmark::State& state) {
-    DetectQuick(state, BigEuc());
+    DetectQuick(state, BigAmbiguousEuc());
 }
 void Detect_Quick_LateJapanese(benchmark::State& state) {
     DetectQuick(state, LateJapanese());
@@ -295,6 +336,11 @@ int main(int argc, char** argv) {
     // Generate outside the timed loops.
     BigUtf8();
     LateJapanese();
+    // The quick path's EUC-JP case must read as EUC-JP, at the end of the scanned MiB.
+    if (Quick(BigAmbiguousEuc()) != ccEUC || Quick(SmallAmbiguousEuc()) != ccEUC) {
+        std::fprintf(stderr, "the quick detection did not take the EUC-JP worst case as EUC-JP\n");
+        return 1;
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     struct Pair {

@@ -2,7 +2,8 @@
 // the careful detection path: the time until the control is editable again (the read,
 // detection and conversion on the worker, the lines filled on the main thread) and the peak
 // of the heap meanwhile, beside a plain read of the same file and beside the read followed
-// by glibc iconv converting its bytes to code page 932, in the same run; the worker's part
+// by glibc iconv converting its bytes to code page 932 (for Shift-JIS, which the editor takes
+// as it is, the plain read is the reference), in the same run; the worker's part
 // (read, detect, convert, check) is also timed alone. Every side reads the file into fresh
 // memory and frees what it made after the clock stops, after an untimed warm-up.
 #include <benchmark/benchmark.h>
@@ -12,12 +13,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -96,11 +99,12 @@ std::string Iconv(const char* to, const char* from, std::string_view in) {
 
 struct TEncodingCase {
     const char* name;   // in the benchmark names
-    const char* iconv;  // glibc's name
+    const char* iconv;  // glibc's name; none for the editor's own encoding, which is read as
+                        // it is: its reference is the plain read
     foundation::TCharCode code;
 };
 const TEncodingCase kCases[] = {
-    {"SJIS", "CP932", foundation::ccSJIS},
+    {"SJIS", nullptr, foundation::ccSJIS},
     {"UTF8", "UTF-8", foundation::ccUTF8N},
     {"EUC", "EUC-JP", foundation::ccEUC},
 };
@@ -121,7 +125,7 @@ void WriteFiles() {
     gFolder = folder.string();
     const std::string prose = bench::MakeProse(kFileBytes);
     for (const TEncodingCase& c : kCases) {
-        std::string bytes = c.code == foundation::ccSJIS ? prose : Iconv(c.iconv, "CP932", prose);
+        std::string bytes = c.iconv ? Iconv(c.iconv, "CP932", prose) : prose;
         bytes.resize(bytes.rfind("\r\n", kFileBytes - 2) + 2);
         std::ofstream(PathOf(c), std::ios::binary) << bytes;
     }
@@ -162,6 +166,19 @@ void Measure(benchmark::State& state, const std::string& name, Fn fn) {
     }
 }
 
+// Set when work is posted to the main thread.
+std::mutex gWakeMutex;
+std::condition_variable gWake;
+bool gPosted = false;
+
+void WakeMainThread() {
+    {
+        const std::lock_guard<std::mutex> lock(gWakeMutex);
+        gPosted = true;
+    }
+    gWake.notify_one();
+}
+
 // The file opened in the windows' control, which is editable again when this returns.
 std::unique_ptr<editorctl::TKestoEditorSP> OpenInControl(const TEncodingCase& c) {
     auto editor = engine::TEditor::Create<editorctl::TKestoEditorSP>();
@@ -170,8 +187,13 @@ std::unique_ptr<editorctl::TKestoEditorSP> OpenInControl(const TEncodingCase& c)
     editor->OnReadEnd = [&](platform::TPersistent*) { ended = true; };
     if (!editor->LoadFromFile(platform::NativeToWide(PathOf(c)), foundation::ccAuto))
         throw std::runtime_error("the load did not start");
+    // The main thread sleeps until the worker posts to it, as the editor's event loop does:
+    // spinning would take a core from the load on a busy machine.
     while (!ended) {
-        if (platform::ProcessPendingCalls() == 0) std::this_thread::yield();
+        if (platform::ProcessPendingCalls() > 0) continue;
+        std::unique_lock<std::mutex> lock(gWakeMutex);
+        gWake.wait_for(lock, std::chrono::milliseconds(10), [] { return gPosted; });
+        gPosted = false;
     }
     editor->OnReadEnd = nullptr;
     if (!editor->ReadSucceeded() || editor->ReadMessageKind() != 0 ||
@@ -213,12 +235,14 @@ void PlainRead(benchmark::State& state, const TEncodingCase& c) {
 void ReadAndIconv(benchmark::State& state, const TEncodingCase& c) {
     Measure(state, std::string("Iconv_") + c.name, [&] {
         std::string bytes = ReadWhole(c);
-        // Code page 932 of the same text is never longer than EUC-JP or UTF-8, or itself.
-        std::string out(bytes.size() + 16, '\0');
+        // Code page 932 of the same text is never longer than EUC-JP or UTF-8; the buffer
+        // is fresh and not cleared, as a converter's own output.
+        const std::size_t size = bytes.size() + 16;
+        std::unique_ptr<char[]> out(new char[size]);
         iconv_t cd = iconv_open("CP932", c.iconv);
         char* ip = bytes.data();
-        char* op = out.data();
-        std::size_t il = bytes.size(), ol = out.size();
+        char* op = out.get();
+        std::size_t il = bytes.size(), ol = size;
         const bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1);
         iconv_close(cd);
         if (!ok) throw std::runtime_error("iconv");
@@ -231,10 +255,12 @@ void ReadAndIconv(benchmark::State& state, const TEncodingCase& c) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     platform::SetMainThread();
+    platform::SetMainThreadWakeup(WakeMainThread);
     colouring::RegisterEditorFountain();
     WriteFiles();
     for (const TEncodingCase& c : kCases) {
         for (auto* fn : {&LoadOurs, &WorkerAlone, &PlainRead, &ReadAndIconv}) {
+            if (fn == &ReadAndIconv && !c.iconv) continue;
             const char* kind = fn == &LoadOurs      ? "Ours"
                                : fn == &WorkerAlone ? "Worker"
                                : fn == &PlainRead   ? "Read"
@@ -249,14 +275,16 @@ int main(int argc, char** argv) {
     try {
         // Warm-up, untimed, on every side: the page cache, the allocator, the tables.
         for (const TEncodingCase& c : kCases) {
-            benchmark::DoNotOptimize(Iconv("CP932", c.iconv, ReadWhole(c)).data());
+            const std::string bytes = ReadWhole(c);
+            if (c.iconv) benchmark::DoNotOptimize(Iconv("CP932", c.iconv, bytes).data());
             OpenInControl(c).reset();
         }
         benchmark::RunSpecifiedBenchmarks();
 
         std::printf(
             "\nmedian of 5 runs, ms; peak: the most heap above its level before, over all "
-            "threads, per byte of the file\n");
+            "threads, per byte of the file; iconv: the read and glibc converting to code page "
+            "932, for Shift-JIS (which is not converted) the plain read again\n");
         std::printf("%-5s %6s %9s %9s %9s %9s %10s %10s %8s %8s %8s\n", "file", "MiB", "ours",
                     "worker", "read", "iconv", "ours/read", "ours/iconv", "peak", "p.worker",
                     "p.iconv");
@@ -268,7 +296,8 @@ int main(int argc, char** argv) {
             const TFigures& ours = gFigures[std::string("Ours_") + c.name];
             const TFigures& worker = gFigures[std::string("Worker_") + c.name];
             const TFigures& read = gFigures[std::string("Read_") + c.name];
-            const TFigures& conv = gFigures[std::string("Iconv_") + c.name];
+            // Shift-JIS is read as it is: its honest reference is the plain read.
+            const TFigures& conv = gFigures[std::string(c.iconv ? "Iconv_" : "Read_") + c.name];
             // A side left out by a filter shows as 0.
             const double size = static_cast<double>(FileSizeOf(c));
             std::printf("%-5s %6.1f %9.1f %9.1f %9.1f %9.1f %10.2f %10.2f %8.2f %8.2f %8.2f\n",

@@ -5,9 +5,10 @@
 // the time to its window's first paint, and the longest the editor's event loop was kept
 // from a 10 ms timer until the text was shown, beside a plain read of the file.
 //
-// Usage: bench_startup [runs (21)] [large-file runs (5)]
+// Usage: bench_startup [runs (21)] [large-file runs (5)] [large file MiB (100)]
 // Both programs run in one fresh home (HOME, XDG folders, settings database), on an X
-// server of the benchmark's own (Xvfb) when there is one, else on the offscreen platform.
+// server of the benchmark's own (Xvfb) managed by openbox when both are installed, else on
+// the offscreen platform.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -51,11 +53,19 @@ struct TStarted {
     int report = -1;  // the read end of the program's descriptor 3
 };
 
+// Where the programs' standard error goes, to be shown when a start fails.
+std::string gErrors = "/dev/null";
+
+std::string Errors() {
+    std::ifstream in(gErrors, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // Starts argv with descriptor 3 on a pipe, its output discarded.
 TStarted Start(const std::vector<std::string>& argv, const std::string& folder) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    TStarted s{tev::test::RunningProgram(argv, folder, "/dev/null", fds[1]), fds[0]};
+    TStarted s{tev::test::RunningProgram(argv, folder, gErrors, fds[1]), fds[0]};
     close(fds[1]);
     return s;
 }
@@ -156,6 +166,13 @@ public:
             setenv("DISPLAY", (":" + number).c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             name_ = "xcb on Xvfb :" + number;
+        }
+        // A desktop has a window manager; on a bare X server the editor's window does not
+        // paint again once its file is in (no paint event reaches the watch): Debian's
+        // openbox manages the server when it is installed, else the offscreen platform is
+        // measured.
+        if (pid_ > 0 && !number.empty() && StartWindowManager()) {
+            name_ += " with openbox";
         } else {
             Stop();
             unsetenv("DISPLAY");
@@ -167,15 +184,45 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    // openbox on the server, once it manages it (it names its check window on the root).
+    bool StartWindowManager() {
+        char* const args[] = {const_cast<char*>("openbox"), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bool started = posix_spawnp(&wm_, "openbox", &actions, nullptr, args, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (!started) {
+            wm_ = -1;
+            return false;
+        }
+        for (int tries = 0; tries < 100; ++tries) {
+            if (waitpid(wm_, nullptr, WNOHANG) == wm_) break;
+            FILE* probe = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
+            char line[256] = {};
+            const bool read = probe && std::fgets(line, sizeof line, probe);
+            if (probe) pclose(probe);
+            if (read && std::strstr(line, "window id")) return true;
+            poll(nullptr, 0, 50);
+        }
+        End(wm_);
+        return false;
+    }
+    static void End(pid_t& pid) {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
-        pid_ = -1;
+        pid = -1;
+    }
+    void Stop() {
+        End(wm_);
+        End(pid_);
     }
     pid_t pid_ = -1;
+    pid_t wm_ = -1;
     std::string name_;
 };
 
@@ -236,12 +283,14 @@ std::string LoadAverage() {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const int largeRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int largeMiB = argc > 3 ? std::max(2, std::atoi(argv[3])) : 100;
     tev::test::ProgramSandbox box;
     const TDisplay display;
     const std::string docs = box / "home";
     const std::string small = docs + "/small.txt", large = docs + "/large.txt";
     const long long smallLines = LineCount(WriteProse(small, std::size_t{1} << 20));
-    const long long largeLines = LineCount(WriteProse(large, std::size_t{100} << 20));
+    const long long largeLines =
+        LineCount(WriteProse(large, static_cast<std::size_t>(largeMiB) << 20));
 
     const std::string editor = BinFolder() + "bench_startup_editor";
     const std::string reference = BinFolder() + "bench_startup_reference";
@@ -250,9 +299,11 @@ int main(int argc, char** argv) {
 
     // The editor's window size at its first start with these settings; the reference shows
     // the text in a window of the same size.
+    gErrors = box / "errors.txt";
     std::optional<TReport> first = Run({editor, "text", small}, docs);
     if (!first || !HoldsFile(*first, smallLines)) {
-        std::fprintf(stderr, "the editor did not show the 1 MiB file\n");
+        std::fprintf(stderr, "the editor did not show the 1 MiB file%s\n%s",
+                     first ? "" : " (it failed or took too long)", Errors().c_str());
         return 1;
     }
     const std::string width = std::to_string((*first)["window_width"]);
@@ -307,7 +358,7 @@ int main(int argc, char** argv) {
         stallMs.push_back(Ms(o->at("max_stall_ns")));
         largeReports.push_back(*o);
     }
-    std::printf("100 MiB Shift-JIS file (%lld lines), %d runs\n", largeLines, largeRuns);
+    std::printf("%d MiB Shift-JIS file (%lld lines), %d runs\n", largeMiB, largeLines, largeRuns);
     std::printf("  editor, start to first paint (loading)        median %8.1f ms\n",
                 Median(paintMs));
     std::printf("  editor, start to first paint with the text    median %8.1f ms\n",
@@ -317,8 +368,8 @@ int main(int argc, char** argv) {
     std::printf("  plain read of the file (floor of the load)    median %8.1f ms\n",
                 Median(readMs));
     PrintStages("editor", largeReports);
-    std::printf("RATIO startup_100mib_first_paint_ms %.1f\n", Median(paintMs));
-    std::printf("RATIO startup_100mib_max_stall_ms %.1f\n", Median(stallMs));
+    std::printf("RATIO startup_%dmib_first_paint_ms %.1f\n", largeMiB, Median(paintMs));
+    std::printf("RATIO startup_%dmib_max_stall_ms %.1f\n", largeMiB, Median(stallMs));
     std::printf("load average after: %s\n", LoadAverage().c_str());
     return 0;
 }
