@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         const double n = Median(normal), f = Median(fast), s = Median(sed);
         std::printf("30 MiB Shift-JIS file, %d hits, median of %d runs each\n", kHits, runs);
         std::printf("  window, replace all with undo      %8.3f s  %6.2fx sed\n", n, n / s);
-        std::printf("  window, replace all fast (no undo) %8.3f s  %6.2fx sed\n", f, f / s);
+        std::printf("  window, replace all in fast mode   %8.3f s  %6.2fx sed\n", f, f / s);
         std::printf("  sed -e s/../../g                   %8.3f s\n", s);
         std::printf("RATIO replace_all_undo_s %.3f\n", n);
         std::printf("RATIO replace_all_fast_x_sed %.3f\n", f / s);
