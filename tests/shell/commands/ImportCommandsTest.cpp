@@ -153,6 +153,10 @@ TEST_F(ImportCommandsTest, AConverterThatFailsIsReportedAndLeavesAnEmptyUntitled
     TempFolder::Write(program, "#!/bin/sh\necho 'cannot read it' >&2\nexit 3\n");
     chmod(program.c_str(), 0755);
     AppSettings().FXdoc2txtExe = program;
+    // No converter of the machine's stands in for it.
+    const std::string nowhere = box_ / "path";
+    std::filesystem::create_directories(nowhere);
+    const ScopedEnv nothingElse("PATH", nowhere.c_str());
     Answer(File("sheet.ods", "x"));
     w->Menu("mnuImport")->findChild<QAction*>(QStringLiteral("mnuXdoc2txt"))->trigger();
     SettleEditorForms();
