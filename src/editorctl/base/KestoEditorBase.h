@@ -462,6 +462,8 @@ public:
     const TParenInfo& CloseParen() const { return FCloseParen; }
     // The bracket at the caret, else the one before it, with its partner.
     bool FindBracketPair();
+    // Whether the caret stands at a bracket or just after one, which the jump can start from.
+    bool BracketAtCaret();
     // The partner of the bracket at 1-based byte Col of Row, at most kParenReach rows away;
     // a bracket without one fires OnParenInfoChange.
     bool FindMatch(int Row, int Col);
@@ -511,6 +513,9 @@ public:
     virtual void SortSelectedLines(bool Ascending);
     void GotoLineStart();
     void GotoLineEnd();
+    // The deletions around the caret measure from a selection's start, with the selection
+    // gone: the caret stands there, and the offset is returned.
+    int CaretToSelStart();
     void DeleteToLineStart();
     void DeleteToLineEnd();
     void DeleteCaretRow();

@@ -339,10 +339,18 @@ void TKestoEditorBase::GotoLineEnd() {
     SetRowColFromOffset(last, static_cast<int>(ListString(last).size()));
 }
 
+int TKestoEditorBase::CaretToSelStart() {
+    const int start = GetSelStart();
+    // The caret moves from the selection's start; a move alone would keep the selection,
+    // whose start the next reading would take for the caret's place.
+    if (GetSelected()) SetSelStart(start);
+    return start;
+}
+
 void TKestoEditorBase::DeleteToLineStart() {
     if (ReadOnly() || RowCount() == 0) return;
     platform::TUpdateGuard<engine::TEditorStrings> update(Lines());
-    const int start = GetSelStart();
+    const int start = CaretToSelStart();
     GotoLineStart();
     const int lineStart = GetSelStart();
     if (start <= lineStart) return;
@@ -352,7 +360,7 @@ void TKestoEditorBase::DeleteToLineStart() {
 
 void TKestoEditorBase::DeleteToLineEnd() {
     if (ReadOnly() || RowCount() == 0) return;
-    const int start = GetSelStart();
+    const int start = CaretToSelStart();
     GotoLineEnd();
     const int end = GetSelStart();
     SetSelStart(start);
@@ -378,7 +386,7 @@ void TKestoEditorBase::SelectCaretRowText() {
 
 void TKestoEditorBase::DeleteBlanksBeforeCaret() {
     if (ReadOnly() || RowCount() == 0) return;
-    const int start = GetSelStart();
+    const int start = CaretToSelStart();
     SetRowCol(Row(), 0);
     const int rowStart = GetSelStart();
     if (start <= rowStart) return;
@@ -395,7 +403,7 @@ void TKestoEditorBase::DeleteBlanksBeforeCaret() {
 
 void TKestoEditorBase::DeleteBlanksAfterCaret() {
     if (ReadOnly() || RowCount() == 0) return;
-    const int start = GetSelStart();
+    const int start = CaretToSelStart();
     SetRowColFromOffset(Row(), static_cast<int>(ListString(Row()).size()));
     const int end = GetSelStart();
     SetSelStart(start);

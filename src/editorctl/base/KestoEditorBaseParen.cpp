@@ -182,6 +182,30 @@ bool TKestoEditorBase::FindBracketPair() {
     return false;
 }
 
+bool TKestoEditorBase::BracketAtCaret() {
+    const int row = Row();
+    if (row < 0 || row >= RowCount()) return false;
+    const int b = CaretByteIndex(row, Col());
+    if (b < 0) return false;
+    const std::string& text = ListString(row);
+    // The character at the caret and the one before it, as the jump tries them.
+    int before = -1;
+    for (int start : CharStarts(text)) {
+        if (start >= b) break;
+        before = start;
+    }
+    for (const int at : {b, before == b - 1 ? before : -1}) {
+        if (at < 0 || at >= static_cast<int>(text.size())) continue;
+        if (platform::Cp932CharLength(text, static_cast<std::size_t>(at)) != 1) continue;
+        const char c = text[static_cast<std::size_t>(at)];
+        if ((kOpenings.find(c) != std::string_view::npos ||
+             kClosings.find(c) != std::string_view::npos) &&
+            IsCountableParen(row, at))
+            return true;
+    }
+    return false;
+}
+
 void TKestoEditorBase::DoParenInfoChange() {
     CallNotifyEvent(OnParenInfoChange, this);
 }

@@ -58,6 +58,9 @@ TCommandStates SelectionCommandStates(const TCommandInputs& in) {
         Enable("ActionPrintSelect", sel && in.printerInstalled),
         Enable("ActionPreviewSelect", sel && in.printerInstalled),
         Enable("ActionDelDup", in.selectionHasLf && !in.readOnly),
+        // They follow the focused control too: a one-line field has its own.
+        Enable("ActionUndo", in.canUndo && !in.readOnly),
+        Enable("ActionRedo", in.canRedo && !in.readOnly),
     };
     for (const TCommandState& s : ConversionCommandStates(inEditor && !in.readOnly))
         states.push_back(s);

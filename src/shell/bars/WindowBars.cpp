@@ -35,6 +35,7 @@
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/EditorWindows.h"
+#include "tools/find/FindDialogBase.h"
 #include "uikit/bars/ImageTabSet.h"
 #include "uikit/bars/StatusLabels.h"
 #include "uikit/controls/PopupMenu.h"
@@ -473,6 +474,11 @@ void TWindowBars::ShowSelectionCounts(editorctl::TKestoEditorBase& editor) {
         label->SetTextFit(text);
         label->setToolTip(Q(std::u16string(r.hint) + u" " + text));
     }
+    // The find and replace dialogs offer "選択領域のみ" as a selection comes.
+    for (const tools::TFindDialogKind kind :
+         {tools::TFindDialogKind::Find, tools::TFindDialogKind::Replace})
+        if (auto* dialog = dynamic_cast<tools::TFindDialogBase*>(form_.FindDialog(kind)))
+            dialog->UpdateAreaCheck();
 }
 
 void TWindowBars::ShowFountainName(const std::u16string& name) {

@@ -10,6 +10,7 @@
 #include "shell/app/AppState.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/dialogs/SearchShioriDialog.h"
+#include "shell/window/EditorEvents.h"
 #include "shell/window/EditorForm.h"
 
 namespace tev::shell {
@@ -53,6 +54,8 @@ int BookmarkItemMark(int index) {
 
 void SetBookmarkCommand(TEditorForm& window, int tag) {
     ToggleMark(window, tag + 1);
+    // The jump keys work at once, not only after a menu has shown the new state.
+    UpdateBookmarkMenus(window);
 }
 
 void GotoBookmarkCommand(TEditorForm& window, int tag) {
@@ -63,6 +66,7 @@ void GotoBookmarkCommand(TEditorForm& window, int tag) {
 
 void ClearBookmarksCommand(TEditorForm& window) {
     OnActive(window, [](TWindowEditor& e) { e.ClearBookmarks(); });
+    UpdateBookmarkMenus(window);
 }
 
 void ToggleSimpleBookmarkCommand(TEditorForm& window) {
@@ -102,12 +106,16 @@ void InstallBookmarkMenus(TEditorForm& window) {
             window.addAction(set);
             window.addAction(go);
         }
+        setMenu->addSeparator();
+        setMenu->addAction(window.Action("ActionClearShiori"));
     }
     for (const char* name :
          {kSubmenus[0].first, kSubmenus[0].second, "mnuSearch", "TBPopupMenuMemo"})
         if (QMenu* menu = window.Menu(name))
-            QObject::connect(menu, &QMenu::aboutToShow, &window,
-                             [&window] { UpdateBookmarkMenus(window); });
+            QObject::connect(menu, &QMenu::aboutToShow, &window, [&window] {
+                UpdateBookmarkMenus(window);
+                if (TWindowEditor* editor = window.ActiveEditor()) UpdateGoKakko(window, *editor);
+            });
     UpdateBookmarkMenus(window);
 }
 

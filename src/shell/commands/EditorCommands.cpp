@@ -1,5 +1,6 @@
 #include "shell/commands/EditorCommands.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 #include "engine/editor/EditorResources.h"
@@ -160,6 +161,7 @@ void CloseWindowCommand(TBasicEditorForm& window) {
 // --- editing ---
 
 void UndoCommand(TBasicEditorForm& window) {
+    if (QLineEdit* field = FocusedOneRowEditor(window)) return field->undo();
     if (TWindowEditor* editor = WritableEditor(window); editor && editor->CanUndo()) {
         editor->Undo();
         AfterEdit(window);
@@ -175,6 +177,7 @@ void AllUndoCommand(TBasicEditorForm& window) {
 }
 
 void RedoCommand(TBasicEditorForm& window) {
+    if (QLineEdit* field = FocusedOneRowEditor(window)) return field->redo();
     if (TWindowEditor* editor = WritableEditor(window); editor && editor->CanRedo()) {
         editor->Redo();
         AfterEdit(window);
@@ -182,6 +185,10 @@ void RedoCommand(TBasicEditorForm& window) {
 }
 
 void CutCommand(TBasicEditorForm& window) {
+    if (QLineEdit* field = FocusedOneRowEditor(window)) {
+        if (!field->isReadOnly()) field->cut();
+        return window.UpdateClipboardCommands();
+    }
     if (TWindowEditor* editor = WritableEditor(window); editor && !editor->IsSelectionEmpty()) {
         editor->CutToClipboard();
         AfterEdit(window);
@@ -190,11 +197,20 @@ void CutCommand(TBasicEditorForm& window) {
 }
 
 void CopyCommand(TBasicEditorForm& window) {
+    if (QLineEdit* field = FocusedOneRowEditor(window)) {
+        field->copy();
+        if (AppSettings().FAfterCopyClear) field->deselect();
+        return window.UpdateClipboardCommands();
+    }
     if (TWindowEditor* editor = window.ActiveEditor(); editor && !editor->IsSelectionEmpty())
         CopySelection(window, *editor);
 }
 
 void PasteCommand(TBasicEditorForm& window) {
+    if (QLineEdit* field = FocusedOneRowEditor(window)) {
+        if (!field->isReadOnly()) field->paste();
+        return;
+    }
     if (TWindowEditor* editor = WritableEditor(window)) {
         editorctl::TEditorViewPosition view;
         editor->SaveViewPosition(view);

@@ -41,10 +41,9 @@ void ShowInsertMode(TEditorForm& window, const TEventEditor& editor) {
     if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowInsertMode(editor.Overwrite());
 }
 
-// The control looks for the bracket at the caret only after it reports the move, so the
-// bracket command stays enabled and does nothing without a bracket.
 void CaretMoved(TEditorForm& window, TEventEditor& editor) {
     if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowCaretPosition(editor);
+    UpdateGoKakko(window, editor);
 }
 
 // A click on the insert-mode label turns the overwrite mode.
@@ -71,13 +70,18 @@ void InstallEditorEventLabels(TEditorForm& window) {
     label->installEventFilter(new TInsertLabelClick(window, *label));
 }
 
+void UpdateGoKakko(TEditorForm& window, TEventEditor& editor) {
+    // Its key is left to the editor elsewhere.
+    window.Action("ActionGoKakko")->setEnabled(!editor.IsLoading() && editor.BracketAtCaret());
+}
+
 void ShowEditorEnterState(TEditorForm& window, TEventEditor& editor) {
     if (window.Destroying() || window.CloseRequested() || App().AppClosing) return;
     if (TWindowBars* bars = WindowBarsOf(&window)) {
         bars->ShowKeyLockState();
         bars->ShowInsertMode(editor.Overwrite());
     }
-    window.Action("ActionGoKakko")->setEnabled(true);
+    UpdateGoKakko(window, editor);
 }
 
 namespace {

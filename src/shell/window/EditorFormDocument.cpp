@@ -11,6 +11,7 @@
 #include "shell/app/FileAgeWatch.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
+#include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/documents/CaretHistory.h"
 #include "shell/documents/FlowPrompter.h"
@@ -123,6 +124,8 @@ void TEditorForm::FinishDocumentLoad() {
             RestoreCaretHistory(ProgramCaretHistory(), editor, DocumentName(), s.FSaveRowCol,
                                 s.FSaveShiori);
     }
+    // Bookmarks brought back with the caret are reached by their keys at once.
+    UpdateBookmarkMenus(*this);
     UpdateEditorCommands();
     UpdateSelectionCommands();
     const QPointer<TEditorForm> alive(this);

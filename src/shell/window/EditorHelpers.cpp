@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include "colouring/languages/KestoHTMLFountain.h"
 #include "colouring/languages/SQLFountain3.h"
@@ -20,6 +22,15 @@
 #include "prefs/model/TextProcedures.h"
 
 namespace tev::shell {
+
+QLineEdit* FocusedOneRowEditor(const QWidget& window) {
+    QWidget* focus = QApplication::focusWidget();
+    // An editable combo box holds the focus for its field.
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->isEditable())
+        focus = combo->lineEdit();
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    return edit && edit->window() == &window ? edit : nullptr;
+}
 
 namespace {
 

@@ -24,7 +24,14 @@ namespace tev::prefs {
 struct TSettingsVars;
 }
 
+class QLineEdit;
+class QWidget;
+
 namespace tev::shell {
+
+// The one-line field of the window (the toolbar's search field, a field of a panel) that
+// has the focus, which the clipboard and undo commands serve in place of the editor.
+QLineEdit* FocusedOneRowEditor(const QWidget& window);
 
 // Whether the editor can take the focus now: it is in a window that is showing,
 // has not got the focus already, and no load runs in it.

@@ -132,7 +132,10 @@ uikit::TKestoSpTBXEditableComboBoxSJIS* TFindDialogBase::MakeSearchCombo(
     combo->setMinimumHeight(22);
     // The field's own editor shows the dialog's edit menu.
     combo->CreateHandle();
-    uikit::SetPopupMenu(combo->findChild<platform::TControlHost*>(), TBPopupMenuDialog());
+    auto* field = combo->findChild<platform::TControlHost*>();
+    uikit::SetPopupMenu(field, TBPopupMenuDialog());
+    // The dialog sees the field's keys first: Escape closes it from there too.
+    field->installEventFilter(this);
     return combo;
 }
 
@@ -199,6 +202,21 @@ void TFindDialogBase::SendRequest(const TFindRequest& request, uikit::TAppMessag
     if (!owner) return;
     owner->WriteFindRequest(request);
     uikit::PostAppMessage(platform::WindowIdOf(OwnerWindow()), uikit::Message(msg, TargetKey(), 0));
+}
+
+bool TFindDialogBase::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        auto* combo = dynamic_cast<uikit::TKestoSpTBXEditableComboBoxSJIS*>(
+            static_cast<QWidget*>(watched)->parentWidget());
+        // An open list closes first, as the field's own key.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            !(combo && combo->GetDroppedDown())) {
+            close();
+            return true;
+        }
+    }
+    return TSQLOwnedForm::eventFilter(watched, e);
 }
 
 void TFindDialogBase::keyPressEvent(QKeyEvent* e) {

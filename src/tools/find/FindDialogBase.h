@@ -46,6 +46,8 @@ public:
     QCheckBox* ChkFindArea() const { return chkFindArea_; }
     QCheckBox* ChkFileAll() const { return chkFileAll_; }
     QCheckBox* chkNextForm() const { return chkNextForm_; }
+    // The window tells of a changed selection: "選択領域のみ" follows it.
+    virtual void UpdateAreaCheck() {}
 
 protected:
     IFindOwnerWindow* Owner() const;
@@ -87,6 +89,8 @@ protected:
     void SendRequest(const TFindRequest& request, uikit::TAppMessageId msg);
 
     void keyPressEvent(QKeyEvent* e) override;
+    // Escape in a text field closes the dialog, unless it closes the field's open list.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // Enter that no control took; nothing by default.
     virtual void EnterPressed() {}
 

@@ -34,6 +34,9 @@ public:
     QPushButton* btnCancel() const { return btnCancel_; }
     QCheckBox* chkReplaceConfirm() const { return chkReplaceConfirm_; }
     QCheckBox* ChkFasrReplace() const { return chkFasrReplace_; }
+    void UpdateAreaCheck() override {
+        if (shown_) ReplaceAreaRule();
+    }
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -38,6 +38,10 @@ public:
 
     void btnOKClick();
 
+    void UpdateAreaCheck() override {
+        if (shown_) AreaRule();
+    }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;

@@ -66,6 +66,9 @@ TKestoSpTBXEditableComboBoxSJIS::~TKestoSpTBXEditableComboBoxSJIS() {
 void TKestoSpTBXEditableComboBoxSJIS::CreateHandle() {
     if (Editor_) return;
     Host_ = new platform::TControlHost(this);
+    // A label's accelerator and a click focus the box, which hands the focus to its field.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(Host_);
     Editor_ = engine::TEditor::Create<editorctl::TKestoEditorBaseOneRowInternal>();
     editorctl::TKestoEditorBaseOneRowInternal& editor = *Editor_;
     editor.SetSurface(Host_);

@@ -60,6 +60,8 @@ protected:
     // Runs once the dialog is complete, when it is first shown: the user colours and the
     // edit menu reach every control.
     virtual void AfterCreate();
+    // The edit command on the dialog's focused field or editor.
+    void RunOnFocus(TEditCommand command);
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

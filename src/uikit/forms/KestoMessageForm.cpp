@@ -232,6 +232,20 @@ void TKestoMessageForm::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // A button's letter answers the box without Alt, as the desktop's message boxes do.
+    if (e->modifiers() == Qt::NoModifier && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
+        const char16_t letter = static_cast<char16_t>(u'A' + (e->key() - Qt::Key_A));
+        for (int i = 0; i < kMessageButtonCount; ++i) {
+            const std::u16string_view caption = MessageButtons()[static_cast<size_t>(i)].Caption;
+            const std::size_t amp = caption.find(u'&');
+            if (!buttons_[static_cast<size_t>(i)] || amp == std::u16string_view::npos ||
+                amp + 1 >= caption.size() || caption[amp + 1] != letter)
+                continue;
+            buttons_[static_cast<size_t>(i)]->click();
+            e->accept();
+            return;
+        }
+    }
     TNeoSDIDialog::keyPressEvent(e);
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <filesystem>
 #include <string>
 
@@ -25,7 +27,9 @@ protected:
 
 TEST_F(BookmarkCommandsTest, TheSubmenusHoldTenBookmarksWithTheTenthOnBitZero) {
     QMenu* set = w->Menu("mnuSetBookmark");
-    ASSERT_EQ(set->actions().size(), 10);
+    ASSERT_EQ(set->actions().size(), 12) << "ten, a separator and the clear";
+    EXPECT_EQ(set->actions()[11], w->Action("ActionClearShiori"));
+    EXPECT_EQ(w->Menu("mnuGotoBookmark")->actions().size(), 10);
     EXPECT_EQ(set->actions()[0]->text(), QStringLiteral("しおり1(&A)"));
     EXPECT_EQ(set->actions()[9]->text(), QStringLiteral("しおり10(&J)"));
     EXPECT_EQ(set->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
@@ -97,7 +101,7 @@ TEST_F(BookmarkCommandsTest, SimpleBookmarksAreReachedInTurnAndTheEndsStop) {
 
 TEST_F(BookmarkCommandsTest, ThePopupsSubmenusSetAndReachTheSameBookmarks) {
     SetText("a\r\nb\r\nc\r\nd", 3, 0);
-    ASSERT_EQ(w->Menu("popSetBookmark")->actions().size(), 10);
+    ASSERT_EQ(w->Menu("popSetBookmark")->actions().size(), 12) << "ten, a separator and the clear";
     ASSERT_EQ(w->Menu("popGotoBookmark")->actions().size(), 10);
     EXPECT_TRUE(Item("popSetBookmark", 0)->shortcut().isEmpty()) << "the keys are the menu bar's";
     Item("popSetBookmark", 4)->trigger();
@@ -132,3 +136,24 @@ TEST_F(BookmarkCommandsTest, TheBookmarkListsRequestMovesTheCaretOfTheNamedEdito
 }
 
 }  // namespace
+
+// The keys reach a bookmark as soon as it is set, and no more once the marks are cleared,
+// with no menu opened in between.
+TEST_F(BookmarkCommandsTest, CtrlF2ReachesWhatCtrlF1SetAndNothingAfterTheClear) {
+    SetText("one\r\ntwo\r\nthree\r\n", 1, 1);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QWidget* host = w->HostOf(w->MainEditor());
+    host->setFocus();
+    QTest::keyClick(host, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(RowHas(1, 1));
+    E().SetRowCol(2, 2);
+    QTest::keyClick(host, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(E().Row(), 1);
+
+    Trigger("ActionClearShiori");
+    EXPECT_FALSE(RowHas(1, 1));
+    E().SetRowCol(2, 2);
+    QTest::keyClick(host, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(E().Row(), 2) << "no bookmark, no jump";
+}

@@ -10,8 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <filesystem>
 
 #include "engine/editor/EditorResources.h"
@@ -209,3 +212,43 @@ TEST_F(EditCommandsTest, TheEditMenuOffersThePastesOfTheClipboardAndNoReconversi
 }
 
 }  // namespace
+
+// With the toolbar's search field focused, the edit menu's cut, copy, paste and undo serve
+// the field, and the document stays as it was.
+TEST_F(EditCommandsTest, TheEditMenuServesTheFocusedSearchField) {
+    SetText("document text");
+    E().SelectAll();
+    w->show();
+    QApplication::setActiveWindow(w);
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("TBXComboBoxISelect"));
+    ASSERT_NE(box, nullptr);
+    box->setEnabled(true);
+    QLineEdit* field = box->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "needle");
+    field->setSelection(0, 3);
+    const auto run = [this](const char* action) {
+        w->Menu("mnuEdit")->aboutToShow();
+        QAction* a = w->Action(action);
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    };
+    run("ActionCopy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "nee");
+    field->setSelection(0, 3);
+    run("ActionCut");
+    EXPECT_EQ(field->text(), "dle");
+    field->setCursorPosition(3);
+    run("ActionPaste");
+    EXPECT_EQ(field->text(), "dlenee");
+    run("ActionUndo");
+    EXPECT_EQ(field->text(), "dle");
+    EXPECT_EQ(Text(), "document text");
+    EXPECT_FALSE(E().CanUndo());
+
+    field->deselect();
+    w->Menu("mnuEdit")->aboutToShow();
+    EXPECT_FALSE(w->Action("ActionCopy")->isEnabled())
+        << "the field has no selection, whatever the document's";
+}

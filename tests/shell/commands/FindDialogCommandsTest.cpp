@@ -200,3 +200,73 @@ TEST_F(FindDialogCommandsTest, ScreenshotOfTheWindowWithItsFindDialog) {
 }
 
 }  // namespace
+
+// Played from the keyboard alone: each label's letter takes the focus to its field, so the
+// replacement is typed where it belongs; Escape closes the dialog from its text field.
+TEST_F(FindDialogCommandsTest, TheLabelsLettersLeadToTheFieldsAndEscapeClosesFromThem) {
+    TEditorForm* w = OpenForm("abc xyz abc");
+    w->activateWindow();
+    auto* d = Command<tools::TSQLFormReplace>(w, "ActionReplace", TFindDialogKind::Replace);
+    ASSERT_NE(d, nullptr);
+    QApplication::setActiveWindow(d);
+    Settle();
+    const auto typeHere = [](const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    typeHere("abc");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    typeHere("Q");
+    EXPECT_EQ(d->ComboBox1()->GetText(), u"abc");
+    EXPECT_EQ(d->ComboBox2()->GetText(), u"Q") << "Alt+N leads to the replacement";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(d->ComboBox1()->isAncestorOf(QApplication::focusWidget())) << "Alt+T leads back";
+    d->chkReplaceConfirm()->setChecked(false);
+    // A button's letter clicks it as a click shows, a moment later.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        Settle();
+        return Text(w) == "Q xyz Q";
+    }));
+
+    for (const char* action : {"ActionFind", "ActionReplace"}) {
+        SCOPED_TRACE(action);
+        QPointer<QWidget> dialog =
+            std::string_view(action) == "ActionFind"
+                ? static_cast<QWidget*>(
+                      Command<tools::TSQLFormSearch>(w, action, TFindDialogKind::Find))
+                : Command<tools::TSQLFormReplace>(w, action, TFindDialogKind::Replace);
+        ASSERT_FALSE(dialog.isNull());
+        QApplication::setActiveWindow(dialog);
+        Settle();
+        ASSERT_NE(dynamic_cast<platform::TControlHost*>(QApplication::focusWidget()), nullptr)
+            << "the dialog starts in its text field";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    }
+}
+
+// "選択領域のみ" follows a selection made in the window while the dialogs are open.
+TEST_F(FindDialogCommandsTest, SelectionOnlyFollowsASelectionMadeWhileTheDialogIsOpen) {
+    TEditorForm* w = OpenForm("abc xyz abc");
+    QApplication::setActiveWindow(w);
+    auto* find = Command<tools::TSQLFormSearch>(w, "ActionFind", TFindDialogKind::Find);
+    ASSERT_NE(find, nullptr);
+    auto* replace = Command<tools::TSQLFormReplace>(w, "ActionReplace", TFindDialogKind::Replace);
+    ASSERT_NE(replace, nullptr);
+    replace->chkReplaceConfirm()->setChecked(false);
+    EXPECT_FALSE(find->ChkFindArea()->isEnabled());
+    EXPECT_FALSE(replace->ChkFindArea()->isEnabled());
+
+    QWidget* host = w->HostOf(w->MainEditor());
+    QApplication::setActiveWindow(w);
+    host->setFocus();
+    QTest::keyClick(host, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(host, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(w->MainEditor()->GetSelText(), "ab");
+    EXPECT_TRUE(find->ChkFindArea()->isEnabled());
+    EXPECT_TRUE(replace->ChkFindArea()->isEnabled());
+    find->close();
+    replace->close();
+    Settle();
+}

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QTest>
 #include <functional>
 #include <string>
 
@@ -210,3 +211,46 @@ TEST_F(LineEditCommandsTest, AClickRightAfterADoubleClickSelectsTheRowAsTheSetti
 }
 
 }  // namespace
+
+// With a selection, the deletions around the caret measure from the selection's start: the
+// keys as the user presses them, the two blank deletions from their menu items.
+TEST_F(LineEditCommandsTest, TheDeletionsAroundTheCaretMeasureFromTheSelectionsStart) {
+    struct Case {
+        const char* name;
+        int from, to;  // the selected columns of the first line
+        Qt::Key key;   // with Ctrl; or the action below
+        const char* action;
+        std::string after;
+    } cases[] = {
+        {"Ctrl+Del", 4, 6, Qt::Key_Delete, nullptr, "ab  \r\n  gh"},
+        {"Ctrl+BkSp", 4, 6, Qt::Key_Backspace, nullptr, "cd  ef\r\n  gh"},
+        {"blanks before", 4, 6, Qt::Key_unknown, "ActionDeleteTabSpaceFromCaretPrev",
+         "abcd  ef\r\n  gh"},
+        {"blanks after", 6, 7, Qt::Key_unknown, "ActionDeleteTabSpaceFromCaretNext",
+         "ab  cdef\r\n  gh"},
+        {"Ctrl+BkSp over two lines", 4, -1, Qt::Key_Backspace, nullptr, "cd  ef\r\n  gh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEditorForm* w = NewForm("ab  cd  ef\r\n  gh");
+        QApplication::setActiveWindow(w);
+        TWindowEditor* e = w->MainEditor();
+        e->SetRowCol(0, c.from);
+        e->StartSelection();
+        if (c.to < 0)
+            e->SetRowCol(1, 3);
+        else
+            e->SetRowCol(0, c.to);
+        e->ExtendSelection();
+        w->UpdateSelectionCommands();
+        if (c.action) {
+            ASSERT_TRUE(w->Action(c.action)->isEnabled());
+            w->Action(c.action)->trigger();
+        } else {
+            QTest::keyClick(w->HostOf(e), c.key, Qt::ControlModifier);
+        }
+        EXPECT_EQ(Text(w), c.after);
+        EXPECT_TRUE(e->IsSelectionEmpty());
+        delete w;
+    }
+}

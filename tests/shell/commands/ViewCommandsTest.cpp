@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <chrono>
@@ -230,14 +231,28 @@ TEST_F(ViewCommandsTest, TheOtherPaneScrollsAndTakesTheFocusWithoutMovingTheActi
     EXPECT_EQ(w->ActiveEditor(), &E());
 }
 
-TEST_F(ViewCommandsTest, F6GoesToTheMatchingBracket) {
+TEST_F(ViewCommandsTest, F6GoesToTheMatchingBracketAndIsOfferedOnlyAtOne) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QWidget* host = w->HostOf(&E());
+    host->setFocus();
     SetText("if (a[1] == (b)) x", 0, 3);
     QAction* go = w->Action("ActionGoKakko");
     EXPECT_EQ(go->shortcut(), QKeySequence(Qt::Key_F6));
-    go->trigger();
+    EXPECT_TRUE(go->isEnabled());
+    QTest::keyClick(host, Qt::Key_F6);
     EXPECT_EQ(E().Col(), 15);
-    go->trigger();
+    QTest::keyClick(host, Qt::Key_F6);
     EXPECT_EQ(E().Col(), 3) << "and back";
+    QTest::keyClick(host, Qt::Key_Left);
+    QTest::keyClick(host, Qt::Key_Left);
+    EXPECT_EQ(E().Col(), 1);
+    EXPECT_FALSE(go->isEnabled()) << "no bracket at or before the caret";
+    E().AssignText("(xy)");
+    E().SetRowCol(0, 4);
+    EXPECT_TRUE(go->isEnabled()) << "just after one";
+    E().SetRowCol(0, 2);
+    EXPECT_FALSE(go->isEnabled());
 }
 
 TEST_F(ViewCommandsTest, ADoubleClickOpensOnlyWebAndMailAddressesAndSelectsAnythingElse) {

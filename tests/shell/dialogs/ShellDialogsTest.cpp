@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 
 #include "common/Screenshot.h"
 #include "editorctl/results/KestoEditorExGrep.h"
+#include "platform/qt/ControlHost.h"
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/SelectionWindowFixture.h"
 #include "shell/dialogs/InputOwnedDialog.h"
@@ -236,3 +240,31 @@ TEST_F(ShellDialogsTest, ADocumentWithoutBookmarksListsOnlyTheHeader) {
 }
 
 }  // namespace
+
+// Ctrl+C in a dialog's read-only preview copies what is selected there; Ctrl+X and Ctrl+V
+// leave the preview's text alone.
+TEST_F(ShellDialogsTest, TheEditKeysOfAPreviewServeThePreview) {
+    SetText(Lines(5));
+    E().PutRowMark(2, 3);
+    TFormSearchShiori* dialog = OpenBookmarkList();
+    ASSERT_NE(dialog, nullptr);
+    test::SettleEditorForms();
+    QApplication::setActiveWindow(dialog);
+    auto* host = dialog->findChild<platform::TControlHost*>(QStringLiteral("JMEMO"));
+    ASSERT_NE(host, nullptr);
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(host->width() / 2, 4));
+    ASSERT_EQ(QApplication::focusWidget(), host)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "none");
+    dialog->JMEMO().SetRowCol(2, 0);
+    dialog->JMEMO().SelectCaretRowText();
+    ASSERT_EQ(dialog->JMEMO().GetSelText(), "line 3");
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(host, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line 3"));
+    QTest::keyClick(host, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(host, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog->JMEMO().Lines().GetTextStr(), Lines(5));
+    dialog->close();
+    test::SettleEditorForms();
+}

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -277,5 +278,38 @@ TEST_F(MessageFormTest, ABoxForAMinimisedWindowRestoresItFirst) {
     });
     EXPECT_EQ(MsgInfoOK(&owner, u"本文"), mrOk);
     EXPECT_TRUE(restoredWhenShown);
+    SetShowOwnedMessage({});
+}
+
+// A bare letter of a button answers the box, pressed wherever the focus stands in it; a
+// letter that no button carries leaves it open.
+TEST_F(MessageFormTest, AButtonsLetterAloneAnswersTheBox) {
+    InstallMessageForm();
+    struct TCase {
+        const char* name;
+        TModalResult (*wrapper)(TMessageOwner, std::u16string_view);
+        std::vector<Qt::Key> keys;
+        TModalResult result;
+    } cases[] = {
+        {"N", MsgWarnYesNoCancel, {Qt::Key_N}, mrNo},
+        {"Y", MsgWarnYesNoCancel, {Qt::Key_Y}, mrYes},
+        {"a letter of no button first", MsgWarnYesNoCancel, {Qt::Key_X, Qt::Key_N}, mrNo},
+        {"A", MsgErrorAbort, {Qt::Key_A}, mrAbort},
+    };
+    QWidget owner;
+    owner.show();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool openAfterFirst = false;
+        OnModalBox([&](TKestoMessageForm& form) {
+            for (Qt::Key key : c.keys) {
+                QWidget* focus = form.focusWidget() ? form.focusWidget() : &form;
+                QTest::keyClick(focus, key);
+                if (key == c.keys.front()) openAfterFirst = form.isVisible();
+            }
+        });
+        EXPECT_EQ(c.wrapper(&owner, u"保存しますか？"), c.result);
+        EXPECT_EQ(openAfterFirst, c.keys.size() > 1);
+    }
     SetShowOwnedMessage({});
 }
