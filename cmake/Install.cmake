@@ -24,6 +24,7 @@ foreach(program TevEditor TevGrep)
 endforeach()
 # The default toolbars and shortcuts, which the editor reads from its program folder.
 install(FILES data/TevDefault.ini DESTINATION ${TEV_PROGRAM_DIR} OPTIONAL)
+install(DIRECTORY data/icons/ DESTINATION ${TEV_PROGRAM_DIR}/icons FILES_MATCHING PATTERN "*.svg")
 install(FILES packaging/tev-editor.desktop packaging/tev-grep.desktop
         DESTINATION share/applications)
 install(FILES packaging/tev-editor.svg packaging/tev-grep.svg
@@ -87,10 +88,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TEV_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the programs link come from dpkg-shlibdeps; the X platform plugin is loaded
-# at run time, so no linked library names it.
+# The libraries the programs link come from dpkg-shlibdeps; the X platform plugin and the SVG
+# support of the command icons are loaded at run time, so no linked library names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libonig5, fonts-noto-cjk, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pandoc, libreoffice-writer, unrtf")
 include(CPack)

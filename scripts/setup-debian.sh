@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache git
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libfontconfig-dev libx11-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libfontconfig-dev libx11-dev
   libsqlite3-dev libonig-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth x11-utils xdg-utils desktop-file-utils
   # The package's tests: its manual pages, AppStream metadata and the Debian package itself.

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <algorithm>
 #include <array>
 
+#include "shell/actions/ActionIcons.h"
 #include "shell/app/AppState.h"
 #include "shell/window/EditorForm.h"
 #include "uikit/bars/KestoAutoWidthItem.h"
@@ -54,7 +56,9 @@ QToolBar* CreateMainToolbar(TEditorForm& form) {
     bar->setObjectName(QStringLiteral("TBToolbar2"));
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Pictures alone, their captions as tips; an item without a picture shows its caption.
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(16, 16));
     for (std::string_view item : kDefaultLayout) {
         if (item == kSeparator) {
             bar->addSeparator();
@@ -71,6 +75,7 @@ QToolBar* CreateMainToolbar(TEditorForm& form) {
         } else if (item == kQuickSearchStart) {
             QAction* start = bar->addAction(QStringLiteral("検索開始"));
             start->setObjectName(QStringLiteral("TBXItem15"));
+            start->setIcon(ActionIcon("TBXItem15"));
             start->setEnabled(false);
         } else if (QAction* action = form.Action(item)) {
             action->setIconText(ButtonText(action->text()));
@@ -80,7 +85,31 @@ QToolBar* CreateMainToolbar(TEditorForm& form) {
     bar->addWidget(new uikit::TTBXKestoAutoWidthItem(bar));
     form.addToolBar(Qt::TopToolBarArea, bar);
     bar->setVisible(AppSettings().FShowMainToolbar);
+    InstallToolbarMenus(form, *bar);
     return bar;
+}
+
+void InstallToolbarMenus(TEditorForm& form, QToolBar& bar) {
+    // "表示 › ツールバー": the main toolbar shown or hidden, and remembered so.
+    if (QMenu* toolbars = form.Menu("mnuToolbars")) {
+        QAction* shown = bar.toggleViewAction();
+        shown->setText(QStringLiteral("メインツールバー(&M)"));
+        shown->setObjectName(QStringLiteral("mnuMainToolbar"));
+        QObject::connect(shown, &QAction::triggered, &form,
+                         [](bool on) { AppSettings().FShowMainToolbar = on; });
+        toolbars->addAction(shown);
+    }
+    // The bars' own popup: their settings dialogs.
+    auto* popup = new QMenu(&form);
+    popup->setObjectName(QStringLiteral("TBXPopupToolbar"));
+    for (const char* name : {"ActionToolbar", "ActionStatusbar"})
+        if (QAction* item = form.Action(name)) popup->addAction(item);
+    for (QWidget* owner : {static_cast<QWidget*>(&bar), static_cast<QWidget*>(form.menuBar())}) {
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(
+            owner, &QWidget::customContextMenuRequested, popup,
+            [popup, owner](const QPoint& at) { popup->popup(owner->mapToGlobal(at)); });
+    }
 }
 
 std::vector<std::string> ToolbarLayoutOf(QToolBar& bar) {

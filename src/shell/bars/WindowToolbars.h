@@ -21,6 +21,9 @@ std::span<const std::string_view> DefaultToolbarLayout();
 std::string DefaultToolbarLayoutIni();
 // Builds TBToolbar2 on the window, shown by the main-toolbar setting.
 QToolBar* CreateMainToolbar(TEditorForm& form);
+// "メインツールバー(&M)" in "表示 › ツールバー(&T)", and the popup of the toolbar and the menu bar
+// ("ツールバー設定", "ステータスバー設定").
+void InstallToolbarMenus(TEditorForm& form, QToolBar& bar);
 // A toolbar's items by name, "-" for a separator; and the toolbar rebuilt from such a list
 // (names of no command and repeated commands are left out).
 std::vector<std::string> ToolbarLayoutOf(QToolBar& bar);

@@ -319,9 +319,12 @@ void FileFolderTabCommand(TEditorForm& window) {
 }
 
 void AddFavoriteFileCommand(TEditorForm& window) {
-    TWindowEditor* editor = window.ActiveEditor();
-    if (!editor || !window.WindowHasRealFileName()) return;
-    const std::u16string name = window.DocumentName();
+    // The tab popup offers it for the window of the tab clicked.
+    TEditorForm* target = TabTargetForm(window);
+    if (!target) target = &window;
+    TWindowEditor* editor = target->ActiveEditor();
+    if (!editor || !target->WindowHasRealFileName()) return;
+    const std::u16string name = target->DocumentName();
     platform::TWideStringList& list = AppSettings().FSpecialDocList2;
     if (list.IndexOf(name) < 0) list.Add(name);
 }

@@ -14,6 +14,7 @@
 #include "prefs/model/RecentLists.h"
 #include "prefs/model/SettingsVars.h"
 #include "prefs/model/UserFolders.h"
+#include "shell/actions/ActionIcons.h"
 #include "shell/app/AppState.h"
 #include "shell/documents/FileDialogs.h"
 #include "shell/window/EditorForm.h"
@@ -49,6 +50,7 @@ QAction* AddItem(QMenu& menu, TBasicEditorForm& window, const char* name, const 
                  void (*command)(TBasicEditorForm&), QAction* before = nullptr) {
     auto* item = new QAction(QString::fromStdU16String(caption), &menu);
     item->setObjectName(QString::fromLatin1(name));
+    item->setIcon(ActionIcon(name));
     if (command) {
         const QPointer<TBasicEditorForm> alive(&window);
         QObject::connect(item, &QAction::triggered, &menu, [alive, command] {
@@ -118,6 +120,33 @@ void StartTerminalCommand(TBasicEditorForm& window) {
                                         std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotRun]));
 }
 
+void FileSearchCommand(TBasicEditorForm& window) {
+    // The desktops' file searches, each started on a folder.
+    struct TSearchTool {
+        const char* name;
+        const char* pathOption;  // the folder follows it; nullptr: the folder alone
+    };
+    static constexpr TSearchTool kTools[] = {
+        {"kfind", nullptr}, {"catfish", "--path="}, {"gnome-search-tool", "--path="}};
+    const std::string dir = platform::WideToNative(DocumentFolderOf(window));
+    for (const TSearchTool& tool : kTools) {
+        const std::string program = platform::FindExecutable(tool.name);
+        if (program.empty()) continue;
+        const std::vector<std::string> argv{
+            program, tool.pathOption ? std::string(tool.pathOption) + dir : dir};
+        const bool started = Hooks().StartProgram ? Hooks().StartProgram(argv, dir)
+                                                  : platform::StartProcess(argv, dir);
+        if (!started)
+            fnd::MsgErrorAbort(&window,
+                               platform::NativeToWide(program) + u"\r\n" +
+                                   std::u16string(fnd::AppMessageTexts[fnd::kMsgCannotRun]));
+        return;
+    }
+    fnd::MsgErrorAbort(&window,
+                       u"ファイルを検索するプログラムが見つかりません。\r\n"
+                       u"kfind、catfish、gnome-search-tool のいずれかをインストールしてください。");
+}
+
 void ShowTemplateFolderCommand(TBasicEditorForm&) {
     ShowFolder(prefs::GetTemplateFolder(AppSettings().FTemplateDirIchi));
 }
@@ -169,10 +198,8 @@ void InstallFolderMenus(TBasicEditorForm& window) {
         AddItem(*own, window, "mnuInstallFolder", u"インストールフォルダを開く(&I)",
                 ShowInstallFolderCommand);
     }
-    // The search of files in the document's folder is the grep tool's, started from the
-    // editor once it can be.
     if (QMenu* search = window.Menu("mnuSearch"))
-        AddItem(*search, window, "mnuFileSearch", u"ファイルの検索(&I)", nullptr);
+        AddItem(*search, window, "mnuFileSearch", u"ファイルの検索(&I)", FileSearchCommand);
 }
 
 }  // namespace tev::shell

@@ -34,6 +34,9 @@ void ShowDesktopCommand(TBasicEditorForm& window);
 void ShowDocumentsCommand(TBasicEditorForm& window);
 void ChooseFolderCommand(TBasicEditorForm& window);
 void StartTerminalCommand(TBasicEditorForm& window);
+// "ファイルの検索(&I)": the desktop's file search (kfind, catfish or gnome-search-tool, the
+// first installed) on the document's folder; a message names them when none is.
+void FileSearchCommand(TBasicEditorForm& window);
 void ShowTemplateFolderCommand(TBasicEditorForm& window);
 void ShowKeywordFolderCommand(TBasicEditorForm& window);
 void ShowMacroFolderCommand(TBasicEditorForm& window);

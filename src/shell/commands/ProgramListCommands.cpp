@@ -210,6 +210,14 @@ void FavoriteFoldersSettingsCommand(TBasicEditorForm& window) {
     OpenLaunchListDialog(window, tools::llFavoriteFolders);
 }
 
+void FavoriteFilesSettingsCommand(TBasicEditorForm& window) {
+    OpenLaunchListDialog(window, tools::llFavoriteFiles);
+}
+
+void OpenWithSettingsCommand(TBasicEditorForm& window) {
+    OpenLaunchListDialog(window, tools::llOtherPrograms);
+}
+
 void OpenThemeDialog(TBasicEditorForm& window) {
     if (Busy(window)) return;
     (new tools::TFormTheme(&window, window.Id(), Host()))->show();

@@ -21,9 +21,12 @@ tools::IStatusItemsHost& ProgramStatusItemsHost();
 // Modeless, owned by the window; nothing while the window is busy with an owned dialog.
 // Modes: 0 external files, 1 favourite folders, 2 favourite files, 3 other programs.
 void OpenLaunchListDialog(TBasicEditorForm& window, int mode);
-// "外部ファイルの設定" (mode 0) and "お気に入りファイルの設定" (the favourite folders, mode 1).
+// "外部ファイルの設定" (mode 0), "お気に入りフォルダの設定" (mode 1), "お気に入りファイルの設定"
+// (mode 2) and "「他のソフトで開く」メニューの設定" (mode 3).
 void ExternalFilesSettingsCommand(TBasicEditorForm& window);
 void FavoriteFoldersSettingsCommand(TBasicEditorForm& window);
+void FavoriteFilesSettingsCommand(TBasicEditorForm& window);
+void OpenWithSettingsCommand(TBasicEditorForm& window);
 // "テーマ設定", "ステータスバー表示設定" and "バージョン情報".
 void OpenThemeDialog(TBasicEditorForm& window);
 void StatusbarSettingsCommand(TBasicEditorForm& window);

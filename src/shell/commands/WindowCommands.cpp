@@ -99,6 +99,8 @@ void ToggleTopMost(TBasicEditorForm& window) {
         platform::ClearTopMost(window.Id());
     }
     ShowImageStrong(window, on);
+    // The window came back hidden and shown; its caption was built meanwhile.
+    window.RefreshWindowCaption();
 }
 
 void DropTopMost(TBasicEditorForm& window) {
@@ -165,10 +167,6 @@ void InstallWindowCommands(TBasicEditorForm& window) {
                 QObject::connect(item->menu(), &QMenu::triggered, &window, [&window](QAction* a) {
                     platform::HandleMonitorMenu(&window, a->data().toInt());
                 });
-        QAction* exitAll = all->addAction(QStringLiteral("すべて終了(&Q)"));
-        exitAll->setObjectName(QStringLiteral("ExitAll1"));
-        QObject::connect(exitAll, &QAction::triggered, &window,
-                         [&window] { ExitAllCommand(window); });
     }
 
     // The tab popup offers every window's state too, after the encodings.

@@ -1,6 +1,7 @@
 #include "shell/window/EditorForm.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <stack>
@@ -8,6 +9,7 @@
 #include "colouring/FountainParser.h"
 #include "engine/editor/EditorResources.h"
 #include "platform/qt/ControlHost.h"
+#include "shell/actions/ActionIcons.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/BookmarkCommands.h"
@@ -39,6 +41,7 @@ void TBasicEditorForm::CreateActions() {
     for (const TActionDef& def : EditorActionTable()) {
         auto* action = new QAction(QString::fromStdU16String(std::u16string(def.Caption)), this);
         action->setObjectName(QString::fromLatin1(def.Name.data(), def.Name.size()));
+        action->setIcon(ActionIcon(def.Name));
         if (!def.Shortcut.empty())
             uikit::SetItemShortCut(action, uikit::KeyTextToShortCut(QString::fromLatin1(
                                                def.Shortcut.data(), def.Shortcut.size())));
@@ -239,6 +242,14 @@ TCommandInputs TBasicEditorForm::CommandInputs(const TWindowEditor* editor,
         in.readOnly = !IsEditorWritable(*editor);
         const platform::TControlHost* host = HostOf(editor);
         in.focusInEditor = host && (host->hasFocus() || editor == LastFocusedEditor());
+    }
+    if (const QLineEdit* field = FocusedOneRowEditor(*this)) {
+        in.canUndo = field->isUndoAvailable();
+        in.canRedo = field->isRedoAvailable();
+        in.hasSelection = field->hasSelectedText();
+        in.selectionHasLf = in.selectionHasCrLf = false;
+        in.readOnly = field->isReadOnly();
+        in.focusInEditor = false;
     }
     in.hasDocumentName = !DocumentName().empty();
     in.printerInstalled = printerInstalled_;

@@ -65,8 +65,10 @@ TfrmGaibu::TfrmGaibu(QWidget* window, platform::TWindowId editorId, TLaunchListK
     panelTop_->setObjectName(QStringLiteral("PanelTop"));
     lmhost_ = new QCheckBox(QStringLiteral("lmhost"), panelTop_);
     lmhost_->setObjectName(QStringLiteral("CheckBox1"));
-    hosts_ = new QCheckBox(QStringLiteral("hosts"), panelTop_);
+    hosts_ = new QCheckBox(QStringLiteral("/etc/hosts"), panelTop_);
     hosts_->setObjectName(QStringLiteral("CheckBox2"));
+    // Linux has no lmhosts; the hosts file it has is offered for the list.
+    lmhost_->hide();
     auto* top = new QHBoxLayout(panelTop_);
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(lmhost_);
@@ -137,6 +139,9 @@ TfrmGaibu::TfrmGaibu(QWidget* window, platform::TWindowId editorId, TLaunchListK
     connect(edit_, &QLineEdit::textChanged, this,
             [this](const QString& text) { insertButton_->setEnabled(!text.isEmpty()); });
     connect(insertButton_, &QPushButton::clicked, this, [this] { InsertFromEdit(); });
+    connect(hosts_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) AddPath(u"/etc/hosts");
+    });
     connect(browseButton_, &QPushButton::clicked, this, [this] { Browse(); });
     connect(launchButton_, &QPushButton::clicked, this, [this] { LaunchCurrentRow(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
@@ -190,16 +195,25 @@ void TfrmGaibu::SetUpColumns() {
 void TfrmGaibu::FitSingleColumn() {
     const int width = grid_->ClientWidth();
     const int line = grid_->GridLineWidth();
+    // The name column at least as wide as its heading, whatever the font.
+    const auto nameWidth = [this](int col) {
+        return std::max(kNameColumnWidth,
+                        grid_->fontMetrics().horizontalAdvance(Q(grid_->Cells(col, 0))) + 12);
+    };
     switch (mode_) {
-        case llExternalFiles:
+        case llExternalFiles: {
+            const int name = nameWidth(1);
             grid_->SetColWidths(0, 0);
-            grid_->SetColWidths(1, kNameColumnWidth);
-            grid_->SetColWidths(2, std::max(kNameColumnWidth, width - kNameColumnWidth - 3 * line));
+            grid_->SetColWidths(1, name);
+            grid_->SetColWidths(2, std::max(kNameColumnWidth, width - name - 3 * line));
             break;
-        case llOtherPrograms:
-            grid_->SetColWidths(0, kNameColumnWidth);
-            grid_->SetColWidths(1, std::max(kNameColumnWidth, width - kNameColumnWidth - 2 * line));
+        }
+        case llOtherPrograms: {
+            const int name = nameWidth(0);
+            grid_->SetColWidths(0, name);
+            grid_->SetColWidths(1, std::max(kNameColumnWidth, width - name - 2 * line));
             break;
+        }
         default:
             grid_->SetColWidths(0, std::max(kNameColumnWidth, width - line));
             break;

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "platform/qt/InputMethodState.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
+#include "shell/actions/EditorActions.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowToolbars.h"
 #include "shell/window/EditorForm.h"
@@ -228,6 +230,13 @@ TEST_F(WindowBarsTest, TheTabPopupOffersItsCommandsInOrderAndTheFileItemsActOnTh
     QApplication::clipboard()->clear();
     w[0]->Action("ActionCopyFilePath")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().toStdU16String(), w[1]->DocumentName());
+
+    platform::TWideStringList& favourites = AppSettings().FSpecialDocList2;
+    favourites.Clear();
+    ASSERT_TRUE(w[0]->Action("ActionAddFavoriteFile")->isEnabled());
+    w[0]->Action("ActionAddFavoriteFile")->trigger();
+    ASSERT_EQ(favourites.Count(), 1);
+    EXPECT_EQ(favourites[0], w[1]->DocumentName()) << "the clicked tab's file, not the window's";
 }
 
 TEST_F(WindowBarsTest, AWindowClosedBeforeTheCommandLeavesTheOthersOpen) {
@@ -502,6 +511,47 @@ TEST_F(WindowBarsTest, TheInputMethodMarkSaysOnlyWhatTheInputMethodTells) {
     EXPECT_EQ(markAfterRefresh(), QStringLiteral("A")) << "off";
     service.unregisterService(QStringLiteral("org.fcitx.Fcitx5"));
     EXPECT_EQ(markAfterRefresh(), QString()) << "gone: blank again";
+}
+
+}  // namespace
+
+namespace {
+
+// The default toolbar shows each command as a picture and, in an 800-pixel window, every one
+// of them without the overflow arrow.
+TEST_F(WindowBarsTest, TheDefaultToolbarShowsPicturesAndFitsAnEightHundredPixelWindow) {
+    TEditorForm* w = NewForm(File("アイコン.txt"));
+    w->resize(800, 400);
+    w->show();
+    Pump();
+    QToolBar* bar = WindowBarsOf(w)->MainToolbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    int buttons = 0;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        if (!button) continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        ++buttons;
+        EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << "a picture";
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_TRUE(button->isVisible()) << "on the bar, not behind its arrow";
+        EXPECT_TRUE(bar->rect().contains(button->geometry()));
+    }
+    EXPECT_EQ(buttons, 19);
+    EXPECT_TRUE(test::SaveScreenshot(*bar, "toolbar-icons"));
+    EXPECT_TRUE(test::SaveScreenshot(*w, "window-800-with-toolbar"));
+
+    // Every command a menu shows has its picture too.
+    std::vector<std::string> without;
+    for (QMenu* menu : w->menuBar()->findChildren<QMenu*>())
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && !a->menu() && a->isVisible() &&
+                FindActionDef(a->objectName().toStdString()) && a->icon().isNull())
+                without.push_back(a->objectName().toStdString());
+    EXPECT_TRUE(without.empty()) << without.size() << " without a picture, first "
+                                 << (without.empty() ? "" : without.front());
 }
 
 }  // namespace

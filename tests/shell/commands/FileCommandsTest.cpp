@@ -250,6 +250,46 @@ TEST_F(FileCommandsTest, TheTerminalStartsInTheDocumentsFolderOrSaysThatThereIsN
     EXPECT_EQ(dir, std::string(box_ / "sub") + "/");
 }
 
+// "ファイルの検索(&I)" of the search menu: the first installed of the desktops' searches on the
+// document's folder, or a message naming them all.
+TEST_F(FileCommandsTest, TheFileSearchStartsTheDesktopsSearchOnTheFolderOrNamesTheMissing) {
+    std::filesystem::create_directories(box_ / "sub");
+    Open(File("sub/doc.txt"));
+    std::vector<std::string> argv;
+    TFolderCommandHooks hooks;
+    hooks.StartProgram = [&](const std::vector<std::string>& a, const std::string&) {
+        argv = a;
+        return true;
+    };
+    SetFolderCommandHooks(hooks);
+    const std::string bin = box_ / "bin";
+    std::filesystem::create_directories(bin);
+    ScopedEnv path("PATH", bin.c_str());
+    QAction* item = w->Menu("mnuSearch")->findChild<QAction*>(QStringLiteral("mnuFileSearch"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(argv.empty());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    for (const char16_t* name : {u"kfind", u"catfish", u"gnome-search-tool"})
+        EXPECT_NE(boxes_.boxes[0].text.find(name), std::u16string::npos) << "names the missing";
+
+    const std::string folder = std::string(box_ / "sub") + "/";
+    struct Case {
+        const char* installed;
+        std::string argument;
+    } cases[] = {{"gnome-search-tool", "--path=" + folder},
+                 {"catfish", "--path=" + folder},
+                 {"kfind", folder}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed);
+        TempFolder::Write(bin + "/" + c.installed, "#!/bin/sh\n");
+        chmod((bin + "/" + c.installed).c_str(), 0755);
+        item->trigger();
+        EXPECT_EQ(argv, (std::vector<std::string>{bin + "/" + c.installed, c.argument}));
+    }
+}
+
 TEST_F(FileCommandsTest, TheFolderMenuShowsItsFoldersAndItsScreenshotsAreKept) {
     std::vector<std::u16string> shown;
     TFolderCommandHooks hooks;
@@ -268,7 +308,7 @@ TEST_F(FileCommandsTest, TheFolderMenuShowsItsFoldersAndItsScreenshotsAreKept) {
               (QStringList{"デスクトップ(&D)", "マイコンピュータ(&C)", "マイドキュメント(&D)",
                            "フォルダ選択(&F)", "ファイルの存在するフォルダを開く(&L)",
                            "DOSプロンプト起動(&P)", "お気に入りフォルダ(&A)",
-                           "お気に入りファイルの設定(&F)", "開いているフォルダ(&O)",
+                           "お気に入りフォルダの設定(&V)", "開いているフォルダ(&O)",
                            "フォルダ履歴(&H)", "TevEditor専用フォルダ"}));
     folder->findChild<QAction*>(QStringLiteral("mnuSelectFolder"))->trigger();
     ASSERT_EQ(shown.size(), 1u);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -110,15 +113,33 @@ TEST_F(WindowCommandsTest, CloseLeftOnTheFirstTabClosesNothingAndCloseRightClose
     EXPECT_TRUE(third.isNull() || third->Destroying());
 }
 
-TEST_F(WindowCommandsTest, HelpIsHiddenAndTheSystemMenusCommandsStandInTheWindowMenu) {
+TEST_F(WindowCommandsTest, HelpIsHiddenAndExitAllEndsTheFileMenu) {
     TEditorForm* w = NewForm();
     EXPECT_FALSE(w->Action("ActionShowHelp")->isVisible());
-    QMenu* all = w->Menu("mnuAllWindows");
+    const QList<QAction*> file = w->Menu("mnuFile")->actions();
+    ASSERT_GE(file.size(), 2);
+    EXPECT_EQ(file.back()->text(), QStringLiteral("すべて終了(&Q)"));
+    EXPECT_EQ(file[file.size() - 2], w->Action("ActionClose"));
     QStringList captions;
-    for (QAction* a : all->actions())
+    for (QAction* a : w->Menu("mnuAllWindows")->actions())
         if (!a->isSeparator()) captions << a->text();
-    EXPECT_TRUE(captions.contains(QStringLiteral("すべて終了(&Q)")));
     EXPECT_TRUE(captions.contains(QStringLiteral("すべて最大化(&L)")));
+}
+
+// Always on top re-creates the window; its caption stays the document's.
+TEST_F(WindowCommandsTest, AlwaysOnTopKeepsTheCaption) {
+    TEditorForm* w = OpenForm(File("topmost.txt", "text"));
+    const QString before = w->windowTitle();
+    ASSERT_TRUE(before.contains(QStringLiteral("topmost.txt")));
+    QApplication::setActiveWindow(w);
+    QTest::keyClick(w->HostOf(w->MainEditor()), Qt::Key_F2);
+    Settle();
+    EXPECT_TRUE(w->Action("ActionSetTopMost")->isChecked());
+    EXPECT_EQ(w->windowTitle(), before);
+    QTest::keyClick(w->HostOf(w->MainEditor()), Qt::Key_F2);
+    Settle();
+    EXPECT_FALSE(w->Action("ActionSetTopMost")->isChecked());
+    EXPECT_EQ(w->windowTitle(), before);
 }
 
 }  // namespace

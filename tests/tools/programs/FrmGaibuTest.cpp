@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/DialogLooks.h"
 #include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
+#include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
 #include "platform/core/NativeText.h"
@@ -199,6 +201,20 @@ TEST_F(LaunchList, AnExternalFileKeepsItsHiddenNameThroughACloseAndAReopen) {
     Settle();
 }
 
+// Linux has no lmhosts: the external files offer the hosts file alone, and its box adds it.
+TEST_F(LaunchList, TheExternalFilesOfferTheHostsFileAlone) {
+    TfrmGaibu* d = Open(llExternalFiles);
+    EXPECT_FALSE(d->CheckBox1()->isVisibleTo(d));
+    EXPECT_EQ(d->CheckBox2()->text(), QStringLiteral("/etc/hosts"));
+    d->CheckBox2()->click();
+    if (std::filesystem::exists("/etc/hosts")) {
+        ASSERT_EQ(d->FileGrid1()->RowCount(), 2);
+        EXPECT_EQ(d->FileGrid1()->Cells(2, 1), u"/etc/hosts");
+    }
+    d->close();
+    Settle();
+}
+
 TEST_F(LaunchList, AnEmptyListHasNoDataRowAndNothingToDeleteOrLaunch) {
     TfrmGaibu* d = Open(llExternalFiles);
     EXPECT_EQ(d->FileGrid1()->RowCount(), 1);
@@ -336,6 +352,29 @@ TEST_F(LaunchListRun, EnterStartsTheProgramInTheProgramsModeAndLaunchClosesTheEx
     EXPECT_EQ(AwaitFile(dir / "opened"), dir / "c.txt");
     Settle();
     EXPECT_TRUE(e.isNull()) << "launching closes the dialog";
+}
+
+}  // namespace
+}  // namespace tev::tools
+
+namespace tev::tools {
+namespace {
+
+// The list dialogs in each mode show every text and button whole, at twice the font too, and
+// fit a 1024x768 screen.
+TEST_F(LaunchList, EachModeShowsWholeAtTwiceTheFontAndOnASmallScreen) {
+    ::tev::test::AtUsualAndDoubleFont([this](const std::string& suffix) {
+        for (const TLaunchListKind mode :
+             {llExternalFiles, llFavoriteFolders, llFavoriteFiles, llOtherPrograms}) {
+            const std::string name = "frmGaibu-" + std::to_string(int(mode)) + suffix;
+            QPointer<TfrmGaibu> d = Open(mode);
+            ::tev::test::ExpectNothingClipped(*d, name);
+            ::tev::test::ExpectLabelsLeadToTheirFields(*d, name);
+            ::tev::test::SaveScreenshot(*d, name);
+            d->close();
+            Settle();
+        }
+    });
 }
 
 }  // namespace
