@@ -40,8 +40,11 @@ TAboutBox::TAboutBox(QWidget* window, platform::TWindowId editorId,
     system_ = new QLabel(Q(systemText), this);
     system_->setObjectName(QStringLiteral("LabelSystem"));
     system_->setToolTip(Q(systemText));
+    // A kernel's version can be longer than the box is wide: it wraps rather than being cut.
+    system_->setWordWrap(true);
     user_ = new QLabel(Q(foundation::UserAndComputerText()), this);
     user_->setObjectName(QStringLiteral("LabelUser"));
+    user_->setWordWrap(true);
     onigVersion_ = new QLabel(this);
     onigVersion_->setObjectName(QStringLiteral("Label6"));
     onigNotice_ = new QLabel(this);
@@ -68,17 +71,16 @@ TAboutBox::TAboutBox(QWidget* window, platform::TWindowId editorId,
     all->addStretch(1);
     all->addLayout(ButtonRow(okButton_, nullptr));
 
-    constexpr int kWidth = 380;
-    setFixedWidth(kWidth);
-    int height = sizeHint().height();
     if (oniguruma.Bound()) {
         onigVersion_->setText(Q(u"鬼車 (") + QString::fromLatin1(editorctl::kOnigurumaSoname) +
                               Q(u") ver ") + QString::fromStdString(oniguruma.Version()));
         onigNotice_->setText(QString::fromStdString(oniguruma.Copyright()));
         onigNotice_->setVisible(true);
-        height += onigNotice_->heightForWidth(kWidth - 24);
     }
-    setFixedHeight(height);
+    // As high as the wrapped lines need at the box's width, at any font size.
+    const int width = std::max(380, fontMetrics().averageCharWidth() * 54);
+    setFixedWidth(width);
+    setFixedHeight(all->totalHeightForWidth(width));
 }
 
 }  // namespace tev::tools

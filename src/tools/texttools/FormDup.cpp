@@ -18,7 +18,8 @@ TFormDup::TFormDup(QWidget* window, platform::TWindowId editor)
     keys_->SetItems({u"行全体", u"最初のカンマまで", u"2つ目のカンマで", u"最初のタブまで",
                      u"2つ目のタブまで", u"最初の連続スペースまで", u"2つ目の連続スペースまで"});
     keys_->SetItemIndex(0);
-    keys_->setMinimumSize(260, 205);
+    // At least the size it has at the usual font; larger where a larger font needs it.
+    keys_->setMinimumSize(keys_->minimumSizeHint().expandedTo(QSize(260, 205)));
     matchCase_ = new uikit::TSpTBXKestoPrefsCheckBox(u"大・小文字の区別", this);
     matchCase_->setObjectName(QStringLiteral("CheckBoxLS"));
     runButton_ = MakeDialogButton(this, "CoolFlatButton2", u"実行", true);

@@ -94,7 +94,9 @@ void TSpTBXKestoPrefsPanel::resizeEvent(QResizeEvent*) {
 
 void TSpTBXKestoPrefsPanel::PlaceCaptionBar() {
     const QRect inside = contentsRect();
-    captionBar_->setGeometry(inside.left(), inside.top(), inside.width(), kCaptionHeight);
+    // As high as the caption's font needs, so that a larger font is not cut.
+    captionBar_->setGeometry(inside.left(), inside.top(), inside.width(),
+                             std::max(kCaptionHeight, captionBar_->fontMetrics().height()));
 }
 
 // --- radio group ---
@@ -212,6 +214,19 @@ void TCustomSpTBXKestoPrefsRadioGroup::ArrangeButtons() {
         buttons_[i]->setGeometry(left, top, buttonWidth, buttonHeight);
         buttons_[i]->show();
     }
+}
+
+QSize TCustomSpTBXKestoPrefsRadioGroup::minimumSizeHint() const {
+    if (buttons_.empty()) return TSpTBXKestoPrefsPanel::minimumSizeHint();
+    QSize button;
+    for (const TSpTBXKestoGroupButton* b : buttons_) button = button.expandedTo(b->sizeHint());
+    const int count = static_cast<int>(buttons_.size());
+    const int rows = (count + columns_ - 1) / columns_;
+    const int margin = RadioGroupTopMargin(QLocale(), smallTopMargin_);
+    // What ArrangeButtons takes off the height before it shares the rest among the rows.
+    const int fixed =
+        CaptionVisible() ? QFontMetrics(font()).height() + 2 * margin + 2 : margin + 4;
+    return {columns_ * button.width() + 10, rows * button.height() + fixed};
 }
 
 void TCustomSpTBXKestoPrefsRadioGroup::ButtonClick(TSpTBXKestoGroupButton* button) {

@@ -121,6 +121,8 @@ public:
 
     virtual bool CanModify() const { return true; }
     void ArrangeButtons();
+    // Room for every button's text beneath the caption, at the group's font.
+    QSize minimumSizeHint() const override;
 
     std::function<void()> OnClick;
 

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 
 #include "foundation/PathHelpers.h"
@@ -64,6 +66,13 @@ void TLiteFileDialog::showEvent(QShowEvent* e) {
     QFileDialog::showEvent(e);
     if (!shown_) {
         shown_ = true;
+        // The size, type and date columns take their contents' width; the name the rest.
+        if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* header = list->header();
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(QHeaderView::ResizeToContents);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+        }
         if (FirstShown) FirstShown();
     }
 }

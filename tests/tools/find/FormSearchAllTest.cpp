@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/DialogLooks.h"
+
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
@@ -197,6 +199,7 @@ TEST_F(SearchAll, Screenshot) {
     TFormSearchAll* d = Search(u"abc");
     d->StringGrid1()->SetRow(4);
     test::Shot(*d, "search-all.png");
+    ::tev::test::ExpectLabelsLeadToTheirFields(*d, "search all");
 }
 
 }  // namespace

@@ -165,6 +165,17 @@ TEST_F(ProgramDialogs, TheAboutBoxShowsTheRegexLibraryOnlyWhenItIsBoundAndGrowsF
     without->show();
     Settle();
     Shot(*without, "about-without-oniguruma.png");
+    // Every text shows whole, the system's long version line too.
+    for (QLabel* label : without->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        SCOPED_TRACE(label->objectName().toStdString());
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        } else {
+            EXPECT_LE(label->sizeHint().width(), label->width());
+            EXPECT_GE(label->height(), label->sizeHint().height());
+        }
+    }
 
     const auto& onig = editorctl::TOnigurumaLibrary::Get();
     if (!onig.Bound()) GTEST_SKIP() << onig.Absence();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "common/DialogLooks.h"
 #include "common/ScopedEnv.h"
+#include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "editorctl/document/KestoEditorSP.h"
 #include "foundation/CharCode.h"
@@ -530,6 +533,41 @@ TEST_F(TextToolDialogs, StringInputRunsOnlyForATextThatIsNotBlankAndPostsIt) {
         EXPECT_TRUE(g.isNull());
     }
     EXPECT_EQ(window_->Requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tev::tools
+
+namespace tev::tools {
+namespace {
+
+TEST_F(TextToolDialogs, EachTextToolDialogShowsWholeAtTwiceTheFontAndOnASmallScreen) {
+    ::tev::test::AtUsualAndDoubleFont([this](const std::string& suffix) {
+        const std::vector<std::pair<std::string, std::function<QDialog*()>>> dialogs = {
+            {"FormInsert", [this] { return Open<TFormInsert>(); }},
+            {"FormDEL", [this] { return Open<TFormDEL>(); }},
+            {"FormDup", [this] { return Open<TFormDup>(); }},
+            {"FormJHenkan", [this] { return Open<TFormJHenkan>(true); }},
+            {"FormCount",
+             [this] { return Open<TFormCount>(window_->Editor(), TCountMode::Characters, true); }},
+            {"FileByteForm",
+             [this] {
+                 return Open<TFileByteForm>(window_->Editor(),
+                                            std::u16string(u"/tmp/フォルダ/メモ.txt"));
+             }},
+            {"FormShiteiOpen",
+             [this] { return Open<TFormShiteiOpen>(platform::Cp932ToUtf16(dir_ / "")); }},
+            {"StrInputDlg", [this] { return Open<TStrInputDlg>(std::uint64_t{42}); }},
+        };
+        for (const auto& [name, open] : dialogs) {
+            QPointer<QDialog> dialog = open();
+            ::tev::test::ExpectNothingClipped(*dialog, name + suffix);
+            ::tev::test::ExpectLabelsLeadToTheirFields(*dialog, name);
+            ::tev::test::SaveScreenshot(*dialog, name + suffix);
+            dialog->close();
+            Settle();
+        }
+    });
 }
 
 }  // namespace

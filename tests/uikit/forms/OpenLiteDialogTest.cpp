@@ -16,6 +16,9 @@
 #include <functional>
 #include <memory>
 
+#include <QHeaderView>
+#include <QTreeView>
+
 #include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "platform/qt/QtTestApp.h"
@@ -245,3 +248,26 @@ TEST_F(OpenLiteDialogTest, FolderDialogPreselectsFromOnShowAndCanCloseKeepsItOpe
 }
 
 }  // namespace
+
+// The list's size, type and date columns are as wide as what they show, in Japanese too.
+TEST_F(OpenLiteDialogTest, TheListsColumnsTakeTheWidthOfTheirContents) {
+    test::TempFolder::Write(folder_ / "長い名前の日本語ファイル.txt", std::string(14000, 'x'));
+    TUnicodeOpenLiteDialog dialog;
+    dialog.SetInitialDir(Folder());
+    PlayUser([&](QFileDialog& d) {
+        d.resize(640, 420);
+        auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        d.setViewMode(QFileDialog::Detail);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }));
+        QTest::qWait(50);
+        for (int column = 1; column < list->header()->count(); ++column)
+            EXPECT_GE(list->header()->sectionSize(column),
+                      static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column))
+                << "column " << column;
+        test::SaveScreenshot(d, "open-dialog-columns");
+        d.reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+}
