@@ -491,7 +491,15 @@ void TEditor::SetCaretPosition() {
 
 void TEditor::UpdateImeWindow() {
     FImePending = false;
-    if (Focused()) FSurface->SetCompositionWindow(CaretPixelPos(), FFont);
+    if (!Focused()) return;
+    FSurface->SetCompositionWindow(CaretPixelPos(), FFont);
+    const platform::TSize client = FSurface->ClientSize();
+    platform::IControlSurface::TCompositionArea area;
+    area.TextArea = {GetTextLeft(), GetTopMargin(), client.Width, client.Height};
+    area.RowHeight = FRowHeight;
+    area.Background = FColor;
+    area.Foreground = FFont.Color();
+    FSurface->SetCompositionArea(area);
 }
 
 bool TEditor::CaretOutOfView() const {

@@ -412,25 +412,120 @@ QRect TControlHost::CaretRect() const {
     return caret_->Rect();
 }
 
-QRect TControlHost::PreeditRect() const {
-    const QFontMetrics fm(compositionFont_);
-    return QRect(compositionPos_, QSize(fm.horizontalAdvance(preedit_) + 2, fm.height() + 1));
+QRect TControlHost::PreeditArea() const {
+    const QRect client = ClientRect();
+    const TRect& a = compositionArea_.TextArea;
+    const QRect text = a.IsEmpty() ? client : QRect(a.Left, a.Top, a.Width(), a.Height()) & client;
+    return text.isEmpty() ? client : text;
 }
 
-int TControlHost::PreeditX(int index) const {
-    return compositionPos_.x() + 1 +
-           QFontMetrics(compositionFont_).horizontalAdvance(preedit_.left(index));
+int TControlHost::PreeditLineHeight() const {
+    return std::max(QFontMetrics(compositionFont_).height() + 1, compositionArea_.RowHeight);
+}
+
+std::vector<TControlHost::TPreeditLine> TControlHost::PreeditLines() const {
+    const QFontMetrics fm(compositionFont_);
+    const QRect area = PreeditArea();
+    const int lineHeight = PreeditLineHeight();
+    // A caret scrolled out of the area still starts the reading inside it.
+    QPoint at(std::clamp(compositionPos_.x(), area.left(), std::max(area.left(), area.right() - 8)),
+              compositionPos_.y());
+    std::vector<TPreeditLine> lines{{0, 0, at}};
+    const int size = static_cast<int>(preedit_.size());
+    for (int i = 0; i < size;) {
+        // A pair of surrogates is one character, never split between lines.
+        const int length = preedit_[i].isHighSurrogate() && i + 1 < size ? 2 : 1;
+        TPreeditLine& line = lines.back();
+        const int width = fm.horizontalAdvance(preedit_.mid(line.start, line.length + length));
+        if (line.length > 0 && line.origin.x() + 1 + width > area.right() + 1) {
+            lines.push_back({i, 0, QPoint(area.left(), line.origin.y() + lineHeight)});
+            continue;
+        }
+        line.length += length;
+        i += length;
+    }
+    // The whole reading stays in sight: lines that would pass the bottom move it all up.
+    const int below = lines.back().origin.y() + lineHeight - (area.bottom() + 1);
+    const int up = std::min(below, lines.front().origin.y() - area.top());
+    if (up > 0)
+        for (TPreeditLine& line : lines) line.origin.ry() -= up;
+    return lines;
+}
+
+QRect TControlHost::PreeditRect() const {
+    const QFontMetrics fm(compositionFont_);
+    const int lineHeight = PreeditLineHeight();
+    QRect covered;
+    for (const TPreeditLine& line : PreeditLines())
+        covered |= QRect(
+            line.origin,
+            QSize(fm.horizontalAdvance(preedit_.mid(line.start, line.length)) + 2, lineHeight));
+    // The text after the caret, pushed aside on its row.
+    const QRect area = PreeditArea();
+    covered |= QRect(compositionPos_.x(), compositionPos_.y(),
+                     std::max(0, area.right() + 1 - compositionPos_.x()), lineHeight);
+    return covered;
+}
+
+QPoint TControlHost::PreeditPoint(int index) const {
+    const QFontMetrics fm(compositionFont_);
+    const std::vector<TPreeditLine> lines = PreeditLines();
+    const TPreeditLine* on = &lines.front();
+    for (const TPreeditLine& line : lines)
+        if (index >= line.start && (index < line.start + line.length || &line == &lines.back())) {
+            on = &line;
+            break;
+        }
+    return {on->origin.x() + 1 + fm.horizontalAdvance(preedit_.mid(on->start, index - on->start)),
+            on->origin.y()};
+}
+
+QRect TControlHost::PreeditFocusRect() const {
+    const int height = QFontMetrics(compositionFont_).height();
+    int start = preeditCursor_, end = preeditCursor_;
+    for (const TPreeditSegment& s : preeditSegments_)
+        if (s.format.hasProperty(QTextFormat::BackgroundBrush)) {
+            start = s.start;
+            end = s.start + s.length;
+            break;
+        }
+    const QPoint from = PreeditPoint(start);
+    // A segment broken over two lines is placed by its first part.
+    QPoint to = PreeditPoint(end);
+    if (to.y() != from.y() || to.x() < from.x()) to = QPoint(PreeditArea().right(), from.y());
+    const QRect area = PreeditArea();
+    QRect r(from, QSize(std::max(1, to.x() - from.x()), height));
+    r = r & area;
+    return r.isEmpty() ? QRect(QPoint(std::clamp(from.x(), area.left(), area.right()),
+                                      std::clamp(from.y(), area.top(), area.bottom())),
+                               QSize(1, height))
+                       : r;
 }
 
 void TControlHost::PaintPreedit(QPainter& p) const {
-    const QRect r = PreeditRect();
     const QFontMetrics fm(compositionFont_);
-    const QColor text = palette().color(QPalette::Text);
-    const QPoint baseline(r.left() + 1, r.top() + fm.ascent());
-    p.fillRect(r, palette().base());
+    const QColor text = compositionArea_.Foreground != clNone
+                            ? ToQColor(compositionArea_.Foreground)
+                            : palette().color(QPalette::Text);
+    const QColor back = compositionArea_.Background != clNone
+                            ? ToQColor(compositionArea_.Background)
+                            : palette().color(QPalette::Base);
+    const QRect area = PreeditArea();
+    const int lineHeight = PreeditLineHeight();
+    const std::vector<TPreeditLine> lines = PreeditLines();
+    p.save();
+    p.setClipRect(area, Qt::IntersectClip);
+    // The rest of the caret's row moves to the end of the reading, as it will after commit.
+    const QRect rest(compositionPos_.x(), compositionPos_.y(),
+                     std::max(0, area.right() + 1 - compositionPos_.x()), lineHeight);
+    const TPreeditLine& last = lines.back();
+    const QPoint end(
+        last.origin.x() + 1 + fm.horizontalAdvance(preedit_.mid(last.start, last.length)) + 1,
+        last.origin.y());
+    const QImage moved = image_.copy(rest);
+    p.fillRect(rest, back);
+    p.drawImage(end, moved);
     p.setFont(compositionFont_);
-    p.setPen(text);
-    p.drawText(baseline, preedit_);
 
     // What the input method left unformatted is one plain segment per run.
     std::vector<TPreeditSegment> segments = preeditSegments_;
@@ -442,43 +537,58 @@ void TControlHost::PaintPreedit(QPainter& p) const {
             ++i;
             continue;
         }
-        int end = i;
-        while (end < int(covered.size()) && !covered[end]) ++end;
-        segments.push_back({i, end - i, {}});
-        i = end;
+        int stop = i;
+        while (stop < int(covered.size()) && !covered[stop]) ++stop;
+        segments.push_back({i, stop - i, {}});
+        i = stop;
     }
 
-    for (const TPreeditSegment& s : segments) {
-        const int left = PreeditX(s.start);
-        const int right = PreeditX(s.start + s.length);
-        const QRect area(left, r.top(), right - left, fm.height());
-        const QTextCharFormat& f = s.format;
-        if (f.hasProperty(QTextFormat::BackgroundBrush) ||
-            f.hasProperty(QTextFormat::ForegroundBrush)) {
-            // The segment drawn again in its own colours; the whole reading drawn clipped to
-            // it keeps every glyph where it was.
-            p.save();
-            p.setClipRect(area, Qt::IntersectClip);
-            if (f.hasProperty(QTextFormat::BackgroundBrush)) p.fillRect(area, f.background());
-            p.setPen(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text);
-            p.drawText(baseline, preedit_);
-            p.restore();
+    for (const TPreeditLine& line : lines) {
+        const QString shown = preedit_.mid(line.start, line.length);
+        const QRect r(line.origin, QSize(fm.horizontalAdvance(shown) + 2, lineHeight));
+        const QPoint baseline(r.left() + 1, r.top() + fm.ascent());
+        p.fillRect(r, back);
+        p.setPen(text);
+        p.drawText(baseline, shown);
+        for (const TPreeditSegment& s : segments) {
+            const int from = std::max(s.start, line.start);
+            const int to = std::min(s.start + s.length, line.start + line.length);
+            if (from >= to) continue;
+            const int left = r.left() + 1 + fm.horizontalAdvance(shown.left(from - line.start));
+            const int right = r.left() + 1 + fm.horizontalAdvance(shown.left(to - line.start));
+            const QRect segment(left, r.top(), right - left, fm.height());
+            const QTextCharFormat& f = s.format;
+            if (f.hasProperty(QTextFormat::BackgroundBrush) ||
+                f.hasProperty(QTextFormat::ForegroundBrush)) {
+                // The segment drawn again in its own colours; the line drawn clipped to it
+                // keeps every glyph where it was.
+                p.save();
+                p.setClipRect(segment, Qt::IntersectClip);
+                if (f.hasProperty(QTextFormat::BackgroundBrush))
+                    p.fillRect(segment, f.background());
+                p.setPen(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color()
+                                                                     : text);
+                p.drawText(baseline, shown);
+                p.restore();
+            }
+            // Each segment underlined on its own, a pixel short at its end, so that
+            // neighbours show apart; the one being converted as the input method asks, the
+            // others dotted.
+            const QColor underline =
+                f.hasProperty(QTextFormat::TextUnderlineColor) && f.underlineColor().isValid()
+                    ? f.underlineColor()
+                    : text;
+            const bool solid = f.underlineStyle() != QTextCharFormat::NoUnderline &&
+                               f.underlineStyle() != QTextCharFormat::DotLine &&
+                               f.underlineStyle() != QTextCharFormat::DashUnderline;
+            p.setPen(QPen(underline, solid ? 2 : 1, solid ? Qt::SolidLine : Qt::DotLine));
+            const int y = r.top() + fm.height() - (solid ? 1 : 0);
+            p.drawLine(left, y, std::max(left, right - 2), y);
         }
-        // Each segment underlined on its own, a pixel short at its end, so that neighbours
-        // show apart; the one being converted as the input method asks, the others dotted.
-        const QColor line =
-            f.hasProperty(QTextFormat::TextUnderlineColor) && f.underlineColor().isValid()
-                ? f.underlineColor()
-                : text;
-        const bool solid = f.underlineStyle() != QTextCharFormat::NoUnderline &&
-                           f.underlineStyle() != QTextCharFormat::DotLine &&
-                           f.underlineStyle() != QTextCharFormat::DashUnderline;
-        p.setPen(QPen(line, solid ? 2 : 1, solid ? Qt::SolidLine : Qt::DotLine));
-        const int y = solid ? r.bottom() - 1 : r.bottom();
-        p.drawLine(left, y, std::max(left, right - 2), y);
     }
     if (preeditCursorShown_)
-        p.fillRect(QRect(PreeditX(preeditCursor_), r.top(), 1, fm.height()), text);
+        p.fillRect(QRect(PreeditPoint(preeditCursor_), QSize(1, fm.height())), text);
+    p.restore();
 }
 
 void TControlHost::paintEvent(QPaintEvent* e) {
@@ -642,9 +752,7 @@ QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
             // they never cover it; before, a selection offered for reconversion puts them at
             // its start.
             const int height = QFontMetrics(compositionFont_).height();
-            if (!preedit_.isEmpty())
-                return QRect(QPoint(PreeditX(preeditCursor_), compositionPos_.y()) + Origin(),
-                             QSize(1, height));
+            if (!preedit_.isEmpty()) return PreeditFocusRect().translated(Origin());
             const std::optional<TPoint> reconvert =
                 sink_ ? sink_->ImeSurroundingText().ReconvertPos : std::nullopt;
             const QPoint at = reconvert ? QPoint(reconvert->X, reconvert->Y) : compositionPos_;
@@ -666,6 +774,12 @@ QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
         default:
             return QWidget::inputMethodQuery(query);
     }
+}
+
+void TControlHost::SetCompositionArea(const TCompositionArea& area) {
+    const QRect old = preedit_.isEmpty() ? QRect() : PreeditRect();
+    compositionArea_ = area;
+    if (!preedit_.isEmpty()) UpdateClient(old | PreeditRect());
 }
 
 void TControlHost::SetCompositionWindow(TPoint pos, const TFont& font) {

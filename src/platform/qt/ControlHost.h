@@ -42,6 +42,7 @@ public:
     void SetCursor(TCursor cursor) override;
     TPoint CursorPos() const override;
     void SetCompositionWindow(TPoint pos, const TFont& font) override;
+    void SetCompositionArea(const TCompositionArea& area) override;
     // Drags over the window reach the registered target; a drag started here runs Qt's
     // drag loop, which cancels on Escape and drops on the button's release itself.
     void RegisterDragDrop(std::shared_ptr<IDropTarget> Target) override;
@@ -99,9 +100,22 @@ private:
     void SyncKeyboardState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
     void SendChars(const std::vector<std::uint16_t>& codes, std::uint32_t keyData);
     QRect CaretRect() const;
+    // The reading laid out in lines inside the text area: the first from the caret, the
+    // others from the area's left edge, all moved up when they would pass its bottom.
+    struct TPreeditLine {
+        int start = 0;
+        int length = 0;
+        QPoint origin;  // top left, client coordinates
+    };
+    std::vector<TPreeditLine> PreeditLines() const;
+    QRect PreeditArea() const;
+    int PreeditLineHeight() const;
+    // What the reading covers, with the rest of the caret's row that it pushes aside.
     QRect PreeditRect() const;
-    // The reading's place up to `index`, in client coordinates.
-    int PreeditX(int index) const;
+    // The reading's place before `index`, in client coordinates: the top of its line.
+    QPoint PreeditPoint(int index) const;
+    // The segment being converted, else the reading's cursor, as the candidates' place.
+    QRect PreeditFocusRect() const;
     void PaintPreedit(QPainter& p) const;
 
     IControlEvents* sink_ = nullptr;
@@ -117,6 +131,7 @@ private:
     std::unique_ptr<THostScrollBar> vBar_;
     QPoint compositionPos_;
     QFont compositionFont_;
+    TCompositionArea compositionArea_;
     QString preedit_;
     int preeditCursor_ = 0;
     // The input method may hide the reading's cursor, while it shows a candidate, say.

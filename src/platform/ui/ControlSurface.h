@@ -99,6 +99,15 @@ public:
     // Where the input method shows the composition being typed (and places its candidate
     // list), and in which font.
     virtual void SetCompositionWindow(TPoint pos, const TFont& font) = 0;
+    // The text area the composition stays inside (wrapping there and pushing aside the text
+    // after the caret), the height of a row, and the text's colours.
+    struct TCompositionArea {
+        TRect TextArea;
+        int RowHeight = 0;
+        TColor Background = clNone;
+        TColor Foreground = clNone;
+    };
+    virtual void SetCompositionArea(const TCompositionArea& area) {}
 
     // The receiver of the window's events. A keyboard recorder installs its own receiver
     // here, forwards to the one it replaced, and puts that back when done.

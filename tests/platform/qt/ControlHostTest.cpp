@@ -264,11 +264,11 @@ TEST_F(ControlHostTest, TheReadingShowsItsSegmentsAndTheCursorTheInputMethodAsks
     const QImage withCursor = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
     withCursor.save(QString::fromStdString(OutputFile("screenshots/ime-segments.png").string()));
 
-    const QRect preedit = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const QRect first(10, preedit.top(), preedit.left() - 10, preedit.height());
-    const QRect rest(preedit.right() + 2, preedit.top(), 20, preedit.height());
+    // The candidates' place is the segment being converted.
+    const QRect segment = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect rest(segment.right() + 2, segment.top(), 20, segment.height());
     const QRgb highlight = qRgb(0, 0, 160);
-    EXPECT_GT(PixelsOf(withCursor, first, highlight), first.width() * first.height() / 3)
+    EXPECT_GT(PixelsOf(withCursor, segment, highlight), segment.width() * segment.height() / 3)
         << "the segment being converted is highlighted";
     EXPECT_EQ(PixelsOf(withCursor, rest, highlight), 0) << "the other is not";
 
@@ -276,10 +276,10 @@ TEST_F(ControlHostTest, TheReadingShowsItsSegmentsAndTheCursorTheInputMethodAsks
     QApplication::sendEvent(host.get(), &hidden);
     const QImage withoutCursor = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_NE(withCursor, withoutCursor) << "a hidden cursor is not drawn";
-    const QRect cursorColumn(preedit.left(), preedit.top(), 1, preedit.height());
-    for (int y = cursorColumn.top(); y <= cursorColumn.bottom(); ++y)
-        if (withCursor.pixel(cursorColumn.left(), y) != withoutCursor.pixel(cursorColumn.left(), y))
-            return;
+    // The cursor stands at the segment's end.
+    for (int x = segment.right(); x <= segment.right() + 2; ++x)
+        for (int y = segment.top(); y <= segment.bottom(); ++y)
+            if (withCursor.pixel(x, y) != withoutCursor.pixel(x, y)) return;
     ADD_FAILURE() << "the cursor stood elsewhere";
 }
 
@@ -304,7 +304,14 @@ TEST_F(ControlHostTest, TheCandidatesOpenAtTheReadingsCursorWithOrWithoutASelect
         QApplication::sendEvent(host.get(), &further);
         const QRect atFour = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         EXPECT_EQ(atFour.top(), 5);
-        EXPECT_GT(atFour.left(), atStart.left() + 30) << "it follows the reading's cursor";
+        EXPECT_EQ(atFour.left(), atStart.left()) << "at the segment being converted";
+        EXPECT_GT(atFour.width(), 30) << "as wide as that segment";
+        QInputMethodEvent typing(QString::fromUtf16(u"にほ"),
+                                 {{QInputMethodEvent::Cursor, 2, 1, {}}});
+        QApplication::sendEvent(host.get(), &typing);
+        EXPECT_GT(host->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                  atStart.left() + 10)
+            << "without a segment being converted, at the reading's cursor";
         QInputMethodEvent done;
         done.setCommitString(QString::fromUtf16(u"日本語を"));
         QApplication::sendEvent(host.get(), &done);

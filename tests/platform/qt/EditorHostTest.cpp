@@ -285,3 +285,72 @@ TEST_F(EditorHostTest, ARecordedLetterIsPlayedBackInTheWindow) {
 }
 
 }  // namespace
+
+// A reading near the right edge of the text area wraps inside it, the candidates open at its
+// segment being converted inside the area, the text after the caret moves aside, and the
+// reading's box has the editor's colours.
+TEST_F(EditorHostTest, AReadingNearTheRightEdgeStaysWholeInsideTheTextArea) {
+    host->resize(260, 120);
+    host->show();
+    host->setFocus();
+    editor->SetColor(platform::TColor(0x00E0F8FF));  // cream: $00BBGGRR
+    editor->Lines().SetTextStr("abcdefghijklmnopqrstuvw");
+    const int cw = editor->ColWidth();
+    const int left = editor->GetTextLeft(), top = editor->GetTopMargin();
+    const int caretCol = (host->ClientSize().Width - left) / cw - 4;
+    editor->SetRowCol(0, caretCol);
+    QApplication::processEvents();
+
+    QTextCharFormat active;
+    active.setBackground(QColor(0, 0, 160));
+    active.setForeground(Qt::white);
+    const QString reading = QString::fromUtf16(u"にほんごをにゅうりょくする");
+    QInputMethodEvent composing(reading, {{QInputMethodEvent::TextFormat, 5, 4, active},
+                                          {QInputMethodEvent::Cursor, 9, 1, {}}});
+    QApplication::sendEvent(host.get(), &composing);
+    const QImage shown = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.save(QString::fromStdString(HostOutputFile("screenshots/ime-right-edge.png").string()));
+
+    const QRect client(QPoint(0, 0), QSize(host->ClientSize().Width, host->ClientSize().Height));
+    const QRect candidates = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(client.contains(candidates)) << "inside the text area";
+    EXPECT_GT(candidates.width(), cw) << "the converted segment, not a point";
+    EXPECT_GT(candidates.top(), top) << "the segment wrapped onto the next line";
+
+    // The reading's box in the editor's cream, not white, and the reading's last character
+    // drawn: some dark pixel below the first line.
+    const QColor cream(0xFF, 0xF8, 0xE0);
+    EXPECT_EQ(QColor(shown.pixel(left + caretCol * cw + 2, top)), cream);
+    int dark = 0;
+    for (int y = top + editor->RowHeight(); y < top + 2 * editor->RowHeight(); ++y)
+        for (int x = left; x < left + 10 * cw; ++x)
+            if (qGray(shown.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 10);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString());
+    QApplication::sendEvent(host.get(), &commit);
+}
+
+TEST_F(EditorHostTest, InMidLineTheReadingPushesTheTextAfterTheCaretAside) {
+    host->resize(400, 80);
+    host->show();
+    host->setFocus();
+    editor->Lines().SetTextStr("abcdef");
+    editor->SetRowCol(0, 2);
+    QApplication::processEvents();
+    const int cw = editor->ColWidth(), left = editor->GetTextLeft(), top = editor->GetTopMargin();
+    const int h = editor->RowHeight() - 2;
+    // The text as the editor paints it, without the caret drawn over it.
+    const QImage before = host->BackingImage().convertToFormat(QImage::Format_RGB32);
+    const QImage after = before.copy(left + 2 * cw, top + 1, 4 * cw, h);  // "cdef"
+    QInputMethodEvent composing(QString::fromUtf16(u"あい"), {});
+    QApplication::sendEvent(host.get(), &composing);
+    const QImage shown = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // "cdef" stands whole somewhere right of the caret, after the reading.
+    bool found = false;
+    for (int x = left + 2 * cw + 1; x + 4 * cw <= shown.width() && !found; ++x)
+        found = shown.copy(x, top + 1, 4 * cw, h) == after;
+    EXPECT_TRUE(found);
+    QInputMethodEvent commit;
+    QApplication::sendEvent(host.get(), &commit);
+}
