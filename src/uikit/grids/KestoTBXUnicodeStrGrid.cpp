@@ -16,7 +16,7 @@ TKestoTBXUnicodeStrGrid::TKestoTBXUnicodeStrGrid(QWidget* parent)
 
 bool TKestoTBXUnicodeStrGrid::IsRowEmpty(int row) const {
     for (int col = 0; col < ColCount(); ++col)
-        if (!Cells(col, row).empty()) return false;
+        if (!CellText(col, row).empty()) return false;
     return true;
 }
 
@@ -27,9 +27,9 @@ void TKestoTBXUnicodeStrGrid::DrawCell(QPainter& canvas, int col, int row, const
     canvas.setFont(platform::TahomaFont(font()));
     const bool header = row < FixedRows() || (RowCount() == 1 && row == 0) || col < FixedCols();
     if (header) {
-        DrawThemedFixedCellW(canvas, rect, Cells(col, row), 0);
+        DrawThemedFixedCellW(canvas, rect, CellText(col, row), 0);
     } else if (row == Row() && ((Options() & goRowSelect) || col == Col())) {
-        DrawThemedSelectedCellW(canvas, rect, Cells(col, row), false);
+        DrawThemedSelectedCellW(canvas, rect, CellText(col, row), false);
     } else {
         DrawListCell(canvas, col, row, rect, state);
         return;

@@ -45,7 +45,7 @@ void TKestoUnicodeStrGrid::FitColumns(bool includeHidden) {
         if (ColWidths(col) == 0 && !includeHidden) continue;
         int widest = 0;
         for (int row = 0; row < RowCount(); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(Q(Cells(col, row))));
+            widest = std::max(widest, metrics.horizontalAdvance(Q(CellText(col, row))));
         SetColWidths(col, widest > 0 ? widest + 8 : DefaultColWidth());
     }
     AdjustRowHeight();
@@ -87,7 +87,7 @@ void TKestoUnicodeStrGrid::RowHintText(std::u16string& text) {
         SetHint({});
         return;
     }
-    SetHint(Cells(2, hintedRow_));
+    SetHint(CellText(2, hintedRow_));
     text = Hint();
 }
 
@@ -161,7 +161,7 @@ void TKestoUnicodeStrGrid::ColWidthsChanged() {
 
 void TKestoUnicodeStrGrid::DrawListCell(QPainter& canvas, int col, int row, const QRect& rect,
                                         TGridDrawState state) {
-    const std::u16string& text = Cells(col, row);
+    const std::u16string& text = CellText(col, row);
     canvas.setFont(platform::TahomaFont(font()));
     canvas.fillRect(rect, CellBackground(state));
     canvas.setPen(CellTextColor());
@@ -195,7 +195,7 @@ void TKestoUnicodeStrGrid::MouseMove(Qt::KeyboardModifiers modifiers, int x, int
         return;
     }
     QToolTip::hideText();
-    std::u16string hint = Cells(2, row) + Cells(1, row);
+    std::u16string hint = CellText(2, row) + CellText(1, row);
     if (OnRowHint) OnRowHint(row, hint);
     SetHint(std::move(hint));
 }

@@ -95,14 +95,14 @@ void TKestoUnicodeStrGridBasic::SortByColumn(int col) {
         std::vector<std::basic_string<unsigned char>> keys;
         keys.reserve(static_cast<size_t>(count));
         for (int r = first; r < RowCount(); ++r) {
-            const std::string bytes = foundation::WideToSJIS(Cells(col, r));
+            const std::string bytes = foundation::WideToSJIS(CellText(col, r));
             keys.emplace_back(bytes.begin(), bytes.end());
         }
         order = SortedRows(keys, first, descending);
     } else {
         std::vector<std::u16string> keys;
         keys.reserve(static_cast<size_t>(count));
-        for (int r = first; r < RowCount(); ++r) keys.push_back(Cells(col, r));
+        for (int r = first; r < RowCount(); ++r) keys.push_back(CellText(col, r));
         order = SortedRows(keys, first, descending);
     }
     ReorderRows(first, order);
@@ -142,7 +142,7 @@ void TKestoUnicodeStrGridBasic::DrawCell(QPainter& canvas, int col, int row, con
         canvas.setPen(CellTextColor());
         canvas.drawText(rect.adjusted(2, 0, 0, 0),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        QString::fromStdU16String(Cells(col, row)));
+                        QString::fromStdU16String(CellText(col, row)));
     }
     FinishCell(canvas, col, row, rect, state);
 }

@@ -30,11 +30,7 @@ const std::u16string& EmptyText() {
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
-    rows_.resize(5);
-    for (TRowData& r : rows_) {
-        r.texts.resize(colCount_);
-        r.objects.resize(colCount_);
-    }
+    emptyTexts_.resize(colCount_);
     colWidths_.assign(colCount_, defaultColWidth_);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -52,6 +48,20 @@ bool TStringGrid::ValidCell(int col, int row) const {
     return col >= 0 && col < colCount_ && row >= 0 && row < RowCount();
 }
 
+TStringGrid::TRowData& TStringGrid::StoredRow(int row) {
+    if (static_cast<size_t>(row) >= rows_.size()) {
+        TRowData empty;
+        empty.texts.resize(colCount_);
+        empty.objects.resize(colCount_);
+        rows_.resize(static_cast<size_t>(row) + 1, empty);
+    }
+    return rows_[static_cast<size_t>(row)];
+}
+
+void TStringGrid::StoreAllRows() {
+    if (rowCount_ > 0) StoredRow(rowCount_ - 1);
+}
+
 void TStringGrid::SetColCount(int n) {
     n = std::max(1, n);
     if (n == colCount_) return;
@@ -60,6 +70,7 @@ void TStringGrid::SetColCount(int n) {
         r.texts.resize(n);
         r.objects.resize(n);
     }
+    emptyTexts_.resize(n);
     colWidths_.resize(n, defaultColWidth_);
     if (fixedCols_ >= n) fixedCols_ = n - 1;
     ClampCurrent();
@@ -70,10 +81,8 @@ void TStringGrid::SetColCount(int n) {
 void TStringGrid::SetRowCount(int n) {
     n = std::max(1, n);
     if (n == RowCount()) return;
-    TRowData empty;
-    empty.texts.resize(colCount_);
-    empty.objects.resize(colCount_);
-    rows_.resize(n, empty);
+    rowCount_ = n;
+    if (rows_.size() > static_cast<size_t>(n)) rows_.resize(static_cast<size_t>(n));
     if (fixedRows_ >= n) fixedRows_ = n - 1;
     ClampCurrent();
     UpdateScrollBars();
@@ -95,13 +104,14 @@ void TStringGrid::SetFixedRows(int n) {
 }
 
 const std::u16string& TStringGrid::Cells(int col, int row) const {
-    if (!ValidCell(col, row)) return EmptyText();
+    if (!ValidCell(col, row) || static_cast<size_t>(row) >= rows_.size()) return EmptyText();
     return rows_[static_cast<size_t>(row)].texts[static_cast<size_t>(col)];
 }
 
 void TStringGrid::SetCells(int col, int row, std::u16string text) {
     if (!ValidCell(col, row)) return;
-    std::u16string& cell = rows_[static_cast<size_t>(row)].texts[static_cast<size_t>(col)];
+    if (text.empty() && static_cast<size_t>(row) >= rows_.size()) return;
+    std::u16string& cell = StoredRow(row).texts[static_cast<size_t>(col)];
     if (cell == text) return;
     cell = std::move(text);
     const QRect r = CellRect(col, row);
@@ -109,16 +119,18 @@ void TStringGrid::SetCells(int col, int row, std::u16string text) {
 }
 
 std::intptr_t TStringGrid::Objects(int col, int row) const {
-    if (!ValidCell(col, row)) return 0;
+    if (!ValidCell(col, row) || static_cast<size_t>(row) >= rows_.size()) return 0;
     return rows_[static_cast<size_t>(row)].objects[static_cast<size_t>(col)];
 }
 
 void TStringGrid::SetObjects(int col, int row, std::intptr_t object) {
-    if (ValidCell(col, row))
-        rows_[static_cast<size_t>(row)].objects[static_cast<size_t>(col)] = object;
+    if (ValidCell(col, row) && (object != 0 || static_cast<size_t>(row) < rows_.size()))
+        StoredRow(row).objects[static_cast<size_t>(col)] = object;
 }
 
 const std::vector<std::u16string>& TStringGrid::RowTexts(int row) const {
+    if (row >= 0 && row < RowCount() && static_cast<size_t>(row) >= rows_.size())
+        return emptyTexts_;
     return rows_.at(static_cast<size_t>(row)).texts;
 }
 
@@ -337,10 +349,10 @@ void TStringGrid::SetRedrawing(bool on) {
 void TStringGrid::DeleteRow(int row) {
     if (row < 0 || row >= RowCount()) return;
     if (RowCount() == 1) {
-        rows_[0] =
-            TRowData{std::vector<std::u16string>(colCount_), std::vector<std::intptr_t>(colCount_)};
+        rows_.clear();
     } else {
-        rows_.erase(rows_.begin() + row);
+        if (static_cast<size_t>(row) < rows_.size()) rows_.erase(rows_.begin() + row);
+        --rowCount_;
         if (fixedRows_ >= RowCount()) fixedRows_ = RowCount() - 1;
     }
     ClampCurrent();
@@ -370,6 +382,7 @@ void TStringGrid::DeleteColumn(int col) {
 }
 
 void TStringGrid::ReorderRows(int first, const std::vector<int>& order) {
+    StoreAllRows();
     std::vector<TRowData> moved;
     moved.reserve(order.size());
     for (int from : order) moved.push_back(std::move(rows_.at(static_cast<size_t>(from))));
@@ -380,6 +393,7 @@ void TStringGrid::ReorderRows(int first, const std::vector<int>& order) {
 
 void TStringGrid::MoveRowData(int from, int to) {
     if (from < 0 || to < 0 || from >= RowCount() || to >= RowCount() || from == to) return;
+    StoreAllRows();
     const auto f = rows_.begin() + from, t = rows_.begin() + to;
     if (from < to)
         std::rotate(f, f + 1, t + 1);
@@ -451,7 +465,7 @@ void TStringGrid::DrawCell(QPainter& canvas, int col, int row, const QRect& rect
                           ? palette().color(QPalette::HighlightedText)
                           : CellTextColor());
         canvas.drawText(rect.adjusted(2, 2, 0, 0),
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Q(Cells(col, row)));
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Q(CellText(col, row)));
     }
     FinishCell(canvas, col, row, rect, state);
 }

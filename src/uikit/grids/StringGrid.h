@@ -2,9 +2,10 @@
 // A grid of UTF-16 cell texts with an integer attached to each cell: the list view that the
 // dialogs are built from. Rows and columns are counted from the top left, the first
 // FixedRows rows and FixedCols columns stay in place as headers while the rest scrolls by
-// whole rows vertically and by pixels horizontally. It paints only the cells in view, so a
-// grid of many thousand rows stays cheap. Derived grids draw cells, take mouse presses and
-// wheel steps through the virtual operations below.
+// whole rows vertically and by pixels horizontally. It paints only the cells in view, and
+// rows that were never written take no memory, so a grid of many thousand rows stays cheap
+// (a derived grid may show texts of its own there, CellText). Derived grids draw cells, take mouse
+// presses and wheel steps through the virtual operations below.
 
 #include <QAbstractScrollArea>
 #include <cstdint>
@@ -47,7 +48,7 @@ public:
     // At least one row and one column; fixed rows and columns stay fewer than the counts.
     int ColCount() const { return colCount_; }
     void SetColCount(int n);
-    int RowCount() const { return static_cast<int>(rows_.size()); }
+    int RowCount() const { return rowCount_; }
     void SetRowCount(int n);
     int FixedCols() const { return fixedCols_; }
     void SetFixedCols(int n);
@@ -56,6 +57,8 @@ public:
 
     // Cells outside the grid read as empty and ignore writes.
     const std::u16string& Cells(int col, int row) const;
+    // The text a cell shows: Cells, unless a derived grid keeps its rows elsewhere.
+    virtual std::u16string CellText(int col, int row) const { return Cells(col, row); }
     void SetCells(int col, int row, std::u16string text);
     std::intptr_t Objects(int col, int row) const;
     void SetObjects(int col, int row, std::intptr_t object);
@@ -182,6 +185,10 @@ private:
     };
 
     bool ValidCell(int col, int row) const;
+    // The stored row, made when it was never written.
+    TRowData& StoredRow(int row);
+    // Every row stored, for the operations that move rows around.
+    void StoreAllRows();
     int RowPitch() const { return defaultRowHeight_ + gridLineWidth_; }
     int FixedRowsHeight() const;
     int FixedColsWidth() const;
@@ -195,7 +202,10 @@ private:
     void ScrollIntoView(int col, int row);
     void DrawGridLines(QPainter& canvas, int col, int row, const QRect& rect);
 
+    // The rows up to the last one written; the rest of the RowCount rows are empty.
     std::vector<TRowData> rows_;
+    int rowCount_ = 5;
+    std::vector<std::u16string> emptyTexts_;
     int colCount_ = 5;
     int fixedCols_ = 1;
     int fixedRows_ = 1;

@@ -275,3 +275,36 @@ TEST_F(GridTest, ManyEqualTextsKeepTheirRowOrderInBothDirections) {
         }
     }
 }
+
+TEST_F(GridTest, RowsNeverWrittenAreEmptyAndStillMoveSortAndDelete) {
+    // A grid of a million rows holds only those written.
+    grid->SetColCount(2);
+    grid->SetRowCount(1000000);
+    EXPECT_EQ(grid->Cells(1, 999999), u"");
+    EXPECT_EQ(grid->Objects(1, 999999), 0);
+    grid->SetCells(0, 5, u"five");
+    grid->SetObjects(1, 7, 7);
+    EXPECT_EQ(grid->Cells(0, 5), u"five");
+    EXPECT_EQ(grid->Objects(1, 7), 7);
+    EXPECT_EQ(grid->RowCount(), 1000000);
+    // Writing an empty text or no object to an unwritten row changes nothing.
+    grid->SetCells(0, 900000, u"");
+    grid->SetObjects(0, 900000, 0);
+    EXPECT_EQ(grid->Cells(0, 900000), u"");
+
+    grid->SetRowCount(10);
+    grid->SetFixedRows(1);
+    grid->SetCells(0, 9, u"last");
+    grid->SetRow(5);
+    grid->MoveRowDown();
+    EXPECT_EQ(grid->Cells(0, 6), u"five");
+    EXPECT_EQ(grid->Cells(0, 5), u"");
+    EXPECT_EQ(grid->Objects(1, 7), 7);
+    grid->DeleteRowAt(2);
+    EXPECT_EQ(grid->RowCount(), 9);
+    EXPECT_EQ(grid->Cells(0, 5), u"five");
+    EXPECT_EQ(grid->Cells(0, 8), u"last");
+    grid->SetRowCount(3);
+    grid->SetRowCount(9);
+    EXPECT_EQ(grid->Cells(0, 8), u"") << "rows cut off come back empty";
+}
