@@ -99,7 +99,6 @@ TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& ent
     const std::string dirPath = folder.empty() ? "." : folder;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(dirPath.c_str()), closedir);
     if (!dir) return TFileResult::Failure(errno, "Cannot list the folder", folder);
-    const std::string prefix = dirPath.back() == '/' ? dirPath : dirPath + "/";
     for (;;) {
         errno = 0;
         const dirent* e = readdir(dir.get());
@@ -109,9 +108,17 @@ TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& ent
         }
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
+        // Looked up in the open folder, not again along the whole path.
+        const int at = dirfd(dir.get());
+        struct stat lst, st;
+        if (fstatat(at, name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const bool isLink = S_ISLNK(lst.st_mode);
+        if (isLink && fstatat(at, name.c_str(), &st, 0) != 0) continue;
+        if (!isLink) st = lst;
         TDirEntry entry;
         entry.name = name;
-        if (GetFileStatus(prefix + name, entry.status)) entries.push_back(std::move(entry));
+        FillStatus(st, isLink, name, faccessat(at, name.c_str(), W_OK, 0) == 0, entry.status);
+        entries.push_back(std::move(entry));
     }
     return TFileResult::Success();
 }
