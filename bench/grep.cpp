@@ -1,20 +1,31 @@
-// The grep run beside ripgrep and GNU grep on one seeded Shift-JIS tree (2,000 files,
-// 256 MiB) in a temporary folder: 事 with case, warm, best of three each. ripgrep decodes
-// Shift-JIS and so gives the true hits by file and line; grep -F compares bytes and so
-// also reports 事 where its two bytes stand across two characters (ヮ万 is 83 8E 96 9C).
+// The grep run beside ripgrep, GNU grep and a plain decode-and-match, on two seeded
+// Shift-JIS trees built in a temporary folder from text this program generates:
 //
-// Prints, read as Shift-JIS and then with detection:
-//   GREP-BENCH ours_s= rg_s= grepF_s= vs_rg= vs_grepF= hits= false_ours= missed_ours= false_grepF=
-//   GREP-BENCH-AUTO ...
-// vs_x = x_s / ours_s, so above 1 means ours is faster.
+// - 2,000 large files (256 MiB), 事 with case: the core alone beside rg and grep -F.
+//   ripgrep decodes Shift-JIS and so gives the true hits by file and line; grep -F compares
+//   bytes and so also reports 事 where its two bytes stand across two characters.
+// - 30,000 small files (about 8 KiB each, like a tree of manual pages), a word of many hits
+//   and a word of few: the core beside rg, and the whole run through the grep window (an
+//   offscreen window: run model, result grid, status label) beside the core and beside a
+//   plain decode-and-match (iconv to UTF-8, every hit's line kept). The window run also
+//   gives the longest its event loop let input wait, the time Stop takes to end a run and drain
+//   what was on its way, and the memory of the result grid beside the hits' own text.
+//
+// Every side reads the same files warm: an untimed run first, then the median of three.
+// Prints one line per figure; a ratio is ours / reference (below 1 means ours is faster).
+#include <iconv.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -24,26 +35,46 @@
 #include "foundation/CharCode.h"
 #include "foundation/EncodingConvert.h"
 #include "grep/core/GrepRun.h"
+#include "grep/window/FormGrep2005.h"
+#include "grep/window/GrepResultGrid.h"
+#include "grep/window/GrepStartup.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
+#include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 
 using namespace tev;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFiles = 2000;
-constexpr std::size_t kTotalBytes = std::size_t{256} << 20;
-const std::string kKotoSjis = "\x8E\x96";  // 事
-const std::string kKotoUtf8 = "\xE4\xBA\x8B";
-
 using THits = std::set<std::pair<std::string, long>>;  // file below the root, 1-based line
 
-// Japanese prose of sorts: kanji of JIS rows 0x30-0x4E, hiragana, katakana (ヮ among them),
-// full-width letters, half-width kana, ASCII words and CR LF, all inside what both
-// code page 932 and the Shift_JIS of ripgrep decode alike.
-std::string MakeFile(std::mt19937& rng, std::size_t size) {
+double Seconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Untimed warm-up, then the median of three.
+double MedianOfThree(const std::function<void()>& run) {
+    run();
+    double t[3];
+    for (double& s : t) s = Seconds(run);
+    std::sort(t, t + 3);
+    return t[1];
+}
+
+std::string Sjis(std::u16string_view text) {
+    return foundation::WideToSJIS(text);
+}
+
+// --- the trees ---
+
+// Japanese prose of sorts for the large files: kanji of JIS rows 0x30-0x4E, hiragana,
+// katakana (ヮ among them), full-width letters, half-width kana, ASCII words and CR LF, all
+// inside what both code page 932 and the Shift_JIS of ripgrep decode alike.
+std::string MakeProse(std::mt19937& rng, std::size_t size) {
     std::uniform_int_distribution<int> kind(0, 99), kanjiRow(0x30, 0x4E), cell(0x21, 0x7E),
         hira(0x9F, 0xF1), kata(0x40, 0x96), wide(0x81, 0x9A), half(0xA6, 0xDD), letter('a', 'z'),
         lineLength(20, 120);
@@ -80,23 +111,72 @@ std::string MakeFile(std::mt19937& rng, std::size_t size) {
 }
 
 // 20 folders of 100 files, one of them hidden; sizes from 64 to 192 KiB, 256 MiB in all.
-void MakeTree(const std::string& root) {
+void MakeLargeTree(const std::string& root) {
+    constexpr int kFiles = 2000;
+    constexpr std::size_t kTotalBytes = std::size_t{256} << 20;
     std::mt19937 rng(20260229);
     std::uniform_int_distribution<std::size_t> size(kTotalBytes / kFiles / 2,
                                                     kTotalBytes / kFiles * 3 / 2);
     for (int f = 0; f < kFiles; ++f) {
-        std::string folder = root + "/";
-        if (f / 100 == 7)
-            folder += ".hidden";
-        else
-            folder += "dir" + std::to_string(f / 100);
+        const std::string folder =
+            root + "/" + (f / 100 == 7 ? std::string(".hidden") : "dir" + std::to_string(f / 100));
         fs::create_directories(folder);
-        std::string name = folder + "/file";
-        name += std::to_string(f);
-        name += ".txt";
-        std::ofstream(name, std::ios::binary) << MakeFile(rng, size(rng));
+        std::ofstream(folder + "/file" + std::to_string(f) + ".txt", std::ios::binary)
+            << MakeProse(rng, size(rng));
     }
 }
+
+// The words of a manual page: the many-hit word ファイル in about one line of three, the
+// few-hit word 圧縮 in about one file of four.
+const std::u16string_view kWords[] = {
+    u"ファイル", u"オプション", u"コマンド",     u"指定",   u"する",     u"場合", u"には",
+    u"出力",     u"入力",       u"ディレクトリ", u"表示",   u"設定",     u"標準", u"エラー",
+    u"を",       u"は",         u"が",           u"の",     u"で",       u"と",   u"されます。",
+    u"します。", u"名前",       u"値",           u"引数",   u"環境変数", u"終了", u"状態",
+    u"読み込む", u"書き込む",   u"最初",         u"最後",   u"行",       u"文字", u"数",
+    u"一覧",     u"無視",       u"可能",         u"必要",   u"例",       u"説明", u"使用",
+    u"実行",     u"プログラム", u"ユーザー",     u"権限",   u"時刻",     u"形式", u"既定",
+    u"また",     u"ただし",     u"なお",         u"から",   u"まで",     u"より", u"ない",
+    u"ある",     u"れる",       u"られる",       u"ように",
+};
+constexpr std::u16string_view kManyWord = u"ファイル";
+constexpr std::u16string_view kFewWord = u"圧縮";
+
+// A page: a title line, then lines of 4 to 18 words or ASCII option names, about 8 KiB.
+std::string MakePage(std::mt19937& rng, int number) {
+    std::uniform_int_distribution<int> words(4, 18), pick(0, std::size(kWords) - 1), ascii(0, 5),
+        size(2048, 15360), few(0, 3);
+    std::string page =
+        "NAME\r\n    cmd" + std::to_string(number) + " - " + Sjis(u"コマンドの説明") + "\r\n";
+    const int want = size(rng);
+    const bool hasFew = few(rng) == 0;
+    while (static_cast<int>(page.size()) < want) {
+        std::string line = "    ";
+        for (int n = words(rng); n > 0; --n) {
+            if (ascii(rng) == 0)
+                line += " --opt" + std::to_string(pick(rng)) + " ";
+            else
+                line += Sjis(kWords[pick(rng)]);
+        }
+        page += line + "\r\n";
+    }
+    if (hasFew) page += "    " + Sjis(kFewWord) + Sjis(u"されたファイルも読めます。") + "\r\n";
+    return page;
+}
+
+// 30,000 pages in sections and sub-folders, as a manual tree is laid out.
+void MakeSmallTree(const std::string& root) {
+    std::mt19937 rng(20261213);
+    for (int f = 0; f < 30000; ++f) {
+        const std::string folder =
+            root + "/man" + std::to_string(f % 9 + 1) + "/" + std::to_string(f / 1000);
+        fs::create_directories(folder);
+        std::ofstream(folder + "/page" + std::to_string(f) + ".1", std::ios::binary)
+            << MakePage(rng, f);
+    }
+}
+
+// --- the references ---
 
 // "path:line:..." lines of ripgrep and grep.
 THits ParseHits(const std::string& outputFile, const std::string& root) {
@@ -115,20 +195,6 @@ THits ParseHits(const std::string& outputFile, const std::string& root) {
     return hits;
 }
 
-double Seconds(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Untimed warm-up, then the best of three.
-double BestOfThree(const std::function<void()>& run) {
-    run();
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) best = std::min(best, Seconds(run));
-    return best;
-}
-
 // Runs a program with its output into a file: the shell only redirects, the paths travel
 // as its arguments.
 void RunTool(std::vector<std::string> argv, const std::string& outputFile) {
@@ -144,20 +210,53 @@ void RunTool(std::vector<std::string> argv, const std::string& outputFile) {
     platform::WaitProcess(pid);
 }
 
-class TBenchSink : public grep::TGrepSink {
-public:
-    void GrepRows(std::vector<grep::TGrepRow> rows) override {
-        for (const grep::TGrepRow& r : rows) {
-            std::string path = platform::WideToNative(r.RelativeFolder);
-            if (!path.empty()) path += '/';
-            path.append(platform::WideToNative(r.FileName));
-            hits.emplace(std::move(path), static_cast<long>(r.Line));
+std::vector<std::string> Rg(const std::string& utf8Word, const std::string& root) {
+    return {"rg", "-F", "-E", "shift_jis", "-n", "--hidden", "--no-ignore", utf8Word, root};
+}
+
+// The plain decode-and-match: every file read whole and decoded from Shift-JIS to UTF-8 by
+// iconv, every occurrence of the word a row keeping its file, line, column and line text.
+struct TPlainRow {
+    std::string file;
+    long line;
+    std::size_t column;
+    std::string text;
+};
+
+std::vector<TPlainRow> PlainDecodeAndMatch(const std::string& root, const std::string& utf8Word) {
+    std::vector<TPlainRow> rows;
+    const iconv_t cd = iconv_open("UTF-8", "CP932");
+    std::string raw, text;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        const std::string path = e.path().string();
+        std::ifstream in(path, std::ios::binary);
+        raw.assign(std::istreambuf_iterator<char>(in), {});
+        text.resize(raw.size() * 3 / 2 + 16);
+        char* src = raw.data();
+        char* dst = text.data();
+        std::size_t left = raw.size(), room = text.size();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        iconv(cd, &src, &left, &dst, &room);
+        text.resize(text.size() - room);
+        long line = 1;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string_view l(text.data() + start, end - start);
+            for (std::size_t p = l.find(utf8Word); p != std::string_view::npos;
+                 p = l.find(utf8Word, p + utf8Word.size()))
+                rows.push_back({path, line, p + 1, std::string(l)});
+            start = end + 1;
+            ++line;
         }
     }
-    void GrepFinished(const grep::TGrepSummary&) override { done = true; }
-    THits hits;
-    bool done = false;
-};
+    iconv_close(cd);
+    return rows;
+}
+
+// --- ours ---
 
 class TNoQuestions : public grep::TGrepPrompter {
 public:
@@ -165,81 +264,252 @@ public:
     bool GrepConfirm(std::u16string_view) override { return false; }
 };
 
-// The main thread sleeps until the run posts to it, as the window's event loop would.
-std::mutex wakeMutex;
-std::condition_variable wakeCv;
-bool woken = false;
+// The core alone: the runner with a sink that keeps nothing, or the hits when asked.
+class TCoreSink : public grep::TGrepSink {
+public:
+    void GrepRows(const std::vector<grep::TGrepFileRows>& batch) override {
+        for (const grep::TGrepFileRows& file : batch) {
+            rows += file.Rows.size();
+            if (!hits) continue;
+            std::string path = platform::WideToNative(file.File.RelativeFolder);
+            if (!path.empty()) path += '/';
+            path += platform::WideToNative(file.File.FileName);
+            for (const grep::TGrepRow& r : file.Rows)
+                hits->emplace(path, static_cast<long>(r.Line));
+        }
+    }
+    THits* hits = nullptr;
+    std::size_t rows = 0;
+};
 
-THits RunOurs(const std::string& root, foundation::TCharCode readCode) {
-    TBenchSink sink;
-    TNoQuestions prompter;
-    grep::TGrepRunner runner(sink, prompter);
+grep::TGrepParams Params(const std::string& root, std::u16string_view word,
+                         foundation::TCharCode code) {
     grep::TGrepParams p;
     p.Folder = platform::NativeToWide(root);
     p.Masks = {u"*.*"};
-    p.FindText.assign(1, u'事');
+    p.FindText = word;
     p.Options.MatchCase = true;
-    p.ReadCode = readCode;
-    runner.StartSearch(p);
-    while (runner.Running()) {
-        {
-            std::unique_lock lock(wakeMutex);
-            wakeCv.wait_for(lock, std::chrono::milliseconds(50), [] { return woken; });
-            woken = false;
-        }
-        platform::ProcessPendingCalls();
-    }
-    return sink.hits;
+    p.ReadCode = code;
+    return p;
 }
 
-std::size_t Missing(const THits& from, const THits& in) {
-    std::size_t n = 0;
-    for (const auto& h : from) n += in.count(h) == 0;
-    return n;
+// The core through the same event loop as the window, its sink keeping nothing.
+std::size_t RunCore(const grep::TGrepParams& p, THits* hits = nullptr) {
+    TCoreSink sink;
+    sink.hits = hits;
+    TNoQuestions prompter;
+    grep::TGrepRunner runner(sink, prompter);
+    runner.StartSearch(p);
+    while (runner.Running())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return sink.rows;
+}
+
+struct TWindowRun {
+    double seconds = 0;
+    double longestWaitMs = 0;  // the longest the event loop let a 10 ms timer wait
+    std::size_t rows = 0;
+    std::size_t gridBytes = 0;  // what the grid's results hold
+    std::size_t heapBytes = 0;  // what the window kept from the run, all told
+    bool stopped = false;       // Stop was pressed before the run ended
+    std::size_t hitTextBytes = 0;
+};
+
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+// A search through the grep window, offscreen: the fields set as a user would, the search
+// button's command, the event loop run until the run has finished. With `stopAfter`, Stop
+// is pressed once that much of the run has gone by, and the time until the run has ended,
+// its worker has gone and nothing of it is left queued is what is measured.
+TWindowRun RunWindow(const std::string& root, std::u16string_view word, double stopAfter = -1) {
+    TWindowRun r;
+    auto form = std::make_unique<grep::TFormGrep2005>(std::vector<std::u16string>{
+        u"TevGrep", platform::NativeToWide(root), u"*.*", std::u16string(word)});
+    // As the core's side: case matched.
+    form->findChild<QCheckBox*>("CheckBoxKubetu")->setChecked(true);
+    form->resize(1000, 700);
+    form->show();
+    QApplication::processEvents();
+    const std::size_t heapBefore = HeapInUse();
+    // Input stands for a timer every 10 ms: the longest gap between its turns is the longest
+    // the window left its user waiting.
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    auto lastTick = std::chrono::steady_clock::now();
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        r.longestWaitMs = std::max(
+            r.longestWaitMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+        lastTick = now;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    form->StartSearch();
+    lastTick = std::chrono::steady_clock::now();
+    probe.start(10);
+    bool stopped = false;
+    while (form->Running()) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const auto now = std::chrono::steady_clock::now();
+        if (stopAfter >= 0 && !stopped &&
+            std::chrono::duration<double>(now - start).count() >= stopAfter) {
+            stopped = r.stopped = true;
+            const auto pressed = std::chrono::steady_clock::now();
+            form->CancelGrep();
+            const auto ended = std::chrono::steady_clock::now();
+            // The run has ended; its worker leaves and what it had queued is dropped.
+            while (form->Runner().WorkerBusy()) {
+            }
+            const auto left = std::chrono::steady_clock::now();
+            while (platform::ProcessPendingCalls() > 0) {
+            }
+            if (std::getenv("TEV_BENCH_STOP_PARTS"))
+                std::fprintf(stderr, "stop: ended %.0f ms, worker left %.0f ms, drained %.0f ms\n",
+                             std::chrono::duration<double, std::milli>(ended - pressed).count(),
+                             std::chrono::duration<double, std::milli>(left - ended).count(),
+                             std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - left)
+                                 .count());
+            r.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+        }
+    }
+    probe.stop();
+    if (!stopped)
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const grep::TKestoUnicodeStrGridGrep& grid = *form->Grid();
+    r.rows = grid.Results().Count();
+    r.heapBytes = HeapInUse() - heapBefore;
+    r.gridBytes = grid.Results().MemoryBytes();
+    // The hits' own text: every cell of every row, as a grid of strings would hold it.
+    for (int row = 1; row < grid.RowCount(); ++row)
+        for (int col = 1; col < grid.ColCount(); ++col)
+            r.hitTextBytes += grid.CellText(col, row).size() * sizeof(char16_t);
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
 
-int main() {
-    platform::SetMainThread();
-    platform::SetMainThreadWakeup([] {
-        std::lock_guard lock(wakeMutex);
-        woken = true;
-        wakeCv.notify_one();
-    });
+int main(int argc, char** argv) {
+    // The window's figures need a display; an offscreen one draws all the same.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::random_device seed;
-    const std::string root = (fs::temp_directory_path() /
+    const std::string base = (fs::temp_directory_path() /
                               ("tev-bench-grep-" + std::to_string(seed()) + std::to_string(seed())))
                                  .string();
-    if (!fs::create_directory(root)) {
-        std::fprintf(stderr, "cannot create %s\n", root.c_str());
+    if (!fs::create_directory(base)) {
+        std::fprintf(stderr, "cannot create %s\n", base.c_str());
         return 1;
     }
-    MakeTree(root);
-    const std::string rgOut = root + ".rg", grepOut = root + ".grep";
-    const std::vector<std::string> rg = {"rg",       "-F",          "-E",      "shift_jis", "-n",
-                                         "--hidden", "--no-ignore", kKotoUtf8, root};
-    const std::vector<std::string> grepF = {"env", "LC_ALL=C", "grep", "-rnF", kKotoSjis, root};
+    // The window keeps its histories in a store of the run's own.
+    setenv("TEV_REGISTRY", (base + "/registry.db").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+    QApplication app(argc, argv);
+    grep::PrepareGrepApplication(app);
 
-    const double rgSeconds = BestOfThree([&] { RunTool(rg, rgOut); });
-    const double grepSeconds = BestOfThree([&] { RunTool(grepF, grepOut); });
-    const THits truth = ParseHits(rgOut, root);
-    const THits grepHits = ParseHits(grepOut, root);
-
-    for (const auto& [label, code] : {std::pair{"GREP-BENCH", foundation::ccSJIS},
-                                      std::pair{"GREP-BENCH-AUTO", foundation::ccAuto}}) {
-        THits ours;
-        const double oursSeconds = BestOfThree([&] { ours = RunOurs(root, code); });
-        std::printf(
-            "%s ours_s=%.3f rg_s=%.3f grepF_s=%.3f vs_rg=%.2f vs_grepF=%.2f hits=%zu "
-            "false_ours=%zu missed_ours=%zu false_grepF=%zu\n",
-            label, oursSeconds, rgSeconds, grepSeconds, rgSeconds / oursSeconds,
-            grepSeconds / oursSeconds, truth.size(), Missing(ours, truth), Missing(truth, ours),
-            Missing(grepHits, truth));
+    // "large" or "small" runs the figures of that tree alone; "core" and "window" only the
+    // core's or the window's runs of many hits (for a profiler).
+    const std::string only = argc > 1 ? argv[1] : "";
+    const std::string large = base + "/large", small = base + "/small", out = base + "/out";
+    if (only.empty() || only == "large") MakeLargeTree(large);
+    if (only != "large") MakeSmallTree(small);
+    if (only == "core") {
+        const grep::TGrepParams p = Params(small, kManyWord, foundation::ccAuto);
+        for (int i = 0; i < 3; ++i)
+            std::printf("GREP-CORE core_s=%.3f\n", Seconds([&] { RunCore(p); }));
     }
+    if (only == "window") {
+        const TWindowRun r = RunWindow(small, kManyWord);
+        for (const double at : {0.3, 1.0, 2.0}) RunWindow(small, kManyWord, at);
+        std::printf("GREP-WINDOW window_s=%.3f rows=%zu longest_wait_ms=%.0f\n", r.seconds, r.rows,
+                    r.longestWaitMs);
+    }
+
+    // The large tree: the core beside rg and grep -F.
+    if (only.empty() || only == "large") {
+        const std::string kotoSjis = "\x8E\x96", kotoUtf8 = "\xE4\xBA\x8B";
+        const double rgSeconds = MedianOfThree([&] { RunTool(Rg(kotoUtf8, large), out + ".rg"); });
+        const double grepSeconds = MedianOfThree([&] {
+            RunTool({"env", "LC_ALL=C", "grep", "-rnF", kotoSjis, large}, out + ".grep");
+        });
+        const THits truth = ParseHits(out + ".rg", large);
+        const THits grepHits = ParseHits(out + ".grep", large);
+        for (const auto& [label, code] : {std::pair{"GREP-BENCH", foundation::ccSJIS},
+                                          std::pair{"GREP-BENCH-AUTO", foundation::ccAuto}}) {
+            const grep::TGrepParams p = Params(large, u"事", code);
+            const double ours = MedianOfThree([&] { RunCore(p); });
+            THits hits;
+            RunCore(p, &hits);
+            std::size_t falseOurs = 0, missed = 0, falseGrep = 0;
+            for (const auto& h : hits) falseOurs += truth.count(h) == 0;
+            for (const auto& h : truth) missed += hits.count(h) == 0;
+            for (const auto& h : grepHits) falseGrep += truth.count(h) == 0;
+            std::printf(
+                "%s core_s=%.3f rg_s=%.3f grepF_s=%.3f core/rg=%.2f core/grepF=%.2f hits=%zu "
+                "false_ours=%zu missed_ours=%zu false_grepF=%zu\n",
+                label, ours, rgSeconds, grepSeconds, ours / rgSeconds, ours / grepSeconds,
+                truth.size(), falseOurs, missed, falseGrep);
+        }
+    }
+
+    // The tree of small files: core, window and the plain decode-and-match.
+    if (only.empty() || only == "small")
+        for (const auto& [label, word] :
+             {std::pair{"GREP-SMALL-MANY", kManyWord}, std::pair{"GREP-SMALL-FEW", kFewWord}}) {
+            const std::string utf8Word = platform::WideToNative(word);
+            const grep::TGrepParams p = Params(small, word, foundation::ccAuto);
+            // The sides take turns, so that a change of the machine's load meets them alike:
+            // a round of each untimed, then three timed rounds.
+            std::vector<double> rgs, cores, plains, windows, waits;
+            std::size_t plainRows = 0;
+            TWindowRun window;
+            for (int round = 0; round < 4; ++round) {
+                const double rg = Seconds([&] { RunTool(Rg(utf8Word, small), out + ".rg"); });
+                const double core = Seconds([&] { RunCore(p); });
+                const double plain =
+                    Seconds([&] { plainRows = PlainDecodeAndMatch(small, utf8Word).size(); });
+                window = RunWindow(small, word);
+                if (round == 0) continue;
+                rgs.push_back(rg);
+                cores.push_back(core);
+                plains.push_back(plain);
+                windows.push_back(window.seconds);
+                waits.push_back(window.longestWaitMs);
+            }
+            const double rgSeconds = Median(rgs), core = Median(cores), plain = Median(plains),
+                         windowMedian = Median(windows);
+            const THits truth = ParseHits(out + ".rg", small);
+            THits hits;
+            const std::size_t rows = RunCore(p, &hits);
+            // Stop pressed early, half-way and late in the run.
+            std::vector<double> stops;
+            for (const double at : {0.1, 0.5, 0.8}) {
+                const TWindowRun stopped = RunWindow(small, word, windowMedian * at);
+                stops.push_back(stopped.stopped ? stopped.seconds * 1000 : -1);
+            }
+            std::printf(
+                "%s files=30000 hits=%zu lines=%zu same_as_rg=%s core_s=%.3f rg_s=%.3f "
+                "core/rg=%.2f\n",
+                label, rows, hits.size(), hits == truth ? "yes" : "NO", core, rgSeconds,
+                core / rgSeconds);
+            std::printf(
+                "%s-WINDOW window_s=%.3f core_s=%.3f window/core=%.2f plain_s=%.3f "
+                "window/plain=%.2f "
+                "plain_rows=%zu window_rows=%zu longest_wait_ms=%.0f stop_ms=%.0f,%.0f,%.0f "
+                "grid_MB=%.1f heap_kept_MB=%.1f hit_text_MB=%.1f grid/text=%.2f\n",
+                label, windowMedian, core, windowMedian / core, plain, windowMedian / plain,
+                plainRows, window.rows, Median(waits), stops[0], stops[1], stops[2],
+                window.gridBytes / 1048576.0, window.heapBytes / 1048576.0,
+                window.hitTextBytes / 1048576.0,
+                static_cast<double>(window.gridBytes) / static_cast<double>(window.hitTextBytes));
+        }
     std::error_code ec;
-    fs::remove_all(root, ec);
-    fs::remove(rgOut, ec);
-    fs::remove(grepOut, ec);
+    fs::remove_all(base, ec);
     return 0;
 }

@@ -1,9 +1,15 @@
 #include "grep/core/GrepRun.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "foundation/MessageTexts.h"
@@ -22,9 +28,17 @@ namespace fnd = foundation;
 
 namespace {
 
-// Rows of one file reach the main thread in batches of at most this many, so that a file
-// with a great many hits shows them while it is still being searched.
+// Rows reach the main thread in batches of about this many, so that a file with a great many
+// hits shows them while it is still being searched.
 constexpr std::size_t kRowBatch = 4096;
+// Rows found go out at least this often, and the file or folder in hand at most this often:
+// many small files must not cost the main thread a call each.
+constexpr std::chrono::milliseconds kSendEvery{50};
+constexpr std::chrono::milliseconds kStatusEvery{100};
+// A file this large is searched on the run's own thread, its rows sent while it is searched.
+constexpr std::int64_t kLargeFile = std::int64_t{256} << 10;
+// Files handed to the helpers and not yet taken back, at most.
+constexpr std::size_t kJobsAhead = 256;
 
 std::u16string Number(std::int64_t n) {
     const std::string s = std::to_string(n);
@@ -59,8 +73,9 @@ std::u16string_view RewriteRefusal(TRewriteCheck check) {
     }
 }
 
-// The row text of a hit's line: every tab four blanks.
-std::u16string RowText(std::string_view line) {
+}  // namespace
+
+std::u16string GrepLineText(std::string_view line) {
     std::string text;
     text.reserve(line.size());
     for (const char c : line) {
@@ -72,7 +87,29 @@ std::u16string RowText(std::string_view line) {
     return fnd::SJISToWide(text);
 }
 
-}  // namespace
+void TGrepFileRows::AddHit(std::int64_t line, std::int64_t column, std::string_view text) {
+    TGrepRow row;
+    row.Line = line;
+    row.Column = column;
+    if (!Rows.empty() && Rows.back().IsHit() && Rows.back().Line == line) {
+        row.LineStart = Rows.back().LineStart;
+        row.LineLength = Rows.back().LineLength;
+    } else {
+        row.LineStart = Lines.size();
+        row.LineLength = text.size();
+        Lines.append(text);
+    }
+    Rows.push_back(std::move(row));
+}
+
+std::string_view TGrepFileRows::LineOf(const TGrepRow& row) const {
+    if (!row.IsHit()) return {};
+    return std::string_view(Lines).substr(row.LineStart, row.LineLength);
+}
+
+std::u16string TGrepFileRows::Text(const TGrepRow& row) const {
+    return row.IsHit() ? GrepLineText(LineOf(row)) : row.Message;
+}
 
 std::string GrepJournalFolder() {
     return platform::UserDataHome() + "/KestoSoft/KestoSifter/journal";
@@ -80,6 +117,13 @@ std::string GrepJournalFolder() {
 
 void RemoveWhatKilledRunsLeft(const std::string& journalFolder) {
     platform::ClearJournalsOfDeadWriters(journalFolder);
+}
+
+int DefaultGrepHelpers() {
+    // The cores but two, which the walk and the window keep for themselves; no more than
+    // eight, past which the disk is the limit.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 2, 1, 8);
 }
 
 bool GrepModeUsesPattern(TGrepMode mode) {
@@ -104,15 +148,53 @@ struct TGrepRunner::TStartData {
     platform::TLocalDateTime Date;
     std::string JournalFolder;
     TGrepWriteHook WriteHook;
+    int Helpers = 0;
+};
+
+// Rows on their way from the worker to the main thread, and back: the batches the sink has
+// read return to the worker, which made them, to be freed there.
+struct TGrepRunner::TChannel {
+    std::mutex Mutex;
+    std::condition_variable_any Room;
+    std::size_t RowsInFlight = 0;
+    std::vector<std::vector<TGrepFileRows>> Spent;
+
+    // Waits until `rows` more may go, taking the spent batches along; false when the run was
+    // stopped first.
+    bool Reserve(std::size_t rows, std::stop_token stop,
+                 std::vector<std::vector<TGrepFileRows>>& spent) {
+        std::unique_lock lock(Mutex);
+        if (!Room.wait(lock, stop, [&] {
+                return RowsInFlight == 0 || RowsInFlight + rows <= kMaxRowsInFlight;
+            }))
+            return false;
+        RowsInFlight += rows;
+        spent.swap(Spent);
+        return true;
+    }
+    void Release(std::size_t rows, std::vector<TGrepFileRows> batch) {
+        {
+            std::lock_guard lock(Mutex);
+            RowsInFlight -= rows;
+            Spent.push_back(std::move(batch));
+        }
+        Room.notify_all();
+    }
 };
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 // How a run talks to the main thread.
 struct TRunReports {
-    std::function<void(std::u16string status)> Status;
-    std::function<void(std::u16string status, std::vector<TGrepRow> rows, std::u16string hitFile)>
+    // Rows with the status of the moment and the files of their first hits; false when the
+    // run was stopped while the batch waited for room.
+    std::function<bool(const std::stop_token& stop, std::vector<TGrepFileRows> rows,
+                       std::size_t count, int files, std::u16string status,
+                       std::vector<std::u16string> hitFiles)>
         Rows;
+    std::function<void(std::u16string status)> Status;
     std::function<void(TGrepSummary summary, std::u16string status)> Finished;
 };
 
@@ -132,11 +214,20 @@ public:
           stop_(std::move(stop)),
           hook_(std::move(hook)) {
         summary_.Mode = mode;
+        lastSend_ = lastStatus_ = TClock::now();
     }
 
     // Rewriting runs note what they write, for a later start to clean up after a kill.
     void KeepJournal(const std::string& folder) {
         if (!folder.empty()) (void)journal_.Open(folder);
+    }
+
+    // A search also has `helpers` threads search small files side by side, each with a
+    // pattern of its own from `makePattern`.
+    void SearchWithHelpers(int helpers,
+                           std::function<std::unique_ptr<TGrepPattern>()> makePattern) {
+        helpers_ = helpers;
+        makePattern_ = std::move(makePattern);
     }
 
     void RunGrepSearch() {
@@ -149,9 +240,23 @@ public:
             find.SetMaxDepth(params_.MaxDepth);
             find.SetStopToken(stop_);
             find.OnDirChange = [this](const std::string& folder) {
-                reports_.Status(platform::NativeToWide(folder));
+                status_ = platform::NativeToWide(folder);
+                statusChanged_ = true;
+                SendStatusWhenDue();
             };
-            if (mode_ == gmGrep) {
+            if (mode_ == gmGrep && helpers_ > 0) {
+                // The helpers leave however the walk ends.
+                struct TStopHelpers {
+                    TGrepRun& Run;
+                    ~TStopHelpers() { Run.StopHelpers(); }
+                } stopHelpers{*this};
+                StartHelpers();
+                find.OnFind = [this](const TFoundFile& file, bool& cancel) {
+                    HandOver(file, cancel);
+                };
+                find.Execute();
+                EmitJobs(true);
+            } else if (mode_ == gmGrep) {
                 find.OnFind = [this](const TFoundFile& file, bool& cancel) {
                     ProcessFoundFile(file, cancel);
                 };
@@ -168,6 +273,7 @@ public:
                     if (cancel) break;
                 }
             }
+            Send();
         } catch (const std::exception& e) {
             last = platform::NativeToWide(e.what());
         }
@@ -180,84 +286,259 @@ public:
     }
 
 private:
+    // A small file searched by a helper; its rows wait for the files before it.
+    struct TJob {
+        TFoundFile File;
+        TGrepFileRows Rows;
+        bool Done = false;
+    };
+
+    void StartHelpers() {
+        for (int i = 0; i < helpers_; ++i)
+            helperThreads_.emplace_back(std::make_unique<platform::TWorkerThread>())
+                ->Start([this, pattern = std::shared_ptr<TGrepPattern>(makePattern_())](
+                            std::stop_token) { Help(*pattern); });
+    }
+
+    void StopHelpers() {
+        {
+            std::lock_guard lock(jobsMutex_);
+            walkDone_ = true;
+        }
+        jobsChanged_.notify_all();
+        for (auto& helper : helperThreads_) helper->Join();
+        helperThreads_.clear();
+    }
+
+    // A helper's loop: the next file not taken yet, searched with its own editor.
+    void Help(const TGrepPattern& pattern) {
+        TKestoEditorSpGrep editor;
+        for (;;) {
+            TJob* job = nullptr;
+            {
+                std::unique_lock lock(jobsMutex_);
+                if (!jobsChanged_.wait(lock, stop_, [&] {
+                        return walkDone_ || nextToTake_ < firstJob_ + jobs_.size();
+                    }))
+                    return;
+                if (nextToTake_ == firstJob_ + jobs_.size()) return;  // the walk is over
+                job = jobs_[nextToTake_++ - firstJob_].get();
+            }
+            try {
+                SearchFile(editor, pattern, *job);
+            } catch (const std::exception& e) {
+                TGrepRow& row = job->Rows.Rows.emplace_back();
+                row.Error = true;
+                row.Message = platform::NativeToWide(e.what());
+            }
+            {
+                std::lock_guard lock(jobsMutex_);
+                job->Done = true;
+            }
+            jobsChanged_.notify_all();
+        }
+    }
+
+    void SearchFile(TKestoEditorSpGrep& editor, const TGrepPattern& pattern, TJob& job) const {
+        if (!editor.LoadFromFile(job.File.Path(), params_.ReadCode, params_.DetectUtf7, false,
+                                 stop_))
+            return;
+        editor.FindAll(pattern, stop_, [&](const TGrepLineHit& hit) {
+            job.Rows.AddHit(hit.Line, static_cast<std::int64_t>(hit.Column), hit.LineText);
+        });
+        editor.Clear();
+    }
+
+    // The walk's side: small files go to the helpers, a large one (its rows go out while it
+    // is searched) after every file before it, on this thread.
+    void HandOver(const TFoundFile& file, bool& cancel) {
+        if (file.Status.size >= kLargeFile) {
+            EmitJobs(true);
+            ProcessFoundFile(file, cancel);
+            return;
+        }
+        auto job = std::make_unique<TJob>();
+        job->File = file;
+        {
+            std::lock_guard lock(jobsMutex_);
+            jobs_.push_back(std::move(job));
+        }
+        jobsChanged_.notify_all();
+        // The files searched ahead of the one that is slow to come are bounded.
+        EmitJobs(false);
+        while (jobs_.size() >= kJobsAhead && !stop_.stop_requested()) EmitJobs(false, true);
+        if (stop_.stop_requested()) cancel = true;
+    }
+
+    // Takes the finished files at the front, in walk order: all of them with `all` (waiting
+    // for each), else those done, waiting for the first one when `waitForOne`.
+    void EmitJobs(bool all, bool waitForOne = false) {
+        for (;;) {
+            std::unique_ptr<TJob> job;
+            {
+                std::unique_lock lock(jobsMutex_);
+                if (jobs_.empty()) return;
+                if (all || waitForOne) {
+                    if (!jobsChanged_.wait(lock, stop_, [&] { return jobs_.front()->Done; }))
+                        return;
+                } else if (!jobs_.front()->Done) {
+                    return;
+                }
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+                ++firstJob_;
+            }
+            Emit(*job);
+            if (waitForOne && !all) return;
+        }
+    }
+
+    void Emit(TJob& job) {
+        ++summary_.Files;
+        file_ = &job.File;
+        named_ = false;
+        statusChanged_ = true;
+        if (!job.Rows.Rows.empty()) {
+            pendingRows_ += job.Rows.Rows.size();
+            current_.Rows = std::move(job.Rows.Rows);
+            current_.Lines = std::move(job.Rows.Lines);
+            hitReported_ = false;
+            EndFile();
+        }
+        const TClock::time_point now = TClock::now();
+        if (pendingRows_ >= kRowBatch || (pendingRows_ > 0 && now - lastSend_ >= kSendEvery))
+            Send();
+        else
+            SendStatusWhenDue(now);
+        file_ = nullptr;
+    }
+
     void ProcessFoundFile(const TFoundFile& file, bool& cancel) {
         if (stop_.stop_requested()) {
             cancel = true;
             return;
         }
         ++summary_.Files;
-        fileName_ = platform::NativeToWide(file.Name);
-        folder_ = platform::NativeToWide(file.Folder);
-        std::string relative = file.Folder.substr(root_.size());
-        if (!relative.empty()) relative.pop_back();
-        relativeFolder_ = platform::NativeToWide(relative);
-        status_ = folder_ + fileName_;
+        file_ = &file;
+        named_ = false;
+        current_.Rows.clear();
+        current_.Lines.clear();
         hitReported_ = false;
-        std::vector<TGrepRow> rows;
+        statusChanged_ = true;
+        // A large file takes a while: the rows found before it go out first.
+        if (pendingRows_ > 0 && file.Status.size >= kLargeFile) Send();
         try {
-            RunOperation(file, rows);
+            RunOperation(file);
         } catch (const std::exception& e) {
             // A search that grew too complex, or memory that ran out: this file only.
-            rows.push_back(ErrorRow(platform::NativeToWide(e.what())));
+            AddRow(ErrorRow(platform::NativeToWide(e.what())));
         }
-        Send(rows);
-        if (!status_.empty()) reports_.Rows(std::move(status_), {}, {});
+        EndFile();
+        file_ = nullptr;
+        const TClock::time_point now = TClock::now();
+        if (pendingRows_ >= kRowBatch || (pendingRows_ > 0 && now - lastSend_ >= kSendEvery))
+            Send();
+        else
+            SendStatusWhenDue(now);
     }
 
-    // Hands rows over; the status and the hit file go with the first batch.
-    void Send(std::vector<TGrepRow>& rows) {
-        if (rows.empty()) return;
-        summary_.Rows += static_cast<std::int64_t>(rows.size());
-        std::u16string hitFile;
+    // The names of the file in hand, made when a row or the status needs them: most files of
+    // a search have no hit.
+    const TGrepFile& Names() {
+        if (!named_) {
+            named_ = true;
+            if (file_->Folder != folder_) {
+                folder_ = file_->Folder;
+                current_.File.Folder = platform::NativeToWide(folder_);
+                std::string relative = folder_.substr(root_.size());
+                if (!relative.empty()) relative.pop_back();
+                current_.File.RelativeFolder = platform::NativeToWide(relative);
+            }
+            current_.File.FileName = platform::NativeToWide(file_->Name);
+        }
+        return current_.File;
+    }
+
+    // The status shows the file in hand, or the folder being listed.
+    std::u16string StatusText() {
+        if (!file_) return status_;
+        return Names().Folder + Names().FileName;
+    }
+
+    void SendStatusWhenDue(TClock::time_point now = TClock::now()) {
+        if (!statusChanged_ || now - lastStatus_ < kStatusEvery) return;
+        reports_.Status(StatusText());
+        statusChanged_ = false;
+        lastStatus_ = now;
+    }
+
+    void AddRow(TGrepRow row) {
+        current_.Rows.push_back(std::move(row));
+        if (++pendingRows_ >= kRowBatch) Send();
+    }
+
+    // The rows of the file in hand join the batch.
+    void EndFile() {
+        if (current_.Rows.empty()) return;
+        const TGrepFile& names = Names();
         if (mode_ == gmGrep && !hitReported_) {
-            hitFile = folder_ + fileName_;
+            hitFiles_.push_back(names.Folder + names.FileName);
             hitReported_ = true;
         }
-        reports_.Rows(std::move(status_), std::move(rows), std::move(hitFile));
-        status_.clear();
-        rows.clear();
+        TGrepFileRows piece;
+        piece.File = names;
+        piece.Rows = std::move(current_.Rows);
+        piece.Lines = std::move(current_.Lines);
+        current_.Rows.clear();
+        current_.Lines.clear();
+        pending_.push_back(std::move(piece));
     }
 
-    TGrepRow Row() const {
-        TGrepRow row;
-        row.FileName = fileName_;
-        row.Folder = folder_;
-        row.RelativeFolder = relativeFolder_;
-        return row;
+    // Hands the batch over, waiting while the main thread has not taken enough of the
+    // earlier ones; a stopped run drops it.
+    void Send() {
+        EndFile();
+        if (pending_.empty()) return;
+        summary_.Rows += static_cast<std::int64_t>(pendingRows_);
+        const std::size_t count = pendingRows_;
+        pendingRows_ = 0;
+        std::vector<TGrepFileRows> rows = std::move(pending_);
+        pending_.clear();
+        std::vector<std::u16string> hits = std::move(hitFiles_);
+        hitFiles_.clear();
+        reports_.Rows(stop_, std::move(rows), count, summary_.Files, StatusText(), std::move(hits));
+        lastSend_ = lastStatus_ = TClock::now();
+        statusChanged_ = false;
     }
 
     TGrepRow ErrorRow(std::u16string text) const {
-        TGrepRow row = Row();
+        TGrepRow row;
         row.Error = true;
-        row.Text = std::move(text);
+        row.Message = std::move(text);
         return row;
     }
 
-    void RunOperation(const TFoundFile& file, std::vector<TGrepRow>& rows) {
+    void RunOperation(const TFoundFile& file) {
         const std::string path = file.Path();
         if (!editor_.LoadFromFile(path, params_.ReadCode, params_.DetectUtf7, mode_ != gmGrep,
                                   stop_)) {
             // A search passes over what it cannot load, as the editor's search does; a
             // rewrite says which files it left as they were, and why.
             if (mode_ != gmGrep && !stop_.stop_requested())
-                rows.push_back(ErrorRow(std::u16string(LoadFailureText())));
+                AddRow(ErrorRow(std::u16string(LoadFailureText())));
             return;
         }
         switch (mode_) {
             case gmGrep:
                 editor_.FindAll(*pattern_, stop_, [&](const TGrepLineHit& hit) {
-                    TGrepRow row = Row();
-                    row.Line = hit.Line;
-                    row.Text = RowText(hit.LineText);
-                    row.Column = static_cast<std::int64_t>(hit.Column);
-                    rows.push_back(std::move(row));
-                    if (rows.size() >= kRowBatch) Send(rows);
+                    current_.AddHit(hit.Line, static_cast<std::int64_t>(hit.Column), hit.LineText);
+                    if (++pendingRows_ >= kRowBatch) Send();
                 });
                 break;
             case gmReplace: {
                 if (stop_.stop_requested()) return;
                 const int n = editor_.ReplaceAllMatches(*pattern_, replaceText_, stop_);
-                if (n > 0) SaveAndReport(file, Number(n) + std::u16string(kGrepReplacedText), rows);
+                if (n > 0) SaveAndReport(file, Number(n) + std::u16string(kGrepReplacedText));
                 break;
             }
             case gmDeleteLines: {
@@ -266,14 +547,13 @@ private:
                 if (n > 0)
                     SaveAndReport(file,
                                   Number(n) + u" " +
-                                      std::u16string(fnd::AppMessageTexts[fnd::kMsgLinesDeleted]),
-                                  rows);
+                                      std::u16string(fnd::AppMessageTexts[fnd::kMsgLinesDeleted]));
                 break;
             }
             case gmConvertEncoding: {
                 if (stop_.stop_requested()) return;
                 if (editor_.CharCode() == fnd::ccUnknown) {
-                    rows.push_back(ErrorRow(std::u16string(kGrepDetectFailedText)));
+                    AddRow(ErrorRow(std::u16string(kGrepDetectFailedText)));
                     return;
                 }
                 bool changed = false;
@@ -287,29 +567,26 @@ private:
                     changed = true;
                 }
                 if (changed)
-                    SaveAndReport(file,
-                                  fnd::CharCodeNameW(params_.TargetCode, true) +
-                                      std::u16string(kGrepConvertedText),
-                                  rows);
+                    SaveAndReport(file, fnd::CharCodeNameW(params_.TargetCode, true) +
+                                            std::u16string(kGrepConvertedText));
                 break;
             }
             case gmConvertIndent: {
                 if (stop_.stop_requested()) return;
                 const int n = editor_.ConvertIndent(params_.TabsToSpaces, params_.TabWidth);
                 if (n > 0)
-                    SaveAndReport(file, Number(n) + std::u16string(kGrepIndentConvertedText), rows);
+                    SaveAndReport(file, Number(n) + std::u16string(kGrepIndentConvertedText));
                 break;
             }
             case gmTrimLineEnds: {
                 if (stop_.stop_requested()) return;
                 const int n = editor_.TrimLineEnds();
                 if (n > 0)
-                    SaveAndReport(file, Number(n) + std::u16string(kGrepLineEndsTrimmedText), rows);
+                    SaveAndReport(file, Number(n) + std::u16string(kGrepLineEndsTrimmedText));
                 break;
             }
         }
     }
-
     std::u16string RefusalText(TRewriteCheck check) const {
         // Text is held as Shift-JIS on its way between two encodings, so what did not come
         // back is what the target lacks, or, for a Unicode target, what the way lacks.
@@ -349,21 +626,20 @@ private:
                now.inode == read.inode;
     }
 
-    void SaveAndReport(const TFoundFile& file, std::u16string message,
-                       std::vector<TGrepRow>& rows) {
+    void SaveAndReport(const TFoundFile& file, std::u16string message) {
         const std::string path = file.Path();
         const int attributes = platform::FileAttributes(path);
         if (attributes == -1 || (attributes & platform::faReadOnly) != 0) {
-            rows.push_back(ErrorRow(std::u16string(kGrepReadOnlyText)));
+            AddRow(ErrorRow(std::u16string(kGrepReadOnlyText)));
             return;
         }
         if (const TRewriteCheck check = editor_.CheckRewritable(); check != TRewriteCheck::Ok) {
-            rows.push_back(ErrorRow(RefusalText(check)));
+            AddRow(ErrorRow(RefusalText(check)));
             return;
         }
         std::string bytes;
         if (!editor_.EncodeForSave(bytes)) {
-            rows.push_back(ErrorRow(std::u16string(kGrepTargetCannotHoldText)));
+            AddRow(ErrorRow(std::u16string(kGrepTargetCannotHoldText)));
             return;
         }
         if (stop_.stop_requested()) return;
@@ -371,7 +647,7 @@ private:
         // Another program's change since the read would be lost from the file and from the
         // backup alike: the file is left to it. Checked again once the new text is ready.
         if (!UnchangedSinceRead(path)) {
-            rows.push_back(ErrorRow(std::u16string(kGrepChangedSinceReadText)));
+            AddRow(ErrorRow(std::u16string(kGrepChangedSinceReadText)));
             return;
         }
         (void)journal_.Note(path);
@@ -382,7 +658,7 @@ private:
             steps.BeforeNaming = [&] { Step(TGrepWriteStep::BackupBeforeNaming, path); };
             if (!BackupBeforeWrite(path, editor_.FileBytes(), editor_.ReadFrom(), date_, &backup,
                                    steps)) {
-                rows.push_back(ErrorRow(std::u16string(kGrepBackupFailedText)));
+                AddRow(ErrorRow(std::u16string(kGrepBackupFailedText)));
                 return;
             }
             Step(TGrepWriteStep::BackupWritten, path);
@@ -391,7 +667,7 @@ private:
         // file does not.
         auto refuse = [&](std::u16string_view text) {
             if (!backup.empty()) std::remove(backup.c_str());
-            rows.push_back(ErrorRow(std::u16string(text)));
+            AddRow(ErrorRow(std::u16string(text)));
         };
         platform::TAtomicFile out;
         if (!out.Begin(path) || !out.Write(bytes)) {
@@ -408,9 +684,9 @@ private:
             refuse(fnd::AppMessageTexts[fnd::kMsgSaveFailed]);
             return;
         }
-        TGrepRow row = Row();
-        row.Text = std::move(message);
-        rows.push_back(std::move(row));
+        TGrepRow row;
+        row.Message = std::move(message);
+        AddRow(std::move(row));
     }
 
     const TGrepParams& params_;
@@ -425,9 +701,31 @@ private:
     platform::TWriteJournal journal_;
     TKestoEditorSpGrep editor_;
     TGrepSummary summary_;
-    // The file in hand.
-    std::u16string fileName_, folder_, relativeFolder_, status_;
+    // The file in hand and its rows.
+    TGrepFileRows current_;
     bool hitReported_ = false;
+    // The batch being gathered.
+    std::vector<TGrepFileRows> pending_;
+    std::size_t pendingRows_ = 0;
+    std::vector<std::u16string> hitFiles_;
+    TClock::time_point lastSend_, lastStatus_;
+    // The helpers and the files handed to them, by walk number: jobs_[0] is file firstJob_.
+    int helpers_ = 0;
+    std::function<std::unique_ptr<TGrepPattern>()> makePattern_;
+    std::vector<std::unique_ptr<platform::TWorkerThread>> helperThreads_;
+    std::mutex jobsMutex_;
+    std::condition_variable_any jobsChanged_;
+    std::deque<std::unique_ptr<TJob>> jobs_;
+    std::size_t firstJob_ = 0;
+    std::size_t nextToTake_ = 0;
+    bool walkDone_ = false;
+    // The file in hand (while one is), with the native folder its names were made for.
+    const TFoundFile* file_ = nullptr;
+    bool named_ = false;
+    std::string folder_;
+    // The folder being listed, shown when no file is in hand.
+    std::u16string status_;
+    bool statusChanged_ = false;
 };
 
 }  // namespace
@@ -459,6 +757,7 @@ bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewrit
     data.Date = platform::LocalDateTimeNow();
     data.JournalFolder = journalFolder_;
     data.WriteHook = writeHook_;
+    data.Helpers = helpers_ >= 0 ? helpers_ : DefaultGrepHelpers();
     if (GrepModeUsesPattern(mode)) {
         if (fnd::HasUnmappableChars(params.FindText)) return refuse(kGrepFindTextNotSjisText);
         data.FindText = fnd::WideToSJIS(params.FindText);
@@ -518,27 +817,61 @@ bool TGrepRunner::StartRewriteOperation(std::u16string_view operationName, TGrep
 void TGrepRunner::CancelGrep() {
     cancelled_ = true;
     worker_.Cancel();
+    if (!running_ || mode_ != gmGrep) return;
+    // A search ends now with what the sink has; the batches still queued are dropped, and
+    // the worker, wherever it is, stops at its next look at the token.
+    TGrepSummary summary = shown_;
+    summary.Mode = gmGrep;
+    summary.Cancelled = true;
+    Finish(summary, kGrepCancelledText);
+}
+
+void TGrepRunner::Finish(TGrepSummary summary, std::u16string_view status) {
+    running_ = false;
+    ++runNumber_;
+    sink_.GrepStatus(status);
+    sink_.GrepFinished(summary);
 }
 
 void TGrepRunner::Launch(TStartData data) {
+    const std::uint64_t run = ++runNumber_;
+    shown_ = {};
+    shown_.Mode = data.Mode;
+    auto channel = std::make_shared<TChannel>();
     TRunReports reports;
-    reports.Status = [this](std::u16string status) {
-        worker_.Report([this, status = std::move(status)] { sink_.GrepStatus(status); });
-    };
-    reports.Rows = [this](std::u16string status, std::vector<TGrepRow> rows,
-                          std::u16string hitFile) {
-        worker_.Report([this, status = std::move(status), rows = std::move(rows),
-                        hitFile = std::move(hitFile)]() mutable {
-            if (!status.empty()) sink_.GrepStatus(status);
-            if (!hitFile.empty()) hitFiles_.push_back(std::move(hitFile));
-            if (!rows.empty()) sink_.GrepRows(std::move(rows));
+    reports.Status = [this, run](std::u16string status) {
+        worker_.Report([this, run, status = std::move(status)] {
+            if (run == runNumber_) sink_.GrepStatus(status);
         });
     };
-    reports.Finished = [this](TGrepSummary summary, std::u16string status) {
-        worker_.Report([this, summary, status = std::move(status)] {
-            running_ = false;
-            sink_.GrepStatus(status);
-            sink_.GrepFinished(summary);
+    reports.Rows = [this, run, channel](const std::stop_token& stop,
+                                        std::vector<TGrepFileRows> rows, std::size_t count,
+                                        int files, std::u16string status,
+                                        std::vector<std::u16string> hitFiles) {
+        std::vector<std::vector<TGrepFileRows>> spent;
+        if (!channel->Reserve(count, stop, spent)) return false;
+        spent.clear();
+        worker_.Report([this, run, channel, count, files, rows = std::move(rows),
+                        status = std::move(status), hitFiles = std::move(hitFiles)]() mutable {
+            // The room goes back to the worker whatever the sink does.
+            struct TGiveBack {
+                TChannel& Channel;
+                std::size_t Count;
+                std::vector<TGrepFileRows>& Rows;
+                ~TGiveBack() { Channel.Release(Count, std::move(Rows)); }
+            } giveBack{*channel, count, rows};
+            if (run != runNumber_) return;
+            shown_.Files = files;
+            shown_.Rows += static_cast<std::int64_t>(count);
+            for (std::u16string& file : hitFiles) hitFiles_.push_back(std::move(file));
+            if (!status.empty()) sink_.GrepStatus(status);
+            sink_.GrepRows(rows);
+        });
+        return true;
+    };
+    reports.Finished = [this, run](TGrepSummary summary, std::u16string status) {
+        worker_.Report([this, run, summary, status = std::move(status)] {
+            if (run == runNumber_) Finish(summary, status);
         });
     };
     worker_.Start([data = std::move(data), regex = regexFactory_,
@@ -559,6 +892,10 @@ void TGrepRunner::Launch(TStartData data) {
                      data.Date, std::move(pattern), std::move(reports), std::move(stop),
                      std::move(data.WriteHook));
         if (data.Mode != gmGrep) run.KeepJournal(data.JournalFolder);
+        if (data.Mode == gmGrep && data.Helpers > 0)
+            run.SearchWithHelpers(data.Helpers, [&data, &regex] {
+                return CreateGrepPattern(data.FindText, data.Params.Options, regex);
+            });
         run.RunGrepSearch();
     });
 }

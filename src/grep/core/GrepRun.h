@@ -2,9 +2,12 @@
 // A grep run from the start button to the last row: the walk over the files, each file
 // loaded into the hidden editor, the operation of the run's mode on it, and what it
 // reports. A run takes a snapshot of its parameters, works on a worker thread (never
-// changing the working folder), and hands every row and status text to a sink on the main
-// thread in walk order. One run at a time; a cancel reaches the walk, the file and the
-// match loop.
+// changing the working folder), and hands its rows and status texts to a sink on the main
+// thread in walk order: rows in batches, the status at most every tenth of a second. The
+// worker waits while the main thread has not yet taken a few batches, so a flood of hits
+// never buries the main thread's queue. One run at a time; a cancel reaches the walk, the
+// file and the match loop, and ends a search at once: what the sink has is kept, what is
+// still on its way is dropped.
 //
 // A rewriting run takes its list of files before it writes anything, so that neither the
 // files it writes nor their backups are processed again; a file is rewritten only when it
@@ -34,6 +37,9 @@ enum TGrepMode : int {
     gmTrimLineEnds = 5,
 };
 
+// The helpers a search uses unless told otherwise: one for each core but two, at most eight.
+int DefaultGrepHelpers();
+
 // Whether a run of the mode searches for the find text (the other modes convert every file).
 bool GrepModeUsesPattern(TGrepMode mode);
 
@@ -60,16 +66,42 @@ struct TGrepParams {
     int TabWidth = 3;
 };
 
-// One row of the result grid: a hit, a report of a rewritten file (Line -1, Column 0) or an
-// error (Error set, Line -1, Column 0).
-struct TGrepRow {
-    bool Error = false;
+// A hit's line as the grid shows it: Shift-JIS made UTF-16, every tab four blanks.
+std::u16string GrepLineText(std::string_view line);
+
+// The file a run's rows belong to.
+struct TGrepFile {
     std::u16string FileName;
     std::u16string Folder;          // with its final "/"
     std::u16string RelativeFolder;  // below the search folder, without a final "/"
+};
+
+// One row of the result grid: a hit (its line and column), a report of a rewritten file
+// (Message, Line -1, Column 0) or an error (Error set, Message, Line -1, Column 0).
+struct TGrepRow {
+    bool Error = false;
     std::int64_t Line = -1;
-    std::u16string Text;      // the line with each tab as four blanks, or the message
     std::int64_t Column = 0;  // 1-based byte column of a hit
+    // Where a hit's line lies in its rows' Lines; the hits of one line share it.
+    std::size_t LineStart = 0;
+    std::size_t LineLength = 0;
+    std::u16string Message;
+    bool IsHit() const { return Line >= 1; }
+};
+
+// Rows of one file, in order, with the text of their hits' lines.
+struct TGrepFileRows {
+    TGrepFile File;
+    std::vector<TGrepRow> Rows;
+    // The hits' lines as read, in Shift-JIS with their tabs, one after another.
+    std::string Lines;
+
+    // Adds a hit; `line` is kept once for the hits on it in a row.
+    void AddHit(std::int64_t line, std::int64_t column, std::string_view text);
+    // A hit's line as read; empty for a report or an error.
+    std::string_view LineOf(const TGrepRow& row) const;
+    // What the grid shows: the line with each tab as four blanks, or the message.
+    std::u16string Text(const TGrepRow& row) const;
 };
 
 struct TGrepSummary {
@@ -100,7 +132,9 @@ public:
     virtual void GrepStarted(TGrepMode mode) {}
     // Progress (a folder or file path) and the final words.
     virtual void GrepStatus(std::u16string_view text) {}
-    virtual void GrepRows(std::vector<TGrepRow> rows) = 0;
+    // Rows of one file or of several, in walk order; a file with many rows may come in
+    // several pieces. The rows are the run's: a sink copies what it keeps.
+    virtual void GrepRows(const std::vector<TGrepFileRows>& rows) = 0;
     virtual void GrepFinished(const TGrepSummary& summary) {}
 };
 
@@ -124,6 +158,9 @@ public:
     // How regular expressions are searched: Oniguruma's when its library is bound
     // (DefaultGrepRegexFactory) unless set; empty for the built-in engine.
     void SetRegexFactory(TGrepRegexFactory factory) { regexFactory_ = std::move(factory); }
+    // Threads that search small files side by side besides the walk: DefaultGrepHelpers()
+    // unless set; 0 searches every file on the run's own thread.
+    void SetHelpers(int helpers) { helpers_ = helpers; }
     // Where rewriting runs keep their journal; none when empty (the default).
     void SetJournalFolder(std::string folder) { journalFolder_ = std::move(folder); }
     // Runs on the worker at each step of a rewrite.
@@ -136,29 +173,44 @@ public:
     // False when a run is going, the prompter was shown a refusal, or Cancel was chosen.
     bool StartRewriteOperation(std::u16string_view operationName, TGrepMode mode,
                                const TGrepParams& params);
-    // The stop button, a new request and closing the window.
+    // The stop button, a new request and closing the window. A search ends here and now,
+    // with "キャンセルされました。" and a finished run; a rewrite ends once the file in hand
+    // is done, so that no file is written without its row.
     void CancelGrep();
     bool GrepCancelled() const { return cancelled_; }
     // From a start until the sink has had GrepFinished.
     bool Running() const { return running_; }
+    // The last run's worker is still at work: after a Stop it leaves at its next look at
+    // the cancel.
+    bool WorkerBusy() const { return worker_.Running(); }
     TGrepMode Mode() const { return mode_; }
+    // Rows handed to the main thread and not yet to the sink, at most, before the worker
+    // waits.
+    static constexpr std::size_t kMaxRowsInFlight = 16384;
+
     // The full paths of the files in which the last search found something, in order.
     const std::vector<std::u16string>& HitFiles() const { return hitFiles_; }
 
 private:
     struct TStartData;
+    struct TChannel;
     bool Prepare(const TGrepParams& params, TGrepMode mode, bool rewriting, TStartData& data);
     void Launch(TStartData data);
     void RefuseSearch(std::u16string_view status);
+    void Finish(TGrepSummary summary, std::u16string_view status);
 
     TGrepSink& sink_;
     TGrepPrompter& prompter_;
     TGrepRegexFactory regexFactory_;
     std::string journalFolder_;
     TGrepWriteHook writeHook_;
+    int helpers_ = -1;
     bool running_ = false;
     bool cancelled_ = false;
     TGrepMode mode_ = gmGrep;
+    // Reports of a run that has ended or been left carry an older number and are dropped.
+    std::uint64_t runNumber_ = 0;
+    TGrepSummary shown_;  // what the sink has had of the run in hand
     std::vector<std::u16string> hitFiles_;
     // Last: it goes first, so no report of the run reaches a runner being destroyed.
     platform::TWorkerThread worker_;

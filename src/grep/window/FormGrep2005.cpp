@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -101,13 +102,17 @@ TFormGrep2005::TFormGrep2005(std::vector<std::u16string> arguments, QWidget* par
     } catch (const platform::ERegistryError&) {
         // Without a store the window runs on its defaults.
     }
-    runner_ = std::make_unique<TGrepRunner>(static_cast<TGrepSink&>(*this),
-                                            static_cast<TGrepPrompter&>(*this));
-    runner_->SetJournalFolder(GrepJournalFolder());
     programFolder_ = foundation::WideIncludeTrailingBackslash(
         platform::NativeToWide(platform::ExecutableFolder()));
     editorExePath_ = GetEditorExePath(programFolder_);
     CreateControls();
+    model_ =
+        std::make_unique<TGrepRunModel>(grid_->Results(), static_cast<TGrepResultView&>(*this));
+    runner_ = std::make_unique<TGrepRunner>(*model_, static_cast<TGrepPrompter&>(*this));
+    runner_->SetJournalFolder(GrepJournalFolder());
+    showTimer_ = new QTimer(this);
+    showTimer_->setInterval(TGrepRunModel::kShowEvery);
+    connect(showTimer_, &QTimer::timeout, this, [this] { model_->Tick(); });
     CreateActions();
     tabShown_.assign(6, true);
     ApplyTabLayout(0);
@@ -780,8 +785,9 @@ void TFormGrep2005::SetStatus(std::u16string_view text) {
     const QString full = Q(text);
     labelMsg_->setToolTip(full);
     const int width = std::max(40, labelMsg_->width() - 8);
+    // Painted with the next frame: a status comes at most a few times a second, and a
+    // forced paint per text kept the window waiting on the display.
     labelMsg_->setText(labelMsg_->fontMetrics().elidedText(full, Qt::ElideMiddle, width));
-    labelMsg_->repaint();
 }
 
 }  // namespace tev::grep

@@ -1,9 +1,11 @@
 #pragma once
 // The grep tool's window: the search folder, masks, search text and options above, the six
 // operations as tabs, the result grid with its toolbar and the preview of the selected hit
-// below. A run goes through the headless runner, which reports back on the main thread, so
-// the window stays responsive; during a run the inputs, the start buttons and the tabs are
-// disabled and drops are refused. The editor's requests arrive on the window's socket.
+// below. A run goes through the headless runner, which reports back on the main thread, and
+// the run model, which puts the rows in the grid's results and has the window show them a
+// few times a second, so the window stays responsive however many hits come; during a run the
+// inputs, the start buttons and the tabs are disabled and drops are refused. The editor's requests
+// arrive on the window's socket.
 
 #include <QMainWindow>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "grep/core/GrepRun.h"
+#include "grep/core/GrepRunModel.h"
 #include "grep/window/GrepSettings.h"
 #include "grep/window/GrepStart.h"
 #include "platform/core/SafeFile.h"
@@ -51,7 +54,7 @@ class TGrepRequestServer;
 
 inline constexpr std::u16string_view kGrepCaption = u"KestoSifter7";
 
-class TFormGrep2005 : public QMainWindow, private TGrepSink, private TGrepPrompter {
+class TFormGrep2005 : public QMainWindow, private TGrepResultView, private TGrepPrompter {
 public:
     // `arguments`: item 0 the program, then the command line.
     explicit TFormGrep2005(std::vector<std::u16string> arguments, QWidget* parent = nullptr);
@@ -80,6 +83,7 @@ public:
     void CancelGrep();
     bool Running() const { return running_; }
     const TGrepRunner& Runner() const { return *runner_; }
+    TGrepRunner& Runner() { return *runner_; }
 
     // Results.
     void ShowPreview();
@@ -146,11 +150,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // TGrepSink
-    void GrepStarted(TGrepMode mode) override;
-    void GrepStatus(std::u16string_view text) override;
-    void GrepRows(std::vector<TGrepRow> rows) override;
-    void GrepFinished(const TGrepSummary& summary) override;
+    // TGrepResultView: what the run model asks the window to show.
+    void RunStarted(TGrepMode mode) override;
+    void ShowRows(std::size_t rows) override;
+    void ShowStatus(std::u16string_view text) override;
+    void RunFinished(const TGrepSummary& summary) override;
     // TGrepPrompter
     void GrepError(std::u16string_view text) override;
     bool GrepConfirm(std::u16string_view text) override;
@@ -172,7 +176,10 @@ private:
     void EndPendingOutputs();
 
     std::unique_ptr<platform::TRegistryStore> store_;
+    std::unique_ptr<TGrepRunModel> model_;
     std::unique_ptr<TGrepRunner> runner_;
+    // Shows what a run brought in last while no more comes.
+    QTimer* showTimer_ = nullptr;
     std::unique_ptr<TGrepRequestServer> requests_;
     std::unique_ptr<colouring::TEditorFountain> fountain_;
     std::unique_ptr<editorctl::TKestoEditorExGrep> preview_;

@@ -88,13 +88,14 @@ void TFormGrep2005::CancelGrep() {
     runner_->CancelGrep();
 }
 
-void TFormGrep2005::GrepStarted(TGrepMode mode) {
+void TFormGrep2005::RunStarted(TGrepMode mode) {
     lastMode_ = mode;
     // A request may change the fields before the run has finished; the run's own texts go
     // into the histories.
     runTexts_ = {comboFind_->GetText(), TrimFieldText(comboDir_->GetText()), comboFile_->GetText(),
                  comboReplace_->GetText()};
     BeginGrepRun();
+    showTimer_->start();
 }
 
 void TFormGrep2005::BeginGrepRun() {
@@ -121,28 +122,27 @@ void TFormGrep2005::BeginGrepRun() {
     setWindowTitle("[" + subject + "] " + Q(kGrepCaption));
 }
 
-void TFormGrep2005::GrepStatus(std::u16string_view text) {
+void TFormGrep2005::ShowStatus(std::u16string_view text) {
     SetStatus(text);
 }
 
-void TFormGrep2005::GrepRows(std::vector<TGrepRow> rows) {
+void TFormGrep2005::ShowRows(std::size_t rows) {
     const int row = grid_->Row(), top = grid_->TopRow();
-    {
-        const uikit::TGridUpdateGuard update(*grid_);
-        for (const TGrepRow& r : rows) grid_->AddResultRow(r);
-        grid_->ShowGridHeader();
-        if (grid_->RowCount() > 1 && scrollToFirst_) {
-            scrollToFirst_ = false;
-            grid_->SetTopRow(1);
-        } else {
-            // Moving the current row would show its hit again; only a moved one is put back.
-            if (row < grid_->RowCount() && grid_->Row() != row) grid_->SetRow(row);
-            if (grid_->TopRow() != top) grid_->SetTopRow(top);
-        }
+    const uikit::TGridUpdateGuard update(*grid_);
+    grid_->ShowResults(rows);
+    grid_->ShowGridHeader();
+    if (grid_->RowCount() > 1 && scrollToFirst_) {
+        scrollToFirst_ = false;
+        grid_->SetTopRow(1);
+    } else {
+        // Moving the current row would show its hit again; only a moved one is put back.
+        if (row < grid_->RowCount() && grid_->Row() != row) grid_->SetRow(row);
+        if (grid_->TopRow() != top) grid_->SetTopRow(top);
     }
 }
 
-void TFormGrep2005::GrepFinished(const TGrepSummary& summary) {
+void TFormGrep2005::RunFinished(const TGrepSummary& summary) {
+    showTimer_->stop();
     FinishGrepRun(summary.Refused);
 }
 

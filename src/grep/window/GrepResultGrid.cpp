@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "grep/core/FindFile.h"
 #include "grep/window/GrepExport.h"
@@ -25,10 +26,32 @@ constexpr std::u16string_view kHeader[kColumns] = {u"",   u"ファイル名", u"
 
 using platform::Q;
 
+std::u16string Decimal(std::int64_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+std::size_t DigitCount(std::int64_t n) {
+    std::size_t digits = n < 0 ? 2 : 1;
+    for (n = n < 0 ? -n : n; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+// The character cells a text takes: two for a full-width character, one for the rest.
+std::size_t CellCount(std::u16string_view text) {
+    std::size_t cells = 0;
+    for (const char16_t c : text) cells += (c >= 0x1100 && (c < 0xFF61 || c > 0xFF9F)) ? 2 : 1;
+    return cells;
+}
+
 }  // namespace
 
 TKestoUnicodeStrGridGrep::TKestoUnicodeStrGridGrep(QWidget* parent)
     : uikit::TKestoTBXUnicodeStrGrid(parent) {
+    // The hint is the row's full path, from the results.
+    OnRowHint = [this](int row, std::u16string& hint) {
+        if (row >= 1) hint = CellText(2, row) + CellText(1, row);
+    };
     SetColCount(kColumns);
     SetRowCount(1);
     SetFixedCols(0);
@@ -52,22 +75,44 @@ void TKestoUnicodeStrGridGrep::ClearResults() {
     SetRowCount(1);
     ClearCells();
     WriteGridHeader();
+    results_.Clear();
+    shown_ = 0;
     dragFile_.clear();
     measuredFont_.clear();
 }
 
-void TKestoUnicodeStrGridGrep::AddResultRow(const TGrepRow& r) {
-    SetRowCount(RowCount() + 1);
-    const int row = RowCount() - 1;
-    SetCells(0, row, r.Error ? u"1" : u"");
-    SetCells(1, row, r.FileName);
-    SetCells(2, row, r.Folder);
-    SetCells(3, row, r.RelativeFolder);
-    const std::string line = std::to_string(r.Line), column = std::to_string(r.Column);
-    SetCells(4, row, std::u16string(line.begin(), line.end()));
-    SetCells(5, row, r.Text);
-    SetCells(6, row, std::u16string(column.begin(), column.end()));
-    if (measuredFont_ == platform::TahomaFont(font()).key()) MeasureRow(row);
+void TKestoUnicodeStrGridGrep::ShowResults(std::size_t count) {
+    shown_ = std::min(count, results_.Count());
+    SetRowCount(static_cast<int>(shown_) + 1);
+}
+
+void TKestoUnicodeStrGridGrep::AddResultRows(const TGrepFileRows& rows) {
+    results_.Append(rows);
+    ShowResults(results_.Count());
+}
+
+std::u16string TKestoUnicodeStrGridGrep::CellText(int col, int row) const {
+    if (row < 1 || static_cast<std::size_t>(row) > shown_)
+        return uikit::TKestoTBXUnicodeStrGrid::CellText(col, row);
+    const std::size_t i = static_cast<std::size_t>(row) - 1;
+    switch (col) {
+        case 0:
+            return results_.IsError(i) ? u"1" : u"";
+        case 1:
+            return results_.FileName(i);
+        case 2:
+            return results_.Folder(i);
+        case 3:
+            return results_.RelativeFolder(i);
+        case 4:
+            return Decimal(results_.Line(i));
+        case 5:
+            return results_.Text(i);
+        case 6:
+            return Decimal(results_.Column(i));
+        default:
+            return {};
+    }
 }
 
 void TKestoUnicodeStrGridGrep::ShowGridHeader() {
@@ -86,7 +131,8 @@ bool TKestoUnicodeStrGridGrep::HasResults() const {
 }
 
 bool TKestoUnicodeStrGridGrep::IsErrorRow(int row) const {
-    return row >= 1 && Cells(0, row) == u"1";
+    return row >= 1 && static_cast<std::size_t>(row) <= shown_ &&
+           results_.IsError(static_cast<std::size_t>(row) - 1);
 }
 
 std::u16string TKestoUnicodeStrGridGrep::CurrentFileName() const {
@@ -130,27 +176,56 @@ void TKestoUnicodeStrGridGrep::GetDetailLines(std::vector<std::u16string>& lines
                                    TrimFieldText(Cells(4, row)), TrimFieldText(Cells(5, row))));
 }
 
-void TKestoUnicodeStrGridGrep::MeasureRow(int row) {
-    const QFontMetrics metrics(platform::TahomaFont(font()));
-    widest_.resize(static_cast<std::size_t>(ColCount()), 0);
-    for (int col = 0; col < ColCount(); ++col) {
-        const std::u16string& text = Cells(col, row);
-        if (text.empty()) continue;
-        int& widest = widest_[static_cast<std::size_t>(col)];
-        widest = std::max(widest, metrics.horizontalAdvance(Q(text)));
+void TKestoUnicodeStrGridGrep::MeasureIfLonger(int col, std::size_t cells,
+                                               const std::function<QString()>& text) {
+    std::size_t& most = mostCells_[static_cast<std::size_t>(col)];
+    if (cells <= most) return;
+    most = cells;
+    const QString t = text();
+    if (!t.isEmpty())
+        widest_[static_cast<std::size_t>(col)] =
+            std::max(widest_[static_cast<std::size_t>(col)], metrics_->horizontalAdvance(t));
+}
+
+void TKestoUnicodeStrGridGrep::MeasureNewRows() {
+    const QFont tahoma = platform::TahomaFont(font());
+    if (measuredFont_ != tahoma.key() || widest_.size() != static_cast<std::size_t>(ColCount())) {
+        measuredFont_ = tahoma.key();
+        metrics_ = std::make_unique<QFontMetrics>(tahoma);
+        widest_.assign(static_cast<std::size_t>(ColCount()), 0);
+        mostCells_.assign(static_cast<std::size_t>(ColCount()), 0);
+        measured_ = 0;
+        lastFile_ = SIZE_MAX;
+        for (int col = 0; col < ColCount(); ++col) {
+            const std::u16string header = uikit::TKestoTBXUnicodeStrGrid::CellText(col, 0);
+            MeasureIfLonger(col, CellCount(header), [&] { return Q(header); });
+        }
+    }
+    // Shaping a text costs more than the rest of a row's work together: a column's text is
+    // measured only when it takes more character cells than any measured before, which
+    // over a run of many hits is a handful of times.
+    for (; measured_ < shown_; ++measured_) {
+        const std::size_t i = measured_;
+        const int row = static_cast<int>(i) + 1;
+        if (results_.FileIndex(i) != lastFile_) {
+            lastFile_ = results_.FileIndex(i);
+            const std::u16string& name = results_.FileName(i);
+            const std::u16string& folder = results_.Folder(i);
+            const std::u16string& relative = results_.RelativeFolder(i);
+            MeasureIfLonger(1, CellCount(name), [&] { return Q(name); });
+            MeasureIfLonger(2, CellCount(folder), [&] { return Q(folder); });
+            MeasureIfLonger(3, CellCount(relative), [&] { return Q(relative); });
+        }
+        if (results_.IsError(i)) MeasureIfLonger(0, 1, [] { return QStringLiteral("1"); });
+        MeasureIfLonger(4, DigitCount(results_.Line(i)), [&] { return Q(CellText(4, row)); });
+        MeasureIfLonger(6, DigitCount(results_.Column(i)), [&] { return Q(CellText(6, row)); });
+        MeasureIfLonger(5, std::min(results_.TextCells(i), 2 * kShownChars),
+                        [&] { return Q(results_.TextHead(i, kShownChars)); });
     }
 }
 
-void TKestoUnicodeStrGridGrep::MeasureAll() {
-    widest_.assign(static_cast<std::size_t>(ColCount()), 0);
-    for (int row = 0; row < RowCount(); ++row) MeasureRow(row);
-    measuredFont_ = platform::TahomaFont(font()).key();
-}
-
 void TKestoUnicodeStrGridGrep::FitColumns(bool includeHidden) {
-    if (measuredFont_ != platform::TahomaFont(font()).key() ||
-        widest_.size() != static_cast<std::size_t>(ColCount()))
-        MeasureAll();
+    MeasureNewRows();
     SetColWidths(0, kMarkerWidth);
     int lastShown = 0;
     for (int col = 1; col < ColCount(); ++col) {
@@ -235,7 +310,9 @@ void TKestoUnicodeStrGridGrep::DrawMarker(QPainter& canvas, const QRect& rect) c
 void TKestoUnicodeStrGridGrep::DrawCell(QPainter& canvas, int col, int row, const QRect& rect,
                                         uikit::TGridDrawState state) {
     if (Destroying()) return;
-    const QString text = Q(Cells(col, row));
+    const QString text = col == 5 && row >= 1 && static_cast<std::size_t>(row) <= shown_
+                             ? Q(results_.TextHead(static_cast<std::size_t>(row) - 1, kShownChars))
+                             : Q(CellText(col, row));
     canvas.setFont(platform::TahomaFont(font()));
     const bool header = row < FixedRows() || RowCount() == 1;
     if (header) {

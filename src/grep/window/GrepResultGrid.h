@@ -3,11 +3,21 @@
 // header row that becomes fixed once the first result is in. Columns: 0 the error marker,
 // 1 file name, 2 folder (hidden), 3 folder below the search folder, 4 line, 5 text or
 // message, 6 column (hidden). A press on column 0 of a row drags its file out.
+//
+// The rows live in the grid's results (GrepResults.h), compactly; a cell's text is made
+// when it is drawn, exported or asked for. Fitting the columns measures a text only when it
+// takes more character cells than any before it in its column, so fitting after every batch
+// of a run costs little however many rows there are.
 
+#include <QFontMetrics>
 #include <QPoint>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "grep/core/GrepResults.h"
 #include "grep/core/GrepRun.h"
 #include "platform/core/SafeFile.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
@@ -24,15 +34,27 @@ public:
     bool CSVEndComma() const { return csvEndComma_; }
     void SetCSVEndComma(bool on) { csvEndComma_ = on; }
 
-    // Back to the header row alone, nothing fixed.
+    // Back to the header row alone, nothing fixed, no results.
     void ClearResults();
     void WriteGridHeader();
-    void AddResultRow(const TGrepRow& row);
+    TGrepResults& Results() { return results_; }
+    const TGrepResults& Results() const { return results_; }
+    // Shows the first `count` rows of the results below the header.
+    void ShowResults(std::size_t count);
+    // Adds rows to the results and shows them.
+    void AddResultRows(const TGrepFileRows& rows);
     // Once there is a data row: the header and column 0 fixed, the header rewritten, the
     // columns fitted to their texts (column 0 stays as wide as the marker).
     void ShowGridHeader();
     bool HasResults() const;
     bool IsErrorRow(int row) const;
+
+    // The header's texts, and the data rows' from the results. Cells is CellText here: the
+    // grid's own cells hold the header only.
+    std::u16string CellText(int col, int row) const override;
+    std::u16string Cells(int col, int row) const { return CellText(col, row); }
+    // At most this many characters of a row's text are drawn or measured.
+    static constexpr std::size_t kShownChars = 1000;
 
     // The current row's fields; empty on the header.
     std::u16string CurrentFileName() const;
@@ -74,15 +96,22 @@ protected:
 
 private:
     void DrawMarker(QPainter& canvas, const QRect& rect) const;
-    // Widens the kept text widths by one row's cells; all rows again after a font change.
-    void MeasureRow(int row);
-    void MeasureAll();
+    // Widens the kept text widths by the rows not measured yet; all rows again after a font
+    // change.
+    void MeasureNewRows();
+    void MeasureIfLonger(int col, std::size_t cells, const std::function<QString()>& text);
     void StartFileDrag();
 
+    TGrepResults results_;
+    std::size_t shown_ = 0;
     bool csvEndComma_ = false;
     bool keepingMarker_ = false;
     std::vector<int> widest_;
     QString measuredFont_;
+    std::unique_ptr<QFontMetrics> metrics_;
+    std::vector<std::size_t> mostCells_;  // of the texts measured, by column
+    std::size_t measured_ = 0;
+    std::size_t lastFile_ = SIZE_MAX;
     std::u16string dragFile_;
     QPoint dragStart_;
 };

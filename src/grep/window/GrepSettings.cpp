@@ -92,7 +92,12 @@ TGrepHistories LoadMRULists(platform::TRegistryStore* store) {
 
 void SaveMRULists(platform::TRegistryStore* store, const TGrepHistories& h) {
     const std::vector<std::u16string>* lists[] = {&h.Find, &h.Dir, &h.File, &h.Replace};
-    for (std::size_t i = 0; i < 4; ++i) SaveMRUList(store, kSections[i], *lists[i]);
+    // One commit for the four, at the end of every run.
+    Guarded(store, [&](platform::TRegistryStore& s) {
+        platform::TRegistryStore::TTransaction batch(s);
+        for (std::size_t i = 0; i < 4; ++i) SaveMRUList(store, kSections[i], *lists[i]);
+        batch.Commit();
+    });
 }
 
 TGrepPlacement LoadWindowPlacement(platform::TRegistryStore* store, const platform::TRect& work) {

@@ -69,11 +69,11 @@ protected:
 
     std::vector<TRowView> Rows() const {
         std::vector<TRowView> out;
-        for (const TGrepRow& r : sink.rows) {
-            std::string rel = platform::WideToNative(r.RelativeFolder);
+        for (const test::TFileRow& r : sink.rows) {
+            std::string rel = platform::WideToNative(r.File.RelativeFolder);
             if (!rel.empty()) rel += "/";
-            out.push_back(
-                {rel + platform::WideToNative(r.FileName), r.Line, r.Column, r.Error, r.Text});
+            out.push_back({rel + platform::WideToNative(r.File.FileName), r.Row.Line, r.Row.Column,
+                           r.Row.Error, r.Text});
         }
         return out;
     }
@@ -151,7 +151,7 @@ TEST_F(GrepRun, SearchOptionsSelectTheHits) {
         p.IncludeSubFolders = cases[i].sub;
         ASSERT_TRUE(Search(p));
         std::vector<std::pair<std::int64_t, std::int64_t>> got;
-        for (const TGrepRow& r : sink.rows) got.push_back({r.Line, r.Column});
+        for (const test::TFileRow& r : sink.rows) got.push_back({r.Row.Line, r.Row.Column});
         EXPECT_EQ(got, cases[i].hits);
     }
 }
@@ -430,11 +430,16 @@ TEST_F(GrepRun, ACancelReachesTheRunningSearchAndOneRunGoesAtATime) {
     EXPECT_FALSE(runner.StartSearch(p));
     runner.CancelGrep();
     EXPECT_TRUE(runner.GrepCancelled());
-    gate.open = true;
-    RunToEnd(runner);
+    // A search ends at once, keeping what was shown; the file in hand and what was on its way
+    // are dropped.
+    EXPECT_FALSE(runner.Running());
     EXPECT_TRUE(sink.summary.Cancelled);
     EXPECT_EQ(sink.statuses.back(), kGrepCancelledText);
-    EXPECT_EQ(sink.rows.size(), 1u);  // the file in hand is finished, no further one begun
+    gate.open = true;
+    while (runner.WorkerBusy() || platform::ProcessPendingCalls() > 0) {
+    }
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_EQ(sink.finished, 1);
     EXPECT_EQ(sink.started, 1);
 }
 

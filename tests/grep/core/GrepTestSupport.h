@@ -32,12 +32,20 @@ inline std::string Utf8(std::u16string_view text) {
     return Encoded(text, foundation::ccUTF8N);
 }
 
+// A row with its file and its text, as the sink was handed it.
+struct TFileRow {
+    TGrepFile File;
+    TGrepRow Row;
+    std::u16string Text;
+};
+
 class TRecordingSink : public TGrepSink {
 public:
     void GrepStarted(TGrepMode mode) override { ++started; }
     void GrepStatus(std::u16string_view text) override { statuses.emplace_back(text); }
-    void GrepRows(std::vector<TGrepRow> batch) override {
-        for (TGrepRow& row : batch) rows.push_back(std::move(row));
+    void GrepRows(const std::vector<TGrepFileRows>& batch) override {
+        for (const TGrepFileRows& file : batch)
+            for (const TGrepRow& row : file.Rows) rows.push_back({file.File, row, file.Text(row)});
     }
     void GrepFinished(const TGrepSummary& s) override {
         summary = s;
@@ -47,7 +55,7 @@ public:
     int started = 0;
     int finished = 0;
     std::vector<std::u16string> statuses;
-    std::vector<TGrepRow> rows;
+    std::vector<TFileRow> rows;
     TGrepSummary summary;
 };
 

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
+#include "grep/core/GateAtMarker.h"
 #include "grep/core/GrepTexts.h"
 #include "grep/window/FormGrep2005.h"
 #include "grep/window/GrepDialogs.h"
@@ -41,6 +43,7 @@
 #include "grep/window/GrepResultGrid.h"
 #include "grep/window/GrepStartup.h"
 #include "platform/core/HandOver.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/MainThreadWakeup.h"
@@ -310,8 +313,61 @@ TEST_F(FormGrep, ARequestOnTheSocketDuringARunCancelsItAndAppliesItsItems) {
     EXPECT_EQ(f.ComboBoxDir()->GetText(), W(other));
     EXPECT_EQ(f.ComboBoxFile()->GetText(), u"*.md");
     EXPECT_EQ(f.ComboBoxFindStr()->GetText(), u"needle");
-    EXPECT_EQ(f.Histories().Find.front(), u"hit") << "the cancelled run's text, not the request's";
-    EXPECT_EQ(f.Histories().Dir.front(), W(root));
+    // The cancelled run ended before the request was applied: its texts went into the
+    // histories, and the request's were put on top.
+    const auto has = [](const std::vector<std::u16string>& list, const std::u16string& text) {
+        return std::find(list.begin(), list.end(), text) != list.end();
+    };
+    EXPECT_EQ(f.Histories().Find.front(), u"needle");
+    EXPECT_TRUE(has(f.Histories().Find, u"hit"));
+    EXPECT_EQ(f.Histories().Dir.front(), W(other));
+    EXPECT_TRUE(has(f.Histories().Dir, W(root)));
+}
+
+TEST_F(FormGrep, StopEndsARunOfManyHitsAtOnceKeepingTheRowsShown) {
+    const std::string root = Tree("stop");
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "ファイル " + std::to_string(i) + " を開きます\r\n";
+    for (int i = 0; i < 300; ++i)
+        test::TempFolder::Write(root + "/p" + std::to_string(1000 + i) + ".txt",
+                                foundation::WideToSJIS(platform::NativeToWide(lines)));
+    // The last file is large, so that what came before it is sent before it is searched.
+    test::TempFolder::Write(root + "/p9999.txt", std::string(2 << 20, 'x') + "\r\nGATE\r\n");
+    std::atomic<bool> open{false};
+    TFormGrep2005& f = Open({W(root), u"*.txt", u"ファイル"});
+    f.findChild<QCheckBox*>("CheckBoxRegexp")->setChecked(true);
+    f.Runner().SetRegexFactory([&](const std::string& text, const TGrepSearchOptions& o) {
+        return std::make_unique<TGateAtMarker>(open, CreateBuiltInRegexPattern(text, o));
+    });
+    f.resize(820, 640);
+    QTest::mouseClick(Button("TBXButtonFind"), Qt::LeftButton);
+    ASSERT_TRUE(f.Running());
+    // The rows come in while the worker waits at the last file.
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (f.Grid()->RowCount() < 1 + 300 * 40 && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(f.Grid()->RowCount(), 1 + 300 * 40);
+    EXPECT_TRUE(f.Running());
+    QTest::mouseClick(Button("TBXButton1"), Qt::LeftButton);
+    EXPECT_FALSE(f.Running()) << "Stop ends the run at once";
+    EXPECT_EQ(f.StatusText(), kGrepCancelledText);
+    EXPECT_EQ(f.Grid()->RowCount(), 1 + 300 * 40) << "the rows shown stay";
+    EXPECT_TRUE(Button("TBXButtonFind")->isEnabled());
+    EXPECT_TRUE(f.TabSet()->isEnabled());
+    open = true;
+    while (f.Runner().WorkerBusy() || platform::ProcessPendingCalls() > 0) {
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(f.Grid()->RowCount(), 1 + 300 * 40) << "nothing comes after the Stop";
+    EXPECT_EQ(f.Grid()->CellText(5, 1), u"ファイル 0 を開きます");
+
+    const QImage shot = f.grab().toImage();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string name =
+        "grep-window-after-stop-" + QGuiApplication::platformName().toStdString() + ".png";
+    EXPECT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
 }
 
 TEST_F(FormGrep, ConnectionsThatSendNothingHoldUpNeitherTheWindowNorARequest) {
@@ -744,12 +800,11 @@ TEST_F(FormGrepHandOver, ADoubleClickEnterOrACharacterKeyOpensTheCurrentHit) {
 
 TEST_F(FormGrepHandOver, AReportRowOpensItsFileAloneAndAnUnfitLauncherIsNamedInTheStatus) {
     TFormGrep2005& f = SearchedWithLauncher();
-    TGrepRow report;
-    report.FileName = u"hits.txt";
-    report.Folder = W(root_ + "/");
-    report.Line = -1;
-    report.Text = u"置換しました";
-    f.Grid()->AddResultRow(report);
+    TGrepFileRows report;
+    report.File.FileName = u"hits.txt";
+    report.File.Folder = W(root_ + "/");
+    report.Rows.emplace_back().Message = u"置換しました";
+    f.Grid()->AddResultRows(report);
     f.Grid()->SetRow(f.Grid()->RowCount() - 1);
     f.OpenHitInEditor();
     WaitForLaunchers();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/TempFolder.h"
+#include "foundation/CharCode.h"
 #include "grep/window/GrepExport.h"
 #include "grep/window/GrepResultGrid.h"
 #include "platform/qt/InputHelpers.h"
@@ -29,23 +30,25 @@ std::string Fixture(const std::string& name) {
     return std::string(TEV_FIXTURES_DIR) + "/grep/" + name;
 }
 
-TGrepRow Row(std::u16string file, std::u16string folder, std::u16string relative, std::int64_t line,
-             std::u16string text, std::int64_t column, bool error = false) {
-    TGrepRow r;
-    r.Error = error;
-    r.FileName = std::move(file);
-    r.Folder = std::move(folder);
-    r.RelativeFolder = std::move(relative);
-    r.Line = line;
-    r.Text = std::move(text);
-    r.Column = column;
-    return r;
+// A file's row: a hit on `line` with that line's text, or a message on line -1.
+TGrepFileRows Row(std::u16string file, std::u16string folder, std::u16string relative,
+                  std::int64_t line, std::u16string text, std::int64_t column, bool error = false) {
+    TGrepFileRows rows;
+    rows.File = {std::move(file), std::move(folder), std::move(relative)};
+    if (line >= 1) {
+        rows.AddHit(line, column, foundation::WideToSJIS(text));
+    } else {
+        TGrepRow& r = rows.Rows.emplace_back();
+        r.Error = error;
+        r.Message = std::move(text);
+    }
+    return rows;
 }
 
 class GrepResultGrid : public ::testing::Test {
 protected:
-    void Fill(const std::vector<TGrepRow>& rows) {
-        for (const TGrepRow& r : rows) grid_.AddResultRow(r);
+    void Fill(const std::vector<TGrepFileRows>& rows) {
+        for (const TGrepFileRows& r : rows) grid_.AddResultRows(r);
         grid_.ShowGridHeader();
     }
     // The application comes before the grid.
