@@ -11,8 +11,10 @@
 //   gives the longest its event loop let input wait, the time Stop takes to end a run and drain
 //   what was on its way, and the memory of the result grid beside the hits' own text.
 //
-// Every side reads the same files warm: an untimed run first, then the median of three.
-// Prints one line per figure; a ratio is ours / reference (below 1 means ours is faster).
+// Every side reads the same files warm: an untimed run first, then the median of three (on
+// the small files the sides take turns, round by round). Prints one line per figure; a
+// ratio is ours / reference (below 1 means ours is faster). An argument "large" or "small"
+// runs one tree's figures alone.
 #include <iconv.h>
 #include <malloc.h>
 
