@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "foundation/CharCode.h"
@@ -194,14 +195,38 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 
 // --- THashedStringList ---
 
+THashedStringList::THashedStringList(const THashedStringList& other)
+    : lines_(other.lines_), caseSensitive_(other.caseSensitive_), fold_(other.fold_) {}
+
+THashedStringList& THashedStringList::operator=(const THashedStringList& other) {
+    if (this != &other) {
+        lines_ = other.lines_;
+        caseSensitive_ = other.caseSensitive_;
+        fold_ = other.fold_;
+        index_.reset();
+    }
+    return *this;
+}
+
+THashedStringList::TIndex& THashedStringList::Index() const {
+    if (!index_) index_ = std::make_unique<TIndex>();
+    return *index_;
+}
+
+void THashedStringList::Invalidate(bool lines, bool names) {
+    if (!index_) return;
+    if (lines) index_->linesValid = false;
+    if (names) index_->namesValid = false;
+}
+
 void THashedStringList::Add(std::string line) {
     // A new last line never changes which index answers first, so the tables grow in place.
     const int i = Count();
-    if (linesValid_) byLine_.try_emplace(Key(line), i);
-    if (namesValid_) {
+    if (index_ && index_->linesValid) index_->byLine.try_emplace(Key(line), i);
+    if (index_ && index_->namesValid) {
         const auto eq = line.find('=');
         if (eq != std::string::npos)
-            byName_.try_emplace(Key(std::string_view(line).substr(0, eq)), i);
+            index_->byName.try_emplace(Key(std::string_view(line).substr(0, eq)), i);
     }
     lines_.push_back(std::move(line));
 }
@@ -212,18 +237,17 @@ void THashedStringList::Put(int i, std::string line) {
                           line.find('=') != std::string::npos &&
                           Key(NameOf(slot)) == Key(NameOf(line));
     slot = std::move(line);
-    linesValid_ = false;
-    if (!sameName) namesValid_ = false;
+    Invalidate(true, !sameName);
 }
 
 void THashedStringList::Delete(int i) {
     lines_.erase(lines_.begin() + i);
-    linesValid_ = namesValid_ = false;
+    Invalidate(true, true);
 }
 
 void THashedStringList::Clear() {
     lines_.clear();
-    linesValid_ = namesValid_ = false;
+    Invalidate(true, true);
 }
 
 std::string THashedStringList::Names(int i) const {
@@ -240,12 +264,12 @@ std::string THashedStringList::ValueFromIndex(int i) const {
 
 void THashedStringList::SetCaseSensitive(bool v) {
     caseSensitive_ = v;
-    linesValid_ = namesValid_ = false;
+    Invalidate(true, true);
 }
 
 void THashedStringList::SetFold(TFold fold) {
     fold_ = fold;
-    linesValid_ = namesValid_ = false;
+    Invalidate(true, true);
 }
 
 std::string_view THashedStringList::NameOf(std::string_view line) {
@@ -258,27 +282,29 @@ std::string THashedStringList::Key(std::string_view text) const {
 }
 
 int THashedStringList::IndexOf(std::string_view line) const {
-    if (!linesValid_) {
-        byLine_.clear();
+    TIndex& index = Index();
+    if (!index.linesValid) {
+        index.byLine.clear();
         for (int i = 0; i < Count(); ++i)
-            byLine_.try_emplace(Key(lines_[static_cast<std::size_t>(i)]), i);
-        linesValid_ = true;
+            index.byLine.try_emplace(Key(lines_[static_cast<std::size_t>(i)]), i);
+        index.linesValid = true;
     }
-    const auto it = byLine_.find(Key(line));
-    return it == byLine_.end() ? -1 : it->second;
+    const auto it = index.byLine.find(Key(line));
+    return it == index.byLine.end() ? -1 : it->second;
 }
 
 int THashedStringList::IndexOfName(std::string_view name) const {
-    if (!namesValid_) {
-        byName_.clear();
+    TIndex& index = Index();
+    if (!index.namesValid) {
+        index.byName.clear();
         for (int i = 0; i < Count(); ++i) {
             const std::string& s = lines_[static_cast<std::size_t>(i)];
-            if (s.find('=') != std::string::npos) byName_.try_emplace(Key(NameOf(s)), i);
+            if (s.find('=') != std::string::npos) index.byName.try_emplace(Key(NameOf(s)), i);
         }
-        namesValid_ = true;
+        index.namesValid = true;
     }
-    const auto it = byName_.find(Key(name));
-    return it == byName_.end() ? -1 : it->second;
+    const auto it = index.byName.find(Key(name));
+    return it == index.byName.end() ? -1 : it->second;
 }
 
 // --- TCustomIniFile ---
@@ -425,7 +451,7 @@ std::string TMemIniFile::SectionKey(std::string_view name) const {
     return fold_ ? fold_(name) : SjisUpperCase(name);
 }
 
-const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const {
+std::optional<std::size_t> TMemIniFile::SectionIndex(std::string_view name) const {
     if (!indexValid_) {
         sectionIndex_.clear();
         for (std::size_t i = 0; i < sections_.size(); ++i)
@@ -433,7 +459,13 @@ const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) cons
         indexValid_ = true;
     }
     const auto it = sectionIndex_.find(SectionKey(name));
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    if (it == sectionIndex_.end()) return std::nullopt;
+    return it->second;
+}
+
+const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const {
+    const std::optional<std::size_t> i = SectionIndex(name);
+    return i ? &sections_[*i] : nullptr;
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
@@ -443,8 +475,20 @@ TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
 THashedStringList& TMemIniFile::AddSection(std::string_view name) {
     sections_.push_back(Section{std::string(name), {}});
     ConfigureLines(sections_.back().lines);
-    indexValid_ = false;
+    // A later section of a name already there is never the one found.
+    if (indexValid_) sectionIndex_.try_emplace(SectionKey(name), sections_.size() - 1);
     return sections_.back().lines;
+}
+
+bool TMemIniFile::FindLongLine(std::size_t limit, std::string& section, std::string& name) const {
+    for (const Section& s : sections_)
+        for (int i = 0; i < s.lines.Count(); ++i)
+            if (s.lines[i].size() > limit) {
+                section = s.name;
+                name = s.lines.Names(i);
+                return true;
+            }
+    return false;
 }
 
 void TMemIniFile::ClearSections() {
@@ -519,9 +563,9 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
-    const Section* s = FindSection(section);
-    if (!s) return;
-    sections_.erase(sections_.begin() + (s - sections_.data()));
+    const std::optional<std::size_t> i = SectionIndex(section);
+    if (!i) return;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(*i));
     indexValid_ = false;
 }
 
@@ -580,6 +624,46 @@ platform::TFileResult TMemIniFile::UpdateFile() {
         }
     }
     return platform::WriteFileAtomically(fileName_, text);
+}
+
+// --- one parse for every reader ---
+
+namespace {
+
+bool SameVersion(const platform::TFileStatus& a, const platform::TFileStatus& b) {
+    return a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec && a.device == b.device && a.inode == b.inode;
+}
+
+struct TSharedIni {
+    std::mutex mutex;
+    std::string path;
+    platform::TFileStatus stamp;
+    std::weak_ptr<const TMemIniFile> ini;
+};
+
+TSharedIni& Shared() {
+    static TSharedIni shared;
+    return shared;
+}
+
+}  // namespace
+
+std::shared_ptr<const TMemIniFile> ReadIniFileShared(const std::string& path) {
+    platform::TFileStatus now;
+    const bool exists = platform::GetFileStatus(path, now) && now.isRegular;
+    TSharedIni& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    if (exists && shared.path == path && SameVersion(shared.stamp, now))
+        if (std::shared_ptr<const TMemIniFile> ini = shared.ini.lock()) return ini;
+    auto ini = std::make_shared<const TMemIniFile>(path);
+    // The status was taken before the read, so a change during it shows at the next call.
+    if (exists && ini->LoadError()) {
+        shared.path = path;
+        shared.stamp = now;
+        shared.ini = ini;
+    }
+    return ini;
 }
 
 }  // namespace tev::foundation

@@ -7,6 +7,8 @@
 // "[" or ";" in a name) is refused with EIniFileError instead of being written into the file.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,10 +45,17 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute 
                          int second = 0);
 
 // Lines of one section, answering IndexOf and IndexOfName through hash tables that are
-// rebuilt after a change, so that a section of thousands of keys is not scanned.
+// rebuilt after a change, so that a section of thousands of keys is not scanned. The tables
+// are made on the first lookup: a file of a million small sections costs no more than its lines.
 class THashedStringList {
 public:
     using TFold = std::string (*)(std::string_view);
+
+    THashedStringList() = default;
+    THashedStringList(const THashedStringList& other);
+    THashedStringList& operator=(const THashedStringList& other);
+    THashedStringList(THashedStringList&&) noexcept = default;
+    THashedStringList& operator=(THashedStringList&&) noexcept = default;
 
     int Count() const { return static_cast<int>(lines_.size()); }
     const std::string& operator[](int i) const { return lines_.at(static_cast<std::size_t>(i)); }
@@ -70,13 +79,19 @@ private:
     static std::string_view NameOf(std::string_view line);
     std::string Key(std::string_view text) const;
 
+    struct TIndex {
+        bool linesValid = false;
+        bool namesValid = false;
+        std::unordered_map<std::string, int> byLine;
+        std::unordered_map<std::string, int> byName;
+    };
+    TIndex& Index() const;
+    void Invalidate(bool lines, bool names);
+
     std::vector<std::string> lines_;
     bool caseSensitive_ = false;
     TFold fold_ = nullptr;
-    mutable bool linesValid_ = false;
-    mutable bool namesValid_ = false;
-    mutable std::unordered_map<std::string, int> byLine_;
-    mutable std::unordered_map<std::string, int> byName_;
+    mutable std::unique_ptr<TIndex> index_;
 };
 
 class TCustomIniFile {
@@ -151,6 +166,10 @@ public:
     THashedStringList& AddSection(std::string_view name);
     void ClearSections();
 
+    // The first line longer than `limit` bytes: its section and its name (the part before
+    // "="); false when there is none.
+    bool FindLongLine(std::size_t limit, std::string& section, std::string& name) const;
+
 protected:
     // `fold` says how names compare when the file is not case-sensitive; by default ASCII
     // letters outside double-byte characters are folded.
@@ -167,6 +186,7 @@ private:
     // Turns the file's bytes into the text that Parse reads; a failure when they are not text
     // this class can write back unchanged.
     platform::TFileResult DecodeFile(std::string& bytes);
+    std::optional<std::size_t> SectionIndex(std::string_view name) const;
     const Section* FindSection(std::string_view name) const;
     Section* FindSection(std::string_view name);
     std::string SectionKey(std::string_view name) const;
@@ -178,9 +198,15 @@ private:
     platform::TFileResult loadError_;
     TFileEncoding encoding_ = TFileEncoding::Bytes;
     bool caseSensitive_ = false;
-    std::vector<Section> sections_;
+    std::deque<Section> sections_;  // grows without moving the sections read so far
     mutable bool indexValid_ = false;
     mutable std::unordered_map<std::string, std::size_t> sectionIndex_;
 };
+
+// The file as it is on disk now, read and parsed once for every caller while any of them
+// still holds it and the file stays the same (size, time, device and inode): the readers of
+// one settings import share a single parse. Its lookups build tables as they go, so one
+// thread at a time uses it.
+std::shared_ptr<const TMemIniFile> ReadIniFileShared(const std::string& path);
 
 }  // namespace tev::foundation

@@ -133,10 +133,18 @@ public:
         if (manager.RegType() == rtIni) {
             if (manager.IniFileName().empty())
                 throw ERegManagerError("can not create Inifile object.");
-            const std::string path = IniPath(manager.IniFileName());
-            if (writing) LockForWriting(lock_, path);
-            ini_.emplace(path);
-            if (writing) CheckReadable(*ini_);
+            if (writing) {
+                // Read again under the lock: another process may have written since.
+                const std::string path = IniPath(manager.IniFileName());
+                LockForWriting(lock_, path);
+                own_.emplace(path);
+                CheckReadable(*own_);
+                ini_ = &*own_;
+            } else {
+                shared_ = manager.IniForReading();
+                read_ = shared_.get();
+            }
+            if (ini_) read_ = ini_;
         } else {
             if (manager.RegDir().empty()) throw ERegManagerError("can not create Registry object.");
             reg_ = &manager.Registry();
@@ -144,16 +152,24 @@ public:
         }
     }
 
-    bool IsIni() const { return ini_.has_value(); }
+    bool IsIni() const { return read_ != nullptr; }
 
     std::optional<std::string> Read(std::string_view section, std::string_view ident) {
-        if (ini_) {
-            if (!ini_->ValueExists(section, ident)) return std::nullopt;
-            return UnquoteFromIni(ini_->ReadString(section, ident, ""));
+        std::optional<std::string> value;
+        if (read_) {
+            if (read_->ValueExists(section, ident))
+                value = UnquoteFromIni(read_->ReadString(section, ident, ""));
+        } else {
+            value = reg_->ReadString(Key(section), ident);
         }
-        return reg_->ReadString(Key(section), ident);
+        if (value && value->size() > kMaxSettingValueBytes) return std::nullopt;
+        return value;
     }
     void Write(std::string_view section, std::string_view ident, std::string_view value) {
+        if (value.size() > kMaxSettingValueBytes)
+            throw ERegManagerError("The value of " + std::string(ident) + " is longer than " +
+                                   std::to_string(kMaxSettingValueBytes) +
+                                   " bytes, too long for the settings");
         if (ini_) {
             ini_->WriteString(section, ident, QuoteForIni(value));
         } else {
@@ -169,10 +185,10 @@ public:
         dirty_ = true;
     }
     std::vector<std::string> Names(std::string_view section) {
-        return ini_ ? SectionNames(*ini_, section) : reg_->ValueNames(Key(section));
+        return read_ ? SectionNames(*read_, section) : reg_->ValueNames(Key(section));
     }
     std::optional<std::string> ReadStream(std::string_view section, std::string_view ident) {
-        if (ini_) return GetStreamLines(*ini_, section, ident);
+        if (read_) return GetStreamLines(*read_, section, ident);
         return reg_->ReadBinary(Key(section), ident);
     }
     void WriteStream(std::string_view section, std::string_view ident, std::string_view bytes) {
@@ -187,6 +203,10 @@ public:
         if (ini_ && dirty_) UpdateOrThrow(*ini_);
         if (transaction_) transaction_->Commit();
     }
+    ~Session() {
+        // What was read before this write is no longer the file.
+        if (writing_ && ini_) manager_.ForgetIni();
+    }
 
 private:
     std::string Key(std::string_view section) const {
@@ -196,8 +216,11 @@ private:
     TRegManager& manager_;
     bool writing_;
     bool dirty_ = false;
-    platform::TFileLock lock_;  // released after the file is written
-    std::optional<TMemIniFile> ini_;
+    platform::TFileLock lock_;                   // released after the file is written
+    std::optional<TMemIniFile> own_;             // read for writing, under the lock
+    std::shared_ptr<const TMemIniFile> shared_;  // the manager's, for reading
+    TMemIniFile* ini_ = nullptr;                 // what a write changes
+    const TMemIniFile* read_ = nullptr;          // what a read reads
     platform::TRegistryStore* reg_ = nullptr;
     std::optional<platform::TRegistryStore::TTransaction> transaction_;
 };
@@ -488,8 +511,26 @@ void TRegFiler::DeleteValue(std::string_view section, std::string_view ident) {
 
 // --- the manager ---
 
+struct TRegManager::TIniCache {
+    std::shared_ptr<const TMemIniFile> ini;
+};
+
 TRegManager::TRegManager() = default;
 TRegManager::~TRegManager() = default;
+
+void TRegManager::SetIniFileName(std::u16string_view v) {
+    if (iniFileName_ != v) ForgetIni();
+    iniFileName_ = v;
+}
+
+void TRegManager::SetRegType(TRegType v) {
+    if (v != regType_) ForgetIni();
+    regType_ = v;
+}
+
+void TRegManager::ForgetIni() {
+    iniCache_.reset();
+}
 
 const platform::TPropertyTable& TRegManager::ClassProperties() {
     static const platform::TPropertyTable table =
@@ -545,6 +586,14 @@ platform::TRegistryStore& TRegManager::Registry() {
     return *registry_;
 }
 
+std::shared_ptr<const TMemIniFile> TRegManager::IniForReading() {
+    // Held here as well, so that the reads of a load share one parse.
+    std::shared_ptr<const TMemIniFile> ini = ReadIniFileShared(IniPath(iniFileName_));
+    if (!iniCache_) iniCache_ = std::make_unique<TIniCache>();
+    iniCache_->ini = ini;
+    return ini;
+}
+
 std::u16string SettingsDatabaseMovedMessage(const std::string& database,
                                             const std::string& movedTo) {
     return u"設定データベース「" + platform::NativeToWide(database) + u"」が壊れていたため、「" +
@@ -579,7 +628,7 @@ void SaveStreamToIni(std::string_view stream, std::u16string_view iniFileName,
 std::optional<std::string> LoadStreamFromIni(std::u16string_view iniFileName,
                                              std::string_view section, std::string_view ident) {
     return ReadOr(std::optional<std::string>(), [&] {
-        return GetStreamLines(TMemIniFile(IniPath(iniFileName)), section, ident);
+        return GetStreamLines(*ReadIniFileShared(IniPath(iniFileName)), section, ident);
     });
 }
 

@@ -11,6 +11,7 @@
 // IniFileName), throws ERegManagerError; so do failed writes, and a write leaves the ini file
 // alone when the file could not be read.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +26,11 @@
 namespace tev::foundation {
 
 class TMemIniFile;
+
+// The longest value the store takes: far beyond any setting, short of what would make every
+// read of an ini file slow or a message box unreadable. A longer one is refused when written
+// and read as absent.
+inline constexpr std::size_t kMaxSettingValueBytes = std::size_t{1} << 20;
 
 class ERegManagerError : public std::runtime_error {
 public:
@@ -130,14 +136,14 @@ public:
     const platform::TPropertyTable& Properties() const override { return ClassProperties(); }
 
     const std::u16string& IniFileName() const { return iniFileName_; }
-    void SetIniFileName(std::u16string_view v) { iniFileName_ = v; }
+    void SetIniFileName(std::u16string_view v);
     const std::string& RegDir() const { return regDir_; }
     void SetRegDir(std::string_view v) { regDir_ = v; }
     TRegItems& RegItems() { return items_; }
     const TRegItems& RegItems() const { return items_; }
     void SetRegItems(const TRegItems& items) { items_.Assign(items); }
     TRegType RegType() const { return regType_; }
-    void SetRegType(TRegType v) { regType_ = v; }
+    void SetRegType(TRegType v);
 
     // The filer, made current on the item of that name. ERegManagerError for an unknown name.
     TRegFiler& Items(std::string_view name);
@@ -147,6 +153,12 @@ public:
     // The user is told, once, when it cannot be opened or written (reads then give their
     // defaults) and when a damaged database was moved aside for a fresh one.
     platform::TRegistryStore& Registry();
+
+    // The ini file of rtIni as it is on disk, parsed once and kept for as long as the file
+    // stays the same (size, time, device and inode): a load reads hundreds of values of it.
+    std::shared_ptr<const TMemIniFile> IniForReading();
+    // Drops the kept file, after a write of it or when the store changes.
+    void ForgetIni();
 
 protected:
     virtual std::unique_ptr<TRegFiler> CreateFiler();
@@ -159,6 +171,8 @@ private:
     std::unique_ptr<TRegFiler> filer_;
     std::unique_ptr<platform::TRegistryStore> registry_;
     bool openFailureShown_ = false;
+    struct TIniCache;
+    std::unique_ptr<TIniCache> iniCache_;
 };
 
 // What the user is told about the settings database.

@@ -1,10 +1,13 @@
 #include "foundation/RegManager.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/ChildProcess.h"
 #include "common/FileSizeLimit.h"
@@ -185,6 +188,23 @@ TEST_P(RegManagerTest, BadStoredValuesGiveDefaults) {
     EXPECT_EQ(Raw("MAIN", "Number"), "-42");
 }
 
+TEST_P(RegManagerTest, AValueLongerThanTheStoreTakesIsRefusedAndReadsAsAbsent) {
+    const std::string longest(kMaxSettingValueBytes, 'x');
+    reg_.Items("Text").WriteString(longest);
+    EXPECT_EQ(reg_.Items("Text").ReadString(), longest);
+    EXPECT_THROW(reg_.Items("Text").WriteString(longest + "x"), ERegManagerError);
+    EXPECT_EQ(reg_.Items("Text").ReadString(), longest) << "the stored value stays";
+    // Put there by another program.
+    if (GetParam() == rtReg) {
+        reg_.Registry().WriteString(std::string(kRegDir) + "\\MAIN", "Text", longest + "x");
+    } else {
+        TMemIniFile ini(IniPath());
+        ini.WriteString("MAIN", "Text", longest + "x");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(reg_.Items("Text").ReadString(), "default");
+}
+
 TEST_P(RegManagerTest, FontsRoundTripAndDamagedValuesKeepTheFontsOwn) {
     TFont font;
     font.SetName(WideToSJIS(u"ＭＳ ゴシック"));
@@ -320,6 +340,34 @@ TEST_P(RegManagerTest, AStoreThatIsNotSetUpReadsDefaultsAndRefusesWrites) {
         EXPECT_STREQ(e.what(), GetParam() == rtIni ? "can not create Inifile object."
                                                    : "can not create Registry object.");
     }
+}
+
+TEST(RegManagerIni, ReadsFollowAFileThatAnotherProgramChanges) {
+    TempFolder dir;
+    const std::string path = dir / "settings.ini";
+    TempFolder::Write(path, "[MAIN]\r\nText=one\r\n");
+    TRegManager reg;
+    reg.SetRegType(rtIni);
+    reg.SetIniFileName(NativeToWide(path));
+    reg.RegItems().Add("Text", "MAIN", "Text", "default");
+    EXPECT_EQ(reg.Items("Text").ReadString(), "one");
+    // Rewritten in place to the same size, then replaced by a rename, then removed.
+    {
+        std::FILE* f = std::fopen(path.c_str(), "r+");
+        std::fputs("[MAIN]\r\nText=two\r\n", f);
+        std::fclose(f);
+        const timespec later[2] = {{0, UTIME_OMIT}, {1, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    }
+    EXPECT_EQ(reg.Items("Text").ReadString(), "two");
+    TempFolder::Write(dir / "new.ini", "[MAIN]\r\nText=three\r\n");
+    ASSERT_EQ(std::rename((dir / "new.ini").c_str(), path.c_str()), 0);
+    EXPECT_EQ(reg.Items("Text").ReadString(), "three");
+    std::remove(path.c_str());
+    EXPECT_EQ(reg.Items("Text").ReadString(), "default");
+    // Its own writes too.
+    reg.Items("Text").WriteString("four");
+    EXPECT_EQ(reg.Items("Text").ReadString(), "four");
 }
 
 TEST(RegManagerIni, ADamagedStreamIsNoStream) {

@@ -57,7 +57,8 @@ std::optional<std::string> ReadStreamFromIni(std::u16string_view fileName, std::
 
 bool IniStreamStored(std::u16string_view fileName, std::string_view section,
                      std::string_view name) {
-    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    const auto shared = foundation::ReadIniFileShared(platform::WideToNative(fileName));
+    const foundation::TMemIniFile& ini = *shared;
     return ini.ValueExists(section, std::string(name) + "_c");
 }
 

@@ -47,7 +47,8 @@ void SortEntryNames(std::vector<std::string>& names) {
 
 // The entry names of a settings file's SUBPREFS section: the keys cut at their first "_".
 std::vector<std::string> IniEntryNames(std::u16string_view fileName) {
-    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    const auto shared = foundation::ReadIniFileShared(platform::WideToNative(fileName));
+    const foundation::TMemIniFile& ini = *shared;
     platform::TStringList keys;
     ini.ReadSection(kExtPrefsSection, keys);
     std::vector<std::string> names;

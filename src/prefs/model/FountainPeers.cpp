@@ -78,7 +78,8 @@ void TFountainPeers::WriteFountains(std::u16string_view fileName) {
 }
 
 std::u16string TFountainPeers::CheckImport(std::u16string_view fileName) const {
-    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    const auto shared = foundation::ReadIniFileShared(platform::WideToNative(fileName));
+    const foundation::TMemIniFile& ini = *shared;
     std::u16string damaged;
     for (const std::string& name : TFountainLoader::CheckIniAll(ini))
         damaged += (damaged.empty() ? u"[Fountain] " : u", ") + platform::NativeToWide(name);
@@ -86,7 +87,9 @@ std::u16string TFountainPeers::CheckImport(std::u16string_view fileName) const {
 }
 
 void TFountainPeers::ReadFountains(std::u16string_view fileName) {
-    const foundation::TMemIniFile ini = OpenReadable(fileName);
+    const auto shared = foundation::ReadIniFileShared(platform::WideToNative(fileName));
+    if (!shared->LoadError()) throw platform::EFileError(shared->LoadError());
+    const foundation::TMemIniFile& ini = *shared;
     TFountainLoader& loader = Loader();
     loader.ReadIniAll(ini);
     for (const TFountainTypeInfo& t : FountainTypes()) {

@@ -12,6 +12,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/core/ComponentStream.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/NativeText.h"
 #include "prefs/model/TextProcedures.h"
 
@@ -515,7 +516,8 @@ void TPreferences::SaveShortcutsToRegistry() {
 
 void TPreferences::LoadShortcutsFromIni(std::u16string_view fileName) {
     if (!foundation::WideFileExists(fileName)) return;
-    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    const auto shared = foundation::ReadIniFileShared(platform::WideToNative(fileName));
+    const foundation::TMemIniFile& ini = *shared;
     std::vector<std::string> raw;
     const int count = ini.ReadInteger(kShortcutSection, "Count", -1);
     for (int n = 0; n < std::min(count, kMaxShortcuts); ++n)
@@ -616,9 +618,16 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
         foundation::AppMessageTexts[foundation::kMsgSettingsLoadFailed]);
     if (!foundation::WideFileExists(fileName)) return reject(loadFailed);
     const std::string path = platform::WideToNative(fileName);
-    const foundation::TMemIniFile ini(path);
+    // Held for the whole import: every part that reads the file shares this one parse.
+    const auto shared = foundation::ReadIniFileShared(path);
+    const foundation::TMemIniFile& ini = *shared;
     if (!ini.LoadError())
         return reject(loadFailed + u"\r\n" + platform::NativeToWide(ini.LoadError().message));
+
+    // A value that no setting can hold means the file is not what it claims to be.
+    if (std::string section, name;
+        ini.FindLongLine(foundation::kMaxSettingValueBytes, section, name))
+        return reject(TooLongSettingMessage(section, name));
 
     // Identification.
     const std::string type = ini.ReadString(kDocumentType, "DocumentType", "");
@@ -725,8 +734,15 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
 std::u16string ImportProgramsQuestion(const std::vector<TProgramSetting>& programs) {
     std::u16string text =
         u"この設定ファイルは、エディタから起動する次のプログラムを設定します。\r\n";
+    // A question the user can read: a value is shown up to its first few hundred characters.
+    constexpr std::size_t kShown = 300;
     for (const TProgramSetting& p : programs)
-        text += u"\r\n" + platform::NativeToWide(p.name) + u": " + p.value;
+        text +=
+            u"\r\n" + platform::NativeToWide(p.name) + u": " +
+            (p.value.size() <= kShown
+                 ? p.value
+                 : p.value.substr(0, kShown) + u"…(" +
+                       foundation::DecimalW(static_cast<std::int64_t>(p.value.size())) + u"文字)");
     text += u"\r\n\r\n読み込みますか？";
     return text;
 }
@@ -737,6 +753,18 @@ std::u16string WrongDocumentTypeMessage() {
 
 std::u16string WrongApplicationMessage() {
     return u"異なるソフトの設定ファイルです。読込に失敗しました。";
+}
+
+std::u16string TooLongSettingMessage(std::string_view section, std::string_view name) {
+    const auto shown = [](std::string_view text) {
+        constexpr std::size_t kShown = 64;
+        if (text.size() <= kShown) return foundation::SJISToWide(text);
+        std::size_t end = 0;
+        while (end < kShown) end += platform::Cp932CharLength(text, end);
+        return foundation::SJISToWide(text.substr(0, end)) + u"...";
+    };
+    return u"設定ファイルに長すぎる値があるため、何も読み込みませんでした。\r\n[" + shown(section) +
+           u"] " + shown(name);
 }
 
 std::u16string DamagedSettingsFileMessage(std::u16string_view what) {

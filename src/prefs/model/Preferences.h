@@ -165,6 +165,8 @@ std::u16string ImportProgramsQuestion(const std::vector<TProgramSetting>& progra
 // The import's rejection texts.
 std::u16string WrongDocumentTypeMessage();
 std::u16string WrongApplicationMessage();
+// A value longer than the settings take, by its section and name.
+std::u16string TooLongSettingMessage(std::string_view section, std::string_view name);
 std::u16string DamagedSettingsFileMessage(std::u16string_view what);
 
 }  // namespace tev::prefs

@@ -359,7 +359,8 @@ TToolbarLayouts DefaultToolbarLayouts() {
 
 std::optional<TToolbarLayouts> ReadToolbarLayoutIni(std::u16string_view fileName) {
     if (!foundation::WideFileExists(fileName)) return std::nullopt;
-    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    const auto shared = foundation::ReadIniFileShared(platform::WideToNative(fileName));
+    const foundation::TMemIniFile& ini = *shared;
     if (!ini.LoadError() || ini.ReadString(kLayoutSection, "Format", "") != kLayoutFormat)
         return std::nullopt;
     TToolbarLayouts layouts;

@@ -499,6 +499,15 @@ TEST_F(PreferencesTest, AnImportThatIsRefusedOrCancelledWritesNothing) {
         {"a damaged user-properties stream",
          variant("prop.ini", replace("prop_d0=5450", "prop_d0=ZZ50")), TImportResult::Rejected,
          u"設定ファイルが壊れているため、何も読み込みませんでした。\r\n[UserProp]"},
+        {"a value longer than the settings take",
+         variant("long.ini",
+                 [](std::string& s) {
+                     s += "[MAIN]\r\nFDblClickBrowser=" +
+                          std::string(tev::foundation::kMaxSettingValueBytes, 'x') + "\r\n";
+                 }),
+         TImportResult::Rejected,
+         u"設定ファイルに長すぎる値があるため、何も読み込みませんでした。\r\n[MAIN] "
+         u"FDblClickBrowser"},
         {"the user refuses the programs", File("prefs.ini"), TImportResult::Cancelled, u"", false},
     };
     for (const Case& c : cases) {
@@ -551,6 +560,14 @@ TEST_F(PreferencesTest, NumbersBeyondWhatTheirPageAllowsAreReadIntoItsRange) {
         EXPECT_EQ(started->Vars.*field, c.read) << c.name << "=" << c.stored;
         EXPECT_EQ(imported->Vars.*field, c.read) << c.name << "=" << c.stored;
     }
+}
+
+TEST(ImportProgramsQuestionTest, ShowsALongValueOnlyInPart) {
+    const std::u16string question =
+        ImportProgramsQuestion({{"FDblClickBrowser", std::u16string(5000, u'x')}});
+    EXPECT_LT(question.size(), 500u);
+    EXPECT_NE(question.find(u"FDblClickBrowser: xxx"), std::u16string::npos);
+    EXPECT_NE(question.find(u"…(5000文字)"), std::u16string::npos);
 }
 
 TEST_F(PreferencesTest, AnImportSettingNoProgramsAsksNothing) {
