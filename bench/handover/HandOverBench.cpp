@@ -118,13 +118,16 @@ public:
         setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
         setenv("TEV_REGISTRY", (root_ + "/config/registry.db").c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
     }
     ~TSandbox() {
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
     std::string operator/(const std::string& name) const { return root_ + "/" + name; }
-    std::string Socket() const { return root_ + "/run/Kesto/TevEditor"; }
+    // Without a display every start meets the others in the hand-over folder "nodisplay".
+    std::string Socket() const { return root_ + "/run/Kesto/nodisplay/TevEditor"; }
     std::string Doc(int n) const {
         const std::string path = root_ + "/docs/file-" + std::to_string(n) + ".txt";
         std::ofstream(path) << "text " << n << "\n";

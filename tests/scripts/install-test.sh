@@ -120,7 +120,8 @@ if [ -n "${DISPLAY:-}" ] && command -v xwininfo >/dev/null && command -v xprop >
 else
   export QT_QPA_PLATFORM=offscreen
 fi
-sockets=$tmp/run/Kesto
+# The hand-over sockets lie in the folder of the display the programs use.
+sockets=$tmp/run/Kesto/*
 
 # The command of an entry's Exec line, without its field codes.
 exec_line() {
@@ -139,9 +140,13 @@ pid_of_program() {
   done
 }
 
+# Waits for a socket; the path may hold a pattern.
 wait_for() {
+  local socket
   for _ in $(seq 200); do
-    if [ -S "$1" ]; then return 0; fi
+    for socket in $1; do
+      if [ -S "$socket" ]; then return 0; fi
+    done
     sleep 0.1
   done
   return 1

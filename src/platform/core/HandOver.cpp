@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/core/ProgramFolders.h"
@@ -150,9 +152,10 @@ void THandOverTiming::Sleep(milliseconds duration) const {
         std::this_thread::sleep_for(duration);
 }
 
-TFileResult HandOverFolder(std::string& folder) {
-    const std::string runtime = UserRuntimeHome();
-    folder = runtime.empty() ? "/tmp/Kesto-" + std::to_string(geteuid()) : runtime + "/Kesto";
+namespace {
+
+// A folder of the hand-over, made for the user alone; anything else there is refused.
+TFileResult UserOnlyFolder(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return TFileResult::Failure(errno, "Cannot create the hand-over folder", folder);
     struct stat st {};
@@ -165,6 +168,54 @@ TFileResult HandOverFolder(std::string& folder) {
     if ((st.st_mode & 077) != 0)
         return TFileResult::Failure(EPERM, "Other users may enter the hand-over folder", folder);
     return TFileResult::Success();
+}
+
+// Longer names are shortened to a hash, so that every socket path fits its address.
+constexpr std::size_t kMaxDisplayName = 40;
+
+std::string PlainDisplayName(std::string_view prefix, std::string_view name) {
+    std::string out(prefix);
+    if (name.size() > kMaxDisplayName) {
+        std::uint64_t h = 14695981039346656037ull;  // FNV-1a: the same in every process
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+        return out + hex;
+    }
+    for (const char c : name) out += c == '/' || c == '\0' ? '_' : c;
+    return out;
+}
+
+}  // namespace
+
+std::string DisplayKey(std::string_view waylandDisplay, std::string_view xDisplay) {
+    if (!waylandDisplay.empty()) return PlainDisplayName("wayland-", waylandDisplay);
+    if (xDisplay.empty()) return "nodisplay";
+    // "host:number.screen": the screens of one display belong to one session.
+    std::string_view display = xDisplay;
+    const std::size_t colon = display.rfind(':');
+    if (colon != std::string_view::npos) {
+        const std::size_t dot = display.find('.', colon);
+        if (dot != std::string_view::npos) display = display.substr(0, dot);
+        if (display.substr(0, colon) == "unix") display = display.substr(colon);
+    }
+    return PlainDisplayName("x11-", display);
+}
+
+std::string CurrentDisplayKey() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    return DisplayKey(wayland ? wayland : "", x ? x : "");
+}
+
+TFileResult HandOverFolder(std::string& folder) {
+    const std::string runtime = UserRuntimeHome();
+    const std::string user =
+        runtime.empty() ? "/tmp/Kesto-" + std::to_string(geteuid()) : runtime + "/Kesto";
+    folder = user;
+    if (TFileResult r = UserOnlyFolder(user); !r) return r;
+    folder = user + "/" + CurrentDisplayKey();
+    return UserOnlyFolder(folder);
 }
 
 std::string GrepSocketName(long long pid) {

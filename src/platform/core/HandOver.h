@@ -50,8 +50,16 @@ struct THandOverTiming {
     std::chrono::milliseconds Total() const { return interval * tries; }
 };
 
-// The folder of the locks and sockets, created (mode 0700) when missing:
-// $XDG_RUNTIME_DIR/Kesto, or /tmp/Kesto-<uid> when there is no runtime folder.
+// The display a program shows its windows on, as a plain file name: "wayland-" and the
+// Wayland display's name when there is one (WAYLAND_DISPLAY), else "x11-" and the X display
+// (DISPLAY) without its screen number, else "nodisplay". Each display of a user has its own
+// editor, so a file handed over appears on the screen it was asked from.
+std::string DisplayKey(std::string_view waylandDisplay, std::string_view xDisplay);
+std::string CurrentDisplayKey();
+
+// The folder of the locks and sockets of this display, created (mode 0700) when missing:
+// $XDG_RUNTIME_DIR/Kesto/<display key>, or /tmp/Kesto-<uid>/<display key> when there is no
+// runtime folder.
 TFileResult HandOverFolder(std::string& folder);
 // The socket of an instance name ("TevEditor"); fails also for a name that is not a plain
 // file name, or a path too long for a socket address.

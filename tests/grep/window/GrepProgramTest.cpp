@@ -28,11 +28,12 @@ TEST(GrepProgram, ListensOnItsProcessSocketAndAnswersARequestWithOne) {
     std::filesystem::create_directories(sandbox / "tree");
     test::RunningProgram grep({sandbox.Bin() + "TevGrep", sandbox / "tree", "*.txt", "word"},
                               sandbox / "tree", sandbox / "errors.txt");
-    std::string name;
+    std::string name, folder;
+    ASSERT_TRUE(platform::HandOverFolder(folder));
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (name.empty() && std::chrono::steady_clock::now() < end) {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(sandbox / "run/Kesto", ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
             const std::string file = entry.path().filename().string();
             if (file.rfind("TevGrep-", 0) == 0 && entry.is_socket()) name = file;
         }

@@ -27,11 +27,13 @@ class HandOverTest : public ::testing::Test {
 protected:
     TempFolder dir_;
     ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.Path().c_str()};
+    ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
+    ScopedEnv display_{"DISPLAY", ":91"};
 
     TInstanceLock lock_{"TevEditor"};
     THandOverServer server_;
 
-    std::string Folder() const { return dir_ / "Kesto"; }
+    std::string Folder() const { return dir_ / "Kesto/x11-:91"; }
     // Plays the running editor: holds its lock and listens.
     void Listen() {
         ASSERT_TRUE(lock_.TryAcquire());
@@ -90,8 +92,55 @@ TEST(HandOverBlock, HeadersAreLittleEndianAndRefuseOversizedBlocks) {
     EXPECT_FALSE(DecodeHandOverHeader("1234567", kind, length));
 }
 
+TEST(HandOverDisplay, TheKeyNamesTheWaylandOrElseTheXDisplayAsAPlainFileName) {
+    struct Case {
+        const char* wayland;
+        const char* x;
+        const char* key;
+    } cases[] = {
+        {"wayland-0", ":0", "wayland-wayland-0"},
+        {"/run/user/1000/wayland-1", "", "wayland-_run_user_1000_wayland-1"},
+        {"", ":91", "x11-:91"},
+        {"", ":91.1", "x11-:91"},
+        {"", "unix:3", "x11-:3"},
+        {"", "localhost:10.0", "x11-localhost:10"},
+        {"", "", "nodisplay"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DisplayKey(c.wayland, c.x), c.key) << c.wayland << c.x;
+    // A name too long for a socket's path is shortened, still one per display.
+    const std::string a = DisplayKey("", std::string(200, 'a') + ":1");
+    const std::string b = DisplayKey("", std::string(200, 'a') + ":2");
+    EXPECT_LE(a.size(), 24u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.find('/'), std::string::npos);
+}
+
+TEST_F(HandOverTest, AnEditorOnOneDisplayIsNotReachedFromAnother) {
+    Listen();
+    {
+        ScopedEnv other("DISPLAY", ":92");
+        EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
+        THandOverClient client;
+        const TFileResult r = client.Connect("TevEditor");
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(r.message.empty()) << r.message;
+        TInstanceLock second("TevEditor");
+        EXPECT_TRUE(second.TryAcquire());
+    }
+    EXPECT_TRUE(TInstanceLock::IsHeld("TevEditor"));
+    THandOverClient client;
+    EXPECT_TRUE(client.Connect("TevEditor"));
+}
+
 TEST_F(HandOverTest, TheFolderIsMadeForTheUserAloneAndAnyOtherIsRefused) {
+    // The user's folder above the displays' folders is checked as well.
     std::string folder;
+    ASSERT_TRUE(HandOverFolder(folder));
+    chmod((dir_ / "Kesto").c_str(), 0755);
+    EXPECT_FALSE(HandOverFolder(folder));
+    chmod((dir_ / "Kesto").c_str(), 0700);
+    rmdir(Folder().c_str());
+
     ASSERT_TRUE(HandOverFolder(folder)) << HandOverFolder(folder).message;
     EXPECT_EQ(folder, Folder());
     struct stat st {};

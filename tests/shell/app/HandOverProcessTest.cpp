@@ -233,6 +233,43 @@ TEST_F(HandOverProcessTest, ASilentStartThatCannotListenSaysSoEndsAndLetsALaterS
     EXPECT_EQ(Opened()[0].second, a);
 }
 
+TEST_F(HandOverProcessTest, EachDisplayOfTheUserHasItsOwnEditorAndTheLauncherFindsItsDisplays) {
+    box_.CopyProgram("TevEditor", "TevEditor");
+    tev::test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    const std::string a = Doc("a.txt"), b = Doc("b.txt"), c = Doc("c.txt"), d = Doc("d.txt");
+    std::unique_ptr<tev::test::ScopedEnv> display;
+    const auto onDisplay = [&](const char* name) {
+        display.reset();
+        display = std::make_unique<tev::test::ScopedEnv>("DISPLAY", name);
+    };
+
+    onDisplay(":91");
+    RunningProgram& first = Start({a});
+    ASSERT_TRUE(WaitFor(Listening));
+    const int firstPid = PidOf("start");
+
+    // A start on another display becomes that display's editor instead of handing over.
+    onDisplay(":92");
+    RunningProgram& second = Start({b});
+    ASSERT_TRUE(WaitFor(Listening));
+    const int secondPid = PidOf("start", 1);
+    ASSERT_NE(secondPid, firstPid);
+    RunningProgram& launcher = Start({d}, "", "TevEditor");
+    EXPECT_EQ(launcher.Wait(), 0) << launcher.Errors();
+
+    onDisplay(":91.0");
+    EXPECT_EQ(Start({c}).Wait(), 0);
+    ASSERT_TRUE(WaitFor([&] { return Opened().size() == 4; }));
+    const std::vector<std::pair<int, std::string>> expected{
+        {firstPid, a}, {secondPid, b}, {secondPid, d}, {firstPid, c}};
+    EXPECT_EQ(Opened(), expected);
+
+    for (RunningProgram* editor : {&first, &second}) {
+        editor->Kill(SIGTERM);
+        EXPECT_EQ(editor->Wait(), 0) << editor->Errors();
+    }
+}
+
 // The launcher starts the editor in a session of its own, so that it outlives the launcher;
 // it must not outlive the test that caused it.
 TEST(ProgramSandboxTest, AnEditorTheLauncherStartedEndsWithTheSandbox) {
