@@ -216,6 +216,11 @@ std::u16string NotSjisMessage(std::u16string_view name) {
            u"\"?\"に変換し、ReadOnlyモードで表示します。";
 }
 
+std::u16string NotSjisInputMessage() {
+    return std::u16string(u"入力された文字は、Shift-JISに変換できない文字を含んでいます。") +
+           kCrLfText + u"その文字を除いて入力しました。";
+}
+
 std::u16string FileTooLargeMessage(std::u16string_view name) {
     return WordWrapOffMessage(name);
 }

@@ -71,6 +71,8 @@ std::u16string NulCharsMessage(std::u16string_view name, std::int64_t count);
 std::u16string LineTooLongMessage(std::u16string_view name, std::int64_t byteCount);
 std::u16string AutoDetectFailedMessage(std::u16string_view name);
 std::u16string NotSjisMessage(std::u16string_view name);
+// The notice when characters typed or pasted had no Shift-JIS form and were left out.
+std::u16string NotSjisInputMessage();
 std::u16string FileTooLargeMessage(std::u16string_view name);
 std::u16string SaveFailedMessage(std::u16string_view name, int error);
 

@@ -239,6 +239,9 @@ public:
     TNotifyEvent OnTopRowChange;
     TRowChangeEvent OnRowChange;
     TNotifyEvent OnWordWrapChanged;
+    // Characters without a Shift-JIS form were left out of what the user typed or pasted
+    // into a writable editor: the window tells the user.
+    TNotifyEvent OnUnmappableInput;
     // The window's own events, fired before the editor handles the message.
     TEditorKeyEvent OnKeyDown;
     TEditorKeyPressEvent OnKeyPress;
@@ -557,6 +560,7 @@ public:
     // enters the document. While its candidate list is open the caret is hidden, until the
     // list closes or the focus goes.
     void ImeComposition(const platform::TImeComposition& e) override;
+    void InputRefused(std::size_t count) override;
     void ImeNotify(int Command) override;
     platform::TImeSurroundingText ImeSurroundingText() const override;
     // The reading of the last result, when the input method gave one.
@@ -729,8 +733,8 @@ public:
     // selection's first column over the rows it leaves: short rows padded with spaces,
     // rows added past the end; every pasted row ends with a line break. One undo step.
     void PasteBoxText(std::string_view Text);
-    // How many characters of the last paste had no Shift-JIS form (they went in as "?"),
-    // so that the window can warn.
+    // How many characters of the last paste had no Shift-JIS form (they were left out, and
+    // OnUnmappableInput told).
     std::size_t LastPasteUnmappable() const { return FPasteUnmappable; }
 
     // ======== tokens and words ========

@@ -46,6 +46,7 @@ void TEditor::PasteFromClipboard() {
         PasteBoxText(text);
     else
         SetSelTextBuf(text);
+    InputRefused(FPasteUnmappable);
 }
 
 void TEditor::PasteBoxText(std::string_view Text) {

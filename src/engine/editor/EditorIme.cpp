@@ -28,6 +28,10 @@ void TEditor::ImeComposition(const platform::TImeComposition& e) {
     FImeReadingAvailable = !FImeReading.empty();
 }
 
+void TEditor::InputRefused(std::size_t count) {
+    if (count > 0 && !FReadOnly && OnUnmappableInput) OnUnmappableInput(this);
+}
+
 void TEditor::ImeNotify(int Command) {
     if (Command == platform::IMN_OPENCANDIDATE && !FImeCaretHidden) {
         FImeCaretHidden = true;

@@ -96,6 +96,25 @@ std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable, std:
     return out;
 }
 
+std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused) {
+    std::string out;
+    std::size_t count = 0, from = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t u = text[i];
+        const std::size_t n =
+            IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+        if (IsSurrogate(u) || Cp932EncodeUnit(u) == kCp932NoCode) {
+            out += Utf16ToCp932(text.substr(from, i - from));
+            ++count;
+            from = i + n;
+        }
+        i += n;
+    }
+    out += Utf16ToCp932(text.substr(from));
+    if (refused) *refused = count;
+    return out;
+}
+
 bool Cp932HasUnmappable(std::u16string_view text) {
     for (char16_t u : text) {
         if (u < 0x80) continue;

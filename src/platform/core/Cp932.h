@@ -231,6 +231,11 @@ std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* bad = nullptr);
 std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable = nullptr,
                          std::size_t* lossy = nullptr);
 
+// UTF-16 to Shift-JIS for text the user types or pastes: a character without a form (see
+// Utf16ToCp932; one-way forms are written) is left out rather than written as "?", and
+// counted in `refused`.
+std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused = nullptr);
+
 // True when some character of `text` has no code page 932 form that decodes back to it.
 bool Cp932HasUnmappable(std::u16string_view text);
 

@@ -680,6 +680,7 @@ void TControlHost::keyPressEvent(QKeyEvent* e) {
         Deliver(sink_, [&](IControlEvents& s) { s.KeyDown(key); });
     }
     SendChars(in.Chars, in.KeyData);
+    if (in.Refused > 0) Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(in.Refused); });
     e->accept();
 }
 
@@ -735,9 +736,11 @@ void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
     ime.PreeditCursor = preeditCursor_;
     const QString commit = e->commitString();
     ime.HasResult = !commit.isEmpty();
-    if (ime.HasResult) ime.Result = Utf16ToCp932(commit.toStdU16String());
+    std::size_t refused = 0;
+    if (ime.HasResult) ime.Result = Utf16ToCp932Holding(commit.toStdU16String(), &refused);
     // The result is typed once, here; Qt sends no characters after it.
     Deliver(sink_, [&](IControlEvents& s) { s.ImeComposition(ime); });
+    if (refused > 0) Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(refused); });
     if (wasComposing && preedit_.isEmpty())
         Deliver(sink_, [](IControlEvents& s) { s.ImeNotify(IMN_CLOSECANDIDATE); });
     e->accept();

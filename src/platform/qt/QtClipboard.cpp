@@ -40,7 +40,7 @@ std::string DesktopTextToSjis(const QString& desktop, std::size_t* unmappable) {
     text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return Utf16ToCp932(text.toStdU16String(), unmappable);
+    return Utf16ToCp932Holding(text.toStdU16String(), unmappable);
 }
 
 QString SjisToDesktopText(std::string_view sjis) {

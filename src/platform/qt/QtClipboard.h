@@ -13,7 +13,8 @@ namespace tev::platform {
 QString ClipboardMimeType(std::string_view format);
 
 // The desktop's text as the engine reads it: Shift-JIS with CR LF line breaks, ending at a
-// zero character; `unmappable` counts the characters without a Shift-JIS form. And back.
+// zero character; a character without a Shift-JIS form is left out and counted in
+// `unmappable`. And back.
 std::string DesktopTextToSjis(const QString& text, std::size_t* unmappable = nullptr);
 QString SjisToDesktopText(std::string_view sjis);
 

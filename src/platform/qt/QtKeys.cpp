@@ -179,7 +179,7 @@ bool IsExtendedKey(std::uint16_t vk, const QKeyEvent& e) {
 // The characters of a key press, as the system's translation of key messages gives them:
 // Tab, Return, Back Space and Esc type their control codes, Ctrl with a letter types
 // 1-26, keys with Alt type nothing (they are system keys), Delete types nothing.
-std::vector<std::uint16_t> CharsOf(const QKeyEvent& e, std::uint16_t vk) {
+std::vector<std::uint16_t> CharsOf(const QKeyEvent& e, std::uint16_t vk, std::size_t& refused) {
     const Qt::KeyboardModifiers mods = e.modifiers();
     if (mods & Qt::AltModifier) return {};
     const bool ctrl = mods & Qt::ControlModifier;
@@ -213,26 +213,30 @@ std::vector<std::uint16_t> CharsOf(const QKeyEvent& e, std::uint16_t vk) {
         }
     }
     std::vector<std::uint16_t> chars;
-    for (std::uint16_t c : CharCodesOf(e.text()))
+    for (std::uint16_t c : CharCodesOf(e.text(), &refused))
         if (c >= 0x20 && c != 0x7F) chars.push_back(c);
     return chars;
 }
 
 }  // namespace
 
-std::vector<std::uint16_t> CharCodesOf(QStringView text) {
+std::vector<std::uint16_t> CharCodesOf(QStringView text, std::size_t* refused) {
     std::vector<std::uint16_t> codes;
+    std::size_t left = 0;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const std::u16string unit(reinterpret_cast<const char16_t*>(text.data() + i), n);
         i += n;
-        const std::string sjis = Utf16ToCp932(unit);
+        std::size_t none = 0;
+        const std::string sjis = Utf16ToCp932Holding(unit, &none);
+        left += none;
         if (sjis.size() == 2)
             codes.push_back(static_cast<std::uint16_t>(static_cast<std::uint8_t>(sjis[0]) << 8 |
                                                        static_cast<std::uint8_t>(sjis[1])));
         else if (sjis.size() == 1)
             codes.push_back(static_cast<std::uint8_t>(sjis[0]));
     }
+    if (refused) *refused += left;
     return codes;
 }
 
@@ -256,7 +260,7 @@ TQtKeyInput TranslateKeyEvent(const QKeyEvent& e) {
     in.KeyData = MakeKeyData(scan < 0x80 ? scan : 0, IsExtendedKey(in.Key, e), alt,
                              release || e.isAutoRepeat(), release);
     in.SysKey = alt || in.Key == VK_MENU || in.Key == VK_F1 + 9;  // Alt and F10
-    if (!release) in.Chars = CharsOf(e, in.Key);
+    if (!release) in.Chars = CharsOf(e, in.Key, in.Refused);
     return in;
 }
 

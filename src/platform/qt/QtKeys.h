@@ -16,6 +16,7 @@ struct TQtKeyInput {
     std::uint32_t KeyData = 0;
     bool SysKey = false;
     std::vector<std::uint16_t> Chars;  // what the key types (presses only)
+    std::size_t Refused = 0;           // typed characters without a form, left out of Chars
 };
 
 TQtKeyInput TranslateKeyEvent(const QKeyEvent& e);
@@ -28,7 +29,7 @@ QKeyCombination QtKeyOfVirtualKey(std::uint16_t vk);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
 
 // The code page 932 codes of a text, one per character (lead byte high for double-byte
-// characters); a character without a form gives "?".
-std::vector<std::uint16_t> CharCodesOf(QStringView text);
+// characters); a character without a form is left out and counted in `refused`.
+std::vector<std::uint16_t> CharCodesOf(QStringView text, std::size_t* refused = nullptr);
 
 }  // namespace tev::platform

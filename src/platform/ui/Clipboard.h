@@ -39,7 +39,7 @@ public:
     virtual bool HasFormat(std::string_view format) const = 0;
     // Nothing when the format is not offered. CF_TEXT ends before its first zero byte;
     // `unmappable` receives how many of the desktop's characters had no Shift-JIS form
-    // (they read as "?").
+    // (they are left out).
     virtual std::optional<std::string> Data(std::string_view format,
                                             std::size_t* unmappable = nullptr) const = 0;
     // Replaces the clipboard's contents by all items together.

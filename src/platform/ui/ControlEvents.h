@@ -4,6 +4,7 @@
 // Shift-JIS codes, mouse buttons, moves and wheel, focus, size, scroll-bar codes and the
 // input method's composition. The control implements IControlEvents; the host calls it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -101,6 +102,9 @@ public:
     // After KeyDown, one event per character the key typed.
     virtual void Char(const TCharEvent& e) {}
     virtual void ImeComposition(const TImeComposition& e) {}
+    // After the characters or the composition result of one input: how many characters the
+    // user typed have no Shift-JIS form; they were left out, and the control may say so.
+    virtual void InputRefused(std::size_t count) {}
     virtual void ImeNotify(int Command) {}
     // Asked when the input method wants the text around the caret.
     virtual TImeSurroundingText ImeSurroundingText() const { return {}; }

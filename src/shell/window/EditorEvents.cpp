@@ -6,9 +6,12 @@
 #include <QDragMoveEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 
 #include "colouring/FountainParser.h"
 #include "editorctl/document/KestoEditorSP.h"
+#include "foundation/MessageTexts.h"
+#include "foundation/TextStream.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/ui/VirtualKeys.h"
@@ -23,6 +26,7 @@ namespace tev::shell {
 namespace {
 
 using platform::TShiftState;
+namespace fnd = foundation;
 
 // The press may start dragging the selection out; the drag waits this long for the mouse to
 // stay near the press.
@@ -108,6 +112,7 @@ void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool 
         editor.OnIMEChange = nullptr;
         editor.OnFindMarkChanged = nullptr;
         editor.OnEndDrag = nullptr;
+        editor.OnUnmappableInput = nullptr;
         return;
     }
     TEditorForm* w = &window;
@@ -134,6 +139,18 @@ void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool 
         if (w->IsWindowReady()) FindMarksChanged(*w, *e);
     };
     editor.OnEndDrag = [w, e](platform::TPersistent*) { EditorEndDrag(*w, *e); };
+    editor.OnUnmappableInput = [w](platform::TPersistent*) { NoticeUnmappableInput(*w); };
+}
+
+void NoticeUnmappableInput(TEditorForm& window) {
+    // Later, out of the input method's event, and once for a burst of typing.
+    constexpr const char* kPending = "UnmappableInputNotice";
+    if (window.property(kPending).toBool()) return;
+    window.setProperty(kPending, true);
+    QTimer::singleShot(0, &window, [w = &window] {
+        w->setProperty(kPending, false);
+        if (!w->Destroying()) fnd::MsgInfoOK(static_cast<QWidget*>(w), fnd::NotSjisInputMessage());
+    });
 }
 
 void EditorKeyDown(TEditorForm& window, TEventEditor& editor, std::uint16_t key,

@@ -26,6 +26,10 @@ using TEventEditor = editorctl::TKestoEditorSP;
 // Sets (or, with `on` false, clears) the handlers on one of the window's editors.
 void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool on);
 
+// Tells the user, once the current input is done, that characters without a Shift-JIS form
+// were left out of what was typed or pasted.
+void NoticeUnmappableInput(TEditorForm& window);
+
 // The labels of the status bar that answer clicks (the window's bars exist).
 void InstallEditorEventLabels(TEditorForm& window);
 // The editor got the focus: the lock and insert labels, and the bracket command.

@@ -119,6 +119,28 @@ TEST(Cp932, UnmappableCharactersAreFlagged) {
     }
 }
 
+// What the user types or pastes: a character without any form is left out, never written
+// as "?"; a one-way form (an input method's wave dash) is typed as its code page 932 twin.
+TEST(Cp932, TypedTextLeavesOutWhatHasNoFormAndKeepsTheRest) {
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+        std::size_t refused;
+    } cases[] = {
+        {u"aゔb", "ab", 1},
+        {u"ゔ😀", "", 2},
+        {u"x😀y?", "xy?", 1},
+        {u"〜¥", "\x81\x60\\", 0},
+        {std::u16string(1, char16_t(0xDC00)) + u"\u8868", "\x95\x5C", 1},
+        {u"", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t refused = 99;
+        EXPECT_EQ(Utf16ToCp932Holding(c.text, &refused), c.bytes);
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
 // The sixteen- and sixty-four-byte forms of the character rule agree with the rule walked
 // one character at a time, over runs of lead-range bytes of every length and alignment.
 TEST(Cp932, BlockWiseCharacterRuleAgreesWithTheWalk) {

@@ -35,6 +35,7 @@ struct TTestControl : IControlEvents {
     std::vector<std::uint16_t> chars;
     std::vector<TImeComposition> compositions;
     std::vector<int> notifies;
+    std::vector<std::size_t> refused;
     std::vector<std::pair<TScrollCode, int>> vscrolls;
     std::vector<TRect> paints;
     std::function<void(TScrollCode, int)> onVScroll;
@@ -51,6 +52,7 @@ struct TTestControl : IControlEvents {
     void Char(const TCharEvent& e) override { chars.push_back(e.CharCode); }
     void ImeComposition(const TImeComposition& e) override { compositions.push_back(e); }
     void ImeNotify(int command) override { notifies.push_back(command); }
+    void InputRefused(std::size_t count) override { refused.push_back(count); }
     void VScroll(TScrollCode code, int pos) override {
         vscrolls.emplace_back(code, pos);
         if (onVScroll) onVScroll(code, pos);
@@ -143,10 +145,13 @@ TEST_F(ControlHostTest, TextLiesOnTheCellGridWithAProportionalFont) {
 TEST_F(ControlHostTest, TypedJapaneseReachesTheControlAsOneShiftJisCharacter) {
     Key(0, Qt::NoModifier, QString::fromUtf16(u"あ"));
     EXPECT_EQ(control.chars, (std::vector<std::uint16_t>{0x82A0}));
-    // A character without a Shift-JIS form arrives as "?".
+    EXPECT_TRUE(control.refused.empty());
+    // A character without a Shift-JIS form never arrives, not even as "?": the control hears
+    // that it was left out.
     control.chars.clear();
     Key(0, Qt::NoModifier, QString::fromUtf16(u"😀"));
-    EXPECT_EQ(control.chars, (std::vector<std::uint16_t>{'?'}));
+    EXPECT_TRUE(control.chars.empty());
+    EXPECT_EQ(control.refused, std::vector<std::size_t>{1});
 }
 
 TEST_F(ControlHostTest, KeysArriveAsVirtualKeysWithTheirCharacters) {
@@ -229,6 +234,13 @@ TEST_F(ControlHostTest, InputMethodCommitAndPreedit) {
     EXPECT_TRUE(control.compositions[1].Preedit.empty());
     EXPECT_TRUE(control.chars.empty());
     EXPECT_EQ(control.notifies, (std::vector<int>{IMN_OPENCANDIDATE, IMN_CLOSECANDIDATE}));
+
+    // What has no Shift-JIS form is left out of a result, and the control hears how much.
+    commit.setCommitString(QString::fromUtf16(u"ゔ日😀"));
+    QApplication::sendEvent(host.get(), &commit);
+    ASSERT_EQ(control.compositions.size(), 3u);
+    EXPECT_EQ(control.compositions[2].Result, "\x93\xfa");
+    EXPECT_EQ(control.refused, std::vector<std::size_t>{2});
 }
 
 // A reading of two segments, the first being converted: the input method's formats.

@@ -209,7 +209,7 @@ TEST_F(EditorHostTest, TheGuttersAndTheBorderAreDrawnInTheWindow) {
 }
 
 // A box copied to the desktop's clipboard comes back as a box, in another editor too;
-// characters without a Shift-JIS form are counted as they are pasted.
+// characters without a Shift-JIS form are left out and counted as they are pasted.
 TEST_F(EditorHostTest, ABoxRoundTripsThroughTheDesktopClipboard) {
     editor->Lines().SetTextStr(Sjis(u"abcあいう\r\ndefかきく\r\n"));
     editor->SetSelectionMode(true);
@@ -232,7 +232,8 @@ TEST_F(EditorHostTest, ABoxRoundTripsThroughTheDesktopClipboard) {
     QApplication::clipboard()->setText(QString::fromUtf16(u"x\U0001F600y"));
     other->PasteFromClipboard();
     EXPECT_EQ(other->LastPasteUnmappable(), 1u);
-    EXPECT_NE(other->Lines().GetTextStr().find("x?y"), std::string::npos);
+    EXPECT_NE(other->Lines().GetTextStr().find("xy"), std::string::npos);
+    EXPECT_EQ(other->Lines().GetTextStr().find('?'), std::string::npos);
     other.reset();
 }
 
