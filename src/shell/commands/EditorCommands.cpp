@@ -6,6 +6,7 @@
 #include "engine/editor/EditorResources.h"
 #include "foundation/CharCode.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/SystemHelpers.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/documents/FileDialogs.h"
@@ -36,17 +37,14 @@ public:
     TStartFolder& operator=(const TStartFolder&) = delete;
 };
 
-// The save dialog: the proposed name, the filter of its extension chosen, and a typed name
-// without extension completed from the chosen filter.
+// The save dialog: the proposed name with the filter of its extension chosen, from the save
+// dialog's own list of types.
 TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folder) {
     const prefs::TSettingsVars& s = AppSettings();
     TSaveDialogQuestion q;
     q.folder = folder;
     q.proposedName = window.ProposedSaveAsName();
-    const TSaveFilter filter =
-        SaveFilterFor(foundation::WideExtractFileExt(q.proposedName), s.FDialogExtList);
-    q.filter = filter.filter;
-    q.filterIndex = filter.index;
+    SetSaveFilter(q, foundation::WideExtractFileExt(q.proposedName), s.FDialogExtList2);
     TWindowEditor* editor = window.MainEditor();
     if (editor) {
         q.code = foundation::CharCodeToConvCode(editor->CharCode());
@@ -60,10 +58,7 @@ TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folde
     const auto answer = RunSaveDialog(&window, q);
     if (!answer) return {};
     TFileChoice choice;
-    choice.name = AddDefaultExtension(
-        answer->name, answer->defaultExtension,
-        SaveFilterMask(answer->filterIndex, s.FDialogExtList, filter.extraExtension),
-        foundation::SJISToWide(s.FStrExtention));
+    choice.name = answer->name;
     choice.code = answer->code;
     choice.lineBreak = answer->lineBreak;
     choice.tabToSpaces = answer->tabToSpaces;
@@ -71,7 +66,7 @@ TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folde
 }
 
 TFileChoice AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
-    const std::u16string folder = DialogStartFolder(window);
+    const std::u16string folder = DialogStartFolder(window, kind);
     if (kind == TFileNameQueryKind::SaveAs) return AskSaveAsWithDialog(window, folder);
     const auto answer = RunOpenDialog(&window, folder);
     if (!answer || answer->names.empty()) return {};
@@ -99,10 +94,20 @@ void SetFileNameQuery(TFileNameQuery query) {
     FileNameQuery() = std::move(query);
 }
 
-std::u16string DialogStartFolder(const TEditorForm& window) {
-    if (!ChosenStartFolder().empty()) return ChosenStartFolder();
-    return window.DocumentName().empty() ? foundation::WideGetCurrentDir()
+std::u16string WindowFolder(const TEditorForm& window) {
+    return window.DocumentName().empty() ? AppSettings().StdDir
                                          : foundation::WideExtractFilePath(window.DocumentName());
+}
+
+std::u16string DialogStartFolder(const TEditorForm& window, TFileNameQueryKind kind) {
+    if (!ChosenStartFolder().empty()) return ChosenStartFolder();
+    const prefs::TSettingsVars& s = AppSettings();
+    if (kind == TFileNameQueryKind::Open && s.FDefaultDirectory &&
+        foundation::WideDirectoryExists(s.FDefaultDirectoryPath))
+        return s.FDefaultDirectoryPath;
+    const std::u16string folder = WindowFolder(window);
+    if (foundation::WideDirectoryExists(folder)) return folder;
+    return kind == TFileNameQueryKind::SaveAs ? foundation::SpecialFolderPath(5) : std::u16string();
 }
 
 void OpenFromFolder(TEditorForm& window, const std::u16string& folder) {

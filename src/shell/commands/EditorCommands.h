@@ -41,9 +41,14 @@ struct TFileChoice {
     std::vector<std::u16string> moreNames;  // the open dialog's further names
 };
 TFileChoice AskFileChoice(TEditorForm& window, TFileNameQueryKind kind);
+// The window's working folder: its document's folder, or for an untitled or temporary
+// document the last document folder (StdDir).
+std::u16string WindowFolder(const TEditorForm& window);
 // The folder the open and save dialogs start in: the one a folder menu chose while its
-// command runs, else the document's folder, else the current folder.
-std::u16string DialogStartFolder(const TEditorForm& window);
+// command runs; for the open dialog then the fixed start folder when it is on; then the
+// window's folder when it exists. Past that the open dialog stays where it last was, and
+// the save dialog starts in the user's documents folder.
+std::u16string DialogStartFolder(const TEditorForm& window, TFileNameQueryKind kind);
 // The open command, and Save As, with their dialog starting in that folder.
 void OpenFromFolder(TEditorForm& window, const std::u16string& folder);
 void SaveAsInFolder(TEditorForm& window, const std::u16string& folder);

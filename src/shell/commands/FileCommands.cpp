@@ -36,22 +36,6 @@ TFileListQuery& FileListQuery() {
     return query;
 }
 
-// The folder a command's open dialog starts in: the fixed start folder when it is set and
-// exists, else the document's folder.
-std::u16string OpenStartFolder(const TEditorForm& window) {
-    const prefs::TSettingsVars& s = AppSettings();
-    if (s.FDefaultDirectory && fnd::WideDirectoryExists(s.FDefaultDirectoryPath))
-        return s.FDefaultDirectoryPath;
-    const std::u16string folder = fnd::WideExtractFilePath(window.DocumentName());
-    return fnd::WideDirectoryExists(folder) ? folder : std::u16string();
-}
-
-std::u16string Stamp(const platform::TLocalDateTime& t) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", t.Year, t.Month, t.Day);
-    return platform::NativeToWide(text);
-}
-
 void BackupByDialog(TEditorForm& window, bool invertChoice) {
     TWindowEditor* editor = window.MainEditor();
     if (!editor || editor->IsLoading() || window.DocumentName().empty()) return;
@@ -59,27 +43,17 @@ void BackupByDialog(TEditorForm& window, bool invertChoice) {
     const prefs::TSettingsVars& s = AppSettings();
     int choice = s.FHandBackup;
     if (invertChoice && IsCtrlDown()) choice = choice == 0 ? 1 : 0;
-    const std::u16string stamp = Stamp(platform::LocalDateTimeNow());
-    const std::u16string ext = fnd::WideExtractFileExt(name);
+    const TManualBackupTarget target =
+        ManualBackupTarget(name, choice, platform::LocalDateTimeNow());
+    if (choice == 1) platform::ForceDirectories(platform::WideToNative(target.folder));
     TSaveDialogQuestion q;
     q.title = u"バックアップファイルの保存";
-    if (choice == 0) {
-        q.folder = fnd::WideExtractFilePath(name);
-        const std::u16string file = fnd::WideExtractFileName(name);
-        q.proposedName = file.substr(0, file.size() - ext.size()) + u"_" + stamp + ext;
-    } else {
-        q.folder = fnd::WideIncludeTrailingBackslash(fnd::WideExtractFilePath(name) + stamp);
-        platform::ForceDirectories(platform::WideToNative(q.folder));
-        q.proposedName = fnd::WideExtractFileName(name);
-    }
-    const TSaveFilter filter = SaveFilterFor(ext, s.FDialogExtList2);
-    q.filter = filter.filter;
-    q.filterIndex = filter.index;
-    q.code = fnd::CharCodeToConvCode(editor->CharCode());
-    q.lineBreak = editor->LineBreak();
+    q.folder = target.folder;
+    q.proposedName = target.name;
+    SetSaveFilter(q, fnd::WideExtractFileExt(name), s.FDialogExtList2);
     std::optional<TSaveDialogAnswer> answer;
     try {
-        answer = RunSaveDialog(&window, q);
+        answer = RunBackupDialog(&window, q);
     } catch (const std::exception&) {
         return;
     }
@@ -270,7 +244,8 @@ void OpenAtCursorCommand(TEditorForm& window) {
     TOpenDialogOptions options;
     options.title = u"カーソル位置への読み込み";
     options.filterIndex = 5;
-    const auto answer = AskFileList(window, OpenStartFolder(window), options);
+    const auto answer =
+        AskFileList(window, DialogStartFolder(window, TFileNameQueryKind::Open), options);
     if (!answer) return;
     InsertFilesAtCaret(window, answer->names, fnd::ConvCodeToCharCode(answer->code));
 }

@@ -1,18 +1,22 @@
 #include "shell/documents/FileDialogs.h"
 
 #include <QDialog>
-#include <QVariant>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
+#include <algorithm>
 
+#include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "platform/core/NativeText.h"
+#include "platform/core/ProgramFolders.h"
 #include "prefs/model/SettingsVars.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/app/AppState.h"
 #include "shell/documents/DialogEditor.h"
 #include "shell/documents/FormDialog.h"
+#include "shell/documents/SaveNames.h"
 #include "uikit/forms/DialogPlacement.h"
 #include "uikit/forms/FolderDialog.h"
 
@@ -39,6 +43,64 @@ void DockPanels(uikit::TApCustomOpenLiteDialogW& dialog, int kind) {
     dialog.OnSelectionChange = [](auto&) {
         SharedFileDialogs().dialogEditor->DialogSelectionChanged();
     };
+}
+
+// The question before a save dialog closes on an existing file; the name stays in the field
+// when the user says no.
+bool ConfirmSaveName(uikit::TApCustomOpenLiteDialogW& dialog, const std::u16string& name) {
+    if (!fnd::FileExistsW(name)) return true;
+    const std::u16string question = name + fnd::AppMessageText(fnd::kMsgAlreadyExists) + u"\r\n" +
+                                    fnd::AppMessageText(fnd::kMsgOverwriteQuestion);
+    if (fnd::MsgWarnYesCancel(dialog.Dialog(), question) == fnd::mrYes) return true;
+    dialog.SetFileNameText(fnd::WideExtractFileName(name));
+    return false;
+}
+
+// Runs a dialog that names a file to write: the title, filter and start of the question,
+// the typed name renamed when the user picks another type, and the name completed and
+// confirmed before the dialog closes. The confirmed name, or nothing on Cancel.
+std::optional<std::u16string> RunNamingDialog(uikit::TApCustomOpenLiteDialogW& dialog,
+                                              QWidget* window, const TSaveDialogQuestion& q,
+                                              const std::function<bool()>& boxChecked) {
+    dialog.SetOwnerWindow(window);
+    dialog.SetFilter(q.filter);
+    dialog.SetFilterIndex(q.filterIndex);
+    if (fnd::WideDirectoryExists(q.folder)) dialog.SetInitialDir(q.folder);
+    dialog.SetFileName(q.proposedName);
+    dialog.SetTitle(q.title);
+    const auto maskOf = [&q](int index) -> std::u16string {
+        return q.filterMask ? q.filterMask(index) : u"";
+    };
+    const auto defaultExtension = [] { return fnd::SJISToWide(AppSettings().FStrExtention); };
+    // The events point at this call's locals: they go with it, also on an exception.
+    struct TEventsOfThisRun {
+        uikit::TApCustomOpenLiteDialogW& dialog;
+        ~TEventsOfThisRun() {
+            dialog.OnCanClose = nullptr;
+            dialog.OnTypeChange = nullptr;
+        }
+    } const events{dialog};
+    std::u16string confirmed;
+    dialog.OnCanClose = [&](uikit::TApCustomOpenLiteDialogW& d, bool& canClose) {
+        // No name: the dialog stays open by itself.
+        if (d.GetFileNameText().empty()) return;
+        const std::u16string name =
+            FinalSaveName(d.GetFolderPath(), d.GetFileNameText(), boxChecked(),
+                          maskOf(d.CurrentFilterIndex()), defaultExtension());
+        canClose = ConfirmSaveName(d, name);
+        if (canClose) confirmed = name;
+    };
+    dialog.OnTypeChange = [&](uikit::TApCustomOpenLiteDialogW& d) {
+        d.SetFileNameText(NameForSaveType(d.GetFileNameText(), maskOf(d.CurrentFilterIndex()),
+                                          AppSettings().FBoolExtention, defaultExtension()));
+    };
+    bool saved = false;
+    {
+        const TFileDialogBusy busy(window);
+        saved = dialog.Execute();
+    }
+    if (!saved || confirmed.empty()) return std::nullopt;
+    return confirmed;
 }
 
 }  // namespace
@@ -83,6 +145,7 @@ TSharedFileDialogs& SharedFileDialogs() {
         made->dialogEditor = new TDialogEditor;
         made->formDialog = new TFormDialog;
         made->formDialog->SetMessagePanel(made->dialogEditor);
+        made->backupPanel = new TBackupDialog;
         uikit::SetSharedFileDialogs([made](int kind) -> uikit::ISharedFileDialog* {
             if (kind == 1) return &made->open;
             if (kind == 2) return &made->save;
@@ -126,6 +189,9 @@ std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_v
         dialog.SetInitialDir(folder);
         // The last file's full name would take the dialog back to its folder.
         dialog.SetFileName({});
+    } else if (!fnd::WideDirectoryExists(dialog.InitialDir())) {
+        // Never the folder the program happened to be started in.
+        dialog.SetInitialDir(platform::NativeToWide(platform::HomeFolder()));
     }
     dialog.SetTitle(options.title);
     dialog.OnShow = [](uikit::TApCustomOpenLiteDialogW&) {
@@ -152,17 +218,21 @@ std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_v
     return answer;
 }
 
+void SetSaveFilter(TSaveDialogQuestion& q, std::u16string_view extension,
+                   const platform::TWideStringList& pairs) {
+    const TSaveFilter filter = SaveFilterFor(extension, pairs);
+    q.filter = filter.filter;
+    q.filterIndex = filter.index;
+    q.filterMask = [pairs, extra = filter.extraExtension](int index) {
+        return SaveFilterMask(index, pairs, extra);
+    };
+}
+
 std::optional<TSaveDialogAnswer> RunSaveDialog(QWidget* window, const TSaveDialogQuestion& q) {
     TSharedFileDialogs& shared = SharedFileDialogs();
     uikit::TApCustomOpenLiteDialogW& dialog = shared.save;
     DockPanels(dialog, 2);
-    dialog.SetOwnerWindow(window);
     PositionSaveDialog(dialog, window);
-    dialog.SetFilter(q.filter);
-    dialog.SetFilterIndex(q.filterIndex);
-    if (fnd::WideDirectoryExists(q.folder)) dialog.SetInitialDir(q.folder);
-    dialog.SetFileName(q.proposedName);
-    dialog.SetTitle(q.title);
     shared.dialogEditor->FirstLineName = q.firstLineName;
     dialog.OnShow = [code = q.code, lineBreak = q.lineBreak](uikit::TApCustomOpenLiteDialogW&) {
         TSharedFileDialogs& shared = SharedFileDialogs();
@@ -177,20 +247,36 @@ std::optional<TSaveDialogAnswer> RunSaveDialog(QWidget* window, const TSaveDialo
         panel.SetDefaultExtensionChecked(s.FBoolExtention);
         panel.SetPreviewEnabled(s.FPreView);
     };
-    bool saved = false;
-    {
-        const TFileDialogBusy busy(window);
-        saved = dialog.Execute();
-    }
+    const std::optional<std::u16string> name = RunNamingDialog(dialog, window, q, [] {
+        return SharedFileDialogs().dialogEditor->DefaultExtensionChecked();
+    });
     shared.dialogEditor->FirstLineName = nullptr;
-    if (!saved) return std::nullopt;
+    if (!name) return std::nullopt;
     TSaveDialogAnswer answer;
-    answer.name = dialog.FileName();
+    answer.name = *name;
     answer.filterIndex = dialog.FilterIndex();
     answer.code = shared.dialogEditor->EncodingCode();
     answer.lineBreak = shared.dialogEditor->LineBreakCode();
     answer.tabToSpaces = shared.dialogEditor->TabToSpacesChecked();
     answer.defaultExtension = shared.dialogEditor->DefaultExtensionChecked();
+    return answer;
+}
+
+std::optional<TSaveDialogAnswer> RunBackupDialog(QWidget* window, const TSaveDialogQuestion& q) {
+    TSharedFileDialogs& shared = SharedFileDialogs();
+    uikit::TApCustomOpenLiteDialogW& dialog = shared.backup;
+    dialog.SetRightPanel(shared.backupPanel);
+    shared.backupPanel->SetDialog(&dialog);
+    PositionSaveDialog(dialog, window);
+    dialog.OnShow = [](uikit::TApCustomOpenLiteDialogW&) {
+        SharedFileDialogs().backupPanel->FormShow();
+    };
+    const std::optional<std::u16string> name =
+        RunNamingDialog(dialog, window, q, [] { return AppSettings().FBoolExtention; });
+    if (!name) return std::nullopt;
+    TSaveDialogAnswer answer;
+    answer.name = *name;
+    answer.filterIndex = dialog.FilterIndex();
     return answer;
 }
 

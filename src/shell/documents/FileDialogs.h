@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/CharCode.h"
+#include "platform/core/StringList.h"
 #include "uikit/forms/OpenLiteDialog.h"
 
 class QDialog;
@@ -23,6 +24,7 @@ namespace tev::shell {
 
 class TDialogEditor;
 class TFormDialog;
+class TBackupDialog;
 
 // Centres the dialog on the form when FAsPossibleCenter is on and there is a form; else the
 // dialog goes where Qt puts it, or with `screenCentre` in the middle of the form's (or the
@@ -39,8 +41,10 @@ void PositionFolderDialog(uikit::TKestoUnicodeFolderDialog& dialog, QWidget* for
 struct TSharedFileDialogs {
     uikit::TUnicodeOpenLiteDialog open;
     uikit::TUnicodeSaveLiteDialog save;
+    uikit::TUnicodeSaveLiteDialog backup;
     TDialogEditor* dialogEditor = nullptr;
     TFormDialog* formDialog = nullptr;
+    TBackupDialog* backupPanel = nullptr;  // the backup dialog's places
 };
 TSharedFileDialogs& SharedFileDialogs();
 
@@ -86,7 +90,15 @@ struct TSaveDialogQuestion {
     foundation::TLineBreakCode lineBreak = foundation::lbCRLF;
     // The first line of the document as a file name, for the toolbar.
     std::function<std::string()> firstLineName;
+    // The extension (lower-case, no dot) that the filter of a 1-based index gives a name; "*"
+    // or empty for none. Unset: no filter gives one.
+    std::function<std::u16string(int index)> filterMask;
 };
+// The filter of a save dialog from a list of type pairs, the type of `extension` chosen
+// (SaveFilterFor), with each type's extension for names typed without one.
+void SetSaveFilter(TSaveDialogQuestion& question, std::u16string_view extension,
+                   const platform::TWideStringList& pairs);
+
 struct TSaveDialogAnswer {
     std::u16string name;
     int filterIndex = 1;
@@ -95,8 +107,15 @@ struct TSaveDialogAnswer {
     bool tabToSpaces = false;
     bool defaultExtension = false;
 };
-// The save dialog for a window; nothing on Cancel.
+// The save dialog for a window; nothing on Cancel. The name is the one written: completed
+// with the chosen type's extension (or the default one), and, when that file exists,
+// confirmed by the user before the dialog closed. Picking another type renames the typed
+// name to that type's extension.
 std::optional<TSaveDialogAnswer> RunSaveDialog(QWidget* window,
                                                const TSaveDialogQuestion& question);
+// The manual backup's save dialog: the places panel alone, the name confirmed and renamed
+// by type as in the save dialog. Only `name` and `filterIndex` of the answer are set.
+std::optional<TSaveDialogAnswer> RunBackupDialog(QWidget* window,
+                                                 const TSaveDialogQuestion& question);
 
 }  // namespace tev::shell

@@ -149,4 +149,31 @@ void TFormDialog::FolderDropped(std::u16string_view folder) {
     SetDialogFolder(kind_, folder);
 }
 
+TBackupDialog::TBackupDialog(QWidget* parent) : TFormDialog(parent) {
+    setObjectName(QStringLiteral("BackupDialog"));
+}
+
+void TBackupDialog::ShowFolder(std::u16string_view folder) {
+    if (!dialog_ || !fnd::WideDirectoryExists(folder)) return;
+    if (fnd::WideIncludeTrailingBackslash(dialog_->GetFolderPath()) !=
+        fnd::WideIncludeTrailingBackslash(folder))
+        dialog_->GotoFolder(folder);
+}
+
+void TBackupDialog::OpenListPath(std::u16string_view path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Group() != TPlacesGroup::FileHistory) {
+        ShowFolder(path);
+    } else {
+        ShowFolder(fnd::WideExtractFileDir(path));
+        if (dialog_ && fnd::FileExistsW(path))
+            dialog_->SetFileNameText(fnd::WideExtractFileName(path));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TBackupDialog::FolderDropped(std::u16string_view folder) {
+    ShowFolder(folder);
+}
+
 }  // namespace tev::shell

@@ -13,6 +13,10 @@
 #include "platform/core/StringList.h"
 #include "uikit/forms/BaseDialogForm.h"
 
+namespace tev::uikit {
+class TApCustomOpenLiteDialogW;
+}
+
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -59,6 +63,21 @@ private:
     TDialogEditor* messagePanel_ = nullptr;
     QPushButton* buttons_[4] = {};
     QListWidget* list_ = nullptr;
+};
+
+// The places of the manual backup's dialog, which has no bottom panel: an entry acts on that
+// dialog alone. A folder entry (or a file's folder) becomes the dialog's folder; a file of
+// the file history also gives its name to the file-name field.
+class TBackupDialog : public TFormDialog {
+public:
+    explicit TBackupDialog(QWidget* parent = nullptr);
+    void SetDialog(uikit::TApCustomOpenLiteDialogW* dialog) { dialog_ = dialog; }
+    void OpenListPath(std::u16string_view path) override;
+    void FolderDropped(std::u16string_view folder) override;
+
+private:
+    void ShowFolder(std::u16string_view folder);
+    uikit::TApCustomOpenLiteDialogW* dialog_ = nullptr;
 };
 
 // The entries of a group: favourites, recent folders, recent files; the open folders of the

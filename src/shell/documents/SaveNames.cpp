@@ -131,6 +131,24 @@ std::u16string AddDefaultExtension(std::u16string_view fullName, bool boxChecked
     return name;
 }
 
+std::u16string FinalSaveName(std::u16string_view folder, std::u16string_view typed, bool boxChecked,
+                             std::u16string_view mask, std::u16string_view defaultExtension) {
+    const std::u16string full =
+        fnd::IsAbsolutePathW(typed)
+            ? std::u16string(typed)
+            : fnd::WideIncludeTrailingBackslash(folder) + std::u16string(typed);
+    return AddDefaultExtension(full, boxChecked, mask, defaultExtension);
+}
+
+std::u16string NameForSaveType(std::u16string_view typed, std::u16string_view mask,
+                               bool addExtension, std::u16string_view defaultExtension) {
+    if (typed.empty()) return {};
+    if (!mask.empty() && mask != u"*") return fnd::WideChangeFileExt(typed, WithDot(mask));
+    if (addExtension && !defaultExtension.empty())
+        return fnd::WideChangeFileExt(typed, WithDot(defaultExtension));
+    return fnd::WideChangeFileExt(typed, u"");
+}
+
 TManualBackupTarget ManualBackupTarget(std::u16string_view fileName, int choice,
                                        const platform::TLocalDateTime& today) {
     char date[16];

@@ -64,6 +64,15 @@ std::u16string SaveFilterMask(int index, const platform::TWideStringList& pairs,
 // the default extension when the box is checked.
 std::u16string AddDefaultExtension(std::u16string_view fullName, bool boxChecked,
                                    std::u16string_view mask, std::u16string_view defaultExtension);
+// The name a save dialog writes: the typed name in the dialog's folder (a typed full path
+// as it stands), completed by AddDefaultExtension.
+std::u16string FinalSaveName(std::u16string_view folder, std::u16string_view typed, bool boxChecked,
+                             std::u16string_view mask, std::u16string_view defaultExtension);
+// The typed name after the user picked the type of `mask`: the type's extension in place of
+// its own; for a type without one ("*" or none) the default extension when `addExtension`,
+// else no extension.
+std::u16string NameForSaveType(std::u16string_view typed, std::u16string_view mask,
+                               bool addExtension, std::u16string_view defaultExtension);
 
 // The manual backup's folder and proposed name: choice 0 puts today's date into the name
 // ("a_20240305.txt" in the file's folder), choice 1 keeps the name in a folder named after

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,7 +60,15 @@ TLiteFileDialog::~TLiteFileDialog() {
 }
 
 void TLiteFileDialog::accept() {
-    if (!CanClose || CanClose()) QFileDialog::accept();
+    if (CanClose && !TypedNameIsFolder() && !CanClose()) return;
+    QFileDialog::accept();
+}
+
+bool TLiteFileDialog::TypedNameIsFolder() const {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text().trimmed() : QString();
+    if (typed.isEmpty()) return false;
+    return QFileInfo(QDir(directory()).filePath(typed)).isDir();
 }
 
 void TLiteFileDialog::showEvent(QShowEvent* e) {
@@ -123,6 +132,8 @@ bool TApCustomOpenLiteDialogW::Execute() {
     // The panels outlive the dialog, also when its owner window takes it along.
     dialog->Going = [this] { UndockPanels(); };
     dialog->setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Qt would ask about the name as typed, before the owner has completed it.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, save_ && OnCanClose != nullptr);
     dialog->setFileMode(save_          ? QFileDialog::AnyFile
                         : multiSelect_ ? QFileDialog::ExistingFiles
                                        : QFileDialog::ExistingFile);
@@ -271,6 +282,11 @@ std::u16string TApCustomOpenLiteDialogW::GetFileNameText() const {
     if (!dialog_) return {};
     auto* edit = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     return edit ? edit->text().toStdU16String() : std::u16string();
+}
+
+int TApCustomOpenLiteDialogW::CurrentFilterIndex() const {
+    if (!dialog_) return filterIndex_;
+    return static_cast<int>(dialog_->nameFilters().indexOf(dialog_->selectedNameFilter())) + 1;
 }
 
 void TApCustomOpenLiteDialogW::SetFileNameText(std::u16string_view text) {

@@ -25,7 +25,8 @@
 namespace tev::uikit {
 
 // Qt's own file dialog as the program's dialogs run it: the owner is asked before the
-// dialog confirms, told when it first shows, and told before it goes.
+// dialog confirms a file (not when the typed name is a folder to go into), told when it
+// first shows, and told before it goes.
 class TLiteFileDialog : public QFileDialog {
 public:
     explicit TLiteFileDialog(QWidget* parent);
@@ -40,6 +41,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    bool TypedNameIsFolder() const;
     bool shown_ = false;
 };
 
@@ -116,6 +118,8 @@ public:
     QFileDialog* Dialog() const { return dialog_; }
     std::u16string GetFolderPath() const;
     std::u16string GetFileNameText() const;
+    // The filter chosen now (1-based); FilterIndex before the dialog shows.
+    int CurrentFilterIndex() const;
     void SetFileNameText(std::u16string_view text);
     // Changes to an existing folder, keeping the typed name; nothing for a missing one.
     void GotoFolder(std::u16string_view folder);
@@ -132,7 +136,8 @@ public:
     TNotifyEvent OnFilenameChange;  // the user edited the file-name field
     TNotifyEvent OnUpLevelNavigate;
     TNotifyEvent OnLastFolderNavigate;
-    // Asked when the user confirms; false keeps the dialog open.
+    // Asked when the user confirms a file; false keeps the dialog open. A save dialog with
+    // this event asks nothing itself: the event decides about an existing file.
     TCanCloseEvent OnCanClose;
 
     // The selection the dialog would report now (the file under the cursor).

@@ -98,7 +98,7 @@ TEST_F(RunTimeMenusTest, TheFolderListsOpenFromSaveIntoAndClearTheirFolders) {
     std::vector<std::pair<TFileNameQueryKind, std::u16string>> asked;
     std::u16string answer;
     SetFileNameQuery([&](TEditorForm& window, TFileNameQueryKind kind) {
-        asked.emplace_back(kind, DialogStartFolder(window));
+        asked.emplace_back(kind, DialogStartFolder(window, kind));
         return answer;
     });
 
@@ -139,7 +139,8 @@ TEST_F(RunTimeMenusTest, TheFolderListsOpenFromSaveIntoAndClearTheirFolders) {
     w->Menu("mnuFavoriteFolders")->actions()[0]->trigger();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], std::pair(TFileNameQueryKind::Open, W(favourite)));
-    EXPECT_EQ(DialogStartFolder(*w), foundation::WideExtractFilePath(w->DocumentName()));
+    EXPECT_EQ(DialogStartFolder(*w, TFileNameQueryKind::Open),
+              foundation::WideExtractFilePath(w->DocumentName()));
     // Save As starts in the history's folder.
     answer = W(older + "/saved.txt");
     w->Menu("mnuSaveToFolderHistory")->actions()[0]->trigger();

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,12 +34,15 @@
 #include "common/TempFolder.h"
 #include "editorctl/document/KestoEditorsGeneral.h"
 #include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/FileCommands.h"
 #include "shell/documents/DialogEditor.h"
 #include "shell/documents/FormDialog.h"
+#include "shell/documents/SaveNames.h"
 #include "shell/window/EditorForm.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -88,6 +92,21 @@ protected:
         AppSettings().FDialogExtSelect = 2;
     }
     ~FileDialogsTest() override { uikit::SetModalHook({}); }
+
+    // The message boxes answer in turn (then with their default button); their texts kept.
+    void Answer(std::deque<fnd::TModalResult> answers) {
+        answers_ = std::move(answers);
+        fnd::SetShowOwnedMessage([this](fnd::TMessageOwner, std::u16string_view text,
+                                        fnd::TMsgDlgType, fnd::TMsgDlgButtons buttons) {
+            asked.emplace_back(text);
+            if (answers_.empty()) return fnd::DefaultButtonResult(buttons);
+            const fnd::TModalResult answer = answers_.front();
+            answers_.pop_front();
+            return answer;
+        });
+    }
+    std::vector<std::u16string> asked;
+    std::deque<fnd::TModalResult> answers_;
 
     static TDialogEditor& Panel() { return *SharedFileDialogs().dialogEditor; }
     static TFormDialog& Places() { return *SharedFileDialogs().formDialog; }
@@ -391,6 +410,148 @@ TEST_F(FileDialogsTest, PlacesSayWhenAFavouriteIsGoneAndShowABlankEntryForAnEmpt
         d.reject();
     });
     RunOpenDialog(nullptr, W(folder));
+}
+
+TEST_F(FileDialogsTest, SaveAsAsksBeforeReplacingTheFileTheCompletedNameNames) {
+    AppSettings().FDialogExtList2.Clear();
+    for (const char16_t* entry : {u"テキスト文書(*.txt)", u"*.txt", u"すべて(*.*)", u"*"})
+        AppSettings().FDialogExtList2.Add(entry);
+    const std::string folder = Folder();
+    const std::string notes = File("notes.txt", "OLD CONTENT");
+    TEditorForm* w = NewForm();
+    w->MainEditor()->Lines().SetTextStr("NEW");
+    Answer({fnd::mrCancel, fnd::mrYes});
+    bool stayedOpen = false;
+    QString keptName;
+    PlayUser([&](QFileDialog& d) {
+        d.setDirectory(QString::fromStdString(folder));
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(QStringLiteral("notes"));
+        PressOk(d);
+        stayedOpen = d.isVisible();
+        keptName = edit->text();
+        EXPECT_EQ(test::TempFolder::Read(notes), "OLD CONTENT");
+        PressOk(d);
+    });
+    ASSERT_TRUE(w->SaveDocumentAs());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], W(notes) + u" は既に存在します。\r\n上書き保存しますか？");
+    EXPECT_TRUE(stayedOpen) << "No keeps the dialog open";
+    EXPECT_EQ(keptName, QStringLiteral("notes.txt"));
+    EXPECT_EQ(test::TempFolder::Read(notes), "NEW");
+    EXPECT_EQ(w->DocumentName(), W(notes));
+}
+
+TEST_F(FileDialogsTest, SaveAsOffersTheSaveDialogsTypesAndAPickedTypeRenamesTheName) {
+    AppSettings().FDialogExtList2.Clear();
+    for (const char16_t* entry : {u"HTMLファイル(*.htm*)", u"*.htm;*.html", u"テキスト(*.txt)",
+                                  u"*.txt", u"すべて(*.*)", u"*.*"})
+        AppSettings().FDialogExtList2.Add(entry);
+    AppSettings().FBoolExtention = true;
+    AppSettings().FStrExtention = "txt";
+    const std::string folder = Folder();
+    TEditorForm* w = NewForm();
+    w->MainEditor()->Lines().SetTextStr("<p>");
+    std::vector<QString> names;
+    PlayUser([&](QFileDialog& d) {
+        d.setDirectory(QString::fromStdString(folder));
+        auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_EQ(types->count(), 3) << "the save list, not the open list";
+        EXPECT_TRUE(types->itemText(0).startsWith(QStringLiteral("HTMLファイル")));
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(QStringLiteral("page.txt"));
+        types->setFocus();
+        for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}) {
+            QTest::keyClick(types, Qt::Key(key));
+            names.push_back(edit->text());
+        }
+        PressOk(d);
+    });
+    ASSERT_TRUE(w->SaveDocumentAs());
+    EXPECT_EQ(names,
+              (std::vector<QString>{"page.htm", "page.txt", "page.txt", "page.txt", "page.htm"}));
+    EXPECT_EQ(test::TempFolder::Read(folder + "/page.htm"), "<p>");
+}
+
+TEST_F(FileDialogsTest, TheOpenDialogStartsInTheFixedFolderElseTheDocumentsOrTheLastFolder) {
+    const std::string folder = Folder();
+    for (const char* sub : {"/fixed", "/docs", "/last"})
+        std::filesystem::create_directory(folder + sub);
+    const std::string doc = File("docs/a.txt", "a");
+    struct Case {
+        const char* what;
+        bool fixed;
+        bool withDocument;
+        const char* expected;
+    } cases[] = {
+        {"the fixed folder first", true, true, "/fixed"},
+        {"the document's folder", false, true, "/docs"},
+        {"an untitled window: the last document folder", false, false, "/last"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSettings().FDefaultDirectory = c.fixed;
+        AppSettings().FDefaultDirectoryPath = W(folder + "/fixed");
+        TEditorForm* w = NewForm();
+        ASSERT_NE(w, nullptr);
+        if (c.withDocument) {
+            TOpenRequest request;
+            request.fileName = W(doc);
+            w->OpenDocumentFile(request);
+            Settle();
+        }
+        AppSettings().StdDir = W(folder + "/last/");
+        QString started;
+        PlayUser([&](QFileDialog& d) {
+            started = d.directory().absolutePath();
+            d.reject();
+        });
+        FileOpenCommand(*w);
+        EXPECT_EQ(started, QString::fromStdString(folder + c.expected));
+    }
+}
+
+TEST_F(FileDialogsTest, TheBackupDialogShowsThePlacesAloneAndAsksBeforeReplacingACopy) {
+    AppSettings().FHandBackup = 0;
+    const std::string folder = Folder();
+    std::filesystem::create_directory(folder + "/elsewhere");
+    const std::string doc = File("memo.txt", "MEMO");
+    TEditorForm* w = NewForm();
+    TOpenRequest request;
+    request.fileName = W(doc);
+    w->OpenDocumentFile(request);
+    Settle();
+    const TManualBackupTarget target = ManualBackupTarget(W(doc), 0, platform::LocalDateTimeNow());
+    const std::string copy = folder + "/" + QString::fromStdU16String(target.name).toStdString();
+    test::TempFolder::Write(copy, "OLD");
+    AppSettings().RecentDirs.Clear();
+    AppSettings().RecentDirs.Add(W(folder + "/elsewhere"));
+    Answer({fnd::mrCancel});
+    PlayUser([&](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("バックアップファイルの保存"));
+        EXPECT_FALSE(Panel().isVisible()) << "no encoding or line-end choices";
+        auto* places =
+            dynamic_cast<TFormDialog*>(d.findChild<QWidget*>(QStringLiteral("BackupDialog")));
+        ASSERT_NE(places, nullptr);
+        EXPECT_TRUE(places->isVisible());
+        test::SaveScreenshot(d, "backup-dialog");
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        EXPECT_EQ(edit->text().toStdU16String(), target.name);
+        PressOk(d);
+        EXPECT_TRUE(d.isVisible());
+        // A recent folder takes this dialog there, the name kept.
+        places->GroupButtonClick(TPlacesGroup::FolderHistory);
+        places->ListItemClick(places->List()->item(0));
+        EXPECT_EQ(d.directory().absolutePath(), QString::fromStdString(folder + "/elsewhere"));
+        EXPECT_EQ(edit->text().toStdU16String(), target.name);
+        PressOk(d);
+    });
+    BackupMenuCommand(*w);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(test::TempFolder::Read(copy), "OLD");
+    EXPECT_EQ(test::TempFolder::Read(folder + "/elsewhere/" +
+                                     QString::fromStdU16String(target.name).toStdString()),
+              "MEMO");
 }
 
 TEST_F(FileDialogsTest, CommonDialogsAreCentredOnTheFormWhenTheSettingSaysSo) {
