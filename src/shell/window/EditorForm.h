@@ -20,6 +20,7 @@
 #include "editorctl/document/KestoEditorSP.h"
 #include "shell/actions/CommandStates.h"
 #include "shell/actions/EditorActions.h"
+#include "shell/documents/CaretHistory.h"
 #include "shell/documents/DiskChange.h"
 #include "shell/documents/OpenFlow.h"
 #include "shell/documents/SaveFlow.h"
@@ -102,7 +103,9 @@ public:
     bool ReloadIfChangedOnDisk(bool saving) override;
     bool ChangedOnDisk() const { return diskWatch_.ChangedOnDisk(); }
     // Reads the document's file again in `code` (ccAuto: detected) after the reload's checks
-    // (the file exists, a modified text may be dropped); false when it did not start.
+    // (the file exists, a modified text may be dropped); false when it did not start. The
+    // caret, the scroll position, a highlighter the user fixed and the numbered bookmarks
+    // (on the lines that still exist) stay.
     bool ReloadDocument(foundation::TCharCode code);
     // The window's read-only mode: the editors take no changes.
     bool ReadOnly() const { return readOnly_; }
@@ -233,6 +236,13 @@ private:
     bool readOnly_ = false;
     bool closeWithoutQuestion_ = false;
     std::u16string pendingOpenName_;
+    // Where the user was in the text before it was read again: the next finished load puts
+    // the caret, the scroll position and the numbered bookmarks back.
+    struct TReloadView {
+        TCaretPlace place;
+        TBookmarkLines bookmarks = kNoBookmarks;
+    };
+    std::optional<TReloadView> reloadView_;
 };
 
 }  // namespace tev::shell

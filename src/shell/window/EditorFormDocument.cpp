@@ -17,6 +17,7 @@
 #include "shell/documents/FlowPrompter.h"
 #include "shell/documents/SaveNames.h"
 #include "shell/window/EditorHelpers.h"
+#include "shell/window/Highlighter.h"
 #include "uikit/bars/KestoSplitter.h"
 
 namespace tev::shell {
@@ -64,7 +65,7 @@ bool TEditorForm::WindowHasRealFileName() const {
 
 bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
     if (request.readOnly) SetReadOnly(true);
-    return StartDocumentOpen(request.fileName, request.hMark ? kLoadUnlisted : kLoadNormal, false,
+    return StartDocumentOpen(request.fileName, request.hMark ? kLoadTemporary : kLoadNormal, false,
                              request.encoding);
 }
 
@@ -101,10 +102,12 @@ void TEditorForm::FinishDocumentLoad() {
     // The control is writable again after a load; the window takes the plan's mode.
     SetReadOnly(finish.readOnly);
     editor.SetModified(false);
-    // A text that does not stand for its file (nothing decoded, an unsure encoding) stays
-    // untitled, so that a save asks for a name.
-    SetDocumentName(editor.FileName());
-    SetSecondName(editor.ReadFileName());
+    // A text that does not stand for its file (nothing decoded, an unsure encoding, a result
+    // list handed over in a temporary file) stays untitled, so that a save asks for a name.
+    const bool temporary = loadPlan_.loadMode == kLoadTemporary;
+    SetDocumentName(temporary ? std::u16string() : editor.FileName());
+    SetSecondName(temporary ? std::u16string() : editor.ReadFileName());
+    if (!DocumentName().empty()) AppSettings().StdDir = fnd::WideExtractFilePath(DocumentName());
     // The file as the load read it: a change made while it was read is a change too.
     if (WindowHasRealFileName() && editor.ReadFrom())
         diskWatch_.Record(FileStampOf(*editor.ReadFrom()));
@@ -118,12 +121,16 @@ void TEditorForm::FinishDocumentLoad() {
         // Once: a later reload of the file keeps the caret where the user left it.
         jump.jump = false;
         SetParameterFields(jump);
+    } else if (reloadView_) {
+        ApplyBookmarkLines(editor, reloadView_->bookmarks);
+        ApplyCaretPlace(editor, reloadView_->place);
     } else if (WindowHasRealFileName()) {
         const prefs::TSettingsVars& s = AppSettings();
         if (s.FSaveRowCol || s.FSaveShiori)
             RestoreCaretHistory(ProgramCaretHistory(), editor, DocumentName(), s.FSaveRowCol,
                                 s.FSaveShiori);
     }
+    reloadView_.reset();
     // Bookmarks brought back with the caret are reached by their keys at once.
     UpdateBookmarkMenus(*this);
     UpdateEditorCommands();
@@ -138,11 +145,12 @@ void TEditorForm::FinishDocumentLoad() {
         const std::u16string fileName = editor.ReadFileName();
         const int loadMode = loadPlan_.loadMode;
         const bool readOnly = readOnly_;
-        const bool reload = MayReloadDocument(fileName, editor.Modified(), prompter);
-        ResetWindowToUntitled();
-        if (reload) {
+        if (MayReloadDocument(fileName, editor.Modified(), prompter)) {
+            ClearDocumentForReload();
             SetReadOnly(readOnly);
             StartDocumentOpen(fileName, loadMode, true, next.code);
+        } else {
+            ResetWindowToUntitled();
         }
     }
 }
@@ -172,6 +180,10 @@ bool TEditorForm::ShownInAnotherWindow(const std::u16string& fileName) const {
 }
 
 void TEditorForm::DocumentSaved(const TSaveRequest& request) {
+    // From now on the document is the file it was saved to, and that file may be written.
+    loadPlan_.loadMode = kLoadNormal;
+    if (readOnly_) SetReadOnly(false);
+    AppSettings().StdDir = fnd::WideExtractFilePath(request.fileName);
     if (request.fileName != DocumentName()) {
         SetDocumentName(request.fileName);
         SetSecondName(request.fileName);
@@ -217,7 +229,7 @@ bool TEditorForm::ReloadDocument(fnd::TCharCode code) {
     const std::u16string fileName = fileName_;
     const int loadMode = loadPlan_.loadMode;
     const bool readOnly = readOnly_;
-    ResetWindowToUntitled();
+    ClearDocumentForReload();
     SetReadOnly(readOnly);
     return StartDocumentOpen(fileName, loadMode, true, code);
 }
@@ -309,7 +321,14 @@ void TEditorForm::JumpTo(int line, int column) {
 }
 
 void TEditorForm::ClearDocumentForReload() {
+    TReloadView view;
+    view.place = CaretPlaceOf(*main_);
+    view.bookmarks = BookmarkLinesOf(*main_);
+    const bool fixed = FixedHighlighter;
+    const int fountain = FountainIndex(dynamic_cast<colouring::TFountain*>(main_->Fountain()));
     ResetWindowToUntitled();
+    if (fixed) SetFountainByIndex(fountain);
+    reloadView_ = view;
 }
 
 void TEditorForm::ResetWindowToUntitled() {
@@ -323,6 +342,7 @@ void TEditorForm::ResetWindowToUntitled() {
     main_->SetLineBreak(fnd::LineBreakFromName(s.FDefaultCr));
     diskWatch_.Forget();
     loadPlan_ = {};
+    reloadView_.reset();
     SetReadOnly(false);
     SetDocumentName({});
     SetSecondName({});

@@ -132,18 +132,18 @@ TEST_F(GrepToEditor, AHitOpensAtItsLineAndColumnAndTheResultListIsReadThenDelete
 
     EndEditor();
     ASSERT_EQ(EditorPid(), 0) << "the editor did not end";
-    // The editor opened the hit's file as a document of its own, and the result list
-    // without recording it.
+    // The editor opened the hit's file as a document of its own, and the result list as an
+    // untitled document, without recording it.
     platform::TRegistryStore store(box_.Registry());
     const std::string recent = std::string(kEditorSettingsKey) + "\\Main\\RECENTDOC";
     EXPECT_EQ(store.ReadString(recent, "DOC1").value_or(""), tree + "/code.txt");
     EXPECT_FALSE(store.ReadString(recent, "DOC2").has_value());
-    // Its caret stood at the hit's line and column, and it had read the result list.
+    // Its caret stood at the hit's line and column; an untitled document has no place kept.
     foundation::TMemIniFileW history(W(box_ / "data/TevEditor/FileRowColHistry.ini"));
     const std::u16string code = W(tree + "/code.txt");
     EXPECT_EQ(history.ReadIntegerW(code, u"Row", -1), 11);
     EXPECT_EQ(history.ReadIntegerW(code, u"Col", -1), 4);
-    EXPECT_EQ(history.ReadIntegerW(W(handed), u"Row", -1), 0);
+    EXPECT_EQ(history.ReadIntegerW(W(handed), u"Row", -1), -1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Editing and saving through a real editor window, the way the user meets them: characters
-// that Shift-JIS cannot hold typed or pasted into the text.
+// Opening, reading again and saving through a real editor window, the way the user meets
+// them: reading the file again in another encoding, a result list handed over by the grep
+// tool, saving a read-only document, and characters that Shift-JIS cannot hold typed or
+// pasted into the text.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +9,15 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <filesystem>
 #include <functional>
 
+#include "colouring/FountainLoader.h"
 #include "foundation/CharCode.h"
 #include "foundation/TextStream.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/documents/CaretHistory.h"
+#include "shell/window/Highlighter.h"
 #include "shell/window/RealWindowFixture.h"
 
 using namespace tev;
@@ -18,9 +25,101 @@ using namespace tev::shell;
 
 namespace {
 
-class DocumentFlowTest : public test::RealWindowFixture {};
+class DocumentFlowTest : public test::RealWindowFixture {
+protected:
+    DocumentFlowTest() {
+        SetFileNameQuery([this](TEditorForm&, TFileNameQueryKind) {
+            ++namesAsked;
+            return fileAnswer;
+        });
+    }
+    ~DocumentFlowTest() override { SetFileNameQuery({}); }
+
+    static std::string Lines(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
+        return text;
+    }
+
+    std::u16string fileAnswer;
+    int namesAsked = 0;
+};
 
 }  // namespace
+
+TEST_F(DocumentFlowTest, ReadingAgainInAnotherEncodingKeepsTheUsersPlaceHighlighterAndBookmarks) {
+    const std::string file = File("long.txt", Lines(200));
+    TEditorForm* w = OpenForm(file);
+    ASSERT_NE(w, nullptr);
+    TWindowEditor* e = w->MainEditor();
+    e->SetTopRow(e->LineToRow(100));
+    e->SetRowColFromOffset(e->LineToRow(110), 3);
+    e->PutRowMark(e->LineToRow(10), 1);
+    e->PutRowMark(e->LineToRow(150), 2);
+    colouring::TFountain& html = Hidden().Fountains().FountainLoader()->GetHTMLFountain();
+    w->SetFountainByIndex(FountainIndex(&html));
+    const TCaretPlace place = CaretPlaceOf(*e);
+    ASSERT_EQ(place.Line, 110);
+    ASSERT_EQ(place.TopLine, 100);
+    // Another program shortened the file meanwhile: the bookmark past its end goes.
+    test::TempFolder::Write(file, Lines(130));
+
+    for (const char* action : {"ActionSJIS", "ActionAuto"}) {
+        SCOPED_TRACE(action);
+        w->Action(action)->trigger();
+        Settle();
+        EXPECT_EQ(e->Lines().Count(), 130);
+        EXPECT_EQ(CaretPlaceOf(*e), place);
+        TBookmarkLines marks = kNoBookmarks;
+        marks[1] = 10;
+        EXPECT_EQ(BookmarkLinesOf(*e), marks);
+        EXPECT_TRUE(w->FixedHighlighter);
+        EXPECT_EQ(w->DocumentFountain(), &html);
+        EXPECT_EQ(w->DocumentName(), W(file));
+    }
+}
+
+TEST_F(DocumentFlowTest, AResultListHandedOverOpensUntitledSoThatASaveAsksForAName) {
+    const std::string list = File("kgr123.tmp", "a.txt(3): hit\r\n");
+    TEditorForm* w = NewForm();
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(u"/S=" + W(list) + u"*?\\?*"));
+    Settle();
+    EXPECT_EQ(Text(w->MainEditor()), "a.txt(3): hit\r\n");
+    EXPECT_TRUE(w->DocumentName().empty());
+    EXPECT_EQ(w->windowTitle().left(2), QStringLiteral("無題"));
+    EXPECT_FALSE(AppSettings().RecentDocs.IndexOf(W(list)) >= 0);
+    // The grep tool deletes the list once its launcher has ended; the user notes something.
+    std::filesystem::remove(list);
+    Type(w, QStringLiteral("# "));
+
+    fileAnswer = W(box_ / "hits.txt");
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(namesAsked, 1);
+    EXPECT_FALSE(std::filesystem::exists(list)) << "the temporary file is never written again";
+    EXPECT_EQ(test::TempFolder::Read(box_ / "hits.txt"), "# a.txt(3): hit\r\n");
+    EXPECT_EQ(w->DocumentName(), fileAnswer);
+}
+
+TEST_F(DocumentFlowTest, SavingAReadOnlyDocumentUnderANewNameLeavesItWritable) {
+    const std::string file = File("locked.txt", "old\r\n");
+    TEditorForm* w = NewForm();
+    TOpenRequest request;
+    request.fileName = W(file);
+    request.readOnly = true;
+    w->OpenDocumentFile(request);
+    Settle();
+    ASSERT_TRUE(w->ReadOnly());
+
+    fileAnswer = W(box_ / "copy.txt");
+    w->Action("ActionFileSaveAs")->trigger();
+    EXPECT_EQ(namesAsked, 1);
+    EXPECT_EQ(test::TempFolder::Read(box_ / "copy.txt"), "old\r\n");
+    EXPECT_EQ(w->DocumentName(), fileAnswer);
+    EXPECT_FALSE(w->ReadOnly());
+    EXPECT_FALSE(w->Action("ActionReadOnly")->isChecked());
+    Type(w, QStringLiteral("new "));
+    EXPECT_EQ(Text(w->MainEditor()), "new old\r\n");
+}
 
 TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndTheRestGoesIn) {
     // A UTF-8 document: the text is still held in Shift-JIS while it is edited.
