@@ -39,7 +39,11 @@ protected:
         EXPECT_TRUE(listener->Listen());
         return listener;
     }
-    std::string Socket() const { return dir_ / "Kesto/TevEditor"; }
+    std::string Socket() const {
+        std::string path;
+        EXPECT_TRUE(tev::platform::HandOverSocketPath("TevEditor", path));
+        return path;
+    }
 
     // Sends a whole message from another thread while the event loop runs: the answer, -1
     // when the send failed, -2 when none came in time.
