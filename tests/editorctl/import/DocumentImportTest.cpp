@@ -50,7 +50,10 @@ protected:
     EXPECT_TRUE(import.StartDocumentImport(converter, file));
     EXPECT_TRUE(editor->ReadOnly());
     EXPECT_TRUE(editor->IsLoading());
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The converter's own time limit ends a hung one; a cold LibreOffice on a busy machine needs
+    // much of it.
+    const auto giveUp =
+        std::chrono::steady_clock::now() + converter.Timeout + std::chrono::seconds(10);
     while (!ended && std::chrono::steady_clock::now() < giveUp) {
         platform::ProcessPendingCalls();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
