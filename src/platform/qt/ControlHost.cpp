@@ -952,6 +952,9 @@ void TControlHost::dropEvent(QDropEvent* e) {
         t.Drop(data, KeyStateOf(e->buttons(), e->modifiers()), {p.x(), p.y()}, effect);
     });
     if (effect == DROPEFFECT_NONE) return e->ignore();
+    // Dropped text went in without the characters Shift-JIS cannot hold; files win over text.
+    if (data->TextLeftOut() > 0 && !data->OffersFiles())
+        Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(data->TextLeftOut()); });
     e->setDropAction(ActionOf(effect));
     e->accept();
 }

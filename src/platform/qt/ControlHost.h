@@ -20,6 +20,8 @@
 
 namespace tev::platform {
 
+class TMimeDataObject;
+
 class TControlHost : public QWidget, public IControlSurface {
 public:
     explicit TControlHost(QWidget* parent = nullptr);
@@ -145,7 +147,7 @@ private:
     };
     std::vector<TPreeditSegment> preeditSegments_;
     std::shared_ptr<IDropTarget> dropTarget_;
-    std::shared_ptr<IDataObject> dragData_;
+    std::shared_ptr<TMimeDataObject> dragData_;
 };
 
 }  // namespace tev::platform

@@ -33,7 +33,8 @@ TMimeDataObject::TMimeDataObject(const QMimeData& mime) {
     const QStringList types = mime.formats();
     if (std::any_of(types.begin(), types.end(),
                     [](const QString& t) { return t.startsWith(QLatin1String("text/plain")); }))
-        entries_.push_back({FormatOf(cfText), DesktopTextToSjis(mime.text()) + '\0'});
+        entries_.push_back(
+            {FormatOf(cfText), DesktopTextToSjis(mime.text(), &textLeftOut_) + '\0'});
     std::vector<std::u16string> files;
     for (const QUrl& url : mime.urls())
         if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdU16String());
@@ -51,6 +52,10 @@ const TMimeDataObject::TEntry* TMimeDataObject::Find(const TFormatEtc& Format) c
     for (const TEntry& e : entries_)
         if (FormatMatches(e.format, Format)) return &e;
     return nullptr;
+}
+
+bool TMimeDataObject::OffersFiles() const {
+    return Find(FormatOf(cfHDrop)) != nullptr;
 }
 
 HRESULT TMimeDataObject::QueryGetData(const TFormatEtc& Format) {

@@ -29,6 +29,10 @@ public:
     HRESULT DUnadvise() override { return OLE_E_ADVISENOTSUPPORTED; }
     HRESULT EnumDAdvise() override { return OLE_E_ADVISENOTSUPPORTED; }
 
+    // Characters of the offered text that Shift-JIS cannot hold: they are not in the text.
+    std::size_t TextLeftOut() const { return textLeftOut_; }
+    bool OffersFiles() const;
+
 private:
     struct TEntry {
         TFormatEtc format;
@@ -37,6 +41,7 @@ private:
     const TEntry* Find(const TFormatEtc& Format) const;
 
     std::vector<TEntry> entries_;
+    std::size_t textLeftOut_ = 0;
 };
 
 // What a data object offers, as MIME data (owned by the caller).

@@ -1,14 +1,16 @@
 // Opening, reading again and saving through a real editor window, the way the user meets
 // them: reading the file again in another encoding, a result list handed over by the grep
-// tool, saving a read-only document, and characters that Shift-JIS cannot hold typed or
-// pasted into the text.
+// tool, saving a read-only document, and characters that Shift-JIS cannot hold typed,
+// pasted or dropped into the text.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <filesystem>
 #include <functional>
 
@@ -155,6 +157,17 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
              QApplication::sendEvent(host, &press);
          },
          "abcdz\r\n"},
+        {"dropped from another program at the start of the text",
+         [&] {
+             QMimeData data;
+             data.setText(QString::fromUtf16(u"e\U0001F600"));
+             const QPoint at(1, 1);
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(host, &enter);
+             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(host, &drop);
+         },
+         "eabcdz\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,5 +181,5 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
     w->Action("ActionFileSave")->trigger();
     EXPECT_EQ(test::TempFolder::Read(file),
               "\xEF\xBB\xBF"
-              "abcdz\r\n");
+              "eabcdz\r\n");
 }
