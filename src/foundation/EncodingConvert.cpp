@@ -247,6 +247,20 @@ constexpr std::array<std::uint8_t, 256> kUtf8LeadKind = [] {
     return kind;
 }();
 
+// Copies the ASCII bytes of `s` (of `n`) from `pos` on, eight at a time while it can, and
+// moves `pos` past them; the bytes are read before they are written.
+inline char* CopyAsciiRun(const unsigned char* s, std::size_t n, std::size_t& pos, char* p) {
+    while (pos + 8 <= n) {
+        const std::uint64_t w = Load8(s + pos);
+        if (w & kHighBits) break;
+        std::memcpy(p, &w, 8);
+        p += 8;
+        pos += 8;
+    }
+    while (pos < n && s[pos] < 0x80) *p++ = static_cast<char>(s[pos++]);
+    return p;
+}
+
 // UTF-8 from `pos` to code page 932 (room for one byte per input byte): a malformed
 // sequence is one "?" counted bad, a character beyond U+FFFF one "?" counted unmappable.
 char* EncodeUtf8ToSjis(std::string_view utf8, std::size_t pos, char* p, TConvertCounts& counts) {
@@ -257,14 +271,7 @@ char* EncodeUtf8ToSjis(std::string_view utf8, std::size_t pos, char* p, TConvert
     while (pos < n) {
         const std::uint8_t b = s[pos];
         if (b < 0x80) {
-            while (pos + 8 <= n) {
-                const std::uint64_t w = Load8(s + pos);
-                if (w & kHighBits) break;
-                std::memcpy(p, &w, 8);
-                p += 8;
-                pos += 8;
-            }
-            while (pos < n && s[pos] < 0x80) *p++ = static_cast<char>(s[pos++]);
+            p = CopyAsciiRun(s, n, pos, p);
             continue;
         }
         // Most of Japanese text: a three-byte form whose lead byte sets no narrower range
@@ -352,8 +359,12 @@ void SjisToUtf8Into(std::string_view sjis, bool mark, std::string& out, TConvert
     });
 }
 
+std::size_t Utf8MarkLength(std::string_view utf8) {
+    return utf8.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+}
+
 void Utf8ToSjisInto(std::string_view utf8, std::string& out, TConvertCounts& counts) {
-    const std::size_t pos = utf8.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const std::size_t pos = Utf8MarkLength(utf8);
     WriteBounded(out, utf8.size() - pos,
                  [&](char* p) { return EncodeUtf8ToSjis(utf8, pos, p, counts); });
 }
@@ -487,32 +498,42 @@ void JisToSjisInto(std::string_view text, std::string& out, TConvertCounts* coun
     ReadJis<Sink>(text, out, counts);
 }
 
-void EucToSjisInto(std::string_view text, std::string& out, TConvertCounts* counts) {
+// EUC-JP to code page 932 (room for one byte per input byte). No character comes out longer
+// than it went in, and each is read before it is written, so `p` may be the text's own start.
+char* EucToSjis(std::string_view text, char* p, TConvertCounts* counts) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    out.clear();
-    out.reserve(n);
     for (std::size_t i = 0; i < n;) {
-        const std::uint8_t b = At(text, i);
-        if (b < 0x80 || b == 0x80 || b == 0xFF) {
-            out += static_cast<char>(b);
+        const std::uint8_t b = s[i];
+        if (b < 0x80) {
+            p = CopyAsciiRun(s, n, i, p);
+        } else if (b == 0x80 || b == 0xFF) {
+            *p++ = static_cast<char>(b);
             ++i;
-        } else if (b == 0x8E && i + 1 < n && IsHalfKana(At(text, i + 1))) {
-            out += text[i + 1];
+        } else if (b == 0x8E && i + 1 < n && IsHalfKana(s[i + 1])) {
+            *p++ = static_cast<char>(s[i + 1]);
             i += 2;
-        } else if (b == 0x8F && i + 2 < n && IsEucByte(At(text, i + 1)) &&
-                   IsEucByte(At(text, i + 2))) {
-            out += '?';  // JIS X 0212 has no Shift-JIS form
+        } else if (b == 0x8F && i + 2 < n && IsEucByte(s[i + 1]) && IsEucByte(s[i + 2])) {
+            *p++ = '?';  // JIS X 0212 has no Shift-JIS form
             Count(counts, &TConvertCounts::unmappable);
             i += 3;
-        } else if (IsEucByte(b) && i + 1 < n && IsEucByte(At(text, i + 1))) {
-            JisToSjisPair(b & 0x7F, At(text, i + 1) & 0x7F, out);
+        } else if (IsEucByte(b) && i + 1 < n && IsEucByte(s[i + 1])) {
+            const std::uint16_t code = JisToSjisCode(b & 0x7F, s[i + 1] & 0x7F);
+            p[0] = static_cast<char>(code >> 8);
+            p[1] = static_cast<char>(code & 0xFF);
+            p += 2;
             i += 2;
         } else {
-            out += '?';
+            *p++ = '?';
             Count(counts, &TConvertCounts::bad);
             ++i;
         }
     }
+    return p;
+}
+
+void EucToSjisInto(std::string_view text, std::string& out, TConvertCounts* counts) {
+    WriteBounded(out, text.size(), [&](char* p) { return EucToSjis(text, p, counts); });
 }
 
 void SjisToEucInto(std::string_view text, std::string& out, TConvertCounts* counts) {
@@ -816,6 +837,30 @@ bool ConvertTextInto(std::string_view text, TConvCode source, TConvCode target, 
         return ok;
     }
     return Convert(text, source, target, out, counts);
+}
+
+bool ConvertToSjisInPlace(std::string& text, TConvCode source, TConvertCounts& counts) {
+    counts = {};
+    // Each of these writes a character no longer than it read, after reading it.
+    char* const start = text.data();
+    char* end = nullptr;
+    switch (source) {
+        case cvEUC:
+            end = EucToSjis(text, start, &counts);
+            break;
+        case cvUTF8:
+        case cvUTF8BOM:
+            end = EncodeUtf8ToSjis(text, Utf8MarkLength(text), start, counts);
+            break;
+        case cvUTF16LE:
+        case cvUTF16BE:
+            end = EncodeUtf16ToSjis(text, source == cvUTF16BE, start, counts);
+            break;
+        default:
+            return false;
+    }
+    text.resize(static_cast<std::size_t>(end - start));
+    return true;
 }
 
 TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target) {

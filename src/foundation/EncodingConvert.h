@@ -43,6 +43,10 @@ TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode ta
 // when the hub does not offer the conversion. `text` may even lie in `out`.
 bool ConvertTextInto(std::string_view text, TConvCode source, TConvCode target, std::string& out,
                      TConvertCounts& counts);
+// ConvertTextInto Shift-JIS within `text`'s own buffer, so that a large file needs no second
+// one: offered for EUC-JP, UTF-8 and UTF-16, whose characters never grow. False, with `text`
+// untouched, for any other source.
+bool ConvertToSjisInPlace(std::string& text, TConvCode source, TConvertCounts& counts);
 // The bytes to write for Shift-JIS text saved in `code`: JIS and EUC-JP are converted, any
 // other code (the Unicode encodings are written by the encoded save) keeps the text.
 TConvertResult ConvertForSave(std::string_view sjis, TCharCode code);

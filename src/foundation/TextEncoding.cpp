@@ -1,5 +1,7 @@
 #include "foundation/TextEncoding.h"
 
+#include <utility>
+
 #include "foundation/TextStream.h"
 
 namespace tev::foundation {
@@ -27,6 +29,21 @@ bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis, TConv
     if (!ConvertTextInto(bytes, CharCodeToConvCode(code), cvSJIS, sjis, met) ||
         (sjis.empty() && !bytes.empty() && !markOnly))
         return false;
+    if (counts) *counts += met;
+    return true;
+}
+
+bool DecodeTextInPlace(std::string& bytes, TCharCode code, TConvertCounts* counts) {
+    if (code == ccSJIS || code == ccRaw) return true;
+    const bool text = !bytes.empty() && bytes != BomOf(code);
+    TConvertCounts met;
+    if (!ConvertToSjisInPlace(bytes, CharCodeToConvCode(code), met)) {
+        std::string sjis;
+        const bool ok = DecodeText(bytes, code, sjis, counts);
+        bytes = std::move(sjis);
+        return ok;
+    }
+    if (bytes.empty() && text) return false;
     if (counts) *counts += met;
     return true;
 }

@@ -20,6 +20,10 @@ namespace tev::foundation {
 bool DecodeText(std::string_view bytes, TCharCode code, std::string& sjis,
                 TConvertCounts* counts = nullptr);
 
+// DecodeText within the bytes' own buffer where the code allows it (a large file is then
+// held once), else into a new one: `bytes` becomes the Shift-JIS text.
+bool DecodeTextInPlace(std::string& bytes, TCharCode code, TConvertCounts* counts = nullptr);
+
 // Whether `code` has a writer: Shift-JIS, unconverted, JIS (both endings), EUC-JP, UTF-8
 // with and without mark, UTF-16 LE and BE with mark, UTF-7.
 bool HasTextWriter(TCharCode code);

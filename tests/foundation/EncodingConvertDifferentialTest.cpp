@@ -1,7 +1,7 @@
 // The one-pass conversion hub beside its reference copy (EncodingConvertReference.h): over
 // hand-picked damaged input and seeded random input of every encoding, every conversion the
-// hub knows writes the same bytes and the same counts, whether into a fresh string or into
-// one buffer reused from call to call.
+// hub knows writes the same bytes and the same counts, whether into a fresh string, into one
+// buffer reused from call to call, or (to Shift-JIS) within the text's own buffer.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +121,19 @@ void CompareAll(const std::string& text, std::string& reused) {
             into.text = reused;
             ASSERT_EQ(Describe(into), Describe(want)) << source << " -> " << target << " reused";
         }
+    }
+    for (TConvCode source : kCodes) {
+        // Converted where it lies, for the sources whose characters never grow.
+        TConvertResult inPlace{true, text, {}};
+        const bool offered = ConvertToSjisInPlace(inPlace.text, source, inPlace.counts);
+        ASSERT_EQ(offered, source == cvEUC || source == cvUTF8 || source == cvUTF8BOM ||
+                               source == cvUTF16LE || source == cvUTF16BE)
+            << source;
+        if (offered)
+            ASSERT_EQ(Describe(inPlace), Describe(reference::ConvertText(text, source, cvSJIS)))
+                << source << " in place";
+        else
+            ASSERT_EQ(inPlace.text, text) << source << " left as it was";
     }
     for (int mode : {0, 1, 2}) {
         TConvertCounts want, got;

@@ -126,4 +126,37 @@ TEST(TextEncoding, DecodingCountsWhatBecameQuestionMarks) {
     }
 }
 
+// A loaded file is converted inside its own buffer where the code allows: the text, the
+// counts and the verdict are those of a conversion into a new string, for every code.
+TEST(TextEncoding, DecodingInPlaceGivesWhatDecodingIntoANewStringGives) {
+    const std::string_view inputs[] = {
+        "",
+        "plain ASCII longer than eight bytes\r\n",
+        "\xEF\xBB\xBF\xE3\x81\x82\xE6\xBC\xA2 \xF0\x9F\x98\x80 \xC2\xA5 a\xFF\xE3\x81",
+        "\xB4\xC1\x8E\xB1\x8F\xB0\xA1\x8E\x41\xB4 text after",
+        "\xFF\xFE\x42\x30\x3D\xD8\x00\xDE\x41",  // UTF-16LE: mark, a pair, an odd byte
+        "\xFE\xFF\x30\x42\xD8\x3D",
+        "\xFF\xFE",  // a mark alone
+        "\x41",      // no whole UTF-16 unit: not text of that code
+        "\x1B$B4A\x1B(B and \x82\xA0",
+    };
+    const TCharCode codes[] = {ccSJIS,  ccRaw,     ccJIS,       ccJISAscii, ccEUC,    ccUTF8,
+                               ccUTF8N, ccUnicode, ccUnicodeBE, ccUTF7,     ccUnknown};
+    for (const std::string_view bytes : inputs) {
+        for (const TCharCode code : codes) {
+            SCOPED_TRACE(std::string(bytes) + " in code " + std::to_string(code));
+            TConvertCounts want{1, 2, 3}, got{1, 2, 3};
+            std::string expected;
+            const bool ok = DecodeText(bytes, code, expected, &want);
+            std::string text(bytes);
+            ASSERT_EQ(DecodeTextInPlace(text, code, &got), ok);
+            if (!ok) continue;
+            EXPECT_EQ(text, expected);
+            EXPECT_EQ(got.bad, want.bad);
+            EXPECT_EQ(got.unmappable, want.unmappable);
+            EXPECT_EQ(got.lossy, want.lossy);
+        }
+    }
+}
+
 }  // namespace

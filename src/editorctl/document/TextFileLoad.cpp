@@ -31,14 +31,9 @@ TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileNam
     const int skipped = fnd::SkipBom(stream, r.CharCode);
     r.NulCount = fnd::ReplaceNulsForCode(stream, r.CharCode);
     const bool held = stream.Bytes.size() > static_cast<std::size_t>(skipped);
-    bool decoded = true;
-    if (r.CharCode == fnd::ccSJIS || r.CharCode == fnd::ccRaw) {
-        // The bytes are the text (these codes have no mark): taken over, not copied, so that a
-        // large file is held once.
-        r.Text = std::move(stream.Bytes);
-    } else {
-        decoded = fnd::DecodeText(stream.Bytes, r.CharCode, r.Text, &r.Counts);
-    }
+    // Taken over, converted where it lies when the code allows: a large file is held once.
+    const bool decoded = fnd::DecodeTextInPlace(stream.Bytes, r.CharCode, &r.Counts);
+    r.Text = std::move(stream.Bytes);
     if (!decoded || (r.Text.empty() && held)) {
         r.Text.clear();
         r.ErrorText = fnd::ConvertFailedMessage(fileName, r.CharCode);
