@@ -269,7 +269,7 @@ public:
 // The core alone: the runner with a sink that keeps nothing, or the hits when asked.
 class TCoreSink : public grep::TGrepSink {
 public:
-    void GrepRows(const std::vector<grep::TGrepFileRows>& batch) override {
+    void GrepRows(std::vector<grep::TGrepFileRows>& batch) override {
         for (const grep::TGrepFileRows& file : batch) {
             rows += file.Rows.size();
             if (!hits) continue;

@@ -1,7 +1,6 @@
 #include "grep/core/GrepResults.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/Cp932.h"
 
@@ -15,24 +14,6 @@ std::uint32_t Clamp32(std::int64_t n) {
 
 }  // namespace
 
-void TGrepResults::Store(std::string_view line, TRowRec& rec) {
-    if (chunks_.empty() || chunks_.back().Size - chunks_.back().Used < line.size()) {
-        // A line longer than a chunk gets one of its own size.
-        TChunk chunk;
-        const std::size_t next =
-            chunks_.empty() ? kFirstChunkBytes : std::min(kLastChunkBytes, chunks_.back().Size * 2);
-        chunk.Size = std::max(next, line.size());
-        chunk.Bytes = std::make_unique_for_overwrite<char[]>(chunk.Size);
-        chunks_.push_back(std::move(chunk));
-    }
-    TChunk& chunk = chunks_.back();
-    if (!line.empty()) std::memcpy(chunk.Bytes.get() + chunk.Used, line.data(), line.size());
-    rec.Chunk = static_cast<std::uint32_t>(chunks_.size() - 1);
-    rec.Offset = static_cast<std::uint32_t>(chunk.Used);
-    rec.Length = static_cast<std::uint32_t>(line.size());
-    chunk.Used += line.size();
-}
-
 void TGrepResults::Push(const TRowRec& rec) {
     if (count_ % kRowBlock == 0)
         rows_.push_back(std::make_unique_for_overwrite<TRowRec[]>(kRowBlock));
@@ -40,7 +21,7 @@ void TGrepResults::Push(const TRowRec& rec) {
     ++count_;
 }
 
-void TGrepResults::Append(const TGrepFileRows& rows) {
+void TGrepResults::Append(TGrepFileRows&& rows) {
     if (rows.Rows.empty()) return;
     if (folders_.empty() || folders_.back().Folder != rows.File.Folder ||
         folders_.back().RelativeFolder != rows.File.RelativeFolder)
@@ -50,6 +31,11 @@ void TGrepResults::Append(const TGrepFileRows& rows) {
         files_.back().Name != rows.File.FileName)
         files_.push_back({rows.File.FileName, folder});
     const auto file = static_cast<std::uint32_t>(files_.size() - 1);
+    // Offsets into the lines are 32 bits: lines beyond that reach, never met in practice,
+    // are kept one by one.
+    const bool whole = rows.Lines.size() <= UINT32_MAX;
+    const auto lines = static_cast<std::uint32_t>(lineBuffers_.size());
+    if (whole && !rows.Lines.empty()) lineBuffers_.push_back(std::move(rows.Lines));
     const TGrepRow* last = nullptr;
     for (const TGrepRow& row : rows.Rows) {
         TRowRec rec;
@@ -58,7 +44,7 @@ void TGrepResults::Append(const TGrepFileRows& rows) {
         if (row.Error) rec.Flags |= kError;
         if (!row.IsHit()) {
             rec.Flags |= kMessage;
-            rec.Chunk = static_cast<std::uint32_t>(messages_.size());
+            rec.Buffer = static_cast<std::uint32_t>(messages_.size());
             messages_.push_back(row.Message);
         } else {
             rec.Line = Clamp32(row.Line);
@@ -66,11 +52,17 @@ void TGrepResults::Append(const TGrepFileRows& rows) {
             if (last != nullptr && last->IsHit() && last->LineStart == row.LineStart &&
                 last->LineLength == row.LineLength) {
                 const TRowRec& previous = Rec(count_ - 1);
-                rec.Chunk = previous.Chunk;
+                rec.Buffer = previous.Buffer;
                 rec.Offset = previous.Offset;
                 rec.Length = previous.Length;
+            } else if (whole) {
+                rec.Buffer = lines;
+                rec.Offset = static_cast<std::uint32_t>(row.LineStart);
+                rec.Length = static_cast<std::uint32_t>(row.LineLength);
             } else {
-                Store(rows.LineOf(row), rec);
+                rec.Buffer = static_cast<std::uint32_t>(lineBuffers_.size());
+                lineBuffers_.emplace_back(rows.LineOf(row));
+                rec.Length = static_cast<std::uint32_t>(lineBuffers_.back().size());
             }
         }
         Push(rec);
@@ -83,7 +75,7 @@ void TGrepResults::Clear() {
     count_ = 0;
     std::vector<TFileRec>().swap(files_);
     std::vector<TFolderRec>().swap(folders_);
-    std::vector<TChunk>().swap(chunks_);
+    std::vector<std::string>().swap(lineBuffers_);
     std::vector<std::u16string>().swap(messages_);
 }
 
@@ -94,16 +86,16 @@ std::int64_t TGrepResults::Line(std::size_t i) const {
 std::string_view TGrepResults::LineBytes(std::size_t i) const {
     const TRowRec& rec = Rec(i);
     if ((rec.Flags & kMessage) != 0) return {};
-    return {chunks_[rec.Chunk].Bytes.get() + rec.Offset, rec.Length};
+    return std::string_view(lineBuffers_[rec.Buffer]).substr(rec.Offset, rec.Length);
 }
 
 std::u16string TGrepResults::Text(std::size_t i) const {
-    if ((Rec(i).Flags & kMessage) != 0) return messages_[Rec(i).Chunk];
+    if ((Rec(i).Flags & kMessage) != 0) return messages_[Rec(i).Buffer];
     return GrepLineText(LineBytes(i));
 }
 
 std::u16string TGrepResults::TextHead(std::size_t i, std::size_t characters) const {
-    if ((Rec(i).Flags & kMessage) != 0) return messages_[Rec(i).Chunk].substr(0, characters);
+    if ((Rec(i).Flags & kMessage) != 0) return messages_[Rec(i).Buffer].substr(0, characters);
     // A character takes a byte or two: twice as many bytes, cut at a character's start, hold
     // that many characters.
     std::string_view bytes = LineBytes(i);
@@ -115,7 +107,7 @@ std::u16string TGrepResults::TextHead(std::size_t i, std::size_t characters) con
 }
 
 std::size_t TGrepResults::TextCells(std::size_t i) const {
-    if ((Rec(i).Flags & kMessage) != 0) return messages_[Rec(i).Chunk].size() * 2;
+    if ((Rec(i).Flags & kMessage) != 0) return messages_[Rec(i).Buffer].size() * 2;
     const std::string_view bytes = LineBytes(i);
     // A Shift-JIS character takes as many cells as it has bytes; a tab shows as four blanks.
     return bytes.size() +
@@ -124,7 +116,7 @@ std::size_t TGrepResults::TextCells(std::size_t i) const {
 
 std::size_t TGrepResults::MemoryBytes() const {
     std::size_t bytes = rows_.size() * kRowBlock * sizeof(TRowRec);
-    for (const TChunk& chunk : chunks_) bytes += chunk.Size;
+    for (const std::string& buffer : lineBuffers_) bytes += sizeof buffer + buffer.capacity();
     for (const TFileRec& f : files_) bytes += sizeof f + f.Name.capacity() * sizeof(char16_t);
     for (const TFolderRec& f : folders_)
         bytes += sizeof f + (f.Folder.capacity() + f.RelativeFolder.capacity()) * sizeof(char16_t);

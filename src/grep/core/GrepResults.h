@@ -3,7 +3,9 @@
 // own text: a folder's names once for all its files, a file's name once for all its rows,
 // a hit's line once for all its hits in a row, the Shift-JIS bytes as read (a row's text is
 // made when it is shown), and each row a small fixed record. Rows are only ever added, and
-// all cleared at once.
+// all cleared at once. The lines stay in the buffers the search filled: copying them would
+// have the window's thread touch fresh memory for every hit, most of its work in a run of
+// many hits.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +24,8 @@ public:
     TGrepResults(const TGrepResults&) = delete;
     TGrepResults& operator=(const TGrepResults&) = delete;
 
-    void Append(const TGrepFileRows& rows);
+    // Takes the rows' lines over; the rest is left to the caller to free.
+    void Append(TGrepFileRows&& rows);
     void Clear();
     std::size_t Count() const { return count_; }
 
@@ -56,14 +59,10 @@ public:
 private:
     static constexpr std::uint8_t kError = 1;
     static constexpr std::uint8_t kMessage = 2;
-    // Text chunks grow from the first size to the last, so that a few hits take little and
-    // many hits few chunks.
-    static constexpr std::size_t kFirstChunkBytes = std::size_t{16} << 10;
-    static constexpr std::size_t kLastChunkBytes = std::size_t{1} << 20;
 
     struct TRowRec {
         std::uint32_t File = 0;
-        std::uint32_t Chunk = 0;  // of the text, or the message's index
+        std::uint32_t Buffer = 0;  // of the line, or the message's index
         std::uint32_t Offset = 0;
         std::uint32_t Length = 0;
         std::uint32_t Line = 0;  // 0 for reports and errors
@@ -78,25 +77,19 @@ private:
         std::u16string Folder;
         std::u16string RelativeFolder;
     };
-    struct TChunk {
-        std::unique_ptr<char[]> Bytes;
-        std::size_t Used = 0;
-        std::size_t Size = 0;
-    };
 
     // Rows are kept in blocks of this many.
     static constexpr std::size_t kRowBlock = 4096;
 
     const TRowRec& Rec(std::size_t i) const { return rows_[i / kRowBlock][i % kRowBlock]; }
     void Push(const TRowRec& rec);
-    // Copies a line into the text chunks; where it now lies.
-    void Store(std::string_view line, TRowRec& rec);
 
     std::vector<std::unique_ptr<TRowRec[]>> rows_;
     std::size_t count_ = 0;
     std::vector<TFileRec> files_;
     std::vector<TFolderRec> folders_;
-    std::vector<TChunk> chunks_;
+    // The lines of each batch of a file's rows, as the search kept them.
+    std::vector<std::string> lineBuffers_;
     std::vector<std::u16string> messages_;
 };
 

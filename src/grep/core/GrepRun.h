@@ -133,8 +133,9 @@ public:
     // Progress (a folder or file path) and the final words.
     virtual void GrepStatus(std::u16string_view text) {}
     // Rows of one file or of several, in walk order; a file with many rows may come in
-    // several pieces. The rows are the run's: a sink copies what it keeps.
-    virtual void GrepRows(const std::vector<TGrepFileRows>& rows) = 0;
+    // several pieces. A sink may take over what it keeps (a file's lines); the rest goes
+    // back to the run.
+    virtual void GrepRows(std::vector<TGrepFileRows>& rows) = 0;
     virtual void GrepFinished(const TGrepSummary& summary) {}
 };
 

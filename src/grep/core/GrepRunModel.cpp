@@ -24,8 +24,8 @@ void TGrepRunModel::GrepStatus(std::u16string_view text) {
     Tick();
 }
 
-void TGrepRunModel::GrepRows(const std::vector<TGrepFileRows>& rows) {
-    for (const TGrepFileRows& file : rows) results_.Append(file);
+void TGrepRunModel::GrepRows(std::vector<TGrepFileRows>& rows) {
+    for (TGrepFileRows& file : rows) results_.Append(std::move(file));
     Tick();
 }
 

@@ -44,7 +44,7 @@ public:
 
     void GrepStarted(TGrepMode mode) override;
     void GrepStatus(std::u16string_view text) override;
-    void GrepRows(const std::vector<TGrepFileRows>& rows) override;
+    void GrepRows(std::vector<TGrepFileRows>& rows) override;
     void GrepFinished(const TGrepSummary& summary) override;
 
 private:

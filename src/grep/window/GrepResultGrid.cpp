@@ -87,7 +87,7 @@ void TKestoUnicodeStrGridGrep::ShowResults(std::size_t count) {
 }
 
 void TKestoUnicodeStrGridGrep::AddResultRows(const TGrepFileRows& rows) {
-    results_.Append(rows);
+    results_.Append(TGrepFileRows(rows));
     ShowResults(results_.Count());
 }
 

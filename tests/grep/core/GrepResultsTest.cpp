@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "common/TextForms.h"
 
@@ -42,7 +43,7 @@ TEST(GrepResults, RowsShowTheirLineWithTabsAsFourBlanksOrTheirMessage) {
     TGrepRow& error = report.Rows.emplace_back();
     error.Error = true;
     error.Message = u"保存に失敗しました。";
-    results.Append(report);
+    results.Append(std::move(report));
     EXPECT_EQ(results.Text(0), u"    漢字 x");
     EXPECT_EQ(results.TextCells(0), 10u);
     EXPECT_EQ(results.Line(0), 7);

@@ -43,7 +43,7 @@ class TRecordingSink : public TGrepSink {
 public:
     void GrepStarted(TGrepMode mode) override { ++started; }
     void GrepStatus(std::u16string_view text) override { statuses.emplace_back(text); }
-    void GrepRows(const std::vector<TGrepFileRows>& batch) override {
+    void GrepRows(std::vector<TGrepFileRows>& batch) override {
         for (const TGrepFileRows& file : batch)
             for (const TGrepRow& row : file.Rows) rows.push_back({file.File, row, file.Text(row)});
     }
