@@ -2,8 +2,11 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/core/ProgramFolders.h"
 
@@ -246,18 +249,65 @@ std::span<const TActionIconDef> ActionIconTable() {
     return kIcons;
 }
 
+namespace {
+
+// An icon file read when the icon is first drawn: a window makes every command's icon but
+// shows few of them at first, and reading and parsing every file would hold up its start.
+class TDeferredFileIconEngine final : public QIconEngine {
+public:
+    explicit TDeferredFileIconEngine(QString file) : file_(std::move(file)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        // `size` is in device pixels.
+        return Icon().pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("TDeferredFileIconEngine"); }
+    QIconEngine* clone() const override { return new TDeferredFileIconEngine(*this); }
+
+private:
+    const QIcon& Icon() {
+        if (!read_) {
+            icon_ = QIcon(file_);
+            read_ = true;
+        }
+        return icon_;
+    }
+
+    QString file_;
+    QIcon icon_;
+    bool read_ = false;
+};
+
+}  // namespace
+
 QIcon OwnIcon(const char* name) {
-    // Each file is read once; a missing one gives a null icon, and the item shows its text.
+    // A missing file gives a null icon, and the item shows its text.
     static QHash<QString, QIcon> cache;
     const QString key = QString::fromLatin1(name);
     if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     const QString file = QString::fromStdString(platform::ExecutableFolder()) +
                          QStringLiteral("/icons/") + key + QStringLiteral(".svg");
+    // Without the desktop's SVG support the files give no picture: the first one tells.
+    static int drawable = -1;
     QIcon icon;
     if (QFileInfo::exists(file)) {
-        icon = QIcon(file);
-        // Without the desktop's SVG support the file gives no picture.
-        if (icon.pixmap(16, 16).isNull()) icon = QIcon();
+        if (drawable < 0) drawable = !QIcon(file).pixmap(16, 16).isNull();
+        if (drawable) icon = QIcon(new TDeferredFileIconEngine(file));
     }
     cache.insert(key, icon);
     return icon;
