@@ -13,8 +13,8 @@ namespace fnd = foundation;
 namespace {
 
 using foundation::kCrLf;
-// Rows shown above a block reached backwards, and above a line gone to.
-constexpr int kPrevDifferenceContext = 4;
+// Rows kept visible above a block reached, and above a line gone to.
+constexpr int kDifferenceContext = 4;
 constexpr int kGotoLineContext = 3;
 
 }  // namespace
@@ -115,6 +115,13 @@ TColor TKestoDiffEditorEx::GetRowBkColor(int ARow) const {
     return Color();
 }
 
+std::uint16_t TKestoDiffEditorEx::ImagebarMarks(int ARow) const {
+    // The kinds of difference, and the bit that marks a filler row.
+    unsigned hidden = ((1u << (kLastDiffBit + 1)) - 1) & ~((1u << kDiffSameBit) - 1);
+    if (FHideBit >= 0) hidden |= 1u << FHideBit;
+    return static_cast<std::uint16_t>(GetRowMarks(ARow) & ~hidden);
+}
+
 void TKestoDiffEditorEx::KeyRepeatEnded() {
     InvalidateLeftbar(TopRow(), TopRow() + VisibleRows());
 }
@@ -129,17 +136,27 @@ void TKestoDiffEditorEx::GotoLineNumber(int Number) {
     SetTopCol(0);
 }
 
+void TKestoDiffEditorEx::ShowDifferenceRow(int ARow) {
+    // A block reached stands with a few rows of what comes before it, and as much of the
+    // block itself as fits below.
+    const int context = std::clamp((VisibleRows() - 1) / 2, 0, kDifferenceContext);
+    if (ARow < TopRow() + context || ARow > TopRow() + VisibleRows() - 1 - context)
+        SetTopRow(std::max(0, ARow - context));
+}
+
 void TKestoDiffEditorEx::GotoNextDifference() {
     platform::TUpdateGuard<engine::TEditorStrings> update(Lines());
     const int row = Rows().NextDifference(Row());
-    if (row >= 0) SetRowCol(row, 0);
+    if (row < 0) return;
+    SetRowCol(row, 0);
+    ShowDifferenceRow(row);
 }
 
 void TKestoDiffEditorEx::GotoPrevDifference() {
     platform::TUpdateGuard<engine::TEditorStrings> update(Lines());
     const int row = Rows().PrevDifference(Row());
     SetRowCol(row, 0);
-    SetTopRow(std::max(0, row - kPrevDifferenceContext));
+    ShowDifferenceRow(row);
 }
 
 }  // namespace tev::editorctl

@@ -76,10 +76,14 @@ public:
     int CaretLineNumber() const override { return GetCaretLineNumber() + 1; }
     // The caret to the real line Number (0 the first), shown three rows below the top.
     void GotoLineNumber(int Number);
+    // The caret to the next or previous block of differences, the block shown below a few
+    // rows of what comes before it.
     void GotoNextDifference();
     void GotoPrevDifference();
 
     TColor GetRowBkColor(int ARow) const override;
+    // The kinds of the rows show as their colours, not as marks.
+    std::uint16_t ImagebarMarks(int ARow) const override;
     void KeyRepeatEnded() override;
 
 protected:
@@ -89,6 +93,8 @@ protected:
     std::string OwnLineNumberText(int Row) const override;
 
 private:
+    void ShowDifferenceRow(int ARow);
+
     std::array<TColor, 4> FDiffColors{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     int FHideBit = kNoHideBit;
     bool FKeepFinalLineBreak = true;

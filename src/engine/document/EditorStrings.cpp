@@ -222,6 +222,17 @@ void TEditorStrings::TakeRows(TEditorStringList& rows, const TRowCutSettings& us
     Reload([&](TEditorScreenStrings& list) { list.TakeRows(rows, used); });
 }
 
+void TEditorStrings::GiveRows(TEditorStringList& rows) {
+    platform::TUpdateGuard<TEditorStrings> update(*this);
+    TEditorScreenStrings& list = List();
+    rows.Clear();
+    rows.SwapRows(list);
+    // The list, empty now, forgets its undo steps, selections and carets as any emptied
+    // list does.
+    list.Clear();
+    list.InitRowStates();
+}
+
 void TEditorStrings::Assign(const platform::TStringList& source) {
     SetTextStr(source.Text());
     FEditor->SetRow(List().Count());

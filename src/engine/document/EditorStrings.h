@@ -43,6 +43,9 @@ public:
     static void CutText(std::string&& text, const TRowCutSettings& settings,
                         TEditorStringList& rows);
     void TakeRows(TEditorStringList& rows, const TRowCutSettings& used);
+    // The rows leave whole (texts, line ends, marks) for `rows`, and the document is left
+    // empty without undo: for a text that goes on in another window.
+    void GiveRows(TEditorStringList& rows);
 
     // Replaces line `index`, keeping its line break.
     void Put(int index, std::string_view s);

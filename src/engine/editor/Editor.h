@@ -696,6 +696,9 @@ public:
     // A further mark (10-15) that the image bar draws at the bookmark's place rather than
     // right of it; -1 for none.
     virtual int ImagebarPlaceMark() const { return -1; }
+    // The marks of a row that the image bar draws; a control that shows some of them
+    // another way leaves those out.
+    virtual std::uint16_t ImagebarMarks(int ARow) const { return GetRowMarks(ARow); }
     // The corner where the ruler and the gutters meet; a derived control may dress it.
     virtual void PaintCorner();
     virtual void ScrollLeftbarResize(int OldWidth, int NewWidth) { Refresh(); }

@@ -225,7 +225,7 @@ void TEditor::PaintImagebar(int FromRow, int ToRow) {
     if (ToRow < FromRow) return;
     const int top = GetTopMargin() + (FromRow - FTopRow) * FRowHeight;
     std::vector<std::uint16_t> marks;
-    for (int r = FromRow; r <= ToRow; ++r) marks.push_back(GetRowMarks(r));
+    for (int r = FromRow; r <= ToRow; ++r) marks.push_back(ImagebarMarks(r));
     const int bottom = top + static_cast<int>(marks.size()) * FRowHeight;
     WithGutterPainter([&](TGutterPainter& p, const TGutterStyle&) {
         p.PaintImagebar(top, marks, bottom, FImageDigits, FImageMarks, ImagebarPlaceMark());

@@ -9,6 +9,7 @@
 #include "common/TempFolder.h"
 #include "editorctl/KestoEditorFixture.h"
 #include "editorctl/compare/KestoEditorSpOLEDiff.h"
+#include "engine/editor/EditorResources.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/StringList.h"
 
@@ -259,6 +260,28 @@ TEST_F(DiffEditorTest, RowsTakeTheColourOfTheirKind) {
     for (int r = 0; r < 9; ++r) EXPECT_EQ(editor->GetRowBkColor(r), expected[r]) << r;
 }
 
+TEST_F(DiffEditorTest, TheMarkBarShowsBookmarksButNotTheKindOfEachRow) {
+    Attach();
+    surface.SetSize(400, 400);
+    editor->Imagebar().SetMarkWidth(10);
+    Compared();
+    editor->PutRowMark(4, 2);                                     // an alike row
+    editor->SetRowMarks(7, editor->GetRowMarks(7) | (1u << 14));  // and a further mark
+    surface.FakeCanvas().Ops.clear();
+    surface.InvalidateAll();
+    surface.Update();
+    std::vector<std::pair<int, const platform::TBitmap*>> images;
+    for (const platform::TCanvasOp& op : surface.FakeCanvas().Ops)
+        if (op.Kind == platform::TCanvasOp::opBitmap && op.From.X < editor->ImagebarWidth() &&
+            op.From.Y >= editor->GetTopMargin())
+            images.emplace_back((op.From.Y - editor->GetTopMargin()) / editor->RowHeight(),
+                                op.Image);
+    EXPECT_EQ(images, (std::vector<std::pair<int, const platform::TBitmap*>>{
+                          {4, &engine::DefaultDigitImages().Image(2)},
+                          {7, &engine::DefaultMarkImages().Image(4)}}))
+        << "the kinds show as the rows' colours alone";
+}
+
 TEST_F(DiffEditorTest, NextDifferenceSkipsTheRestOfItsBlockAndPreviousGoesToABlockStart) {
     Compared();
     struct TCase {
@@ -294,6 +317,32 @@ TEST_F(DiffEditorTest, GoingToALineShowsItThreeRowsBelowTheTop) {
     EXPECT_EQ(editor->TopRow(), 53);
     editor->GotoLineNumber(-1);
     EXPECT_EQ(editor->Row(), 56);
+}
+
+TEST_F(DiffEditorTest, ABlockReachedStandsInTheViewBelowRowsOfContext) {
+    Attach();
+    surface.SetSize(400, 400);
+    std::vector<std::string> texts;
+    std::vector<TRowSpec> rows;
+    for (int i = 0; i < 200; ++i) texts.push_back("line" + std::to_string(i));
+    // Blocks at rows 60, 64 (close below the first) and 150.
+    for (int i = 0; i < 200; ++i)
+        rows.push_back(
+            {texts[static_cast<std::size_t>(i)].c_str(), i == 60 || i == 64 || i == 150 ? A : S});
+    Rows(rows);
+    const int visible = editor->VisibleRows();
+    ASSERT_GT(visible, 12);
+    editor->SetRowCol(0, 0);
+    editor->GotoNextDifference();
+    EXPECT_EQ(editor->Row(), 60);
+    EXPECT_EQ(editor->TopRow(), 56) << "not on the last visible row";
+    editor->GotoNextDifference();
+    EXPECT_EQ(editor->Row(), 64);
+    EXPECT_EQ(editor->TopRow(), 56) << "a block already in view keeps the view";
+    editor->GotoNextDifference();
+    editor->GotoPrevDifference();
+    EXPECT_EQ(editor->Row(), 64);
+    EXPECT_EQ(editor->TopRow(), 60);
 }
 
 TEST_F(DiffEditorTest, PastingOverASelectionClearsTheMarksOfTheReplacedRows) {

@@ -83,6 +83,33 @@ TEST(EditorStrings, RowsCutAwayFromTheListAreThoseSetTextMakesWithTheSettingsInF
     }
 }
 
+TEST(EditorStrings, RowsGivenAwayLeaveTheDocumentEmptyWithoutUndo) {
+    TFakeView view;
+    WrapAtTwenty(view.List());
+    TEditorStrings lines(&view);
+    const std::string longLine(30, 'w');
+    Load(view, "one\r\n" + longLine + "\r\nlast");
+    view.List().SetRowMarks(0, BookmarkBit(3));
+    lines.Put(0, "ONE");  // an undo step
+    view.row = 3;
+    view.selected = true;
+    const std::string before = Rows(view.List());
+
+    TEditorStringList rows;
+    rows.Add("stale");
+    lines.GiveRows(rows);
+    std::string given;
+    for (int r = 0; r < rows.Count(); ++r)
+        given += std::string(rows.Get(r)) + static_cast<char>('1' + rows.GetRowAttribute(r));
+    EXPECT_EQ(given, before) << "the rows as they stood, wrapped rows and all";
+    EXPECT_EQ(rows.GetRowMarks(0), BookmarkBit(3));
+    EXPECT_EQ(view.List().Count(), 0);
+    EXPECT_EQ(lines.Text(), "");
+    EXPECT_FALSE(view.List().UndoObj().CanUndo());
+    EXPECT_FALSE(view.selected);
+    EXPECT_EQ(view.row, 0);
+}
+
 TEST(EditorStrings, AddInsertPutAndDeleteKeepTheLineBreaksAndPlaceTheCaret) {
     TFakeView view;
     TEditorStrings lines(&view);
