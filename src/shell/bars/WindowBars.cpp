@@ -111,7 +111,7 @@ bool LabelListed(std::string_view name) {
 
 // Enables an action of the window when `on` and a command stands behind it: an action
 // without its command stays disabled.
-void EnableCommand(TEditorForm& form, const char* name, bool on) {
+void EnableCommand(TBasicEditorForm& form, const char* name, bool on) {
     QAction* action = form.Action(name);
     if (!action) return;
     const TActionDef* def = FindActionDef(name);
@@ -187,7 +187,7 @@ TTabMenuState TabMenuStateFor(bool found, Qt::WindowStates state) {
 
 // --- the bars ---
 
-TWindowBars::TWindowBars(TEditorForm& form) : QObject(&form), form_(form) {
+TWindowBars::TWindowBars(TBasicEditorForm& form) : QObject(&form), form_(form) {
     setObjectName(QString::fromLatin1(kBarsName));
     form_.Id();
     mainToolbar_ = CreateMainToolbar(form_);
@@ -393,6 +393,13 @@ bool TWindowBars::eventFilter(QObject* watched, QEvent* e) {
         shownOnce_ = true;
         QTimer::singleShot(0, this, [] { RefreshTabBars(); });
     }
+    // Back in front, the window's tab bar shows its own tab again, whichever tab it went
+    // to another window by: the next and previous window count from there.
+    if (watched == &form_ && e->type() == QEvent::ActivationChange && form_.isActiveWindow() &&
+        !Closing()) {
+        SelectOwnTab();
+        AttachChangeHandler(true);
+    }
     // The lock keys change the state of every window's labels.
     if (e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -443,14 +450,14 @@ void TWindowBars::ShowImeState() {
 }
 
 void TWindowBars::ShowEncodingLabels() {
-    TWindowEditor* editor = form_.MainEditor();
+    TWindowEditor* editor = form_.StateEditor();
     if (!editor) return;
     SetStatusLabel("TBXLabelMoji", editor->GetEncodingNameW(), u"文字コード");
     SetStatusLabel("TBXLabelICr", LineBreakLabelText(editor->GetLineBreakNameW()), u"改行コード");
 }
 
 void TWindowBars::ShowShareModeLabel() {
-    TWindowEditor* editor = form_.MainEditor();
+    TWindowEditor* editor = form_.StateEditor();
     const bool locked = editor && editor->IsFileLocked();
     SetStatusLabel("TBXLabelShare", locked ? u"排他" : std::u16string(kLockOffText),
                    u"排他の状況（勧告ロック：ほかのプログラムは無視することがあります）");
@@ -497,8 +504,8 @@ void TWindowBars::CheckEncodingAction() {
             a->setCheckable(true);
             a->setChecked(false);
         }
-    if (!form_.MainEditor()) return;
-    const std::string_view checked = EncodingActionName(form_.MainEditor()->CharCode());
+    if (!form_.StateEditor()) return;
+    const std::string_view checked = EncodingActionName(form_.StateEditor()->CharCode());
     if (QAction* a = checked.empty() ? nullptr : form_.Action(checked)) a->setChecked(true);
 }
 
@@ -506,7 +513,8 @@ void TWindowBars::ShowExtPrefsName() {
     std::u16string name = u"標準";
     if (TFormHidden* hidden = TFormHidden::Instance(); hidden && form_.MainEditor()) {
         // The entry chosen in the menu, else the one the document's extension calls for.
-        const int chosen = ChosenExtPrefs(form_);
+        const auto* editorForm = dynamic_cast<const TEditorForm*>(&form_);
+        const int chosen = editorForm ? ChosenExtPrefs(*editorForm) : -1;
         const int index = chosen >= 0
                               ? chosen - 1
                               : hidden->ExtPrefs().IndexOfFile(form_.MainEditor()->FileName());
@@ -716,8 +724,8 @@ void TWindowBars::UpdateTabMenu() {
     enable("ActionTabMax", s.maximize);
     enable("ActionTabMin", s.minimize);
     enable("ActionTabNormal", s.normal);
+    UpdateFileActions(dynamic_cast<TBasicEditorTevForm*>(target));
     auto* targetForm = dynamic_cast<TEditorForm*>(target);
-    UpdateFileActions(targetForm);
     const bool realFile = targetForm && targetForm->WindowHasRealFileName();
     EnableCommand(form_, "ActionAddFavoriteFile", realFile);
     EnableCommand(form_, "ActionFileFoldertab", targetForm && !targetForm->DocumentName().empty());
@@ -737,7 +745,7 @@ void TWindowBars::PostToTabWindow(unsigned message) {
             uikit::PostAppMessage(hidden, uikit::Message(uikit::WM_TEV_WINDOWLISTCHANGED));
 }
 
-void TWindowBars::UpdateFileActions(TEditorForm* target) {
+void TWindowBars::UpdateFileActions(TBasicEditorTevForm* target) {
     const bool on = target && !target->DocumentName().empty();
     for (const char* name :
          {"ActionCopyFileName", "ActionShowPropMenu", "ActionCopyFilePath",
@@ -835,14 +843,14 @@ TWindowBars* WindowBarsOf(const QWidget* form) {
                 : nullptr;
 }
 
-TWindowBars* AttachWindowBars(TEditorForm& form) {
+TWindowBars* AttachWindowBars(TBasicEditorForm& form) {
     if (TWindowBars* bars = WindowBarsOf(&form)) return bars;
     uikit::SetHintColor(AppSettings().FHintColor);
     uikit::SetHintFontColor(AppSettings().FHintFontColor);
     return new TWindowBars(form);
 }
 
-void RefreshWindowBars(TEditorForm& form) {
+void RefreshWindowBars(TBasicEditorForm& form) {
     TWindowBars* bars = WindowBarsOf(&form);
     if (!bars || form.Destroying() || form.CloseRequested() || form.ClosePosted() ||
         App().AppClosing)
@@ -872,7 +880,7 @@ void RefreshWindowBars(TEditorForm& form) {
 
 bool DecideHintWindow(QWidget* control, const QPoint& globalPos, const QPoint& pos) {
     if (App().AppClosing || !uikit::ApplicationShowHint() || !control) return false;
-    auto* form = dynamic_cast<TEditorForm*>(control->window());
+    auto* form = dynamic_cast<TBasicEditorForm*>(control->window());
     TWindowBars* bars = form ? WindowBarsOf(form) : nullptr;
     if (bars && control == bars->TabBar()) {
         if (form->Destroying() || form->CloseRequested()) return false;

@@ -40,7 +40,8 @@ class TKestoEditorBase;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
+class TBasicEditorTevForm;
 
 // --- what the labels show ---
 
@@ -75,10 +76,10 @@ TTabMenuState TabMenuStateFor(bool found, Qt::WindowStates state);
 class TWindowBars : public QObject {
     Q_OBJECT
 public:
-    explicit TWindowBars(TEditorForm& form);
+    explicit TWindowBars(TBasicEditorForm& form);
     ~TWindowBars() override;
 
-    TEditorForm& Form() const { return form_; }
+    TBasicEditorForm& Form() const { return form_; }
     uikit::TTBXImageTabSet* TabBar() const { return tabBar_; }
     uikit::TTBXKestoToolStatusBar* StatusBar() const { return statusBar_; }
     QToolBar* MainToolbar() const { return mainToolbar_; }
@@ -128,7 +129,7 @@ public:
     void UpdateTabMenu();
     // Posts to the window whose tab the popup was opened on, while it exists.
     void PostToTabWindow(unsigned message);
-    void UpdateFileActions(TEditorForm* target);
+    void UpdateFileActions(TBasicEditorTevForm* target);
     void ApplyTabColours();
     void BuildWindowMenu(QMenu* menu, int fixedCount);
     void BuildWindowPopup(QMenu* popup);
@@ -153,7 +154,7 @@ private:
     void ConnectCommands();
     void AttachChangeHandler(bool on);
 
-    TEditorForm& form_;
+    TBasicEditorForm& form_;
     uikit::TTBXKestoToolStatusBar* statusBar_ = nullptr;
     uikit::TTBXImageTabSet* tabBar_ = nullptr;
     QToolBar* mainToolbar_ = nullptr;
@@ -175,9 +176,9 @@ private:
 
 TWindowBars* WindowBarsOf(const QWidget* form);
 // Makes the bars of a new window.
-TWindowBars* AttachWindowBars(TEditorForm& form);
+TWindowBars* AttachWindowBars(TBasicEditorForm& form);
 // The status labels again from the window's document and active editor.
-void RefreshWindowBars(TEditorForm& form);
+void RefreshWindowBars(TBasicEditorForm& form);
 // The application's hint decision: false when no hint is to show.
 bool DecideHintWindow(QWidget* control, const QPoint& globalPos, const QPoint& pos);
 

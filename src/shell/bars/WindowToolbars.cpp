@@ -11,7 +11,7 @@
 
 #include "shell/actions/ActionIcons.h"
 #include "shell/app/AppState.h"
-#include "shell/window/EditorForm.h"
+#include "shell/window/BasicEditorForm.h"
 #include "uikit/bars/KestoAutoWidthItem.h"
 
 namespace tev::shell {
@@ -51,7 +51,7 @@ std::string DefaultToolbarLayoutIni() {
     return text;
 }
 
-QToolBar* CreateMainToolbar(TEditorForm& form) {
+QToolBar* CreateMainToolbar(TBasicEditorForm& form) {
     auto* bar = new QToolBar(QStringLiteral("メインツールバー"), &form);
     bar->setObjectName(QStringLiteral("TBToolbar2"));
     bar->setMovable(false);
@@ -89,7 +89,7 @@ QToolBar* CreateMainToolbar(TEditorForm& form) {
     return bar;
 }
 
-void InstallToolbarMenus(TEditorForm& form, QToolBar& bar) {
+void InstallToolbarMenus(TBasicEditorForm& form, QToolBar& bar) {
     // "表示 › ツールバー": the main toolbar shown or hidden, and remembered so.
     if (QMenu* toolbars = form.Menu("mnuToolbars")) {
         QAction* shown = bar.toggleViewAction();
@@ -123,7 +123,8 @@ std::vector<std::string> ToolbarLayoutOf(QToolBar& bar) {
     return layout;
 }
 
-void ApplyToolbarLayout(TEditorForm& form, QToolBar& bar, const std::vector<std::string>& layout) {
+void ApplyToolbarLayout(TBasicEditorForm& form, QToolBar& bar,
+                        const std::vector<std::string>& layout) {
     if (ToolbarLayoutOf(bar) == layout) return;
     // The auto-width item has no name and always closes the toolbar.
     QAction* tail = nullptr;

@@ -42,6 +42,8 @@ public:
     // What commands act on: the focused editor of the window.
     virtual TWindowEditor* ActiveEditor() const = 0;
     virtual platform::TControlHost* HostOf(const TWindowEditor* editor) const = 0;
+    // The editor whose encoding, line ends and lock the status bar shows.
+    virtual TWindowEditor* StateEditor() const { return MainEditor(); }
     // The editor that had the focus last, or nil.
     virtual TWindowEditor* LastFocusedEditor() const { return nullptr; }
     // The window's document file is a real file (not untitled).
@@ -100,6 +102,8 @@ public:
     void UpdateSelectionCommands();
     void UpdateClipboardCommands();
     void UpdateSortAndCommentCommands();
+    // The printers read again, and the print commands enabled while there is one.
+    void UpdatePrintCommands();
     // The window is shown and not closing: messages and editor events act.
     virtual bool IsWindowReady() const;
     virtual void RefreshWindowCaption() {}

@@ -15,7 +15,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <deque>
+#include <optional>
 
+#include "engine/document/EditorScreenStrings.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
@@ -28,6 +31,7 @@
 #include "shell/app/OpenWindowLists.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/OpenWindowList.h"
+#include "shell/bars/WindowBars.h"
 #include "shell/commands/FolderCommands.h"
 #include "shell/commands/WindowCommands.h"
 #include "shell/documents/FileDialogs.h"
@@ -56,24 +60,6 @@ TDiffForm::TSaveNameQuery& SaveNameQuery() {
 TDiffForm::TComparerHook& ComparerHook() {
     static TDiffForm::TComparerHook hook;
     return hook;
-}
-
-// The lines of a text joined by CR LF; a final line break ends the last line rather than
-// starting an empty one.
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    if (text.empty()) return lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
 }
 
 using platform::Q;
@@ -106,14 +92,6 @@ QColor ToQColor(platform::TColor c) {
 
 }  // namespace
 
-// What the worker hands back.
-struct TDiffForm::TComparison {
-    int generation = 0;
-    bool ok = false;
-    tools::TCompareRows rows;
-    std::u16string why;
-};
-
 void TDiffForm::SetSaveNameQuery(TSaveNameQuery query) {
     SaveNameQuery() = std::move(query);
 }
@@ -132,7 +110,7 @@ TDiffForm* TDiffForm::OpenCompareWindow(platform::TWindowId first, platform::TWi
     // The second window is the one whose compare command ran.
     form->SyncDiffSubShortCut(*dynamic_cast<TEditorForm*>(EditorWindowByHandle(second)));
     AdjustEditorWindowParams(form, true);
-    form->show();
+    ShowEditorWindow(form);
     uikit::PostAppMessage(form, uikit::Message(uikit::WM_TEV_DIFFRUN));
     return form;
 }
@@ -144,6 +122,7 @@ TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
     CreateActions();
     CreateMenus();
     SetupCommands();
+    AttachWindowBars(*this);
     InstallProgramMenus(*this);
     InstallWindowCommands(*this);
     InstallFolderMenus(*this);
@@ -159,7 +138,7 @@ TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
 
 TDiffForm::~TDiffForm() {
     MarkDestroying();
-    CancelComparison();
+    CancelComparison(false);
     RemoveCompareWindow(Id());
     ConnectEvents(false);
     left_.reset();
@@ -382,20 +361,29 @@ void TDiffForm::ConnectEvents(bool on) {
             pane->OnTopRowChange = nullptr;
             pane->OnTopColChange = nullptr;
             pane->OnFindMarkChanged = nullptr;
+            pane->OnCaretMoved = nullptr;
             continue;
         }
         pane->OnChange = [this](platform::TPersistent*) {
             if (!IsWindowReady()) return;
             UpdateEditorCommands();
+            RefreshWindowBars(*this);
         };
         pane->OnSelectionChange = [this](platform::TPersistent*, bool) {
-            if (IsWindowReady()) UpdateSelectionCommands();
+            if (!IsWindowReady()) return;
+            UpdateSelectionCommands();
+            RefreshWindowBars(*this);
         };
         pane->OnEnter = [this, pane](platform::TPersistent*) {
             lastFocused_ = pane;
             if (!IsWindowReady()) return;
             UpdateEditorCommands();
             UpdateSelectionCommands();
+            ShowPaneState();
+        };
+        pane->OnCaretMoved = [this, pane](platform::TPersistent*) {
+            if (!IsWindowReady()) return;
+            if (TWindowBars* bars = WindowBarsOf(this)) bars->ShowCaretPosition(*pane);
         };
         pane->OnTopRowChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
         pane->OnTopColChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
@@ -414,6 +402,15 @@ void TDiffForm::ShowFindMarks(bool on) {
 void TDiffForm::CopyFindSettings(const TWindowEditor& from) {
     TDiffEditor* other = &from == left_.get() ? right_.get() : left_.get();
     if (other && other != &from) shell::CopyFindSettings(*other, from);
+}
+
+void TDiffForm::ShowPaneState() {
+    if (Destroying()) return;
+    RefreshWindowBars(*this);
+    if (QAction* readOnly = Action("ActionReadOnly")) {
+        readOnly->setCheckable(true);
+        readOnly->setChecked(ActiveEditor()->ReadOnly());
+    }
 }
 
 void TDiffForm::SyncScroll(TDiffEditor* from) {
@@ -548,17 +545,162 @@ void TDiffForm::ApplyDisplaySettings() {
     SetCounters(counts_[0], counts_[1], counts_[2]);
 }
 
+// The text of one side as a comparison reads it: a document's own rows taken whole, rows
+// copied out of a pane, or a text read from a file; and its lines, found on the worker.
+struct TDiffForm::TSideText {
+    engine::TEditorStringList rows;
+    std::string text;
+    std::vector<std::string_view> lines;
+    std::deque<std::string> joined;  // the lines made of several wrapped rows
+    bool found = false;
+
+    void FindLines();
+};
+
+// One comparison, from the window to the worker and back.
+struct TDiffForm::TComparison {
+    int generation = 0;
+    std::array<TSideText, 2> sides;
+    bool ignoreCase = false;
+    bool ignoreBlanks = false;
+    // The panes hold no text yet: they take the texts even when the comparison fails.
+    bool fillPanes = false;
+    std::array<engine::TRowCutSettings, 2> cut;
+    // The right pane's view to restore, when comparing again; and the panes' texts as they
+    // were read (a pane edited meanwhile is read again).
+    std::optional<editorctl::TEditorViewPosition> view;
+    std::array<std::uint64_t, 2> revisions{};
+
+    bool ok = false;
+    std::u16string why;
+    std::array<int, 3> counts{};  // rows only on the left, changed, only on the right
+    bool panesReady = false;
+    std::array<engine::TEditorStringList, 2> paneRows;
+};
+
+void TDiffForm::TSideText::FindLines() {
+    if (std::exchange(found, true)) return;
+    const int count = rows.Count();
+    if (count > 0) {
+        lines.reserve(static_cast<std::size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            if (rows.GetRowAttribute(r) != engine::raWrapped || r + 1 == count) {
+                lines.push_back(rows.Get(r));
+                continue;
+            }
+            std::string& line = joined.emplace_back();
+            while (r + 1 < count && rows.GetRowAttribute(r) == engine::raWrapped)
+                line += rows.Get(r++);
+            line += rows.Get(r);
+            lines.push_back(line);
+        }
+        // An empty last row after a final line break is no line of its own.
+        if (rows.GetRowAttribute(count - 1) == engine::raEof && lines.back().empty())
+            lines.pop_back();
+        return;
+    }
+    // CR LF, CR and LF end lines, as they do when a file is loaded; a final line break ends
+    // the last line.
+    const std::string_view all = text;
+    for (std::size_t start = 0; start < all.size();) {
+        const std::size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(all.substr(start));
+            break;
+        }
+        lines.push_back(all.substr(start, end - start));
+        start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+namespace {
+
+// The real lines of a pane copied out as rows (the pane goes on taking edits meanwhile),
+// and the real line each bookmark stands on.
+void CopyShownRows(editorctl::TKestoDiffEditorEx& pane, engine::TEditorStringList& out,
+                   std::array<int, 10>& bookmarks) {
+    const editorctl::TDiffRows shown = pane.Rows();
+    const engine::TEditorScreenStrings& rows = pane.Lines().List();
+    const int count = rows.Count();
+    std::size_t bytes = 0;
+    for (int r = 0; r < count; ++r) bytes += rows.Get(r).size();
+    out.Clear();
+    out.ReserveText(bytes);
+    bookmarks.fill(-1);
+    int line = -1;
+    for (int r = 0; r < count; ++r) {
+        if (shown.IsFiller(r)) continue;
+        if (r == 0 || rows.GetRowAttribute(r - 1) != engine::raWrapped) ++line;
+        out.AddRow(rows.Get(r), rows.GetRowAttribute(r));
+        const std::uint16_t marks = rows.GetRowMarks(r);
+        for (std::size_t b = 0; b < bookmarks.size(); ++b)
+            if (marks & (1u << b)) bookmarks[b] = line;
+    }
+}
+
+}  // namespace
+
+void TDiffForm::MakePaneRows(TComparison& job, const tools::TCompareRows& rows) {
+    const std::vector<tools::TPaneRow>* paneRows[2] = {&rows.Left, &rows.Right};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<tools::TPaneRow>& marks = *paneRows[i];
+        engine::TEditorStringList& out = job.paneRows[i];
+        engine::TEditorScreenStrings::CutRows(tools::PaneText(marks, job.sides[i].lines),
+                                              job.cut[i], out);
+        const int n = std::min(out.Count(), static_cast<int>(marks.size()));
+        for (int r = 0; r < n; ++r)
+            out.SetRowMarks(
+                r, static_cast<std::uint16_t>(1u << marks[static_cast<std::size_t>(r)].Mark));
+    }
+    job.panesReady = true;
+}
+
+void TDiffForm::CompareSides(TComparison& job, tools::TKestoDiff& diff, const std::stop_token& stop,
+                             const TComparerHook& hook) {
+    for (TSideText& side : job.sides) side.FindLines();
+    const std::vector<std::string_view>& a = job.sides[0].lines;
+    const std::vector<std::string_view>& b = job.sides[1].lines;
+    tools::TCompareRows rows;
+    job.ok = true;
+    if (!a.empty() && !b.empty()) {
+        tools::TLineTable table(job.ignoreCase, job.ignoreBlanks);
+        table.Reserve(a.size() + b.size());
+        const auto number = [&table](const std::vector<std::string_view>& lines) {
+            std::vector<std::uint32_t> numbers;
+            numbers.reserve(lines.size());
+            for (const std::string_view line : lines) numbers.push_back(table.Number(line));
+            return numbers;
+        };
+        const std::vector<std::uint32_t> na = number(a);
+        const std::vector<std::uint32_t> nb = number(b);
+        // A cancel asked for before the search began would be cleared as it starts.
+        diff.OnRound = [&diff, &stop] {
+            if (stop.stop_requested()) diff.Cancel();
+        };
+        if (hook) hook(diff);
+        job.ok = diff.Execute(na, nb);
+        if (!job.ok) job.why = diff.FailureText();
+    }
+    if (!job.ok) {
+        if (job.fillPanes) MakeUncomparedPanes(job);
+        return;
+    }
+    const bool searched = !a.empty() && !b.empty();
+    rows = tools::BuildCompareRows(a.size(), b.size(),
+                                   searched ? diff.Blocks() : std::span<const tools::TDiffBlock>());
+    job.counts = {rows.DeletedRows, rows.ChangedRows, rows.AddedRows};
+    MakePaneRows(job, rows);
+}
+
 void TDiffForm::RunDiff() {
     ConnectEvents(false);
-    // The documents move into the panes before their windows are asked to go.
     TEditorForm* sources[2] = {};
     for (int i = 0; i < 2; ++i) {
         auto* w = dynamic_cast<TEditorForm*>(EditorWindowByHandle(sourceIds_[i]));
         if (!w || !CanMessageEditorWindow(w)) continue;
         sources[i] = w;
         TSide& side = sides_[i];
-        side.source = w->HandOverDocument();
-        side.lines = SplitLines(side.source.text);
+        side.source = w->HandOverDocument(false);
         side.loaded = true;
         TDiffEditor& pane = i == kLeft ? *left_ : *right_;
         pane.SetFileName(side.source.fileName);
@@ -575,24 +717,16 @@ void TDiffForm::RunDiff() {
         ConnectEvents(true);
         return;
     }
+    // The documents' rows move to the comparison whole, without a copy; the panes take
+    // them, compared or not, before anything else can happen to the window (see
+    // CancelComparison), so no text is left in a window that is about to close.
+    auto job = std::make_shared<TComparison>();
+    for (int i = 0; i < 2; ++i)
+        sources[i]->GiveDocumentRows(job->sides[static_cast<std::size_t>(i)].rows);
     ApplyDisplaySettings();
-    // Each pane holds its whole text before the comparison runs: whatever becomes of the
-    // comparison, no text is left only in a window that is about to close.
-    TDiffEditor* panes[2] = {left_.get(), right_.get()};
-    for (int i = 0; i < 2; ++i) {
-        TDiffEditor& pane = *panes[i];
-        const TSide& side = sides_[i];
-        std::vector<tools::TPaneRow> rows(side.lines.size());
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            rows[r] = {static_cast<int>(r), tools::kDiffMarkEqual};
-        pane.AssignText(tools::PaneText(rows, side.lines));
-        for (int r = 0; r < std::min(pane.RowCount(), static_cast<int>(rows.size())); ++r)
-            pane.SetRowMarks(r, std::uint16_t(1u << tools::kDiffMarkEqual));
-        RestoreBookmarks(pane, side.source.bookmarkLines);
-        pane.SetModified(side.source.modified);
-    }
+    // Nothing is typed into the right pane before it holds its text.
     left_->SetReadOnly(true);
-    right_->SetReadOnly(sides_[kRight].source.readOnly);
+    right_->SetReadOnly(true);
     AddTabInfo(WindowTabInfo(*this));
     AddCompareWindow(Id());
     for (TEditorForm* w : sources) {
@@ -602,14 +736,15 @@ void TDiffForm::RunDiff() {
     SetDocumentName(right_->FileName());
     UpdateLabels();
     RefreshWindowCaption();
-    StartComparison();
+    StartComparison(job);
     ConnectEvents(true);
     rightHost_->SetFocus();
+    ShowPaneState();
 }
 
 // --- the comparison ---
 
-void TDiffForm::CancelComparison() {
+void TDiffForm::CancelComparison(bool keepText) {
     ++generation_;
     if (worker_.Running()) {
         diff_.Cancel();
@@ -618,56 +753,38 @@ void TDiffForm::CancelComparison() {
     }
     if (std::exchange(comparing_, false)) QApplication::restoreOverrideCursor();
     if (recompareButton_) recompareButton_->setEnabled(true);
+    std::shared_ptr<TComparison> job = std::exchange(running_, nullptr);
+    // The first comparison holds the documents' only text: the panes take it as it is.
+    if (keepText && job && !panesFilled_) {
+        if (!job->panesReady || !job->ok) MakeUncomparedPanes(*job);
+        ShowRows(*job);
+    }
 }
 
-void TDiffForm::StartComparison() {
+void TDiffForm::StartComparison(std::shared_ptr<TComparison> job) {
     CancelComparison();
     SetMessage({});
-    const bool ignoreCase = mnuIgnoreCase_->isChecked();
-    const bool ignoreBlanks = mnuIgnoreBlanks_->isChecked();
-    auto a = std::make_shared<const std::vector<std::string>>(sides_[kLeft].lines);
-    auto b = std::make_shared<const std::vector<std::string>>(sides_[kRight].lines);
-    const int generation = ++generation_;
-    // An empty text needs no search: the other text is shown whole.
-    if (a->empty() || b->empty()) {
-        auto result = std::make_shared<TComparison>();
-        result->generation = generation;
-        result->ok = true;
-        result->rows = tools::BuildCompareRows(a->size(), b->size(), {});
-        FinishComparison(result);
-        return;
-    }
+    job->generation = ++generation_;
+    job->ignoreCase = mnuIgnoreCase_->isChecked();
+    job->ignoreBlanks = mnuIgnoreBlanks_->isChecked();
+    job->fillPanes = !panesFilled_;
+    job->cut = {left_->Lines().List().CutSettings(), right_->Lines().List().CutSettings()};
+    running_ = job;
     comparing_ = true;
     recompareButton_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    worker_.Start([this, a, b, ignoreCase, ignoreBlanks, generation,
-                   hook = ComparerHook()](std::stop_token stop) {
-        auto result = std::make_shared<TComparison>();
-        result->generation = generation;
+    worker_.Start([this, job, hook = ComparerHook()](std::stop_token stop) {
         std::stop_callback cancel(stop, [this] { diff_.Cancel(); });
         try {
-            tools::TLineTable table(ignoreCase, ignoreBlanks);
-            table.Reserve(a->size() + b->size());
-            const std::vector<std::uint32_t> na = table.NumberAll(*a);
-            const std::vector<std::uint32_t> nb = table.NumberAll(*b);
-            // A cancel asked for before the search began would be cleared as it starts.
-            diff_.OnRound = [this, &stop] {
-                if (stop.stop_requested()) diff_.Cancel();
-            };
-            if (hook) hook(diff_);
-            result->ok = diff_.Execute(na, nb);
-            if (result->ok)
-                result->rows = tools::BuildCompareRows(a->size(), b->size(), diff_.Blocks());
-            else
-                result->why = diff_.FailureText();
+            CompareSides(*job, diff_, stop, hook);
         } catch (const std::bad_alloc&) {
-            result->ok = false;
-            result->why = u"メモリが不足しているため比較できません。";
+            job->ok = false;
+            job->why = u"メモリが不足しているため比較できません。";
         } catch (const std::exception&) {
-            result->ok = false;
-            result->why = u"比較できませんでした。";
+            job->ok = false;
+            job->why = u"比較できませんでした。";
         }
-        worker_.Report([this, result] { FinishComparison(result); });
+        worker_.Report([this, job] { FinishComparison(job); });
     });
 }
 
@@ -678,36 +795,53 @@ void TDiffForm::WaitForComparison() {
     QCoreApplication::sendPostedEvents();
 }
 
-void TDiffForm::FinishComparison(std::shared_ptr<TComparison> result) {
-    if (result->generation != generation_ || Destroying()) return;
+void TDiffForm::FinishComparison(std::shared_ptr<TComparison> job) {
+    if (job->generation != generation_ || Destroying()) return;
     if (comparing_) QApplication::restoreOverrideCursor();
     comparing_ = false;
+    running_.reset();
     recompareButton_->setEnabled(true);
-    if (!result->ok) {
-        SetMessage(result->why.empty() ? u"比較できませんでした。" : result->why);
+    if (panesFilled_ && (job->revisions[0] != left_->Lines().List().TextRevision() ||
+                         job->revisions[1] != right_->Lines().List().TextRevision())) {
+        // Edited while it was compared: the result would undo the edit.
+        StartComparison(PanesComparison());
         return;
     }
-    ShowRows(result->rows);
+    if (!panesFilled_ && (!job->panesReady || !job->ok)) MakeUncomparedPanes(*job);
+    if (job->panesReady) ShowRows(*job);
+    if (!job->ok) SetMessage(job->why.empty() ? u"比較できませんでした。" : job->why);
 }
 
-void TDiffForm::ShowRows(const tools::TCompareRows& rows) {
+void TDiffForm::MakeUncomparedPanes(TComparison& job) {
+    for (TSideText& side : job.sides) side.FindLines();
+    const tools::TCompareRows rows =
+        tools::UncomparedRows(job.sides[0].lines.size(), job.sides[1].lines.size());
+    MakePaneRows(job, rows);
+    job.ok = false;
+}
+
+void TDiffForm::ShowRows(TComparison& job) {
     ConnectEvents(false);
-    const bool modified[2] = {left_->Modified(), right_->Modified()};
     TDiffEditor* panes[2] = {left_.get(), right_.get()};
-    const std::vector<tools::TPaneRow>* paneRows[2] = {&rows.Left, &rows.Right};
     for (int i = 0; i < 2; ++i) {
         TDiffEditor& pane = *panes[i];
+        const bool modified = pane.Modified();
         engine::TFountainBase* fountain = pane.Fountain();
         pane.SetFountain(nullptr);
-        pane.AssignText(tools::PaneText(*paneRows[i], sides_[i].lines));
-        for (std::size_t r = 0; r < paneRows[i]->size() && int(r) < pane.RowCount(); ++r)
-            pane.SetRowMarks(int(r), std::uint16_t(1u << (*paneRows[i])[r].Mark));
+        pane.Lines().TakeRows(job.paneRows[static_cast<std::size_t>(i)],
+                              job.cut[static_cast<std::size_t>(i)]);
         pane.SetKeepFinalLineBreak(sides_[i].source.endsWithLineBreak);
         pane.SetFountain(fountain);
         RestoreBookmarks(pane, sides_[i].source.bookmarkLines);
-        pane.SetModified(modified[i]);
+        pane.SetModified(modified);
     }
-    SetCounters(rows.DeletedRows, rows.ChangedRows, rows.AddedRows);
+    if (!std::exchange(panesFilled_, true)) right_->SetReadOnly(sides_[kRight].source.readOnly);
+    if (job.ok) {
+        SetCounters(job.counts[0], job.counts[1], job.counts[2]);
+        // Three zeros alone would not tell an identical pair from a comparison not yet run.
+        if (job.counts[0] == 0 && job.counts[1] == 0 && job.counts[2] == 0)
+            SetMessage(std::u16string(kIdenticalText));
+    }
     if (std::exchange(caretPending_, false)) {
         // The caret and view of the second window, on the rows that now hold their lines.
         const TDocumentHandOver& d = sides_[kRight].source;
@@ -715,12 +849,16 @@ void TDiffForm::ShowRows(const tools::TCompareRows& rows) {
         right_->SetRow(std::clamp(row, 0, std::max(right_->RowCount() - 1, 0)));
         right_->SetCol(d.caretCol);
         right_->SetTopRow(right_->RowOfLineNumber(d.topRow));
+    } else if (job.view) {
+        // Compared again: the right pane's view as it stood.
+        right_->RestoreViewPosition(*job.view, false);
     }
-    pnlDisplay_->show();
+    if (job.ok) pnlDisplay_->show();
     paintBox1_->update();
     paintBox2_->update();
     ConnectEvents(true);
     UpdateEditorCommands();
+    ShowPaneState();
 }
 
 void TDiffForm::RestoreBookmarks(TDiffEditor& pane, const std::array<int, 10>& lines) {
@@ -732,23 +870,23 @@ void TDiffForm::RestoreBookmarks(TDiffEditor& pane, const std::array<int, 10>& l
     }
 }
 
-void TDiffForm::ReadPanesBack() {
+std::shared_ptr<TDiffForm::TComparison> TDiffForm::PanesComparison() {
+    auto job = std::make_shared<TComparison>();
     TDiffEditor* panes[2] = {left_.get(), right_.get()};
     for (int i = 0; i < 2; ++i) {
-        TDiffEditor& pane = *panes[i];
-        pane.GetTextStream(false);
-        sides_[i].source.bookmarkLines = pane.ShownBookmarkLines();
-        sides_[i].lines = SplitLines(pane.Rows().ShownText());
+        CopyShownRows(*panes[i], job->sides[static_cast<std::size_t>(i)].rows,
+                      sides_[i].source.bookmarkLines);
+        job->revisions[static_cast<std::size_t>(i)] = panes[i]->Lines().List().TextRevision();
     }
+    job->view.emplace();
+    right_->SaveViewPosition(*job->view);
+    return job;
 }
 
 void TDiffForm::Recompare() {
     if (!sides_[kLeft].loaded || !sides_[kRight].loaded) return;
     CancelComparison();
-    const int top = right_->TopRow();
-    ReadPanesBack();
-    StartComparison();
-    right_->SetTopRow(top);
+    StartComparison(PanesComparison());
 }
 
 // --- commands ---
@@ -976,6 +1114,7 @@ void TDiffForm::CheckFileChanged(int which) {
     if (checkingFiles_ || !IsWindowReady()) return;
     checkingFiles_ = true;
     TDiffEditor* panes[2] = {left_.get(), right_.get()};
+    std::optional<std::string> reread[2];
     for (int i = 0; i < 2; ++i) {
         if (which != 0 && which != i + 1) continue;
         TDiffEditor& pane = *panes[i];
@@ -989,16 +1128,24 @@ void TDiffForm::CheckFileChanged(int which) {
         if (fnd::MsgWarnYesCancel(static_cast<QWidget*>(this), text) == fnd::mrYes) {
             std::u16string decoded;
             if (pane.ReadFileText(pane.FileName(), decoded)) {
-                side.source.text = fnd::WideToSJIS(decoded);
-                side.lines = SplitLines(side.source.text);
+                reread[i] = fnd::WideToSJIS(decoded);
                 pane.SetModified(false);
                 side.source.diskWatch.Record(pane.FileName());
-                CancelComparison();
-                StartComparison();
             }
         } else {
             side.source.diskWatch.KeepEdits(pane.FileName());
         }
+    }
+    if (reread[kLeft] || reread[kRight]) {
+        // One comparison of what was read and what the other pane holds.
+        CancelComparison();
+        std::shared_ptr<TComparison> job = PanesComparison();
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (!reread[i]) continue;
+            job->sides[i].rows.Clear();
+            job->sides[i].text = std::move(*reread[i]);
+        }
+        StartComparison(job);
     }
     checkingFiles_ = false;
 }
@@ -1029,8 +1176,14 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
             if (!IsWindowReady()) return true;
             WaitForComparison();
             ApplyDisplaySettings();
+            if (TWindowBars* bars = WindowBarsOf(this)) bars->LayoutStatusLabels();
+            ShowPaneState();
             leftHost_->update();
             rightHost_->update();
+            return true;
+        case uikit::WM_TEV_WINDOWLISTCHANGED:
+            if (IsWindowReady())
+                if (TWindowBars* bars = WindowBarsOf(this)) bars->WindowListChanged();
             return true;
         case uikit::WM_TEV_UPDATECAPTION:
             RefreshWindowCaption();

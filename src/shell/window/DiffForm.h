@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class QToolBar;
 class QWidget;
 
 namespace tev::shell {
+
+// What the window says when the comparison finds no difference.
+inline constexpr std::u16string_view kIdenticalText = u"相違点はありません。";
 
 class TDiffForm : public TBasicEditorForm {
 public:
@@ -57,6 +61,8 @@ public:
     TWindowEditor* ActiveEditor() const override;
     platform::TControlHost* HostOf(const TWindowEditor* editor) const override;
     TWindowEditor* LastFocusedEditor() const override { return lastFocused_; }
+    // The status bar shows the code, line ends and lock of the pane in use.
+    TWindowEditor* StateEditor() const override { return ActiveEditor(); }
 
     // The hits of the find string shown or hidden in both panes; a pane that shows or hides
     // them takes the other one along.
@@ -140,10 +146,10 @@ protected:
 
 private:
     struct TSide {
-        TDocumentHandOver source;
-        std::vector<std::string> lines;
+        TDocumentHandOver source;  // the document but its text, which the pane holds
         bool loaded = false;
     };
+    struct TSideText;
     struct TComparison;
 
     void CreatePanes();
@@ -153,15 +159,25 @@ private:
     void RunDiff();
     void ApplyDisplaySettings();
     void ApplyDisplaySettings(TDiffEditor& pane);
-    void StartComparison();
-    void CancelComparison();
-    void FinishComparison(std::shared_ptr<TComparison> result);
-    void ShowRows(const tools::TCompareRows& rows);
-    void ReadPanesBack();
+    void StartComparison(std::shared_ptr<TComparison> job);
+    // Stops a running comparison; unless the window goes, the panes take the texts of a
+    // first comparison that had not given them yet.
+    void CancelComparison(bool keepText = true);
+    void FinishComparison(std::shared_ptr<TComparison> job);
+    void ShowRows(TComparison& job);
+    // The panes' real lines, to compare them again.
+    std::shared_ptr<TComparison> PanesComparison();
+    // On the worker: the lines, the comparison and each pane's rows.
+    static void CompareSides(TComparison& job, tools::TKestoDiff& diff, const std::stop_token& stop,
+                             const TComparerHook& hook);
+    static void MakePaneRows(TComparison& job, const tools::TCompareRows& rows);
+    static void MakeUncomparedPanes(TComparison& job);
     void RestoreBookmarks(TDiffEditor& pane, const std::array<int, 10>& lines);
     void SetCounters(int deleted, int changed, int added);
     void SetMessage(const std::u16string& text);
     void SyncScroll(TDiffEditor* from);
+    // The status labels and the read-only check of the pane in use.
+    void ShowPaneState();
     void UpdateLabels();
     bool SavePane(TDiffEditor& pane, TSide& side, std::u16string name);
     bool AskSavePane(TDiffEditor& pane, TSide& side);
@@ -197,6 +213,9 @@ private:
     platform::TWorkerThread worker_;
     // A result is taken only by the comparison that asked for it.
     int generation_ = 0;
+    std::shared_ptr<TComparison> running_;
+    // The panes have held the texts since the first comparison ended.
+    bool panesFilled_ = false;
     bool comparing_ = false;
     bool scrolling_ = false;
     bool cleanedUp_ = false;

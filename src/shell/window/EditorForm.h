@@ -140,8 +140,10 @@ public:
     colouring::TTabInfo FillTabInfo();
 
     // The document, to hand it to a compare pane; and a document handed back (the window
-    // is new and untitled).
-    TDocumentHandOver HandOverDocument() const;
+    // is new and untitled). Without its text, the text goes by GiveDocumentRows: the rows
+    // leave whole and the window is left empty, as it is about to close.
+    TDocumentHandOver HandOverDocument(bool withText = true) const;
+    void GiveDocumentRows(engine::TEditorStringList& rows);
     void TakeDocument(const TDocumentHandOver& document);
 
     // --- caption and command states ---

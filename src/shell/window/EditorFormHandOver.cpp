@@ -4,12 +4,14 @@
 
 namespace tev::shell {
 
-TDocumentHandOver TEditorForm::HandOverDocument() const {
+TDocumentHandOver TEditorForm::HandOverDocument(bool withText) const {
     TDocumentHandOver d;
     const TWindowEditor& editor = *main_;
     d.endsWithLineBreak = editor.EndsWithLineBreak();
-    d.text = editor.GetTextStream();
-    editor.TrimFinalLineBreak(d.text);
+    if (withText) {
+        d.text = editor.GetTextStream();
+        editor.TrimFinalLineBreak(d.text);
+    }
     d.fileName = editor.FileName();
     d.documentName = DocumentName();
     d.untitledNo = UntitledNumber();
@@ -31,6 +33,10 @@ TDocumentHandOver TEditorForm::HandOverDocument() const {
     d.caretCol = active->Col();
     d.topRow = active->TopRow();
     return d;
+}
+
+void TEditorForm::GiveDocumentRows(engine::TEditorStringList& rows) {
+    main_->Lines().GiveRows(rows);
 }
 
 void TEditorForm::TakeDocument(const TDocumentHandOver& d) {

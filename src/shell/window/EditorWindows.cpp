@@ -150,9 +150,12 @@ TPlacement PlaceEditorWindow(const TPlacementInput& in) {
     const prefs::TSettingsVars& s = *in.settings;
     TPlacement out;
     out.ownTaskbarEntry = in.applicationTag == 9;
-    if (in.isCompare && s.FDiffMax == 1)
+    if (in.isCompare && s.FDiffMax == 1) {
+        // A size of its own too: where the desktop does not maximise, or when the user
+        // restores it, the window still shows its panes.
+        PlaceLikeLastWindow(in, out);
         out.state = Qt::WindowMaximized;
-    else if (!s.UserDefFlgEx || (s.FWindowState != 1 && s.FWindowState != 2))
+    } else if (!s.UserDefFlgEx || (s.FWindowState != 1 && s.FWindowState != 2))
         PlaceNewWindow(in, out);
     else {
         PlaceLikeLastWindow(in, out);

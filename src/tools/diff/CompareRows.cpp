@@ -90,7 +90,15 @@ TCompareRows BuildCompareRows(std::size_t lineCount1, std::size_t lineCount2,
     return rows;
 }
 
-std::string PaneText(std::span<const TPaneRow> rows, std::span<const std::string> lines) {
+TCompareRows UncomparedRows(std::size_t lineCount1, std::size_t lineCount2) {
+    if (lineCount1 > INT_MAX || lineCount2 > INT_MAX) throw std::length_error("too many lines");
+    TCompareRows rows;
+    rows.Left = WholeText(lineCount1, kDiffMarkEqual);
+    rows.Right = WholeText(lineCount2, kDiffMarkEqual);
+    return rows;
+}
+
+std::string PaneText(std::span<const TPaneRow> rows, std::span<const std::string_view> lines) {
     std::size_t size = 0;
     for (const TPaneRow& r : rows) {
         if (r.Line != kFillerRow &&

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/diff/KestoDiff.h"
@@ -43,8 +44,11 @@ struct TCompareRows {
 TCompareRows BuildCompareRows(std::size_t lineCount1, std::size_t lineCount2,
                               std::span<const TDiffBlock> blocks);
 
+// The panes before any comparison: each text whole, every row marked alike.
+TCompareRows UncomparedRows(std::size_t lineCount1, std::size_t lineCount2);
+
 // A pane's text as the pane loads it: each row's line, or nothing for a filler row,
 // followed by CR LF.
-std::string PaneText(std::span<const TPaneRow> rows, std::span<const std::string> lines);
+std::string PaneText(std::span<const TPaneRow> rows, std::span<const std::string_view> lines);
 
 }  // namespace tev::tools

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
@@ -39,6 +41,7 @@
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/OpenWindowLists.h"
 #include "shell/bars/OpenWindowList.h"
+#include "shell/bars/WindowBars.h"
 #include "shell/commands/FolderCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
@@ -46,6 +49,7 @@
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/CompareRows.h"
 #include "tools/find/SQLFormSearch.h"
+#include "uikit/bars/ImageTabSet.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -120,6 +124,12 @@ protected:
         EXPECT_TRUE(pa.isNull() && pb.isNull()) << "the source windows close";
         return form;
     }
+    // Closes a compare window without giving its texts back as windows.
+    static void Discard(TDiffForm* form) {
+        AppSettings().FNeoSDI = false;
+        delete form;
+        AppSettings().FNeoSDI = true;
+    }
     static std::vector<std::string> RowTexts(TDiffForm::TDiffEditor& pane) {
         std::vector<std::string> rows;
         for (int r = 0; r < pane.RowCount(); ++r) rows.push_back(pane.Lines()[r]);
@@ -188,9 +198,7 @@ TEST_F(DiffFormTest, AnEmptySideShowsTheOtherTextWholeAsAddedOrDeletedRows) {
         EXPECT_EQ(form->ChangedCount(), 0);
         TDiffForm::TDiffEditor& full = c.left.empty() ? *form->CodeEdit2() : *form->CodeEdit1();
         for (std::uint16_t m : Marks(full)) EXPECT_EQ(m, c.left.empty() ? kAdd : kDel);
-        AppSettings().FNeoSDI = false;
-        delete form;
-        AppSettings().FNeoSDI = true;
+        Discard(form);
     }
 }
 
@@ -292,9 +300,7 @@ TEST_F(DiffFormTest, SavingTheRightPaneWritesItsRealRowsOrEveryRowWithItsOwnEndi
         EXPECT_EQ(Read(rightPath), c.saved) << c.emptyRows;
         EXPECT_FALSE(form->CodeEdit2()->Modified());
         EXPECT_EQ(RowTexts(*form->CodeEdit2()).size(), 3u) << "the panes stay lined up";
-        AppSettings().FNeoSDI = false;
-        delete form;
-        AppSettings().FNeoSDI = true;
+        Discard(form);
     }
 }
 
@@ -564,7 +570,146 @@ TEST_F(DiffFormTest, TheWindowCommandsActFromTheCompareWindowToo) {
     Settle();
     EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint) << "one window at a time";
     EXPECT_FALSE(form->Action("ActionShowHelp")->isVisible());
-    EXPECT_EQ(form->findChild<QStatusBar*>(), nullptr) << "the compare window keeps no status bar";
+}
+
+TEST_F(DiffFormTest, ItOpensMaximisedOrAtThePlacedSizeWithItsPanesShowing) {
+    AppSettings().ChildWidth = 700;
+    AppSettings().ChildHeight = 500;
+    for (const int maximised : {1, 0}) {
+        SCOPED_TRACE(maximised);
+        AppSettings().FDiffMax = maximised;
+        TEditorForm* a = NewForm(File("a.txt", "one\r\ntwo\r\n"));
+        TEditorForm* b = NewForm(File("b.txt", "one\r\n2\r\n"));
+        TDiffForm* form = TDiffForm::OpenCompareWindow(a->Id(), b->Id());
+        ASSERT_NE(form, nullptr);
+        Settle();
+        form->WaitForComparison();
+        Settle();
+        const QRect screen = form->screen()->availableGeometry();
+        if (maximised) {
+            EXPECT_TRUE(form->isMaximized());
+            EXPECT_EQ(form->frameGeometry().size(), screen.size());
+            test::SaveScreenshot(*form, "compare-window-open");
+        } else {
+            EXPECT_FALSE(form->isMaximized());
+            EXPECT_EQ(form->size(), QSize(700, 500));
+        }
+        // The panes have the room, not the menu and the bars.
+        const QWidget* pane = form->HostOf(form->CodeEdit2());
+        EXPECT_GT(pane->height(), form->height() / 2);
+        EXPECT_GT(pane->width(), form->width() / 3);
+        EXPECT_GE(form->CodeEdit2()->VisibleRows(), 10);
+        Discard(form);
+    }
+}
+
+TEST_F(DiffFormTest, CtrlTabLeavesTheCompareWindowForTheNextWindowWhichListsItToo) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n");
+    ASSERT_NE(form, nullptr);
+    TEditorForm* other = NewForm(File("other.txt"));
+    Settle();
+    EXPECT_TRUE(form->Action("ActionTabNext")->isEnabled());
+    EXPECT_TRUE(form->Action("ActionTabPrev")->isEnabled());
+    // Its window menu lists both windows, the compare window's own item checked.
+    QMenu* windows = form->Menu("Window1");
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    std::vector<std::pair<platform::TWindowId, bool>> listed;
+    for (QAction* item : windows->actions())
+        if (item->data().isValid())
+            listed.emplace_back(item->data().value<qulonglong>(), item->isChecked());
+    emit windows->aboutToHide();
+    EXPECT_EQ(listed, (std::vector<std::pair<platform::TWindowId, bool>>{{form->Id(), true},
+                                                                         {other->Id(), false}}));
+
+    other->showMinimized();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form->HostOf(form->CodeEdit2()), Qt::Key_Tab, Qt::ControlModifier);
+    Settle();
+    EXPECT_FALSE(other->isMinimized()) << "the next window comes to the front";
+    EXPECT_EQ(QApplication::activeWindow(), other);
+    other->showMinimized();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // Shift and Tab come as Backtab, as the keyboard sends them.
+    QTest::keyClick(form->HostOf(form->CodeEdit2()), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    EXPECT_FALSE(other->isMinimized()) << "and the previous, of two";
+}
+
+TEST_F(DiffFormTest, TheStatusBarShowsTheCodeLineEndsAndLockOfThePaneInUse) {
+    AppSettings().FStatusBtnList.SetCommaText("TBXLabelMoji,TBXLabelICr,TBXLabelShare");
+    TDiffForm* form = Compare("a\r\nb\r\n", "a\nc\n", [](TEditorForm* a, TEditorForm* b) {
+        a->MainEditor()->SetCharCode(foundation::ccEUC);
+    });
+    ASSERT_NE(form, nullptr);
+    TWindowBars* bars = WindowBarsOf(form);
+    ASSERT_NE(bars, nullptr);
+    ASSERT_NE(form->findChild<QStatusBar*>(), nullptr);
+    const auto shown = [bars] {
+        std::vector<QString> texts;
+        for (const char* name : {"TBXLabelMoji", "TBXLabelICr", "TBXLabelShare"})
+            texts.push_back(bars->Label(name)->text());
+        return texts;
+    };
+    const QString unlocked = QString::fromUtf16(kLockOffText.data(), kLockOffText.size());
+    form->HostOf(form->CodeEdit2())->SetFocus();
+    Settle();
+    EXPECT_EQ(shown(), (std::vector<QString>{QStringLiteral("Shift-JIS"), QStringLiteral(" LF "),
+                                             unlocked}));
+    EXPECT_FALSE(form->Action("ActionReadOnly")->isChecked());
+    form->HostOf(form->CodeEdit1())->SetFocus();
+    Settle();
+    EXPECT_EQ(shown(),
+              (std::vector<QString>{QStringLiteral("EUC"), QStringLiteral("CRLF"), unlocked}));
+    EXPECT_TRUE(form->Action("ActionReadOnly")->isChecked()) << "the left pane is read-only";
+    // The tab bar lists the compare window, its own tab selected.
+    ASSERT_NE(bars->TabBar(), nullptr);
+    ASSERT_EQ(bars->TabBar()->Items().Count(), 1);
+    EXPECT_EQ(bars->TabBar()->Items()[0].Caption(), u"DIFF");
+    EXPECT_EQ(bars->TabBar()->TabIndex(), 0);
+}
+
+TEST_F(DiffFormTest, IdenticalTextsSaySoAndADifferenceFoundLaterClearsIt) {
+    TDiffForm* form = Compare("same\r\ntext\r\n", "same\r\ntext\r\n");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->MessageText(), kIdenticalText);
+    form->ReplaceRightRow(1, "changed");
+    form->Recompare();
+    form->WaitForComparison();
+    Settle();
+    EXPECT_EQ(form->ChangedCount(), 1);
+    EXPECT_TRUE(form->MessageText().empty());
+}
+
+TEST_F(DiffFormTest, TheNextDifferenceIsCentredWhenAskedOtherwiseShownBelowItsContext) {
+    std::string left, right;
+    for (int i = 0; i < 300; ++i) {
+        left += "line " + std::to_string(i) + "\r\n";
+        right += (i == 150 ? std::string("other") : "line " + std::to_string(i)) + "\r\n";
+    }
+    for (const bool centre : {false, true}) {
+        SCOPED_TRACE(centre);
+        AppSettings().FDiffRowAjustCenter = centre;
+        TDiffForm* form = Compare(left, right);
+        ASSERT_NE(form, nullptr);
+        TDiffForm::TDiffEditor& pane = *form->CodeEdit2();
+        pane.SetRowCol(0, 0);
+        pane.SetTopRow(0);
+        form->Action("ActionDiffNext")->trigger();
+        EXPECT_EQ(pane.Row(), 150);
+        const int visible = pane.VisibleRows();
+        ASSERT_GT(visible, 10);
+        if (centre)
+            EXPECT_EQ(pane.TopRow(), 150 - visible / 2);
+        else
+            EXPECT_EQ(pane.TopRow(), 146) << "four rows of what comes before it";
+        Discard(form);
+    }
+    AppSettings().FDiffRowAjustCenter = false;
 }
 
 TEST_F(DiffFormTest, TheFolderMenuRunsFromTheCompareWindow) {

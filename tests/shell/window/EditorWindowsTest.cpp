@@ -103,8 +103,11 @@ TEST(EditorWindowPlacementTest, NewWindowsGoWhereTheSettingsSay) {
          false, false, std::nullopt, TPoint{800, 600}, Qt::WindowMinimized},
         {"the saved window state needs saved settings", [](auto& s) { s.FWindowState = 2; }, false,
          false, std::nullopt, TPoint{800, 600}},
-        {"a compare window opens maximised", [](auto& s) { s.FFixIchi = true; }, true, false,
-         std::nullopt, std::nullopt, Qt::WindowMaximized},
+        {"a compare window opens maximised, with the last window's size to restore to",
+         [](auto& s) { s.FFixIchi = true; }, true, false, std::nullopt, TPoint{800, 600},
+         Qt::WindowMaximized},
+        {"a compare window not to be maximised opens at the last window's size",
+         [](auto& s) { s.FDiffMax = 0; }, true, true, std::nullopt, TPoint{800, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

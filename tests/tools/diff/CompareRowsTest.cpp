@@ -57,8 +57,8 @@ TEST(CompareRows, LinesUpBothPanesWithFillerRows) {
     EXPECT_EQ(rows.ChangedRows, 1);
     EXPECT_EQ(rows.DeletedRows, 0);
 
-    const std::vector<std::string> text1 = {"a", "b", "c", "d"};
-    const std::vector<std::string> text2 = {"a", "X", "c", "e", "d"};
+    const std::vector<std::string_view> text1 = {"a", "b", "c", "d"};
+    const std::vector<std::string_view> text2 = {"a", "X", "c", "e", "d"};
     EXPECT_EQ(PaneText(rows.Left, text1), "a\r\nb\r\nc\r\n\r\nd\r\n");
     EXPECT_EQ(PaneText(rows.Right, text2), "a\r\nX\r\nc\r\ne\r\nd\r\n");
 }
@@ -99,7 +99,7 @@ TEST(CompareRows, RefusesBlocksThatDoNotFitTheTexts) {
         EXPECT_THROW(BuildCompareRows(c.count1, c.count2, c.blocks), std::invalid_argument)
             << c.what;
     EXPECT_THROW(
-        PaneText(std::vector<TPaneRow>{{3, kDiffMarkEqual}}, std::vector<std::string>{"a"}),
+        PaneText(std::vector<TPaneRow>{{3, kDiffMarkEqual}}, std::vector<std::string_view>{"a"}),
         std::out_of_range);
 }
 
