@@ -433,7 +433,8 @@ bool TDiffForm::MainEditorModified() const {
 }
 
 bool TDiffForm::MainEditorEmpty() const {
-    return right_->RowCount() == 0;
+    // Before the first comparison ends the texts are on their way to the panes.
+    return panesFilled_ && right_->RowCount() == 0;
 }
 
 bool TDiffForm::WindowHasRealFileName() const {
