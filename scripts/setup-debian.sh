@@ -14,8 +14,8 @@ packages=(
   dbus-daemon
   # A converter of rich text, for the test of a real document import.
   unrtf
-  # Only for benchmarks and accuracy comparisons; never linked.
-  nkf uchardet ripgrep grep libc-bin
+  # Only for benchmarks, accuracy comparisons and reading the PDFs tests print; never linked.
+  nkf uchardet ripgrep grep libc-bin diffutils poppler-utils
 )
 
 missing=()

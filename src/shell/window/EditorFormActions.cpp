@@ -134,7 +134,7 @@ void TBasicEditorForm::CreateMenus() {
     connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
             [this] { UpdateSortAndCommentCommands(); });
     connect(Menu("mnuOptionPrint"), &QMenu::aboutToShow, this, [this] {
-        printerInstalled_ = tools::PrinterInstalled();
+        UpdatePrintCommands();
         UpdateSelectionCommands();
     });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
@@ -156,17 +156,17 @@ void TBasicEditorForm::SetupCommands() {
     Action("ActionIMMSaihankan")->setVisible(false);
     // Nor a request to open the input method's word registration with a word filled in.
     Action("ActionWordRegist")->setVisible(false);
-    // Printing needs a printer; the selection variants follow the selection too. Asking the
-    // print system is slow: the window asks once, and again when the print options open.
-    printerInstalled_ = tools::PrinterInstalled();
-    Action("ActionPrint")
-        ->setEnabled(printerInstalled_ && CanRunCommand(FindActionDef("ActionPrint")->Command));
-    Action("ActionPreview")
-        ->setEnabled(printerInstalled_ && CanRunCommand(FindActionDef("ActionPreview")->Command));
-    Action("ActionPrinterSetup")
-        ->setEnabled(printerInstalled_ &&
-                     CanRunCommand(FindActionDef("ActionPrinterSetup")->Command));
+    UpdatePrintCommands();
     UpdateSubmenuStates();
+}
+
+void TBasicEditorForm::UpdatePrintCommands() {
+    // Printing needs a printer (the PDF file is one); the selection variants follow the
+    // selection too. Asking the print system is slow: the window asks once, and again when
+    // the print options open.
+    printerInstalled_ = tools::PrinterInstalled();
+    for (const char* name : {"ActionPrint", "ActionPreview", "ActionPrinterSetup"})
+        Action(name)->setEnabled(printerInstalled_ && CanRunCommand(FindActionDef(name)->Command));
 }
 
 void TEditorForm::SetupCommands() {

@@ -414,9 +414,16 @@ bool TStringsPrinter::CountPages(const TPrintLines& lines, IPrintDevice& device,
                                  IPrintProgress* progress) {
     totalPages_ = 0;
     if (!NeedsPageCount()) return true;
-    if (!RenderPages(lines, device, u"ページ数取得中", false, progress)) return false;
-    totalPages_ = renderedPages_;
-    return true;
+    TPrintLayout layout;
+    return LayOut(lines, device.Geometry(), device.MeasureCanvas(), u"ページ数取得中", progress,
+                  layout);
+}
+
+bool TStringsPrinter::WrapCancelled(int line, int lineCount) {
+    if (!layoutProgress_) return false;
+    layoutProgress_->Update(layoutCaption_, lineCount, line);
+    layoutCancelled_ = layoutProgress_->Cancelled();
+    return layoutCancelled_;
 }
 
 bool TStringsPrinter::NeedsOverhang() const {
@@ -453,6 +460,7 @@ void TStringsPrinter::WrapLines(const TPrintLines& lines, engine::TRowAttributeS
                                 IPrintCanvas& canvas, int wrapWidth) {
     const int W = wrapWidth;
     for (int k = 0; k < lines.Count(); ++k) {
+        if (WrapCancelled(k, lines.Count())) return;
         const std::string& line = lines[k];
         TPrintExpansion x = ExpandPrintTabs(line, tabSpaceCount_);
         // A width past the device's range comes back negative: such a line is cut as well.
@@ -518,12 +526,13 @@ void TStringsPrinter::WrapLines(const TPrintLines& lines, engine::TRowAttributeS
     }
 }
 
-bool TStringsPrinter::RenderPages(const TPrintLines& lines, IPrintDevice& device,
-                                  std::u16string_view caption, bool showPosition,
-                                  IPrintProgress* progress) {
+bool TStringsPrinter::LayOut(const TPrintLines& lines, const TPrintGeometry& geo,
+                             IPrintCanvas& measure, std::u16string_view caption,
+                             IPrintProgress* progress, TPrintLayout& layout) {
     lastError_.clear();
-    renderedPages_ = 0;
-    const TPrintGeometry geo = device.Geometry();
+    layout.Geometry = geo;
+    layout.Rows.Clear();
+    layout.Pages.clear();
     const int dpi = geo.LogPixelsX > 0 ? geo.LogPixelsX : 96;
     auto px = [dpi](int mm) { return static_cast<int>(std::lround(mm * dpi / 25.4)); };
 
@@ -533,7 +542,6 @@ bool TStringsPrinter::RenderPages(const TPrintLines& lines, IPrintDevice& device
                      std::min(geo.PageWidth, geo.PageWidth + off.Right - px(marginRight_)),
                      std::min(geo.PageHeight, geo.PageHeight + off.Bottom - px(marginBottom_))};
 
-    IPrintCanvas& measure = device.MeasureCanvas();
     measure.SetFontStyle(font_.Style());
     const TPrintTextMetric metric = measure.TextMetric();
     const int lineHeight = metric.Height + metric.ExternalLeading;
@@ -541,120 +549,157 @@ bool TStringsPrinter::RenderPages(const TPrintLines& lines, IPrintDevice& device
 
     const bool hasHeader = headerAlign_ != haNone && !header_.empty();
     const bool hasFooter = footerAlign_ != haNone && !footer_.empty();
-    const TRect headerRect{body.Left, body.Top, body.Right,
-                           hasHeader ? body.Top + 3 * lineHeight / 2 : body.Top};
-    const TRect footerRect{body.Left, hasFooter ? body.Bottom - 3 * lineHeight / 2 : body.Bottom,
-                           body.Right, body.Bottom};
-
-    const int numberWidth = lineNumber_ ? charWidth * (DigitCount(lines.Count()) + 2) : 0;
+    layout.Body = body;
+    layout.Metric = metric;
+    layout.LineHeight = lineHeight;
+    layout.HeaderRect = {body.Left, body.Top, body.Right,
+                         hasHeader ? body.Top + 3 * lineHeight / 2 : body.Top};
+    layout.FooterRect = {body.Left, hasFooter ? body.Bottom - 3 * lineHeight / 2 : body.Bottom,
+                         body.Right, body.Bottom};
+    layout.NumberWidth = lineNumber_ ? charWidth * (DigitCount(lines.Count()) + 2) : 0;
     const int columnGap = px(columnSpace_);
-    const int columnWidth =
-        (body.Right - (body.Left + numberWidth) - (columnGap + numberWidth) * (columnCount_ - 1)) /
-        columnCount_;
-    const int columnStep = columnGap + numberWidth + columnWidth;
-    const int lineGap = px(marginLine_);
-    const int wrapWidth = columnWidth - (NeedsOverhang() ? charWidth : 0);
+    layout.ColumnWidth = (body.Right - (body.Left + layout.NumberWidth) -
+                          (columnGap + layout.NumberWidth) * (columnCount_ - 1)) /
+                         columnCount_;
+    layout.ColumnStep = columnGap + layout.NumberWidth + layout.ColumnWidth;
+    layout.LineGap = px(marginLine_);
+    const int wrapWidth = layout.ColumnWidth - (NeedsOverhang() ? charWidth : 0);
+    const int top = layout.HeaderRect.Bottom;
+    const int bottom = layout.FooterRect.Top;
 
     // A column that holds no character would never finish wrapping, and a page that holds
     // no row would never finish paging.
     if (wrapWidth <= 0 || wrapWidth < measure.TextWidth(kWideCharSample) ||
-        footerRect.Top - headerRect.Bottom < lineHeight + lineGap) {
+        bottom - top < lineHeight + layout.LineGap) {
         lastError_ = kPrintLayoutTooNarrow;
         return false;
     }
 
-    currentLineNumber_ = firstLineNumber_ - 1;
-    currentPage_ = firstPageNumber_;
+    layoutProgress_ = progress;
+    layoutCaption_ = caption;
+    layoutCancelled_ = false;
+    struct TReset {
+        TStringsPrinter& p;
+        ~TReset() { p.layoutProgress_ = nullptr; }
+    } reset{*this};
+    WrapLines(lines, layout.Rows, measure, wrapWidth);
+    if (layoutCancelled_) return false;
+    PrepareRowStates(layout.Rows);
 
-    engine::TEditorStringList rows;
-    IPrintCanvas* page = nullptr;
+    // The pages: where each begins, and the numbering carried into it.
+    int lineNumber = firstLineNumber_ - 1;
+    int lastNumbered = -1;
+    int y = top;
+    int column = 1;
+    layout.Pages.push_back({0, lineNumber, lastNumbered});
+    const int count = layout.Rows.Count();
+    for (int i = 0; i < count; ++i) {
+        if (progress && (i & 1023) == 0) {
+            progress->Update(caption, count, i);
+            if (progress->Cancelled()) return false;
+        }
+        const int source = layout.Rows.GetData(i);
+        if (lineRangeOption_ == roLimited && (source < startLine_ - 1 || source > lastLine_ - 1))
+            continue;
+        if (y + lineHeight + layout.LineGap > bottom) {
+            if (column < columnCount_) {
+                ++column;
+            } else {
+                layout.Pages.push_back({i, lineNumber, lastNumbered});
+                column = 1;
+            }
+            y = top;
+        }
+        if (lineNumber_ && source != lastNumbered) {
+            lastNumbered = source;
+            ++lineNumber;
+        }
+        y += lineHeight + layout.LineGap;
+    }
+    currentLineNumber_ = lineNumber;
+    if (NeedsPageCount()) totalPages_ = layout.PageCount();
+    return true;
+}
+
+void TStringsPrinter::DrawPage(const TPrintLayout& layout, int index, IPrintCanvas& page) {
+    const TPrintLayout::TPageStart& start = layout.Pages[static_cast<std::size_t>(index)];
+    const int end = index + 1 < layout.PageCount()
+                        ? layout.Pages[static_cast<std::size_t>(index) + 1].Row
+                        : layout.Rows.Count();
+    const TPrintGeometry& geo = layout.Geometry;
     const bool colour = printMode_ == pmColorToken || printMode_ == pmThreeColor;
-    auto startPage = [&] {
-        page = &device.BeginPage();
-        ++renderedPages_;
-        page->SetFontStyle(font_.Style());
-        page->FillRect({0, 0, geo.PageWidth, geo.PageHeight},
-                       colour ? bkColor_ : platform::clWhite);
-    };
-    auto endPage = [&] {
-        if (!page) return;
-        page = nullptr;
-        device.EndPage();
-    };
+    currentPage_ = PageNumberOf(index);
+    currentLineNumber_ = start.LineNumber;
+    int lastNumbered = start.LastNumbered;
 
-    startPage();
-    WrapLines(lines, rows, measure, wrapWidth);
-    PrepareRowStates(rows);
-    DrawHeaderFooter(*page, headerRect, false, metric);
+    page.SetFontStyle(font_.Style());
+    page.FillRect({0, 0, geo.PageWidth, geo.PageHeight}, colour ? bkColor_ : platform::clWhite);
+    DrawHeaderFooter(page, layout.HeaderRect, false, layout.Metric);
 
     std::unique_ptr<engine::TFountainParserBase> parser;
     if (fountain_ && (printMode_ == pmBWFontStyle || printMode_ == pmColorToken))
         parser = fountain_->CreateParser();
-
     const TColor textBk = colour ? bkColor_ : platform::clWhite;
     const TColor textFg = colour ? font_.Color() : platform::clBlack;
     const TColor numberFg = colour ? headerColor_ : platform::clBlack;
 
-    TRect numberRect{body.Left, headerRect.Bottom, body.Left + numberWidth, footerRect.Top};
-    TRect textRect{numberRect.Right, headerRect.Bottom, numberRect.Right + columnWidth,
-                   footerRect.Top};
-    int y = headerRect.Bottom;
-    int column = 1;
-    int lastNumbered = -1;
-    const int count = rows.Count();
-    for (int i = 0; i < count; ++i) {
-        if (progress) {
-            progress->Update(caption, count - 1, showPosition ? i : 0);
-            if (progress->Cancelled()) {
-                endPage();
-                return false;
-            }
-        }
-        const int source = rows.GetData(i);
+    const int top = layout.HeaderRect.Bottom;
+    const int bottom = layout.FooterRect.Top;
+    const int lineHeight = layout.LineHeight;
+    TRect numberRect{layout.Body.Left, top, layout.Body.Left + layout.NumberWidth, bottom};
+    TRect textRect{numberRect.Right, top, numberRect.Right + layout.ColumnWidth, bottom};
+    int y = top;
+    for (int i = start.Row; i < end; ++i) {
+        const int source = layout.Rows.GetData(i);
         if (lineRangeOption_ == roLimited && (source < startLine_ - 1 || source > lastLine_ - 1))
             continue;
-        if (y + lineHeight + lineGap > footerRect.Top) {
-            if (column < columnCount_) {
-                numberRect.Left += columnStep;
-                numberRect.Right += columnStep;
-                textRect.Left += columnStep;
-                textRect.Right += columnStep;
-                ++column;
-            } else {
-                DrawHeaderFooter(*page, footerRect, true, metric);
-                endPage();
-                startPage();
-                ++currentPage_;
-                DrawHeaderFooter(*page, headerRect, false, metric);
-                numberRect = {body.Left, headerRect.Bottom, body.Left + numberWidth,
-                              footerRect.Top};
-                textRect = {numberRect.Right, headerRect.Bottom, numberRect.Right + columnWidth,
-                            footerRect.Top};
-                column = 1;
+        if (y + lineHeight + layout.LineGap > bottom) {
+            // The page's rows were counted to fit its columns: the next column begins.
+            for (TRect* r : {&numberRect, &textRect}) {
+                r->Left += layout.ColumnStep;
+                r->Right += layout.ColumnStep;
             }
-            y = headerRect.Bottom;
+            y = top;
         }
         if (lineNumber_ && source != lastNumbered) {
             lastNumbered = source;
             ++currentLineNumber_;
-            page->SetFontStyle(font_.Style());
-            page->DrawAligned({numberRect.Left, y, numberRect.Right, y + lineHeight},
-                              std::to_string(currentLineNumber_) + ":", TPrintTextAlign::Right,
-                              numberFg, textBk);
+            page.SetFontStyle(font_.Style());
+            page.DrawAligned({numberRect.Left, y, numberRect.Right, y + lineHeight},
+                             std::to_string(currentLineNumber_) + ":", TPrintTextAlign::Right,
+                             numberFg, textBk);
         }
         const TRect clip{textRect.Left, y, textRect.Right, y + lineHeight};
-        const std::string_view row = rows.Get(i);
         if (!parser) {
-            page->SetFontStyle(font_.Style());
-            page->TextOut(textRect.Left, y, clip, row, textFg, textBk, false);
+            page.SetFontStyle(font_.Style());
+            page.TextOut(textRect.Left, y, clip, layout.Rows.Get(i), textFg, textBk, false);
         } else {
-            DrawColouredRow(*page, *parser, rows, i, textRect.Left, y, clip);
+            DrawColouredRow(page, *parser, layout.Rows, i, textRect.Left, y, clip);
         }
-        y += lineHeight + lineGap;
+        y += lineHeight + layout.LineGap;
     }
     parser.reset();
-    DrawHeaderFooter(*page, footerRect, true, metric);
-    endPage();
+    DrawHeaderFooter(page, layout.FooterRect, true, layout.Metric);
+}
+
+bool TStringsPrinter::RenderPages(const TPrintLines& lines, IPrintDevice& device,
+                                  std::u16string_view caption, bool showPosition,
+                                  IPrintProgress* progress) {
+    renderedPages_ = 0;
+    TPrintLayout layout;
+    if (!LayOut(lines, device.Geometry(), device.MeasureCanvas(), caption, progress, layout))
+        return false;
+    const int pages = layout.PageCount();
+    for (int p = 0; p < pages; ++p) {
+        if (progress) {
+            progress->Update(caption, pages, showPosition ? p : 0);
+            if (progress->Cancelled()) return false;
+        }
+        IPrintCanvas& page = device.BeginPage();
+        ++renderedPages_;
+        DrawPage(layout, p, page);
+        device.EndPage();
+    }
     return true;
 }
 

@@ -49,6 +49,24 @@ TPrintClock CurrentPrintClock();
 // The message of a layout that cannot hold one character or one row.
 extern const char16_t* const kPrintLayoutTooNarrow;
 
+// A text laid out on the pages of one printer: its rows, and where each page begins. Laying
+// out measures every row but draws nothing; a page is drawn from here when it is needed.
+struct TPrintLayout {
+    struct TPageStart {
+        int Row = 0;            // the page's first row
+        int LineNumber = 0;     // the line number printed last before the page
+        int LastNumbered = -1;  // the source line that number went to
+    };
+    TPrintGeometry Geometry;
+    TPrintTextMetric Metric;
+    TRect Body, HeaderRect, FooterRect;
+    int LineHeight = 0, NumberWidth = 0, ColumnWidth = 0, ColumnStep = 0, LineGap = 0;
+    engine::TEditorStringList Rows;
+    std::vector<TPageStart> Pages;
+
+    int PageCount() const { return static_cast<int>(Pages.size()); }
+};
+
 class TStringsPrinter : public engine::TStoreComponent {
 public:
     static constexpr int kMaxNumber = 32767;
@@ -158,9 +176,17 @@ public:
     // True when the header or footer asks for the page count.
     bool NeedsPageCount() const;
 
-    // Counts the pages when a header or footer shows %P; false when cancelled.
+    // Counts the pages when a header or footer shows %P (laying them out, drawing none);
+    // false when cancelled.
     bool CountPages(const TPrintLines& lines, IPrintDevice& device,
                     IPrintProgress* progress = nullptr);
+    // Lays the lines out on pages of `geometry`, measured on `measure`, reporting to
+    // `progress` as it goes; false when cancelled or refused (the reason in LastError).
+    // TotalPages becomes the page count when a header or footer shows it.
+    bool LayOut(const TPrintLines& lines, const TPrintGeometry& geometry, IPrintCanvas& measure,
+                std::u16string_view caption, IPrintProgress* progress, TPrintLayout& layout);
+    // Draws page `index` of a layout (background, header, rows, footer) on its canvas.
+    void DrawPage(const TPrintLayout& layout, int index, IPrintCanvas& canvas);
     // Lays out and draws every page of the lines on the device; false when cancelled or
     // refused (the reason in LastError).
     virtual bool RenderPages(const TPrintLines& lines, IPrintDevice& device,
@@ -231,6 +257,12 @@ private:
     bool printHeader_ = false;
     bool printFooter_ = false;
     int printHeaderInt_ = 0;
+
+    // Reports WrapLines' progress while a layout runs; true once the user has cancelled.
+    bool WrapCancelled(int line, int lineCount);
+    IPrintProgress* layoutProgress_ = nullptr;
+    std::u16string_view layoutCaption_;
+    bool layoutCancelled_ = false;
 
     int totalPages_ = 0;
     int currentPage_ = 0;

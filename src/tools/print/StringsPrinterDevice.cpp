@@ -1,16 +1,24 @@
 #include "tools/print/StringsPrinterDevice.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
 #include "platform/qt/QtCanvas.h"
 #include "tools/print/StringsPrinterInfo.h"
+#include "tools/print/StringsPrinterProgress.h"
+#include "uikit/forms/ModalRunner.h"
+#include "uikit/forms/OpenLiteDialog.h"
 
 namespace tev::tools {
 
@@ -21,9 +29,48 @@ QPrinter*& InstalledPrinter() {
     return printer;
 }
 
-std::function<QStringList()>& PrinterListHook() {
-    static std::function<QStringList()> hook;
+struct TPrinterList {
+    std::function<QStringList()> queues;
+    bool pdf = true;
+};
+TPrinterList& PrinterListHook() {
+    static TPrinterList hook;
     return hook;
+}
+
+TPdfFileQuery& PdfFileQuery() {
+    static TPdfFileQuery query;
+    return query;
+}
+
+// The program's own printer writes PDF because no queue was there, not by the user's choice.
+bool gPdfForWantOfQueue = false;
+
+QStringList SystemQueues() {
+    return PrinterListHook().queues ? PrinterListHook().queues()
+                                    : QPrinterInfo::availablePrinterNames();
+}
+
+bool PdfAvailable() {
+#if QT_CONFIG(pdf)
+    return PrinterListHook().pdf;
+#else
+    return false;
+#endif
+}
+
+QPrinter& OwnPrinterAsMade() {
+    static QPrinter own(QPrinter::HighResolution);
+    return own;
+}
+
+QPrinter& OwnPrinter() {
+    static const bool placed = [] {
+        RefreshProgramPrinter();
+        return true;
+    }();
+    (void)placed;
+    return OwnPrinterAsMade();
 }
 
 QString Text(std::string_view sjis) {
@@ -33,29 +80,116 @@ QString Text(std::string_view sjis) {
 }  // namespace
 
 QPrinter& ProgramPrinter() {
-    if (InstalledPrinter()) return *InstalledPrinter();
-    static QPrinter own(QPrinter::HighResolution);
-    return own;
+    return InstalledPrinter() ? *InstalledPrinter() : OwnPrinter();
 }
 
 void SetProgramPrinter(QPrinter* printer) {
     InstalledPrinter() = printer;
 }
 
-void SetPrinterListSource(std::function<QStringList()> source) {
-    PrinterListHook() = std::move(source);
+void SetPrinterListSource(std::function<QStringList()> source, bool pdf) {
+    PrinterListHook() = {std::move(source), pdf};
 }
 
 QStringList InstalledPrinterNames() {
-    return PrinterListHook() ? PrinterListHook()() : QPrinterInfo::availablePrinterNames();
+    QStringList names = SystemQueues();
+    if (PdfAvailable()) names << QString::fromUtf16(kPdfPrinterName);
+    return names;
 }
 
 bool PrinterInstalled() {
     return !InstalledPrinterNames().isEmpty();
 }
 
+bool PrintsToPdf(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+void RefreshProgramPrinter() {
+    QPrinter& printer = OwnPrinterAsMade();
+    const QStringList queues = SystemQueues();
+    if (PrintsToPdf(printer)) {
+        // A PDF the user chose stays; one taken for want of a queue gives way to a queue.
+        if (!gPdfForWantOfQueue || queues.isEmpty()) return;
+    } else if (queues.contains(printer.printerName())) {
+        return;
+    }
+    if (queues.isEmpty()) {
+        if (!PdfAvailable()) return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        gPdfForWantOfQueue = true;
+        return;
+    }
+    const QString fallback = QPrinterInfo::defaultPrinterName();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(queues.contains(fallback) ? fallback : queues.front());
+    gPdfForWantOfQueue = false;
+}
+
+void KeepChosenPrinter() {
+    gPdfForWantOfQueue = false;
+}
+
+void SetPdfFileQuery(TPdfFileQuery query) {
+    PdfFileQuery() = std::move(query);
+}
+
+QString PrintJobTitle(const std::string& fileName) {
+    QString name = Text(fileName);
+    name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    return name.isEmpty() ? QString::fromUtf16(kPrintProgramName) : name;
+}
+
+std::u16string PdfFileName(const QPrinter& printer, QWidget* owner,
+                           const std::u16string& documentName) {
+    // A file the print dialog named; a folder there is no file yet.
+    const QString named = printer.outputFileName();
+    if (!named.isEmpty() && !named.endsWith(u'/') && !QFileInfo(named).isDir())
+        return named.toStdU16String();
+    QString proposed = QString::fromStdU16String(documentName);
+    if (!proposed.isEmpty()) {
+        const QFileInfo info(proposed);
+        proposed = info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    if (PdfFileQuery()) return PdfFileQuery()(owner, proposed.toStdU16String());
+    uikit::TLiteFileDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("PDF ファイルに印刷"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PDF ファイル (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
+    uikit::ApplyJapaneseCaptions(dialog, u"保存(&S)");
+    if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdU16String();
+}
+
+QString TextLayerFamily(const QString& family) {
+    // Noto's CJK fonts map the Kangxi radicals to the glyphs of the kanji they look like, and
+    // a PDF made through Qt names each glyph by the lowest code that maps to it: text copied
+    // from it reads "⽤" for "用". These fonts of the same kind map each glyph once.
+    static const struct {
+        const char* noto;
+        std::initializer_list<const char*> instead;
+    } kKinds[] = {{"Noto Sans Mono CJK JP", {"IPAGothic", "VL Gothic"}},
+                  {"Noto Sans CJK JP", {"IPAPGothic", "VL PGothic"}},
+                  {"Noto Serif CJK JP", {"IPAMincho", "IPAPMincho"}}};
+    for (const auto& kind : kKinds) {
+        if (family.compare(QLatin1String(kind.noto), Qt::CaseInsensitive) != 0) continue;
+        const QStringList installed = QFontDatabase::families();
+        for (const char* candidate : kind.instead)
+            if (installed.contains(QLatin1String(candidate), Qt::CaseInsensitive))
+                return QString::fromLatin1(candidate);
+    }
+    return family;
+}
+
 QFont PrintFont(const platform::TFont& font, int logPixelsX) {
     QFont f = platform::ToQFont(font);
+    f.setFamily(TextLayerFamily(f.family()));
+    // Shaping gives digits and Latin letters next to Japanese glyphs that a PDF's text layer
+    // cannot name: copied text would lose them.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     const int size = font.Size() > 0 ? font.Size() : 9;
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(size * logPixelsX / 72.0))));
     return f;
@@ -75,7 +209,7 @@ void PlayPage(QPainter& painter, const QPicture& page, double sx, double sy) {
     painter.restore();
 }
 
-TPrintGeometry PrinterGeometry(QPrinter& printer) {
+TPrintGeometry PrinterGeometry(QPagedPaintDevice& printer) {
     TPrintGeometry g;
     g.PageWidth = printer.width();
     g.PageHeight = printer.height();
@@ -94,26 +228,52 @@ TPrintGeometry PrinterGeometry(QPrinter& printer) {
 // ---- canvas
 
 TQtPrintCanvas::TQtPrintCanvas(QPainter* painter, QFont font)
-    : painter_(painter), base_(font), font_(font) {
+    : painter_(painter), base_(font), font_(font), metrics_(font), metricsF_(font) {
     if (painter_) painter_->setFont(font_);
+    styleAdvances_ = &advances_[-1];
 }
 
 void TQtPrintCanvas::SetFontStyle(platform::TFontStyles style) {
-    font_ = base_;
-    font_.setBold(style & platform::fsBold);
-    font_.setItalic(style & platform::fsItalic);
-    font_.setUnderline(style & platform::fsUnderline);
-    font_.setStrikeOut(style & platform::fsStrikeOut);
+    QFont font = base_;
+    font.setBold(style & platform::fsBold);
+    font.setItalic(style & platform::fsItalic);
+    font.setUnderline(style & platform::fsUnderline);
+    font.setStrikeOut(style & platform::fsStrikeOut);
+    if (font == font_) return;
+    font_ = font;
+    metrics_ = QFontMetrics(font_);
+    metricsF_ = QFontMetricsF(font_);
+    styleAdvances_ = &advances_[static_cast<int>(style)];
     if (painter_) painter_->setFont(font_);
 }
 
+double TQtPrintCanvas::Advance(unsigned code, std::string_view character) {
+    std::vector<float>& table = *styleAdvances_;
+    if (table.empty()) table.assign(0x10000, -1.0f);
+    float& advance = table[code & 0xFFFF];
+    if (advance < 0) advance = static_cast<float>(metricsF_.horizontalAdvance(Text(character)));
+    return advance;
+}
+
 TPrintTextMetric TQtPrintCanvas::TextMetric() {
-    const QFontMetrics fm(font_);
-    return {fm.height(), std::max(0, fm.leading()), fm.horizontalAdvance(QLatin1Char('x'))};
+    return {metrics_.height(), std::max(0, metrics_.leading()),
+            metrics_.horizontalAdvance(QLatin1Char('x'))};
 }
 
 int TQtPrintCanvas::TextWidth(std::string_view text) {
-    return QFontMetrics(font_).horizontalAdvance(Text(text));
+    // The print font is laid out without kerning or shaping (PrintFont), so a text is as
+    // wide as its characters' advances together; each is measured once, as the layout
+    // measures every prefix of a row it wraps.
+    double width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = platform::Cp932CharLength(text, i);
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const unsigned code =
+            length == 2 ? (lead << 8 | static_cast<unsigned char>(text[i + 1])) : lead;
+        width += Advance(code, text.substr(i, length));
+        i += length;
+    }
+    return static_cast<int>(std::lround(width));
 }
 
 void TQtPrintCanvas::FillRect(const TRect& r, platform::TColor color) {
@@ -124,14 +284,13 @@ void TQtPrintCanvas::TextOut(int x, int y, const TRect& clip, std::string_view t
                              platform::TColor color, platform::TColor bkColor, bool opaque) {
     if (!painter_ || text.empty()) return;
     const QString s = Text(text);
-    const QFontMetrics fm(font_);
     painter_->save();
     painter_->setClipRect(platform::ToQRect(clip));
     if (opaque)
-        painter_->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()),
+        painter_->fillRect(QRect(x, y, metrics_.horizontalAdvance(s), metrics_.height()),
                            platform::ToQColor(bkColor));
     painter_->setPen(platform::ToQColor(color));
-    painter_->drawText(x, y + fm.ascent(), s);
+    painter_->drawText(x, y + metrics_.ascent(), s);
     painter_->restore();
 }
 

@@ -3,45 +3,79 @@
 // that records each laid-out page as a picture at the printer's resolution.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Graphics.h"
 #include "tools/print/PrintCanvas.h"
 
+class QPagedPaintDevice;
 class QPainter;
 class QPicture;
 class QPrinter;
+class QWidget;
 
 namespace tev::tools {
 
-// The program's printer (printer choice, paper and orientation live here). A test or the
-// program may install its own; nullptr puts back the one made on first use.
+// The program's printer (printer choice, paper and orientation live here): the system's
+// default queue, or a PDF file when there is none. A test or the program may install its
+// own; nullptr puts back the one made on first use.
 QPrinter& ProgramPrinter();
 void SetProgramPrinter(QPrinter* printer);
 
-// The installed printers; a test installs the list. An empty function asks the system.
-void SetPrinterListSource(std::function<QStringList()> source);
+// The printer that writes a PDF file, offered whenever Qt can write one.
+inline constexpr const char16_t* kPdfPrinterName = u"PDF ファイル";
+
+// The installed printers: the system's queues and, after them, the PDF file. A test installs
+// the list of queues, and whether PDF can be written; an empty function asks the system.
+void SetPrinterListSource(std::function<QStringList()> source, bool pdf = true);
 QStringList InstalledPrinterNames();
 bool PrinterInstalled();
+// Reads the queues again (one may have come or gone since): the program's own printer
+// moves to the system's default queue when its queue is gone, or when it wrote PDF only
+// for want of a queue; to the PDF file when no queue is left.
+void RefreshProgramPrinter();
+// The user chose the printer in the print dialog: it stays as chosen.
+void KeepChosenPrinter();
+// The printer writes a PDF file rather than to a queue.
+bool PrintsToPdf(const QPrinter& printer);
+
+// The print job's title: the name of the document's file (Shift-JIS path), without its
+// folder.
+QString PrintJobTitle(const std::string& fileName);
+
+// Where a PDF is written: the file the print dialog named, else the user is asked with the
+// document's name proposed (a test answers instead); empty when the user cancels.
+using TPdfFileQuery = std::function<std::u16string(QWidget* owner, const std::u16string& proposed)>;
+void SetPdfFileQuery(TPdfFileQuery query);
+std::u16string PdfFileName(const QPrinter& printer, QWidget* owner,
+                           const std::u16string& documentName);
 
 // One picture per rendered page, owned.
 using TMetaFileList = std::vector<std::unique_ptr<QPicture>>;
 
 // The print font at the printer's resolution: the stored size in points scaled to the
-// printer's pixels.
+// printer's pixels, in a family whose PDF text reads back as it was printed where one is
+// installed (TextLayerFamily).
 QFont PrintFont(const platform::TFont& font, int logPixelsX);
+// For a Noto CJK family, an installed Japanese family of the same kind whose glyphs a PDF
+// names rightly (IPA or VL fonts); otherwise the family itself.
+QString TextLayerFamily(const QString& family);
 
 // Plays a recorded page on a painter scaled by (sx, sy) from the printer's pixels. A
 // picture played on a device of another resolution is scaled by the two resolutions on its
 // own; that is taken back out, as the page is laid out in the printer's pixels already.
 void PlayPage(QPainter& painter, const QPicture& page, double sx, double sy);
 
-// The page geometry of a printer: its printable page in device pixels, its resolution and
-// the current paper (from the paper information) in the same pixels.
-TPrintGeometry PrinterGeometry(QPrinter& printer);
+// The page geometry of a printer or PDF writer: its printable page in device pixels, its
+// resolution and the current paper (from the paper information) in the same pixels.
+TPrintGeometry PrinterGeometry(QPagedPaintDevice& printer);
 
 // Draws on a QPainter in the printer's pixels with the print font.
 class TQtPrintCanvas : public IPrintCanvas {
@@ -59,9 +93,18 @@ public:
     void Rule(int left, int right, int y) override;
 
 private:
+    // The advance of one Shift-JIS character (its code: one byte, or lead and trail byte) in
+    // the current style, measured once.
+    double Advance(unsigned code, std::string_view character);
+
     QPainter* painter_;  // nullptr: measuring only
     QFont base_;
     QFont font_;
+    QFontMetrics metrics_;
+    QFontMetricsF metricsF_;
+    // Per style, the advances by character code (negative: not measured yet).
+    std::map<int, std::vector<float>> advances_;
+    std::vector<float>* styleAdvances_ = nullptr;
 };
 
 // Records pages into a page list.

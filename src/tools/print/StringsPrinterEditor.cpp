@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -119,6 +120,35 @@ QButtonGroup* RadioRow(QGroupBox* box, const QStringList& captions, int y, int s
 
 }  // namespace
 
+void PreparePrinterSetupDialog(QPrintDialog& dialog) {
+    dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
+    // The PDF file is one of the printers; the pages and copies are the print settings'.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    // The dialog chooses the printer and its paper; it prints nothing itself.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QString::fromUtf16(kPrinterSetupOk));
+    // Qt fills its list of printers as the dialog shows, naming the PDF file its own way.
+    class TPdfEntryName : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() == QEvent::Show)
+                if (auto* list = watched->findChild<QComboBox*>(QStringLiteral("printers")))
+                    for (int i = 0; i < list->count(); ++i)
+                        if (list->itemText(i).contains(QStringLiteral("PDF")) &&
+                            !InstalledPrinterNames().contains(list->itemText(i)))
+                            list->setItemText(i, QString::fromUtf16(kPdfPrinterName));
+            return false;
+        }
+    };
+    dialog.installEventFilter(new TPdfEntryName(&dialog));
+}
+
 bool PageRangeActionsEnabled(bool limited, const QString& startPage, const QString& lastPage) {
     if (!limited) return true;
     const std::optional<std::int64_t> s = WholeNumber(startPage);
@@ -158,11 +188,12 @@ void TFormStringsPrinterEditor::Build() {
     setup_->setAutoDefault(false);
     connect(setup_, &QPushButton::clicked, this, [this] {
         const uikit::TTopMostSuspension topMost;
+        RefreshProgramPrinter();
+        // The PDF file the dialog proposes is named after the document.
+        ProgramPrinter().setDocName(PrintJobTitle(printer_->FileName()));
         QPrintDialog dialog(&ProgramPrinter(), this);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
-        uikit::ExecModal(dialog);
+        PreparePrinterSetupDialog(dialog);
+        if (uikit::ExecModal(dialog) == QDialog::Accepted) KeepChosenPrinter();
         ShowPrinter();
     });
 
@@ -351,6 +382,8 @@ void TFormStringsPrinterEditor::Build() {
 
 void TFormStringsPrinterEditor::showEvent(QShowEvent* e) {
     setWindowTitle(QString::fromStdU16String(kPrintProgramName) + QStringLiteral(" - 印刷設定"));
+    // A queue may have come or gone since the last print.
+    RefreshProgramPrinter();
     LoadControls();
     if (!placed_) {
         placed_ = true;

@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QPrintDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,11 @@ class TWinSpinEdit;
 
 // The help of the "?" button.
 extern const char16_t* const kPrintKeywordHelp;
+
+// The system's printer dialog as "プリンター設定" opens it: the PDF file among the printers
+// as "PDF ファイル", no page range, and an OK button that says what it does.
+inline constexpr const char16_t* kPrinterSetupOk = u"OK";
+void PreparePrinterSetupDialog(QPrintDialog& dialog);
 
 // Whether the three action buttons may run: always for all pages, else when both page
 // spins hold whole numbers of at least 1.

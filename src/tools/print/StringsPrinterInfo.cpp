@@ -94,6 +94,7 @@ const TFallbackPaper* FallbackPaper(int id) {
 }
 
 std::u16string TStringsPrinterInfo::PrinterName() const {
+    if (PrintsToPdf(ProgramPrinter())) return kPdfPrinterName;
     const QString name = ProgramPrinter().printerName();
     return name.isEmpty() ? std::u16string(u"不明") : name.toStdU16String();
 }

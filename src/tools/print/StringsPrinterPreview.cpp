@@ -58,15 +58,39 @@ TPreviewImage PreviewImageSize(const TPreviewZoomInput& in, TPreviewZoomMode mod
     return image;
 }
 
+TPreviewPages::TPreviewPages(TStringsPrinter& printer, std::unique_ptr<TPrintLayout> layout,
+                             QFont font, int first, int count)
+    : printer_(printer),
+      layout_(std::move(layout)),
+      font_(std::move(font)),
+      first_(std::clamp(first, 0, layout_->PageCount())),
+      count_(std::clamp(count, 0, layout_->PageCount() - first_)) {}
+
+TPreviewPages::~TPreviewPages() = default;
+
+const QPicture& TPreviewPages::Page(int index) {
+    std::unique_ptr<QPicture>& page = drawn_[index];
+    if (page) return *page;
+    page = std::make_unique<QPicture>();
+    const QRect bounds(0, 0, layout_->Geometry.PageWidth, layout_->Geometry.PageHeight);
+    page->setBoundingRect(bounds);
+    QPainter painter(page.get());
+    TQtPrintCanvas canvas(&painter, font_);
+    if (index >= 0 && index < count_) printer_.DrawPage(*layout_, first_ + index, canvas);
+    painter.end();
+    // The picture keeps the page's full size even where nothing was drawn.
+    page->setBoundingRect(bounds);
+    return *page;
+}
+
 TFormStringsPrinterPreview::TFormStringsPrinterPreview(TStringsPrinter& printer,
-                                                       TMetaFileList& pages,
-                                                       const TPrintLines& lines,
-                                                       TPrintGeometry geometry, QWidget* owner)
+                                                       TPreviewPages& pages,
+                                                       const TPrintLines& lines, QWidget* owner)
     : QDialog(owner && owner->isWindow() ? owner : nullptr),
       printer_(printer),
       pages_(pages),
       lines_(lines),
-      geometry_(geometry) {
+      geometry_(pages.Geometry()) {
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     setFont(PrintFormFont());
     setSizeGripEnabled(true);
@@ -91,8 +115,7 @@ TFormStringsPrinterPreview::TFormStringsPrinterPreview(TStringsPrinter& printer,
     first_ = button(QStringLiteral("|◀"), [this] { SetPageIndex(0); });
     prior_ = button(QStringLiteral("◀"), [this] { SetPageIndex(pageIndex_ - 1); });
     next_ = button(QStringLiteral("▶"), [this] { SetPageIndex(pageIndex_ + 1); });
-    last_ =
-        button(QStringLiteral("▶|"), [this] { SetPageIndex(static_cast<int>(pages_.size()) - 1); });
+    last_ = button(QStringLiteral("▶|"), [this] { SetPageIndex(pages_.Count() - 1); });
     bar->addSeparator();
     button(QStringLiteral("全高表示"), [this] { SetZoomMode(zmFitHeight); });
     button(QStringLiteral("全幅表示"), [this] { SetZoomMode(zmFitWidth); });
@@ -119,7 +142,7 @@ TFormStringsPrinterPreview::TFormStringsPrinterPreview(TStringsPrinter& printer,
 }
 
 void TFormStringsPrinterPreview::SetPageIndex(int index) {
-    const int count = static_cast<int>(pages_.size());
+    const int count = pages_.Count();
     pageIndex_ = std::clamp(index, 0, std::max(0, count - 1));
     pageLabel_->setText(QString::asprintf("%3d / %3d", pageIndex_ + 1, count));
     first_->setEnabled(pageIndex_ > 0);
@@ -146,13 +169,12 @@ void TFormStringsPrinterPreview::DrawPage() {
     const TPreviewImage size = PreviewImageSize(in, zoomMode_);
     QPixmap pixmap(size.Width, size.Height);
     pixmap.fill(Qt::white);
-    if (pageIndex_ < static_cast<int>(pages_.size()) && geometry_.PageWidth > 0 &&
-        geometry_.PageHeight > 0) {
+    if (pageIndex_ < pages_.Count() && geometry_.PageWidth > 0 && geometry_.PageHeight > 0) {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.translate(size.Page.Left, size.Page.Top);
-        PlayPage(painter, *pages_[static_cast<size_t>(pageIndex_)],
+        PlayPage(painter, pages_.Page(pageIndex_),
                  static_cast<double>(size.Page.Width()) / geometry_.PageWidth,
                  static_cast<double>(size.Page.Height()) / geometry_.PageHeight);
     }
@@ -232,9 +254,8 @@ bool TFormStringsPrinterPreview::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
-int ShowPrintPreview(TStringsPrinter& printer, TMetaFileList& pages, const TPrintLines& lines,
-                     TPrintGeometry geometry) {
-    TFormStringsPrinterPreview preview(printer, pages, lines, geometry, printer.OwnerWidget());
+int ShowPrintPreview(TStringsPrinter& printer, TPreviewPages& pages, const TPrintLines& lines) {
+    TFormStringsPrinterPreview preview(printer, pages, lines, printer.OwnerWidget());
     preview.SetZoomMode(zmActualSize);
     preview.SetPageIndex(0);
     return uikit::ExecModal(preview);

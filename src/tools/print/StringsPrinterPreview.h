@@ -4,12 +4,16 @@
 // user printed from it, 9 when the user asked for the print settings, 1 when closed.
 
 #include <QDialog>
+#include <QFont>
 #include <QPoint>
+#include <map>
+#include <memory>
 
 #include "tools/print/StringsPrinter.h"
 #include "tools/print/StringsPrinterDevice.h"
 
 class QLabel;
+class QPicture;
 class QScrollArea;
 class QStatusBar;
 class QToolButton;
@@ -40,16 +44,41 @@ struct TPreviewImage {
 // The paper is the page plus its unprintable offsets, scaled by the mode.
 TPreviewImage PreviewImageSize(const TPreviewZoomInput& in, TPreviewZoomMode mode);
 
+// The pages a preview shows: the text laid out once, and each page drawn only when it is
+// first shown (as a picture, kept while the preview lives). Page 0 is page `first` of the
+// layout.
+class TPreviewPages {
+public:
+    TPreviewPages(TStringsPrinter& printer, std::unique_ptr<TPrintLayout> layout, QFont font,
+                  int first, int count);
+    ~TPreviewPages();
+
+    int Count() const { return count_; }
+    const TPrintGeometry& Geometry() const { return layout_->Geometry; }
+    const QPicture& Page(int index);
+    // How many pages have been drawn so far.
+    int DrawnPages() const { return static_cast<int>(drawn_.size()); }
+
+private:
+    TStringsPrinter& printer_;
+    std::unique_ptr<TPrintLayout> layout_;
+    QFont font_;
+    int first_;
+    int count_;
+    std::map<int, std::unique_ptr<QPicture>> drawn_;
+};
+
 class TFormStringsPrinterPreview : public QDialog {
 public:
-    TFormStringsPrinterPreview(TStringsPrinter& printer, TMetaFileList& pages,
-                               const TPrintLines& lines, TPrintGeometry geometry, QWidget* owner);
+    TFormStringsPrinterPreview(TStringsPrinter& printer, TPreviewPages& pages,
+                               const TPrintLines& lines, QWidget* owner);
 
     int PageIndex() const { return pageIndex_; }
     void SetPageIndex(int index);
     TPreviewZoomMode ZoomMode() const { return zoomMode_; }
     void SetZoomMode(TPreviewZoomMode mode);
 
+    TPreviewPages& Pages() const { return pages_; }
     QLabel* PageLabel() const { return pageLabel_; }
     QToolButton* FirstButton() const { return first_; }
     QToolButton* PriorButton() const { return prior_; }
@@ -71,7 +100,7 @@ private:
     void UpdateCursor();
 
     TStringsPrinter& printer_;
-    TMetaFileList& pages_;
+    TPreviewPages& pages_;
     const TPrintLines& lines_;
     TPrintGeometry geometry_;
     int pageIndex_ = 0;
@@ -92,8 +121,7 @@ private:
 };
 
 // Shows the preview of the pages modally, first page at actual size; its modal result.
-int ShowPrintPreview(TStringsPrinter& printer, TMetaFileList& pages, const TPrintLines& lines,
-                     TPrintGeometry geometry);
+int ShowPrintPreview(TStringsPrinter& printer, TPreviewPages& pages, const TPrintLines& lines);
 
 // Prints the lines once with a copy of the printer's settings.
 void PrintFromPreview(const TStringsPrinter& printer, const TPrintLines& lines, QWidget* owner);

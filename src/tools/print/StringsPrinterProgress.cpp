@@ -53,7 +53,23 @@ TFormStringsPrinterProgress::TFormStringsPrinterProgress(QWidget* owner)
     connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
 }
 
+namespace {
+
+TProgressClock& ProgressClock() {
+    static TProgressClock clock;
+    return clock;
+}
+
+}  // namespace
+
+void SetProgressClock(TProgressClock clock) {
+    ProgressClock() = std::move(clock);
+}
+
 void TFormStringsPrinterProgress::Update(std::u16string_view caption, int maximum, int position) {
+    const auto now = ProgressClock() ? ProgressClock()() : std::chrono::steady_clock::now();
+    if (shownAt_ && now - *shownAt_ < kUpdateInterval) return;
+    shownAt_ = now;
     label_->setText(QString::fromStdU16String(std::u16string(caption)));
     bar_->setValue(std::clamp(ProgressPercent(maximum, position), 0, 100));
     label_->repaint();

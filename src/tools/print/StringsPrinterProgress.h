@@ -4,7 +4,10 @@
 
 #include <QDialog>
 #include <QFont>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +30,16 @@ void CentreOnScreen(QWidget& window);
 // round(position / maximum x 100); a maximum of 0 counts as a full bar.
 int ProgressPercent(int maximum, int position);
 
+// The clock the progress window reads; an empty function puts the system's back.
+using TProgressClock = std::function<std::chrono::steady_clock::time_point()>;
+void SetProgressClock(TProgressClock clock);
+
+// The window shows a new state, and lets the user's clicks through, at most every 100 ms:
+// the engine may report every row.
 class TFormStringsPrinterProgress : public QDialog, public IPrintProgress {
 public:
+    static constexpr std::chrono::milliseconds kUpdateInterval{100};
+
     explicit TFormStringsPrinterProgress(QWidget* owner);
 
     void Update(std::u16string_view caption, int maximum, int position) override;
@@ -46,6 +57,7 @@ private:
     QProgressBar* bar_;
     QPushButton* cancel_;
     bool cancelled_ = false;
+    std::optional<std::chrono::steady_clock::time_point> shownAt_;
 };
 
 // Shows the progress window modeless at position 0.

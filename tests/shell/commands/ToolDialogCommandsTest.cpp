@@ -91,7 +91,9 @@ TEST_F(ToolDialogCommandsTest, ABusyWindowRefusesTheSettingsButNotTheTools) {
 }
 
 TEST_F(ToolDialogCommandsTest, WithoutAPrinterNoWindowPrintsOrPreviewsASelection) {
-    if (tools::PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
+    // No print queue, and no PDF output either.
+    tools::SetPrinterListSource([] { return QStringList(); }, false);
+    w->Menu("mnuOptionPrint")->aboutToShow();  // the printers are read again as it opens
     auto* second = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
     test::SettleEditorForms();
     SetText("abc def\r\n");
@@ -103,6 +105,7 @@ TEST_F(ToolDialogCommandsTest, WithoutAPrinterNoWindowPrintsOrPreviewsASelection
         for (const char* name :
              {"ActionPrintSelect", "ActionPreviewSelect", "ActionPrint", "ActionPreview"})
             EXPECT_FALSE(form->Action(name)->isEnabled()) << name;
+    tools::SetPrinterListSource(nullptr);
 }
 
 TEST_F(ToolDialogCommandsTest, WordRegistrationIsNotOffered) {

@@ -202,8 +202,9 @@ TEST_F(EditorFormTest, EveryShownMenuItemHasACaptionOfItsOwn) {
 }
 
 TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedLines) {
-    // Without a printer, printing is off, and a print command that runs anyway says why.
-    tools::SetPrinterListSource([] { return QStringList(); });
+    // Without a printer, not even a PDF file, printing is off, and a print command that runs
+    // anyway says why.
+    tools::SetPrinterListSource([] { return QStringList(); }, false);
     TEditorForm* bare = NewForm();
     EXPECT_FALSE(bare->Action("ActionPrint")->isEnabled());
     EXPECT_FALSE(bare->Action("ActionPreview")->isEnabled());
@@ -211,8 +212,10 @@ TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedL
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], u"使用できるプリンターがありません。");
 
-    tools::SetPrinterListSource([] { return QStringList{QStringLiteral("lp")}; });
+    // Without a print queue the PDF file is the printer.
+    tools::SetPrinterListSource([] { return QStringList(); });
     TEditorForm* w = NewForm();
+    EXPECT_TRUE(w->Action("ActionPrint")->isEnabled());
     EXPECT_TRUE(w->Action("ActionPreview")->isEnabled());
     Type(w, QStringLiteral("SELECT 1;"));
     EXPECT_FALSE(w->Action("ActionPreviewSelect")->isEnabled()) << "nothing selected";
@@ -235,7 +238,7 @@ TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedL
 }
 
 TEST_F(EditorFormTest, PageSetupNeedsAPrinterAndSetsUpTheProgramsPrinter) {
-    tools::SetPrinterListSource([] { return QStringList(); });
+    tools::SetPrinterListSource([] { return QStringList(); }, false);
     TEditorForm* bare = NewForm();
     EXPECT_FALSE(bare->Action("ActionPrinterSetup")->isEnabled());
     int dialogs = 0;

@@ -6,15 +6,20 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPicture>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -28,6 +33,7 @@
 #include "tools/print/StringsPrinterPreview.h"
 #include "tools/print/StringsPrinterProgress.h"
 #include "tools/print/WinSpinEdit.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::tools {
 namespace {
@@ -118,11 +124,22 @@ TEST(PrintProgress, PercentOfThePosition) {
         EXPECT_EQ(ProgressPercent(maximum, position), percent) << maximum << " " << position;
 }
 
-TEST(PrintProgress, CancelIsSeenAtTheNextUpdate) {
+TEST(PrintProgress, ShowsItsStateAtMostEveryTenthOfASecondAndSeesACancel) {
     EnsureApp();
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{};
+    SetProgressClock([&now] { return now; });
     auto progress = ShowPrintProgress(u"印刷中", nullptr);
+    now += 99ms;
+    progress->Update(u"印刷中", 10, 5);
+    EXPECT_EQ(progress->ProgressBar()->value(), 0) << "too soon after the last";
+    now += 1ms;
     progress->Update(u"印刷中", 10, 5);
     EXPECT_EQ(progress->ProgressBar()->value(), 50);
+    now += 50ms;
+    progress->Update(u"印刷中", 10, 9);
+    EXPECT_EQ(progress->ProgressBar()->value(), 50);
+    SetProgressClock(nullptr);
     EXPECT_FALSE(progress->Cancelled());
     PrintShot(*progress, "print-progress.png");
     progress->CancelButton()->click();
@@ -271,14 +288,14 @@ TEST_F(PrintWindows, PreviewPagesThroughTheRenderedPages) {
                      &TStringsPrinter::SetMarginRight, &TStringsPrinter::SetMarginBottom})
         (printer.get()->*set)(20);
     const TPrintGeometry geometry = PrinterGeometry(pdf_.Printer());
-    TMetaFileList pages;
-    {
-        TPicturePrintDevice device(geometry, PrintFont(printer->Font(), geometry.LogPixelsX),
-                                   pages);
-        ASSERT_TRUE(printer->RenderPages(lines_, device, u"", true));
-    }
-    ASSERT_GE(pages.size(), 2u);
-    TFormStringsPrinterPreview preview(*printer, pages, lines_, geometry, nullptr);
+    const QFont font = PrintFont(printer->Font(), geometry.LogPixelsX);
+    auto layout = std::make_unique<TPrintLayout>();
+    TQtPrintCanvas measure(nullptr, font);
+    ASSERT_TRUE(printer->LayOut(lines_, geometry, measure, u"", nullptr, *layout));
+    const int count = layout->PageCount();
+    ASSERT_GE(count, 2);
+    TPreviewPages pages(*printer, std::move(layout), font, 0, count);
+    TFormStringsPrinterPreview preview(*printer, pages, lines_, nullptr);
     preview.SetZoomMode(zmActualSize);  // as the preview opens
     preview.SetPageIndex(0);
     preview.show();
@@ -286,14 +303,13 @@ TEST_F(PrintWindows, PreviewPagesThroughTheRenderedPages) {
     EXPECT_GT(preview.width(), 300);  // as wide as the page at actual size, within the screen
     preview.SetZoomMode(zmFitWidth);
     preview.SetPageIndex(99);
-    EXPECT_EQ(preview.PageIndex(), static_cast<int>(pages.size()) - 1);
+    EXPECT_EQ(preview.PageIndex(), count - 1);
     EXPECT_FALSE(preview.NextButton()->isEnabled());
     EXPECT_TRUE(preview.PriorButton()->isEnabled());
     preview.SetPageIndex(-3);
     EXPECT_EQ(preview.PageIndex(), 0);
     EXPECT_FALSE(preview.FirstButton()->isEnabled());
-    EXPECT_EQ(preview.PageLabel()->text(),
-              QString::asprintf("%3d / %3d", 1, static_cast<int>(pages.size())));
+    EXPECT_EQ(preview.PageLabel()->text(), QString::asprintf("%3d / %3d", 1, count));
     EXPECT_TRUE(preview.NeedsScrolling());  // fitted to the width, the page is taller than the box
     EXPECT_EQ(preview.Image()->cursor().shape(), Qt::OpenHandCursor);
     PrintShot(preview, "print-preview.png");
@@ -302,19 +318,159 @@ TEST_F(PrintWindows, PreviewPagesThroughTheRenderedPages) {
     EXPECT_EQ(preview.Image()->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST(PrintCommands, SelectionCommandsNeedASelectionAndAPrinter) {
+TEST(PrintCommands, SelectionCommandsNeedASelectionAndAPrinterThePdfFileBeingOne) {
     EnsureApp();
     struct TCase {
-        QStringList printers;
+        QStringList queues;
+        bool pdf;
         int selection;
         bool enabled;
     };
-    for (const TCase& c :
-         std::vector<TCase>{{{"lp"}, 5, true}, {{"lp"}, 0, false}, {{}, 5, false}}) {
-        SetPrinterListSource([&] { return c.printers; });
-        EXPECT_EQ(PrintSelectionEnabled(c.selection), c.enabled);
+    for (const TCase& c : std::vector<TCase>{{{"lp"}, true, 5, true},
+                                             {{"lp"}, true, 0, false},
+                                             {{}, true, 5, true},
+                                             {{"lp"}, false, 5, true},
+                                             {{}, false, 5, false}}) {
+        SetPrinterListSource([&] { return c.queues; }, c.pdf);
+        EXPECT_EQ(PrintSelectionEnabled(c.selection), c.enabled) << c.queues.size() << c.pdf;
+        EXPECT_EQ(InstalledPrinterNames().contains(QString::fromUtf16(kPdfPrinterName)), c.pdf);
     }
     SetPrinterListSource(nullptr);
+}
+
+// What a program prints on the standard output, or nothing when it cannot run.
+QString Output(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(PrintToPdf, ThePrinterSetupListsThePdfFileAndItsButtonSaysWhatItDoes) {
+    EnsureApp();
+    SetPrinterListSource([] { return QStringList(); });
+    RefreshProgramPrinter();
+    auto shared = engine::CreateComponent<TStringsPrinter>();
+    TPrintLines lines;
+    lines.Add("text");
+    TFormStringsPrinterEditor dialog(*shared, &lines, nullptr);
+    dialog.show();
+    QStringList printers;
+    QStringList buttons;
+    uikit::SetModalHook([&](QDialog& d) {
+        auto* setup = dynamic_cast<QPrintDialog*>(&d);
+        if (!setup) return static_cast<int>(QDialog::Rejected);
+        d.show();
+        QApplication::processEvents();
+        if (auto* list = d.findChild<QComboBox*>(QStringLiteral("printers")))
+            for (int i = 0; i < list->count(); ++i) printers << list->itemText(i);
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isVisible()) buttons << b->text();
+        PrintShot(d, "printer-setup-pdf.png");
+        return static_cast<int>(QDialog::Rejected);
+    });
+    dialog.PrinterSetupButton()->click();
+    uikit::SetModalHook({});
+    SetPrinterListSource(nullptr);
+    EXPECT_EQ(printers, QStringList{QString::fromUtf16(kPdfPrinterName)});
+    EXPECT_TRUE(buttons.contains(QStringLiteral("OK"))) << buttons.join(u',').toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("&Print")));
+    EXPECT_EQ(dialog.PrinterNameLabel()->text().toStdU16String(), kPdfPrinterName);
+}
+
+TEST(PrintToPdf, WithoutAQueueThePrintDialogWritesAPdfOfEveryPageAndItsText) {
+    EnsureApp();
+    for (const char* reader : {"pdfinfo", "pdftotext"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(reader)).isEmpty())
+            << reader << " (poppler-utils, scripts/setup-debian.sh) reads the PDF";
+    SetPrinterListSource([] { return QStringList(); });  // no print queue at all
+    RefreshProgramPrinter();
+    ASSERT_TRUE(PrintsToPdf(ProgramPrinter()));
+    EXPECT_TRUE(PrinterInstalled());
+
+    tev::test::TempFolder folder;
+    const std::string pdf = (std::filesystem::path(folder.Path()) / "見本.pdf").string();
+    std::u16string proposed;
+    SetPdfFileQuery([&](QWidget*, const std::u16string& name) {
+        proposed = name;
+        return QString::fromStdString(pdf).toStdU16String();
+    });
+    auto shared = engine::CreateComponent<TStringsPrinter>();
+    ApplySharedPrinterDefaults(*shared);
+    // The editor's font, as the print commands take it while no print settings are stored.
+    shared->Font().SetName("FixedSys");
+    shared->Font().SetSize(8);
+    shared->SetFileName(Sjis(u"/work/印刷見本.txt"));
+    shared->SetHeader(Sjis(u"%F %p/%P"));
+    shared->SetHeaderAlign(haLeft);
+    TPrintLines lines;
+    for (int i = 1; i <= 150; ++i) lines.Add(Sjis(u"行") + std::to_string(i) + Sjis(u" 漢字かな"));
+    {
+        TFormStringsPrinterEditor dialog(*shared, &lines, nullptr);
+        dialog.show();
+        EXPECT_EQ(dialog.PrinterNameLabel()->text().toStdU16String(), kPdfPrinterName);
+        PrintShot(dialog, "print-settings-pdf.png");
+        dialog.PrintClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    SetPdfFileQuery(nullptr);
+    SetPrinterListSource(nullptr);
+    EXPECT_EQ(proposed, u"/work/印刷見本.pdf") << "the document's name, as a PDF";
+
+    const QString info = Output(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+    const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
+    const int count = pages.captured(1).toInt();
+    EXPECT_GE(count, 2);
+    EXPECT_TRUE(info.contains(QStringLiteral("印刷見本.txt"))) << "the job's title";
+    // "FixedSys" printed in the Japanese monospace font it stands for here.
+    QString family = QFontInfo(PrintFont(shared->Font(), 1200)).family().toLower();
+    family.remove(u' ');
+    const QString fonts = Output(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)});
+    EXPECT_TRUE(fonts.toLower().contains(family)) << family.toStdString() << fonts.toStdString();
+    QString text = Output(QStringLiteral("pdftotext"),
+                          {QStringLiteral("-layout"), QString::fromStdString(pdf), "-"});
+    // Without a font whose glyphs a PDF names rightly, "行" reads back as the Kangxi radical
+    // "⾏", which NFKC folds back (a limit of Qt's PDF output with Noto's fonts).
+    const QString noto = QStringLiteral("Noto Sans CJK JP");
+    if (TextLayerFamily(noto) == noto) text = text.normalized(QString::NormalizationForm_KC);
+    const QStringList sheets = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(sheets.size(), count);
+    EXPECT_TRUE(sheets.front().contains(QStringLiteral("印刷見本.txt 1/%1").arg(count)))
+        << sheets.front().left(100).toStdString();
+    EXPECT_TRUE(sheets.front().contains(QStringLiteral("行1 漢字かな")));
+    EXPECT_TRUE(sheets.back().contains(QStringLiteral("行150 漢字かな")));
+    for (int i = 1; i <= 150; ++i)
+        EXPECT_EQ(text.count(QStringLiteral("行%1 漢字かな").arg(i)), 1) << i;
+}
+
+TEST_F(PrintWindows, ThePreviewCountsEveryPageInOneLayoutAndDrawsOnlyThePageShown) {
+    auto printer = engine::CreateComponent<TStringsPrinter>();
+    ApplySharedPrinterDefaults(*printer);
+    printer->SetHeader(Sjis(u"%p/%P"));
+    printer->SetHeaderAlign(haLeft);
+    int count = -1, drawn = -1;
+    QString label;
+    {
+        const TModalAnswerer answerer([&](QWidget* w) {
+            auto* preview = dynamic_cast<TFormStringsPrinterPreview*>(w);
+            if (!preview) return;
+            count = preview->Pages().Count();
+            drawn = preview->Pages().DrawnPages();
+            label = preview->PageLabel()->text();
+            preview->done(kPreviewClosed);
+        });
+        EXPECT_EQ(printer->Preview(lines_), kPreviewClosed);
+    }
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(label, QString::asprintf("%3d / %3d", 1, count));
+    EXPECT_EQ(printer->TotalPages(), count) << "the count the header shows";
+    // The same settings printed give as many sheets.
+    ASSERT_TRUE(printer->Print(lines_));
+    const QString info = Output(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf_.File())});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(count))))
+        << info.toStdString();
 }
 
 }  // namespace
