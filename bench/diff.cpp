@@ -1,9 +1,14 @@
-// Comparing two files line by line, read, hashed, numbered and compared, beside GNU diff
-// (default and --minimal, output discarded) on the same generated files in the same run,
-// as ratios. Both sides start from the files on disk with fresh memory each time; the
-// files stay in the page cache, and one untimed run of each side goes first. GNU diff's
-// side includes starting the program (through sh, which sends its output to /dev/null),
-// about a millisecond.
+// Comparing two files line by line, beside GNU diff on the same generated files in the same
+// run, as ratios.
+//
+// The core: both files read, their lines found, numbered and compared, and the two panes'
+// texts made as the compare window shows them (the output, as GNU diff writes its own to
+// /dev/null). The window: two editor windows hold the two files (loaded untimed, as a user
+// had them open), and the time runs from the compare command until the compare window
+// shows both panes with their marks and counters, beside `diff -w`, since the window
+// ignores blanks by default and counts what diff -w counts. Both sides start with the files
+// in the page cache, and one untimed run of each goes first; GNU diff's side includes
+// starting the program (through sh), about a millisecond.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,13 +22,30 @@
 #include <string_view>
 #include <vector>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QThread>
+
+#include "MedianTimes.h"
+#include "common/ProgramSandbox.h"
+#include "foundation/MessageTexts.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileAccess.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Process.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "platform/qt/QtTestApp.h"
+#include "shell/app/AppState.h"
+#include "shell/app/FormHidden.h"
+#include "shell/window/DiffForm.h"
+#include "shell/window/EditorForm.h"
+#include "shell/window/EditorWindows.h"
+#include "tools/diff/CompareRows.h"
 #include "tools/diff/KestoDiff.h"
 #include "tools/diff/LineTable.h"
 
 using namespace tev::tools;
+namespace shell = tev::shell;
 namespace fs = std::filesystem;
 
 namespace {
@@ -136,67 +158,133 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-std::map<std::string, double> gMedianMs;
+tev::bench::TMedianTimes gTimes;
 
-double Median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const std::size_t n = samples.size();
-    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
-
-// Times `run` once per iteration and keeps the median under `name`.
-template <typename Run>
-void Timed(benchmark::State& state, const std::string& name, Run run) {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!run()) {
-            state.SkipWithError("the run failed");
-            return;
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
-        state.SetIterationTime(took.count());
-        ms.push_back(took.count() * 1e3);
-    }
-    gMedianMs[name] = Median(ms);
-}
-
-// Ours: read both files, find their lines, number them and compare.
-bool CompareOurs(const TFilePair& files, int* blocks = nullptr) {
+// Ours: read both files, find their lines, number them, compare, and make both panes' texts.
+bool CompareOurs(const TFilePair& files, bool ignoreBlanks, int* blocks = nullptr) {
     std::string bytes1, bytes2;
     if (!tev::platform::ReadRegularFile(files.first, bytes1) ||
         !tev::platform::ReadRegularFile(files.second, bytes2))
         return false;
-    TLineTable table(false, false);
-    const auto number = [&table](std::string_view bytes) {
-        const std::vector<std::string_view> lines = SplitLines(bytes);
+    TLineTable table(false, ignoreBlanks);
+    const std::vector<std::string_view> lines1 = SplitLines(bytes1), lines2 = SplitLines(bytes2);
+    const auto number = [&table](const std::vector<std::string_view>& lines) {
         std::vector<std::uint32_t> numbers;
         numbers.reserve(lines.size());
         table.Reserve(lines.size());
         for (const std::string_view line : lines) numbers.push_back(table.Number(line));
         return numbers;
     };
-    const std::vector<std::uint32_t> a = number(bytes1), b = number(bytes2);
+    const std::vector<std::uint32_t> a = number(lines1), b = number(lines2);
     TKestoDiff diff;
     if (!diff.Execute(a, b)) return false;
     if (blocks) *blocks = diff.GetCount();
-    return true;
+    const TCompareRows rows = BuildCompareRows(lines1.size(), lines2.size(), diff.Blocks());
+    const std::string left = PaneText(rows.Left, lines1), right = PaneText(rows.Right, lines2);
+    benchmark::DoNotOptimize(left.data());
+    benchmark::DoNotOptimize(right.data());
+    return !left.empty() && !right.empty();
 }
 
 // GNU diff exits with 1 when the files differ.
-bool CompareGnu(const std::string& diffProgram, const TFilePair& files, bool minimal) {
+bool CompareGnu(const std::string& diffProgram, const TFilePair& files,
+                std::initializer_list<const char*> options) {
     std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/null", diffProgram};
-    if (minimal) argv.push_back("--minimal");
+    for (const char* option : options) argv.emplace_back(option);
     argv.push_back(files.first);
     argv.push_back(files.second);
     int pid = -1;
     return tev::platform::SpawnProcess(argv, {}, pid) && tev::platform::WaitProcess(pid) == 1;
 }
 
+// The editor program inside the benchmark: its hidden form with settings of its own, and
+// editor windows that take files without asking.
+class TEditorSession {
+public:
+    TEditorSession() {
+        tev::testing::QtTestApp();
+        tev::platform::InstallMainThreadWakeup();
+        shell::App() = shell::TAppState{};
+        shell::SetEditorWindowFactory([] { return new shell::TEditorForm(); });
+        tev::foundation::SetShowOwnedMessage([](tev::foundation::TMessageOwner, std::u16string_view,
+                                                tev::foundation::TMsgDlgType,
+                                                tev::foundation::TMsgDlgButtons buttons) {
+            return tev::foundation::DefaultButtonResult(buttons);
+        });
+        hidden_ = std::make_unique<shell::TFormHidden>();
+        hidden_->Create();
+    }
+    ~TEditorSession() {
+        for (shell::TNoBasicForm* form : shell::TNoBasicForm::Forms()) delete form;
+        Pump();
+        hidden_.reset();
+        shell::SetEditorWindowFactory({});
+        tev::foundation::SetShowOwnedMessage({});
+    }
+
+    static void Pump() {
+        tev::platform::ProcessPendingCalls();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // An editor window that holds the file, loaded and shown.
+    static shell::TEditorForm* Open(const std::string& path) {
+        auto* w = dynamic_cast<shell::TEditorForm*>(shell::NewEditorWindow(nullptr, false));
+        if (!w) return nullptr;
+        w->MainEditor()->SetMaxReadSize(1024);
+        shell::TOpenRequest request;
+        request.fileName = QString::fromStdString(path).toStdU16String();
+        if (!w->OpenDocumentFile(request)) return nullptr;
+        for (int i = 0; i < 100000 && (w->Loading || w->MainEditor()->IsLoading()); ++i) {
+            Pump();
+            QThread::msleep(1);
+        }
+        Pump();
+        return w;
+    }
+
+    // The compare window over the two windows, until it shows the compared panes; false when
+    // it did not compare.
+    static bool Compare(shell::TEditorForm* a, shell::TEditorForm* b, int* changed = nullptr) {
+        shell::TDiffForm* form = shell::TDiffForm::OpenCompareWindow(a->Id(), b->Id());
+        if (!form) return false;
+        // The run is posted, then the comparison reports from its worker.
+        Pump();
+        while (form->Comparing()) {
+            Pump();
+            QThread::usleep(200);
+        }
+        Pump();
+        form->repaint();
+        const bool ok = form->MessageText().empty() && form->CodeEdit2()->RowCount() > 0;
+        if (changed) *changed = form->DeletedCount() + form->ChangedCount() + form->AddedCount();
+        shell::AppSettings().FNeoSDI = false;
+        delete form;
+        shell::AppSettings().FNeoSDI = true;
+        Pump();
+        return ok;
+    }
+
+private:
+    std::unique_ptr<shell::TFormHidden> hidden_;
+};
+
+// The window's comparison, timed from the command to the panes shown; the windows it takes
+// the files from are loaded before each run, untimed.
+tev::bench::TMeasuredRun WindowRun(const TFilePair& files) {
+    shell::TEditorForm* a = TEditorSession::Open(files.first);
+    shell::TEditorForm* b = TEditorSession::Open(files.second);
+    if (!a || !b) return {};
+    return tev::bench::TimeWhole([&] { return TEditorSession::Compare(a, b) ? 1 : 0; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // The editor's settings and files go to a home of the run's own.
+    const tev::test::ProgramSandbox sandbox;
 
     const TScratchFolder scratch;
     const fs::path& folder = scratch.path;
@@ -205,7 +293,10 @@ int main(int argc, char** argv) {
          (folder / "big2.txt").string(), 5},
         {"100k_lines_5pct_in_runs", (folder / "mid1.txt").string(), (folder / "mid2.txt").string(),
          15},
+        {"10MB_305k_lines_30_edits", (folder / "ten1.txt").string(), (folder / "ten2.txt").string(),
+         7},
     };
+    const TFilePair& window = pairs[2];
     {
         TSourceMaker maker(8112);
         const std::vector<std::string> big = maker.Lines(1000000);
@@ -215,7 +306,11 @@ int main(int argc, char** argv) {
         WriteLines(pairs[1].first, mid);
         // Runs of 1 to 5 lines, 3 on average: about 5,000 lines changed.
         WriteLines(pairs[1].second, maker.Edited(mid, 1667, 5));
+        const std::vector<std::string> ten = maker.Lines(305000);
+        WriteLines(window.first, ten);
+        WriteLines(window.second, maker.Edited(ten, 30, 3));
     }
+    std::printf("%s: %.1f MB\n", window.name.c_str(), fs::file_size(window.first) / 1e6);
 
     const std::string diffProgram = tev::platform::FindExecutable("diff");
     bool haveGnu = !diffProgram.empty();
@@ -224,44 +319,75 @@ int main(int argc, char** argv) {
 
     for (const TFilePair& p : pairs) {
         int blocks = 0;
-        if (!CompareOurs(p, &blocks)) {
+        if (!CompareOurs(p, false, &blocks)) {
             std::fprintf(stderr, "our comparison of %s failed\n", p.name.c_str());
             return 1;
         }
         std::printf("%s: %d blocks\n", p.name.c_str(), blocks);
-        if (haveGnu && !(CompareGnu(diffProgram, p, false) && CompareGnu(diffProgram, p, true))) {
-            std::printf("GNU diff (with --minimal) did not run as expected; only ours runs.\n");
+        if (haveGnu && !(CompareGnu(diffProgram, p, {}) && CompareGnu(diffProgram, p, {"-w"}) &&
+                         CompareGnu(diffProgram, p, {"--minimal"}))) {
+            std::printf("GNU diff (-w, --minimal) did not run as expected; only ours runs.\n");
             haveGnu = false;
         }
     }
-
-    for (const TFilePair& p : pairs) {
-        const auto add = [&](const std::string& name, auto run) {
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [name, run](benchmark::State& s) { Timed(s, name, run); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(p.iterations)
-                ->UseManualTime();
-        };
-        add("Ours_" + p.name, [&p] { return CompareOurs(p); });
-        if (!haveGnu) continue;
-        add("GnuDiff_" + p.name, [&] { return CompareGnu(diffProgram, p, false); });
-        add("GnuDiffMinimal_" + p.name, [&] { return CompareGnu(diffProgram, p, true); });
+    TEditorSession session;
+    {
+        int changed = 0;
+        shell::TEditorForm* a = TEditorSession::Open(window.first);
+        shell::TEditorForm* b = TEditorSession::Open(window.second);
+        if (!a || !b || !TEditorSession::Compare(a, b, &changed)) {
+            std::fprintf(stderr, "the compare window did not compare %s\n", window.name.c_str());
+            return 1;
+        }
+        std::printf("%s in the window: %d rows differ\n", window.name.c_str(), changed);
     }
+
+    const auto add = [](const TFilePair& p, const std::string& name, auto run) {
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [name, run](benchmark::State& s) {
+                gTimes.Run(s, name,
+                           [&] { return tev::bench::TimeWhole([&] { return run() ? 1 : 0; }); });
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(p.iterations)
+            ->UseManualTime();
+    };
+    for (const TFilePair& p : pairs) {
+        add(p, "Ours_" + p.name, [&p] { return CompareOurs(p, false); });
+        if (!haveGnu) continue;
+        add(p, "GnuDiff_" + p.name, [&] { return CompareGnu(diffProgram, p, {}); });
+        add(p, "GnuDiffMinimal_" + p.name,
+            [&] { return CompareGnu(diffProgram, p, {"--minimal"}); });
+    }
+    add(window, "OursBlanks_" + window.name, [&] { return CompareOurs(window, true); });
+    if (haveGnu)
+        add(window, "GnuDiffW_" + window.name,
+            [&] { return CompareGnu(diffProgram, window, {"-w"}); });
+    const std::string windowName = "Window_" + window.name;
+    benchmark::RegisterBenchmark(
+        windowName.c_str(),
+        [&](benchmark::State& s) { gTimes.Run(s, windowName, [&] { return WindowRun(window); }); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(window.iterations)
+        ->UseManualTime();
     benchmark::RunSpecifiedBenchmarks();
 
     if (haveGnu) {
         std::printf("\nmedian ms, ours / GNU diff (below 1 is faster than GNU diff):\n");
-        for (const TFilePair& p : pairs) {
-            const auto ours = gMedianMs.find("Ours_" + p.name);
-            if (ours == gMedianMs.end()) continue;
-            for (const char* ref : {"GnuDiff_", "GnuDiffMinimal_"}) {
-                const auto gnu = gMedianMs.find(ref + p.name);
-                if (gnu == gMedianMs.end()) continue;
-                std::printf("  %-27s ours %8.1f  %-15s %8.1f  ratio %.3f\n", p.name.c_str(),
-                            ours->second, ref, gnu->second, ours->second / gnu->second);
-            }
-        }
+        const auto row = [](const std::string& what, const std::string& ours,
+                            const std::string& ref) {
+            if (!gTimes.Has(ours) || !gTimes.Has(ref)) return;
+            std::printf("  %-40s ours %8.1f  %-15s %8.1f  ratio %.3f\n", what.c_str(),
+                        gTimes.Ms(ours), ref.substr(0, ref.find('_')).c_str(), gTimes.Ms(ref),
+                        gTimes.Ms(ours) / gTimes.Ms(ref));
+        };
+        for (const TFilePair& p : pairs)
+            for (const char* ref : {"GnuDiff_", "GnuDiffMinimal_"})
+                row(p.name, "Ours_" + p.name, ref + p.name);
+        row(window.name + " ignoring blanks", "OursBlanks_" + window.name,
+            "GnuDiffW_" + window.name);
+        row(window.name + " compare window", windowName, "GnuDiffW_" + window.name);
     }
     benchmark::Shutdown();
     return 0;
