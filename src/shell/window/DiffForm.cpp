@@ -40,6 +40,7 @@
 #include "shell/window/EditorHelpers.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/LineTable.h"
+#include "uikit/bars/KestoAutoWidthItem.h"
 #include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -123,6 +124,9 @@ TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
     CreateMenus();
     SetupCommands();
     AttachWindowBars(*this);
+    // The main toolbar shares its row with the compare toolbar: filling the row would leave
+    // the other no room, and the two would take it from each other without end.
+    for (auto* filler : findChildren<uikit::TTBXKestoAutoWidthItem*>()) filler->SetStretch(false);
     InstallProgramMenus(*this);
     InstallWindowCommands(*this);
     InstallFolderMenus(*this);
