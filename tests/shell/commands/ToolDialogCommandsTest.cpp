@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 #include "prefs/extensions/SubPrefsForm.h"
 #include "shell/app/AppState.h"
