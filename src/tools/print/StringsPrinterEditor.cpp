@@ -18,6 +18,7 @@
 
 #include "foundation/MessageTexts.h"
 #include "platform/core/Cp932.h"
+#include "platform/qt/FontMap.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterPreview.h"
 #include "tools/print/StringsPrinterProgress.h"
@@ -410,7 +411,11 @@ void TFormStringsPrinterEditor::LoadControls() {
         if (!f.startsWith(u'@')) families << f;
     fontName_->clear();
     fontName_->addItems(families);
-    const QString current = FromSjis(p.Font().Name());
+    // A stored name that is not installed here ("FixedSys") prints in the font it is mapped
+    // to, as the editor shows it: that is the font shown. The stored name stays until one
+    // is chosen.
+    QString current = FromSjis(p.Font().Name());
+    if (fontName_->findText(current) < 0) current = platform::SubstituteFontFamily(current);
     if (fontName_->findText(current) < 0) fontName_->insertItem(0, current);
     fontName_->setCurrentIndex(fontName_->findText(current));
     fontSize_->setCurrentText(QString::number(p.Font().Size()));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 
 #include "common/TempFolder.h"
 #include "platform/core/Cp932.h"
+#include "platform/qt/FontMap.h"
 #include "tools/print/PdfPrinter.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinterDevice.h"
@@ -170,9 +172,12 @@ TEST_F(PrintWindows, DialogEditsAWorkingCopyAndKeepsItOnSave) {
     ApplySharedPrinterDefaults(*shared);
     shared->SetHeader(Sjis(u"%F - %p"));
     shared->SetHeaderAlign(haCenter);
+    shared->Font().SetName("FixedSys");  // the editor's font, printed as the editor maps it
     TFormStringsPrinterEditor dialog(*shared, &lines_, nullptr);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("TevEditor - 印刷設定"));
+    EXPECT_EQ(dialog.FontList()->currentText(), platform::ToQFont(shared->Font()).family());
+    EXPECT_TRUE(QFontDatabase::families().contains(dialog.FontList()->currentText()));
     EXPECT_EQ(dialog.HeaderEdit()->text(), QStringLiteral("%F - %p"));
     EXPECT_TRUE(dialog.HeaderAlignGroup()->button(haCenter)->isChecked());
     EXPECT_EQ(dialog.PrintModeList()->currentIndex(), pmBW);
@@ -199,6 +204,7 @@ TEST_F(PrintWindows, DialogEditsAWorkingCopyAndKeepsItOnSave) {
     EXPECT_EQ(copy.FirstPageNumber(), 1);  // the range does not renumber the pages
     EXPECT_EQ(copy.ColumnCount(), 2);
     EXPECT_EQ(shared->ColumnCount(), 1);  // nothing reaches the printer before the caller copies
+    EXPECT_EQ(copy.Font().Name(), "FixedSys") << "the stored name stays until another is chosen";
 }
 
 TEST_F(PrintWindows, PrintingCopiesCallsThePrintOncePerCopy) {
