@@ -98,7 +98,9 @@ QStringList InstalledPrinterNames() {
 }
 
 bool PrinterInstalled() {
-    return !InstalledPrinterNames().isEmpty();
+    // Asking the system for its queues is slow (every window asks as it is made): the PDF
+    // file answers first.
+    return PdfAvailable() || !SystemQueues().isEmpty();
 }
 
 bool PrintsToPdf(const QPrinter& printer) {

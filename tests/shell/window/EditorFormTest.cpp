@@ -212,9 +212,15 @@ TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedL
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], u"使用できるプリンターがありません。");
 
-    // Without a print queue the PDF file is the printer.
-    tools::SetPrinterListSource([] { return QStringList(); });
+    // Without a print queue the PDF file is the printer; the print system, slow to answer,
+    // is not asked as the window is made.
+    bool asked = false;
+    tools::SetPrinterListSource([&asked] {
+        asked = true;
+        return QStringList();
+    });
     TEditorForm* w = NewForm();
+    EXPECT_FALSE(asked);
     EXPECT_TRUE(w->Action("ActionPrint")->isEnabled());
     EXPECT_TRUE(w->Action("ActionPreview")->isEnabled());
     Type(w, QStringLiteral("SELECT 1;"));
