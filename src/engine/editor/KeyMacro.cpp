@@ -335,10 +335,12 @@ std::string TKeyMacro::RecordLine(const TKeyMacroRecord& r) {
             ", Ctrl: " + std::to_string(r.Ctrl) + ", Alt: " + std::to_string(r.Alt);
     if (r.Msg == CN_KEYDOWN) return line;
     line += kComment;
-    if (r.CharCode < 32)
-        line += "#" + std::to_string(r.CharCode);
-    else
-        line += platform::TCharEvent{r.CharCode, 0}.Bytes();
+    // The comment shows the character unless one of its bytes would end or bend the line:
+    // a double-byte code may have a control byte for its lead or trail.
+    const std::string bytes = platform::TCharEvent{r.CharCode, 0}.Bytes();
+    const bool plain = std::none_of(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 32; });
+    line += plain ? bytes : "#" + std::to_string(r.CharCode);
     return line;
 }
 

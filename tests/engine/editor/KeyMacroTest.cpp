@@ -64,6 +64,26 @@ TEST_F(KeyMacroTest, TheTextFormIsExactAndReadsBack) {
     EXPECT_EQ(macro.Records().size(), kGoldenRecords.size());
 }
 
+TEST_F(KeyMacroTest, ACodeWithAControlByteSavesWhatLoadsAgain) {
+    // A double-byte code whose lead or trail byte is a line break or another control byte:
+    // the saved file loads back to the same records.
+    for (const std::uint16_t code : {0x0A41, 0x0D41, 0x410A, 0x410D, 0x0100, 0x8140}) {
+        const std::vector<TKeyMacroRecord> records = {{WM_IME_CHAR, code, 1, 0, 0, 0},
+                                                      {CN_CHAR, code, 1, 0, 0, 0},
+                                                      {CN_CHAR, 'a', 1, 0, 0, 0}};
+        const std::string c = std::to_string(code);
+        const std::string text =
+            "WM_IME_CHAR: 646, CharCode: " + c + ", KeyData: 1, Shift: 0, Ctrl: 0, Alt: 0\r\n" +
+            "CN_CHAR: 48386, CharCode: " + c + ", KeyData: 1, Shift: 0, Ctrl: 0, Alt: 0\r\n" +
+            "CN_CHAR: 48386, CharCode: 97, KeyData: 1, Shift: 0, Ctrl: 0, Alt: 0\r\n";
+        ASSERT_TRUE(macro.LoadFromStream(text)) << code << ": " << macro.LastError();
+        const std::string saved = macro.SaveToStream();
+        ASSERT_TRUE(macro.LoadFromStream(saved)) << code << ": " << macro.LastError();
+        EXPECT_EQ(macro.Records(), records) << code;
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3) << code;
+    }
+}
+
 TEST_F(KeyMacroTest, AMalformedFileFailsWholeAndKeepsTheHeldMacro) {
     ASSERT_TRUE(macro.LoadFromStream(kGoldenText));
     macro.SetShowDialog(true);
