@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/HeldLock.h"
@@ -173,16 +174,30 @@ TEST(TextStream, MarkPenWidthSteps) {
 TEST(TextStream, MessagesCarryTheErrorCapturedAtTheFailure) {
     const std::u16string name = u"/home/u/表示.txt";
     const std::u16string crlf = u"\r\n";
-    const std::u16string noSpace = W(std::strerror(ENOSPC));
+    const std::u16string noSpace = u"ディスクの空き容量が不足しています。";
     errno = 0;  // the error of the moment does not matter, the one passed does
     EXPECT_EQ(SaveFailedMessage(name, ENOSPC), name + crlf + crlf + noSpace + crlf);
     EXPECT_EQ(SaveFailedMessage(name, 0),
               name + crlf + crlf + u"ファイルの保存に失敗しました。" + crlf +
                   u"ファイルやドライブが書き込み可能か、ドライブ容量が十分か等確認してください。" +
                   crlf);
-    EXPECT_EQ(ReadFailedMessage(name, EACCES), name + crlf + crlf + W(std::strerror(EACCES)) +
-                                                   crlf + crlf +
-                                                   u"ファイルの読み込みに失敗しました。");
+    EXPECT_EQ(ReadFailedMessage(name, EACCES),
+              name + crlf + crlf + u"ファイルへのアクセスが拒否されました。" + crlf + crlf +
+                  u"ファイルの読み込みに失敗しました。");
+    // A file that kept changing while it was read, and the other errors a read or a save
+    // meets, are told in Japanese, not in the system's English.
+    EXPECT_EQ(ReadFailedMessage(name, EAGAIN),
+              name + crlf + crlf +
+                  u"ファイルが読み込みの間に他のプログラムによって変更され続けました。" + crlf +
+                  crlf + u"ファイルの読み込みに失敗しました。");
+    for (const int error : {EPERM, ENOENT, EISDIR, EDQUOT, EROFS, EFBIG, EIO, EBUSY, ENAMETOOLONG,
+                            ELOOP, EMFILE, ENOMEM}) {
+        for (const std::u16string& text :
+             {ReadFailedMessage(u"", error), SaveFailedMessage(u"", error)})
+            EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char16_t c) {
+                return c >= u'a' && c <= u'z';
+            })) << error;
+    }
     EXPECT_EQ(ConvertFailedMessage(name, ccUTF8),
               u"表示.txt" + crlf + u"UTF8で文字コードの変換ができませんでした。" + crlf +
                   u"指定文字コードを変更して、再度開いてください。");
