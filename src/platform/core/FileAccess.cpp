@@ -372,11 +372,24 @@ TFileResult WritePrivateTempFile(const std::string& prefix, const std::string& s
     return WritePrivateFile(TemporaryFolder(), prefix, suffix, bytes, path);
 }
 
+TFileResult SetFilePermissions(const std::string& path, std::uint32_t mode) {
+    if (chmod(path.c_str(), static_cast<mode_t>(mode & 0777)) != 0)
+        return TFileResult::Failure(errno, "Cannot set the permissions of", path);
+    return TFileResult::Success();
+}
+
 TFileResult CreatePrivateFolder(const std::string& parent, const std::string& prefix,
                                 std::string& folder) {
     folder.clear();
     if (!ForceDirectories(parent))
         return TFileResult::Failure(errno ? errno : EIO, "Cannot create the folder", parent);
+    // A link planted in the parent's place, or a folder of another user, would put the
+    // private copies where someone else reads or replaces them.
+    struct stat st {};
+    if (lstat(parent.c_str(), &st) != 0)
+        return TFileResult::Failure(errno, "Cannot create the folder", parent);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return TFileResult::Failure(EPERM, "Not a folder of the user's own", parent);
     std::string name = parent + "/" + prefix + "XXXXXX";
     // mkdtemp makes the folder with mode 0700 under a name nobody else holds.
     if (!mkdtemp(name.data())) return TFileResult::Failure(errno, "Cannot create the folder", name);

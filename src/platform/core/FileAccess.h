@@ -41,6 +41,8 @@ struct TFileStatus {
 bool GetFileStatus(const std::string& path, TFileStatus& status);
 // The attribute bits, -1 when the name does not exist.
 int FileAttributes(const std::string& path);
+// Sets the permission bits (rwx of owner, group and others) of the file at `path`.
+TFileResult SetFilePermissions(const std::string& path, std::uint32_t mode);
 
 struct TDirEntry {
     std::string name;
@@ -113,7 +115,8 @@ TFileResult WritePrivateFile(const std::string& folder, const std::string& prefi
                              const std::string& suffix, std::string_view bytes, std::string& path);
 // Creates a new folder inside `parent` (made with its missing parents first) that only the
 // user may enter (mode 0700), named `prefix` and six random characters; an existing name
-// is never reused. On success `folder` names it.
+// is never reused. On success `folder` names it. A `parent` that is a symbolic link or
+// another user's folder is refused.
 TFileResult CreatePrivateFolder(const std::string& parent, const std::string& prefix,
                                 std::string& folder);
 // Removes a folder with everything in it, links not followed; false when something stayed.

@@ -280,6 +280,11 @@ std::u16string WriteDocumentCopyForDrag(TEditorForm& window) {
     platform::TFileResult r = Copies().NewFolder(folder);
     const std::string path = folder + "/" + platform::WideToNative(name);
     if (r) r = platform::WriteFileAtomically(path, bytes);
+    // The copy is read by as few as the file is; inside the private folder until then.
+    platform::TFileStatus source;
+    if (r && window.WindowHasRealFileName() &&
+        platform::GetFileStatus(platform::WideToNative(window.FileName()), source))
+        r = platform::SetFilePermissions(path, source.mode);
     if (!r) {
         fnd::MsgErrorAbort(&window, name + u"\r\n\r\n" + platform::NativeToWide(r.message));
         return {};

@@ -241,6 +241,23 @@ TEST(PrivateFolder, IsNewEachTimeOnlyTheUsersAndGoesWithItsFiles) {
     EXPECT_TRUE(std::filesystem::exists(second));
 }
 
+TEST(PrivateFolder, IsRefusedInAPlantedLinkOrAnotherUsersFolder) {
+    TempFolder tmp;
+    std::filesystem::create_directory(tmp / "theirs");
+    std::filesystem::create_directory_symlink(tmp / "theirs", tmp / "TevEditor");
+    std::string folder = "stale";
+    EXPECT_FALSE(CreatePrivateFolder(tmp / "TevEditor", "drag-", folder));
+    EXPECT_TRUE(folder.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(tmp / "theirs"));
+    // Only the superuser can hand a folder to another user.
+    if (geteuid() == 0) {
+        std::filesystem::create_directory(tmp / "given");
+        ASSERT_EQ(chown((tmp / "given").c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(CreatePrivateFolder(tmp / "given", "drag-", folder));
+        EXPECT_TRUE(std::filesystem::is_empty(tmp / "given"));
+    }
+}
+
 TEST(PrivateTempFile, AFailedWriteLeavesNothingBehind) {
     TempFolder tmp;
     tev::test::ScopedEnv env("TMPDIR", tmp.Path().c_str());

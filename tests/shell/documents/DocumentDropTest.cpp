@@ -147,6 +147,13 @@ TEST_F(DocumentDropTest, TheIconDragCarriesACopyInTheCacheThatGoesWithTheProgram
               "report.sql");
     EXPECT_EQ(w->DocumentName(), W(doc));
     EXPECT_FALSE(w->MainEditorModified());
+    // The copy keeps the mode of its file: a private file stays private.
+    for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0640)}) {
+        std::filesystem::permissions(doc, mode);
+        const std::string copied =
+            QString::fromStdU16String(WriteDocumentCopyForDrag(*w)).toStdString();
+        EXPECT_EQ(std::filesystem::status(copied).permissions(), mode) << copied;
+    }
 
     hidden_.reset();
     EXPECT_FALSE(std::filesystem::exists(path)) << "the copies go when the program ends";
