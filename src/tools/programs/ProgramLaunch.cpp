@@ -39,6 +39,21 @@ bool StartProgramFile(const std::u16string& path, std::string* error) {
 
 TExternalFileEntry SplitExternalFileEntry(std::u16string_view entry) {
     TExternalFileEntry out;
+    // The name and the path may hold "=" as well: the file-name part is the one that stands
+    // between two "=" and is the very name the rest ends in.
+    for (std::size_t at = entry.find(u'='); at != std::u16string_view::npos;
+         at = entry.find(u'=', at + 1)) {
+        const std::u16string_view path = entry.substr(at + 1);
+        const std::u16string fileName = foundation::WideExtractFileName(path);
+        if (at < fileName.size() + 1) continue;
+        const std::size_t start = at - fileName.size();
+        if (entry[start - 1] == u'=' && entry.substr(start, fileName.size()) == fileName) {
+            out.name = entry.substr(0, start - 1);
+            out.fileName = fileName;
+            out.path = path;
+            return out;
+        }
+    }
     const std::size_t first = entry.find(u'=');
     if (first == std::u16string_view::npos) {
         out.path = entry;
@@ -47,17 +62,11 @@ TExternalFileEntry SplitExternalFileEntry(std::u16string_view entry) {
     }
     out.name = entry.substr(0, first);
     const std::u16string_view rest = entry.substr(first + 1);
-    std::size_t split = rest.find(u'=');
+    const std::size_t split = rest.find(u'=');
     if (split == std::u16string_view::npos) {
         out.path = rest;
         out.fileName = foundation::WideExtractFileName(rest);
         return out;
-    }
-    for (std::size_t at = split; at != std::u16string_view::npos; at = rest.find(u'=', at + 1)) {
-        if (foundation::WideExtractFileName(rest.substr(at + 1)) == rest.substr(0, at)) {
-            split = at;
-            break;
-        }
     }
     out.fileName = foundation::WideExtractFileName(rest.substr(0, split));
     out.path = rest.substr(split + 1);

@@ -27,9 +27,9 @@ struct TExternalFileEntry {
     std::u16string path;
     friend bool operator==(const TExternalFileEntry&, const TExternalFileEntry&) = default;
 };
-// The file-name part ends at the "=" after which the rest is a path with that very name, so
-// that a file name holding "=" is not cut there; a stored entry without the second "=" is
-// all path.
+// The file-name part stands between the two "=" after which the rest is a path with that
+// very name, so that a name, file name or path holding "=" is not cut there; a stored entry
+// without the second "=" is all path.
 TExternalFileEntry SplitExternalFileEntry(std::u16string_view entry);
 std::u16string JoinExternalFileEntry(const TExternalFileEntry& entry);
 

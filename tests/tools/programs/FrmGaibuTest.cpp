@@ -289,6 +289,9 @@ TEST(ExternalFileEntry, SplitsAtTheFileNameThatThePathEndsIn) {
         {u"n=a.txt=/d/a.txt", {u"n", u"a.txt", u"/d/a.txt"}, true},
         {u"=a=b.txt=/d/a=b.txt", {u"", u"a=b.txt", u"/d/a=b.txt"}, true},
         {u"=x.txt=/d=e/x.txt", {u"", u"x.txt", u"/d=e/x.txt"}, true},
+        {u"a=b=x.txt=/d/x.txt", {u"a=b", u"x.txt", u"/d/x.txt"}, true},
+        {u"k=v=y=z.txt=/d=e/y=z.txt", {u"k=v", u"y=z.txt", u"/d=e/y=z.txt"}, true},
+        {u"==a.txt=/d/a.txt", {u"=", u"a.txt", u"/d/a.txt"}, true},
         // Older or hand-made entries: the file-name part is reduced to its name.
         {u"=/d/full/a.txt=/e/a.txt", {u"", u"a.txt", u"/e/a.txt"}, false},
         {u"/d/only.txt", {u"", u"only.txt", u"/d/only.txt"}, false},
