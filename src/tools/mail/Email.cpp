@@ -121,15 +121,17 @@ int TEmail::SendMail() {
         attachments.push_back(platform::AbsolutePath(path));
     }
 
+    // An entry that xdg-email would take for an option is no address: the mail is not sent
+    // without it.
+    for (const std::vector<std::u16string>* list : {&Recipient, &CC, &Bcc})
+        for (const std::u16string& entry : *list)
+            if (!entry.empty() && entry.front() == u'-')
+                return Fail(kMailUnknownRecipient, u"宛先として使えません: " + entry);
+
     std::vector<std::string> argv{program, "--utf8"};
-    // An entry that xdg-email would take for an option is no address.
     auto addEntries = [&](const std::vector<std::u16string>& list, const char* option) {
         for (const std::u16string& entry : list) {
             if (entry.empty()) continue;
-            if (entry.front() == u'-') {
-                Fail(kMailUnknownRecipient, u"宛先として使えません: " + entry);
-                continue;
-            }
             if (option) argv.push_back(option);
             argv.push_back(Utf8(entry));
         }

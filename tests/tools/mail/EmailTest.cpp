@@ -102,15 +102,22 @@ TEST(Email, BodyLinesEndInCrLfAndTheMailPartsBecomeArguments) {
     EXPECT_EQ(fake.Arguments(), expected);
 }
 
-TEST(Email, AnEntryThatWouldReadAsAnOptionIsLeftOutAndReported) {
-    FakeMailProgram fake;
-    TEmail mail;
-    std::vector<int> errors;
-    mail.OnMapiError = [&](int code) { errors.push_back(code); };
-    mail.Recipient = {u"--attach=/etc/passwd", u"a@example.org"};
-    ASSERT_EQ(mail.SendMail(), kMailSuccess);
-    EXPECT_EQ(fake.Arguments(), (std::vector<std::string>{"--utf8", "a@example.org"}));
-    EXPECT_EQ(errors, std::vector<int>{kMailUnknownRecipient});
+TEST(Email, AnEntryThatWouldReadAsAnOptionRefusesTheMailAndStartsNothing) {
+    for (const int list : {0, 1, 2}) {
+        FakeMailProgram fake;
+        TEmail mail;
+        std::vector<int> errors;
+        mail.OnMapiError = [&](int code) { errors.push_back(code); };
+        mail.Recipient = {u"a@example.org"};
+        (list == 0   ? mail.Recipient
+         : list == 1 ? mail.CC
+                     : mail.Bcc)
+            .push_back(u"--attach=/etc/passwd");
+        EXPECT_EQ(mail.SendMail(), kMailUnknownRecipient) << list;
+        EXPECT_FALSE(fake.Ran()) << list;
+        EXPECT_EQ(errors, std::vector<int>{kMailUnknownRecipient}) << list;
+        EXPECT_EQ(mail.LastErrorText(), u"宛先として使えません: --attach=/etc/passwd") << list;
+    }
 }
 
 TEST(Email, AMissingAttachmentGivesElevenAndStartsNothing) {
