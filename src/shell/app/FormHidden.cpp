@@ -36,6 +36,14 @@ namespace {
 
 TFormHidden* instance = nullptr;
 
+// Between the files of many opened at once: each window paints and reads its file before the
+// next is made, rather than all staying blank until the last. Input waits, and so do later
+// hand-overs and end requests.
+void LetWindowsPaint() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
+}
+
 const void* Owner(QWidget* window) {
     return window;
 }
@@ -223,6 +231,7 @@ void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bo
         } catch (const std::exception&) {
             // One item that fails leaves the others to open.
         }
+        if (i + 1 < items.size()) LetWindowsPaint();
     }
 }
 
@@ -252,6 +261,7 @@ void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool re
         } catch (const std::exception&) {
             // One file that fails leaves the others to open.
         }
+        if (i + 1 < names.size()) LetWindowsPaint();
     }
 }
 

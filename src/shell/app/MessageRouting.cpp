@@ -1,5 +1,8 @@
 #include "shell/app/MessageRouting.h"
 
+#include <QPointer>
+#include <unordered_map>
+
 #include "shell/app/AppState.h"
 #include "shell/window/EditorWindows.h"
 
@@ -55,12 +58,17 @@ void BroadcastToEditorWindows(uikit::TAppMessageId msg, bool post, TBasicEditorT
     // Maximise and restore tell every window who asked (all ones: nobody).
     const std::uint64_t requester =
         IsMaximizeOrRestore(msg) ? (excluded ? excludedId : ~std::uint64_t{0}) : 0;
+    // Looked up in one table: a search of every window for each made a broadcast cost the
+    // square of their number.
+    std::unordered_map<platform::TWindowId, QPointer<TBasicEditorTevForm>> byId;
+    for (TBasicEditorTevForm* w : windows) byId.emplace(w->Id(), w);
     for (platform::TWindowId id :
          BroadcastOrder(msg, routes, IsCloseOrQuit(msg) ? 0 : excludedId)) {
         if (!IsHiddenFormReady()) return;
         // A window closed by an earlier delivery, or gone meanwhile, is passed over.
-        TBasicEditorTevForm* w = EditorWindowByHandle(id);
-        if (!w || !StillTakes(msg, w)) continue;
+        const auto found = byId.find(id);
+        TBasicEditorTevForm* w = found == byId.end() ? nullptr : found->second.data();
+        if (!w || w->Destroying() || !StillTakes(msg, w)) continue;
         uikit::TAppMessage m = uikit::Message(msg, requester, static_cast<std::int64_t>(requester));
         if (post)
             uikit::PostAppMessage(w, std::move(m));

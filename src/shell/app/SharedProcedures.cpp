@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QPalette>
+#include <QTimer>
 #include <QToolTip>
+#include <set>
+#include <utility>
 
 #include "colouring/FountainLoader.h"
 #include "foundation/PathHelpers.h"
@@ -97,7 +100,27 @@ std::u16string WindowListCaption(const TBasicEditorTevForm& window) {
 }
 
 void RefreshTabBars() {
-    PostToAllWindows(uikit::WM_TEV_WINDOWLISTCHANGED);
+    // Every window rebuilds its tab bar from the whole list: the windows asked within one
+    // turn of the event loop are told once, or opening many windows at once would rebuild
+    // every bar once for each window.
+    static std::set<platform::TWindowId> asked;
+    static bool posted = false;
+    if (!qApp) {
+        PostToAllWindows(uikit::WM_TEV_WINDOWLISTCHANGED);
+        return;
+    }
+    if (!IsHiddenFormReady()) return;
+    for (TBasicEditorTevForm* w : EditorWindows())
+        if (CanMessageEditorWindow(w)) asked.insert(w->Id());
+    if (std::exchange(posted, true)) return;
+    QTimer::singleShot(0, qApp, [] {
+        posted = false;
+        const std::set<platform::TWindowId> windows = std::exchange(asked, {});
+        if (!IsHiddenFormReady()) return;
+        for (TBasicEditorTevForm* w : EditorWindows())
+            if (windows.contains(w->Id()) && CanMessageEditorWindow(w))
+                uikit::PostAppMessage(w, uikit::Message(uikit::WM_TEV_WINDOWLISTCHANGED));
+    });
 }
 
 void StartOpenDocument(TNoBasicForm* window, bool inEditorWindow, const std::u16string& name) {

@@ -1,5 +1,7 @@
 #include "shell/bars/OpenWindowList.h"
 
+#include <unordered_map>
+
 #include "foundation/PathHelpers.h"
 #include "shell/app/OpenWindowLists.h"
 #include "shell/window/EditorForm.h"
@@ -28,11 +30,18 @@ colouring::TTabInfo WindowTabInfo(TBasicEditorTevForm& window) {
 std::vector<colouring::TTabInfo> OpenWindowList() {
     std::vector<colouring::TTabInfo> list;
     list.reserve(TabInfoList().size());
+    // The windows are looked up in one table: a search of them all for each entry made the
+    // list cost the square of their number.
+    std::unordered_map<platform::TWindowId, TBasicEditorTevForm*> windows;
+    for (TBasicEditorTevForm* w : EditorWindows()) windows.emplace(w->Id(), w);
     // Each window fills its entry afresh: names and flags change while the window is open.
-    for (const colouring::TTabInfo& entry : TabInfoList())
-        if (TBasicEditorTevForm* w = EditorWindowByHandle(entry.Handle);
-            w && !w->CloseRequested() && !w->ClosePosted())
-            list.push_back(WindowTabInfo(*w));
+    for (const colouring::TTabInfo& entry : TabInfoList()) {
+        const auto found =
+            entry.Handle == platform::kNoWindow ? windows.end() : windows.find(entry.Handle);
+        if (found == windows.end()) continue;
+        TBasicEditorTevForm* w = found->second;
+        if (!w->CloseRequested() && !w->ClosePosted()) list.push_back(WindowTabInfo(*w));
+    }
     return list;
 }
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -46,6 +47,34 @@ namespace tev::shell {
 namespace {
 
 namespace fnd = foundation;
+
+// The lock keys change the state of every window's labels, wherever they are released. One
+// watcher for the program: a filter of each window's own would pass every event of the
+// program through every window.
+class TLockKeyWatch : public QObject {
+public:
+    std::vector<TWindowBars*> bars;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
+                for (TWindowBars* bars : std::vector(bars)) bars->ShowKeyLockState();
+        }
+        return false;
+    }
+};
+
+TLockKeyWatch& LockKeyWatch() {
+    static TLockKeyWatch watch;
+    static QPointer<QCoreApplication> installed;
+    if (installed != qApp && qApp) {
+        qApp->installEventFilter(&watch);
+        installed = qApp;
+    }
+    return watch;
+}
 using uikit::TSpTBXKestoStatusLabel;
 
 constexpr char kBarsName[] = "WindowBars";
@@ -205,7 +234,8 @@ TWindowBars::TWindowBars(TBasicEditorForm& form) : QObject(&form), form_(form) {
             ShowStatusMessage(action->statusTip().toStdU16String());
         });
     }
-    qApp->installEventFilter(this);
+    form_.installEventFilter(this);
+    LockKeyWatch().bars.push_back(this);
     connect(&platform::TInputMethodWatch::Instance(), &platform::TInputMethodWatch::Changed, this,
             [this] {
                 if (!Closing()) ShowImeState();
@@ -213,6 +243,7 @@ TWindowBars::TWindowBars(TBasicEditorForm& form) : QObject(&form), form_(form) {
 }
 
 TWindowBars::~TWindowBars() {
+    std::erase(LockKeyWatch().bars, this);
     if (hint_) hint_->hide();
     // The other windows' tab bars drop this window.
     if (!App().AppClosing) RefreshTabBars();
@@ -399,11 +430,6 @@ bool TWindowBars::eventFilter(QObject* watched, QEvent* e) {
         !Closing()) {
         SelectOwnTab();
         AttachChangeHandler(true);
-    }
-    // The lock keys change the state of every window's labels.
-    if (e->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock) ShowKeyLockState();
     }
     return QObject::eventFilter(watched, e);
 }

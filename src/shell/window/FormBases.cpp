@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <algorithm>
 
 #include "foundation/CharCode.h"
@@ -80,9 +81,34 @@ bool TShadeKeys::NoOtherKeyDown() const {
 
 // --- TNoBasicForm ---
 
+// Keys go to the focused control first; the shade watches them on their way. One watcher
+// for the program hands each key to the window it is typed in: a filter of each window's
+// own would pass every event of the program through every window.
+class TFormKeyWatch : public QObject {
+public:
+    static void Install() {
+        static QPointer<TFormKeyWatch> watch;
+        if (watch) return;
+        watch = new TFormKeyWatch;
+        watch->setParent(qApp);
+        qApp->installEventFilter(watch);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) ||
+            !watched->isWidgetType())
+            return false;
+        auto* form = dynamic_cast<TNoBasicForm*>(static_cast<QWidget*>(watched)->window());
+        if (form && !form->destroying_)
+            form->ShadeKey(static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
+        return false;
+    }
+};
+
 TNoBasicForm::TNoBasicForm(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     FormList().push_back(this);
-    qApp->installEventFilter(this);
+    TFormKeyWatch::Install();
 }
 
 TNoBasicForm::~TNoBasicForm() {
@@ -103,7 +129,9 @@ platform::TWindowId TNoBasicForm::SearchStartWindow() {
 }
 
 platform::TWindowId TNoBasicForm::Id() {
-    return platform::WindowIdOf(this);
+    // The lists of windows ask it of every window, and the property behind it is slow to read.
+    if (id_ == platform::kNoWindow) id_ = platform::WindowIdOf(this);
+    return id_;
 }
 
 void TNoBasicForm::SetOwnedDialogState(int state) {
@@ -220,11 +248,7 @@ bool TNoBasicForm::event(QEvent* e) {
 }
 
 bool TNoBasicForm::eventFilter(QObject* watched, QEvent* e) {
-    // Keys go to the focused control first; the shade watches them on their way.
-    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this && !destroying_)
-        ShadeKey(static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
-    return false;
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TNoBasicForm::changeEvent(QEvent* e) {

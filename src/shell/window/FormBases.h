@@ -146,9 +146,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    friend class TFormKeyWatch;
     void ShadeKey(QKeyEvent* e, bool pressed);
 
     bool destroying_ = false;
+    platform::TWindowId id_ = platform::kNoWindow;
     bool shown_ = false;
     int ownedDialogState_ = 0;
     int createdClientHeight_ = 0;

@@ -1,7 +1,9 @@
 #include "uikit/bars/ImageTabSet.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -206,7 +208,25 @@ int TTBXImageTabSet::ImageWidth() const {
 }
 
 int TTBXImageTabSet::CaptionWidth(int index) const {
-    return QFontMetrics(QApplication::font()).horizontalAdvance(Q(Items()[index].Caption()));
+    // Every window's tab bar measures the same captions whenever the list of windows
+    // changes: each caption is measured once for the font. Never freed, as fonts may not
+    // outlive the application.
+    struct TWidths {
+        QFont font;
+        QHash<QString, int> byCaption;
+    };
+    static auto* widths = new TWidths;
+    const QFont font = QApplication::font();
+    if (font != widths->font || widths->byCaption.size() > 4096) {
+        widths->font = font;
+        widths->byCaption.clear();
+    }
+    const QString caption = Q(Items()[index].Caption());
+    if (const auto it = widths->byCaption.constFind(caption); it != widths->byCaption.constEnd())
+        return *it;
+    const int width = QFontMetrics(font).horizontalAdvance(caption);
+    widths->byCaption.insert(caption, width);
+    return width;
 }
 
 int TTBXImageTabSet::FindSelectableTab(int n) const {

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QWindow>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "common/DBusStandIns.h"
 #include "common/Screenshot.h"
@@ -31,6 +33,8 @@
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
 #include "shell/actions/EditorActions.h"
+#include "shell/app/FormHidden.h"
+#include "shell/app/SharedProcedures.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowToolbars.h"
 #include "shell/window/EditorForm.h"
@@ -38,6 +42,7 @@
 #include "uikit/bars/ImageTabSet.h"
 #include "uikit/bars/StatusLabels.h"
 #include "uikit/forms/HintWindows.h"
+#include "uikit/messages/AppMessages.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -362,6 +367,57 @@ TEST_F(WindowBarsTest, ANewWindowJoinsEveryTabBarAndAClosedOneLeavesThem) {
     Settle();
     EXPECT_EQ(Tabs(first).Items().Count(), 1);
     EXPECT_FALSE(first->Action("ActionTabNext")->isEnabled()) << "one window: no next window";
+}
+
+// Counts the list-changed messages each window takes, and the windows that have painted.
+class TWindowWatch : public QObject {
+public:
+    TWindowWatch() { qApp->installEventFilter(this); }
+    std::map<QWidget*, int> listChanges;
+    std::set<QWidget*> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (e->type() == QEvent::Paint) painted.insert(widget->window());
+        if (e->type() == uikit::TAppMessageEvent::EventType() &&
+            static_cast<uikit::TAppMessageEvent*>(e)->Message().msg ==
+                uikit::WM_TEV_WINDOWLISTCHANGED)
+            ++listChanges[widget];
+        return false;
+    }
+};
+
+TEST_F(WindowBarsTest, TheChangesOfOneTurnRebuildEachTabBarOnce) {
+    const std::vector<TEditorForm*> windows = ThreeWindows();
+    Settle();
+    TWindowWatch watch;
+    for (int i = 0; i < 5; ++i) RefreshTabBars();
+    Settle();
+    for (TEditorForm* w : windows) EXPECT_EQ(watch.listChanges[w], 1);
+}
+
+TEST_F(WindowBarsTest, FilesOpenedAtOnceEachPaintTheirWindowBeforeTheNextIsMade) {
+    std::vector<std::u16string> items;
+    for (const char* name : {"一.txt", "二.txt", "三.txt", "四.txt"})
+        items.push_back(W(File(name)));
+    TWindowWatch watch;
+    std::vector<TEditorForm*> made;
+    std::vector<bool> earlierPainted;
+    SetEditorWindowFactory([&] {
+        bool all = true;
+        for (TEditorForm* w : made) all = all && watch.painted.count(w);
+        earlierPainted.push_back(all);
+        made.push_back(new TEditorForm());
+        return made.back();
+    });
+    Hidden().OpenParameterList(items, false);
+    Settle();
+    ASSERT_EQ(made.size(), items.size());
+    EXPECT_EQ(earlierPainted, std::vector<bool>(items.size(), true));
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->DocumentName(), items[i]) << i;
+    SetEditorWindowFactory([] { return new TEditorForm(); });
 }
 
 TEST_F(WindowBarsTest, AModifiedDocumentRebuildsTheTabBars) {
