@@ -5,6 +5,12 @@
 // interleaved with the editor's starts so that both see the same machine. Then a flood:
 // starts fired at once, each with its own file, none of which may be lost.
 //
+// Beside them, what a later start costs once many windows are open: the hundred starts above
+// against a hundred times a start into an editor with two windows open (a fresh editor each
+// time); and many documents at once, as a file manager opens them: the editor started with one
+// file, then with `starts` files, timed until its windows are made and answer a later start,
+// then from SIGTERM to its end.
+//
 // Usage: bench_handover [starts (100)]
 // Runs in a sandbox of its own (HOME, XDG folders, settings database) on the offscreen
 // platform.
@@ -25,6 +31,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,8 +89,9 @@ bool Listening(const std::string& socketPath) {
     return ok;
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+bool WaitUntil(const std::function<bool()>& done, int seconds = 10) {
+    for (int i = 0; i < seconds * 200;
+         ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
         if (done()) return true;
     return false;
 }
@@ -137,6 +146,63 @@ public:
 private:
     std::string root_;
 };
+
+// A fresh editor, listening; -1 when it did not come up.
+pid_t StartEditor(const std::string& editor, const TSandbox& box) {
+    const pid_t pid = Spawn({editor});
+    if (pid > 0 && WaitUntil([&] { return Listening(box.Socket()); })) return pid;
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        Wait(pid);
+    }
+    return -1;
+}
+
+// Milliseconds from SIGTERM to the editor's end; -1 when it did not end well.
+double TimedEnd(pid_t pid) {
+    const auto t0 = TClock::now();
+    kill(pid, SIGTERM);
+    const int rc = Wait(pid);
+    const double ms = std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
+    return rc == 0 ? ms : -1;
+}
+
+// One later start into a fresh editor that has two windows open already.
+double StartIntoFewWindows(const std::string& editor, const TSandbox& box, int first) {
+    const pid_t pid = StartEditor(editor, box);
+    if (pid < 0) return -1;
+    Timed({editor, box.Doc(first)});
+    Timed({editor, box.Doc(first + 1)});
+    const double ms = Timed({editor, box.Doc(first + 2)});
+    return TimedEnd(pid) < 0 ? -1 : ms;
+}
+
+struct TOpenClose {
+    double open, close;
+};
+
+// The editor started with `count` files: it listens once their windows are made, and a
+// later start with the first of them is answered once the windows' events before it ran.
+// Then it ends on SIGTERM.
+std::optional<TOpenClose> OpenAndClose(const std::string& editor, const TSandbox& box, int count,
+                                       int first) {
+    std::vector<std::string> argv{editor};
+    for (int i = 0; i < count; ++i) argv.push_back(box.Doc(first + i));
+    const auto t0 = TClock::now();
+    const pid_t pid = Spawn(argv);
+    if (pid < 0) return std::nullopt;
+    const bool up =
+        WaitUntil([&] { return Listening(box.Socket()); }, 600) && Timed({editor, argv[1]}) >= 0;
+    const double open = std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
+    const double close = TimedEnd(pid);
+    if (!up || close < 0) return std::nullopt;
+    return TOpenClose{open, close};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
 
 // Fires `count` later starts at once, each with its own file; the number that ended well.
 int Flood(const std::string& program, const TSandbox& box, int first, int count) {
@@ -197,6 +263,39 @@ int main(int argc, char** argv) {
                 starts - flood);
     kill(first, SIGTERM);
     Wait(first);
+
+    // What the windows already open cost a later start: the same starts, each into an editor
+    // with two windows open, medians of three.
+    std::vector<double> few;
+    for (int round = 0; round < 3; ++round)
+        if (const double ms = StartIntoFewWindows(editor, box, 300000 + round * 10); ms >= 0)
+            few.push_back(ms);
+    const double one = Median(few);
+    const double all = std::accumulate(handOver.begin(), handOver.end(), 0.0);
+    std::printf("the %zu starts above, each adding a window: %.0f ms in all\n", handOver.size(),
+                all);
+    std::printf("one start into an editor with two windows open: median %.2f ms\n", one);
+    std::printf("ratio %zu starts / %zu times one: %.2f   (goal <= 2)\n", handOver.size(),
+                handOver.size(), all / (one * static_cast<double>(handOver.size())));
+
+    // Many documents at once, opened and closed, beside one; medians of three.
+    std::vector<double> open1, close1, openN, closeN;
+    for (int round = 0; round < 3; ++round) {
+        if (const auto r = OpenAndClose(editor, box, 1, 400000 + round)) {
+            open1.push_back(r->open);
+            close1.push_back(r->close);
+        }
+        if (const auto r = OpenAndClose(editor, box, starts, 500000 + round * starts)) {
+            openN.push_back(r->open);
+            closeN.push_back(r->close);
+        }
+    }
+    const double cost1 = Median(open1) + Median(close1), costN = Median(openN) + Median(closeN);
+    std::printf("1 document: open %.0f ms, close %.0f ms\n", Median(open1), Median(close1));
+    std::printf("%d documents at once: open %.0f ms, close %.0f ms\n", starts, Median(openN),
+                Median(closeN));
+    std::printf("ratio %d documents / 1 document (open and close): %.2f   (goal <= 10)\n", starts,
+                costN / cost1);
 
     // The same flood against the editor build whose windows log what they open.
     int opened = -1;
