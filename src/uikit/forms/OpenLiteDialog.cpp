@@ -86,6 +86,15 @@ void TLiteFileDialog::showEvent(QShowEvent* e) {
     }
 }
 
+// The 1-based number of the chosen type, 0 for none. The list shows each type by its name
+// alone, and the dialog then answers with that name: the list's row says which type it is.
+int ChosenTypeOf(const QFileDialog& d) {
+    if (d.nameFilters().isEmpty()) return 0;
+    if (const auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        return types->currentIndex() + 1;
+    return static_cast<int>(d.nameFilters().indexOf(d.selectedNameFilter())) + 1;
+}
+
 QStringList NameFiltersOf(std::u16string_view filter) {
     QStringList filters;
     const QStringList parts = Q(filter).split(QLatin1Char('|'));
@@ -134,6 +143,8 @@ bool TApCustomOpenLiteDialogW::Execute() {
     dialog->setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Qt would ask about the name as typed, before the owner has completed it.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, save_ && OnCanClose != nullptr);
+    // A type shows by its own name, which already carries its masks ("テキスト(*.txt)").
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setFileMode(save_          ? QFileDialog::AnyFile
                         : multiSelect_ ? QFileDialog::ExistingFiles
                                        : QFileDialog::ExistingFile);
@@ -171,22 +182,21 @@ bool TApCustomOpenLiteDialogW::Execute() {
         });
 
     bool closed = false;
-    const bool confirmed = ExecAndRead(
-        dialog, owner_ ? Qt::WindowModal : Qt::ApplicationModal,
-        [this, &filters, &closed](QFileDialog& d, bool accepted) {
-            if (accepted) {
-                files_.clear();
-                for (const QString& name : d.selectedFiles())
-                    files_.push_back(QDir::toNativeSeparators(name).toStdU16String());
-                if (!files_.empty()) fileName_ = files_.front();
-                if (!filters.isEmpty())
-                    filterIndex_ = static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1;
-            }
-            initialDir_ = d.directory().absolutePath().toStdU16String();
-            DoClose();
-            closed = true;
-            return accepted && !files_.empty();
-        });
+    const bool confirmed =
+        ExecAndRead(dialog, owner_ ? Qt::WindowModal : Qt::ApplicationModal,
+                    [this, &filters, &closed](QFileDialog& d, bool accepted) {
+                        if (accepted) {
+                            files_.clear();
+                            for (const QString& name : d.selectedFiles())
+                                files_.push_back(QDir::toNativeSeparators(name).toStdU16String());
+                            if (!files_.empty()) fileName_ = files_.front();
+                            if (!filters.isEmpty()) filterIndex_ = ChosenTypeOf(d);
+                        }
+                        initialDir_ = d.directory().absolutePath().toStdU16String();
+                        DoClose();
+                        closed = true;
+                        return accepted && !files_.empty();
+                    });
     dialog_ = nullptr;
     if (!closed && OnClose) OnClose(*this);  // the dialog went with its owner
     currentSelection_.clear();
@@ -286,7 +296,7 @@ std::u16string TApCustomOpenLiteDialogW::GetFileNameText() const {
 
 int TApCustomOpenLiteDialogW::CurrentFilterIndex() const {
     if (!dialog_) return filterIndex_;
-    return static_cast<int>(dialog_->nameFilters().indexOf(dialog_->selectedNameFilter())) + 1;
+    return ChosenTypeOf(*dialog_);
 }
 
 void TApCustomOpenLiteDialogW::SetFileNameText(std::u16string_view text) {

@@ -147,13 +147,19 @@ TEST_F(OpenLiteDialogTest, ASecondRunOpensWithTheSizeTheFirstClosedWith) {
 
 TEST_F(OpenLiteDialogTest, TheFilterIndexIsTheTypeTheUserLeftChosen) {
     TUnicodeSaveLiteDialog dialog;
-    dialog.SetFilter(u"テキスト|*.txt|HTML|*.htm;*.html|すべて|*.*");
-    dialog.SetFilterIndex(1);
+    dialog.SetFilter(u"テキスト(*.txt)|*.txt|HTML|*.htm;*.html|すべて|*.*");
+    dialog.SetFilterIndex(3);
     dialog.SetInitialDir(Folder());
     PlayUser([](QFileDialog& d) {
         EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(d.selectedNameFilter(), QStringLiteral("テキスト (*.txt)"));
-        d.selectNameFilter(QStringLiteral("HTML (*.htm *.html)"));
+        // Each type shows by its name alone, as the settings give it.
+        auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->currentText(), QStringLiteral("すべて"));
+        EXPECT_EQ(types->itemText(0), QStringLiteral("テキスト(*.txt)"));
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Up);
+        EXPECT_EQ(types->currentText(), QStringLiteral("HTML"));
         Confirm(d, QStringLiteral("new.html"));
     });
     ASSERT_TRUE(dialog.Execute());
