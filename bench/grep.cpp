@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -489,11 +490,14 @@ int main(int argc, char** argv) {
             const THits truth = ParseHits(out + ".rg", small);
             THits hits;
             const std::size_t rows = RunCore(p, &hits);
-            // Stop pressed early, half-way and late in the run.
-            std::vector<double> stops;
+            // Stop pressed early, half-way and late in the run; "done" where the run had
+            // ended first.
+            std::string stops;
             for (const double at : {0.1, 0.5, 0.8}) {
                 const TWindowRun stopped = RunWindow(small, word, windowMedian * at);
-                stops.push_back(stopped.stopped ? stopped.seconds * 1000 : -1);
+                if (!stops.empty()) stops += ',';
+                stops += stopped.stopped ? std::to_string(std::lround(stopped.seconds * 1000))
+                                         : std::string("done");
             }
             std::printf(
                 "%s files=30000 hits=%zu lines=%zu same_as_rg=%s core_s=%.3f rg_s=%.3f "
@@ -503,12 +507,11 @@ int main(int argc, char** argv) {
             std::printf(
                 "%s-WINDOW window_s=%.3f core_s=%.3f window/core=%.2f plain_s=%.3f "
                 "window/plain=%.2f "
-                "plain_rows=%zu window_rows=%zu longest_wait_ms=%.0f stop_ms=%.0f,%.0f,%.0f "
+                "plain_rows=%zu window_rows=%zu longest_wait_ms=%.0f stop_ms=%s "
                 "grid_MB=%.1f heap_kept_MB=%.1f hit_text_MB=%.1f grid/text=%.2f\n",
                 label, windowMedian, core, windowMedian / core, plain, windowMedian / plain,
-                plainRows, window.rows, Median(waits), stops[0], stops[1], stops[2],
-                window.gridBytes / 1048576.0, window.heapBytes / 1048576.0,
-                window.hitTextBytes / 1048576.0,
+                plainRows, window.rows, Median(waits), stops.c_str(), window.gridBytes / 1048576.0,
+                window.heapBytes / 1048576.0, window.hitTextBytes / 1048576.0,
                 static_cast<double>(window.gridBytes) / static_cast<double>(window.hitTextBytes));
         }
     std::error_code ec;
