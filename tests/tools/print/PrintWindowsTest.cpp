@@ -23,11 +23,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <filesystem>
 
 #include "common/TempFolder.h"
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/QtTranslation.h"
 #include "tools/print/PdfPrinter.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinterDevice.h"
@@ -354,6 +356,8 @@ QString Output(const QString& program, const QStringList& arguments) {
 
 TEST(PrintToPdf, ThePrinterSetupListsThePdfFileAndItsButtonSaysWhatItDoes) {
     EnsureApp();
+    // Qt's own texts in Japanese, as the program shows them: its "Print" button reads "印刷".
+    QTranslator* japanese = platform::InstallQtJapaneseTranslation(*qApp);
     SetPrinterListSource([] { return QStringList(); });
     RefreshProgramPrinter();
     auto shared = engine::CreateComponent<TStringsPrinter>();
@@ -378,8 +382,13 @@ TEST(PrintToPdf, ThePrinterSetupListsThePdfFileAndItsButtonSaysWhatItDoes) {
     dialog.PrinterSetupButton()->click();
     uikit::SetModalHook({});
     SetPrinterListSource(nullptr);
+    if (japanese) {
+        QCoreApplication::removeTranslator(japanese);
+        delete japanese;
+    }
     EXPECT_EQ(printers, QStringList{QString::fromUtf16(kPdfPrinterName)});
     EXPECT_TRUE(buttons.contains(QStringLiteral("OK"))) << buttons.join(u',').toStdString();
+    for (const QString& button : buttons) EXPECT_FALSE(button.contains(QStringLiteral("印刷")));
     EXPECT_FALSE(buttons.contains(QStringLiteral("&Print")));
     EXPECT_EQ(dialog.PrinterNameLabel()->text().toStdU16String(), kPdfPrinterName);
 }
