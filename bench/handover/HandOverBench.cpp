@@ -182,8 +182,8 @@ struct TOpenClose {
 };
 
 // The editor started with `count` files: it listens once their windows are made, and a
-// later start with the first of them is answered once the windows' events before it ran.
-// Then it ends on SIGTERM.
+// later start with one more file is answered once the windows' events before it ran (a file
+// already open would ask whether to read it again). Then it ends on SIGTERM.
 std::optional<TOpenClose> OpenAndClose(const std::string& editor, const TSandbox& box, int count,
                                        int first) {
     std::vector<std::string> argv{editor};
@@ -191,8 +191,8 @@ std::optional<TOpenClose> OpenAndClose(const std::string& editor, const TSandbox
     const auto t0 = TClock::now();
     const pid_t pid = Spawn(argv);
     if (pid < 0) return std::nullopt;
-    const bool up =
-        WaitUntil([&] { return Listening(box.Socket()); }, 600) && Timed({editor, argv[1]}) >= 0;
+    const bool up = WaitUntil([&] { return Listening(box.Socket()); }, 600) &&
+                    Timed({editor, box.Doc(first + count)}) >= 0;
     const double open = std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
     const double close = TimedEnd(pid);
     if (!up || close < 0) return std::nullopt;
@@ -216,6 +216,7 @@ int Flood(const std::string& program, const TSandbox& box, int first, int count)
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const std::string here = Here();
     TSandbox box;
