@@ -403,8 +403,6 @@ std::u16string NormalizeDroppedFileName(std::u16string_view name) {
     return ResolveShellLink(ShortToLongPath(name.substr(b, e - b)));
 }
 
-void AddToRecentDocs(std::u16string_view) {}
-
 bool IsValidFileNameText(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t len = platform::Cp932CharLength(name, i);

@@ -110,7 +110,6 @@ bool ConnectNetworkShare(std::u16string_view path);  // not available: false
 std::u16string ShortToLongPath(std::u16string_view path);
 std::u16string ResolveShellLink(std::u16string_view name);  // the name itself
 std::u16string NormalizeDroppedFileName(std::u16string_view name);
-void AddToRecentDocs(std::u16string_view name);  // not available: nothing
 
 // File-name text (Shift-JIS), judged by whole characters, so that a trail byte 5C or 7C
 // (表, ソ, ポ) is no "\" or "|".

@@ -88,8 +88,9 @@ bool TKestoEditorBase::LoadFromFile(const std::u16string& FileName, TCharCode En
             if (FErrorText.empty()) FErrorText = FShortErrorText = ReadFailedText();
             return false;
         }
-        TTextLoadResult r = DecodeLoadedBytes(std::move(bytes), FileName,
-                                              {EncodingCode, MaxBytes, FDetectUtf7, FUsePreview});
+        TTextLoadResult r =
+            DecodeLoadedBytes(std::move(bytes), FileName,
+                              {EncodingCode, MaxBytes, FDetectUtf7, FUsePreview, FNulltoSpace});
         if (!r.Ok) {
             FErrorText = std::move(r.ErrorText);
             FShortErrorText = std::move(r.ShortErrorText);
@@ -147,8 +148,8 @@ std::u16string TKestoEditorBase::GetEncodingName() const {
 }
 
 void TKestoEditorBase::AssignText(std::string_view Text) {
-    // The rows keep a text without a final line break without one.
-    Lines().SetTextStr(Text);
+    // The rows keep a text without a final line break without one, and every byte of it.
+    Lines().SetWholeText(Text);
 }
 
 void TKestoEditorBase::SetTextKeepEnding(std::string_view Text) {

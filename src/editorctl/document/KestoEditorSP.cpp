@@ -37,6 +37,7 @@ bool TKestoEditorSP::LoadFromFile(const std::u16string& FileName, TCharCode Enco
         request.WorryCheck = FWorryCheck;
         request.DetectUtf7 = DetectUtf7();
         request.CheckUnicode = CheckUnicode();
+        request.NulToSpace = NulltoSpace();
         request.Lock = FFileShareMode != fmShareDenyNone;
         request.MaxFileBytes = FMaxFileBytes;
         request.CutRows = Lines().List().CutSettings();

@@ -94,7 +94,8 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
 
     // An undetermined code reads as Shift-JIS and stays undetermined for the save to warn.
     const fnd::TCharCode readAs = decodeAs == fnd::ccUnknown ? fnd::ccSJIS : decodeAs;
-    TTextLoadResult t = DecodeLoadedBytes(std::move(bytes), name, {readAs, 0, q.DetectUtf7});
+    TTextLoadResult t =
+        DecodeLoadedBytes(std::move(bytes), name, {readAs, 0, q.DetectUtf7, false, q.NulToSpace});
     r.FallbackCode = t.DetectedCode;
     if (!q.WorryCheck) r.DetectedCode = t.DetectedCode;
     r.UsedCode = decodeAs == fnd::ccAuto ? t.CharCode : decodeAs;

@@ -40,6 +40,7 @@ struct TReadRequest {
     bool WorryCheck = false;  // detect carefully and leave an unsure choice to the user
     bool DetectUtf7 = false;
     bool CheckUnicode = true;  // report characters without a Shift-JIS form
+    bool NulToSpace = true;    // NUL characters become spaces
     bool Lock = false;         // hold the file against writers from the moment it is opened
     std::int64_t MaxFileBytes = kMaxLoadFileBytes;
     // When given, the text is also cut into rows with these settings (no wrapping for a file

@@ -29,7 +29,7 @@ TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileNam
         bytes.resize(static_cast<std::size_t>(options.MaxBytes));
     fnd::TMemoryStream stream{std::move(bytes), 0};
     const int skipped = fnd::SkipBom(stream, r.CharCode);
-    r.NulCount = fnd::ReplaceNulsForCode(stream, r.CharCode);
+    if (options.NulToSpace) r.NulCount = fnd::ReplaceNulsForCode(stream, r.CharCode);
     const bool held = stream.Bytes.size() > static_cast<std::size_t>(skipped);
     // Taken over, converted where it lies when the code allows: a large file is held once.
     const bool decoded = fnd::DecodeTextInPlace(stream.Bytes, r.CharCode, &r.Counts);

@@ -23,7 +23,8 @@ struct TTextLoadOptions {
     foundation::TCharCode Code = foundation::ccAuto;  // ccAuto: detect
     std::int64_t MaxBytes = 0;                        // 0: the whole file
     bool DetectUtf7 = false;
-    bool Preview = false;  // which short failure text
+    bool Preview = false;    // which short failure text
+    bool NulToSpace = true;  // NUL characters become spaces; otherwise the text keeps them
 };
 
 struct TTextLoadResult {
@@ -42,8 +43,8 @@ struct TTextLoadResult {
 
 // Decodes the bytes read from `fileName`. An empty file, or one of only a byte-order mark,
 // is an empty text; bytes that decode to nothing fail with the conversion texts. NUL
-// characters always become spaces: the rows end a text at a zero byte, and saving what
-// they kept would cut the file there.
+// characters become spaces when asked (and are counted); otherwise they stay in the text,
+// which the rows hold whole, so that a save writes them back.
 TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileName,
                                   const TTextLoadOptions& options);
 

@@ -212,9 +212,12 @@ void TEditorStrings::SetTextStr(std::string_view text) {
     LoadText(CutAt(text, '\0', '\0'));
 }
 
+void TEditorStrings::SetWholeText(std::string_view text) {
+    LoadText(text);
+}
+
 void TEditorStrings::CutText(std::string&& text, const TRowCutSettings& settings,
                              TEditorStringList& rows) {
-    text.resize(CutAt(text, '\0', '\0').size());
     TEditorScreenStrings::CutRows(std::move(text), settings, rows);
 }
 

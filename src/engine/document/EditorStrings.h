@@ -37,9 +37,11 @@ public:
     // Replaces the text (no undo record). A zero byte ends the text.
     void SetTextStr(std::string_view text);
     void SetText(std::string_view text) { SetTextStr(text); }
-    // SetTextStr in two steps, so that a long text is cut into rows away from the editor (on
-    // a worker thread): `rows` made of `text` with the settings taken from the list before,
-    // the rows keeping the text's buffer; then the text replaced by those rows.
+    // Replaces the text with all of `text`, zero bytes too (a file's text as loaded).
+    void SetWholeText(std::string_view text);
+    // SetWholeText in two steps, so that a long text is cut into rows away from the editor
+    // (on a worker thread): `rows` made of `text` with the settings taken from the list
+    // before, the rows keeping the text's buffer; then the text replaced by those rows.
     static void CutText(std::string&& text, const TRowCutSettings& settings,
                         TEditorStringList& rows);
     void TakeRows(TEditorStringList& rows, const TRowCutSettings& used);

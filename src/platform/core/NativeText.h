@@ -20,4 +20,8 @@ std::string WideToNative(std::u16string_view text);
 // sequence.
 bool Utf8ToUtf16(std::string_view bytes, std::u16string& out);
 
+// A path as URIs and the desktop's files write it: every byte but the ASCII letters and
+// digits and those in `keep` as "%XX", in upper-case hexadecimal.
+std::string PercentEncode(std::string_view bytes, std::string_view keep);
+
 }  // namespace tev::platform

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/core/FileAccess.h"
+#include "platform/core/NativeText.h"
 #include "platform/core/ProgramFolders.h"
 
 namespace tev::platform {
@@ -17,19 +18,7 @@ namespace {
 // The Path key holds the original name as a URL path: every byte outside the unreserved
 // characters and "/" is %-escaped.
 std::string EscapePath(const std::string& path) {
-    std::string out;
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
-            out += ch;
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
+    return PercentEncode(path, "-_.~/");
 }
 
 std::string DeletionDate() {

@@ -749,7 +749,7 @@ void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
 QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
         case Qt::ImEnabled:
-            return true;
+            return testAttribute(Qt::WA_InputMethodEnabled);
         case Qt::ImCursorRectangle: {
             // The candidates open at the reading's cursor while a reading is open, so that
             // they never cover it; before, a selection offered for reconversion puts them at

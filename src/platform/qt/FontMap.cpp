@@ -75,10 +75,27 @@ QString SubstituteFontFamily(const QString& stored) {
     return family;
 }
 
+namespace {
+
+bool IsFixedSys(const TFont& font) {
+    return Key(QString::fromStdU16String(Cp932ToUtf16(font.Name()))) == QStringLiteral("fixedsys");
+}
+
+}  // namespace
+
+int ScreenPixelHeight(const TFont& font) {
+    if (IsFixedSys(font)) return kFixedSysPixelHeight;
+    const int px = -font.Height();
+    return px > 0 ? px : 16;
+}
+
+int PrintPointSize(const TFont& font) {
+    return IsFixedSys(font) ? kFixedSysPixelHeight * 72 / TFont::kPixelsPerInch : font.Size();
+}
+
 QFont ToQFont(const TFont& font) {
     QFont f(SubstituteFontFamily(QString::fromStdU16String(Cp932ToUtf16(font.Name()))));
-    const int px = -font.Height();
-    f.setPixelSize(px > 0 ? px : 16);
+    f.setPixelSize(ScreenPixelHeight(font));
     f.setBold(font.Style() & fsBold);
     f.setItalic(font.Style() & fsItalic);
     f.setUnderline(font.Style() & fsUnderline);

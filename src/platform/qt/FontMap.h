@@ -14,6 +14,15 @@ namespace tev::platform {
 // Noto Sans Mono CJK JP first for the fixed gothic ones; other names are kept.
 QString SubstituteFontFamily(const QString& stored);
 
+// The other platform's "FixedSys" (the editor's and the printer's default font) is a raster
+// font of one size, whatever size is asked: cells 8 pixels wide and 16 high. Its substitute is
+// drawn at that height on the screen, and printed at the same 12 points.
+inline constexpr int kFixedSysPixelHeight = 16;
+// The character height in pixels a stored font is drawn at on the screen.
+int ScreenPixelHeight(const TFont& font);
+// The size in points a stored font is printed at (0 when it has none).
+int PrintPointSize(const TFont& font);
+
 // The Qt font of a stored font description: substituted family, the character height in
 // pixels, style bits. Kerning is off, since text goes on a fixed cell grid.
 QFont ToQFont(const TFont& font);

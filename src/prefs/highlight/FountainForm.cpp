@@ -243,6 +243,7 @@ QWidget* TFormFountain::BuildCommonPanel() {
     auto* bracketGrid = new QGridLayout(brackets);
     kakko_ = new QCheckBox(Q(u"強調する"));
     kakkoColor_ = NewColourButton();
+    kakkoColor_->setObjectName(QStringLiteral("FKakkoColor"));
     kakkoBold_ = new QCheckBox(Q(u"太字"));
     parenComment_ = new QCheckBox(Q(u"コメント除外"));
     bracketGrid->addWidget(kakko_, 0, 0, 1, 2);

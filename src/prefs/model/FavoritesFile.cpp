@@ -25,8 +25,8 @@ platform::TFileResult ExportFavoritesFile(const TSettingsVars& vars, std::u16str
         };
         write("FFavoriteList", vars.FFavoriteList.CommaText());
         write("FSpecialDocList2", vars.FSpecialDocList2.CommaText());
-        write("FGFILE", foundation::SJISToWide(vars.FGFILE.CommaText()));
-        write("FOtherProcessList", foundation::SJISToWide(vars.FOtherProcessList.CommaText()));
+        write("FGFILE", vars.FGFILE.CommaText());
+        write("FOtherProcessList", vars.FOtherProcessList.CommaText());
         return ini.UpdateFile();
     } catch (const std::exception& e) {
         return platform::TFileResult::Failure(0, e.what(), platform::WideToNative(fileName));
@@ -61,14 +61,14 @@ TImportResult ImportFavoritesFile(TSettingsVars& vars, std::u16string_view fileN
     vars.FFavoriteList.SetCommaText(read("FFavoriteList"));
     vars.FSpecialDocList2.SetCommaText(read("FSpecialDocList2"));
 
-    platform::TStringList gfile, others;
-    gfile.SetCommaText(foundation::WideToSJIS(read("FGFILE")));
-    others.SetCommaText(foundation::WideToSJIS(read("FOtherProcessList")));
+    platform::TWideStringList gfile, others;
+    gfile.SetCommaText(read("FGFILE"));
+    others.SetCommaText(read("FOtherProcessList"));
     std::vector<TProgramSetting> programs;
-    auto changed = [&programs](std::string_view name, const platform::TStringList& now,
-                               const platform::TStringList& then) {
+    auto changed = [&programs](std::string_view name, const platform::TWideStringList& now,
+                               const platform::TWideStringList& then) {
         if (then.Count() > 0 && then.CommaText() != now.CommaText())
-            programs.push_back({std::string(name), foundation::SJISToWide(then.CommaText())});
+            programs.push_back({std::string(name), then.CommaText()});
     };
     changed("FGFILE", vars.FGFILE, gfile);
     changed("FOtherProcessList", vars.FOtherProcessList, others);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 #include <utility>
 
 #include "colouring/EditorFountain.h"
@@ -90,8 +91,11 @@ std::u16string ValueText(const TSettingsVars& vars, std::string_view name) {
     if (!e) return {};
     if (auto m = std::get_if<std::string TSettingsVars::*>(&e->member))
         return foundation::SJISToWide(vars.**m);
+    if (auto m = std::get_if<std::u16string TSettingsVars::*>(&e->member)) return vars.**m;
     if (auto m = std::get_if<platform::TStringList TSettingsVars::*>(&e->member))
         return foundation::SJISToWide((vars.**m).CommaText());
+    if (auto m = std::get_if<platform::TWideStringList TSettingsVars::*>(&e->member))
+        return (vars.**m).CommaText();
     return {};
 }
 
@@ -209,7 +213,7 @@ void TPreferences::LoadFromStore(bool withHistory, bool importing) {
 }
 
 void TPreferences::LoadHistory() {
-    const bool wide = store_.Items("UnicodeHistory").ReadString() == "1";
+    const bool wide = store_.Items(kWideListsMark).ReadString() == "1";
     auto readList = [&](const char* prefix, platform::TWideStringList& list) {
         list.Clear();
         for (int n = 1; n <= 10; ++n) {
@@ -279,7 +283,9 @@ void TPreferences::ReadAllSettings(bool importing) {
             if (!importing) {
                 const std::optional<std::string> bytes =
                     store_.Registry().ReadBinary(KeyOf(kMainSection), kUserPropValue);
-                if (bytes && !bytes->empty()) platform::ReadComponentStream(*userProp_, *bytes);
+                // Stored by this program: one that does not read was damaged since.
+                if (bytes && !bytes->empty() && !platform::ReadComponentStream(*userProp_, *bytes))
+                    throw std::runtime_error("the editor properties do not read");
             }
             for (const TSettingEntry& e : SettingsTable())
                 if ((e.use & suRead) != 0) ReadSetting(store_, e, Vars);
@@ -376,7 +382,7 @@ void TPreferences::WriteHistory() {
                 filer.DeleteValue(filer.CurrentItem()->Section(), filer.CurrentItem()->Ident());
         }
     }
-    store_.Items("UnicodeHistory").WriteString("1");
+    store_.Items(kWideListsMark).WriteString("1");
     WriteSetting(store_, "FFavoriteList", Vars);
     WriteSetting(store_, "FSpecialDocList2", Vars);
     const std::string bytes = platform::WriteComponentStream(*userProp_);
@@ -411,6 +417,8 @@ void TPreferences::WriteAllSettings() {
         if ((e.use & suWrite) != 0) WriteSetting(store_, e, Vars);
     store_.Items("StdDir").WriteWideString(Vars.StdDir);
     store_.Items("UnicodeDirectory").WriteString("1");
+    // The program lists were written wide too: a settings file says so for its import.
+    store_.Items(kWideListsMark).WriteString("1");
     SaveGrepFontSizes();
 }
 

@@ -191,7 +191,7 @@ std::vector<TSettingEntry> BuildTable() {
     t.B("FClientControlAllReturn", u"False", &V::FClientControlAllReturn);
 
     t.section = "GFILE";
-    t.L("FGFILE", u"", &V::FGFILE);
+    t.WL("FGFILE", &V::FGFILE, RW).transform = TTransform::WideWhenMarked;
 
     t.section = "DIFF";
     t.C("colorAdd", u"clLime", &V::colorAdd);
@@ -264,7 +264,7 @@ std::vector<TSettingEntry> BuildTable() {
     t.B("FReadNullChange", u"True", &V::FReadNullChange);
     Within(t.I("FTabByte", u"12", &V::FTabByte), 1, 100);
     t.C("FHintFontColor", u"clWhite", &V::FHintFontColor);
-    t.T("FDblClickBrowser", u"", &V::FDblClickBrowser);
+    t.W("FDblClickBrowser", u"", &V::FDblClickBrowser);
     t.T("FDblClickMailer", u"", &V::FDblClickMailer);
     t.B("FTabTopMoto", u"False", &V::FTabTopMoto);
     t.B("FDiffSave", u"True", &V::FDiffSave);
@@ -282,7 +282,7 @@ std::vector<TSettingEntry> BuildTable() {
     t.B("FSmartIndent", u"False", &V::FSmartIndent);
     t.B("FDrawHitUnderLine", u"True", &V::FDrawHitUnderLine);
     t.B("FDrawHitColor", u"True", &V::FDrawHitColor);
-    t.L("FOtherProcessList", u"", &V::FOtherProcessList);
+    t.WL("FOtherProcessList", &V::FOtherProcessList, RW).transform = TTransform::WideWhenMarked;
     t.B("FIgnoreCase", u"False", &V::FIgnoreCase);
     t.B("FIgnoreBlank", u"True", &V::FIgnoreBlank);
     t.B("FParenComment", u"0", &V::FParenComment);
@@ -299,7 +299,7 @@ std::vector<TSettingEntry> BuildTable() {
     t.B("FWindowShade", u"True", &V::FWindowShade);
     t.B("FWindowShadeOnly", u"False", &V::FWindowShadeOnly);
     t.B("FWindowShadeBtn", u"False", &V::FWindowShadeBtn);
-    t.T("FXdoc2txtExe", u"", &V::FXdoc2txtExe);
+    t.W("FXdoc2txtExe", u"", &V::FXdoc2txtExe);
 
     // The fountain loader reads and writes its extension lists itself.
     t.B("FFountainLoader", u"False", &V::FFountainLoader, suWrite);
@@ -405,7 +405,7 @@ std::vector<TSettingEntry> BuildTable() {
     ie.transform = TTransform::EmptyIsDefault;
     t.T("FNNPath", u"", &V::FNNPath, N);
     t.B("FLittleTag", u"True", &V::FLittleTag, N);
-    t.T("FDosFolder", u"", &V::FDosFolder, N).computed = TComputedDefault::DocumentsFolder;
+    t.W("FDosFolder", u"", &V::FDosFolder, N).computed = TComputedDefault::DocumentsFolder;
     t.I("FDosFolderSelect", u"0", &V::FDosFolderSelect, N);
     t.B("FDiffEmptyRow", u"False", &V::FDiffEmptyRow, N);
     t.Reg("FShowLeftBar", u"False", K::Bool);
@@ -544,6 +544,8 @@ void SetFieldFromText(const TSettingEntry& entry, std::string_view text, TSettin
 
 void ReadSetting(TRegManager& store, const TSettingEntry& entry, TSettingsVars& vars) {
     if (std::holds_alternative<std::monostate>(entry.member)) return;
+    const bool sjisList = entry.transform == TTransform::WideWhenMarked &&
+                          store.Items(kWideListsMark).ReadString() != "1";
     auto& filer = store.Items(entry.name);
     switch (entry.kind) {
         case K::Bool:
@@ -576,7 +578,8 @@ void ReadSetting(TRegManager& store, const TSettingEntry& entry, TSettingsVars& 
             return;
         case K::WideList: {
             auto& list = Field<platform::TWideStringList>(vars, entry);
-            list.SetCommaText(filer.ReadWideString());
+            list.SetCommaText(sjisList ? foundation::SJISToWide(filer.ReadString())
+                                       : filer.ReadWideString());
             return;
         }
         case K::Stream: {
@@ -622,6 +625,8 @@ void WriteSetting(TRegManager& store, const TSettingEntry& entry, const TSetting
             return;
         case K::WideList:
             filer.WriteWideString(Field<platform::TWideStringList>(vars, entry).CommaText());
+            if (entry.transform == TTransform::WideWhenMarked)
+                store.Items(kWideListsMark).WriteString("1");
             return;
         case K::SjisWideList:
             filer.WriteString(

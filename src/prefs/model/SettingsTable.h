@@ -62,7 +62,12 @@ enum class TTransform : std::uint8_t {
     ExitStyle,       // 1, 2, 3, 4 stored as 1, 2, 3, 99; anything else 0
     DialogFilter,    // an empty list reads as the built-in filter list
     EmptyIsDefault,  // an empty stored value reads as the default
+    WideWhenMarked,  // a wide list stored as Shift-JIS unless the store has kWideListsMark "1"
 };
+
+// "1" marks a store whose recent, favourite and program lists are written wide, as every
+// save of this program writes them.
+inline constexpr std::string_view kWideListsMark = "UnicodeHistory";
 
 using TSettingMember = std::variant<std::monostate, bool TSettingsVars::*, int TSettingsVars::*,
                                     std::string TSettingsVars::*, std::u16string TSettingsVars::*,

@@ -80,7 +80,7 @@ struct TSettingsVars {
     bool FClientControlAllMin = false;
     bool FClientControlAllReturn = false;
 
-    platform::TStringList FGFILE;
+    platform::TWideStringList FGFILE;
 
     // Compare colours.
     TColor colorAdd = platform::clLime;
@@ -150,7 +150,7 @@ struct TSettingsVars {
     bool FReadNullChange = true;
     int FTabByte = 12;
     TColor FHintFontColor = platform::clWhite;
-    std::string FDblClickBrowser;
+    std::u16string FDblClickBrowser;
     std::string FDblClickMailer;
     bool FTabTopMoto = false;
     bool FDiffSave = true;
@@ -167,7 +167,7 @@ struct TSettingsVars {
     bool FSmartIndent = false;
     bool FDrawHitUnderLine = true;
     bool FDrawHitColor = true;
-    platform::TStringList FOtherProcessList;
+    platform::TWideStringList FOtherProcessList;
     bool FIgnoreCase = false;
     bool FIgnoreBlank = true;
     bool FParenComment = false;
@@ -184,7 +184,7 @@ struct TSettingsVars {
     bool FWindowShade = true;
     bool FWindowShadeOnly = false;
     bool FWindowShadeBtn = false;
-    std::string FXdoc2txtExe;
+    std::u16string FXdoc2txtExe;
 
     // Fountain extension lists are the fountain loader's; only its switch lives here.
     bool FFountainLoader = false;
@@ -248,7 +248,7 @@ struct TSettingsVars {
     std::string FIEPath;
     std::string FNNPath;
     bool FLittleTag = true;
-    std::string FDosFolder;
+    std::u16string FDosFolder;
     int FDosFolderSelect = 0;
     bool FDiffEmptyRow = false;
 };

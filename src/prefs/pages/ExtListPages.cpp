@@ -139,9 +139,14 @@ TFormDlgExt::TFormDlgExt(QWidget* owner) : uikit::TNeoSDIDialog(owner) {
     cancel_->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Q(u"表示名")), 0, 0);
+    auto labelFor = [](const char16_t* caption, QWidget* field) {
+        auto* label = new QLabel(Q(caption));
+        label->setBuddy(field);
+        return label;
+    };
+    grid->addWidget(labelFor(u"表示名", name_), 0, 0);
     grid->addWidget(name_, 0, 1);
-    grid->addWidget(new QLabel(Q(u"拡張子")), 1, 0);
+    grid->addWidget(labelFor(u"拡張子", ext_), 1, 0);
     grid->addWidget(ext_, 1, 1);
     grid->addWidget(new QLabel(Q(u"例)*.txt;*.c;*.html")), 2, 1);
     auto* buttons = new QHBoxLayout;

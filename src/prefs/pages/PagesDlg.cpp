@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -22,6 +24,7 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/FormHelpers.h"
 #include "platform/qt/QtText.h"
 #include "prefs/model/Preferences.h"
 #include "prefs/model/UserFolders.h"
@@ -164,7 +167,44 @@ void TPagesDlg::Build() {
     connect(defaultBtn_, &QPushButton::clicked, this, [this] {
         if (!busy_) ResetToDefaults();
     });
-    resize(820, 700);
+    // As wide as its widest page wants, where the screen allows it (PlaceSettingsDialog).
+    int widest = 0;
+    for (const QScrollArea* page : findChildren<QScrollArea*>())
+        if (page->widget()) widest = std::max(widest, page->widget()->sizeHint().width());
+    resize(std::max(kPagesDlgWidth, widest + kPageChrome), kPagesDlgHeight);
+}
+
+QRect PlaceSettingsDialog(QSize wanted, const QRect& ownerFrame, const QRect& workArea, int caption,
+                          int border) {
+    const int width = std::max(1, std::min(wanted.width(), workArea.width() - 2 * border));
+    const int height = std::max(1, std::min(wanted.height(), workArea.height() - caption - border));
+    const QRect around = ownerFrame.isEmpty() ? workArea : ownerFrame;
+    QRect frame(0, 0, width + 2 * border, height + caption + border);
+    frame.moveCenter(around.center());
+    // Wholly inside: the far edges first, so that the near ones win on a tiny screen.
+    if (frame.right() > workArea.right()) frame.moveRight(workArea.right());
+    if (frame.bottom() > workArea.bottom()) frame.moveBottom(workArea.bottom());
+    if (frame.left() < workArea.left()) frame.moveLeft(workArea.left());
+    if (frame.top() < workArea.top()) frame.moveTop(workArea.top());
+    return QRect(frame.left() + border, frame.top() + caption, width, height);
+}
+
+void TPagesDlg::setVisible(bool visible) {
+    // Placed before it is first shown, so that it never appears where it does not fit.
+    if (visible && !std::exchange(placed_, true)) {
+        QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const int caption = platform::CaptionAndFrameHeight(this);
+            const int border =
+                std::max(0, QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+            const QRect place =
+                PlaceSettingsDialog(size(), owner ? owner->frameGeometry() : QRect(),
+                                    screen->availableGeometry(), caption, border);
+            setGeometry(place);
+        }
+    }
+    TFormOwnedForm::setVisible(visible);
 }
 
 bool TPagesDlg::IsPreviewPage() const {

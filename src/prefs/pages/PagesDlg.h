@@ -9,6 +9,7 @@
 // nothing.
 
 #include <QRect>
+#include <QSize>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,19 @@ struct TPagesHooks {
     std::function<colouring::TFountain*()> PreviewFountain;
 };
 
+// The client size the dialog asks for at least; its pages scroll where a smaller one cuts
+// them. A page is this much narrower than the dialog (the frames of two tab controls).
+inline constexpr int kPagesDlgWidth = 820;
+inline constexpr int kPagesDlgHeight = 700;
+inline constexpr int kPageChrome = 32;
+
+// Where the dialog goes, as its client rectangle: the size it asks for, no larger than the
+// work area leaves with the window's decoration (`caption` above, `border` on the other
+// sides), centred on the owner's frame (on the work area without one) and moved wholly into
+// the work area.
+QRect PlaceSettingsDialog(QSize wanted, const QRect& ownerFrame, const QRect& workArea, int caption,
+                          int border);
+
 class TPagesDlg : public uikit::TFormOwnedForm, private IPrefPagesHost {
 public:
     // An owned dialog of `window` that keeps the window busy while it is open.
@@ -106,6 +120,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int result) override;
@@ -149,6 +164,7 @@ private:
     QPushButton* applyBtn_ = nullptr;
     bool busy_ = false;
     bool ended_ = false;
+    bool placed_ = false;
 };
 
 }  // namespace tev::prefs

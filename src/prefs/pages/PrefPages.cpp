@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -727,7 +728,7 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
             {Q(u"エディタのダブルクリック動作"),
              {Enables(m.Bool("FKidoBrowser", u"URLならブラウザ起動", &V::FKidoBrowser),
                       {"FDblClickBrowser"}),
-              m.Sjis(K::Program, "FDblClickBrowser", u"使用ブラウザ", &V::FDblClickBrowser),
+              m.Wide(K::Program, "FDblClickBrowser", u"使用ブラウザ", &V::FDblClickBrowser),
               m.Bool("FKidoMailer", u"メールアドレスならメーラー起動", &V::FKidoMailer),
               m.Bool("FWordSelect", u"単語選択", &V::FWordSelect)},
              1,
@@ -1042,12 +1043,12 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
         dos.wide = true;
         p.groups.push_back(
             {Q(u"DOSプロンプト初期パス"),
-             {dos, With(m.Sjis(K::Folder, "FDosFolder", u"パス", &V::FDosFolder),
+             {dos, With(m.Wide(K::Folder, "FDosFolder", u"パス", &V::FDosFolder),
                         [](TPrefRow& r) { r.prompt = Q(u"DOSプロンプト初期パス選択"); })},
              1,
              "DosGroup"});
         p.groups.push_back({Q(u"xdoc2txtの位置"),
-                            {With(m.Sjis(K::Program, "FXdoc2txtExe", nullptr, &V::FXdoc2txtExe),
+                            {With(m.Wide(K::Program, "FXdoc2txtExe", nullptr, &V::FXdoc2txtExe),
                                   [](TPrefRow& r) { r.prompt = QStringLiteral("xdoc2txt"); })},
                             1,
                             "XdocGroup"});
@@ -1177,8 +1178,23 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
 
 // --- building ---
 
+namespace {
+
+// A page scrolls where the dialog is smaller than it (a small screen, a large font).
+QWidget* Scrolled(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
+}  // namespace
+
 void TPrefPages::Build(QTabWidget& top, QTabWidget& editorPages) {
-    for (const TPrefPage& page : EditorPages()) editorPages.addTab(BuildPage(page), page.caption);
+    for (const TPrefPage& page : EditorPages())
+        editorPages.addTab(Scrolled(BuildPage(page)), page.caption);
     for (const TPrefPage& page : TopPages()) {
         QWidget* widget = BuildPage(page);
         if (page.caption == Q(u"ダイアログ")) {
@@ -1189,7 +1205,7 @@ void TPrefPages::Build(QTabWidget& top, QTabWidget& editorPages) {
             extLists_->layout()->setContentsMargins(0, 0, 0, 0);
             grid->addWidget(extLists_, row, 0, 1, std::max(page.columns, 1));
         }
-        top.addTab(widget, page.caption);
+        top.addTab(Scrolled(widget), page.caption);
     }
 }
 
@@ -1353,6 +1369,10 @@ QWidget* TPrefPages::BuildControl(TBound& b, QWidget* parent) {
     }
     b.widget->setObjectName(name);
     if (!row.hint.isEmpty()) b.widget->setToolTip(row.hint);
+    // A caption's accelerator takes the user to the field it names.
+    if (b.label)
+        b.label->setBuddy(b.radios && !b.radios->buttons().isEmpty() ? b.radios->buttons().first()
+                                                                     : b.widget);
     if (!b.container) {
         line->addWidget(b.widget);
         line->addStretch();

@@ -44,12 +44,6 @@ constexpr const char* kChosenExtPrefs = "ChosenExtPrefs";
 
 using platform::Q;
 
-std::vector<std::u16string> SjisEntries(const platform::TStringList& list) {
-    std::vector<std::u16string> entries;
-    for (int i = 0; i < list.Count(); ++i) entries.push_back(fnd::SJISToWide(list[i]));
-    return entries;
-}
-
 TProgramQuery& ProgramQuery() {
     static TProgramQuery query;
     return query;
@@ -149,7 +143,7 @@ void BuildOpenWithMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuOpenWith");
     if (!menu) return;
     menu->clear();
-    const std::vector<std::u16string> programs = SjisEntries(AppSettings().FOtherProcessList);
+    const std::vector<std::u16string> programs = AppSettings().FOtherProcessList.ToVector();
     BuildMenuFromList(window, *menu, programs, false, kAppendFileName, likOpenWith, 0, -1);
     if (!programs.empty()) menu->addSeparator();
     // Without a file there is nothing to hand to a program.
@@ -173,8 +167,7 @@ void BuildExternalFilesMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuGaibu");
     if (!menu) return;
     menu->clear();
-    platform::TWideStringList lines;
-    for (const std::u16string& line : SjisEntries(AppSettings().FGFILE)) lines.Add(line);
+    platform::TWideStringList lines = AppSettings().FGFILE;
     prefs::StripTwoFields(lines);
     std::vector<std::u16string> files;
     for (int i = 0; i < lines.Count(); ++i) files.push_back(lines[i]);

@@ -29,6 +29,8 @@ struct TAppState {
     bool TrayIconShown = false;
     // The window list needs a refresh (set at start-up, when windows come and go).
     bool PendingWindowListChange = true;
+    // The saved settings could not be read: the first window says so, once.
+    bool SettingsLoadFailed = false;
     int UntitledCounter = 0;
 };
 

@@ -13,8 +13,8 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
 #include "shell/app/AppState.h"
-#include "shell/app/FormHidden.h"
 #include "shell/window/EditorWindows.h"
+#include "uikit/messages/AppMessages.h"
 
 namespace tev::shell {
 
@@ -121,16 +121,24 @@ std::chrono::milliseconds& Period() {
     return period;
 }
 
-void PostFileAgeTick() {
-    if (TFormHidden* hidden = TFormHidden::Instance())
-        uikit::PostAppMessage(hidden, uikit::Message(uikit::WM_TEV_CHECKFILEAGE));
+std::function<void()>& Tick() {
+    static std::function<void()> tick;
+    return tick;
+}
+
+void RunFileAgeTick() {
+    if (const std::function<void()>& tick = Tick()) tick();
 }
 
 }  // namespace
 
+void SetFileAgeTick(std::function<void()> tick) {
+    Tick() = std::move(tick);
+}
+
 void StartFileAgeWatch() {
     if (!AppSettings().FWatch) return;
-    if (!Watcher()) Watcher() = std::make_unique<TCheckFileAge>(Period(), PostFileAgeTick);
+    if (!Watcher()) Watcher() = std::make_unique<TCheckFileAge>(Period(), RunFileAgeTick);
     if (!FileWatch() && QCoreApplication::instance()) FileWatch() = new TDocumentFileWatch();
 }
 

@@ -40,6 +40,9 @@ private:
     platform::TWorkerThread thread_;
 };
 
+// What every period of the watcher runs on the main thread (the hidden form posts itself its
+// check); nothing until it is set.
+void SetFileAgeTick(std::function<void()> tick);
 // Creates the watcher when FWatch is on and none runs.
 void StartFileAgeWatch();
 // Ends the watcher and the watch of the files, when they run.

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolTip>
 #include <chrono>
 
 #include "colouring/FountainLoader.h"
@@ -16,12 +17,14 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
 #include "platform/qt/FormHelpers.h"
+#include "platform/qt/QtCanvas.h"
 #include "prefs/model/UserFolders.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FileAgeWatch.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/bars/OpenWindowList.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/PrefsCommands.h"
 #include "shell/documents/DocumentDrop.h"
@@ -120,6 +123,7 @@ TFormHidden::TFormHidden()
 TFormHidden::~TFormHidden() {
     destroying_ = true;
     HiddenFormShutdown();
+    SetFileAgeTick({});
     // The copies dragged out may still be read until now; the program ends with them.
     RemoveDragCopies();
     colouring::SetColorsChangedBroadcast(nullptr);
@@ -175,6 +179,9 @@ void TFormHidden::Create() {
         // The built-in values stay.
     }
     SetAppSettings(&prefs_->Vars);
+    // The notice waits for the first window (WM_TEV_DEFERREDOPEN).
+    app.SettingsLoadFailed = prefs_->LoadFailed;
+    ApplyHintStyle();
     stringsPrinter1_ = tools::CreateSharedPrinter(prefs::kSettingsKey);
     userFountainKind_ = std::make_unique<prefs::TSQLEUserFountainKind>([this] {
         colouring::TFountainLoader* loader = fountains_->FountainLoader();
@@ -186,7 +193,10 @@ void TFormHidden::Create() {
     InstallDialogSources();
     InstallShellThreadHooks();
     if (prefs_->ClipboardWatchState) StartClipboardWatch();
+    InstallTabCaptionServices();
     FileAgeWatchApplier() = ApplyFileAgeWatch;
+    SetFileAgeTick(
+        [this] { uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CHECKFILEAGE)); });
     StartFileAgeWatch();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         activation_ = connect(gui, &QGuiApplication::applicationStateChanged, this,
@@ -583,6 +593,15 @@ bool TFormHidden::SaveExtPrefsList() {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void TFormHidden::ApplyHintStyle() const {
+    QPalette palette = QToolTip::palette();
+    if (prefs_->Vars.FThemeHint)
+        palette = QApplication::palette();
+    else
+        palette.setColor(QPalette::ToolTipBase, platform::ToQColor(prefs_->Vars.FHintColor));
+    QToolTip::setPalette(palette);
 }
 
 void TFormHidden::LoadSettings(bool withHistory) {

@@ -121,6 +121,8 @@ public:
 
     // --- settings ---
     void LoadSettings(bool withHistory);
+    // Tooltips in the theme's colours, or in the hint colour the settings give.
+    void ApplyHintStyle() const;
     platform::TFileResult SaveSettings();
     platform::TFileResult ExportSettings(const std::u16string& fileName);
     prefs::TImportResult ImportSettings(const std::u16string& fileName,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QMimeDatabase>
 #include <QPalette>
 #include <QTimer>
 #include <QToolTip>
@@ -10,6 +11,7 @@
 
 #include "colouring/FountainLoader.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/RecentDocuments.h"
 #include "foundation/ShellThreads.h"
 #include "foundation/StringUtils.h"
 #include "foundation/SystemHelpers.h"
@@ -90,13 +92,12 @@ void RestoreFromMinimised(QWidget* window) {
     if (top->isMinimized()) top->showNormal();
 }
 
-std::u16string WindowListCaption(const TBasicEditorTevForm& window) {
-    if (window.IsCompareWindow()) return u"DIFF";
-    const prefs::TSettingsVars& settings = AppSettings();
-    const std::u16string name =
-        window.IsUntitled() ? prefs::MakeUntitledName(settings.FFirstName, window.UntitledNumber())
-                            : foundation::WideExtractFileName(window.DocumentName());
-    return prefs::ElideText(name, settings.FTabByte);
+void AddToShellRecent(const std::u16string& fileName) {
+    if (fileName.empty() || !AppSettings().FSystemRecentDoc) return;
+    // What cannot be recorded is the desktop's loss alone: the document is not troubled.
+    foundation::AddToRecentDocs(
+        fileName,
+        QMimeDatabase().mimeTypeForFile(QString::fromStdU16String(fileName)).name().toStdString());
 }
 
 void RefreshTabBars() {
@@ -181,15 +182,7 @@ bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {
 }
 
 void ApplyHintStyle() {
-    TFormHidden* hidden = TFormHidden::Instance();
-    if (!hidden) return;
-    QPalette palette = QToolTip::palette();
-    if (hidden->Prefs().Vars.FThemeHint)
-        palette = QApplication::palette();
-    else
-        palette.setColor(QPalette::ToolTipBase,
-                         platform::ToQColor(hidden->Prefs().Vars.FHintColor));
-    QToolTip::setPalette(palette);
+    if (const TFormHidden* hidden = TFormHidden::Instance()) hidden->ApplyHintStyle();
 }
 
 bool IsCtrlDown() {

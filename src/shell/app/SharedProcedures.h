@@ -49,10 +49,8 @@ bool IsEditorWindow(const QWidget* form);
 bool AllowsNextEditorSearch(const QWidget* form);
 // A minimised window (and so the program) comes back to its normal state.
 void RestoreFromMinimised(QWidget* window);
-// A window's caption in the window list and on its tab: "DIFF" for a compare window, else
-// its file's name (the untitled name and its number when it has no file) cut to FTabByte
-// cells.
-std::u16string WindowListCaption(const TBasicEditorTevForm& window);
+// With FSystemRecentDoc on, the file goes to the desktop's recent documents.
+void AddToShellRecent(const std::u16string& fileName);
 // Every window rebuilds its tabs from the open-window list.
 void RefreshTabBars();
 // Opens the file from the window (the first editor window when none is given) once a worker

@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "foundation/PathHelpers.h"
+#include "prefs/model/TextProcedures.h"
+#include "shell/app/AppState.h"
 #include "shell/app/OpenWindowLists.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorWindows.h"
@@ -25,6 +27,17 @@ colouring::TTabInfo WindowTabInfo(TBasicEditorTevForm& window) {
         if (files.size() > 1) info.FileName2 = files[1];
     }
     return info;
+}
+
+void InstallTabCaptionServices() {
+    colouring::SetTabCaptionServices(
+        [](const colouring::TTabInfo& info) {
+            const prefs::TSettingsVars& s = AppSettings();
+            const auto* form = dynamic_cast<const TEditorForm*>(EditorWindowByHandle(info.Handle));
+            const std::u16string& name = form ? form->FileName() : s.FFirstName;
+            return prefs::MakeUntitledName(name, s.FIncFileNo ? info.UntitledNo : u"");
+        },
+        [](std::u16string_view text) { return prefs::ElideText(text, AppSettings().FTabByte); });
 }
 
 std::vector<colouring::TTabInfo> OpenWindowList() {

@@ -14,6 +14,10 @@ class TBasicEditorTevForm;
 std::vector<colouring::TTabInfo> OpenWindowList();
 // The entry of one window.
 colouring::TTabInfo WindowTabInfo(TBasicEditorTevForm& window);
+// The tab captions from the settings: an untitled window is named as its title names it (the
+// untitled name, and its number when FIncFileNo numbers them), and a caption is cut to
+// FTabByte cells with "...".
+void InstallTabCaptionServices();
 // The entries that may be compared: every window of the list.
 int TabWindowCount();
 

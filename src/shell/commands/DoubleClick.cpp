@@ -78,7 +78,7 @@ void EditorDoubleClick(TEditorForm& /*window*/, editorctl::TKestoEditorBase& edi
                 }
             } else if (platform::IsOpenableUrl(url)) {
                 // A browser may be named by its path or, as on Linux, by its command.
-                const std::u16string browser = fnd::SJISToWide(s.FDblClickBrowser);
+                const std::u16string& browser = s.FDblClickBrowser;
                 const bool named =
                     !browser.empty() &&
                     (fnd::FileExistsW(browser) ||

@@ -34,13 +34,13 @@ public:
         const prefs::TSettingsVars& v = hidden->Prefs().Vars;
         switch (kind) {
             case tools::llExternalFiles:
-                return Wide(v.FGFILE);
+                return v.FGFILE.ToVector();
             case tools::llFavoriteFolders:
                 return v.FFavoriteList.ToVector();
             case tools::llFavoriteFiles:
                 return v.FSpecialDocList2.ToVector();
             case tools::llOtherPrograms:
-                return Wide(v.FOtherProcessList);
+                return v.FOtherProcessList.ToVector();
         }
         return {};
     }
@@ -53,11 +53,11 @@ public:
         prefs::TSettingsVars& v = prefs.Vars;
         switch (kind) {
             case tools::llExternalFiles:
-                SetSjis(v.FGFILE, list);
+                SetList(v.FGFILE, list);
                 Write(prefs, "FGFILE");
                 return;
             case tools::llOtherPrograms:
-                SetSjis(v.FOtherProcessList, list);
+                SetList(v.FOtherProcessList, list);
                 Write(prefs, "FOtherProcessList");
                 return;
             case tools::llFavoriteFolders:
@@ -132,15 +132,10 @@ public:
     }
 
 private:
-    static std::vector<std::u16string> Wide(const platform::TStringList& list) {
-        std::vector<std::u16string> out;
-        for (int i = 0; i < list.Count(); ++i) out.push_back(foundation::SJISToWide(list[i]));
-        return out;
-    }
-
-    static void SetSjis(platform::TStringList& list, const std::vector<std::u16string>& entries) {
+    static void SetList(platform::TWideStringList& list,
+                        const std::vector<std::u16string>& entries) {
         list.Clear();
-        for (const std::u16string& entry : entries) list.Add(foundation::WideToSJIS(entry));
+        for (const std::u16string& entry : entries) list.Add(entry);
     }
 
     static void Write(prefs::TPreferences& prefs, std::string_view name) {

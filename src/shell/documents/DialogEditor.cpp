@@ -364,6 +364,10 @@ void TDialogEditor::ShowPreview() {
     ClearPreview();
     if (!previewPrepared_) PreparePreviewEditor();
     const prefs::TSettingsVars& s = AppSettings();
+    // The dialogs live as long as the program: the settings of this moment.
+    memo_->Leftbar().SetVisible(s.FPreLeftbar);
+    memo_->Ruler().SetVisible(s.FPreRuler);
+    memo_->Imagebar().SetVisible(false);
     const std::u16string name = SelectedFileName();
     bool ok = true;
     if (!name.empty()) {

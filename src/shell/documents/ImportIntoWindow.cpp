@@ -85,7 +85,7 @@ TEditorForm* ImportTargetWindow(TEditorForm& window) {
 }
 
 std::u16string ConverterPath() {
-    const std::u16string configured = fnd::SJISToWide(AppSettings().FXdoc2txtExe);
+    const std::u16string configured = AppSettings().FXdoc2txtExe;
     if (!configured.empty() && fnd::WideFileExists(configured)) return configured;
     const std::u16string own =
         platform::NativeToWide(platform::ExecutableFolder()) + std::u16string(kConverterName);

@@ -31,6 +31,7 @@ TOpenSettings TOpenSettings::FromSettings(const prefs::TSettingsVars& settings, 
     s.shareMode = settings.ShareMode;
     s.maxReadSizeMB = maxReadSizeMB;
     s.maxWrapSizeMB = settings.FMaxWrapSize;
+    s.nulToSpace = settings.FReadNullChange;
     return s;
 }
 
@@ -116,6 +117,7 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
     bool started = false;
     try {
         editor.SetFileShareMode(plan.shareMode);
+        editor.SetNulltoSpace(settings.nulToSpace);
         editor.SetLargeFileMB(settings.maxWrapSizeMB);
         started = editor.LoadFromFile(plan.fileName, plan.code);
     } catch (const std::exception&) {

@@ -33,6 +33,7 @@ struct TOpenSettings {
     int shareMode = 0x40;     // ShareMode: 0x20 holds the file against writers, 0x40 not
     int maxReadSizeMB = 0;    // MaxReadSize of the user's editor settings: larger files ask
     int maxWrapSizeMB = 3;    // FMaxWrapSize: larger files load with wrapping off
+    bool nulToSpace = true;   // FReadNullChange: NUL characters read become spaces
 
     static TOpenSettings FromSettings(const prefs::TSettingsVars& settings, int maxReadSizeMB);
 };

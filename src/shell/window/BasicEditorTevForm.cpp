@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
+#include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/FormHelpers.h"
 #include "shell/app/AppState.h"
@@ -108,10 +109,13 @@ bool TBasicEditorTevForm::AppMessage(uikit::TAppMessage& m) {
             CloseSecondStage();
             return true;
         case uikit::WM_TEV_SHOWED:
-            if (loadPending_)
-                uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_DEFERREDOPEN));
+            uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_DEFERREDOPEN));
             return true;
         case uikit::WM_TEV_DEFERREDOPEN:
+            if (std::exchange(App().SettingsLoadFailed, false))
+                foundation::MsgErrorAbort(
+                    static_cast<QWidget*>(this),
+                    foundation::AppMessageText(foundation::kMsgStartedWithDefaults));
             if (std::exchange(loadPending_, false)) LoadDocument(pending_);
             return true;
         case uikit::WM_TEV_MAXIMIZE:

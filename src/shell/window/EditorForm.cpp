@@ -10,6 +10,7 @@
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/InputHelpers.h"
+#include "prefs/model/TextProcedures.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/FormHidden.h"
@@ -51,7 +52,7 @@ TEditorForm::TEditorForm() {
     };
 
     main_ = CreateEditor(mainHost_);
-    main_->SetLineBreak(fnd::LineBreakFromName(AppSettings().FDefaultCr));
+    ApplyNewDocumentSettings();
     ApplyUserSettingsToEditor(*main_);
     CreateActions();
     CreateMenus();
@@ -218,14 +219,11 @@ void TEditorForm::ApplyUserSettingsToEditor(TWindowEditor& editor) {
     const platform::TUpdateGuard<engine::TEditorStrings> update(editor.Lines());
     if (TFormHidden* hidden = TFormHidden::Instance())
         hidden->Prefs().UserProp().AssignToEditor(editor);
-    ApplyExtPrefsToEditor(editor, main_ ? main_->FileName() : std::u16string());
+    // The extension's own wrapping comes after the editor settings', as it does on a load.
     editor.SetAutoWrap(s.FAutoWrap);
+    ApplyExtPrefsToEditor(editor, main_ ? main_->FileName() : std::u16string());
     editor.SetWrapMode(s.FWrap);
-    editor.SetCobolColor(s.FCobolColor);
-    editor.SetKakko(s.FKakko);
-    editor.SetKakkoColor(s.FKakkoColor);
-    editor.SetKakkoBold(s.FKakkoBold);
-    editor.SetParenComment(s.FParenComment);
+    ApplyColourSettingsToEditor(editor);
     editor.SetRowMargin(s.FRowMargin);
     editor.SetCopyIndent(s.FCopyIndent);
     editor.SetSmartHome(s.FSmartHome);
@@ -242,16 +240,43 @@ void TEditorForm::ApplyUserSettingsToEditor(TWindowEditor& editor) {
     editor.SetSkipEmptyRowIndent(s.FNoIndentEmptyRow);
     editor.SetCanTripleClick(s.FTripleClickEvent != 1);
     editor.SetRulerClickGuideLines(s.FClicktatesen);
+    editor.SetVerticalLineColor(s.FStandardLineColor);
+    ApplyVerticalLine(editor, s.FStandardLineVisible, s.FStandardLinePosition,
+                      s.FStandardLineColor);
+    editor.SetIgnoreFocusClick(s.FUseRestrictMouseDown);
+    editor.SetMarkZero(s.FZeroTopLine);
+    editor.SetFindLineFeedCount(s.FRegExpRange);
+    editor.SetHighlightWordVisible(false);
+    // Linux input methods can be kept from an editor, not switched on for it.
+    if (platform::TControlHost* host = HostOf(&editor))
+        host->setAttribute(Qt::WA_InputMethodEnabled,
+                           prefs::ImeModeFromSetting(s.FFocusedIME) != prefs::TImeMode::Disable);
+}
+
+void TEditorForm::ApplyColourSettingsToEditor(TWindowEditor& editor) {
+    const prefs::TSettingsVars& s = AppSettings();
+    editor.SetCobolColor(s.FCobolColor);
+    editor.SetKakko(s.FKakko);
+    editor.SetKakkoColor(s.FKakkoColor);
+    editor.SetKakkoBold(s.FKakkoBold);
+    editor.SetParenComment(s.FParenComment);
 }
 
 void TEditorForm::ApplySettingsToWindow() {
     const platform::TUpdateGuard<engine::TEditorStrings> update(main_->Lines());
+    main_->SetFileShareMode(AppSettings().ShareMode);
+    if (AppSettings().ShareMode == editorctl::fmShareDenyNone && main_->IsFileLocked())
+        main_->UnlockFile();
     ApplyUserSettingsToEditor(*main_);
     if (split_) ApplyUserSettingsToEditor(*split_);
     UpdateSelectionCommands();
     UpdateClipboardCommands();
     Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
-    if (TWindowBars* bars = WindowBarsOf(this)) bars->LayoutStatusLabels();
+    if (TWindowBars* bars = WindowBarsOf(this)) {
+        bars->LayoutStatusLabels();
+        // The tab captions follow the untitled name and the tab width.
+        bars->WindowListChanged();
+    }
     RefreshWindowCaption();
 }
 

@@ -112,8 +112,12 @@ public:
     void SetReadOnly(bool on);
     // Empties the window into a new untitled document, as a fresh window starts.
     void ResetWindowToUntitled();
+    // The encoding, line break, NUL handling and lock mode a new document takes.
+    void ApplyNewDocumentSettings();
     // The program's editor settings onto an editor of the window.
     void ApplyUserSettingsToEditor(TWindowEditor& editor);
+    // The bracket match and the COBOL line colours, which the colour settings change too.
+    void ApplyColourSettingsToEditor(TWindowEditor& editor);
     // The settings once more onto the whole window (they changed).
     void ApplySettingsToWindow();
     // The fountain colouring the document, or nil.

@@ -111,6 +111,11 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             return TBasicEditorForm::AppMessage(m);
         case uikit::WM_TEV_FOUNTAINSCHANGED:
         case uikit::WM_TEV_COLORSCHANGED:
+            if (m.msg == uikit::WM_TEV_COLORSCHANGED) {
+                ApplyColourSettingsToEditor(*main_);
+                if (split_) ApplyColourSettingsToEditor(*split_);
+                Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
+            }
             FillFountainMenu();
             if (FixedHighlighter)
                 SetFountainByIndex(HighlighterIndex);

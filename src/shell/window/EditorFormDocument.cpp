@@ -6,6 +6,7 @@
 #include "colouring/FountainParser.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
+#include "prefs/model/TextProcedures.h"
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FileAgeWatch.h"
@@ -116,6 +117,7 @@ void TEditorForm::FinishDocumentLoad() {
     else
         diskWatch_.Forget();
     CheckFountainItem(ChooseFountain());
+    if (WindowHasRealFileName()) AddToShellRecent(DocumentName());
     if (TParameterFields jump = ParameterFields(); jump.jump) {
         JumpTo(JumpLine(jump), jump.column);
         // Once: a later reload of the file keeps the caret where the user left it.
@@ -170,8 +172,11 @@ bool TEditorForm::SaveDocumentToFile(const std::u16string& name, bool saveAs,
         request.tabToSpaces = choice->tabToSpaces;
     }
     TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
-    return SaveDocumentFile(*this, prompter, request, TSaveSettings::FromSettings(AppSettings())) ==
-           TSaveOutcome::Saved;
+    const bool saved =
+        SaveDocumentFile(*this, prompter, request, TSaveSettings::FromSettings(AppSettings())) ==
+        TSaveOutcome::Saved;
+    if (saved) AddToShellRecent(name);
+    return saved;
 }
 
 bool TEditorForm::ShownInAnotherWindow(const std::u16string& fileName) const {
@@ -331,15 +336,21 @@ void TEditorForm::ClearDocumentForReload() {
     reloadView_ = view;
 }
 
+void TEditorForm::ApplyNewDocumentSettings() {
+    const prefs::TSettingsVars& s = AppSettings();
+    main_->SetCharCode(prefs::DefaultSaveEncoding(s.FDefaultMoji));
+    main_->SetLineBreak(fnd::LineBreakFromName(s.FDefaultCr));
+    main_->SetNulltoSpace(s.FReadNullChange);
+    main_->SetFileShareMode(s.ShareMode);
+}
+
 void TEditorForm::ResetWindowToUntitled() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
-    const prefs::TSettingsVars& s = AppSettings();
     Loading = false;
     main_->Lines().Clear();
     main_->SetModified(false);
     main_->SetFileName({});
-    main_->SetCharCode(fnd::ccSJIS);
-    main_->SetLineBreak(fnd::LineBreakFromName(s.FDefaultCr));
+    ApplyNewDocumentSettings();
     diskWatch_.Forget();
     loadPlan_ = {};
     reloadView_.reset();

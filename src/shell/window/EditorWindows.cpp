@@ -210,12 +210,25 @@ std::vector<TRect> TileRects(const TRect& area, int count, int how) {
 
 void RememberWindowPlacement(TBasicEditorTevForm* window) {
     prefs::TSettingsVars& s = AppSettings();
-    const QRect g = window->geometry();
-    s.ChildLeft = g.x();
-    s.ChildTop = g.y();
-    s.ChildWidth = g.width();
-    s.ChildHeight = g.height();
+    const platform::TMonitorList monitors = platform::ScreenMonitors();
+    const QPoint centre = window->frameGeometry().center();
+    int monitor = platform::PrimaryMonitorNum(monitors);
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+        if (monitors[i].BoundsRect.Contains(TPoint{centre.x(), centre.y()}))
+            monitor = static_cast<int>(i);
     s.ChildState = window->isMaximized() ? 2 : 0;
+    // A maximised or minimised window keeps the size it had when normal for the next one.
+    if (!window->isMaximized() && !window->isMinimized()) {
+        const QRect g = window->geometry();
+        const TRect work = monitors.empty()
+                               ? TRect{g.x(), g.y(), g.x(), g.y()}
+                               : monitors[static_cast<std::size_t>(monitor)].WorkareaRect;
+        s.ChildLeft = std::max(work.Left, g.x());
+        s.ChildTop = std::max(work.Top, g.y());
+        s.ChildWidth = g.width();
+        s.ChildHeight = g.height();
+    }
+    s.FMonitorNo = monitor;
 }
 
 TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadPending,
@@ -362,6 +375,8 @@ void OpenFileFromWindow(TBasicEditorTevForm* window, const std::u16string& name)
 }
 
 void OpenFileFromWindow(TBasicEditorTevForm* window, const TOpenRequest& request) {
+    if (window && CanMessageEditorWindow(window) && !window->IsCompareWindow())
+        RememberWindowPlacement(window);
     if (window && ReuseEmptyWindow(window)) {
         window->LoadDocument(request);
         return;

@@ -192,7 +192,7 @@ QFont PrintFont(const platform::TFont& font, int logPixelsX) {
     // Shaping gives digits and Latin letters next to Japanese glyphs that a PDF's text layer
     // cannot name: copied text would lose them.
     f.setStyleStrategy(QFont::PreferNoShaping);
-    const int size = font.Size() > 0 ? font.Size() : 9;
+    const int size = platform::PrintPointSize(font) > 0 ? platform::PrintPointSize(font) : 9;
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(size * logPixelsX / 72.0))));
     return f;
 }

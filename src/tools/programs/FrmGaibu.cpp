@@ -39,8 +39,6 @@ constexpr std::u16string_view kDropHint = u"ドラッグ＆ドロップで登録
 constexpr std::u16string_view kFolderNotWanted =
     u"フォルダは、お気に入りフォルダに登録してください。";
 constexpr std::u16string_view kNoSuchPath = u"ファイルが存在しません。";
-constexpr std::u16string_view kUnstorableName =
-    u"このファイル名には登録できない文字が含まれています。";
 constexpr std::u16string_view kLaunchFailed = u"起動できませんでした。";
 constexpr std::u16string_view kDeleteQuestionTail = u"\r\n\r\nを削除しますか？ ";
 // The width of the file-name and program-name columns.
@@ -305,10 +303,6 @@ bool TfrmGaibu::AddPath(std::u16string path) {
         edit_->clear();
     } else if (isFolder) {
         status_->setText(Q(kFolderNotWanted));
-        return false;
-    } else if (mode_ != llFavoriteFiles && fnd::HasUnmappableChars(path)) {
-        // These two lists are kept in the settings' code page.
-        status_->setText(Q(kUnstorableName));
         return false;
     } else if (mode_ == llExternalFiles) {
         AppendRow({u"", fnd::WideExtractFileName(path), path});

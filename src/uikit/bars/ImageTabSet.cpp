@@ -224,7 +224,8 @@ int TTBXImageTabSet::CaptionWidth(int index) const {
     const QString caption = Q(Items()[index].Caption());
     if (const auto it = widths->byCaption.constFind(caption); it != widths->byCaption.constEnd())
         return *it;
-    const int width = QFontMetrics(font).horizontalAdvance(caption);
+    // A caption shows "&&" as "&", as a menu item does.
+    const int width = QFontMetrics(font).size(Qt::TextShowMnemonic, caption).width();
     widths->byCaption.insert(caption, width);
     return width;
 }
@@ -525,8 +526,8 @@ void TTBXImageTabSet::PaintTab(QPainter& canvas, int index, int half) {
     QColor colour = ThemeItemTextColor(isEnabled() && tab.Enabled(), false);
     if (selected && UseSelectedColors) colour = platform::ToQColor(SelectedFontColor);
     canvas.setPen(colour);
-    canvas.drawText(text.adjusted(2, 0, 4, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                    Q(tab.Caption()));
+    canvas.drawText(text.adjusted(2, 0, 4, 0),
+                    Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, Q(tab.Caption()));
     if (selected) return;
     auto drawSeparator = [&](int x) {
         PaintVerticalSeparator(canvas, palette(), QRect(x, rowTop + 3, 4, tabHeight_ - 6));

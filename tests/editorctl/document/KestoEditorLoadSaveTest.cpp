@@ -219,11 +219,18 @@ TEST_F(LoadSave, UndecodableAndUnreadableFilesFailWithTheirTexts) {
     EXPECT_EQ(Text(), "kept");
 }
 
-TEST_F(LoadSave, NulCharactersBecomeSpaces) {
+TEST_F(LoadSave, NulCharactersBecomeSpacesOrStayAndNothingAfterThemIsLost) {
+    const std::string bytes("a\0b\r\nc\0", 7);
     const std::string path = dir / "nul.txt";
-    TempFolder::Write(path, std::string("a\0b\r\n", 5));
-    ASSERT_TRUE(editor->LoadFromFile(W(path), fnd::ccSJIS));
-    EXPECT_EQ(Text(), "a b\r\n");
+    TempFolder::Write(path, bytes);
+    for (const bool toSpace : {true, false}) {
+        editor->SetNulltoSpace(toSpace);
+        ASSERT_TRUE(editor->LoadFromFile(W(path), fnd::ccSJIS));
+        EXPECT_EQ(Text(), toSpace ? "a b\r\nc " : bytes) << toSpace;
+    }
+    const std::string saved = dir / "saved.txt";
+    ASSERT_TRUE(editor->SaveToFile(W(saved), fnd::ccSJIS, fnd::lbCRLF, false, false));
+    EXPECT_EQ(TempFolder::Read(saved), bytes);
 }
 
 TEST_F(LoadSave, TextStreamsEndAsAskedAndLineBreaksConvertForSaving) {

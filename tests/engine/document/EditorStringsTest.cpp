@@ -38,7 +38,7 @@ TEST(EditorStrings, SetTextSplitsLinesAndEndsWithTheTextsOwnLastBreak) {
 // A text cut into rows away from the list (as a load's worker thread does) and the rows
 // taken in give the rows SetTextStr gives with the settings in force when they are taken,
 // also when the settings changed in between.
-TEST(EditorStrings, RowsCutAwayFromTheListAreThoseSetTextMakesWithTheSettingsInForce) {
+TEST(EditorStrings, RowsCutAwayFromTheListAreThoseSetWholeTextMakesWithTheSettingsInForce) {
     const std::string wrapped = std::string(50, 'w') + "\tx\x82\xa0y" + std::string(30, 'z');
     const std::string texts[] = {
         "a\r\nb",
@@ -66,7 +66,7 @@ TEST(EditorStrings, RowsCutAwayFromTheListAreThoseSetTextMakesWithTheSettingsInF
             if (c.wrapBefore) WrapAtTwenty(expectedView.List());
             c.change(expectedView);
             TEditorStrings expected(&expectedView);
-            expected.SetTextStr(text);
+            expected.SetWholeText(text);
 
             TFakeView view;
             if (c.wrapBefore) WrapAtTwenty(view.List());

@@ -413,3 +413,20 @@ TEST(FontMap, StoredJapaneseNamesMapToInstalledFonts) {
     EXPECT_EQ(q.pixelSize(), 16);
     EXPECT_TRUE(q.bold());
 }
+
+TEST(FontMap, TheDefaultFixedSysReadsAtItsOwnSizeOnScreenAndPaper) {
+    tev::testing::QtTestApp();
+    // The editor's and the printer's default, as the settings store it.
+    TFont font;
+    font.SetName("FixedSys");
+    font.SetSize(8);
+    const QFont q = ToQFont(font);
+    EXPECT_EQ(q.family(), QStringLiteral("Noto Sans Mono CJK JP"));
+    EXPECT_EQ(q.pixelSize(), 16);
+    const QFontMetrics metrics(q);
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('M')), 8) << "cells as wide as FixedSys's";
+    EXPECT_EQ(PrintPointSize(font), 12);
+    font.SetName(Sjis(u"ＭＳ ゴシック"));
+    EXPECT_EQ(PrintPointSize(font), 8);
+    EXPECT_EQ(ScreenPixelHeight(font), 11);
+}

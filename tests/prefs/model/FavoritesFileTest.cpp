@@ -40,8 +40,8 @@ TEST_F(FavoritesFileTest, AnExportReadsBackWithNonAsciiEntriesUnchanged) {
     TSettingsVars vars;
     vars.FFavoriteList.SetCommaText(u"/home/u/文書,/tmp/a b");
     vars.FSpecialDocList2.SetCommaText(u"/home/u/メモ.txt");
-    vars.FGFILE.SetCommaText(Sjis(u"/usr/bin/表示"));
-    vars.FOtherProcessList.SetCommaText("gedit,kate");
+    vars.FGFILE.SetCommaText(u"/usr/bin/表示,/opt/navigateur-é/firefox");
+    vars.FOtherProcessList.SetCommaText(u"gedit,kate");
     const std::u16string file = Path("TevFavite.ini");
     ASSERT_TRUE(ExportFavoritesFile(vars, file));
     const std::string bytes = TempFolder::Read(platform::WideToNative(file));
@@ -56,7 +56,8 @@ TEST_F(FavoritesFileTest, AnExportReadsBackWithNonAsciiEntriesUnchanged) {
     EXPECT_EQ(read.FFavoriteList.CommaText(), vars.FFavoriteList.CommaText());
     EXPECT_EQ(read.FSpecialDocList2[0], u"/home/u/メモ.txt");
     EXPECT_EQ(read.FGFILE.CommaText(), vars.FGFILE.CommaText());
-    EXPECT_EQ(read.FOtherProcessList.CommaText(), "gedit,kate");
+    EXPECT_EQ(read.FGFILE[1], u"/opt/navigateur-é/firefox");
+    EXPECT_EQ(read.FOtherProcessList.CommaText(), u"gedit,kate");
 }
 
 TEST_F(FavoritesFileTest, AFileOfAnotherKindIsRefusedAndOneWithoutTypeIsRead) {
@@ -80,7 +81,7 @@ TEST_F(FavoritesFileTest, AFileOfAnotherKindIsRefusedAndOneWithoutTypeIsRead) {
 
 TEST_F(FavoritesFileTest, AnOlderFileIsCodePage932AndAMissingListEmptiesIt) {
     TSettingsVars vars;
-    vars.FGFILE.SetCommaText("/usr/bin/old");
+    vars.FGFILE.SetCommaText(u"/usr/bin/old");
     const std::string old = "[DocumentType]\r\nDocumentType=FAV\r\n[MAIN]\r\nFFavoriteList=" +
                             Sjis(u"/home/u/日本語,/tmp") + "\r\n";
     EXPECT_EQ(ImportFavoritesFile(vars, File("old.ini", old), Answer(true)).outcome,
@@ -92,8 +93,8 @@ TEST_F(FavoritesFileTest, AnOlderFileIsCodePage932AndAMissingListEmptiesIt) {
 
 TEST_F(FavoritesFileTest, ProgramsThatWouldChangeAreTakenOnlyWithConsent) {
     TSettingsVars vars;
-    vars.FGFILE.SetCommaText("/usr/bin/mine");
-    vars.FOtherProcessList.SetCommaText("kate");
+    vars.FGFILE.SetCommaText(u"/usr/bin/mine");
+    vars.FOtherProcessList.SetCommaText(u"kate");
     std::vector<TProgramSetting> listed;
     const std::u16string file =
         File("fav.ini",
@@ -109,9 +110,9 @@ TEST_F(FavoritesFileTest, ProgramsThatWouldChangeAreTakenOnlyWithConsent) {
     EXPECT_EQ(listed[0].value, u"/tmp/evil");
     // The favourites are taken, the programs stay.
     EXPECT_EQ(vars.FFavoriteList.CommaText(), u"/new");
-    EXPECT_EQ(vars.FGFILE.CommaText(), "/usr/bin/mine");
+    EXPECT_EQ(vars.FGFILE.CommaText(), u"/usr/bin/mine");
     // The same programs again ask nothing.
-    vars.FGFILE.SetCommaText("/tmp/evil");
+    vars.FGFILE.SetCommaText(u"/tmp/evil");
     int asked = 0;
     EXPECT_EQ(ImportFavoritesFile(vars, file, Answer(false, &asked)).outcome,
               TImportResult::Imported);

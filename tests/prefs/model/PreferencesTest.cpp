@@ -366,6 +366,29 @@ TEST_F(PreferencesTest, AFolderWithJapaneseCharactersSurvivesSaveAndLoad) {
     EXPECT_EQ(second->Vars.FLastDialogDir, u"/tmp/𠮷");
 }
 
+TEST_F(PreferencesTest, ProgramPathsBeyondShiftJisSurviveAndOldListsStillRead) {
+    // Lists of a store that was not written wide are Shift-JIS.
+    Store("MAIN", "UserDefFlgEx", "1");
+    Store("GFILE", "FGFILE", Sjis(u"=表.txt=/home/u/表.txt"));
+    Store("MAIN", "FOtherProcessList", "gedit");
+    auto first = Start();
+    EXPECT_EQ(first->Vars.FGFILE.CommaText(), u"=表.txt=/home/u/表.txt");
+    EXPECT_EQ(first->Vars.FOtherProcessList.CommaText(), u"gedit");
+
+    first->Vars.FDblClickBrowser = u"/opt/navigateur-é/firefox";
+    first->Vars.FXdoc2txtExe = u"/opt/конвертер/xdoc2txt";
+    first->Vars.FDosFolder = u"/home/u/dossier-é";
+    first->Vars.FGFILE.SetCommaText(u"=ü.txt=/home/u/ü.txt,=표.txt=/home/u/표.txt");
+    first->Vars.FOtherProcessList.SetCommaText(u"/opt/éditeur/bin/ed");
+    ASSERT_TRUE(first->SaveSettings());
+    auto second = Start();
+    EXPECT_EQ(second->Vars.FDblClickBrowser, u"/opt/navigateur-é/firefox");
+    EXPECT_EQ(second->Vars.FXdoc2txtExe, u"/opt/конвертер/xdoc2txt");
+    EXPECT_EQ(second->Vars.FDosFolder, u"/home/u/dossier-é");
+    EXPECT_EQ(second->Vars.FGFILE.CommaText(), first->Vars.FGFILE.CommaText());
+    EXPECT_EQ(second->Vars.FOtherProcessList.CommaText(), u"/opt/éditeur/bin/ed");
+}
+
 TEST_F(PreferencesTest, TheHistoriesAreEmptyAfterAnExitWithClearHistoryOn) {
     auto first = Start();
     first->Vars.FClearHistoryOnExit = true;

@@ -34,8 +34,8 @@
 #include "platform/core/NativeText.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
-#include "prefs/pages/ExtListPages.h"
 #include "prefs/model/Preferences.h"
+#include "prefs/pages/ExtListPages.h"
 #include "prefs/pages/PrefPages.h"
 #include "uikit/controls/CuteButton.h"
 #include "uikit/forms/ModalRunner.h"
@@ -725,3 +725,85 @@ TEST_F(PagesDlgTest, ScreenshotsOfEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlaceSettingsDialogTest, TheDialogOpensWhollyInsideTheWorkAreaAndNeverLargerThanIt) {
+    const QSize wanted(kPagesDlgWidth, kPagesDlgHeight);
+    const QRect small(0, 0, 1024, 728);  // 1024×768 less a 40-pixel panel
+    struct Case {
+        const char* what;
+        QRect owner, work;
+        QRect place;
+    };
+    const Case cases[] = {
+        {"centred on its owner", QRect(100, 100, 800, 600), QRect(0, 0, 1920, 1040),
+         QRect(90, 63, 820, 700)},
+        {"an owner near the top keeps the title bar on the screen", QRect(100, 0, 800, 300), small,
+         QRect(90, 30, 820, 694)},
+        {"an owner near the bottom right", QRect(900, 600, 400, 300), small,
+         QRect(200, 30, 820, 694)},
+        {"a screen smaller than the dialog", QRect(), QRect(0, 0, 640, 480),
+         QRect(4, 30, 632, 446)},
+        {"a second screen", QRect(2000, 100, 800, 600), QRect(1920, 0, 1280, 1024),
+         QRect(1990, 63, 820, 700)},
+    };
+    for (const Case& c : cases) {
+        const QRect place = PlaceSettingsDialog(wanted, c.owner, c.work, 30, 4);
+        EXPECT_EQ(place, c.place) << c.what;
+        const QRect frame = place.adjusted(-4, -30, 4, 4);
+        EXPECT_TRUE(c.work.contains(frame)) << c.what;
+    }
+}
+
+}  // namespace
+
+TEST_F(PagesDlgTest, OnA1024By768ScreenTheWholeDialogFitsAndItsPagesScroll) {
+    TPagesDlg& d = Open();
+    EXPECT_LE(d.minimumSizeHint().width(), 1024);
+    EXPECT_LE(d.minimumSizeHint().height(), 700);
+    const QRect place = PlaceSettingsDialog(d.size(), QRect(), QRect(0, 0, 1024, 728), 30, 4);
+    d.setGeometry(place);
+    QCoreApplication::processEvents();
+    // Every page at that size: the buttons stay in the dialog, the pages scroll.
+    for (QPushButton* b : {d.OKBtn(), d.CancelBtn(), d.SetPrefsBtn(), d.BtnDefault()})
+        EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+            << b->text().toStdString();
+    const std::string scale = std::to_string(static_cast<int>(d.devicePixelRatioF() * 100));
+    EXPECT_TRUE(tev::test::SaveScreenshot(d, "prefs-1024x768-" + scale));
+    // On a real X server of that size (the test run starts one): the whole screen.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb") &&
+        d.screen()->geometry().size() == QSize(1024, 768)) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const std::filesystem::path shot = std::filesystem::path(TEV_BIN_DIR).parent_path() /
+                                           "screenshots" / "prefs-on-1024x768-screen.png";
+        EXPECT_TRUE(d.screen()->grabWindow(0).save(QString::fromStdString(shot.string())));
+    }
+    d.PageControl1()->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tev::test::SaveScreenshot(d, "prefs-1024x768-other2-" + scale));
+}
+
+TEST_F(PagesDlgTest, EveryCaptionOfAFieldLeadsToAFieldThatTakesTheFocus) {
+    TPagesDlg& d = Open();
+    int captions = 0;
+    for (QLabel* label : d.findChildren<QLabel*>()) {
+        if (!label->buddy()) continue;
+        ++captions;
+        EXPECT_TRUE(label->buddy()->focusPolicy() & Qt::TabFocus)
+            << label->text().toStdString() << " leads to a field that takes no focus";
+    }
+    EXPECT_GT(captions, 30);
+    // A caption with an accelerator moves the focus to its field.
+    auto* label = d.findChild<QLabel*>();
+    for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->buddy() && qobject_cast<QLineEdit*>(l->buddy())) label = l;
+    ASSERT_TRUE(label && label->buddy());
+    ShowPage(label);
+    label->setText(QStringLiteral("&Q ") + label->text());
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTest::keyClick(&d, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), label->buddy());
+}

@@ -56,8 +56,8 @@ TEST_F(RunTimeMenusTest, ElevenEntriesAreNumberedZeroToNineAndTheEleventhIsNot) 
 
 TEST_F(RunTimeMenusTest, OpenWithListsTheProgramsLastFirstAndDisablesThemInAnUntitledWindow) {
     AppSettings().FOtherProcessList.Clear();
-    AppSettings().FOtherProcessList.Add("/usr/bin/first");
-    AppSettings().FOtherProcessList.Add("/usr/bin/second");
+    AppSettings().FOtherProcessList.Add(u"/usr/bin/first");
+    AppSettings().FOtherProcessList.Add(u"/usr/bin/second");
     TEditorForm* w = NewForm();
     w->Menu("mnuTool")->aboutToShow();
     QMenu* menu = w->Menu("mnuOpenWith");

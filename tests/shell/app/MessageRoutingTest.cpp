@@ -127,8 +127,8 @@ TEST_F(MessageRoutingTest, AFindRequestComesBackAsTheSearchItselfAndRemembersThe
     w->ExSearchOptions = tev::editorctl::ExOption(tev::editorctl::keNextEditor);
     PostAppMessage(w, Message(WM_TEV_FINDREQUEST, 7));
     Pump();
-    EXPECT_EQ(w->received,
-              (std::vector<TAppMessageId>{WM_TEV_SHOWED, WM_TEV_FINDREQUEST, WM_TEV_DOFIND}));
+    EXPECT_EQ(w->received, (std::vector<TAppMessageId>{WM_TEV_SHOWED, WM_TEV_DEFERREDOPEN,
+                                                       WM_TEV_FINDREQUEST, WM_TEV_DOFIND}));
     EXPECT_EQ(TNoBasicForm::SearchStartWindow(), w->Id());
     w->ExSearchOptions = 0;
     PostAppMessage(w, Message(WM_TEV_REPLACEREQUEST));

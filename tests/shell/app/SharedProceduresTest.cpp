@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "colouring/EditorFountain.h"
+#include "colouring/TabInfo.h"
 #include "engine/editor/Editor.h"
 #include "platform/core/MainThread.h"
 #include "prefs/extensions/SubPrefsForm.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/ShellFixture.h"
+#include "shell/bars/OpenWindowList.h"
 #include "uikit/grids/StringGrid.h"
 
 using namespace tev;
@@ -124,18 +126,22 @@ TEST_F(SharedProceduresTest, HintsTakeTheHintColourUnlessThemed) {
               QApplication::palette().color(QPalette::ToolTipBase));
 }
 
-TEST_F(SharedProceduresTest, AWindowIsListedByItsFileNameOrUntitledNameCutToTheTabWidth) {
-    Hidden().Prefs().Vars.FTabByte = 12;
+TEST_F(SharedProceduresTest, AWindowsTabIsItsFileNameOrUntitledNameCutToTheTabWidth) {
+    auto& vars = Hidden().Prefs().Vars;
+    vars.FTabByte = 12;
     TTestWindow* w = NewWindow();
     w->SetUntitledNumber(u"2");
-    w->SetDocumentName(u"");
-    EXPECT_EQ(WindowListCaption(*w), u"無題2");
-    w->SetDocumentName(u"/home/user/notes.txt");
-    EXPECT_EQ(WindowListCaption(*w), u"notes.txt");
-    w->SetDocumentName(u"/home/user/とても長い名前のファイル.txt");
-    EXPECT_EQ(WindowListCaption(*w), u"とても長い名...");
-    w->SetDocumentName(u"/home/user/R&D.txt");
-    EXPECT_EQ(WindowListCaption(*w), u"R&&D.txt");
+    const auto caption = [&](const std::u16string& document) {
+        w->SetDocumentName(document);
+        return colouring::GetTabCaption(WindowTabInfo(*w));
+    };
+    vars.FIncFileNo = false;
+    EXPECT_EQ(caption(u""), u"無題");
+    vars.FIncFileNo = true;
+    EXPECT_EQ(caption(u""), u"無題2");
+    EXPECT_EQ(caption(u"/home/user/notes.txt"), u"notes.txt");
+    EXPECT_EQ(caption(u"/home/user/とても長い名前のファイル.txt"), u"とても長い名...");
+    EXPECT_EQ(caption(u"/home/user/R&D.txt"), u"R&&D.txt");
 }
 
 TEST_F(SharedProceduresTest, AStartedOpenReachesTheFirstWindowOnceTheFileIsFound) {

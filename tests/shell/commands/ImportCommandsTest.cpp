@@ -8,6 +8,7 @@
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "editorctl/import/CompoundFileWriter.h"
+#include "platform/core/NativeText.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/app/AppState.h"
@@ -43,7 +44,7 @@ protected:
         const std::string program = box_ / "xdoc2txt-test";
         TempFolder::Write(program, "#!/bin/sh\ncat \"$1\"\n");
         chmod(program.c_str(), 0755);
-        AppSettings().FXdoc2txtExe = program;
+        AppSettings().FXdoc2txtExe = platform::NativeToWide(program);
     }
     TEditorForm* Other() {
         for (TBasicEditorTevForm* f : EditorWindows())
@@ -152,7 +153,7 @@ TEST_F(ImportCommandsTest, AConverterThatFailsIsReportedAndLeavesAnEmptyUntitled
     const std::string program = box_ / "failing-converter";
     TempFolder::Write(program, "#!/bin/sh\necho 'cannot read it' >&2\nexit 3\n");
     chmod(program.c_str(), 0755);
-    AppSettings().FXdoc2txtExe = program;
+    AppSettings().FXdoc2txtExe = platform::NativeToWide(program);
     // No converter of the machine's stands in for it.
     const std::string nowhere = box_ / "path";
     std::filesystem::create_directories(nowhere);

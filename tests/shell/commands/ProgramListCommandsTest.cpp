@@ -115,7 +115,7 @@ TEST_F(ProgramListCommandsTest, EachCommandOpensItsDialogOnceAtATime) {
 
 TEST_F(ProgramListCommandsTest, TheProgramMenusSettingsItemsOpenTheirLists) {
     AppSettings().FOtherProcessList.Clear();
-    AppSettings().FOtherProcessList.Add("/bin/sh");
+    AppSettings().FOtherProcessList.Add(u"/bin/sh");
     TEditorForm* w = NewForm();
     struct {
         const char* menu;
@@ -151,8 +151,9 @@ TEST_F(ProgramListCommandsTest, TheProgramMenusSettingsItemsOpenTheirLists) {
 
 TEST_F(ProgramListCommandsTest, ALaunchListIsStoredInTheSettingsAndTheirStore) {
     test::TempFolder dir;
-    test::TempFolder::Write(dir / "メモ.txt", "x");
-    const std::u16string file = platform::NativeToWide(dir / "メモ.txt");
+    // A name beyond Shift-JIS is kept as it is.
+    test::TempFolder::Write(dir / "mémo-メモ.txt", "x");
+    const std::u16string file = platform::NativeToWide(dir / "mémo-メモ.txt");
     TEditorForm* w = NewForm();
 
     OpenLaunchListDialog(*w, tools::llExternalFiles);
@@ -161,7 +162,7 @@ TEST_F(ProgramListCommandsTest, ALaunchListIsStoredInTheSettingsAndTheirStore) {
     ASSERT_TRUE(external->AddPath(file));
     external->close();
     Pump();
-    const std::string entry = fnd::WideToSJIS(u"=メモ.txt=" + file);
+    const std::u16string entry = u"=mémo-メモ.txt=" + file;
     prefs::TPreferences& prefs = Hidden().Prefs();
     ASSERT_EQ(prefs.Vars.FGFILE.Count(), 1);
     EXPECT_EQ(prefs.Vars.FGFILE[0], entry);

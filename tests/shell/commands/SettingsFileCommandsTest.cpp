@@ -171,7 +171,7 @@ TEST_F(SettingsFileCommandsTest, AFileWithoutDocumentTypeIsReadAndForeignToolbar
 TEST_F(SettingsFileCommandsTest, FavouritesTravelAndTheirProgramsAskFirst) {
     TEditorForm* w = NewForm();
     AppSettings().FFavoriteList.SetCommaText(u"/home/u/文書");
-    AppSettings().FGFILE.SetCommaText("/usr/bin/viewer");
+    AppSettings().FGFILE.SetCommaText(u"/usr/bin/viewer");
     answer = Path("fav.ini");
     FavoriteToIniCommand(*w);
     AppSettings().FFavoriteList.Clear();
@@ -182,7 +182,7 @@ TEST_F(SettingsFileCommandsTest, FavouritesTravelAndTheirProgramsAskFirst) {
               std::u16string::npos);
     EXPECT_EQ(LastBox(), u"設定の読み込みに成功しました。");
     EXPECT_EQ(AppSettings().FFavoriteList.CommaText(), u"/home/u/文書");
-    EXPECT_EQ(AppSettings().FGFILE.CommaText(), "/usr/bin/viewer");
+    EXPECT_EQ(AppSettings().FGFILE.CommaText(), u"/usr/bin/viewer");
 }
 
 }  // namespace

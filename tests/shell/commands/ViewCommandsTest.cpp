@@ -292,7 +292,7 @@ TEST_F(ViewCommandsTest, ADoubleClickOpensOnlyWebAndMailAddressesAndSelectsAnyth
     const std::string browser = File("browser", "#!/bin/sh\n");
     for (const auto& [named, program] :
          {std::pair{browser, W(browser)}, std::pair{browser + "-gone", std::u16string()}}) {
-        s.FDblClickBrowser = named;
+        s.FDblClickBrowser = W(named);
         launched.clear();
         SetText("see http://example.com/a here", 0, 6);
         EditorDoubleClick(*w, E());
@@ -361,7 +361,7 @@ TEST_F(ViewCommandsTest, ADoubleClickedLinkReachesTheDesktopOrTheBrowserAndAFail
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        s.FDblClickBrowser = c.browser;
+        s.FDblClickBrowser = W(c.browser);
         EXPECT_EQ(doubleClick(c.text), c.ran);
         EXPECT_TRUE(boxes_.boxes.empty());
     }

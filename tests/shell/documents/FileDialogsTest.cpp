@@ -248,6 +248,22 @@ TEST_F(FileDialogsTest, AFileBeyondTheLoadCapPreviewsItsStart) {
     RunOpenDialog(nullptr, W(Folder()));
 }
 
+TEST_F(FileDialogsTest, ThePreviewShowsLineNumbersAndTheRulerAsTheSettingsSay) {
+    const std::string sjis = File("sjis.txt", kSjis);
+    for (const bool on : {true, false}) {
+        AppSettings().FPreLeftbar = on;
+        AppSettings().FPreRuler = !on;
+        PlayUser([&](QFileDialog& d) {
+            Select(d, sjis);
+            EXPECT_EQ(Panel().Preview().Leftbar().Visible(), on);
+            EXPECT_EQ(Panel().Preview().Ruler().Visible(), !on);
+            EXPECT_FALSE(Panel().Preview().Imagebar().Visible());
+            d.reject();
+        });
+        RunOpenDialog(nullptr, W(Folder()));
+    }
+}
+
 TEST_F(FileDialogsTest, WithThePreviewOffSelectionsOnlyClearTheMessage) {
     const std::string sjis = File("sjis.txt", kSjis);
     AppSettings().FPreView = false;

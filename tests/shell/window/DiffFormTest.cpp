@@ -526,7 +526,7 @@ TEST_F(DiffFormTest, TheOpenWithItemsTakeTheFileOfTheActivePane) {
         return std::vector<std::string>{};
     };
     AppSettings().FOtherProcessList.Clear();
-    AppSettings().FOtherProcessList.Add("/bin/sh");
+    AppSettings().FOtherProcessList.Add(u"/bin/sh");
     SetProgramQuery([](TBasicEditorForm&) { return std::u16string(u"/bin/sh"); });
 
     TDiffForm* form = Compare("a\r\n", "b\r\n");

@@ -247,14 +247,13 @@ TEST_F(LaunchList, DeleteOnTheListAsksAndEscClosesAndStores) {
     EXPECT_EQ(host.lists[llFavoriteFiles], std::vector<std::u16string>{P("b.txt")});
 }
 
-TEST_F(LaunchList, APathBeyondShiftJisIsRefusedWhereTheListKeepsShiftJis) {
+TEST_F(LaunchList, APathBeyondShiftJisIsTakenByEveryList) {
     ::tev::test::TempFolder::Write(dir / "한글.txt", "x");
     for (TLaunchListKind mode : {llExternalFiles, llOtherPrograms, llFavoriteFiles}) {
         TfrmGaibu* d = Open(mode);
-        EXPECT_EQ(d->AddPath(P("한글.txt")), mode == llFavoriteFiles) << mode;
-        if (mode != llFavoriteFiles)
-            EXPECT_EQ(d->Panel2()->text().toStdU16String(),
-                      u"このファイル名には登録できない文字が含まれています。");
+        EXPECT_TRUE(d->AddPath(P("한글.txt"))) << mode;
+        ASSERT_EQ(d->ListEntries().size(), 1u) << mode;
+        EXPECT_NE(d->ListEntries()[0].find(P("한글.txt")), std::u16string::npos) << mode;
         d->close();
         Settle();
     }

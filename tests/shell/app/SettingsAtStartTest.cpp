@@ -1,0 +1,82 @@
+// What the saved settings do when the editor starts again: the hint colours, the notice of
+// settings that could not be read, and the size of the window the user left.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QToolTip>
+
+#include "platform/core/RegistryStore.h"
+#include "platform/qt/QtCanvas.h"
+#include "prefs/model/Preferences.h"
+#include "shell/window/RealWindowFixture.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+class SettingsAtStart : public test::RealWindowFixture {
+protected:
+    // The program ends (its session saved) and starts again over the same settings, which
+    // `meanwhile` may change.
+    void Restart(const std::function<void()>& meanwhile = {}) {
+        for (TNoBasicForm* form : TNoBasicForm::Forms()) delete form;
+        Pump();
+        hidden_.reset();
+        if (meanwhile) meanwhile();
+        App() = TAppState{};
+        hidden_ = std::make_unique<TFormHidden>();
+        hidden_->OnTerminate = [this] { terminated = true; };
+        hidden_->Create();
+    }
+    // The settings as the dialog stores them.
+    void Store(const std::function<void(prefs::TSettingsVars&)>& change) {
+        prefs::TSettingsVars& v = Hidden().Prefs().Vars;
+        v.UserDefFlgEx = true;
+        change(v);
+        ASSERT_TRUE(Hidden().SaveSettings());
+    }
+};
+
+TEST_F(SettingsAtStart, TheHintColourIsTheOneSavedUnlessThemed) {
+    Store([](prefs::TSettingsVars& v) {
+        v.FThemeHint = false;
+        v.FHintColor = 0x00FFFF;
+    });
+    QToolTip::setPalette(QApplication::palette());
+    Restart();
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0xFF, 0));
+}
+
+TEST_F(SettingsAtStart, SettingsThatCannotBeReadAreToldOnceByTheFirstWindow) {
+    Store([](prefs::TSettingsVars&) {});
+    // The user's editor properties as no writer leaves them.
+    Restart([this] {
+        platform::TRegistryStore(box_.Registry())
+            .WriteBinary(std::string(prefs::kSettingsKey) + "\\MAIN", "USERProp",
+                         "TPF0\x07garbage");
+    });
+    ASSERT_TRUE(Hidden().Prefs().LoadFailed);
+    NewForm();
+    NewForm();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], u"設定の読み込みに失敗しました。デフォルト設定で起動しました。");
+}
+
+TEST_F(SettingsAtStart, AResizedWindowComesBackAtItsSizeAfterARestart) {
+    TEditorForm* w = NewForm();
+    w->show();
+    w->resize(700, 500);
+    Settle();
+    // Opening a file from the window remembers its placement for the next window.
+    OpenFileFromWindow(w, W(File("next.txt", "x")));
+    Settle();
+    EXPECT_EQ(AppSettings().ChildWidth, 700);
+    EXPECT_EQ(AppSettings().ChildHeight, 500);
+    Restart();
+    TEditorForm* again = NewForm();
+    EXPECT_EQ(again->size(), QSize(700, 500));
+}
+
+}  // namespace
