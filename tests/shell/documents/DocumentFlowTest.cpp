@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "colouring/FountainLoader.h"
+#include "colouring/languages/KestoHTMLFountain.h"
 #include "foundation/CharCode.h"
 #include "foundation/TextStream.h"
 #include "shell/commands/EditorCommands.h"
