@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -17,15 +18,16 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 #include <memory>
 
+#include "common/Screenshot.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/QtTestApp.h"
-#include "common/Screenshot.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/messages/AppMessages.h"
@@ -206,6 +208,22 @@ TEST_F(CustomizeFormsTest, TypedKeysFillTheEditAndModifiersAloneLeaveItEmpty) {
     EXPECT_EQ(window->Key("ActionFileOpen"), uikit::KeyTextToShortCut(QStringLiteral("Tab")));
     form->ClearShortcut();
     EXPECT_EQ(window->Key("ActionFileOpen"), 0);
+    form->close();
+}
+
+// The captions' letters, pressed with Alt from the list, reach their controls.
+TEST_F(CustomizeFormsTest, AltAndACaptionsLetterReachesItsControl) {
+    TFormCustomize* form = OpenKeys();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    SelectRow(*form, QStringLiteral("開く"));
+    form->ItemList()->setFocus();
+    QTest::keyClick(form->ItemList(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->ShortcutEdit());
+    form->ItemList()->setFocus();
+    QTest::keyClick(form->ItemList(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Key("ActionFileOpen") == 0; }));
+    EXPECT_EQ(form->ShortcutEdit()->text(), QString());
     form->close();
 }
 

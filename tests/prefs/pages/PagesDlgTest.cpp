@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -771,18 +772,44 @@ TEST_F(PagesDlgTest, OnA1024By768ScreenTheWholeDialogFitsAndItsPagesScroll) {
             << b->text().toStdString();
     const std::string scale = std::to_string(static_cast<int>(d.devicePixelRatioF() * 100));
     EXPECT_TRUE(tev::test::SaveScreenshot(d, "prefs-1024x768-" + scale));
-    // On a real X server of that size (the test run starts one): the whole screen.
-    if (QGuiApplication::platformName() == QStringLiteral("xcb") &&
-        d.screen()->geometry().size() == QSize(1024, 768)) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const std::filesystem::path shot = std::filesystem::path(TEV_BIN_DIR).parent_path() /
-                                           "screenshots" / "prefs-on-1024x768-screen.png";
-        EXPECT_TRUE(d.screen()->grabWindow(0).save(QString::fromStdString(shot.string())));
-    }
     d.PageControl1()->setCurrentIndex(3);
     QCoreApplication::processEvents();
     EXPECT_TRUE(tev::test::SaveScreenshot(d, "prefs-1024x768-other2-" + scale));
+}
+
+// On a real X server of a small size (the test run starts them): the dialog as it opens lies
+// wholly on the screen with its buttons, on every page; the whole screen is kept as a picture.
+TEST_F(PagesDlgTest, OnASmallRealScreenTheDialogOpensWhollyOnItWithItsButtons) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs a real X server";
+    TPagesDlg& d = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QRect screen = d.screen()->availableGeometry();
+    const std::string size = std::to_string(d.screen()->geometry().width()) + "x" +
+                             std::to_string(d.screen()->geometry().height());
+    EXPECT_TRUE(screen.contains(d.geometry())) << size;
+    QTabWidget* top = d.PageControl1();
+    QTabWidget* sub = d.SpTBXTabControl1();
+    auto shoot = [&](const std::string& page) {
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (QPushButton* b : {d.OKBtn(), d.CancelBtn(), d.SetPrefsBtn(), d.BtnDefault()}) {
+            const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+            EXPECT_TRUE(b->isVisible() && screen.contains(onScreen))
+                << b->text().toStdString() << " on " << page;
+        }
+        const std::filesystem::path shot = std::filesystem::path(TEV_BIN_DIR).parent_path() /
+                                           "screenshots" /
+                                           ("prefs-on-" + size + "-screen-" + page + ".png");
+        EXPECT_TRUE(d.screen()->grabWindow(0).save(QString::fromStdString(shot.string())));
+    };
+    for (int i = 0; i < sub->count(); ++i) {
+        sub->setCurrentIndex(i);
+        shoot("editor-" + std::to_string(i));
+    }
+    for (int i = 1; i < top->count(); ++i) {
+        top->setCurrentIndex(i);
+        shoot("page-" + std::to_string(i));
+    }
 }
 
 TEST_F(PagesDlgTest, EveryCaptionOfAFieldLeadsToAFieldThatTakesTheFocus) {
