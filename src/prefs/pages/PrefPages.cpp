@@ -1434,9 +1434,15 @@ void TPrefPages::Fill(TBound& b) {
         case TRowKind::Number:
             static_cast<QSpinBox*>(b.widget)->setValue(row.get());
             break;
-        case TRowKind::Figure:
-            static_cast<QLineEdit*>(b.widget)->setText(QString::number(row.get()));
+        case TRowKind::Figure: {
+            // A figure with limits shows its value within them, as its spin button holds it:
+            // a place stored on a larger screen would otherwise refuse every apply.
+            const int v = row.min < row.max && !row.exitReset
+                              ? std::clamp(row.get(), row.min, row.max)
+                              : row.get();
+            static_cast<QLineEdit*>(b.widget)->setText(QString::number(v));
             break;
+        }
         case TRowKind::Colour:
             static_cast<uikit::TCuteButton*>(b.widget)->SetColor(
                 platform::ToQColor(static_cast<TColor>(row.get())));

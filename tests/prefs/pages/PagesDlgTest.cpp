@@ -340,6 +340,28 @@ TEST_F(PagesDlgTest, ApplyRefusesBadInputWithItsMessageAndStoresNothing) {
     }
 }
 
+// A place and size stored on a larger screen: the page shows them within this one, as their
+// spin buttons hold them, so that the dialog applies without the user fixing fields that are
+// not even enabled.
+TEST_F(PagesDlgTest, APlaceAndSizeBeyondASmallerScreenAreShownWithinItAndApplied) {
+    const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
+    prefs_->Vars.FSizeTate = screen.height() + 200;
+    prefs_->Vars.FSizeYoko = screen.width() + 200;
+    prefs_->Vars.FIchiTate = screen.height();
+    prefs_->Vars.FichiYoko = -500;
+    Open();
+    EXPECT_FALSE(Find<QLineEdit>("FSizeTate")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>("FSizeTate")->text(), QString::number(screen.height()));
+    EXPECT_EQ(Find<QLineEdit>("FSizeYoko")->text(), QString::number(screen.width()));
+    EXPECT_EQ(Find<QLineEdit>("FIchiTate")->text(), QString::number(screen.height() - 50));
+    EXPECT_EQ(Find<QLineEdit>("FichiYoko")->text(), QStringLiteral("-100"));
+    boxes_.boxes.clear();
+    EXPECT_TRUE(dialog_->ApplySettings());
+    EXPECT_TRUE(boxes_.boxes.empty());
+    Close();
+    EXPECT_EQ(Start()->Vars.FSizeTate, screen.height());
+}
+
 // --- cancel, reset and the histories ---
 
 TEST_F(PagesDlgTest, CancelAfterApplyKeepsWhatWasApplied) {
