@@ -268,9 +268,10 @@ void TFormStringsPrinterEditor::Build() {
     for (int i = 0; i < 4; ++i) {
         const int x = 320 + (i % 2) * 134;
         const int y = 56 + (i / 2) * 28;
-        Label(this, QString::fromStdU16String(marginNames[i]), x, y + 4, 58);
-        margins_[i] = Spin(this, x + 58, y, 42, 0, 100);
-        Label(this, QStringLiteral("mm"), x + 102, y + 4);
+        // The label's five full-width characters take its whole width: the spin stands clear.
+        Label(this, QString::fromStdU16String(marginNames[i]), x, y + 4, 60);
+        margins_[i] = Spin(this, x + 61, y, 42, 0, 100);
+        Label(this, QStringLiteral("mm"), x + 105, y + 4);
         margins_[i]->OnChange = [this, i] {
             if (loading_) return;
             const int v = SpinNumber(margins_[i], 0);
