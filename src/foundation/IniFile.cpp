@@ -630,11 +630,6 @@ platform::TFileResult TMemIniFile::UpdateFile() {
 
 namespace {
 
-bool SameVersion(const platform::TFileStatus& a, const platform::TFileStatus& b) {
-    return a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
-           a.modified.tv_nsec == b.modified.tv_nsec && a.device == b.device && a.inode == b.inode;
-}
-
 struct TSharedIni {
     std::mutex mutex;
     std::string path;
@@ -654,7 +649,7 @@ std::shared_ptr<const TMemIniFile> ReadIniFileShared(const std::string& path) {
     const bool exists = platform::GetFileStatus(path, now) && now.isRegular;
     TSharedIni& shared = Shared();
     std::lock_guard lock(shared.mutex);
-    if (exists && shared.path == path && SameVersion(shared.stamp, now))
+    if (exists && shared.path == path && platform::SameFileVersion(shared.stamp, now))
         if (std::shared_ptr<const TMemIniFile> ini = shared.ini.lock()) return ini;
     auto ini = std::make_shared<const TMemIniFile>(path);
     // The status was taken before the read, so a change during it shows at the next call.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/EncodingConvert.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/FileLock.h"
 #include "platform/core/NativeText.h"
@@ -367,18 +368,8 @@ constexpr std::string_view kNewFile =
     "></xbel>";
 
 bool IsUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const int n = b < 0x80         ? 1
-                      : (b >> 5) == 6  ? 2
-                      : (b >> 4) == 14 ? 3
-                      : (b >> 3) == 30 ? 4
-                                       : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (int k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
+    for (std::size_t pos = 0; pos < s.size();)
+        if (Utf8DecodeChar(s, pos) == kUtf8Invalid) return false;
     return true;
 }
 

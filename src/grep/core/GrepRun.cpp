@@ -619,11 +619,8 @@ private:
     // The file is still what was read: the same size and time, and the same file.
     bool UnchangedSinceRead(const std::string& path) const {
         platform::TFileStatus now;
-        const platform::TFileStatus& read = editor_.ReadFrom();
-        return platform::GetFileStatus(path, now) && now.size == read.size &&
-               now.modified.tv_sec == read.modified.tv_sec &&
-               now.modified.tv_nsec == read.modified.tv_nsec && now.device == read.device &&
-               now.inode == read.inode;
+        return platform::GetFileStatus(path, now) &&
+               platform::SameFileVersion(now, editor_.ReadFrom());
     }
 
     void SaveAndReport(const TFoundFile& file, std::u16string message) {

@@ -37,6 +37,12 @@ struct TFileStatus {
     int attributes = 0;
 };
 
+// The same version of the same file: its size, time, device and inode are unchanged.
+inline bool SameFileVersion(const TFileStatus& a, const TFileStatus& b) {
+    return a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec && a.device == b.device && a.inode == b.inode;
+}
+
 // False when the name does not exist (a dangling link counts as missing).
 bool GetFileStatus(const std::string& path, TFileStatus& status);
 // The attribute bits, -1 when the name does not exist.
