@@ -5,7 +5,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "foundation/EncodingConvert.h"
@@ -447,8 +446,8 @@ platform::TFileResult AddToRecentDocs(std::u16string_view fileName, std::string_
     const std::string path = platform::WideToNative(fileName);
     if (path.empty() || path.front() != '/')
         return platform::TFileResult::Failure(EINVAL, "record a recent document", path);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(xbelPath).parent_path(), ec);
+    if (const std::size_t slash = xbelPath.rfind('/'); slash != std::string::npos)
+        platform::ForceDirectories(xbelPath.substr(0, slash));
     platform::TFileLock lock;
     if (platform::TFileResult r = lock.Lock(xbelPath, kLockTimeoutMs); !r) return r;
     std::string text;
