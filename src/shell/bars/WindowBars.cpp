@@ -293,14 +293,16 @@ void TWindowBars::CreateStatusBar() {
     auto* macro = new uikit::TSpTBXKestoStatusMacroLabel();
     macro->setObjectName(QStringLiteral("LabelMacro"));
     macro->SetShowRightLine(false);
-    macro->hide();
     auto* selection = new uikit::TSpTBXKestoStatusSelectionLabel();
     selection->setObjectName(QStringLiteral("LabelSelection"));
     selection->SetShowRightLine(false);
-    selection->hide();
     for (QWidget* w : {static_cast<QWidget*>(rowCol), static_cast<QWidget*>(macro),
                        static_cast<QWidget*>(selection)})
         panel->layout()->addWidget(w);
+    // Hidden once they have a parent: hiding a widget without one makes it a window of the
+    // display's own, icon and all, which costs a window's making for nothing.
+    macro->hide();
+    selection->hide();
     labels_.emplace_back("PanelRowCol", rowCol);
     statusBar_->addPermanentWidget(panel);
     panel->setVisible(LabelListed(kRowColPanel));
@@ -310,8 +312,8 @@ void TWindowBars::CreateStatusBar() {
         label->setObjectName(QString::fromLatin1(def.name));
         label->SetCaption(def.caption);
         if (*def.hint) label->setToolTip(Q(def.hint));
-        label->setVisible(LabelListed(def.name));
         statusBar_->addPermanentWidget(label);
+        label->setVisible(LabelListed(def.name));
         labels_.emplace_back(def.name, label);
     }
 }
