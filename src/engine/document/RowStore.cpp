@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/core/MemoryPages.h"
+
 namespace tev::engine {
 namespace {
 
@@ -199,10 +201,18 @@ char* TRowStore::AdoptRoom(std::size_t bytes) {
 std::string_view TRowStore::AdoptText(std::string&& text) {
     Changed();
     if (text.empty()) return {};
-    // A string this short may keep its bytes inside itself, where they would move with it;
-    // one with much unused room (a conversion sized for the worst case) would hold that
-    // room for as long as the text is open.
-    if (text.size() < sizeof(std::string) || text.capacity() - text.size() > text.size() / 8) {
+    // A string this short may keep its bytes inside itself, where they would move with it.
+    // One with much unused room (a conversion in place that shrank the text) gives the
+    // room's pages back, and is copied only when too little of it lies in whole pages to
+    // give back: it would hold that room for as long as the text is open.
+    bool copied = text.size() < sizeof(std::string);
+    if (!copied && text.capacity() - text.size() > text.size() / 8) {
+        // The terminating zero stays.
+        char* const unused = text.data() + text.size() + 1;
+        const std::size_t room = text.capacity() - text.size();
+        copied = room - platform::GiveBackPages(unused, unused + room) > text.size() / 8;
+    }
+    if (copied) {
         char* copy = AdoptRoom(text.size());
         std::memcpy(copy, text.data(), text.size());
         return {copy, text.size()};

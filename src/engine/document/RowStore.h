@@ -98,8 +98,9 @@ public:
     // points into it; rows in it are then recorded by AppendPiece.
     char* AdoptRoom(std::size_t bytes);
     // For loading a text read elsewhere: the store keeps `text`'s own buffer as a shared
-    // buffer, without copying it (unless it is very short or mostly unused room), and
-    // returns its bytes; rows in it are then recorded by AppendPiece.
+    // buffer, without copying it, and returns its bytes; rows in it are then recorded by
+    // AppendPiece. Unused room beyond the text is given back to the system; a very short
+    // text, or one whose room lies mostly outside whole pages, is copied instead.
     std::string_view AdoptText(std::string&& text);
     // Appends a row whose bytes are a piece of the buffer AdoptRoom or AdoptText gave last,
     // under the revision they began.

@@ -347,11 +347,16 @@ TEST_P(RowsLoadedAsPieces, StayPutWhileOtherRowsChange) {
     }
 }
 
-TEST(RowStore, AnAdoptedTextWithMuchUnusedRoomIsKeptAsACopyOfItsSize) {
+TEST(RowStore, AnAdoptedTextWithMuchUnusedRoomGivesItBackOrIsKeptAsACopyOfItsSize) {
+    // Room less than a page cannot be given back, so the text is copied; a large text
+    // shrunk by a third (a conversion in place) keeps its own buffer and gives the room back.
     const struct {
         std::size_t size, capacity;
         bool keptAsIs;
-    } cases[] = {{4000, 4000, true}, {4000, 4400, true}, {4000, 6000, false}};
+    } cases[] = {{4000, 4000, true},
+                 {4000, 4400, true},
+                 {4000, 6000, false},
+                 {std::size_t{1} << 20, std::size_t{3} << 19, true}};
     for (const auto& c : cases) {
         std::string text;
         text.reserve(c.capacity);
@@ -361,8 +366,9 @@ TEST(RowStore, AnAdoptedTextWithMuchUnusedRoomIsKeptAsACopyOfItsSize) {
         const char* const buffer = text.data();
         TList list;
         list.AppendPieces(std::move(text), kCutAtLf);
-        ASSERT_EQ(list.Count(), 250) << c.capacity;
-        EXPECT_EQ(list.Get(249), "0123456789abcde") << c.capacity;
+        ASSERT_EQ(list.Count(), static_cast<int>(c.size / 16)) << c.capacity;
+        for (int i = 0; i < list.Count(); ++i)
+            ASSERT_EQ(list.Get(i), "0123456789abcde") << c.capacity << " row " << i;
         EXPECT_EQ(list.Get(0).data() == buffer, c.keptAsIs) << c.capacity;
     }
 }

@@ -1,0 +1,15 @@
+#pragma once
+// Memory that a buffer holds but will never use again, given back to the system without
+// moving what it does use.
+
+#include <cstddef>
+
+namespace tev::platform {
+
+// Gives the whole pages within [begin, end) back to the system; the buffer they lie in stays
+// allocated, and any of its bytes there reads as zero when next touched. The bytes before
+// `begin` and from `end` on are left as they are. Returns how many bytes were given back: 0
+// when the range holds no whole page or the system declines.
+std::size_t GiveBackPages(char* begin, char* end);
+
+}  // namespace tev::platform

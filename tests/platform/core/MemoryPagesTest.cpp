@@ -1,0 +1,37 @@
+#include "platform/core/MemoryPages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace tev::platform;
+
+TEST(MemoryPages, OnlyWholePagesInsideTheRangeAreGivenBackAndTheBytesAroundThemStay) {
+    constexpr std::size_t kSize = std::size_t{1} << 20;
+    const struct {
+        std::size_t begin, end;
+        bool some;  // whether any page lies wholly inside
+    } cases[] = {
+        {1, kSize - 1, true},  // unaligned ends: the partial pages at both ends stay
+        {100, 200, false},     // inside one page
+        {0, kSize, true},      // the whole buffer, whatever its alignment
+        {kSize / 2, kSize / 2, false},
+        {kSize / 2 + 1, kSize / 2, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<char[]> buffer(new char[kSize]);
+        std::fill_n(buffer.get(), kSize, 'x');
+        const std::size_t given = GiveBackPages(buffer.get() + c.begin, buffer.get() + c.end);
+        EXPECT_EQ(given > 0, c.some) << c.begin << ".." << c.end;
+        // What was given back reads as zero, in one run inside the range; all else is kept.
+        const char* const first = std::find(buffer.get(), buffer.get() + kSize, '\0');
+        const std::size_t zeros =
+            static_cast<std::size_t>(std::count(buffer.get(), buffer.get() + kSize, '\0'));
+        EXPECT_EQ(zeros, given) << c.begin << ".." << c.end;
+        if (given == 0) continue;
+        EXPECT_GE(first, buffer.get() + c.begin);
+        EXPECT_LE(first + given, buffer.get() + c.end);
+        EXPECT_EQ(std::count(first, first + given, '\0'), static_cast<std::ptrdiff_t>(given));
+    }
+}
