@@ -1,7 +1,8 @@
 // Colouring a generated 10 MiB source with the editor's own fountain: every row cut into
-// tokens with their colours, with and without carrying the state from row to row. Beside
-// it a plain byte scan of the same rows, one table lookup a byte, as the reference; the
-// ratio is time_x_scan.
+// tokens with their colours, with and without carrying the state from row to row, and the
+// start state of every row computed as the window does after loading (the row list's own
+// pass, through a view that asks for the whole text). Beside them a plain byte scan of the
+// same rows, one table lookup a byte, as the reference; the ratio is time_x_scan.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "colouring/EditorFountain.h"
+#include "common/RowListFakes.h"
 #include "engine/document/RowStringList.h"
 
 using namespace tev::colouring;
@@ -118,9 +120,7 @@ void BM_ByteScan(benchmark::State& state) {
     const TEditorStringList& rows = Rows();
     std::array<unsigned char, 256> cls{};
     for (int b = 0; b < 256; ++b) cls[b] = static_cast<unsigned char>(b * 7 % 5);
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    auto scan = [&] {
         std::size_t changes = 0;
         for (int r = 0; r < rows.Count(); ++r) {
             unsigned char last = 0;
@@ -131,6 +131,12 @@ void BM_ByteScan(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(changes);
+    };
+    scan();  // warm-up, untimed
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        scan();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     gScanSeconds = seconds / state.iterations();
@@ -177,6 +183,31 @@ void BM_ParseDocument(benchmark::State& state) {
     if (gScanSeconds > 0) state.counters["time_x_scan"] = perRun / gScanSeconds;
 }
 
+// The start states of all rows as the window computes them when a text is loaded.
+void BM_WindowRowStates(benchmark::State& state) {
+    auto fountain = MakeFountain();
+    tev::engine::testing::TFakeView view;
+    view.fountain = fountain.get();
+    view.initBracketsFull = true;
+    tev::engine::TEditorScreenStrings& list = view.List();
+    const TEditorStringList& rows = Rows();
+    for (int r = 0; r < rows.Count(); ++r) {
+        list.Add(rows.Get(r));
+        list.SetRowAttribute(r, rows.GetRowAttribute(r));
+    }
+    list.InitRowStates();  // warm-up, untimed
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        list.InitRowStates();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    benchmark::DoNotOptimize(list.GetBracketIndex(list.Count() - 1));
+    const double perRun = seconds / state.iterations();
+    state.counters["MiB_per_s"] = kBytes / perRun / (1 << 20);
+    if (gScanSeconds > 0) state.counters["time_x_scan"] = perRun / gScanSeconds;
+}
+
 BENCHMARK(BM_ByteScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseDocument)
     ->ArgName("carry_state")
@@ -184,6 +215,7 @@ BENCHMARK(BM_ParseDocument)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_WindowRowStates)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

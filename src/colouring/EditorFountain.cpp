@@ -215,6 +215,14 @@ void TEditorParser::InitDispatchChain() {
                     FirstOf(f.HexPrefix()));
 }
 
+void TEditorParser::InitStateBytes() {
+    // Mail addresses, URLs, control codes and hexadecimal numbers carry nothing.
+    FStateBytes = BracketStateBytes();
+    const TEditorFountain& f = EditorFountain();
+    for (const std::string& opener : {f.Commenter(), f.Quotation()})
+        if (!opener.empty()) FStateBytes.set(static_cast<std::uint8_t>(opener[0]));
+}
+
 void TEditorParser::InitColorMap() {
     TFountainParser::InitColorMap();
     TEditorColors& c = EditorFountain().Colors();

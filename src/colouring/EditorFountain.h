@@ -178,6 +178,7 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     TTokenKindSet RescanTokens() const override {
         return TFountainParser::RescanTokens().Add(tkQuotation);
     }

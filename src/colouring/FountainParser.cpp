@@ -89,6 +89,8 @@ void TFountainParser::Initialize() {
     InitMethodTable();
     InitDispatchChain();
     InitColorMap();
+    InitStateBytes();
+    for (size_t b = 0; b < FStateByteTable.size(); ++b) FStateByteTable[b] = FStateBytes[b];
     FReserveRanked = std::any_of(FWordLists.begin(), FWordLists.end(), [this](const auto& rule) {
         return rule.List == &FFountain->ReserveWordList();
     });
@@ -189,6 +191,7 @@ void TFountainParser::StartRow(std::string_view Text, const TRowAttributeData& D
     FTokenBracketIndex = -2;
     FEmptyTokens = 0;
     FMailFailUntil = -1;
+    FQuietStop = 0;
 }
 
 TFountainTokenKind TFountainParser::NextToken() {
@@ -234,11 +237,7 @@ bool TFountainParser::At(std::string_view s) const {
 }
 
 void TFountainParser::SkipBlanks() {
-    while (true) {
-        const std::uint8_t b = ByteAt(FNextPos);
-        if (b == 0 || b == 0x09 || b > 0x20) return;
-        ++FNextPos;
-    }
+    while (IsBlank(ByteAt(FNextPos))) ++FNextPos;
 }
 
 bool TFountainParser::TestBracketStart() {
@@ -649,6 +648,27 @@ void TFountainParser::CarryState(TRowAttributeData& Data) {
     Data.PrevToken = FPrevToken;
 }
 
+void TFountainParser::SkipQuietTokens(int limit) {
+    const auto byteAt = [this](int pos) {
+        return static_cast<std::uint8_t>(FRow[static_cast<size_t>(pos)]);
+    };
+    // The word before the last stop is being cut: one look ahead serves all its tokens.
+    if (FNextPos < FQuietStop) return;
+    int stop = FNextPos;
+    while (stop < limit && !FStateByteTable[byteAt(stop)]) ++stop;
+    FQuietStop = stop;
+    // Back to the start of the last word before the stop.
+    int resume = stop;
+    while (resume > FNextPos && IsBlank(byteAt(resume - 1))) --resume;
+    if (resume == FNextPos) return;
+    while (resume > FNextPos && !IsBlank(byteAt(resume - 1))) --resume;
+    int first = FNextPos;
+    while (first < resume && IsBlank(byteAt(first))) ++first;
+    if (first == resume) return;
+    FEmptyTokens = 0;  // a token that moved was passed over
+    FNextPos = resume;
+}
+
 void TFountainParser::ComputeNextRowState(int Index, const engine::TRowAttributeStringList& Rows,
                                           TRowAttributeData& Data) {
     const bool wrapped = Data.RowAttribute == engine::raWrapped;
@@ -679,12 +699,22 @@ void TFountainParser::ComputeNextRowState(int Index, const engine::TRowAttribute
         text = FJoined;
     }
 
+    // Quiet tokens are passed over up to the row's last word when a wrap joins the next row,
+    // so that the token which crosses it follows one that was cut.
+    int quietLimit = rowLength;
+    if (joined)
+        while (quietLimit > 0 && !IsBlank(static_cast<std::uint8_t>(row[quietLimit - 1])))
+            --quietLimit;
+
     int lastBracket = Data.BracketIndex;
     int lastElement = Data.ElementIndex;
     TFountainTokenKind lastKind = tkEndOfRow;
     bool beyond = false;  // the loop stopped at a token that goes past the row
     StartRow(text, Data);
-    for (TFountainTokenKind kind; (kind = NextToken()) != tkEndOfRow;) {
+    while (true) {
+        if (FSkipQuietTokens && Quiet()) SkipQuietTokens(quietLimit);
+        const TFountainTokenKind kind = NextToken();
+        if (kind == tkEndOfRow) break;
         lastKind = kind;
         Data.BracketIndex = FBracketIndex;
         if (kind == tkBracket) lastBracket = FTokenBracketIndex;

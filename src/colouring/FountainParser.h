@@ -111,6 +111,10 @@ public:
     // Builds the tables; run once after construction.
     void Initialize();
 
+    // Whether ComputeNextRowState passes over the tokens that cannot change the carried
+    // state (the default) or cuts every token as painting does. Both give the same state.
+    void SetSkipQuietTokens(bool skip) { FSkipQuietTokens = skip; }
+
     // ---- the engine's interface
     void StartRow(std::string_view Text, const TRowAttributeData& Data) override;
     TFountainTokenKind NextToken() override;
@@ -220,6 +224,18 @@ protected:
     // The state ComputeNextRowState keeps after a token that lies within the row.
     virtual void CarryState(TRowAttributeData& Data);
 
+    // The bytes a token can begin with when it may change the carried state or take in a
+    // byte that would (a bracket, a quotation, a comment, a word that opens a mode), in
+    // FStateBytes. Where Quiet holds, every token that begins with another byte must leave
+    // the carried state as it was (PrevToken aside, which may take its kind), take in no
+    // blank, and be cut and kinded by the text alone; ComputeNextRowState then passes over
+    // such tokens without cutting them. The default lists every byte, so that a language
+    // that has not listed its own has every token cut.
+    virtual void InitStateBytes() { FStateBytes.set(); }
+    virtual bool Quiet() const { return FStartToken == 0 && FBracketIndex == -1; }
+    // The first bytes of the brackets that can open, and the row end.
+    TByteSet BracketStateBytes() const { return TByteSet(FBracketFirstBytes).set(0); }
+
     // ---- helpers for handlers: bytes past the row read as $00
     std::uint8_t Peek(int offset = 0) const {
         const auto i = static_cast<size_t>(FPosition + offset);
@@ -231,6 +247,8 @@ protected:
                    : 0;
     }
     static bool IsRowEnd(std::uint8_t b) { return b == 0 || b == '\n' || b == '\r'; }
+    // What SkipBlanks passes over between tokens: the control codes but the tab, and space.
+    static bool IsBlank(std::uint8_t b) { return b != 0 && b != 0x09 && b <= 0x20; }
     static bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
     static bool IsWordByte(std::uint8_t b);
     static bool IsHexDigit(std::uint8_t b);
@@ -279,6 +297,7 @@ protected:
     std::vector<TDispatchStep> FDispatchChain;
     std::array<TFountainColor*, 256> FKindColors{};
     std::vector<TWordListRule> FWordLists;
+    TByteSet FStateBytes;
 
 private:
     // Whether the word lists name the reserved words (and so set their rank).
@@ -318,6 +337,12 @@ private:
     const TByteSet& FirstBytesOf(const TStringList& list);
     int FEmptyTokens = 0;
     std::string FJoined;  // a wrapped row with the next one, for ComputeNextRowState
+    bool FSkipQuietTokens = true;
+    std::array<bool, 256> FStateByteTable{};  // FStateBytes, quicker to look up
+    int FQuietStop = 0;                       // where the last look ahead stopped
+    // Moves the start of the next token over the quiet tokens before `limit`, up to the last
+    // word before the first state byte: that word is cut, so that PrevToken takes its kind.
+    void SkipQuietTokens(int limit);
 };
 
 }  // namespace tev::colouring

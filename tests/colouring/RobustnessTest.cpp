@@ -5,6 +5,9 @@
 //
 // The fountains are every type the fountain loader knows, so no language can be missed,
 // and the registered fountains of other classes (the framework's own, the user-defined).
+//
+// The state scan that passes over quiet tokens is held to the scan that cuts every token:
+// from the same state, on the same rows, both must give the same next state.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,17 @@ std::vector<std::string> EveryFountain() {
     return names;
 }
 
+// A document of the maker's rows, `wrapped` percent of them wrapped into the next.
+template <class Maker>
+void MakeDocument(Maker& maker, int wrapped, tev::engine::TEditorStringList& rows) {
+    for (int r = 0; r < kRowsPerDocument; ++r) {
+        rows.Add(maker.Row());
+        rows.SetRowAttribute(r, r + 1 == kRowsPerDocument ? tev::engine::raEof
+                                : maker.Chance(wrapped)   ? tev::engine::raWrapped
+                                                          : tev::engine::raCrlf);
+    }
+}
+
 class Robustness : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
@@ -150,12 +164,7 @@ TEST_P(Robustness, RandomRowsParseInBoundsWithStateInRange) {
     TRowMaker maker(kSeed);
     for (int doc = 0; doc < kDocuments; ++doc) {
         tev::engine::TEditorStringList rows;
-        for (int r = 0; r < kRowsPerDocument; ++r) {
-            rows.Add(maker.Row());
-            rows.SetRowAttribute(r, r + 1 == kRowsPerDocument ? tev::engine::raEof
-                                    : maker.Chance(35)        ? tev::engine::raWrapped
-                                                              : tev::engine::raCrlf);
-        }
+        MakeDocument(maker, 35, rows);
         TRowAttributeData data = tev::engine::InitialRowAttributeData();
         for (int r = 0; r < rows.Count(); ++r) {
             SCOPED_TRACE("document " + std::to_string(doc) + " row " + std::to_string(r));
@@ -190,4 +199,149 @@ TEST_P(Robustness, RandomRowsParseInBoundsWithStateInRange) {
 INSTANTIATE_TEST_SUITE_P(EveryFountain, Robustness, ::testing::ValuesIn(EveryFountain()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
+                         });
+
+namespace {
+
+// Rows of what opens and closes the languages' states: comments, strings and their escapes,
+// here-documents, embedded documents, markup and script modes, words that open a mode,
+// Shift-JIS characters whose trail byte is a backslash, brackets or a grave accent; with
+// blanks between, where the state scan passes over tokens.
+class TStateRowMaker {
+public:
+    explicit TStateRowMaker(unsigned seed) : random_(seed) {}
+
+    std::string Row() {
+        static const char* const kTricky[] = {
+            "a /* b */ c \"d\" e",
+            "x = \"a /* b\" // c",
+            "/* \"not a string\" */ y",
+            "s = \"ends with \\",
+            "s = 'ends with \\",
+            "t = \"\x95\x5C\" + '\x83\x5C' // \x95\x5C",
+            "open /* comment",
+            "still */ closed \"\x83\x5C\\\" q",
+            "print <<EOF;",
+            "EOF",
+            "=begin",
+            "=end",
+            "=pod x",
+            "=cut",
+            "__END__",
+            "<a href=\"x\">t</a> <!-- c",
+            "--> <?php echo 'x'; ?> <% s %>",
+            "<script> var a = 1; </script>",
+            "rem a comment",
+            "property x read y;",
+            "asm mov end",
+        };
+        if (Chance(15)) return kTricky[Pick(0, std::size(kTricky) - 1)];
+        std::string row;
+        const int length = Pick(0, 60);
+        while (static_cast<int>(row.size()) < length) {
+            if (Chance(40)) row += Chance(80) ? " " : Chance(50) ? "\t" : "   ";
+            Piece(row);
+        }
+        return row;
+    }
+    bool Chance(int percent) { return Pick(0, 99) < percent; }
+    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+private:
+    void Piece(std::string& row) {
+        static const char* const kPieces[] = {
+            "'",         "\"",        "`",        "\\",        "\\\"",
+            "\\'",       "/*",        "*/",       "//",        "--",
+            "#",         ";",         "{",        "}",         "(*",
+            "*)",        "{$",        "(",        ")",         "[",
+            "]",         "<",         ">",        "</",        "/>",
+            "=",         "&",         "&amp;",    "$",         "@",
+            "%",         "?",         ":",        "::",        ".",
+            ",",         "/",         "*",        "-",         "+",
+            "<!--",      "-->",       "<?",       "?>",        "<?php",
+            "<%",        "%>",        "<%--",     "--%>",      "<script>",
+            "</script>", "<style>",   "</style>", "<![CDATA[", "]]>",
+            "<<EOF",     "<<-EOF",    "<<~EOF",   "<<'EOF'",   "<<\"EOF\"",
+            "EOF",       "=begin",    "=end",     "=pod",      "=cut",
+            "__END__",   "__DATA__",  "q{",       "qq(",       "qw[",
+            "s/",        "m/",        "tr/",      "y/",        "%q(",
+            "%w[",       "%r{",       "/re/",     "def",       "class",
+            "end",       "property",  "private",  "public",    "published",
+            "read",      "asm",       "begin",    "rem",       "REM",
+            "echo",      "goto",      "select",   "from",      "where",
+            "create",    "procedure", "as",       "is",        "then",
+            "0x1F",      "#$1F",      "#13",      "1.5e-3",    "http://a.jp/x",
+            "www.a.jp",  "a@b.jp",    "ab",       "Z_",        "x1",
+            "9",         "\x95\x5C",  "\x83\x5C", "\x81\x5C",  "\x88\x60",
+            "\x88\x7B",  "\x88\x7D",  "\x81\x75", "\x81\x76",  "\x82\xA0",
+            "\x83\x41",  "\x88\x9F",  "\xB1",     "\xA1",
+        };
+        switch (Pick(0, 11)) {
+            case 0:
+                row += static_cast<char>(Chance(50) ? Pick(0x81, 0x9F) : Pick(0xE0, 0xFC));
+                if (Chance(70)) row += static_cast<char>(Pick(0x20, 0xFF));
+                break;
+            case 1:
+                row += static_cast<char>(Pick(1, 0xFF));
+                break;
+            default:
+                row += kPieces[Pick(0, std::size(kPieces) - 1)];
+                break;
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+std::string CarriedText(const TRowAttributeData& d) {
+    return "B" + std::to_string(d.BracketIndex) + " E" + std::to_string(d.ElementIndex) + " W" +
+           std::to_string(d.WrappedByte) + " R" + std::to_string(d.Remain) + " S" +
+           std::to_string(d.StartToken) + " P" + std::to_string(d.PrevToken) + " D\"" + d.DataStr +
+           "\"";
+}
+
+class StateScan : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
+
+}  // namespace
+
+TEST_P(StateScan, GivesTheStateOfTheFullScan) {
+    const auto& [name, everything] = GetParam();
+    std::unique_ptr<TFountain> fountain = MakeFountain(name);
+    if (everything) SwitchEverythingOn(*fountain);
+    std::unique_ptr<TFountainParser> full = fountain->CreateFountainParser();
+    full->SetSkipQuietTokens(false);
+    std::unique_ptr<TFountainParser> quick = fountain->CreateFountainParser();
+
+    TStateRowMaker maker(kSeed);
+    TRowMaker stale(kSeed);
+    for (int doc = 0; doc < kDocuments; ++doc) {
+        tev::engine::TEditorStringList rows;
+        MakeDocument(maker, 20, rows);
+        TRowAttributeData data = tev::engine::InitialRowAttributeData();
+        for (int r = 0; r < rows.Count(); ++r) {
+            data.RowAttribute = rows.GetRowAttribute(r);
+            // From the state the rows carry, and from one another text may have left.
+            TRowAttributeData other = stale.StaleState();
+            other.RowAttribute = data.RowAttribute;
+            other.PrevRowAttribute = data.PrevRowAttribute;
+            for (const TRowAttributeData& start : {data, other}) {
+                TRowAttributeData want = start, got = start;
+                full->ComputeNextRowState(r, rows, want);
+                quick->ComputeNextRowState(r, rows, got);
+                ASSERT_EQ(CarriedText(got), CarriedText(want))
+                    << "document " << doc << " row " << r << " \"" << rows.Get(r) << "\" from "
+                    << CarriedText(start);
+            }
+            full->ComputeNextRowState(r, rows, data);
+            data.PrevRowAttribute = rows.GetRowAttribute(r);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFountain, StateScan,
+                         ::testing::Combine(::testing::ValuesIn(EveryFountain()),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+                             return std::get<0>(info.param) +
+                                    (std::get<1>(info.param) ? "_everything" : "_as_made");
                          });

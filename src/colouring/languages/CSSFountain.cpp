@@ -201,6 +201,11 @@ void TCSSFountainParser::InitColorMap() {
     SetKindColor(tkCSSColorValue, &f.CSSColor());
 }
 
+void TCSSFountainParser::InitStateBytes() {
+    // The block braces, and "#", whose token may take in a blank or a brace.
+    FStateBytes = BracketStateBytes() | BytesOf("{}#");
+}
+
 TFountainTokenKind TCSSFountainParser::NextToken() {
     const TFountainTokenKind kind = THyphenFountainParser::NextToken();
     if (kind != tkEndOfRow) FPrevToken = kind;

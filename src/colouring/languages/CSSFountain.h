@@ -68,6 +68,7 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     void BlockStartProc();
     void BlockEndProc();
     void SharpProc();
