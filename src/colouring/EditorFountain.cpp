@@ -217,8 +217,8 @@ void TEditorParser::InitDispatchChain() {
 
 void TEditorParser::InitStateBytes() {
     // Mail addresses, URLs, control codes and hexadecimal numbers carry nothing.
-    FStateBytes = BracketStateBytes();
     const TEditorFountain& f = EditorFountain();
+    FStateBytes = BracketStateBytes() | BlankFirst(f.HexPrefix());
     for (const std::string& opener : {f.Commenter(), f.Quotation()})
         if (!opener.empty()) FStateBytes.set(static_cast<std::uint8_t>(opener[0]));
 }

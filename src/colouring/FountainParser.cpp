@@ -159,6 +159,12 @@ TByteSet TFountainParser::FirstOf(std::string_view word) {
     return set;
 }
 
+TByteSet TFountainParser::BlankFirst(std::string_view word) {
+    const bool blank = std::any_of(word.begin(), word.end(),
+                                   [](char c) { return IsBlank(static_cast<std::uint8_t>(c)); });
+    return blank ? FirstOf(word) : TByteSet();
+}
+
 TByteSet TFountainParser::MailFirst() {
     TByteSet set;
     for (int b = 0; b < 256; ++b)

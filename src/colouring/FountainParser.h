@@ -175,6 +175,8 @@ protected:
     // The bytes of `chars`; the first byte of `word` in both cases of an ASCII letter.
     static TByteSet BytesOf(std::string_view chars);
     static TByteSet FirstOf(std::string_view word);
+    // FirstOf(word) when the word holds a blank, which a token it begins takes in.
+    static TByteSet BlankFirst(std::string_view word);
     // The bytes a URL or a mail address can begin with.
     static TByteSet UrlFirst() { return BytesOf("fhw"); }
     static TByteSet MailFirst();

@@ -234,6 +234,7 @@ public:
             "rem a comment",
             "property x read y;",
             "asm mov end",
+            "1 a/* x \"s",  // a sequence area in the first columns takes in what follows
         };
         if (Chance(15)) return kTricky[Pick(0, std::size(kTricky) - 1)];
         std::string row;

@@ -133,4 +133,9 @@ void TBatFountainParser::PercentProc() {
     }
 }
 
+void TBatFountainParser::InitStateBytes() {
+    // Labels, remarks, strings and "%" names, which may take in a blank.
+    FStateBytes = BracketStateBytes() | BytesOf(":rR\"'%");
+}
+
 }  // namespace tev::colouring

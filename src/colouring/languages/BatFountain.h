@@ -43,6 +43,7 @@ public:
 protected:
     void InitMethodTable() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     // A label row cut by a wrap stays one on every following screen row.
     TTokenKindSet ToLineEndTokens() const override {
         return TLanguageParser::ToLineEndTokens().Add(tkBatLabel);

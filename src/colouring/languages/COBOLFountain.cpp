@@ -193,4 +193,14 @@ void TCOBOLFountainParser::AsteriskProc() {
         SymbolProc();
 }
 
+void TCOBOLFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("\"'*");
+}
+
+bool TCOBOLFountainParser::Quiet() const {
+    // The sequence area takes in blanks.
+    return TLanguageParser::Quiet() &&
+           (FPrevRowAttribute == engine::raWrapped || FNextPos >= kSequenceColumns);
+}
+
 }  // namespace tev::colouring

@@ -40,6 +40,8 @@ public:
 protected:
     void InitMethodTable() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
     // A digit within the sequence area starts the sequence number.
     void NumberProc() override;
     // A letter, then letters, digits and hyphens; "_" is a symbol.

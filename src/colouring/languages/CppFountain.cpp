@@ -122,4 +122,13 @@ void TCppFountainParser::PreProcessorProc() {
     while (!IsRowEnd(Peek()) && !(toComment && (At("//") || At("/*")))) StepChar();
 }
 
+void TCppFountainParser::InitStateBytes() {
+    // Quotes, comments, preprocessor lines and "property", which opens a clause.
+    FStateBytes = BracketStateBytes() | BytesOf("'\"/#pP");
+}
+
+bool TCppFountainParser::Quiet() const {
+    return TLanguageParser::Quiet() && FElementIndex == 0;
+}
+
 }  // namespace tev::colouring

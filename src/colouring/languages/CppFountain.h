@@ -46,6 +46,8 @@ public:
 protected:
     void InitMethodTable() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
     // ElementIndex is 1 inside a "property" declaration, where index, read and write are
     // reserved.
     void AnkProc() override;

@@ -168,4 +168,13 @@ void TDelphiFountainParser::SemicolonProc() {
     SymbolProc();
 }
 
+void TDelphiFountainParser::InitStateBytes() {
+    // Strings, comments, and "asm" and "property", which open a block and a clause.
+    FStateBytes = BracketStateBytes() | BytesOf("'/aApP");
+}
+
+bool TDelphiFountainParser::Quiet() const {
+    return TLanguageParser::Quiet() && FElementIndex == kNormal;
+}
+
 }  // namespace tev::colouring

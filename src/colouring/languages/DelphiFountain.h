@@ -51,6 +51,8 @@ protected:
 
     void InitMethodTable() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
     void NumberProc() override;
     void AnkProc() override;
     void SymbolProc() override;

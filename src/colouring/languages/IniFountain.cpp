@@ -94,4 +94,8 @@ void TIniFountainParser::EqualProc() {
     ++FPosition;
 }
 
+void TIniFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("[;");
+}
+
 }  // namespace tev::colouring

@@ -45,6 +45,7 @@ public:
 protected:
     void InitMethodTable() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     // From "[" up to and including the next "]" of the row, or to the row end.
     void SectionProc();
     void EqualProc();

@@ -154,4 +154,8 @@ void TIssFountainParser::IssPreProcessorProc() {
     FTokenKind = tkIssPreProcessor;
 }
 
+void TIssFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("#;\"'/");
+}
+
 }  // namespace tev::colouring

@@ -47,6 +47,7 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     // A preprocessor row cut by a wrap stays one on every following screen row.
     TTokenKindSet ToLineEndTokens() const override {
         return TLanguageParser::ToLineEndTokens().Add(tkIssPreProcessor);

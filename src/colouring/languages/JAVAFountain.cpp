@@ -70,4 +70,8 @@ void TJAVAFountainParser::HexNumberProc() {
     HexDigitsOf(tkJavaHex);
 }
 
+void TJAVAFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("'\"/");
+}
+
 }  // namespace tev::colouring

@@ -31,6 +31,7 @@ protected:
     void InitMethodTable() override;
     void InitSymbolMethods() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     void ZeroProc();
     void HexNumberProc();
 };

@@ -252,6 +252,12 @@ TByteSet TLanguageParser::WorkerFirst(const TStringList& prefixes) {
     return first;
 }
 
+TByteSet TLanguageParser::BlankWorkerFirst(const TStringList& prefixes) {
+    TByteSet first;
+    for (int i = 0; i < prefixes.Count(); ++i) first |= BlankFirst(prefixes[i]);
+    return first;
+}
+
 void TLanguageParser::WorkerNameOf(TFountainTokenKind kind) {
     FTokenKind = kind;
     TakeWhile([](std::uint8_t b) { return IsWordByte(b) || b == '-'; });

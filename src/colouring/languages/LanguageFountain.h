@@ -212,6 +212,8 @@ protected:
     // asked, and tried in list order (an empty entry never matches); Position moves past it.
     bool AtWorkerPrefix(const TStringList& prefixes, bool caseSensitive = false);
     static TByteSet WorkerFirst(const TStringList& prefixes);
+    // The first bytes of the prefixes that hold a blank.
+    static TByteSet BlankWorkerFirst(const TStringList& prefixes);
     // The name after a prefix (letters, digits, "_" and "-") as a token of `kind`.
     void WorkerNameOf(TFountainTokenKind kind);
     // The column of the current token in its line, counted from 0; -1 in a row that

@@ -115,4 +115,8 @@ void TMailLogFountainParser::QuoteProc() {
     FTokenKind = kQuoteKinds[level - 1];
 }
 
+void TMailLogFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf(">|");
+}
+
 }  // namespace tev::colouring

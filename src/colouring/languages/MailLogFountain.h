@@ -49,6 +49,7 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     // A quoted row cut by a wrap stays quoted on every following screen row.
     TTokenKindSet ToLineEndTokens() const override;
     TTokenKindSet RescanTokens() const override;

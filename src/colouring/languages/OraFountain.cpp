@@ -145,4 +145,8 @@ void TOraFountainParser::InitColorMap() {
     SetKindColor(tkOraConstant, Colour(F::kConstant));
 }
 
+void TOraFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("#");
+}
+
 }  // namespace tev::colouring

@@ -47,6 +47,7 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
 };
 
 }  // namespace tev::colouring

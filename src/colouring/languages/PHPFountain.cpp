@@ -407,4 +407,17 @@ void TPHPFountainParser::SlashProc() {
     SymbolProc();
 }
 
+void TPHPFountainParser::InitStateBytes() {
+    // Tags and the code's own, comments and the quotation.
+    const TPHPFountain& f = Php();
+    FStateBytes = BracketStateBytes() | BytesOf("<>?/") | FirstOf(FCommenter.substr(0, 1)) |
+                  BlankWorkerFirst(f.WordList(F::kWorkerList1)) |
+                  BlankWorkerFirst(f.WordList(F::kWorkerList2));
+    if (FQuote != 0) FStateBytes.set(FQuote);
+}
+
+bool TPHPFountainParser::Quiet() const {
+    return TMarkupTagParser::Quiet() && !InTag();
+}
+
 }  // namespace tev::colouring

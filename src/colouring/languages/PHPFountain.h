@@ -105,6 +105,8 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
     TFountainTokenKind AdjustTokenKind(TFountainTokenKind kind) override;
     TTokenKindSet RescanTokens() const override {
         return TMarkupTagParser::RescanTokens().Add(tkPhpQuoted);

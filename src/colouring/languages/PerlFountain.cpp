@@ -575,4 +575,14 @@ void TPerlFountainParser::EqualProc() {
     SymbolProc();
 }
 
+void TPerlFountainParser::InitStateBytes() {
+    // Comments and strings; in Perl also here-documents, back quotes, POD, patterns and the
+    // operators whose literal follows them.
+    FStateBytes = BracketStateBytes() | BytesOf(FShell ? "#'\"" : "#'\"<`/=qmsty");
+}
+
+bool TPerlFountainParser::Quiet() const {
+    return TMarkupTagParser::Quiet() && FElementIndex == 0;
+}
+
 }  // namespace tev::colouring

@@ -108,6 +108,8 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
     TFountainTokenKind AdjustTokenKind(TFountainTokenKind kind) override;
     TTokenKindSet RescanTokens() const override;
     // Reserved words only in code; the built-in words too, except in the shell.

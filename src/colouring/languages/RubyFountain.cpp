@@ -427,4 +427,14 @@ void TRubyFountainParser::ComputeNextRowState(int Index,
         Data.PrevToken = Data.StartToken + 1;
 }
 
+void TRubyFountainParser::InitStateBytes() {
+    // Strings, here-documents, comments, embedded documents, patterns, "%" literals, and
+    // "def", "class" and "module", whose name follows.
+    FStateBytes = BracketStateBytes() | BytesOf("'\"<#=/%dcm");
+}
+
+bool TRubyFountainParser::Quiet() const {
+    return TModeParser::Quiet() && FElementIndex == rmCode;
+}
+
 }  // namespace tev::colouring

@@ -79,6 +79,8 @@ protected:
 
     void InitMethodTable() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
     TTokenKindSet RescanTokens() const override {
         return {tkLineComment, tkSingleQuoted, tkDoubleQuoted,
                 tkRubyString,  tkRubyRegexp,   tkRubyHereDoc};

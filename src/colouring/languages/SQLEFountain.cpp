@@ -474,4 +474,16 @@ bool TSQLEFountainParser::IsWorker2() {
     return AtWorkerPrefix(User().WordList(TSQLEFountain::kWorkerList2), User().Work2Case());
 }
 
+void TSQLEFountainParser::InitStateBytes() {
+    // The commenters, the preprocessor prefix and the quotations, whose number is carried.
+    const TSQLEFountain& f = User();
+    FStateBytes = BracketStateBytes() | BytesOf(f.PreProcesserStr().substr(0, 1)) |
+                  BlankWorkerFirst(f.WordList(TSQLEFountain::kWorkerList1)) |
+                  BlankWorkerFirst(f.WordList(TSQLEFountain::kWorkerList2));
+    for (int n = 1; n <= TSQLEFountain::kCommenters; ++n)
+        FStateBytes |= BytesOf(f.Commenter(n).substr(0, 1));
+    for (int n = 1; n <= TSQLEFountain::kQuotations; ++n)
+        FStateBytes |= BytesOf(f.Quotation(n).substr(0, 1));
+}
+
 }  // namespace tev::colouring

@@ -241,6 +241,7 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     TTokenKindSet RescanTokens() const override {
         return TFountainParser::RescanTokens().Add(tkUserQuotation);
     }

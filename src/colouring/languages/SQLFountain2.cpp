@@ -104,4 +104,8 @@ void TSQLFountain2Parser::InitColorMap() {
     SetKindColor(tkTagAttributeValue, Colour(F::kTagAttributeValue));
 }
 
+void TSQLFountain2Parser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("-");
+}
+
 }  // namespace tev::colouring

@@ -91,6 +91,7 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
     // Where a language on this base puts its own byte handlers.
     virtual void InitSymbolMethods();
 };

@@ -357,4 +357,15 @@ void TSQLFountain3Parser::TagWordProc() {
     FTokenKind = tkTagElement;
 }
 
+void TSQLFountain3Parser::InitStateBytes() {
+    const TLanguageFountain& f = Language();
+    FStateBytes = BracketStateBytes() | BytesOf("<>-") |
+                  BlankWorkerFirst(f.WordList(TSQLFountain3::kWorkerList1)) |
+                  BlankWorkerFirst(f.WordList(TSQLFountain3::kWorkerList2));
+}
+
+bool TSQLFountain3Parser::Quiet() const {
+    return TLanguageParser::Quiet() && FElementIndex == 0;  // outside a tag
+}
+
 }  // namespace tev::colouring

@@ -103,6 +103,8 @@ protected:
     void InitMethodTable() override;
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
     bool IsWordOf(const TStringList& list) override;
 
     bool IsWorker1() { return AtWorkerPrefix(Language().WordList(TSQLFountain3::kWorkerList1)); }

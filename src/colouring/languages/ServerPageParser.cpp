@@ -143,4 +143,12 @@ void SetCommentColor(TFountain& fountain, TFountainColor& comment, const TFounta
     }
 }
 
+void TServerPageParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("<");
+}
+
+bool TServerPageParser::Quiet() const {
+    return TMarkupTagParser::Quiet() && Mode() == spText;
+}
+
 }  // namespace tev::colouring

@@ -29,6 +29,8 @@ protected:
 
     void InitMethodTable() override;
     void InitDispatchChain() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
     TFountainTokenKind AdjustTokenKind(TFountainTokenKind kind) override;
 
     // Inside a tag, the names of the JSP actions and directives are reserved words.

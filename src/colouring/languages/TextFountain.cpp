@@ -38,4 +38,8 @@ void TTextFountainParser::InitColorMap() {
     MapCommonKinds({.Url = TTextFountain::kUrl, .Mail = TTextFountain::kMail});
 }
 
+void TTextFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes();
+}
+
 }  // namespace tev::colouring

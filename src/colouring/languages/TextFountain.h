@@ -23,6 +23,7 @@ public:
 protected:
     void InitDispatchChain() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
 };
 
 }  // namespace tev::colouring

@@ -48,4 +48,8 @@ void TVBFountainParser::InitSymbolMethods() {
     SetMethod('\'', '\'', Handler(&TVBFountainParser::SingleQuotationProc));
 }
 
+void TVBFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("'\"");
+}
+
 }  // namespace tev::colouring

@@ -23,6 +23,7 @@ public:
 
 protected:
     void InitSymbolMethods() override;
+    void InitStateBytes() override;
     void SingleQuotationProc() override { CommentProc(); }
 };
 

@@ -145,4 +145,12 @@ void TXMLFountainParser::AmpersandProc() {
     EntityProc();
 }
 
+void TXMLFountainParser::InitStateBytes() {
+    FStateBytes = BracketStateBytes() | BytesOf("<");
+}
+
+bool TXMLFountainParser::Quiet() const {
+    return TMarkupTagParser::Quiet() && FElementIndex == 0;  // in text, where ">" changes nothing
+}
+
 }  // namespace tev::colouring

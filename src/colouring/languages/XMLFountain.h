@@ -43,6 +43,8 @@ protected:
 
     void InitMethodTable() override;
     void InitColorMap() override;
+    void InitStateBytes() override;
+    bool Quiet() const override;
 
     // Inside a tag, letters, hiragana, katakana, kanji and ":" begin a name.
     void AnkProc() override;
