@@ -1,6 +1,8 @@
 #include "foundation/TextStream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "foundation/EncodingConvert.h"
 #include "foundation/MessageTexts.h"
@@ -108,11 +110,12 @@ std::int64_t ReplaceNulsForCode(TMemoryStream& stream, TCharCode code) {
 
 std::int64_t ReplaceNulsInStream(TMemoryStream& stream, TCharCode code) {
     std::int64_t count = 0;
-    for (std::size_t i = MarkLength(stream, code); i < stream.Bytes.size(); ++i) {
-        if (stream.Bytes[i] == '\0') {
-            stream.Bytes[i] = ' ';
-            ++count;
-        }
+    // A loaded file is walked here whole, and seldom holds a zero byte: found by memchr.
+    char* p = stream.Bytes.data() + std::min(MarkLength(stream, code), stream.Bytes.size());
+    char* const end = stream.Bytes.data() + stream.Bytes.size();
+    while ((p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p))))) {
+        *p++ = ' ';
+        ++count;
     }
     return count;
 }

@@ -113,6 +113,8 @@ TEST(TextStream, NulsBecomeSpacesAfterTheMark) {
         {ccUTF8, B("\xEF\xBB\xBF\x61", 4), B("\xEF\xBB\xBF\x61", 4), 0},
         {ccUTF8, B("\xEF\xBB\xBF\x00\x61\x00", 6), B("\xEF\xBB\xBF\x20\x61\x20", 6), 2},
         {ccEUC, B("\x00\xA4\xA2", 3), B("\x20\xA4\xA2", 3), 1},
+        {ccEUC, B("a\0\0b\0", 5), B("a  b ", 5), 3},  // side by side and last
+        {ccSJIS, B(), B(), 0},
         {ccUTF7, B(), B(), 0},
     };
     for (const Case& c : cases) {
