@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/core/FileLock.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/core/ProgramFolders.h"
 
 namespace tev::platform {
@@ -161,6 +162,9 @@ int OpenRegularFile(const std::string& path, bool forWriting) {
 
 namespace {
 
+// A read buffer this large is filled in large pages where the system offers them.
+constexpr std::size_t kLargePagesFrom = std::size_t{8} << 20;
+
 // One read at an offset, tried again when interrupted; `got` 0 at the end of the file.
 TFileResult ReadPiece(int fd, const std::string& path, char* data, std::size_t want, std::size_t at,
                       std::size_t& got) {
@@ -184,7 +188,12 @@ TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, st
     // Read straight into the text, with a byte to spare so that the end is found without
     // growing it; a file that grows meanwhile is read on.
     constexpr std::size_t kPiece = std::size_t{4} << 20;
-    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    const auto size = static_cast<std::size_t>(st.st_size) + 1;
+    if (size >= kLargePagesFrom && bytes.capacity() < size) {
+        bytes.reserve(size);
+        PreferLargePages(bytes.data(), bytes.data() + bytes.capacity());
+    }
+    bytes.resize(size);
     std::size_t done = 0;
     for (;;) {
         if (stop.stop_requested()) {

@@ -4,19 +4,35 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace tev::platform {
 
-std::size_t GiveBackPages(char* begin, char* end) {
+namespace {
+
+// The whole pages within [begin, end), as a start and a length; the length 0 when none.
+std::pair<void*, std::size_t> WholePages(char* begin, char* end) {
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    if (!begin || end <= begin || page == 0) return 0;
+    if (!begin || end <= begin || page == 0) return {nullptr, 0};
     const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
     const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
-    if (last <= first) return 0;
+    if (last <= first) return {nullptr, 0};
+    return {reinterpret_cast<void*>(first), last - first};
+}
+
+}  // namespace
+
+std::size_t GiveBackPages(char* begin, char* end) {
+    const auto [first, length] = WholePages(begin, end);
     // Private memory given back this way comes back as zero pages: the allocator that owns
     // the buffer keeps its bookkeeping outside the range, so it goes on as before.
-    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0) return 0;
-    return last - first;
+    if (length == 0 || madvise(first, length, MADV_DONTNEED) != 0) return 0;
+    return length;
+}
+
+void PreferLargePages(char* begin, char* end) {
+    const auto [first, length] = WholePages(begin, end);
+    if (length > 0) madvise(first, length, MADV_HUGEPAGE);
 }
 
 }  // namespace tev::platform

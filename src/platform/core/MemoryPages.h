@@ -12,4 +12,9 @@ namespace tev::platform {
 // when the range holds no whole page or the system declines.
 std::size_t GiveBackPages(char* begin, char* end);
 
+// Asks for the memory of [begin, end), not yet touched, to come in large pages where the
+// system offers them: a buffer of many megabytes filled at once then costs far fewer page
+// faults. Only a hint; the bytes stay as they are.
+void PreferLargePages(char* begin, char* end);
+
 }  // namespace tev::platform

@@ -85,6 +85,22 @@ TEST(FileAccess, ReadsWholeRegularFilesWithinACap) {
     EXPECT_EQ(ReadRegularFile(dir.Path(), bytes).error, EISDIR);
 }
 
+TEST(FileAccess, ReadsAFileOfManyMegabytesWholeIntoAFreshOrAUsedString) {
+    // A buffer this large is asked to come in large pages: the bytes must be the file's.
+    TempFolder dir;
+    const std::string path = dir / "large.bin";
+    std::string content((std::size_t{8} << 20) + 4097, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>((i * 131 + i / 4096) & 0xFF);
+    TempFolder::Write(path, content);
+    std::string fresh;
+    ASSERT_TRUE(ReadRegularFile(path, fresh));
+    EXPECT_TRUE(fresh == content);
+    std::string used(content.size() * 2, 'x');
+    ASSERT_TRUE(ReadRegularFile(path, used));
+    EXPECT_TRUE(used == content);
+}
+
 TEST(FileAccess, ReadsTheStartOfARegularFile) {
     TempFolder dir;
     const std::string path = dir / "data.bin";
