@@ -179,6 +179,39 @@ void OfferKeptOldContents(std::u16string_view fileName, IFlowPrompter& prompter)
     }
 }
 
+namespace {
+
+// Notes that something would have been said or asked, and answers no.
+class TListeningPrompter : public IFlowPrompter {
+public:
+    bool AskYesCancel(std::u16string_view) override { return Said(); }
+    void ShowError(std::u16string_view) override { Said(); }
+    void ShowInfo(std::u16string_view) override { Said(); }
+    std::optional<fnd::TCharCode> ChooseEncoding(const TEncodingQuestion&) override {
+        Said();
+        return std::nullopt;
+    }
+    bool spoke = false;
+
+private:
+    bool Said() {
+        spoke = true;
+        return false;
+    }
+};
+
+}  // namespace
+
+bool OpensWithoutQuestions(std::u16string_view fileName, int loadMode, fnd::TCharCode code,
+                           bool readOnly, const TOpenSettings& settings) {
+    TListeningPrompter listener;
+    const TOpenPlan plan =
+        PlanDocumentOpen(fileName, loadMode, false, code, readOnly, settings, listener);
+    return plan.go && !listener.spoke &&
+           platform::OrphanedOldCopies(platform::WideToNative(fileName), KeptCopiesFolder())
+               .empty();
+}
+
 void AddToRecentLists(prefs::TSettingsVars& settings, std::u16string_view fileName) {
     if (fileName.empty()) return;
     prefs::AddRecentFolder(settings.RecentDirs,

@@ -87,6 +87,11 @@ void SetKeptOldContentsAside(std::u16string_view fileName, IFlowPrompter& prompt
 bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
                        const TOpenSettings& settings, IFlowPrompter& prompter);
 
+// Whether the checks of an open and the start of its load would go ahead without a word to
+// the user, so that a window may start reading before it is shown. Asks nothing itself.
+bool OpensWithoutQuestions(std::u16string_view fileName, int loadMode, foundation::TCharCode code,
+                           bool readOnly, const TOpenSettings& settings);
+
 // A file and its folder go first into the recent documents and folders.
 void AddToRecentLists(prefs::TSettingsVars& settings, std::u16string_view fileName);
 

@@ -58,6 +58,16 @@ void TBasicEditorTevForm::SetParameterFields(const TParameterFields& fields) {
     }
 }
 
+void TBasicEditorTevForm::StartQuietPendingLoad() {
+    // The notice of settings that could not be read comes before the document, as it does
+    // when the load waits for the window.
+    if (!loadPending_ || isVisible() || App().SettingsLoadFailed ||
+        !LoadsWithoutQuestions(pending_))
+        return;
+    loadPending_ = false;
+    LoadDocument(pending_);
+}
+
 void TBasicEditorTevForm::ShadeChanged() {
     savedClientHeight_ = ApplyShade(savedClientHeight_);
 }

@@ -40,6 +40,8 @@ public:
     // --- what the management asks a window to do ---
     // Loads a file now.
     virtual void LoadDocument(const TOpenRequest& request);
+    // Whether LoadDocument would start without a word to the user.
+    virtual bool LoadsWithoutQuestions(const TOpenRequest&) const { return false; }
     // Moves the caret of the editor that shows the document.
     virtual void JumpTo(int line, int column) {}
     // The save question before the document goes; false when the user cancelled it.
@@ -59,6 +61,9 @@ public:
     // The document the window loads when it is first shown.
     void SetPendingDocument(const TOpenRequest& request, bool loadPending);
     bool LoadPending() const { return loadPending_; }
+    // Starts the pending load before the window is shown when it asks the user nothing, so
+    // that the file is read while the window is made visible and painted.
+    void StartQuietPendingLoad();
     const TOpenRequest& PendingDocument() const { return pending_; }
 
     bool Reused = false;

@@ -172,6 +172,7 @@ public:
     bool MainEditorModified() const override;
     bool MainEditorEmpty() const override;
     void LoadDocument(const TOpenRequest& request) override;
+    bool LoadsWithoutQuestions(const TOpenRequest& request) const override;
     // The caret to a line and column, with the find request of the item that asked for it.
     void JumpTo(int line, int column) override;
     bool QuerySaveChanges() override;

@@ -40,6 +40,10 @@ int UserMaxReadSizeMB() {
     return mb > 0 ? mb : prefs::kDefaultMaxReadSizeMB;
 }
 
+int LoadModeOf(const TOpenRequest& request) {
+    return request.hMark ? kLoadTemporary : kLoadNormal;
+}
+
 }  // namespace
 
 // --- the document ---
@@ -66,8 +70,14 @@ bool TEditorForm::WindowHasRealFileName() const {
 
 bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
     if (request.readOnly) SetReadOnly(true);
-    return StartDocumentOpen(request.fileName, request.hMark ? kLoadTemporary : kLoadNormal, false,
-                             request.encoding);
+    return StartDocumentOpen(request.fileName, LoadModeOf(request), false, request.encoding);
+}
+
+bool TEditorForm::LoadsWithoutQuestions(const TOpenRequest& request) const {
+    return !Loading && !main_->IsLoading() &&
+           OpensWithoutQuestions(request.fileName, LoadModeOf(request), request.encoding,
+                                 readOnly_ || request.readOnly,
+                                 TOpenSettings::FromSettings(AppSettings(), UserMaxReadSizeMB()));
 }
 
 bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode,

@@ -272,7 +272,9 @@ TBasicEditorTevForm* CreateBareEditorWindow() {
 }
 
 void ShowEditorWindow(TBasicEditorTevForm* window) {
-    if (window) ShowInState(window);
+    if (!window) return;
+    window->StartQuietPendingLoad();
+    ShowInState(window);
 }
 
 // --- finding windows ---

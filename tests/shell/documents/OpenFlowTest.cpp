@@ -145,6 +145,27 @@ TEST_F(OpenPlanTest, ALargeFileAsksFirstAndCancelLeavesItUnread) {
     EXPECT_TRUE(Plan("big.txt").go);
 }
 
+TEST_F(OpenPlanTest, OnlyAnOpenThatSaysNothingMayStartBeforeItsWindowShows) {
+    settings.maxReadSizeMB = 1;
+    TempFolder::Write(box / "a.txt", "text");
+    TempFolder::Write(box / "big.txt", std::string(1024 * 1024, 'x'));
+    TempFolder::Write(box / "held.txt", "text");
+    TempFolder::Write(box / "locked.txt", "text");
+    mkfifo((box / "pipe").c_str(), 0600);
+    test::HeldLock readers(box / "held.txt", F_RDLCK);
+    test::HeldLock writers(box / "locked.txt", F_WRLCK);
+    const struct {
+        const char* name;
+        bool quiet;
+    } cases[] = {{"a.txt", true},     {"gone.txt", false},   {"big.txt", false},
+                 {"held.txt", false}, {"locked.txt", false}, {"pipe", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(OpensWithoutQuestions(W(c.name), kLoadNormal, fnd::ccAuto, false, settings),
+                  c.quiet)
+            << c.name;
+    EXPECT_TRUE(prompter.errors.empty() && prompter.infos.empty() && prompter.questions.empty());
+}
+
 TEST_F(OpenPlanTest, AReloadNeedsTheFileAndDropsEditsOnlyWhenTheUserAgrees) {
     EXPECT_FALSE(MayReloadDocument(W("gone.txt"), false, prompter));
     EXPECT_EQ(prompter.errors.size(), 1u);
@@ -251,6 +272,9 @@ TEST_F(LoadFlowTest, OpeningAFileWhoseInPlaceSaveWasCutOffOffersTheOldContentBac
         prompter.questions.clear();
         prompter.infos.clear();
         prompter.answers = {restore};
+        // The question waits for the window: nothing is asked or moved before it shows.
+        EXPECT_FALSE(OpensWithoutQuestions(W("a.txt"), kLoadNormal, fnd::ccAuto, false, settings));
+        EXPECT_FALSE(platform::OrphanedOldCopies(path).empty());
         Load("a.txt");
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_NE(prompter.questions[0].find(u"保存前の内容に戻しますか"), std::u16string::npos);
