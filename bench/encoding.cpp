@@ -100,6 +100,11 @@ const std::string& BigUtf8() {
     return s;
 }
 
+const std::string& BigEuc() {
+    static const std::string s = IconvAll("EUC-JP", "CP932", BigSjis());
+    return s;
+}
+
 void SetBytes(benchmark::State& state, const std::string& in) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
@@ -217,12 +222,20 @@ CONVERSION_BENCHMARK(Utf8ToSjis_Ours_Reused);
 CONVERSION_BENCHMARK(Utf8ToSjis_Memcpy_Fresh);
 CONVERSION_BENCHMARK(Utf8ToSjis_Iconv_Fresh);
 CONVERSION_BENCHMARK(Utf8ToSjis_Ours_Fresh);
+void EucToSjis_Memcpy_Reused(benchmark::State& state) {
+    MemcpyReused(state, BigEuc());
+}
+void EucToSjis_Iconv_Reused(benchmark::State& state) {
+    IconvReused(state, "CP932", "EUC-JP", BigEuc(), 1);
+}
+void EucToSjis_Ours_Reused(benchmark::State& state) {
+    OursReused(state, BigEuc(), cvEUC, cvSJIS);
+}
+CONVERSION_BENCHMARK(EucToSjis_Memcpy_Reused);
+CONVERSION_BENCHMARK(EucToSjis_Iconv_Reused);
+CONVERSION_BENCHMARK(EucToSjis_Ours_Reused);
 
 // Detection reads at most the first MiB, so a 64 MiB file should cost what a 1 MiB one does.
-const std::string& BigEuc() {
-    static const std::string s = IconvAll("EUC-JP", "CP932", BigSjis());
-    return s;
-}
 const std::string& SmallEuc() {
     static const std::string s = BigEuc().substr(0, 1u << 20);
     return s;
@@ -335,6 +348,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // Generate outside the timed loops.
     BigUtf8();
+    BigEuc();
     LateJapanese();
     // The quick path's EUC-JP case must read as EUC-JP, at the end of the scanned MiB.
     if (Quick(BigAmbiguousEuc()) != ccEUC || Quick(SmallAmbiguousEuc()) != ccEUC) {
@@ -356,6 +370,8 @@ int main(int argc, char** argv) {
         {"conv_sjis_utf16_reused", "SjisToUtf16_Ours_Reused", "SjisToUtf16_Iconv_Reused"},
         {nullptr, "Utf8ToSjis_Memcpy_Reused", "Utf8ToSjis_Iconv_Reused"},
         {"conv_utf8_sjis_reused", "Utf8ToSjis_Ours_Reused", "Utf8ToSjis_Iconv_Reused"},
+        {nullptr, "EucToSjis_Memcpy_Reused", "EucToSjis_Iconv_Reused"},
+        {"conv_euc_sjis_reused", "EucToSjis_Ours_Reused", "EucToSjis_Iconv_Reused"},
         {nullptr, "Detect_Quick_1MiB", "Detect_Iconv_1MiB"},
         {nullptr, "Detect_Quick_64MiB", "Detect_Iconv_1MiB"},
         {nullptr, "Detect_Quick_LateJapanese", "Detect_Iconv_1MiB"},

@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <memory>
 #include <stop_token>
+#include <vector>
 
 #include "common/HeldLock.h"
 #include "common/TempFolder.h"
+#include "engine/document/DoubleByteText.h"
+#include "foundation/EncodingConvert.h"
+#include "foundation/TextEncoding.h"
 #include "foundation/TextStream.h"
 #include "platform/core/NativeText.h"
 
@@ -119,6 +123,51 @@ TEST_F(ReadThread, AskedForRowsItCutsTheTextAndLeavesALargeFileUnwrapped) {
     missing.Path = dir / "missing.txt";
     missing.CutRows = wrapAt20;
     EXPECT_FALSE(ReadTextFile(missing).Rows) << "a failed read hands on no rows";
+}
+
+TEST_F(ReadThread, RowsCutFromAConversionInPlaceHoldWhatDecodingIntoANewStringGives) {
+    // Converted where it was read, UTF-8 and UTF-16 shrink: a large text gives the room back
+    // and keeps its buffer, a small one is copied; EUC-JP and Shift-JIS keep their size.
+    std::string utf8;
+    for (int k = 0; utf8.size() < (std::size_t{256} << 10); ++k)
+        utf8 += "日本語の文章、かなとカナ。 ASCII words " + std::to_string(k) + "\r\n";
+    const std::string sjis = fnd::ConvertText(utf8, fnd::cvUTF8, fnd::cvSJIS).text;
+    const std::string small = "短い\n行\nno break";
+    const struct {
+        const char* what;
+        std::string bytes;
+        fnd::TCharCode code;
+    } cases[] = {
+        {"large UTF-8", utf8 + "最後の行", fnd::ccUTF8N},
+        {"large UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, fnd::ccUTF8},
+        {"large UTF-8 with bad bytes",
+         "\xFF" + utf8.substr(0, utf8.size() / 2) + "\xE3\x81" + utf8.substr(utf8.size() / 2) +
+             "\xE6",
+         fnd::ccUTF8N},
+        {"small UTF-8", small, fnd::ccUTF8N},
+        {"large UTF-16", fnd::ConvertText(sjis, fnd::cvSJIS, fnd::cvUTF16LE).text + "\x41",
+         fnd::ccUnicode},
+        {"large EUC-JP", fnd::ConvertText(sjis, fnd::cvSJIS, fnd::cvEUC).text, fnd::ccEUC},
+        {"large Shift-JIS", sjis + "x", fnd::ccSJIS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string decoded;
+        fnd::DecodeText(c.bytes, c.code, decoded);
+        const std::vector<std::string_view> lines = engine::SplitLines(decoded);
+        const bool lastBreaks = decoded.back() == '\n' || decoded.back() == '\r';
+        TReadRequest q = Request("text.txt", c.bytes);
+        q.Code = c.code;
+        q.CutRows = engine::TRowCutSettings{};
+        const TReadResult r = ReadTextFile(q);
+        ASSERT_TRUE(r.Succeeded);
+        ASSERT_TRUE(r.Rows);
+        ASSERT_EQ(r.Rows->Count(), static_cast<int>(lines.size()));
+        for (int i = 0; i < r.Rows->Count(); ++i)
+            ASSERT_EQ(r.Rows->Get(i), lines[static_cast<std::size_t>(i)]) << "row " << i;
+        EXPECT_EQ(r.Rows->GetRowAttribute(r.Rows->Count() - 1),
+                  lastBreaks ? engine::raCrlf : engine::raEof);
+    }
 }
 
 TEST_F(ReadThread, ABinaryFileLoadsWithItsNulsAsSpacesAndTheirCount) {
