@@ -90,6 +90,7 @@ void TFountainParser::Initialize() {
     InitDispatchChain();
     InitColorMap();
     InitStateBytes();
+    FKeepsTokenKinds = KeepsTokenKinds();
     for (size_t b = 0; b < FStateByteTable.size(); ++b) FStateByteTable[b] = FStateBytes[b];
     FReserveRanked = std::any_of(FWordLists.begin(), FWordLists.end(), [this](const auto& rule) {
         return rule.List == &FFountain->ReserveWordList();
@@ -654,25 +655,29 @@ void TFountainParser::CarryState(TRowAttributeData& Data) {
     Data.PrevToken = FPrevToken;
 }
 
-void TFountainParser::SkipQuietTokens(int limit) {
+bool TFountainParser::SkipQuietTokens(int limit) {
     const auto byteAt = [this](int pos) {
         return static_cast<std::uint8_t>(FRow[static_cast<size_t>(pos)]);
     };
     // The word before the last stop is being cut: one look ahead serves all its tokens.
-    if (FNextPos < FQuietStop) return;
+    if (FNextPos < FQuietStop) return false;
     int stop = FNextPos;
     while (stop < limit && !FStateByteTable[byteAt(stop)]) ++stop;
     FQuietStop = stop;
-    // Back to the start of the last word before the stop.
+    // Back to the start of the word that reaches the state byte at the stop, or where kinds
+    // are kept, of the last word before the stop.
     int resume = stop;
-    while (resume > FNextPos && IsBlank(byteAt(resume - 1))) --resume;
-    if (resume == FNextPos) return;
-    while (resume > FNextPos && !IsBlank(byteAt(resume - 1))) --resume;
+    if (FKeepsTokenKinds || (stop < limit && stop > FNextPos && !IsBlank(byteAt(stop - 1)))) {
+        while (resume > FNextPos && IsBlank(byteAt(resume - 1))) --resume;
+        if (resume == FNextPos) return false;
+        while (resume > FNextPos && !IsBlank(byteAt(resume - 1))) --resume;
+    }
     int first = FNextPos;
     while (first < resume && IsBlank(byteAt(first))) ++first;
-    if (first == resume) return;
+    if (first == resume) return false;
     FEmptyTokens = 0;  // a token that moved was passed over
     FNextPos = resume;
+    return true;
 }
 
 void TFountainParser::ComputeNextRowState(int Index, const engine::TRowAttributeStringList& Rows,
@@ -718,7 +723,12 @@ void TFountainParser::ComputeNextRowState(int Index, const engine::TRowAttribute
     bool beyond = false;  // the loop stopped at a token that goes past the row
     StartRow(text, Data);
     while (true) {
-        if (FSkipQuietTokens && Quiet()) SkipQuietTokens(quietLimit);
+        if (FSkipQuietTokens && Quiet() && SkipQuietTokens(quietLimit)) {
+            // What the tokens passed over would have kept.
+            Data.BracketIndex = FBracketIndex;
+            lastElement = FElementIndex;
+            CarryState(Data);
+        }
         const TFountainTokenKind kind = NextToken();
         if (kind == tkEndOfRow) break;
         lastKind = kind;

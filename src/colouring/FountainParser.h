@@ -235,6 +235,9 @@ protected:
     // that has not listed its own has every token cut.
     virtual void InitStateBytes() { FStateBytes.set(); }
     virtual bool Quiet() const { return FStartToken == 0 && FBracketIndex == -1; }
+    // Whether NextToken keeps each token's kind as PrevToken, so that the state scan must
+    // cut the last token before a state byte or the row end.
+    virtual bool KeepsTokenKinds() const { return false; }
     // The first bytes of the brackets that can open, and the row end.
     TByteSet BracketStateBytes() const { return TByteSet(FBracketFirstBytes).set(0); }
 
@@ -342,9 +345,12 @@ private:
     bool FSkipQuietTokens = true;
     std::array<bool, 256> FStateByteTable{};  // FStateBytes, quicker to look up
     int FQuietStop = 0;                       // where the last look ahead stopped
-    // Moves the start of the next token over the quiet tokens before `limit`, up to the last
-    // word before the first state byte: that word is cut, so that PrevToken takes its kind.
-    void SkipQuietTokens(int limit);
+    bool FKeepsTokenKinds = false;
+    // Moves the start of the next token over the quiet tokens before the first state byte
+    // or `limit`. The word that reaches the state byte is cut, and so is the last word
+    // before it where PrevToken must take its kind.
+    // Whether it passed over any.
+    bool SkipQuietTokens(int limit);
 };
 
 }  // namespace tev::colouring

@@ -62,6 +62,7 @@ public:
     using THyphenFountainParser::THyphenFountainParser;
 
     TFountainTokenKind NextToken() override;
+    bool KeepsTokenKinds() const override { return true; }
 
 protected:
     // ElementIndex is 1 inside a declaration block, 0 outside.

@@ -15,6 +15,7 @@ public:
     using TLanguageParser::TLanguageParser;
 
     TFountainTokenKind NextToken() override;
+    bool KeepsTokenKinds() const override { return true; }
     void ComputeNextRowState(int Index, const engine::TRowAttributeStringList& Rows,
                              TRowAttributeData& Data) override;
 

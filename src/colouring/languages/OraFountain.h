@@ -42,6 +42,7 @@ public:
     using TLanguageParser::TLanguageParser;
 
     TFountainTokenKind NextToken() override { return NextTokenKeepingKind(); }
+    bool KeepsTokenKinds() const override { return true; }
 
 protected:
     void InitMethodTable() override;

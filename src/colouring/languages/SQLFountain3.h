@@ -98,6 +98,7 @@ public:
     using TLanguageParser::TLanguageParser;
 
     TFountainTokenKind NextToken() override;
+    bool KeepsTokenKinds() const override { return true; }
 
 protected:
     void InitMethodTable() override;
