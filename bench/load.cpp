@@ -141,11 +141,23 @@ std::int64_t FileSizeOf(const TEncodingCase& c) {
     return platform::GetFileStatus(PathOf(c), st) ? st.size : 0;
 }
 
-// Median time (ms) and the largest peak (bytes above what lived before) of each benchmark.
+// Median time (ms), the largest peak (bytes above what lived before) and the most kept once
+// the run ended (heap bytes live, and the process's resident bytes, above their levels
+// before, with what the run made still held) of each benchmark.
 struct TFigures {
     std::vector<double> ms;
-    std::int64_t peak = 0;
+    std::int64_t peak = 0, kept = 0, resident = 0;
 };
+
+// The process's resident memory: what the heap counts but does not hold in pages (room
+// given back to the system) shows here as not kept.
+std::int64_t Resident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
 std::map<std::string, TFigures> gFigures;
 
 // Times runs of `fn` by the wall clock, with the heap's peak above its level before. What
@@ -154,6 +166,7 @@ template <class Fn>
 void Measure(benchmark::State& state, const std::string& name, Fn fn) {
     for (auto _ : state) {
         const std::int64_t base = gLive.load();
+        const std::int64_t resident = Resident();
         gPeak = base;
         const auto start = std::chrono::steady_clock::now();
         auto kept = fn();
@@ -163,6 +176,8 @@ void Measure(benchmark::State& state, const std::string& name, Fn fn) {
         TFigures& f = gFigures[name];
         f.ms.push_back(took.count() * 1000);
         f.peak = std::max(f.peak, gPeak.load() - base);
+        f.kept = std::max(f.kept, gLive.load() - base);
+        f.resident = std::max(f.resident, Resident() - resident);
     }
 }
 
@@ -283,11 +298,13 @@ int main(int argc, char** argv) {
 
         std::printf(
             "\nmedian of 5 runs, ms; peak: the most heap above its level before, over all "
-            "threads, per byte of the file; iconv: the read and glibc converting to code page "
-            "932, for Shift-JIS (which is not converted) the plain read again\n");
-        std::printf("%-5s %6s %9s %9s %9s %9s %10s %10s %8s %8s %8s\n", "file", "MiB", "ours",
-                    "worker", "read", "iconv", "ours/read", "ours/iconv", "peak", "p.worker",
-                    "p.iconv");
+            "threads, per byte of the file; kept and resident: the heap and the process's "
+            "resident memory above their levels before, once the control is editable, per byte "
+            "of the file; iconv: the read and glibc converting to code page 932, for Shift-JIS "
+            "(which is not converted) the plain read again\n");
+        std::printf("%-5s %6s %9s %9s %9s %9s %10s %10s %8s %8s %8s %8s %8s\n", "file", "MiB",
+                    "ours", "worker", "read", "iconv", "ours/read", "ours/iconv", "peak",
+                    "p.worker", "p.iconv", "kept", "resident");
         auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
             return v.empty() ? 0.0 : v[v.size() / 2];
@@ -300,11 +317,12 @@ int main(int argc, char** argv) {
             const TFigures& conv = gFigures[std::string(c.iconv ? "Iconv_" : "Read_") + c.name];
             // A side left out by a filter shows as 0.
             const double size = static_cast<double>(FileSizeOf(c));
-            std::printf("%-5s %6.1f %9.1f %9.1f %9.1f %9.1f %10.2f %10.2f %8.2f %8.2f %8.2f\n",
-                        c.name, size / 1048576, median(ours.ms), median(worker.ms), median(read.ms),
-                        median(conv.ms), median(ours.ms) / median(read.ms),
-                        median(ours.ms) / median(conv.ms), ours.peak / size, worker.peak / size,
-                        conv.peak / size);
+            std::printf(
+                "%-5s %6.1f %9.1f %9.1f %9.1f %9.1f %10.2f %10.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n",
+                c.name, size / 1048576, median(ours.ms), median(worker.ms), median(read.ms),
+                median(conv.ms), median(ours.ms) / median(read.ms),
+                median(ours.ms) / median(conv.ms), ours.peak / size, worker.peak / size,
+                conv.peak / size, ours.kept / size, ours.resident / size);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
