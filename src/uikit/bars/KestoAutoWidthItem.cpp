@@ -38,9 +38,11 @@ QToolBar* TTBXKestoAutoWidthItem::Toolbar() const {
 QSize TTBXKestoAutoWidthItem::sizeHint() const {
     QToolBar* bar = Toolbar();
     TAutoWidthInput in;
-    in.visible = isVisibleTo(parentWidget());
     in.inToolbar = bar != nullptr;
-    if (!bar) return AutoWidthItemSize(in);
+    if (!bar) {
+        in.visible = isVisibleTo(parentWidget());
+        return AutoWidthItemSize(in);
+    }
     in.docked = !bar->isFloating() && bar->parentWidget() != nullptr;
     in.fullSizeOrStretch = stretch_;
     in.horizontal = bar->orientation() == Qt::Horizontal;
@@ -52,8 +54,11 @@ QSize TTBXKestoAutoWidthItem::sizeHint() const {
     std::vector<QSize> others;
     for (QAction* action : bar->actions()) {
         QWidget* w = bar->widgetForAction(action);
+        if (w == this) in.visible = action->isVisible();
         if (!w || w == this || !action->isVisible()) continue;
-        others.push_back(w->sizeHint() + QSize(spacing, spacing));
+        // What the toolbar's layout gives the item: its hint within its own least and most.
+        const QSize given = w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+        others.push_back(given + QSize(spacing, spacing));
     }
     // The toolbar's handle, when it has one, takes room too.
     if (bar->isMovable()) in.nonClientExtent += 10;

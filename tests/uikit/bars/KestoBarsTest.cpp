@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -10,8 +11,8 @@
 #include <QToolButton>
 #include <vector>
 
-#include "platform/qt/QtTestApp.h"
 #include "common/Screenshot.h"
+#include "platform/qt/QtTestApp.h"
 #include "uikit/bars/KestoAutoWidthItem.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/bars/KestoToolCaption.h"
@@ -73,6 +74,45 @@ TEST(KestoBars, AnAutoWidthItemOnARealToolbarFillsItsWindow) {
     QApplication::processEvents();
     EXPECT_GT(item->sizeHint().width(), 400);
     EXPECT_LT(item->sizeHint().width(), 600 - button->sizeHint().width() + 1);
+}
+
+// A widget held wider than its hint (the main toolbar's quick-search box) once made the item
+// overflow, be hidden by the toolbar, shrink, be shown again, and so on for as long as the
+// window stood, at full processor.
+TEST(KestoBars, AnAutoWidthItemBesideAWidgetWiderThanItsHintSettlesFillingTheRest) {
+    tev::testing::QtTestApp();
+    QMainWindow form;
+    auto* bar = new QToolBar(&form);
+    bar->setMovable(false);
+    form.addToolBar(bar);
+    auto* box = new QComboBox();
+    box->setEditable(true);
+    box->setMinimumWidth(box->sizeHint().width() + 120);
+    bar->addWidget(box);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("検索開始"));
+    auto* item = new TTBXKestoAutoWidthItem();
+    bar->addWidget(item);
+    form.resize(600, 100);
+    form.show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+
+    struct TLayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } requests;
+    for (QObject* watched : {static_cast<QObject*>(&form), static_cast<QObject*>(bar)})
+        watched->installEventFilter(&requests);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(requests.count, 0) << "the toolbar is laid out again and again";
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_GT(item->width(), 0);
+    EXPECT_LE(item->geometry().right(), bar->contentsRect().right());
+    EXPECT_GE(item->geometry().right(), bar->contentsRect().right() - 20);
 }
 
 TEST(KestoBars, DraggingTheSplitterTurnsHintsOffUntilReleased) {
