@@ -302,8 +302,9 @@ void TFountainParser::BracketProc() {
     FTokenKind = tkBracket;
     FTokenBracketIndex = FBracketIndex;
     const std::string& right = FBrackets[static_cast<size_t>(FBracketIndex)].Right;
+    const auto first = static_cast<std::uint8_t>(right[0]);
     while (!IsRowEnd(Peek())) {
-        if (At(right)) {
+        if (Peek() == first && At(right)) {
             FPosition += static_cast<int>(right.size());
             FBracketIndex = -1;
             return;

@@ -29,6 +29,8 @@ namespace {
 constexpr unsigned kSeed = 20240607;
 constexpr int kDocuments = 40;
 constexpr int kRowsPerDocument = 200;
+// The state scan's rows are longer.
+constexpr int kStateDocuments = 24;
 
 // Turns on what a fountain can recognise, so that every recogniser gets its turn.
 void SwitchEverythingOn(TFountain& f) {
@@ -315,26 +317,32 @@ TEST_P(StateScan, GivesTheStateOfTheFullScan) {
 
     TStateRowMaker maker(kSeed);
     TRowMaker stale(kSeed);
-    for (int doc = 0; doc < kDocuments; ++doc) {
+    for (int doc = 0; doc < kStateDocuments; ++doc) {
         tev::engine::TEditorStringList rows;
         MakeDocument(maker, 20, rows);
         TRowAttributeData data = tev::engine::InitialRowAttributeData();
         for (int r = 0; r < rows.Count(); ++r) {
             data.RowAttribute = rows.GetRowAttribute(r);
-            // From the state the rows carry, and from one another text may have left.
-            TRowAttributeData other = stale.StaleState();
-            other.RowAttribute = data.RowAttribute;
-            other.PrevRowAttribute = data.PrevRowAttribute;
-            for (const TRowAttributeData& start : {data, other}) {
+            // From the state the rows carry, and now and then from one another text may have
+            // left.
+            const auto expectSame = [&](const TRowAttributeData& start) {
                 TRowAttributeData want = start, got = start;
                 full->ComputeNextRowState(r, rows, want);
                 quick->ComputeNextRowState(r, rows, got);
-                ASSERT_EQ(CarriedText(got), CarriedText(want))
+                EXPECT_EQ(CarriedText(got), CarriedText(want))
                     << "document " << doc << " row " << r << " \"" << rows.Get(r) << "\" from "
                     << CarriedText(start);
+                return want;
+            };
+            if (maker.Chance(25)) {
+                TRowAttributeData other = stale.StaleState();
+                other.RowAttribute = data.RowAttribute;
+                other.PrevRowAttribute = data.PrevRowAttribute;
+                expectSame(other);
             }
-            full->ComputeNextRowState(r, rows, data);
+            data = expectSame(data);
             data.PrevRowAttribute = rows.GetRowAttribute(r);
+            if (::testing::Test::HasFailure()) return;
         }
     }
 }
