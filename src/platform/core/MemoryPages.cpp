@@ -35,4 +35,14 @@ void PreferLargePages(char* begin, char* end) {
     if (length > 0) madvise(first, length, MADV_HUGEPAGE);
 }
 
+void ProvidePagesNow(char* begin, char* end) {
+#ifdef MADV_POPULATE_WRITE
+    const auto [first, length] = WholePages(begin, end);
+    if (length > 0) madvise(first, length, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
 }  // namespace tev::platform

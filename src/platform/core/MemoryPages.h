@@ -17,4 +17,9 @@ std::size_t GiveBackPages(char* begin, char* end);
 // faults. Only a hint; the bytes stay as they are.
 void PreferLargePages(char* begin, char* end);
 
+// Has the system provide the memory of [begin, end), not yet touched, in one call rather than
+// a page fault for each page: a buffer about to be written whole comes at a fraction of the
+// cost. Only a hint; the bytes stay as they are.
+void ProvidePagesNow(char* begin, char* end);
+
 }  // namespace tev::platform

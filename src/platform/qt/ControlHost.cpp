@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "platform/core/Cp932.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/qt/FontMap.h"
 #include "platform/qt/QtDragDrop.h"
 #include "platform/qt/QtKeys.h"
@@ -338,6 +339,9 @@ void TControlHost::Relayout() {
     if (image_.size() == pixels && image_.devicePixelRatio() == dpr) return;
     canvas_.Flush();
     QImage image(pixels, QImage::Format_RGB32);
+    // A window's first image is fresh memory, taken far faster at once than page by page.
+    auto* bytes = reinterpret_cast<char*>(image.bits());
+    ProvidePagesNow(bytes, bytes + image.sizeInBytes());
     image.setDevicePixelRatio(dpr);
     image.fill(palette().color(QPalette::Base));
     QRect kept;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace tev::platform;
 
@@ -33,5 +34,19 @@ TEST(MemoryPages, OnlyWholePagesInsideTheRangeAreGivenBackAndTheBytesAroundThemS
         EXPECT_GE(first, buffer.get() + c.begin);
         EXPECT_LE(first + given, buffer.get() + c.end);
         EXPECT_EQ(std::count(first, first + given, '\0'), static_cast<std::ptrdiff_t>(given));
+    }
+}
+
+// A hint only: whatever the buffer held, inside the range and around it, stays.
+TEST(MemoryPages, PagesProvidedAtOnceKeepTheirBytes) {
+    constexpr std::size_t kSize = std::size_t{1} << 20;
+    const std::pair<std::size_t, std::size_t> ranges[] = {{1, kSize - 1}, {0, kSize}, {100, 200}};
+    for (const auto& [begin, end] : ranges) {
+        std::unique_ptr<char[]> buffer(new char[kSize]);
+        std::fill_n(buffer.get(), kSize, 'x');
+        ProvidePagesNow(buffer.get() + begin, buffer.get() + end);
+        EXPECT_EQ(std::count(buffer.get(), buffer.get() + kSize, 'x'),
+                  static_cast<std::ptrdiff_t>(kSize))
+            << begin << ".." << end;
     }
 }
