@@ -24,6 +24,7 @@
 #include "shell/app/FileAgeWatch.h"
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
+#include "shell/app/SharedProcedures.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/PrefsCommands.h"
@@ -235,6 +236,7 @@ void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bo
         BringWindowToFront(NewEditorWindow(nullptr, false), true);
         return;
     }
+    const TTabBarBatch batch;
     for (std::size_t i = 0; i < items.size(); ++i) {
         try {
             OpenParameter(items[i], reuseFirst && i == 0);
@@ -263,6 +265,7 @@ void TFormHidden::LoadParameterIntoWindow(TBasicEditorTevForm* window,
 }
 
 void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool reuseFirst) {
+    const TTabBarBatch batch;
     for (std::size_t i = 0; i < names.size(); ++i) {
         TParameterFields fields;
         fields.fileName = names[i];

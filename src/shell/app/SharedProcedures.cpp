@@ -100,6 +100,32 @@ void AddToShellRecent(const std::u16string& fileName) {
         QMimeDatabase().mimeTypeForFile(QString::fromStdU16String(fileName)).name().toStdString());
 }
 
+namespace {
+
+struct TTabBarBatchState {
+    int depth = 0;
+    std::set<platform::TWindowId> told;  // within the batch
+    bool held = false;                   // a window told already was asked again
+};
+
+TTabBarBatchState& TabBarBatch() {
+    static TTabBarBatchState state;
+    return state;
+}
+
+}  // namespace
+
+TTabBarBatch::TTabBarBatch() {
+    ++TabBarBatch().depth;
+}
+
+TTabBarBatch::~TTabBarBatch() {
+    TTabBarBatchState& batch = TabBarBatch();
+    if (--batch.depth > 0) return;
+    batch.told.clear();
+    if (std::exchange(batch.held, false)) RefreshTabBars();
+}
+
 void RefreshTabBars() {
     // Every window rebuilds its tab bar from the whole list: the windows asked within one
     // turn of the event loop are told once, or opening many windows at once would rebuild
@@ -118,9 +144,15 @@ void RefreshTabBars() {
         posted = false;
         const std::set<platform::TWindowId> windows = std::exchange(asked, {});
         if (!IsHiddenFormReady()) return;
-        for (TBasicEditorTevForm* w : EditorWindows())
-            if (windows.contains(w->Id()) && CanMessageEditorWindow(w))
-                uikit::PostAppMessage(w, uikit::Message(uikit::WM_TEV_WINDOWLISTCHANGED));
+        TTabBarBatchState& batch = TabBarBatch();
+        for (TBasicEditorTevForm* w : EditorWindows()) {
+            if (!windows.contains(w->Id()) || !CanMessageEditorWindow(w)) continue;
+            if (batch.depth > 0 && !batch.told.insert(w->Id()).second) {
+                batch.held = true;
+                continue;
+            }
+            uikit::PostAppMessage(w, uikit::Message(uikit::WM_TEV_WINDOWLISTCHANGED));
+        }
     });
 }
 

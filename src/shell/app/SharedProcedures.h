@@ -53,6 +53,16 @@ void RestoreFromMinimised(QWidget* window);
 void AddToShellRecent(const std::u16string& fileName);
 // Every window rebuilds its tabs from the open-window list.
 void RefreshTabBars();
+// While one lives (windows opening many at once), a window rebuilds its tabs once, and the
+// windows told already hear of the later ones once more, when the last batch ends: telling
+// every window of each new one cost the square of their number.
+class TTabBarBatch {
+public:
+    TTabBarBatch();
+    ~TTabBarBatch();
+    TTabBarBatch(const TTabBarBatch&) = delete;
+    TTabBarBatch& operator=(const TTabBarBatch&) = delete;
+};
 // Opens the file from the window (the first editor window when none is given) once a worker
 // has found it on the disk: with `inEditorWindow` through the open-in-editor-window rules,
 // else as the window's own open command would.

@@ -420,6 +420,29 @@ TEST_F(WindowBarsTest, FilesOpenedAtOnceEachPaintTheirWindowBeforeTheNextIsMade)
     SetEditorWindowFactory([] { return new TEditorForm(); });
 }
 
+TEST_F(WindowBarsTest, FilesOpenedAtOnceTellTheFirstWindowNoMoreOftenThanTheLastAndAllListAll) {
+    std::vector<std::u16string> items;
+    for (const char* name : {"一.txt", "二.txt", "三.txt", "四.txt", "五.txt", "六.txt", "七.txt"})
+        items.push_back(W(File(name)));
+    TWindowWatch watch;
+    Hidden().OpenParameterList(items, false);
+    Settle();
+    std::vector<TEditorForm*> windows;
+    for (TBasicEditorTevForm* w : EditorWindows()) windows.push_back(dynamic_cast<TEditorForm*>(w));
+    ASSERT_EQ(windows.size(), items.size());
+    for (TEditorForm* w : windows)
+        EXPECT_EQ(Tabs(w).Items().Count(), static_cast<int>(items.size()))
+            << foundation::WideToSJIS(w->DocumentName());
+    // Told of each later window, the first would rebuild its tabs once for every one of them.
+    const auto first = std::find_if(windows.begin(), windows.end(),
+                                    [&](TEditorForm* w) { return w->DocumentName() == items[0]; });
+    const auto last = std::find_if(windows.begin(), windows.end(), [&](TEditorForm* w) {
+        return w->DocumentName() == items.back();
+    });
+    ASSERT_TRUE(first != windows.end() && last != windows.end());
+    EXPECT_LE(watch.listChanges[*first], watch.listChanges[*last] + 1);
+}
+
 TEST_F(WindowBarsTest, AModifiedDocumentRebuildsTheTabBars) {
     TEditorForm* first = NewForm(File("甲.txt"));
     TEditorForm* second = NewForm(File("乙.txt"));
