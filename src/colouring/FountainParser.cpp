@@ -89,6 +89,8 @@ void TFountainParser::Initialize() {
     InitMethodTable();
     InitDispatchChain();
     InitColorMap();
+    FFollowerIndex.fill(0);
+    FStateFollowers.clear();
     InitStateBytes();
     FKeepsTokenKinds = KeepsTokenKinds();
     for (size_t b = 0; b < FStateByteTable.size(); ++b) FStateByteTable[b] = FStateBytes[b];
@@ -656,6 +658,24 @@ void TFountainParser::CarryState(TRowAttributeData& Data) {
     Data.PrevToken = FPrevToken;
 }
 
+void TFountainParser::SetStateFollowers(std::uint8_t first, const TByteSet& next) {
+    if (FStateBytes[first] && FFollowerIndex[first] == 0) return;  // a stop wherever it stands
+    FStateBytes.set(first);
+    if (FFollowerIndex[first] == 0) {
+        FStateFollowers.push_back(next);
+        FFollowerIndex[first] = static_cast<std::uint8_t>(FStateFollowers.size());
+    } else {
+        FStateFollowers[FFollowerIndex[first] - 1U] |= next;
+    }
+}
+
+bool TFountainParser::IsStopAt(int pos) const {
+    const auto b = static_cast<std::uint8_t>(FRow[static_cast<size_t>(pos)]);
+    if (!FStateByteTable[b]) return false;
+    if (FFollowerIndex[b] == 0) return true;
+    return FStateFollowers[FFollowerIndex[b] - 1U][ByteAt(pos + 1)];
+}
+
 bool TFountainParser::SkipQuietTokens(int limit) {
     const auto byteAt = [this](int pos) {
         return static_cast<std::uint8_t>(FRow[static_cast<size_t>(pos)]);
@@ -663,7 +683,7 @@ bool TFountainParser::SkipQuietTokens(int limit) {
     // The word before the last stop is being cut: one look ahead serves all its tokens.
     if (FNextPos < FQuietStop) return false;
     int stop = FNextPos;
-    while (stop < limit && !FStateByteTable[byteAt(stop)]) ++stop;
+    while (stop < limit && !IsStopAt(stop)) ++stop;
     FQuietStop = stop;
     // Back to the start of the word that reaches the state byte at the stop, or where kinds
     // are kept, of the last word before the stop.

@@ -234,6 +234,9 @@ protected:
     // such tokens without cutting them. The default lists every byte, so that a language
     // that has not listed its own has every token cut.
     virtual void InitStateBytes() { FStateBytes.set(); }
+    // A state byte that begins a state token only before a byte of `next` (a letter that
+    // begins a keyword): elsewhere the scan passes over it. Bytes past the row read as $00.
+    void SetStateFollowers(std::uint8_t first, const TByteSet& next);
     virtual bool Quiet() const { return FStartToken == 0 && FBracketIndex == -1; }
     // Whether NextToken keeps each token's kind as PrevToken, so that the state scan must
     // cut the last token before a state byte or the row end.
@@ -344,7 +347,11 @@ private:
     std::string FJoined;  // a wrapped row with the next one, for ComputeNextRowState
     bool FSkipQuietTokens = true;
     std::array<bool, 256> FStateByteTable{};  // FStateBytes, quicker to look up
-    int FQuietStop = 0;                       // where the last look ahead stopped
+    // For a state byte with followers, 1 + its index in FStateFollowers; else 0.
+    std::array<std::uint8_t, 256> FFollowerIndex{};
+    std::vector<TByteSet> FStateFollowers;
+    bool IsStopAt(int pos) const;
+    int FQuietStop = 0;  // where the last look ahead stopped
     bool FKeepsTokenKinds = false;
     // Moves the start of the next token over the quiet tokens before the first state byte
     // or `limit`. The word that reaches the state byte is cut, and so is the last word

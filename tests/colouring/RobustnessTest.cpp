@@ -237,6 +237,20 @@ public:
             "property x read y;",
             "asm mov end",
             "1 a/* x \"s",  // a sequence area in the first columns takes in what follows
+            // Keywords and operators that open a state after other words, with delimiters
+            // that open nothing by themselves.
+            "x = 1; def",
+            "a def x/y",
+            "a class <<x",
+            "a module <<x",
+            "w = qw[a b",
+            "w = qq{a b",
+            "z = s{a b",
+            "y = tr{a}{b c",
+            "v = m{a b",
+            "u = y{a b",
+            "a :: property",
+            "a := b; asm",
         };
         if (Chance(15)) return kTricky[Pick(0, std::size(kTricky) - 1)];
         std::string row;
@@ -323,8 +337,9 @@ TEST_P(StateScan, GivesTheStateOfTheFullScan) {
         TRowAttributeData data = tev::engine::InitialRowAttributeData();
         for (int r = 0; r < rows.Count(); ++r) {
             data.RowAttribute = rows.GetRowAttribute(r);
-            // From the state the rows carry, and now and then from one another text may have
-            // left.
+            // From the state the rows carry, and now and then from the top of a document (a
+            // text full of quotes seldom leaves a language's code) or from a state another text
+            // may have left.
             const auto expectSame = [&](const TRowAttributeData& start) {
                 TRowAttributeData want = start, got = start;
                 full->ComputeNextRowState(r, rows, want);
@@ -334,6 +349,11 @@ TEST_P(StateScan, GivesTheStateOfTheFullScan) {
                     << CarriedText(start);
                 return want;
             };
+            if (maker.Chance(25)) {
+                TRowAttributeData top = tev::engine::InitialRowAttributeData();
+                top.RowAttribute = data.RowAttribute;
+                expectSame(top);
+            }
             if (maker.Chance(25)) {
                 TRowAttributeData other = stale.StaleState();
                 other.RowAttribute = data.RowAttribute;

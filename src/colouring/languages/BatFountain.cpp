@@ -135,7 +135,8 @@ void TBatFountainParser::PercentProc() {
 
 void TBatFountainParser::InitStateBytes() {
     // Labels, remarks, strings and "%" names, which may take in a blank.
-    FStateBytes = BracketStateBytes() | BytesOf(":rR\"'%");
+    FStateBytes = BracketStateBytes() | BytesOf(":\"'%");
+    for (std::uint8_t r : {'r', 'R'}) SetStateFollowers(r, BytesOf("eE"));
 }
 
 }  // namespace tev::colouring

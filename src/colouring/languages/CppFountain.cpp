@@ -124,7 +124,8 @@ void TCppFountainParser::PreProcessorProc() {
 
 void TCppFountainParser::InitStateBytes() {
     // Quotes, comments, preprocessor lines and "property", which opens a clause.
-    FStateBytes = BracketStateBytes() | BytesOf("'\"/#pP");
+    FStateBytes = BracketStateBytes() | BytesOf("'\"/#");
+    for (std::uint8_t p : {'p', 'P'}) SetStateFollowers(p, BytesOf("rR"));
 }
 
 bool TCppFountainParser::Quiet() const {

@@ -170,7 +170,9 @@ void TDelphiFountainParser::SemicolonProc() {
 
 void TDelphiFountainParser::InitStateBytes() {
     // Strings, comments, and "asm" and "property", which open a block and a clause.
-    FStateBytes = BracketStateBytes() | BytesOf("'/aApP");
+    FStateBytes = BracketStateBytes() | BytesOf("'/");
+    for (std::uint8_t a : {'a', 'A'}) SetStateFollowers(a, BytesOf("sS"));
+    for (std::uint8_t p : {'p', 'P'}) SetStateFollowers(p, BytesOf("rR"));
 }
 
 bool TDelphiFountainParser::Quiet() const {

@@ -578,7 +578,15 @@ void TPerlFountainParser::EqualProc() {
 void TPerlFountainParser::InitStateBytes() {
     // Comments and strings; in Perl also here-documents, back quotes, POD, patterns and the
     // operators whose literal follows them.
-    FStateBytes = BracketStateBytes() | BytesOf(FShell ? "#'\"" : "#'\"<`/=qmsty");
+    FStateBytes = BracketStateBytes() | BytesOf(FShell ? "#'\"" : "#'\"<`/=");
+    if (FShell) return;
+    // An operator opens its literal only at the delimiter after it.
+    TByteSet delimiters;
+    for (int b = 0; b < 256; ++b)
+        if (IsPunctuation(b)) delimiters.set(static_cast<size_t>(b));
+    for (std::uint8_t op : {'m', 's', 'y'}) SetStateFollowers(op, delimiters);
+    SetStateFollowers('q', delimiters | BytesOf("qrwx"));
+    SetStateFollowers('t', BytesOf("r"));
 }
 
 bool TPerlFountainParser::Quiet() const {

@@ -430,7 +430,10 @@ void TRubyFountainParser::ComputeNextRowState(int Index,
 void TRubyFountainParser::InitStateBytes() {
     // Strings, here-documents, comments, embedded documents, patterns, "%" literals, and
     // "def", "class" and "module", whose name follows.
-    FStateBytes = BracketStateBytes() | BytesOf("'\"<#=/%dcm");
+    FStateBytes = BracketStateBytes() | BytesOf("'\"<#=/%");
+    SetStateFollowers('d', BytesOf("e"));
+    SetStateFollowers('c', BytesOf("l"));
+    SetStateFollowers('m', BytesOf("o"));
 }
 
 bool TRubyFountainParser::Quiet() const {
