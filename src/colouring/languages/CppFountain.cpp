@@ -119,7 +119,7 @@ void TCppFountainParser::PreProcessorProc() {
     FTokenKind = tkCppPreProcessor;
     if (!FContinued) ++FPosition;  // the "#"
     const bool toComment = static_cast<const TCppFountain&>(Language()).PreComment();
-    while (!IsRowEnd(Peek()) && !(toComment && (At("//") || At("/*")))) StepChar();
+    while (!IsRowEnd(Peek()) && !(toComment && Peek() == '/' && (At("//") || At("/*")))) StepChar();
 }
 
 void TCppFountainParser::InitStateBytes() {

@@ -457,8 +457,9 @@ void TSQLEFountainParser::UserQuotationProc() {
     // The number of the pair travels in ElementIndex, also into a row that a wrap cut off.
     const std::string& close = User().ClosingQuotation(FElementIndex);
     if (close.empty()) return;
+    const auto first = static_cast<std::uint8_t>(close[0]);
     while (!IsRowEnd(Peek())) {
-        if (At(close)) {
+        if (Peek() == first && At(close)) {
             FPosition += static_cast<int>(close.size());
             return;
         }
