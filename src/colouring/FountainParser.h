@@ -5,6 +5,10 @@
 // in order, and a colour per token kind. Markup and script languages add their own state
 // machines by overriding the virtual handlers.
 //
+// ComputeNextRowState passes over the tokens that cannot change the carried state: each
+// language lists the bytes where a token that can begins (InitStateBytes), and only the
+// words that reach those bytes are cut.
+//
 // Whatever a handler does, the driver keeps the parse bounded: nothing is read past the
 // row (bytes past it read as $00), a token that neither moves nor changes the state takes
 // one character, and a run of empty tokens is cut short.
@@ -354,9 +358,8 @@ private:
     int FQuietStop = 0;  // where the last look ahead stopped
     bool FKeepsTokenKinds = false;
     // Moves the start of the next token over the quiet tokens before the first state byte
-    // or `limit`. The word that reaches the state byte is cut, and so is the last word
-    // before it where PrevToken must take its kind.
-    // Whether it passed over any.
+    // or `limit`, and says whether it passed over any. The word that reaches the state byte
+    // is cut, and so is the last word before it where PrevToken must take its kind.
     bool SkipQuietTokens(int limit);
 };
 
