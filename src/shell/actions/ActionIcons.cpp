@@ -5,6 +5,8 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -251,11 +253,12 @@ std::span<const TActionIconDef> ActionIconTable() {
 
 namespace {
 
-// An icon file read when the icon is first drawn: a window makes every command's icon but
-// shows few of them at first, and reading and parsing every file would hold up its start.
-class TDeferredFileIconEngine final : public QIconEngine {
+// An icon made when it is first drawn: a window makes every command's icon but shows few of
+// them at first, and reading and parsing every file, or searching the desktop's icon theme
+// for every name, would hold up its start.
+class TDeferredIconEngine final : public QIconEngine {
 public:
-    explicit TDeferredFileIconEngine(QString file) : file_(std::move(file)) {}
+    explicit TDeferredIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -276,21 +279,17 @@ public:
         return Icon().availableSizes(mode, state);
     }
     bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("TDeferredFileIconEngine"); }
-    QIconEngine* clone() const override { return new TDeferredFileIconEngine(*this); }
+    QString key() const override { return QStringLiteral("TDeferredIconEngine"); }
+    QIconEngine* clone() const override { return new TDeferredIconEngine(*this); }
 
 private:
     const QIcon& Icon() {
-        if (!read_) {
-            icon_ = QIcon(file_);
-            read_ = true;
-        }
+        if (make_) icon_ = std::exchange(make_, nullptr)();
         return icon_;
     }
 
-    QString file_;
+    std::function<QIcon()> make_;
     QIcon icon_;
-    bool read_ = false;
 };
 
 }  // namespace
@@ -307,7 +306,7 @@ QIcon OwnIcon(const char* name) {
     QIcon icon;
     if (QFileInfo::exists(file)) {
         if (drawable < 0) drawable = !QIcon(file).pixmap(16, 16).isNull();
-        if (drawable) icon = QIcon(new TDeferredFileIconEngine(file));
+        if (drawable) icon = QIcon(new TDeferredIconEngine([file] { return QIcon(file); }));
     }
     cache.insert(key, icon);
     return icon;
@@ -316,9 +315,19 @@ QIcon OwnIcon(const char* name) {
 QIcon ActionIcon(std::string_view action) {
     const auto it = std::ranges::find(kIcons, action, &TActionIconDef::Action);
     if (it == std::end(kIcons)) return {};
+    // One icon for the command in every window: it is looked for and read once.
+    static std::map<std::string_view, QIcon> made;
+    if (const auto found = made.find(it->Action); found != made.end()) return found->second;
     const QIcon own = OwnIcon(it->OwnIcon);
-    if (!it->ThemeName) return own;
-    return QIcon::fromTheme(QString::fromLatin1(it->ThemeName), own);
+    QIcon icon = own;
+    if (it->ThemeName && own.isNull())
+        // Nothing to fall back on: whether the theme has the icon decides whether there is one.
+        icon = QIcon::fromTheme(QString::fromLatin1(it->ThemeName), own);
+    else if (it->ThemeName)
+        icon = QIcon(new TDeferredIconEngine([theme = QString::fromLatin1(it->ThemeName), own] {
+            return QIcon::fromTheme(theme, own);
+        }));
+    return made.emplace(it->Action, icon).first->second;
 }
 
 }  // namespace tev::shell
