@@ -1,5 +1,6 @@
 #include "platform/qt/ControlHost.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -595,8 +596,23 @@ void TControlHost::PaintPreedit(QPainter& p) const {
     p.restore();
 }
 
+void TControlHost::ProvideBackingStorePages() {
+    QBackingStore* store = window()->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->constBits() == providedStore_) return;
+    providedStore_ = image->constBits();
+    // Only a hint to the system: the bytes stay as they are.
+    auto* bytes = const_cast<char*>(reinterpret_cast<const char*>(image->constBits()));
+    ProvidePagesNow(bytes, bytes + image->sizeInBytes());
+}
+
 void TControlHost::paintEvent(QPaintEvent* e) {
     if (image_.devicePixelRatio() != devicePixelRatioF()) Relayout();
+    // The window's image is fresh memory at its first paint, and this control covers most of
+    // it: taken at once, it costs a fraction of a page fault for each page.
+    ProvideBackingStorePages();
     PaintPending();
     canvas_.Flush();
     const QRect client = ClientRect();

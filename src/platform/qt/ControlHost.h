@@ -119,6 +119,7 @@ private:
     // The segment being converted, else the reading's cursor, as the candidates' place.
     QRect PreeditFocusRect() const;
     void PaintPreedit(QPainter& p) const;
+    void ProvideBackingStorePages();
 
     IControlEvents* sink_ = nullptr;
     int border_ = 0;
@@ -127,6 +128,7 @@ private:
     TQtCanvas canvas_;
     TQtClipboard clipboard_;
     bool painting_ = false;
+    const void* providedStore_ = nullptr;  // the window image whose memory was taken at once
     bool focus_ = false;
     std::unique_ptr<TCaret> caret_;
     std::unique_ptr<THostScrollBar> hBar_;
