@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <span>
 #include <stack>
+#include <vector>
 
 #include "colouring/FountainParser.h"
 #include "engine/editor/EditorResources.h"
@@ -38,13 +40,22 @@ bool HasCr(std::string_view text) {
 // --- actions and menus ---
 
 void TBasicEditorForm::CreateActions() {
-    for (const TActionDef& def : EditorActionTable()) {
+    // Every window gives its actions the same keys: the table's key texts are read once.
+    static const std::vector<uikit::TShortCut> keys = [] {
+        std::vector<uikit::TShortCut> read;
+        for (const TActionDef& def : EditorActionTable())
+            read.push_back(def.Shortcut.empty() ? uikit::TShortCut{0}
+                                                : uikit::KeyTextToShortCut(QString::fromLatin1(
+                                                      def.Shortcut.data(), def.Shortcut.size())));
+        return read;
+    }();
+    const std::span<const TActionDef> table = EditorActionTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const TActionDef& def = table[i];
         auto* action = new QAction(QString::fromStdU16String(std::u16string(def.Caption)), this);
         action->setObjectName(QString::fromLatin1(def.Name.data(), def.Name.size()));
         action->setIcon(ActionIcon(def.Name));
-        if (!def.Shortcut.empty())
-            uikit::SetItemShortCut(action, uikit::KeyTextToShortCut(QString::fromLatin1(
-                                               def.Shortcut.data(), def.Shortcut.size())));
+        if (!def.Shortcut.empty()) uikit::SetItemShortCut(action, keys[i]);
         // Actions outside the visible menus still answer their shortcuts.
         addAction(action);
         if (CanRunCommand(def.Command)) {
@@ -173,9 +184,11 @@ void TEditorForm::SetupCommands() {
     TBasicEditorForm::SetupCommands();
     // The compare commands are the compare window's; their keys stay free for others. The
     // two without captions would show as empty rows.
+    // The key goes first: disabling an action that holds none leaves Qt's list of every
+    // window's keys alone.
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
-        Action(name)->setEnabled(false);
         Action(name)->setShortcut({});
+        Action(name)->setEnabled(false);
     }
     Action("ActionDiffNext")->setVisible(false);
     Action("ActionDiffPrev")->setVisible(false);
