@@ -237,6 +237,7 @@ void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bo
         return;
     }
     const TTabBarBatch batch;
+    const TSameFileBatch sameFiles;
     for (std::size_t i = 0; i < items.size(); ++i) {
         try {
             OpenParameter(items[i], reuseFirst && i == 0);

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "foundation/PathHelpers.h"
 #include "platform/core/FileAccess.h"
@@ -35,8 +37,16 @@ TBasicEditorTevForm* AsEditorWindow(TNoBasicForm* form) {
     return dynamic_cast<TBasicEditorTevForm*>(form);
 }
 
+std::optional<std::map<std::u16string, std::string, std::less<>>> batchCanonical;
+
 std::string Canonical(std::u16string_view name) {
-    return platform::CanonicalPath(platform::WideToNative(name));
+    if (batchCanonical) {
+        if (const auto it = batchCanonical->find(name); it != batchCanonical->end())
+            return it->second;
+    }
+    std::string canonical = platform::CanonicalPath(platform::WideToNative(name));
+    if (batchCanonical) batchCanonical->emplace(std::u16string(name), canonical);
+    return canonical;
 }
 
 // The remembered placement: position and size of the last active window for the first
@@ -306,6 +316,14 @@ TBasicEditorTevForm* EditorWindowByFileName(const std::u16string& name) {
         }
     }
     return nullptr;
+}
+
+TSameFileBatch::TSameFileBatch() : outermost_(!batchCanonical) {
+    if (outermost_) batchCanonical.emplace();
+}
+
+TSameFileBatch::~TSameFileBatch() {
+    if (outermost_) batchCanonical.reset();
 }
 
 TBasicEditorTevForm* FirstEditorWindow() {

@@ -81,6 +81,19 @@ bool IsHiddenFormReady();
 // The same file, by canonical path.
 bool SameDocumentFile(std::u16string_view a, std::u16string_view b);
 
+// While one lives, each name is made canonical once: files opened many at once are each
+// compared with every window already open.
+class TSameFileBatch {
+public:
+    TSameFileBatch();
+    ~TSameFileBatch();
+    TSameFileBatch(const TSameFileBatch&) = delete;
+    TSameFileBatch& operator=(const TSameFileBatch&) = delete;
+
+private:
+    bool outermost_;
+};
+
 bool ReuseEmptyWindow(TBasicEditorTevForm* form);
 TBasicEditorTevForm* ReuseOrNewWindow(TBasicEditorTevForm* form);
 void OpenFileFromWindow(TBasicEditorTevForm* window, const std::u16string& name);

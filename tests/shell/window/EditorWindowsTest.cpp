@@ -159,6 +159,18 @@ TEST_F(EditorWindowsTest, AFileIsFoundByItsCanonicalPathWithLetterCaseCounting) 
     };
     for (const Case& c : cases)
         EXPECT_EQ(EditorWindowByFileName(W(c.name)) == w, c.found) << c.name;
+    {
+        // Files opened many at once are compared the same way, and a window that takes
+        // another file meanwhile is found by that file only.
+        const TSameFileBatch batch;
+        for (const Case& c : cases)
+            EXPECT_EQ(EditorWindowByFileName(W(c.name)) == w, c.found) << "batch " << c.name;
+        const std::string renamed = File("renamed.txt");
+        w->LoadDocument({W(renamed)});
+        EXPECT_EQ(EditorWindowByFileName(W(renamed)), w);
+        EXPECT_EQ(EditorWindowByFileName(W(box_ / "alias.txt")), nullptr);
+        w->LoadDocument({W(real)});
+    }
     // The untitled name never names a window.
     EXPECT_EQ(EditorWindowByFileName(AppSettings().FFirstName), nullptr);
     EXPECT_EQ(EditorWindowByFileName(u""), nullptr);
