@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include "platform/qt/FirstPaint.h"
+
 namespace tev::platform {
 
 const char* DesktopWindowClass(TDesktopProgram program) {
@@ -18,10 +20,15 @@ void SetDesktopIdentity(QGuiApplication& app, TDesktopProgram program) {
     // The X window class is the application's name.
     app.setApplicationName(QString::fromLatin1(DesktopWindowClass(program)));
     app.setDesktopFileName(entry);
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(entry).arg(size), QSize(size, size));
-    app.setWindowIcon(icon);
+    // Reading the six sizes, and making each window's icon property of them, would hold up the
+    // first window; the windows take the icon when it comes.
+    AfterFirstPaint([entry] {
+        QIcon icon;
+        for (const int size : {16, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(entry).arg(size),
+                         QSize(size, size));
+        QGuiApplication::setWindowIcon(icon);
+    });
 }
 
 }  // namespace tev::platform

@@ -14,7 +14,8 @@ enum class TDesktopProgram { Editor, Grep };
 const char* DesktopWindowClass(TDesktopProgram program);
 const char* DesktopEntryName(TDesktopProgram program);
 
-// Sets them, and the program's icon, on the application before its first window is shown.
+// Sets them on the application before its first window is shown, and the program's icon once
+// that window has painted.
 void SetDesktopIdentity(QGuiApplication& app, TDesktopProgram program);
 
 }  // namespace tev::platform

@@ -20,6 +20,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/SafeFile.h"
+#include "platform/qt/FirstPaint.h"
 #include "prefs/model/EditorText.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/app/AppState.h"
@@ -134,9 +135,17 @@ public:
     explicit TDocumentIcon(TEditorForm& window) : QLabel(&window), window_(window) {
         setObjectName(QStringLiteral("Image1"));
         setToolTip(QStringLiteral("Drag&Dropで保存できます"));
-        setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
         setContentsMargins(4, 0, 4, 0);
         setCursor(Qt::OpenHandCursor);
+        // The first look into the desktop's icon theme would hold up the first window: the
+        // picture comes once it has painted, into the room kept for it.
+        setMinimumSize(kSide + 8, kSide);
+        if (platform::FirstPaintDone())
+            ShowPicture();
+        else
+            platform::AfterFirstPaint([self = QPointer<TDocumentIcon>(this)] {
+                if (self) self->ShowPicture();
+            });
     }
 
 protected:
@@ -155,6 +164,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
 
 private:
+    static constexpr int kSide = 16;
+
+    void ShowPicture() { setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(kSide)); }
+
     TEditorForm& window_;
     QPoint pressedAt_;
     bool dragging_ = false;
