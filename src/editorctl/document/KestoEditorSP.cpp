@@ -9,6 +9,7 @@
 
 #include "foundation/TextStream.h"
 #include "platform/core/FileAccess.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/ui/Cursor.h"
@@ -59,6 +60,14 @@ bool TKestoEditorSP::LoadFromFile(const std::u16string& FileName, TCharCode Enco
     if (HandleAllocated()) Surface()->SetCursor(platform::crHourGlass);
     if (OnReadStart) OnReadStart(this);
     return true;
+}
+
+bool TKestoEditorSP::FinishReadWithin(std::chrono::milliseconds limit) {
+    if (!FReading) return true;
+    if (!FReadThread.WaitFor(limit)) return false;
+    // The worker's report is queued by now, with whatever was queued before it.
+    platform::ProcessPendingCalls();
+    return !FReading;
 }
 
 void TKestoEditorSP::ReadThreadEnded(TReadResult& Result) {

@@ -12,6 +12,7 @@
 // it over that file), and a document whose load turned characters into "?" asks once before
 // it is saved over the file it came from.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,10 @@ public:
     void LoadLinesFromStream(std::string_view Stream);
     // A background load or an import runs.
     bool Reading() const { return FReading || FImport.Running(); }
+    // Waits at most `limit` for a running background load and, once its worker is done, takes
+    // its text in at once, as the main thread's next turn would (OnReadEnd included). True
+    // when no background load runs afterwards.
+    bool FinishReadWithin(std::chrono::milliseconds limit);
 
     int FileShareMode() const { return FFileShareMode; }
     void SetFileShareMode(int Value) { FFileShareMode = Value; }

@@ -1,6 +1,7 @@
 #include "platform/core/WorkerThread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -14,6 +15,7 @@ struct TWorkerThread::TState {
     std::atomic<bool> alive{true};
     std::atomic<bool> running{false};
     mutable std::mutex mutex;
+    std::condition_variable ended;  // `running` turned false, under `mutex`
     std::exception_ptr error;
 };
 
@@ -38,7 +40,11 @@ void TWorkerThread::Start(TBody body) {
             std::lock_guard lock(state->mutex);
             state->error = std::current_exception();
         }
-        state->running = false;
+        {
+            std::lock_guard lock(state->mutex);
+            state->running = false;
+        }
+        state->ended.notify_all();
     });
 }
 
@@ -52,6 +58,12 @@ bool TWorkerThread::Cancelled() const {
 
 void TWorkerThread::Join() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+bool TWorkerThread::WaitFor(std::chrono::milliseconds limit) const {
+    if (!state_) return true;
+    std::unique_lock lock(state_->mutex);
+    return state_->ended.wait_for(lock, limit, [this] { return !state_->running; });
 }
 
 bool TWorkerThread::Running() const {

@@ -6,6 +6,7 @@
 // An exception that leaves a worker's body is caught here: a thread must not end the
 // program; the owner reads it with Error().
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     bool Cancelled() const;
     // Waits until the body has returned. Safe to call more than once.
     void Join();
+    // Waits at most `limit` for the body to return; true when it has (or none was started).
+    bool WaitFor(std::chrono::milliseconds limit) const;
     bool Running() const;
     // The exception that ended the last body, if one did (read after Join).
     std::exception_ptr Error() const;

@@ -364,9 +364,12 @@ void TFormHidden::OpenCommandLine(const TCommandLinePlan& plan,
             }
             break;
         case TCommandLinePlan::OpenItems:
-            if (!plan.items.empty())
+            if (!plan.items.empty()) {
                 OpenHandOverText(BuildHandOverText(plan.items, currentFolder));
-            else if (EditorWindowCount() == 0)
+                // The one window of a start shows its file at its first paint; many windows
+                // each wait for nobody.
+                if (EditorWindowCount() == 1) FirstEditorWindow()->TakeInQuietLoad();
+            } else if (EditorWindowCount() == 0)
                 NewEditorWindow(nullptr, false);
             break;
     }

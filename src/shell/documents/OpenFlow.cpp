@@ -100,6 +100,7 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
         }
     }
 
+    plan.bytes = status.size;
     if (IsLargeForOpen(status.size, settings.maxReadSizeMB) &&
         !prompter.AskYesCancel(std::u16string(fileName) +
                                fnd::LargeFileMessage(SizeInMegabytes(status.size))))

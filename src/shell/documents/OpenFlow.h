@@ -57,6 +57,7 @@ struct TOpenPlan {
     bool readOnly = false;       // the document opens read-only
     bool foundReadOnly = false;  // the file may not be written: read-only after the load too
     int shareMode = 0x40;
+    std::int64_t bytes = 0;  // the file's size when it was looked at
     // Why the load does not start, for the caller to show; empty when a box told it already
     // or the user chose not to go on.
     std::u16string message;

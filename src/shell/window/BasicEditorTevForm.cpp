@@ -65,6 +65,7 @@ void TBasicEditorTevForm::StartQuietPendingLoad() {
         !LoadsWithoutQuestions(pending_))
         return;
     loadPending_ = false;
+    quietLoadStarted_ = true;
     LoadDocument(pending_);
 }
 

@@ -64,6 +64,11 @@ public:
     // Starts the pending load before the window is shown when it asks the user nothing, so
     // that the file is read while the window is made visible and painted.
     void StartQuietPendingLoad();
+    bool QuietLoadStarted() const { return quietLoadStarted_; }
+    // Takes in the text of a small file whose load started before the window was shown, once
+    // its read is done, so that the window's first paint shows it rather than an empty
+    // document painted again a moment later. Waits briefly for the read, never for a large one.
+    virtual void TakeInQuietLoad() {}
     const TOpenRequest& PendingDocument() const { return pending_; }
 
     bool Reused = false;
@@ -93,6 +98,7 @@ private:
     std::u16string secondName_;
     TOpenRequest pending_;
     bool loadPending_ = false;
+    bool quietLoadStarted_ = false;
     bool firstShown_ = false;
     bool closePosted_ = false;
     bool closeRequested_ = false;

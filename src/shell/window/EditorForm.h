@@ -173,6 +173,7 @@ public:
     bool MainEditorEmpty() const override;
     void LoadDocument(const TOpenRequest& request) override;
     bool LoadsWithoutQuestions(const TOpenRequest& request) const override;
+    void TakeInQuietLoad() override;
     // The caret to a line and column, with the find request of the item that asked for it.
     void JumpTo(int line, int column) override;
     bool QuerySaveChanges() override;

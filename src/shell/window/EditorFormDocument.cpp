@@ -1,6 +1,8 @@
 #include "shell/window/EditorForm.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <chrono>
 
 #include "colouring/FountainLoader.h"
 #include "colouring/FountainParser.h"
@@ -20,6 +22,7 @@
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/Highlighter.h"
 #include "uikit/bars/KestoSplitter.h"
+#include "uikit/messages/AppMessages.h"
 
 namespace tev::shell {
 namespace {
@@ -78,6 +81,16 @@ bool TEditorForm::LoadsWithoutQuestions(const TOpenRequest& request) const {
            OpensWithoutQuestions(request.fileName, LoadModeOf(request), request.encoding,
                                  readOnly_ || request.readOnly,
                                  TOpenSettings::FromSettings(AppSettings(), UserMaxReadSizeMB()));
+}
+
+void TEditorForm::TakeInQuietLoad() {
+    // Read and converted well within the wait on a loaded machine.
+    constexpr std::int64_t kLargestWaitedBytes = 2 << 20;
+    constexpr std::chrono::milliseconds kLongestWait{50};
+    if (!QuietLoadStarted() || !main_->Reading() || loadPlan_.bytes > kLargestWaitedBytes) return;
+    // The control's report posts the window's end of the load: it is taken at once too.
+    if (main_->FinishReadWithin(kLongestWait))
+        QCoreApplication::sendPostedEvents(this, uikit::TAppMessageEvent::EventType());
 }
 
 bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode,

@@ -67,6 +67,21 @@ TEST_F(WorkerThread, ReportsOfAnEarlierRunAreDroppedWhenItStartsAgain) {
     EXPECT_EQ(secondRun, 1);
 }
 
+TEST_F(WorkerThread, AWaitEndsWhenTheBodyReturnsOrWhenItsTimeIsUp) {
+    TWorkerThread worker;
+    EXPECT_TRUE(worker.WaitFor(std::chrono::milliseconds(0))) << "nothing started";
+    std::atomic<bool> release{false};
+    worker.Start([&](std::stop_token) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_FALSE(worker.WaitFor(std::chrono::milliseconds(5)));
+    EXPECT_TRUE(worker.Running());
+    release = true;
+    EXPECT_TRUE(worker.WaitFor(std::chrono::seconds(30)));
+    EXPECT_FALSE(worker.Running());
+    EXPECT_TRUE(worker.WaitFor(std::chrono::milliseconds(0))) << "asked again";
+}
+
 TEST_F(WorkerThread, AnExceptionEndsTheBodyNotTheProgram) {
     TWorkerThread worker;
     worker.Start([](std::stop_token) { throw std::runtime_error("disk gone"); });

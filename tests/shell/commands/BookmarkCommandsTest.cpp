@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/qt/ControlHost.h"
 #include "shell/commands/SelectionWindowFixture.h"
 #include "shell/window/EditorHelpers.h"
 
