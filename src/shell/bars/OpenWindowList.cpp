@@ -40,26 +40,39 @@ void InstallTabCaptionServices() {
         [](std::u16string_view text) { return prefs::ElideText(text, AppSettings().FTabByte); });
 }
 
-std::vector<colouring::TTabInfo> OpenWindowList() {
-    std::vector<colouring::TTabInfo> list;
-    list.reserve(TabInfoList().size());
+namespace {
+
+// The windows of the list that are not closing, in its order.
+std::vector<TBasicEditorTevForm*> ListedWindows() {
+    std::vector<TBasicEditorTevForm*> listed;
+    listed.reserve(TabInfoList().size());
     // The windows are looked up in one table: a search of them all for each entry made the
     // list cost the square of their number.
     std::unordered_map<platform::TWindowId, TBasicEditorTevForm*> windows;
     for (TBasicEditorTevForm* w : EditorWindows()) windows.emplace(w->Id(), w);
-    // Each window fills its entry afresh: names and flags change while the window is open.
     for (const colouring::TTabInfo& entry : TabInfoList()) {
         const auto found =
             entry.Handle == platform::kNoWindow ? windows.end() : windows.find(entry.Handle);
         if (found == windows.end()) continue;
         TBasicEditorTevForm* w = found->second;
-        if (!w->CloseRequested() && !w->ClosePosted()) list.push_back(WindowTabInfo(*w));
+        if (!w->CloseRequested() && !w->ClosePosted()) listed.push_back(w);
     }
+    return listed;
+}
+
+}  // namespace
+
+std::vector<colouring::TTabInfo> OpenWindowList() {
+    std::vector<colouring::TTabInfo> list;
+    // Each window fills its entry afresh: names and flags change while the window is open.
+    for (TBasicEditorTevForm* w : ListedWindows()) list.push_back(WindowTabInfo(*w));
     return list;
 }
 
 int TabWindowCount() {
-    return static_cast<int>(OpenWindowList().size());
+    // Counted without the entries: every window asks this whenever the list changes, and
+    // filling every window's entry each time made opening many windows cost their square.
+    return static_cast<int>(ListedWindows().size());
 }
 
 }  // namespace tev::shell

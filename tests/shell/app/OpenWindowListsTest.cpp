@@ -35,6 +35,7 @@ TEST_F(OpenWindowListsTest, WindowsAreListedAsTheyRegisterAndLeaveAsTheyClose) {
     Pump();
     EXPECT_EQ(Handles(TabInfoList()), (std::vector{ia, ic}));
     EXPECT_EQ(Handles(OpenWindowList()), (std::vector{ia, ic}));
+    EXPECT_EQ(TabWindowCount(), 2);
 
     // A window refusing its close stays listed.
     c->modified = true;
