@@ -271,8 +271,9 @@ void LoadToolbarLayout(TEditorForm& window) {
     ApplyLayouts(window, *layouts);
 }
 
-void ApplyShortcutList(TEditorForm& window) {
-    if (!CustomFlag("FCustomShortCut", AppSettings().FCustomShortCut))
+void ApplyShortcutList(TEditorForm& window, bool first) {
+    // The table's keys are the defaults of the commands a customised list does not name.
+    if (first || !CustomFlag("FCustomShortCut", AppSettings().FCustomShortCut))
         for (const TActionDef& def : EditorActionTable())
             if (QAction* action = window.Action(def.Name);
                 action && !KeepsNoShortcut(window, def.Name))

@@ -42,8 +42,8 @@ void ShortcutDialogClosed(TEditorForm& window, bool customised);
 // The window's toolbars as the settings say: customised, from "TevDefault.ini", or built in.
 void LoadToolbarLayout(TEditorForm& window);
 // The window's shortcuts from the shortcut list (the defaults of the action table first when
-// the shortcuts are not customised).
-void ApplyShortcutList(TEditorForm& window);
+// the shortcuts are not customised, or `first`: the window's commands hold no keys yet).
+void ApplyShortcutList(TEditorForm& window, bool first = false);
 // The stored shortcuts of the items a menu gets at run time, by the items' names (the
 // window's commands take theirs from ApplyShortcutList).
 void ApplyItemShortcuts(TBasicEditorForm& window, QMenu& menu);

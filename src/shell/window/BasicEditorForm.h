@@ -114,7 +114,10 @@ protected:
     bool AppMessage(uikit::TAppMessage& message) override;
     void DoFind(uikit::TAppMessage& message) override;
     void DoReplace(uikit::TAppMessage& message) override;
-    void CreateActions();
+    // With `withKeys` false the actions get their keys later: an action that holds a key
+    // costs a search of every window's keys each time it is enabled or disabled, and a new
+    // window's commands change state many times before they settle.
+    void CreateActions(bool withKeys = true);
     void CreateMenus();
     // The commands the window offers, once its actions and menus are made.
     virtual void SetupCommands();

@@ -54,7 +54,8 @@ TEditorForm::TEditorForm() {
     main_ = CreateEditor(mainHost_);
     ApplyNewDocumentSettings();
     ApplyUserSettingsToEditor(*main_);
-    CreateActions();
+    // The keys come once the shown window's commands have their first states.
+    CreateActions(false);
     CreateMenus();
     SetupCommands();
     InitViewMenus();

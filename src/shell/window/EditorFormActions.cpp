@@ -39,7 +39,7 @@ bool HasCr(std::string_view text) {
 
 // --- actions and menus ---
 
-void TBasicEditorForm::CreateActions() {
+void TBasicEditorForm::CreateActions(bool withKeys) {
     // Every window gives its actions the same keys: the table's key texts are read once.
     static const std::vector<uikit::TShortCut> keys = [] {
         std::vector<uikit::TShortCut> read;
@@ -55,7 +55,7 @@ void TBasicEditorForm::CreateActions() {
         auto* action = new QAction(QString::fromStdU16String(std::u16string(def.Caption)), this);
         action->setObjectName(QString::fromLatin1(def.Name.data(), def.Name.size()));
         action->setIcon(ActionIcon(def.Name));
-        if (!def.Shortcut.empty()) uikit::SetItemShortCut(action, keys[i]);
+        if (withKeys && !def.Shortcut.empty()) uikit::SetItemShortCut(action, keys[i]);
         // Actions outside the visible menus still answer their shortcuts.
         addAction(action);
         if (CanRunCommand(def.Command)) {

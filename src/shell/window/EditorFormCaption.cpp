@@ -61,7 +61,6 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
         case uikit::WM_TEV_SHOWED:
             LoadToolbarLayout(*this);
-            ApplyShortcutList(*this);
             shownOnce_ = true;
             resizeArmed_ = true;
             ReapplyListedTheme();
@@ -70,6 +69,7 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             UpdateClipboardCommands();
             ShowMacroState(*this);
             UpdatePhraseCommands(*this);
+            ApplyShortcutList(*this, true);
             return TBasicEditorForm::AppMessage(m);
         case uikit::WM_TEV_SETTINGSCHANGED:
             if (IsWindowReady()) {

@@ -52,6 +52,7 @@
 #include "tools/phrases/FormTeikeiIns.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterPreview.h"
+#include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/messages/AppMessages.h"
 
@@ -1059,6 +1060,43 @@ TEST_F(EditorFormTest, KeysOfCommandsRunThemAndKeysOfCommandsToComeReachTheEdito
     EXPECT_EQ(editorKeys, 1);
     QTest::keyClick(host, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Text(w->MainEditor()), "xabc\r\n") << "Ctrl+Z undoes once";
+}
+
+TEST_F(EditorFormTest, AmongManyWindowsEachHoldsItsKeysAndOnlyTheFocusedOneRunsThem) {
+    std::vector<std::string> files;
+    std::vector<TEditorForm*> windows;
+    for (int i = 0; i < 5; ++i) {
+        files.push_back(File("m" + std::to_string(i) + ".txt", "abc\r\n"));
+        windows.push_back(OpenForm(files.back()));
+    }
+    // Every window's commands hold the table's keys, the menus' key texts, whether the command
+    // was enabled or not when the window got them.
+    for (TEditorForm* w : windows)
+        for (const TActionDef& def : EditorActionTable()) {
+            if (def.Shortcut.empty() || def.Name.starts_with("ActionDiff")) continue;
+            const QString text = QString::fromLatin1(def.Shortcut.data(),
+                                                     static_cast<qsizetype>(def.Shortcut.size()));
+            EXPECT_EQ(w->Action(def.Name)->shortcut(),
+                      uikit::ShortCutToKeySequence(uikit::KeyTextToShortCut(text)))
+                << def.Name;
+        }
+    TEditorForm* focused = windows[2];
+    ASSERT_FALSE(focused->Action("ActionCut")->isEnabled()) << "nothing is selected yet";
+    focused->activateWindow();
+    QWidget* host = focused->HostOf(focused->MainEditor());
+    host->setFocus();
+    Settle();
+    QTest::keyClicks(host, "x");
+    QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(test::TempFolder::Read(files[i]), i == 2 ? "xabc\r\n" : "abc\r\n") << i;
+    // A command disabled when the keys were given answers its key once it is enabled.
+    QTest::keyClick(host, Qt::Key_A, Qt::ControlModifier);
+    Settle();
+    QTest::keyClick(host, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Text(focused->MainEditor()), "");
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (i != 2) EXPECT_EQ(Text(windows[i]->MainEditor()), "abc\r\n") << i;
 }
 
 TEST_F(EditorFormTest, ASelectionHoldsALineBreakOnlyWhenItReachesPastItsLogicalLine) {
