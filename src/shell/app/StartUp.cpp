@@ -11,9 +11,9 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
-#include "platform/qt/FontWarmUp.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTranslation.h"
+#include "platform/qt/StartWarmUp.h"
 #include "prefs/model/Preferences.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
@@ -62,7 +62,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     std::optional<QApplication> ownApp;
     if (!QApplication::instance()) ownApp.emplace(*c.argc, c.argv);
     QApplication* app = qApp;
-    const platform::TFontWarmUp fontWarmUp;
+    const platform::TStartWarmUp warmUp;
     app->setQuitOnLastWindowClosed(false);
     platform::SetDesktopIdentity(*app, platform::TDesktopProgram::Editor);
     // The program speaks Japanese; Qt's own dialogs and buttons speak it with it.
