@@ -1,6 +1,5 @@
 #include "platform/qt/StartWarmUp.h"
 
-#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -13,12 +12,10 @@ TStartWarmUp::TStartWarmUp() {
         // Kana and kanji in the interface's font make Qt choose the fallback for them.
         QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("日本語のかなカナ"));
     });
-    bus_ = std::thread([] { QDBusConnection::sessionBus(); });
 }
 
 TStartWarmUp::~TStartWarmUp() {
-    for (std::thread* t : {&fonts_, &bus_})
-        if (t->joinable()) t->join();
+    if (fonts_.joinable()) fonts_.join();
 }
 
 }  // namespace tev::platform

@@ -5,12 +5,11 @@
 
 namespace tev::platform {
 
-// Started once the application exists; each job is shared by Qt between threads, so the
-// window finds it ready, or under way, when it first needs it:
-// - the system's font families, and the fallback of the interface's font for Japanese text;
-// - the connection to the desktop's session bus, which the accessibility support opens when
-//   the first widget changes state (where there is no bus, the attempt to start one).
-// The threads are joined when this ends.
+// Started once the application exists: the system's font families, and the fallback of the
+// interface's font for Japanese text, which Qt shares between threads, so that the window finds
+// them ready, or under way, when it first measures text. (The session bus is not opened ahead:
+// where none runs, the attempt to start one forks, which holds up the main thread as long as it
+// would save.) The thread is joined when this ends.
 class TStartWarmUp {
 public:
     TStartWarmUp();
@@ -20,7 +19,6 @@ public:
 
 private:
     std::thread fonts_;
-    std::thread bus_;
 };
 
 }  // namespace tev::platform
