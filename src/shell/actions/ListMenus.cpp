@@ -1,7 +1,6 @@
 #include "shell/actions/ListMenus.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QMenu>
 
 #include "foundation/MessageTexts.h"
@@ -14,6 +13,7 @@
 #include "shell/commands/ProgramListCommands.h"
 #include "shell/window/EditorForm.h"
 #include "tools/programs/ProgramDialogsHost.h"
+#include "uikit/controls/TextWidths.h"
 
 namespace tev::shell {
 namespace {
@@ -50,9 +50,9 @@ std::u16string ListItemCaption(std::u16string_view text, int number, int positio
 
 QAction* AddListMenuItem(TBasicEditorForm& window, QMenu& submenu, std::u16string_view text,
                          int number, int position, int kind, int tag, int image) {
-    const QFontMetrics metrics(submenu.font());
-    const auto measure = [&metrics](std::u16string_view s) {
-        return metrics.horizontalAdvance(QString::fromStdU16String(std::u16string(s)));
+    const QFont font = submenu.font();
+    const auto measure = [&font](std::u16string_view s) {
+        return uikit::TextWidth(font, QString::fromStdU16String(std::u16string(s)));
     };
     const QString hint = QString::fromStdU16String(std::u16string(text));
     auto* item = new QAction(

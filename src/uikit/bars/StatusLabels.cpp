@@ -9,6 +9,7 @@
 #include <QStyleOption>
 
 #include "platform/qt/QtCanvas.h"
+#include "uikit/controls/TextWidths.h"
 #include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::uikit {
@@ -139,10 +140,9 @@ void TSpTBXKestoStatusLabel::changeEvent(QEvent* e) {
 }
 
 QSize TSpTBXKestoStatusLabel::sizeHint() const {
-    const QFontMetrics metrics(font());
     const QMargins m = contentsMargins();
-    return {metrics.horizontalAdvance(SizeText()) + m.left() + m.right() + kExtraWidth,
-            metrics.height() + m.top() + m.bottom()};
+    return {TextWidth(font(), SizeText()) + m.left() + m.right() + kExtraWidth,
+            QFontMetrics(font()).height() + m.top() + m.bottom()};
 }
 
 void TSpTBXKestoStatusLabel::paintEvent(QPaintEvent* e) {
@@ -154,7 +154,7 @@ void TSpTBXKestoStatusLabel::paintEvent(QPaintEvent* e) {
 
 int TSpTBXKestoStatusGyoLabel::MeasureTextWidth(const QString& text) const {
     const QMargins m = contentsMargins();
-    return QFontMetrics(font()).horizontalAdvance(text) + m.left() + m.right() + kExtraWidth;
+    return TextWidth(font(), text) + m.left() + m.right() + kExtraWidth;
 }
 
 void TSpTBXKestoStatusGyoLabel::ResetMinWidth() {

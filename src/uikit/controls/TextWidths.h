@@ -1,0 +1,14 @@
+#pragma once
+// The width of a text in a font, as QFontMetrics::horizontalAdvance gives it, kept for the
+// program's life: every window measures the same captions (status labels, the names of its
+// list menus, tab captions) in the same fonts, and shaping a text again costs far more than
+// finding its width.
+
+#include <QFont>
+#include <QString>
+
+namespace tev::uikit {
+
+int TextWidth(const QFont& font, const QString& text);
+
+}  // namespace tev::uikit
