@@ -1,17 +1,18 @@
 #include "platform/qt/StartWarmUp.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
 
 namespace tev::platform {
 
+void WarmUpFirstWidgets() {
+    // Kana and kanji in the interface's font make Qt choose and load the fallback for them.
+    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("日本語のかなカナ"));
+}
+
 TStartWarmUp::TStartWarmUp() {
-    fonts_ = std::thread([] {
-        QFontDatabase::families();
-        // Kana and kanji in the interface's font make Qt choose the fallback for them.
-        QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("日本語のかなカナ"));
-    });
+    fonts_ = std::thread([] { QFontDatabase::families(); });
 }
 
 TStartWarmUp::~TStartWarmUp() {

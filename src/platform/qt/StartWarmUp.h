@@ -1,15 +1,20 @@
 #pragma once
-// What the first window would wait for, looked up on threads of their own while it is made.
+// What the first window would wait for, made ahead while other work of the start runs.
 
 #include <thread>
 
 namespace tev::platform {
 
-// Started once the application exists: the system's font families, and the fallback of the
-// interface's font for Japanese text, which Qt shares between threads, so that the window finds
-// them ready, or under way, when it first measures text. (The session bus is not opened ahead:
-// where none runs, the attempt to start one forks, which holds up the main thread as long as it
-// would save.) The thread is joined when this ends.
+// What the first widgets of a window pay on the main thread, for a caller that has other work
+// under way meanwhile (the settings being read): the interface's first Japanese text loads the
+// fallback of its font. Qt loads fonts under one lock for all threads, so this cannot go to a
+// thread of its own beside the window's own font loads.
+void WarmUpFirstWidgets();
+
+// Started once the application exists: the list of the system's font families, which Qt shares
+// between threads, read on a thread of its own so that the first font lookup finds it ready or
+// under way. (The session bus is not opened ahead: where none runs, the attempt to start one
+// forks, which holds up the main thread as long as it would save.) Joined when this ends.
 class TStartWarmUp {
 public:
     TStartWarmUp();

@@ -168,14 +168,38 @@ TFormHidden* TFormHidden::Instance() {
     return instance;
 }
 
+void TFormHidden::StartSettingsLoad() {
+    // Opening the database may tell the user of it (unreadable, read-only, moved aside when
+    // damaged): that stays on this thread. The rest of the settings model touches nothing of
+    // the windows, and none exists before Create.
+    try {
+        regManager_.Registry();
+    } catch (const std::exception&) {
+        // Told already; the load meets it again and keeps the built-in values.
+    }
+    settingsLoad_ = std::make_unique<platform::TWorkerThread>();
+    settingsLoad_->Start([this](std::stop_token) { LoadSettingsNow(); });
+}
+
+void TFormHidden::LoadSettingsNow() {
+    prefs_->LoadSettings(true);
+    prefs_->LoadFixedPhrases();
+}
+
 void TFormHidden::Create() {
     TAppState& app = App();
     app.AppClosing = false;
     app.QuitRequested = false;
     app.PendingWindowListChange = true;
     try {
-        prefs_->LoadSettings(true);
-        prefs_->LoadFixedPhrases();
+        if (settingsLoad_) {
+            settingsLoad_->Join();
+            const std::exception_ptr failed = settingsLoad_->Error();
+            settingsLoad_.reset();
+            if (failed) std::rethrow_exception(failed);
+        } else {
+            LoadSettingsNow();
+        }
     } catch (const std::exception&) {
         // The built-in values stay.
     }

@@ -15,6 +15,7 @@
 
 #include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
+#include "platform/core/WorkerThread.h"
 #include "prefs/model/ExtPrefs.h"
 #include "prefs/model/FountainPeers.h"
 #include "prefs/model/Preferences.h"
@@ -45,7 +46,11 @@ public:
     // The program's one hidden form, while it exists.
     static TFormHidden* Instance();
 
-    // Loads the settings and starts the shared services.
+    // Starts reading the settings on a worker thread, so that the caller can make what needs
+    // no settings meanwhile; Create takes them.
+    void StartSettingsLoad();
+    // Loads the settings (or takes those StartSettingsLoad read) and starts the shared
+    // services.
     void Create();
     bool Destroying() const { return destroying_; }
     // The form is closing the editor windows to quit.
@@ -136,6 +141,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void LoadSettingsNow();
     bool AppMessage(uikit::TAppMessage& m);
     // What the dialogs read of the program: the settings and the windows' edit keys.
     void InstallDialogSources();
@@ -164,6 +170,7 @@ private:
     // Before the settings, which load the last macro into it.
     std::unique_ptr<editorctl::TKestoKeyMacro> keyMacro_;
     std::unique_ptr<prefs::TPreferences> prefs_;
+    std::unique_ptr<platform::TWorkerThread> settingsLoad_;
     std::unique_ptr<tools::TStringsPrinter> stringsPrinter1_;
     std::unique_ptr<THandOverReceiver> receiver_;
     QSystemTrayIcon* tray_ = nullptr;

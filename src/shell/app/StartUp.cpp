@@ -63,6 +63,8 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     if (!QApplication::instance()) ownApp.emplace(*c.argc, c.argv);
     QApplication* app = qApp;
     const platform::TStartWarmUp warmUp;
+    TFormHidden hidden;
+    hidden.StartSettingsLoad();
     app->setQuitOnLastWindowClosed(false);
     platform::SetDesktopIdentity(*app, platform::TDesktopProgram::Editor);
     // The program speaks Japanese; Qt's own dialogs and buttons speak it with it.
@@ -71,13 +73,14 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     InstallMessageBoxes(c);
 
     App().IsFirstInstance = true;
-    App().ApplicationTag = ReadWindowModeFlag() ? 9 : 0;
     SetEditorWindowFactory(c.windowFactory);
     InstallSameFileDialog();
+    platform::WarmUpFirstWidgets();
 
-    TFormHidden hidden;
     hidden.OnTerminate = [] { QCoreApplication::quit(); };
     hidden.Create();
+    // Read once the settings are in: its store opened beside theirs would wait on their lock.
+    App().ApplicationTag = ReadWindowModeFlag() ? 9 : 0;
     App().UntitledCounter = 0;
     hidden.OpenCommandLine(plan, c.currentFolder);
     std::string alone = lockProblem;

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QToolTip>
+#include <thread>
+#include <vector>
 
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/QtCanvas.h"
@@ -20,7 +22,8 @@ class SettingsAtStart : public test::RealWindowFixture {
 protected:
     // The program ends (its session saved) and starts again over the same settings, which
     // `meanwhile` may change.
-    void Restart(const std::function<void()>& meanwhile = {}) {
+    // `ahead`: the settings are read on a worker while the start makes what needs none.
+    void Restart(const std::function<void()>& meanwhile = {}, bool ahead = false) {
         for (TNoBasicForm* form : TNoBasicForm::Forms()) delete form;
         Pump();
         hidden_.reset();
@@ -28,6 +31,7 @@ protected:
         App() = TAppState{};
         hidden_ = std::make_unique<TFormHidden>();
         hidden_->OnTerminate = [this] { terminated = true; };
+        if (ahead) hidden_->StartSettingsLoad();
         hidden_->Create();
     }
     // The settings as the dialog stores them.
@@ -62,6 +66,32 @@ TEST_F(SettingsAtStart, SettingsThatCannotBeReadAreToldOnceByTheFirstWindow) {
     NewForm();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], u"設定の読み込みに失敗しました。デフォルト設定で起動しました。");
+}
+
+TEST_F(SettingsAtStart,
+       SettingsReadAheadAreTheSameAndTheUserHearsOfTheirDatabaseFromTheMainThread) {
+    Store([](prefs::TSettingsVars& v) {
+        v.FHintColor = 0x123456;
+        v.FStrExtention = "log";
+    });
+    Restart({}, true);
+    EXPECT_EQ(Hidden().Prefs().Vars.FHintColor, 0x123456);
+    EXPECT_EQ(Hidden().Prefs().Vars.FStrExtention, "log");
+    EXPECT_FALSE(Hidden().Prefs().LoadFailed);
+    EXPECT_TRUE(questions.empty());
+
+    std::vector<std::thread::id> toldOn;
+    foundation::SetShowOwnedMessage([&](foundation::TMessageOwner, std::u16string_view text,
+                                        foundation::TMsgDlgType, foundation::TMsgDlgButtons) {
+        toldOn.push_back(std::this_thread::get_id());
+        questions.emplace_back(text);
+        return foundation::mrOk;
+    });
+    Restart([this] { test::TempFolder::Write(box_.Registry(), std::string(4096, 'x')); }, true);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(u"壊れていたため"), std::u16string::npos);
+    EXPECT_EQ(toldOn[0], std::this_thread::get_id());
+    EXPECT_EQ(Hidden().Prefs().Vars.FStrExtention, "txt") << "a fresh database";
 }
 
 TEST_F(SettingsAtStart, AResizedWindowComesBackAtItsSizeAfterARestart) {
