@@ -4,17 +4,19 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <algorithm>
+#include <vector>
 
 namespace tev::uikit {
 
 namespace {
 
-// The font as it measures: its description and the resolution it is measured at.
-QString MeasureKey(const QFont& font) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return font.key() + QLatin1Char('@') +
-           QString::number(screen ? screen->logicalDotsPerInchY() : 0.0);
-}
+// The widths measured in one font at one resolution.
+struct TFontWidths {
+    QFont font;
+    qreal dpi;
+    QHash<QString, int> widths;
+};
 
 }  // namespace
 
@@ -22,12 +24,18 @@ int TextWidth(const QFont& font, const QString& text) {
     // Enough for every caption of many windows; a program that measured far more texts (names
     // of many folders over a long session) starts again rather than grow without end.
     constexpr qsizetype kKept = 1 << 14;
-    static QHash<QString, QHash<QString, int>> widths;
-    QHash<QString, int>& ofFont = widths[MeasureKey(font)];
-    if (const auto found = ofFont.constFind(text); found != ofFont.cend()) return *found;
-    if (ofFont.size() >= kKept) ofFont.clear();
+    // A few fonts are measured: they are compared as they are, not by their descriptions,
+    // which would cost a good part of a measure each time.
+    static std::vector<TFontWidths> fonts;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0.0;
+    auto own = std::find_if(fonts.begin(), fonts.end(),
+                            [&](const TFontWidths& f) { return f.dpi == dpi && f.font == font; });
+    if (own == fonts.end()) own = fonts.insert(fonts.end(), TFontWidths{font, dpi, {}});
+    if (const auto found = own->widths.constFind(text); found != own->widths.cend()) return *found;
+    if (own->widths.size() >= kKept) own->widths.clear();
     const int width = QFontMetrics(font).horizontalAdvance(text);
-    ofFont.insert(text, width);
+    own->widths.insert(text, width);
     return width;
 }
 
