@@ -63,9 +63,11 @@ std::vector<TBasicEditorTevForm*> ListedWindows() {
 }  // namespace
 
 std::vector<colouring::TTabInfo> OpenWindowList() {
+    const std::vector<TBasicEditorTevForm*> windows = ListedWindows();
     std::vector<colouring::TTabInfo> list;
+    list.reserve(windows.size());
     // Each window fills its entry afresh: names and flags change while the window is open.
-    for (TBasicEditorTevForm* w : ListedWindows()) list.push_back(WindowTabInfo(*w));
+    for (TBasicEditorTevForm* w : windows) list.push_back(WindowTabInfo(*w));
     return list;
 }
 
