@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyle>
 #include <QUrl>
@@ -166,7 +167,17 @@ protected:
 private:
     static constexpr int kSide = 16;
 
-    void ShowPicture() { setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(kSide)); }
+    void ShowPicture() {
+        // Every window shows the same picture: the style reads its icon's files once, not
+        // once for each window (kept past the application, as a pixmap may not outlive it).
+        static QPointer<QStyle> madeBy;
+        static auto* picture = new QPixmap;
+        if (madeBy != style() || picture->isNull()) {
+            madeBy = style();
+            *picture = style()->standardIcon(QStyle::SP_FileIcon).pixmap(kSide);
+        }
+        setPixmap(*picture);
+    }
 
     TEditorForm& window_;
     QPoint pressedAt_;

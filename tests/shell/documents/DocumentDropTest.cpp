@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <filesystem>
@@ -104,6 +105,17 @@ TEST_F(DocumentDropTest, TheSelectionDragWaitsAsTheSettingSays) {
 TEST_F(DocumentDropTest, TheIconDragCarriesACopyInTheCacheThatGoesWithTheProgram) {
     // The icon stands at the start of the menu bar.
     ASSERT_TRUE(w->findChild<QWidget*>(QStringLiteral("Image1")));
+    // Every window shows the document picture, a later one the picture the first one read.
+    auto* other = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+    ASSERT_TRUE(other);
+    SettleEditorForms();
+    for (TEditorForm* form : {w, other}) {
+        const auto* icon = form->findChild<QLabel*>(QStringLiteral("Image1"));
+        ASSERT_TRUE(icon);
+        EXPECT_FALSE(icon->pixmap().isNull());
+    }
+    other->close();
+    SettleEditorForms();
     w->resize(640, 200);
     EXPECT_TRUE(SaveScreenshot(*w, "DocumentIcon"));
     // An untitled document asks for the copy's name; a cancel drags nothing.
