@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
 namespace tev::platform {
@@ -25,7 +26,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         // The paint is still being made: the work runs once the event loop takes over again.
-        if (e->type() == QEvent::Paint && !done_) QTimer::singleShot(0, this, [this] { Done(); });
+        if (e->type() == QEvent::Paint && !std::exchange(painted_, true))
+            QTimer::singleShot(0, this, [this] { Done(); });
         return false;
     }
 
@@ -40,6 +42,7 @@ private:
     }
 
     std::vector<std::function<void()>> pending_;
+    bool painted_ = false;
     bool done_ = false;
 };
 

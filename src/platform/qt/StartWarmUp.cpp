@@ -12,11 +12,7 @@ void WarmUpFirstWidgets() {
 }
 
 TStartWarmUp::TStartWarmUp() {
-    fonts_ = std::thread([] { QFontDatabase::families(); });
-}
-
-TStartWarmUp::~TStartWarmUp() {
-    if (fonts_.joinable()) fonts_.join();
+    fonts_.Start([](std::stop_token) { QFontDatabase::families(); });
 }
 
 }  // namespace tev::platform

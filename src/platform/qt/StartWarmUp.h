@@ -1,7 +1,7 @@
 #pragma once
 // What the first window would wait for, made ahead while other work of the start runs.
 
-#include <thread>
+#include "platform/core/WorkerThread.h"
 
 namespace tev::platform {
 
@@ -18,12 +18,9 @@ void WarmUpFirstWidgets();
 class TStartWarmUp {
 public:
     TStartWarmUp();
-    ~TStartWarmUp();
-    TStartWarmUp(const TStartWarmUp&) = delete;
-    TStartWarmUp& operator=(const TStartWarmUp&) = delete;
 
 private:
-    std::thread fonts_;
+    TWorkerThread fonts_;
 };
 
 }  // namespace tev::platform
