@@ -11,6 +11,12 @@ namespace tev::platform {
 // thread of its own beside the window's own font loads.
 void WarmUpFirstWidgets();
 
+// Qt's raster engine hands each fill of more than about a hundred spans (a line down a scroll
+// bar or a toolbar) to the global thread pool in pieces, one wake of a thread per piece: for
+// the small fills that widgets draw, the wakes cost far more than the fills, several times
+// over for every window. One helper thread makes it one wake a fill.
+void KeepDrawingOnOneHelperThread();
+
 // Started once the application exists: the list of the system's font families, which Qt shares
 // between threads, read on a thread of its own so that the first font lookup finds it ready or
 // under way. (The session bus is not opened ahead: where none runs, the attempt to start one

@@ -62,6 +62,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     std::optional<QApplication> ownApp;
     if (!QApplication::instance()) ownApp.emplace(*c.argc, c.argv);
     QApplication* app = qApp;
+    platform::KeepDrawingOnOneHelperThread();
     const platform::TStartWarmUp warmUp;
     TFormHidden hidden;
     hidden.StartSettingsLoad();
