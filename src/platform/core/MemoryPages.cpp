@@ -1,5 +1,6 @@
 #include "platform/core/MemoryPages.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,6 +20,9 @@ std::pair<void*, std::size_t> WholePages(char* begin, char* end) {
     if (last <= first) return {nullptr, 0};
     return {reinterpret_cast<void*>(first), last - first};
 }
+
+char* heapFrom = nullptr;
+char* heapAdvised = nullptr;
 
 }  // namespace
 
@@ -43,6 +47,22 @@ void ProvidePagesNow(char* begin, char* end) {
     (void)begin;
     (void)end;
 #endif
+}
+
+void TakeHeapInLargePages() {
+    constexpr int kMiB = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+    mallopt(M_TRIM_THRESHOLD, 32 * kMiB);
+    mallopt(M_TOP_PAD, 16 * kMiB);
+    heapFrom = static_cast<char*>(sbrk(0));
+    heapAdvised = heapFrom;
+}
+
+void KeepHeapInLargePages() {
+    auto* end = static_cast<char*>(sbrk(0));
+    if (!heapFrom || end == heapAdvised) return;
+    heapAdvised = end;
+    if (end > heapFrom) PreferLargePages(heapFrom, end);
 }
 
 }  // namespace tev::platform

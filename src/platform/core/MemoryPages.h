@@ -22,4 +22,15 @@ void PreferLargePages(char* begin, char* end);
 // cost. Only a hint; the bytes stay as they are.
 void ProvidePagesNow(char* begin, char* end);
 
+// The program's heap in large pages where the system offers them: every window takes a few
+// MiB of fresh memory (its images, its widgets), and where first touching a page is dear that
+// is a large part of what a new window costs. Blocks of up to 32 MiB (window images among
+// them) come from the heap rather than mappings of their own, and the heap grows and shrinks
+// in steps of megabytes. Called once as the program starts, before its windows.
+void TakeHeapInLargePages();
+
+// Extends that hint over what the heap grew by since; cheap when it did not grow. Called
+// where windows are made and drawn.
+void KeepHeapInLargePages();
+
 }  // namespace tev::platform

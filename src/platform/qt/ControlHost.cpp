@@ -339,6 +339,7 @@ void TControlHost::Relayout() {
     const QSize oldSize = image_.isNull() ? QSize() : image_.deviceIndependentSize().toSize();
     if (image_.size() == pixels && image_.devicePixelRatio() == dpr) return;
     canvas_.Flush();
+    KeepHeapInLargePages();
     QImage image(pixels, QImage::Format_RGB32);
     // A window's first image is fresh memory, taken far faster at once than page by page.
     auto* bytes = reinterpret_cast<char*>(image.bits());
@@ -609,6 +610,7 @@ void TControlHost::ProvideBackingStorePages() {
 }
 
 void TControlHost::paintEvent(QPaintEvent* e) {
+    KeepHeapInLargePages();
     if (image_.devicePixelRatio() != devicePixelRatioF()) Relayout();
     // The window's image is fresh memory at its first paint, and this control covers most of
     // it: taken at once, it costs a fraction of a page fault for each page.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "foundation/MessageTexts.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/TerminationSignals.h"
@@ -178,6 +179,7 @@ THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceL
 }
 
 int StartApplication(TStartContext& c) {
+    platform::TakeHeapInLargePages();
     try {
         TCommandLinePlan plan = PlanCommandLine(c.arguments);
         auto lock = std::make_unique<TInstanceLock>(kInstanceLockName);

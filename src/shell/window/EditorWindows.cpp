@@ -9,6 +9,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "platform/core/FileAccess.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/FormHelpers.h"
 #include "shell/app/AppState.h"
@@ -248,6 +249,7 @@ TBasicEditorTevForm* CreateEditorWindow(TBasicEditorTevForm* current, bool loadP
     // The new window takes the placement of the one it was asked from.
     if (current && CanMessageEditorWindow(current) && !current->IsCompareWindow())
         RememberWindowPlacement(current);
+    platform::KeepHeapInLargePages();
     TBasicEditorTevForm* window = Factory()();
     if (!window) return nullptr;
     AdjustEditorWindowParams(window, window->IsCompareWindow());
