@@ -20,6 +20,7 @@
 #include "shell/app/FormHidden.h"
 #include "shell/dialogs/SameFileDialog.h"
 #include "uikit/forms/KestoMessageForm.h"
+#include "uikit/theme/ThemeStyles.h"
 
 namespace tev::shell {
 namespace {
@@ -63,6 +64,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     std::optional<QApplication> ownApp;
     if (!QApplication::instance()) ownApp.emplace(*c.argc, c.argv);
     QApplication* app = qApp;
+    uikit::KeepStandardIcons();
     platform::KeepDrawingOnOneHelperThread();
     const platform::TStartWarmUp warmUp;
     TFormHidden hidden;

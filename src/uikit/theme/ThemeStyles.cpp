@@ -1,9 +1,13 @@
 #include "uikit/theme/ThemeStyles.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "uikit/theme/ruvev/RuvevTheme.h"
 
@@ -20,6 +24,34 @@ const std::vector<TThemeStyle>& Styles() {
         {kRuvevThemeName, [] { return static_cast<QStyle*>(new TRuvevTheme()); }},
     };
     return styles;
+}
+
+// A style that makes each standard picture once: Qt's styles read the picture's files again
+// for every call, and every window's menu bar and toolbar asks for theirs.
+class TStandardIconsStyle : public QProxyStyle {
+public:
+    explicit TStandardIconsStyle(QStyle* base) : QProxyStyle(base) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        // Without an option the picture depends on the application's direction alone.
+        if (option) return QProxyStyle::standardIcon(which, option, widget);
+        const std::pair key(which, QGuiApplication::isRightToLeft());
+        auto found = icons_.find(key);
+        if (found == icons_.end())
+            found = icons_.emplace(key, QProxyStyle::standardIcon(which, nullptr, widget)).first;
+        return found->second;
+    }
+
+private:
+    mutable std::map<std::pair<StandardPixmap, bool>, QIcon> icons_;
+};
+
+// The name a style was made under; a proxy goes by its base's.
+QString StyleName(const QStyle* style) {
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+        if (proxy->baseStyle()) return proxy->baseStyle()->name();
+    return style ? style->name() : QString();
 }
 
 // The style the application had before a theme style replaced it.
@@ -57,14 +89,20 @@ void ApplyThemeStyle(std::string_view name) {
         current && IsRegisteredThemeStyle(current->objectName().toStdString());
     if (ownStyle) {
         if (currentIsOwn && current->objectName() == wanted) return;
-        if (!currentIsOwn && current) StartStyleName() = current->name();
+        if (!currentIsOwn && current) StartStyleName() = StyleName(current);
         QApplication::setStyle(CreateThemeStyle(name));
         return;
     }
     if (!currentIsOwn) return;
     if (QStyle* start = QStyleFactory::create(StartStyleName().isEmpty() ? QStringLiteral("Fusion")
                                                                          : StartStyleName()))
-        QApplication::setStyle(start);
+        QApplication::setStyle(new TStandardIconsStyle(start));
+}
+
+void KeepStandardIcons() {
+    if (!qApp || dynamic_cast<TStandardIconsStyle*>(QApplication::style())) return;
+    // The proxy takes the running style over: the application then leaves it to the proxy.
+    QApplication::setStyle(new TStandardIconsStyle(QApplication::style()));
 }
 
 }  // namespace tev::uikit

@@ -19,4 +19,10 @@ QStyle* CreateThemeStyle(std::string_view name);
 // the style the application began with. Nothing changes when the style already matches.
 void ApplyThemeStyle(std::string_view name);
 
+// The application's style as it starts (the desktop's, or the one asked for on the command
+// line), made to keep the standard pictures it draws for every window, such as a menu bar's or
+// toolbar's overflow arrow, rather than read them again for each. Called once the application
+// exists, before its first widget.
+void KeepStandardIcons();
+
 }  // namespace tev::uikit

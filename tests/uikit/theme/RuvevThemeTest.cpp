@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -19,9 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/Screenshot.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
-#include "common/Screenshot.h"
 #include "uikit/theme/ThemeRegistry.h"
 #include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ThemedDrawing.h"
@@ -197,6 +198,39 @@ TEST(ThemeStyles, RuvevIsAStyleOfItsOwn) {
     ASSERT_NE(dynamic_cast<TRuvevTheme*>(style.get()), nullptr);
 }
 
+// Every window's menu bar and toolbar ask the style for their overflow arrow: the start style
+// makes each picture once, as its base draws it in either direction, and a theme chosen and
+// left again brings it back over the same base.
+TEST(ThemeStyles, TheStartStyleKeepsItsBasesStandardPicturesAcrossAThemeChange) {
+    tev::testing::QtTestApp();
+    const QString start = QApplication::style()->name();
+    KeepStandardIcons();
+    auto* kept = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->baseStyle()->name(), start);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(start));
+    auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        for (const QStyle::StandardPixmap which :
+             {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ArrowBack}) {
+            const QIcon first = QApplication::style()->standardIcon(which);
+            EXPECT_EQ(image(first), image(plain->standardIcon(which)))
+                << which << (direction == Qt::RightToLeft ? " right to left" : "");
+            EXPECT_EQ(QApplication::style()->standardIcon(which).cacheKey(), first.cacheKey());
+        }
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+
+    ApplyThemeStyle("Ruvev");
+    ASSERT_NE(dynamic_cast<TRuvevTheme*>(QApplication::style()), nullptr);
+    ApplyThemeStyle("Eos");
+    kept = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->baseStyle()->name(), start);
+    QApplication::setStyle(QStyleFactory::create(start));
+}
+
 // A window with the bars the theme draws, in the theme, for a look by eye.
 TEST(RuvevThemeScreenshot, AWindowWithItsBars) {
     tev::testing::QtTestApp();
@@ -256,7 +290,10 @@ TEST(RuvevThemeScreenshot, AWindowWithItsBars) {
         file->hide();
     }
     ApplyThemeStyle("Default");
-    EXPECT_EQ(QApplication::style()->name(), startStyle);
+    EXPECT_EQ(dynamic_cast<TRuvevTheme*>(QApplication::style()), nullptr);
+    const auto* back = qobject_cast<QProxyStyle*>(QApplication::style());
+    EXPECT_EQ(back && back->baseStyle() ? back->baseStyle()->name() : QApplication::style()->name(),
+              startStyle);
 }
 
 }  // namespace
