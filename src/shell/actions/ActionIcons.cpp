@@ -1,9 +1,11 @@
 #include "shell/actions/ActionIcons.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QHash>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -11,6 +13,7 @@
 #include <utility>
 
 #include "platform/core/ProgramFolders.h"
+#include "platform/core/WorkerThread.h"
 
 namespace tev::shell {
 namespace {
@@ -245,7 +248,52 @@ constexpr TActionIconDef kIcons[] = {
     {"mnuDosPrompt", "utilities-terminal", "terminal"},
 };
 
+// The program's own icons folder: the names of its pictures, and whether the system draws
+// them (without the desktop's SVG support they give no picture; the first file tells).
+struct TOwnIcons {
+    QString folder;
+    QSet<QString> names;
+    bool drawable = false;
+};
+
+TOwnIcons LookAtOwnIcons() {
+    TOwnIcons own;
+    own.folder = QString::fromStdString(platform::ExecutableFolder()) + QStringLiteral("/icons/");
+    const QStringList files = QDir(own.folder).entryList({QStringLiteral("*.svg")}, QDir::Files);
+    for (const QString& file : files) own.names.insert(file.chopped(4));
+    own.drawable = !files.isEmpty() && QImageReader(own.folder + files.first()).canRead();
+    return own;
+}
+
+platform::TWorkerThread& OwnIconsLook() {
+    static platform::TWorkerThread look;
+    return look;
+}
+
+// What the worker found; written by it alone, read once it has been joined.
+TOwnIcons& OwnIconsAhead() {
+    static TOwnIcons ahead;
+    return ahead;
+}
+
+TOwnIcons& OwnIcons() {
+    static TOwnIcons own;
+    static bool looked = false;
+    if (!looked) {
+        OwnIconsLook().Join();
+        own = OwnIconsAhead().folder.isEmpty() ? LookAtOwnIcons() : std::move(OwnIconsAhead());
+        looked = true;
+    }
+    return own;
+}
+
 }  // namespace
+
+void LookAtOwnIconsAhead() {
+    static bool started = false;
+    if (std::exchange(started, true)) return;
+    OwnIconsLook().Start([](std::stop_token) { OwnIconsAhead() = LookAtOwnIcons(); });
+}
 
 std::span<const TActionIconDef> ActionIconTable() {
     return kIcons;
@@ -299,14 +347,11 @@ QIcon OwnIcon(const char* name) {
     static QHash<QString, QIcon> cache;
     const QString key = QString::fromLatin1(name);
     if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    const QString file = QString::fromStdString(platform::ExecutableFolder()) +
-                         QStringLiteral("/icons/") + key + QStringLiteral(".svg");
-    // Without the desktop's SVG support the files give no picture: the first one tells.
-    static int drawable = -1;
+    const TOwnIcons& own = OwnIcons();
     QIcon icon;
-    if (QFileInfo::exists(file)) {
-        if (drawable < 0) drawable = !QIcon(file).pixmap(16, 16).isNull();
-        if (drawable) icon = QIcon(new TDeferredIconEngine([file] { return QIcon(file); }));
+    if (own.drawable && own.names.contains(key)) {
+        const QString file = own.folder + key + QStringLiteral(".svg");
+        icon = QIcon(new TDeferredIconEngine([file] { return QIcon(file); }));
     }
     cache.insert(key, icon);
     return icon;

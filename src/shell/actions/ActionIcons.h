@@ -24,4 +24,9 @@ QIcon ActionIcon(std::string_view action);
 // The program's own icon of that name, from the "icons" folder beside the program.
 QIcon OwnIcon(const char* name);
 
+// Lists the "icons" folder, and finds out whether the system draws its pictures, on a worker:
+// the first window's icons then wait for neither. Called once the application exists; the
+// icons look for themselves when it was not.
+void LookAtOwnIconsAhead();
+
 }  // namespace tev::shell

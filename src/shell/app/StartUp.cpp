@@ -1,4 +1,5 @@
 #include "shell/app/StartUp.h"
+#include "shell/actions/ActionIcons.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -67,6 +68,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     uikit::KeepStandardIcons();
     platform::KeepDrawingOnOneHelperThread();
     const platform::TStartWarmUp warmUp;
+    LookAtOwnIconsAhead();
     TFormHidden hidden;
     hidden.StartSettingsLoad();
     app->setQuitOnLastWindowClosed(false);
