@@ -4,8 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+
+#include "platform/core/WorkerThread.h"
 
 namespace tev::platform {
 
@@ -23,6 +26,7 @@ std::pair<void*, std::size_t> WholePages(char* begin, char* end) {
 
 char* heapFrom = nullptr;
 char* heapAdvised = nullptr;
+char* heapProvided = nullptr;
 
 }  // namespace
 
@@ -58,11 +62,22 @@ void TakeHeapInLargePages() {
     heapAdvised = heapFrom;
 }
 
-void KeepHeapInLargePages() {
+void KeepHeapInLargePages(bool provideAhead) {
     auto* end = static_cast<char*>(sbrk(0));
-    if (!heapFrom || end == heapAdvised) return;
-    heapAdvised = end;
-    if (end > heapFrom) PreferLargePages(heapFrom, end);
+    if (!heapFrom || end <= heapFrom) return;
+    if (end != heapAdvised) {
+        heapAdvised = end;
+        PreferLargePages(heapFrom, end);
+    }
+    // What the heap gave back since is fresh again.
+    heapProvided = std::min(heapProvided, end);
+    if (!provideAhead) return;
+    const std::size_t free =
+        std::min(mallinfo2().keepcost, static_cast<std::size_t>(end - heapFrom));
+    char* from = std::max(end - free, heapProvided);
+    if (from >= end) return;
+    heapProvided = end;
+    TWorkerThread::StartDetached([from, end] { ProvidePagesNow(from, end); });
 }
 
 }  // namespace tev::platform

@@ -30,7 +30,9 @@ void ProvidePagesNow(char* begin, char* end);
 void TakeHeapInLargePages();
 
 // Extends that hint over what the heap grew by since; cheap when it did not grow. Called
-// where windows are made and drawn.
-void KeepHeapInLargePages();
+// where windows are made and drawn. `provideAhead` when many windows are being made at once:
+// the heap's free top, which the next ones take, is then provided on a worker while this
+// thread goes on.
+void KeepHeapInLargePages(bool provideAhead = false);
 
 }  // namespace tev::platform

@@ -16,6 +16,7 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/QtCanvas.h"
 #include "prefs/model/UserFolders.h"
@@ -263,6 +264,8 @@ void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bo
     const TTabBarBatch batch;
     const TSameFileBatch sameFiles;
     for (std::size_t i = 0; i < items.size(); ++i) {
+        // Many windows at once: the memory the next takes is provided while this one is made.
+        platform::KeepHeapInLargePages(items.size() > 1);
         try {
             OpenParameter(items[i], reuseFirst && i == 0);
         } catch (const std::exception&) {
@@ -294,6 +297,7 @@ void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool re
     for (std::size_t i = 0; i < names.size(); ++i) {
         TParameterFields fields;
         fields.fileName = names[i];
+        platform::KeepHeapInLargePages(names.size() > 1);
         try {
             OpenParameterFields(fields, reuseFirst && i == 0);
         } catch (const std::exception&) {
