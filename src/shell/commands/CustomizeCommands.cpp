@@ -272,6 +272,8 @@ void LoadToolbarLayout(TEditorForm& window) {
 }
 
 void ApplyShortcutList(TEditorForm& window, bool first) {
+    // Some editor window holds the keys as soon as there is one.
+    if (first && !uikit::KeyHolder()) uikit::TakeKeys(window);
     // The table's keys are the defaults of the commands a customised list does not name.
     if (first || !CustomFlag("FCustomShortCut", AppSettings().FCustomShortCut))
         for (const TActionDef& def : EditorActionTable())

@@ -7,6 +7,7 @@
 #include "shell/commands/EditorCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
+#include "uikit/bars/ShortcutText.h"
 
 namespace tev::shell {
 namespace {
@@ -23,8 +24,9 @@ void OnActiveEditor(TEditorForm& window, TEdit&& edit) {
 
 void CursorStep(TEditorForm& window, std::string_view action, TCaretStep step) {
     const QAction* own = window.Action(action);
-    const bool ctrl = CtrlHeldForShortcut(
-        own ? own->shortcut().toString(QKeySequence::PortableText).toStdU16String() : u"");
+    const bool ctrl = CtrlHeldForShortcut(uikit::ShortCutToKeySequence(uikit::ItemShortCut(own))
+                                              .toString(QKeySequence::PortableText)
+                                              .toStdU16String());
     OnActiveEditor(window, [&](TWindowEditor& e) { CursorMove(e, step, ctrl); });
 }
 

@@ -11,6 +11,7 @@
 #include "shell/app/FormHidden.h"
 #include "shell/app/OpenWindowLists.h"
 #include "shell/window/EditorWindows.h"
+#include "uikit/bars/ShortcutText.h"
 
 namespace tev::shell {
 
@@ -84,6 +85,7 @@ void TBasicEditorTevForm::showEvent(QShowEvent* e) {
 void TBasicEditorTevForm::closeEvent(QCloseEvent* e) {
     if (closeApproved_) {
         MarkDestroying();
+        uikit::GiveUpKeys(*this);
         e->accept();
         const platform::TWindowId id = Id();
         RemoveTabInfo(id);

@@ -41,6 +41,7 @@
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/LineTable.h"
 #include "uikit/bars/KestoAutoWidthItem.h"
+#include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -329,8 +330,8 @@ void TDiffForm::SyncDiffSubShortCut(const TBasicEditorForm& source) {
     // The compare command has nothing to do here: its key shows the line text instead.
     QAction* compare = source.Action("ActionTextDiff");
     if (!compare) return;
-    Action("ActionDiffSub")->setShortcut(compare->shortcut());
-    Action("ActionTextDiff")->setShortcut({});
+    uikit::SetItemShortCut(Action("ActionDiffSub"), uikit::ItemShortCut(compare));
+    uikit::SetItemShortCut(Action("ActionTextDiff"), 0);
 }
 
 // --- the panes ---

@@ -28,6 +28,7 @@
 #include "shell/window/EditorEvents.h"
 #include "shell/window/EditorHelpers.h"
 #include "uikit/bars/KestoSplitter.h"
+#include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/PopupMenu.h"
 
 namespace tev::shell {
@@ -54,7 +55,9 @@ TEditorForm::TEditorForm() {
     main_ = CreateEditor(mainHost_);
     ApplyNewDocumentSettings();
     ApplyUserSettingsToEditor(*main_);
-    // The keys come once the shown window's commands have their first states.
+    // The keys come once the shown window's commands have their first states; of all the
+    // editor windows, only the one activated last holds them in Qt's list.
+    uikit::TakeKeysInTurns(*this);
     CreateActions(false);
     CreateMenus();
     SetupCommands();
@@ -77,6 +80,7 @@ TEditorForm::TEditorForm() {
 
 TEditorForm::~TEditorForm() {
     MarkDestroying();
+    uikit::GiveUpKeys(*this);
     // The editors leave their windows before the windows go with the form.
     if (split_) ConnectEditorEvents(split_.get(), false);
     ConnectEditorEvents(main_.get(), false);

@@ -187,7 +187,7 @@ void TEditorForm::SetupCommands() {
     // The key goes first: disabling an action that holds none leaves Qt's list of every
     // window's keys alone.
     for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub"}) {
-        Action(name)->setShortcut({});
+        uikit::SetItemShortCut(Action(name), 0);
         Action(name)->setEnabled(false);
     }
     Action("ActionDiffNext")->setVisible(false);
@@ -384,7 +384,7 @@ QKeySequence TBasicEditorForm::EditShortcut(TEditCommand command) const {
         default:
             return StandardEditShortcut(command);
     }
-    return Action(name)->shortcut();
+    return uikit::ShortCutToKeySequence(uikit::ItemShortCut(Action(name)));
 }
 
 }  // namespace tev::shell

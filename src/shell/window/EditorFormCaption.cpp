@@ -14,6 +14,7 @@
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/window/EditorHelpers.h"
+#include "uikit/bars/ShortcutText.h"
 
 namespace tev::shell {
 
@@ -173,6 +174,9 @@ void TEditorForm::WindowStateChanged() {
 void TEditorForm::changeEvent(QEvent* e) {
     TBasicEditorTevForm::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) WindowStateChanged();
+    // A dialog's activation leaves the keys with its editor window.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Destroying())
+        uikit::TakeKeys(*this);
     if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowStateChange) {
         if (!Destroying() && !CloseRequested() && !ClosePosted()) RefreshWindowCaption();
         if (isActiveWindow() && IsWindowReady()) {

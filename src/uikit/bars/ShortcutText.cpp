@@ -1,7 +1,10 @@
 #include "uikit/bars/ShortcutText.h"
 
 #include <QAction>
+#include <QHash>
 #include <QKeyEvent>
+#include <QMenu>
+#include <unordered_map>
 
 #include "platform/qt/QtKeys.h"
 
@@ -50,6 +53,102 @@ QString KeyName(std::uint16_t key) {
         return QStringLiteral("NUM") + QChar('0' + (key - VK_NUMPAD0));
     if (key >= VK_F1 && key <= VK_F24) return QStringLiteral("F%1").arg(key - VK_F1 + 1);
     return KeySystemName(key);
+}
+
+// The actions of a window taking turns that have a key, with their keys: a turn goes through
+// these alone, not through every object of the window.
+using TKeyedActions = std::unordered_map<QAction*, TShortCut>;
+
+std::unordered_map<const QObject*, TKeyedActions>& TurnWindows() {
+    static std::unordered_map<const QObject*, TKeyedActions> windows;
+    return windows;
+}
+
+// The key each action was given, whether or not Qt's list holds it, and the window taking
+// turns the action belongs to, if any. A table beside the actions: an object's own dynamic
+// properties cost a search by name on every read and an event on every write.
+struct TKept {
+    TShortCut shortcut;
+    QWidget* window;
+};
+
+std::unordered_map<const QAction*, TKept>& Kept() {
+    static std::unordered_map<const QAction*, TKept> kept;
+    return kept;
+}
+
+void Forget(const QAction* action) {
+    const auto it = Kept().find(action);
+    if (it == Kept().end()) return;
+    if (const auto turns = TurnWindows().find(it->second.window); turns != TurnWindows().end())
+        turns->second.erase(const_cast<QAction*>(action));
+    Kept().erase(it);
+}
+
+void Keep(QAction& action, QWidget* window, TShortCut shortcut) {
+    const auto [it, fresh] = Kept().try_emplace(&action, TKept{shortcut, window});
+    if (fresh)
+        QObject::connect(&action, &QObject::destroyed, [gone = &action] { Forget(gone); });
+    else
+        it->second = {shortcut, window};
+    if (!window) return;
+    TKeyedActions& keyed = TurnWindows()[window];
+    if (shortcut)
+        keyed.insert_or_assign(&action, shortcut);
+    else
+        keyed.erase(&action);
+}
+
+// A window leaves the turns when it is destroyed, and the holder with them.
+QWidget*& Holder() {
+    static QWidget* holder = nullptr;
+    return holder;
+}
+
+// The window taking turns that owns an action; none for an action of any other window (a
+// dialog's own, say). Menus are windows of their own to Qt but belong to their owner.
+QWidget* TurnWindowOf(const QAction& action) {
+    for (QObject* owner = action.parent(); owner; owner = owner->parent()) {
+        if (TurnWindows().contains(owner)) return static_cast<QWidget*>(owner);
+        if (owner->isWidgetType() && static_cast<QWidget*>(owner)->isWindow() &&
+            !qobject_cast<QMenu*>(owner))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// The text a menu shows for a key Qt holds, made once for each key.
+const QString& MenuKeyText(TShortCut shortcut) {
+    static std::unordered_map<TShortCut, QString> texts;
+    const auto [it, fresh] = texts.try_emplace(shortcut);
+    if (fresh) it->second = ShortCutToKeySequence(shortcut).toString(QKeySequence::NativeText);
+    return it->second;
+}
+
+QString CaptionOf(const QString& caption, TShortCut shortcut, bool held) {
+    const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
+    QString result = tab < 0 ? caption : caption.left(tab);
+    if (IsNumPadDigit(shortcut)) return result + QLatin1Char('\t') + KeyShortCutToText(shortcut);
+    // Captions without a key of Qt's show the key as Qt would, so that the menus of the windows
+    // without the keys look like the holder's.
+    if (held || shortcut == 0 || result.isEmpty() || MenuKeyText(shortcut).isEmpty()) return result;
+    return result + QLatin1Char('\t') + MenuKeyText(shortcut);
+}
+
+void ShowShortCut(QAction& action, TShortCut shortcut, bool held, bool withCaption = true) {
+    const QKeySequence keys = held ? ShortCutToKeySequence(shortcut) : QKeySequence();
+    if (action.shortcut() != keys) action.setShortcut(keys);
+    if (!withCaption) return;
+    const QString caption = action.text();
+    QString updated = CaptionOf(caption, shortcut, held);
+    if (updated != caption) action.setText(updated);
+}
+
+void ShowKeys(QWidget& window, bool held, bool withCaptions) {
+    const auto it = TurnWindows().find(&window);
+    if (it == TurnWindows().end()) return;
+    for (const auto& [action, shortcut] : it->second)
+        ShowShortCut(*action, shortcut, held, withCaptions);
 }
 
 }  // namespace
@@ -159,12 +258,18 @@ TShortCut KeyTextToShortCut(const QString& input) {
             break;
     }
     if (text.isEmpty()) return 0;
-    for (std::uint16_t key = VK_BACK; key <= kKeyMask; ++key) {
-        const QString name = KeyName(key);
-        if (!name.isEmpty() && name.compare(text, Qt::CaseInsensitive) == 0)
-            return static_cast<TShortCut>(key | modifiers);
-    }
-    return 0;
+    // Every window reads the whole list of keys: the names are gathered once, the first key of
+    // a name winning.
+    static const QHash<QString, std::uint16_t> keys = [] {
+        QHash<QString, std::uint16_t> named;
+        for (std::uint16_t key = VK_BACK; key <= kKeyMask; ++key)
+            if (const QString name = KeyName(key).toCaseFolded();
+                !name.isEmpty() && !named.contains(name))
+                named.insert(name, key);
+        return named;
+    }();
+    const auto it = keys.constFind(text.toCaseFolded());
+    return it == keys.cend() ? 0 : static_cast<TShortCut>(*it | modifiers);
 }
 
 bool IsNumPadDigit(TShortCut shortcut) {
@@ -213,18 +318,49 @@ TShortCut ShortCutOfKeyEvent(const QKeyEvent& e) {
 }
 
 TShortCut ItemShortCut(const QAction* action) {
-    return action ? KeySequenceToShortCut(action->shortcut()) : 0;
+    if (!action) return 0;
+    const auto it = Kept().find(action);
+    return it != Kept().end() ? it->second.shortcut : KeySequenceToShortCut(action->shortcut());
 }
 
 void SetItemShortCut(QAction* action, TShortCut shortcut) {
     if (!action) return;
-    action->setShortcut(ShortCutToKeySequence(shortcut));
-    // Qt's menus show the text behind a tab in place of the shortcut's own; a number-pad
-    // digit needs it to differ from the main digit, any other key must not keep a stale one.
-    const QString caption = action->text();
-    const QString updated = IsNumPadDigit(shortcut) ? CaptionWithShortcut(caption, shortcut)
-                                                    : caption.section(QLatin1Char('\t'), 0, 0);
-    if (updated != caption) action->setText(updated);
+    QWidget* window = TurnWindowOf(*action);
+    Keep(*action, window, shortcut);
+    ShowShortCut(*action, shortcut, !window || window == KeyHolder());
+}
+
+void TakeKeysInTurns(QWidget& window) {
+    if (!TurnWindows().try_emplace(&window).second) return;
+    // Keys the window's actions got before are held apart from now on, as the others' are.
+    for (QAction* action : window.findChildren<QAction*>())
+        if (const auto it = Kept().find(action); it != Kept().end())
+            if (TurnWindowOf(*action) == &window) Keep(*action, &window, it->second.shortcut);
+    ShowKeys(window, false, true);
+    QObject::connect(&window, &QObject::destroyed, [gone = static_cast<QObject*>(&window)] {
+        TurnWindows().erase(gone);
+        if (Holder() == gone) Holder() = nullptr;
+    });
+}
+
+void TakeKeys(QWidget& window) {
+    if (Holder() == &window || !TurnWindows().contains(&window)) return;
+    // The keys leave first: the list the new holder's keys go into is never more than one
+    // window's.
+    if (QWidget* previous = Holder()) ShowKeys(*previous, false, true);
+    Holder() = &window;
+    ShowKeys(window, true, true);
+}
+
+void GiveUpKeys(QWidget& window) {
+    if (Holder() != &window) return;
+    // A closing window's menus are not shown again: its captions stay as they are.
+    ShowKeys(window, false, false);
+    Holder() = nullptr;
+}
+
+QWidget* KeyHolder() {
+    return Holder();
 }
 
 }  // namespace tev::uikit

@@ -11,6 +11,7 @@
 
 class QAction;
 class QKeyEvent;
+class QWidget;
 
 namespace tev::uikit {
 
@@ -40,10 +41,24 @@ QKeySequence ShortCutToKeySequence(TShortCut shortcut);
 TShortCut KeySequenceToShortCut(const QKeySequence& sequence);
 // The shortcut a key press makes; 0 when only Shift, Ctrl or Alt is down.
 TShortCut ShortCutOfKeyEvent(const QKeyEvent& e);
-// The shortcut of an action (0 for none).
+// The shortcut of an action (0 for none), whether its window holds its keys now or not.
 TShortCut ItemShortCut(const QAction* action);
 
-// Gives an action the shortcut and, for a number-pad digit, the caption with its text.
+// Gives an action the shortcut and, for a number-pad digit, the caption with its text. An
+// action of a window that takes turns and does not hold the keys keeps the shortcut apart and
+// shows its text behind a tab in its caption, where menus show it as they would the key.
 void SetItemShortCut(QAction* action, TShortCut shortcut);
+
+// Qt keeps the keys of every action of the program in one list, which each key press, each
+// change of a key and each enabling or disabling of an action with a key searches whole. Windows
+// of many commands take turns instead: only the one that took the keys last holds its actions'
+// keys in that list. The actions of a window are those it owns, through its menus too.
+void TakeKeysInTurns(QWidget& window);
+// The window's actions answer their keys; those of the window that held them give them up.
+void TakeKeys(QWidget& window);
+// A closing window leaves the keys to the next window that takes them.
+void GiveUpKeys(QWidget& window);
+// The window that holds the keys; none before any took them or once the holder gave them up.
+QWidget* KeyHolder();
 
 }  // namespace tev::uikit

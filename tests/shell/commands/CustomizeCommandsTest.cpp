@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "foundation/IniFile.h"
 #include "foundation/SystemHelpers.h"
@@ -33,7 +34,6 @@
 #include "shell/bars/WindowToolbars.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
-#include "common/Screenshot.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -90,30 +90,50 @@ protected:
     static QToolBar* Toolbar(TEditorForm* w) { return WindowBarsOf(w)->MainToolbar(); }
 };
 
-TEST_F(CustomizeCommandsTest, AKeyTypedAndAssignedStillWorksAfterARestart) {
+TEST_F(CustomizeCommandsTest, AKeyTypedAndAssignedHoldsInEveryWindowAndStillWorksAfterARestart) {
+    // The selection Shift+Ctrl+F9 makes in a window once it is the active one.
+    const auto selectedByKey = [](TEditorForm* window) {
+        window->MainEditor()->Lines().SetTextStr("abc\r\n");
+        window->activateWindow();
+        QWidget* host = window->HostOf(window->MainEditor());
+        host->setFocus();
+        Settle();
+        QTest::keyClick(host, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+        return window->MainEditor()->GetSelLength();
+    };
+    TEditorForm* other = NewForm();
     TEditorForm* w = NewForm();
+    w->activateWindow();
+    Settle();
     prefs::TFormCustomize* form = KeyDialog(w);
     ASSERT_NE(form, nullptr);
     ChooseMenu(*form, QStringLiteral("編集"));
     const int row = RowOf(*form, "ActionSelectAll");
     ASSERT_GE(row, 0);
     form->SelectItem(row);
+    EXPECT_EQ(form->ShortcutEdit()->text(), QStringLiteral("Ctrl+A")) << "the dialog reads it";
     QTest::keyClick(form->ShortcutEdit(), Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(form->ShortcutEdit()->text(), QStringLiteral("Shift+Ctrl+F9"));
     form->AssignButton()->click();
     form->CloseButton()->click();
     Settle();
     EXPECT_TRUE(AppSettings().FCustomShortCut);
+    // Every window takes it, the one without the keys in its menus too.
+    for (TEditorForm* window : {w, other}) {
+        EXPECT_EQ(Key(window, "ActionSelectAll"), Parse("Shift+Ctrl+F9"));
+        // The menu row: the key after the caption's tab, or the key Qt holds.
+        const QAction* item = window->Action("ActionSelectAll");
+        const QString text = item->text();
+        EXPECT_EQ(text.contains(QLatin1Char('\t'))
+                      ? text.section(QLatin1Char('\t'), 1)
+                      : item->shortcut().toString(QKeySequence::NativeText),
+                  QStringLiteral("Ctrl+Shift+F9"));
+    }
+    EXPECT_EQ(selectedByKey(other), 5);
 
     w = Restart();
     EXPECT_EQ(Key(w, "ActionSelectAll"), Parse("Shift+Ctrl+F9"));
-    w->MainEditor()->Lines().SetTextStr("abc\r\n");
-    w->activateWindow();
-    QWidget* host = w->HostOf(w->MainEditor());
-    host->setFocus();
-    Settle();
-    QTest::keyClick(host, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->MainEditor()->GetSelLength(), 5);
+    EXPECT_EQ(selectedByKey(w), 5);
 }
 
 TEST_F(CustomizeCommandsTest, AKeyOfAnotherCommandAsksAndCancelChangesNothing) {

@@ -19,6 +19,7 @@
 #include "platform/ui/KeyboardState.h"
 #include "shell/ShellFixture.h"
 #include "shell/window/EditorForm.h"
+#include "uikit/bars/ShortcutText.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -175,7 +176,7 @@ TEST_F(LineEditCommandsTest, TheCaretStepActionsTakeCtrlOnlyWhenTheirShortcutLac
         SCOPED_TRACE(std::string(c.shortcut) + (c.ctrlDown ? " with Ctrl" : ""));
         Start(w, "one two", 0, 0);
         QAction* action = w->Action("ActionCursorRight");
-        action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+        uikit::SetItemShortCut(action, uikit::KeyTextToShortCut(QString::fromLatin1(c.shortcut)));
         const platform::TKeyboardStateGuard keys;
         platform::SetKeyDown(platform::VK_CONTROL, c.ctrlDown);
         action->trigger();

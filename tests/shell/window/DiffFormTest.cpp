@@ -50,6 +50,7 @@
 #include "tools/diff/CompareRows.h"
 #include "tools/find/SQLFormSearch.h"
 #include "uikit/bars/ImageTabSet.h"
+#include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -463,7 +464,7 @@ TEST_F(DiffFormTest, AGoToLineRequestJumpsToTheCountedLineOfThePaneItNames) {
 TEST_F(DiffFormTest, TheLineTextCommandTakesTheKeyOfTheSourceWindowsCompareCommand) {
     const QKeySequence key(QStringLiteral("Ctrl+Shift+D"));
     TDiffForm* form = Compare("a\r\n", "b\r\n", [&key](TEditorForm*, TEditorForm* b) {
-        b->Action("ActionTextDiff")->setShortcut(key);
+        uikit::SetItemShortCut(b->Action("ActionTextDiff"), uikit::KeySequenceToShortCut(key));
     });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Action("ActionDiffSub")->shortcut(), key);

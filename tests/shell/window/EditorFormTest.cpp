@@ -1021,8 +1021,11 @@ TEST_F(EditorFormTest, EveryActionOfTheTableIsMadeAndOnlyThoseWithACommandCanBeE
 TEST_F(EditorFormTest, NoTwoActionsOfAWindowShareAShortcut) {
     TEditorForm* w = NewForm();
     std::map<QString, QString> owners;
+    const auto keyOf = [](const QAction* action) {
+        return uikit::ShortCutToKeySequence(uikit::ItemShortCut(action));
+    };
     for (QAction* action : w->actions()) {
-        const QKeySequence key = action->shortcut();
+        const QKeySequence key = keyOf(action);
         if (key.isEmpty()) continue;
         const auto [it, fresh] = owners.emplace(key.toString(), action->objectName());
         EXPECT_TRUE(fresh) << key.toString().toStdString() << ": " << it->second.toStdString()
@@ -1031,12 +1034,12 @@ TEST_F(EditorFormTest, NoTwoActionsOfAWindowShareAShortcut) {
     // Each shortcut of the table reads as one key.
     for (const TActionDef& def : EditorActionTable())
         if (!def.Shortcut.empty())
-            EXPECT_EQ(w->Action(def.Name)->shortcut().count() == 1 ||
-                          def.Name == "ActionDiffNext" || def.Name == "ActionDiffPrev",
+            EXPECT_EQ(keyOf(w->Action(def.Name)).count() == 1 || def.Name == "ActionDiffNext" ||
+                          def.Name == "ActionDiffPrev",
                       true)
                 << def.Name;
-    EXPECT_EQ(w->Action("ActionFileSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
-    EXPECT_EQ(w->Action("ActionGoKakko")->shortcut(), QKeySequence("F6"));
+    EXPECT_EQ(keyOf(w->Action("ActionFileSaveAs")), QKeySequence("Ctrl+Shift+S"));
+    EXPECT_EQ(keyOf(w->Action("ActionGoKakko")), QKeySequence("F6"));
 }
 
 TEST_F(EditorFormTest, KeysOfCommandsRunThemAndKeysOfCommandsToComeReachTheEditor) {
@@ -1069,23 +1072,38 @@ TEST_F(EditorFormTest, AmongManyWindowsEachHoldsItsKeysAndOnlyTheFocusedOneRunsT
         files.push_back(File("m" + std::to_string(i) + ".txt", "abc\r\n"));
         windows.push_back(OpenForm(files.back()));
     }
-    // Every window's commands hold the table's keys, the menus' key texts, whether the command
-    // was enabled or not when the window got them.
-    for (TEditorForm* w : windows)
+    // The row a menu shows for a command: the key after the caption's tab, or Qt's own text.
+    const auto menuKey = [](const QAction* action) {
+        const QString text = action->text();
+        EXPECT_LE(text.count(QLatin1Char('\t')), 1) << text.toStdString();
+        return text.contains(QLatin1Char('\t'))
+                   ? text.section(QLatin1Char('\t'), 1)
+                   : action->shortcut().toString(QKeySequence::NativeText);
+    };
+    // Every window's commands keep the table's keys and every window's menus show them, whether
+    // the window holds the keys now or not, and the command was enabled or not.
+    const auto expectTableKeys = [&](TEditorForm* w) {
         for (const TActionDef& def : EditorActionTable()) {
             if (def.Shortcut.empty() || def.Name.starts_with("ActionDiff")) continue;
-            const QString text = QString::fromLatin1(def.Shortcut.data(),
-                                                     static_cast<qsizetype>(def.Shortcut.size()));
-            EXPECT_EQ(w->Action(def.Name)->shortcut(),
-                      uikit::ShortCutToKeySequence(uikit::KeyTextToShortCut(text)))
+            const uikit::TShortCut key = uikit::KeyTextToShortCut(QString::fromLatin1(
+                def.Shortcut.data(), static_cast<qsizetype>(def.Shortcut.size())));
+            EXPECT_EQ(uikit::ItemShortCut(w->Action(def.Name)), key) << def.Name;
+            EXPECT_EQ(menuKey(w->Action(def.Name)),
+                      uikit::ShortCutToKeySequence(key).toString(QKeySequence::NativeText))
                 << def.Name;
         }
+    };
+    for (TEditorForm* w : windows) expectTableKeys(w);
+    const auto focus = [](TEditorForm* w) {
+        w->activateWindow();
+        QWidget* host = w->HostOf(w->MainEditor());
+        host->setFocus();
+        Settle();
+        return host;
+    };
     TEditorForm* focused = windows[2];
     ASSERT_FALSE(focused->Action("ActionCut")->isEnabled()) << "nothing is selected yet";
-    focused->activateWindow();
-    QWidget* host = focused->HostOf(focused->MainEditor());
-    host->setFocus();
-    Settle();
+    QWidget* host = focus(focused);
     QTest::keyClicks(host, "x");
     QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
     for (std::size_t i = 0; i < files.size(); ++i)
@@ -1097,6 +1115,31 @@ TEST_F(EditorFormTest, AmongManyWindowsEachHoldsItsKeysAndOnlyTheFocusedOneRunsT
     EXPECT_EQ(Text(focused->MainEditor()), "");
     for (std::size_t i = 0; i < windows.size(); ++i)
         if (i != 2) EXPECT_EQ(Text(windows[i]->MainEditor()), "abc\r\n") << i;
+
+    // The keys go with the active window, and the window they left still shows them.
+    host = focus(windows[4]);
+    QTest::keyClicks(host, "y");
+    QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::TempFolder::Read(files[4]), "yabc\r\n");
+    EXPECT_EQ(test::TempFolder::Read(files[2]), "xabc\r\n") << "its cut is not saved";
+    expectTableKeys(focused);
+    // The menus of a window without the keys and of their holder, for a person to compare.
+    for (const auto& [w, name] :
+         {std::pair{windows[0], "keys-menu"}, {windows[4], "keys-menu-holder"}}) {
+        QMenu* edit = w->Menu("mnuEdit");
+        edit->popup(w->mapToGlobal(QPoint(0, 0)));
+        Pump();
+        EXPECT_TRUE(test::SaveScreenshot(*edit, name));
+        edit->close();
+    }
+
+    // A closing holder leaves the keys to the window activated next.
+    windows[4]->close();
+    Settle();
+    host = focus(windows[0]);
+    QTest::keyClicks(host, "z");
+    QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::TempFolder::Read(files[0]), "zabc\r\n");
 }
 
 TEST_F(EditorFormTest, ASelectionHoldsALineBreakOnlyWhenItReachesPastItsLogicalLine) {

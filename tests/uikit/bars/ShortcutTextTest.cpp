@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 
 #include "platform/qt/QtTestApp.h"
 #include "platform/ui/VirtualKeys.h"
@@ -134,6 +136,150 @@ TEST(ShortcutText, AKeyPressMakesItsShortcutAndModifiersAloneMakeNone) {
         const QKeyEvent alone(QEvent::KeyPress, key, Qt::ControlModifier);
         EXPECT_EQ(ShortCutOfKeyEvent(alone), 0);
     }
+}
+
+// A window of a few commands taking turns for the keys: one enabled, one disabled, one in a
+// submenu, one on the number pad; and a dialog of its own whose command keeps its key.
+struct TTurnWindow {
+    std::unique_ptr<QWidget> window = Joined();
+    QMenu* menu = new QMenu(window.get());
+    QAction* save = Command(QStringLiteral("保存(&S)"), scCtrl | 'S');
+    QAction* cut = Command(QStringLiteral("切り取り(&T)"), scCtrl | 'X');
+    QAction* go = nullptr;
+    QAction* find = Command(QStringLiteral("検索(&F)"), scCtrl | kNum7);
+    QAction* own = nullptr;
+    int saves = 0, cuts = 0;
+
+    TTurnWindow() {
+        cut->setEnabled(false);
+        go = menu->addMenu(QStringLiteral("移動(&M)"))->addAction(QStringLiteral("括弧へ(&K)"));
+        window->addAction(go);
+        SetItemShortCut(go, kF6);
+        auto* dialog = new QWidget(window.get(), Qt::Dialog);
+        own = new QAction(QStringLiteral("閉じる"), dialog);
+        SetItemShortCut(own, scCtrl | 'W');
+        QObject::connect(save, &QAction::triggered, [this] { ++saves; });
+        QObject::connect(cut, &QAction::triggered, [this] { ++cuts; });
+    }
+    static std::unique_ptr<QWidget> Joined() {
+        auto window = std::make_unique<QWidget>();
+        TakeKeysInTurns(*window);
+        return window;
+    }
+    QAction* Command(const QString& caption, TShortCut key) {
+        auto* action = new QAction(caption, window.get());
+        window->addAction(action);
+        menu->addAction(action);
+        SetItemShortCut(action, key);
+        return action;
+    }
+    static constexpr TShortCut kF6 = kF5 + 1;
+};
+
+// The row a menu shows for an action: its caption, and the key after a tab.
+QString MenuRow(const QAction& action) {
+    const QString text = action.text();
+    if (text.contains(QLatin1Char('\t')) || action.shortcut().isEmpty()) return text;
+    return text + QLatin1Char('\t') + action.shortcut().toString(QKeySequence::NativeText);
+}
+
+void ExpectKeys(const TTurnWindow& w, bool held) {
+    const struct {
+        const QAction* action;
+        TShortCut key;
+        const char* row;  // what the menu shows, held or not
+        const char* qt;   // the key Qt holds while the window holds the keys
+    } rows[] = {
+        {w.save, scCtrl | 'S', "保存(&S)\tCtrl+S", "Ctrl+S"},
+        {w.cut, scCtrl | 'X', "切り取り(&T)\tCtrl+X", "Ctrl+X"},
+        {w.go, TTurnWindow::kF6, "括弧へ(&K)\tF6", "F6"},
+        {w.find, scCtrl | kNum7, "検索(&F)\tCtrl+NUM7", "Ctrl+Num+7"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(ItemShortCut(r.action), r.key);
+        EXPECT_EQ(MenuRow(*r.action), QString::fromUtf8(r.row));
+        EXPECT_EQ(r.action->shortcut(),
+                  held ? QKeySequence(QString::fromLatin1(r.qt)) : QKeySequence());
+        // A held key leaves the caption alone, as tips and buttons read it.
+        if (held && r.key != (scCtrl | kNum7)) {
+            EXPECT_FALSE(r.action->text().contains(QLatin1Char('\t')));
+        }
+    }
+    EXPECT_EQ(w.own->shortcut(), QKeySequence(QStringLiteral("Ctrl+W"))) << "not the window's own";
+}
+
+TEST(KeyTurns, OnlyTheWindowThatTookTheKeysLastHoldsThemAndEveryMenuShowsThem) {
+    tev::testing::QtTestApp();
+    TTurnWindow a, b;
+    ASSERT_EQ(KeyHolder(), nullptr);
+    ExpectKeys(a, false);
+    ExpectKeys(b, false);
+    for (TTurnWindow* taker : {&a, &b, &b, &a}) {
+        TakeKeys(*taker->window);
+        EXPECT_EQ(KeyHolder(), taker->window.get());
+        ExpectKeys(a, taker == &a);
+        ExpectKeys(b, taker == &b);
+    }
+}
+
+TEST(KeyTurns, AKeyChangedWhileAnotherWindowHoldsTheKeysShowsAndIsHeldOnceItsWindowTakesThem) {
+    tev::testing::QtTestApp();
+    TTurnWindow a, b;
+    TakeKeys(*a.window);
+    const TShortCut changed = scShift | scCtrl | 'S';
+    SetItemShortCut(b.save, changed);
+    EXPECT_EQ(ItemShortCut(b.save), changed);
+    EXPECT_TRUE(b.save->shortcut().isEmpty());
+    EXPECT_EQ(b.save->text(), QStringLiteral("保存(&S)\tCtrl+Shift+S"));
+    SetItemShortCut(a.save, changed);
+    EXPECT_EQ(a.save->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S"))) << "the holder's";
+    TakeKeys(*b.window);
+    EXPECT_EQ(b.save->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    EXPECT_EQ(b.save->text(), QStringLiteral("保存(&S)"));
+    TakeKeys(*a.window);
+    SetItemShortCut(b.save, 0);
+    EXPECT_EQ(b.save->text(), QStringLiteral("保存(&S)")) << "no key, no text";
+    TakeKeys(*b.window);
+    EXPECT_TRUE(b.save->shortcut().isEmpty());
+    EXPECT_EQ(ItemShortCut(b.save), 0);
+}
+
+TEST(KeyTurns, TheKeysRunTheCommandsOfTheWindowThatTookThemEvenOnesEnabledLater) {
+    tev::testing::QtTestApp();
+    TTurnWindow a, b;
+    for (TTurnWindow* w : {&a, &b}) {
+        w->window->show();
+        QApplication::setActiveWindow(w->window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window.get()));
+        TakeKeys(*w->window);
+        QTest::keyClick(w->window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(w->window.get(), Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(w->cuts, 0) << "disabled";
+        w->cut->setEnabled(true);
+        QTest::keyClick(w->window.get(), Qt::Key_X, Qt::ControlModifier);
+    }
+    for (TTurnWindow* w : {&a, &b}) {
+        EXPECT_EQ(w->saves, 1);
+        EXPECT_EQ(w->cuts, 1);
+    }
+}
+
+TEST(KeyTurns, AHolderThatGivesUpOrGoesLeavesTheKeysToTheNextTaker) {
+    tev::testing::QtTestApp();
+    TTurnWindow a, b;
+    TakeKeys(*a.window);
+    GiveUpKeys(*b.window);
+    EXPECT_EQ(KeyHolder(), a.window.get()) << "only the holder gives them up";
+    GiveUpKeys(*a.window);
+    EXPECT_EQ(KeyHolder(), nullptr);
+    EXPECT_TRUE(a.save->shortcut().isEmpty());
+    TakeKeys(*b.window);
+    ExpectKeys(b, true);
+    b.window.reset();
+    EXPECT_EQ(KeyHolder(), nullptr);
+    TakeKeys(*a.window);
+    ExpectKeys(a, true);
 }
 
 TEST(SpTBXVisibilityToggleItem, FollowsAndTogglesItsControl) {
