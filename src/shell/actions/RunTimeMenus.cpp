@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 #include <QStyle>
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include "foundation/MessageTexts.h"
@@ -261,12 +262,25 @@ void BuildOpenFoldersMenu(TEditorForm& window) {
     ApplyItemShortcuts(window, *menu);
 }
 
-void BuildDriveMenu(TEditorForm& window) {
+// The mounted volumes; a window being made takes those read for another made just before it
+// (many windows open at once), while a menu that opens reads them afresh.
+static QList<QStorageInfo> MountedVolumes(bool fresh) {
+    static QList<QStorageInfo> read;
+    static std::chrono::steady_clock::time_point readAt;
+    const auto now = std::chrono::steady_clock::now();
+    if (fresh || read.isEmpty() || now - readAt > std::chrono::seconds(2)) {
+        read = QStorageInfo::mountedVolumes();
+        readAt = now;
+    }
+    return read;
+}
+
+static void FillDriveMenu(TEditorForm& window, bool fresh) {
     QMenu* menu = window.Menu("mnuMyComputer");
     if (!menu) return;
     menu->clear();
     int number = 0;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    for (const QStorageInfo& volume : MountedVolumes(fresh)) {
         if (!volume.isValid() || !volume.isReady()) continue;
         const QString root = volume.rootPath();
         const QString name =
@@ -291,6 +305,10 @@ void BuildDriveMenu(TEditorForm& window) {
         const std::u16string path = root.toStdU16String();
         QObject::connect(item, &QAction::triggered, &window, [path] { StartOpenFolder(path, 1); });
     }
+}
+
+void BuildDriveMenu(TEditorForm& window) {
+    FillDriveMenu(window, true);
 }
 
 int ChosenExtPrefs(const TEditorForm& window) {
@@ -442,7 +460,7 @@ void InstallRunTimeMenus(TEditorForm& window) {
     on("mnuSubPrefs", extPrefs);
     on("mnuView", extPrefs);
     // The folder menu may offer nothing else, and is offered only while it has something.
-    drives();
+    FillDriveMenu(window, false);
 
     // The status bar's popups: the display settings, and the lock of the document's file.
     auto* subPrefs = new QMenu(&window);
