@@ -55,8 +55,11 @@ QString KeyName(std::uint16_t key) {
     return KeySystemName(key);
 }
 
-// The actions of a window taking turns that have a key, with their keys: a turn goes through
-// these alone, not through every object of the window.
+// The actions of a window taking turns that have a key, with their keys, whether or not Qt's list
+// holds them now: a turn goes through these alone, not through every object of the window. An
+// action without a key is not listed; its empty QAction::shortcut() says so. A table beside the
+// actions: an object's own dynamic properties cost a search by name on every read and an event
+// on every write.
 using TKeyedActions = std::unordered_map<QAction*, TShortCut>;
 
 std::unordered_map<const QObject*, TKeyedActions>& TurnWindows() {
@@ -64,39 +67,17 @@ std::unordered_map<const QObject*, TKeyedActions>& TurnWindows() {
     return windows;
 }
 
-// The key each action was given, whether or not Qt's list holds it, and the window taking
-// turns the action belongs to, if any. A table beside the actions: an object's own dynamic
-// properties cost a search by name on every read and an event on every write.
-struct TKept {
-    TShortCut shortcut;
-    QWidget* window;
-};
-
-std::unordered_map<const QAction*, TKept>& Kept() {
-    static std::unordered_map<const QAction*, TKept> kept;
-    return kept;
-}
-
-void Forget(const QAction* action) {
-    const auto it = Kept().find(action);
-    if (it == Kept().end()) return;
-    if (const auto turns = TurnWindows().find(it->second.window); turns != TurnWindows().end())
-        turns->second.erase(const_cast<QAction*>(action));
-    Kept().erase(it);
-}
-
-void Keep(QAction& action, QWidget* window, TShortCut shortcut) {
-    const auto [it, fresh] = Kept().try_emplace(&action, TKept{shortcut, window});
-    if (fresh)
-        QObject::connect(&action, &QObject::destroyed, [gone = &action] { Forget(gone); });
-    else
-        it->second = {shortcut, window};
-    if (!window) return;
-    TKeyedActions& keyed = TurnWindows()[window];
-    if (shortcut)
-        keyed.insert_or_assign(&action, shortcut);
-    else
+void Keep(QWidget& window, QAction& action, TShortCut shortcut) {
+    TKeyedActions& keyed = TurnWindows()[&window];
+    if (shortcut == 0) {
         keyed.erase(&action);
+        return;
+    }
+    if (!keyed.insert_or_assign(&action, shortcut).second) return;
+    QObject::connect(&action, &QObject::destroyed, [owner = &window, gone = &action] {
+        if (const auto it = TurnWindows().find(owner); it != TurnWindows().end())
+            it->second.erase(gone);
+    });
 }
 
 // A window leaves the turns when it is destroyed, and the holder with them.
@@ -319,24 +300,23 @@ TShortCut ShortCutOfKeyEvent(const QKeyEvent& e) {
 
 TShortCut ItemShortCut(const QAction* action) {
     if (!action) return 0;
-    const auto it = Kept().find(action);
-    return it != Kept().end() ? it->second.shortcut : KeySequenceToShortCut(action->shortcut());
+    if (const QWidget* window = TurnWindowOf(*action)) {
+        const TKeyedActions& keyed = TurnWindows().at(window);
+        if (const auto it = keyed.find(const_cast<QAction*>(action)); it != keyed.end())
+            return it->second;
+    }
+    return KeySequenceToShortCut(action->shortcut());
 }
 
 void SetItemShortCut(QAction* action, TShortCut shortcut) {
     if (!action) return;
     QWidget* window = TurnWindowOf(*action);
-    Keep(*action, window, shortcut);
+    if (window) Keep(*window, *action, shortcut);
     ShowShortCut(*action, shortcut, !window || window == KeyHolder());
 }
 
 void TakeKeysInTurns(QWidget& window) {
     if (!TurnWindows().try_emplace(&window).second) return;
-    // Keys the window's actions got before are held apart from now on, as the others' are.
-    for (QAction* action : window.findChildren<QAction*>())
-        if (const auto it = Kept().find(action); it != Kept().end())
-            if (TurnWindowOf(*action) == &window) Keep(*action, &window, it->second.shortcut);
-    ShowKeys(window, false, true);
     QObject::connect(&window, &QObject::destroyed, [gone = static_cast<QObject*>(&window)] {
         TurnWindows().erase(gone);
         if (Holder() == gone) Holder() = nullptr;

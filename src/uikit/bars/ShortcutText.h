@@ -52,7 +52,8 @@ void SetItemShortCut(QAction* action, TShortCut shortcut);
 // Qt keeps the keys of every action of the program in one list, which each key press, each
 // change of a key and each enabling or disabling of an action with a key searches whole. Windows
 // of many commands take turns instead: only the one that took the keys last holds its actions'
-// keys in that list. The actions of a window are those it owns, through its menus too.
+// keys in that list. The actions of a window are those it owns, through its menus too; a
+// window joins before its actions get their keys.
 void TakeKeysInTurns(QWidget& window);
 // The window's actions answer their keys; those of the window that held them give them up.
 void TakeKeys(QWidget& window);
