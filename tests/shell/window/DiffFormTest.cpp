@@ -463,8 +463,11 @@ TEST_F(DiffFormTest, AGoToLineRequestJumpsToTheCountedLineOfThePaneItNames) {
 
 TEST_F(DiffFormTest, TheLineTextCommandTakesTheKeyOfTheSourceWindowsCompareCommand) {
     const QKeySequence key(QStringLiteral("Ctrl+Shift+D"));
-    TDiffForm* form = Compare("a\r\n", "b\r\n", [&key](TEditorForm*, TEditorForm* b) {
+    TDiffForm* form = Compare("a\r\n", "b\r\n", [&key](TEditorForm* a, TEditorForm* b) {
         uikit::SetItemShortCut(b->Action("ActionTextDiff"), uikit::KeySequenceToShortCut(key));
+        // The compare starts from the other window, the one holding the keys.
+        a->activateWindow();
+        Settle();
     });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Action("ActionDiffSub")->shortcut(), key);

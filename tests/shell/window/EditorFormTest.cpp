@@ -1142,6 +1142,25 @@ TEST_F(EditorFormTest, AmongManyWindowsEachHoldsItsKeysAndOnlyTheFocusedOneRunsT
     EXPECT_EQ(test::TempFolder::Read(files[0]), "zabc\r\n");
 }
 
+TEST_F(EditorFormTest, AWindowWithoutTheKeysLendsItsDialogsTheSameEditKeys) {
+    TEditorForm* background = NewForm();
+    TEditorForm* holder = NewForm();
+    holder->activateWindow();
+    Settle();
+    const struct {
+        uikit::TEditCommand command;
+        const char* key;
+    } cases[] = {
+        {uikit::TEditCommand::Cut, "Ctrl+X"},       {uikit::TEditCommand::SelectAll, "Ctrl+A"},
+        {uikit::TEditCommand::Cut2, "Shift+Del"},   {uikit::TEditCommand::Copy2, "Ctrl+Ins"},
+        {uikit::TEditCommand::Paste2, "Shift+Ins"},
+    };
+    for (const auto& c : cases)
+        for (TEditorForm* w : {background, holder})
+            EXPECT_EQ(w->EditShortcut(c.command), QKeySequence(QString::fromLatin1(c.key)))
+                << c.key << (w == holder ? " of the holder" : " of the other window");
+}
+
 TEST_F(EditorFormTest, ASelectionHoldsALineBreakOnlyWhenItReachesPastItsLogicalLine) {
     TEditorForm* w = NewForm();
     TWindowEditor* e = w->MainEditor();
