@@ -271,17 +271,29 @@ void LoadToolbarLayout(TEditorForm& window) {
     ApplyLayouts(window, *layouts);
 }
 
+std::span<const uikit::TShortCut> TableShortcuts() {
+    static const std::vector<uikit::TShortCut> keys = [] {
+        std::vector<uikit::TShortCut> read;
+        for (const TActionDef& def : EditorActionTable())
+            read.push_back(uikit::KeyTextToShortCut(QString::fromLatin1(
+                def.Shortcut.data(), static_cast<qsizetype>(def.Shortcut.size()))));
+        return read;
+    }();
+    return keys;
+}
+
 void ApplyShortcutList(TEditorForm& window, bool first) {
     // Some editor window holds the keys as soon as there is one.
     if (first && !uikit::KeyHolder()) uikit::TakeKeys(window);
     // The table's keys are the defaults of the commands a customised list does not name.
-    if (first || !CustomFlag("FCustomShortCut", AppSettings().FCustomShortCut))
-        for (const TActionDef& def : EditorActionTable())
-            if (QAction* action = window.Action(def.Name);
-                action && !KeepsNoShortcut(window, def.Name))
-                uikit::SetItemShortCut(
-                    action, uikit::KeyTextToShortCut(QString::fromLatin1(
-                                def.Shortcut.data(), static_cast<qsizetype>(def.Shortcut.size()))));
+    if (first || !CustomFlag("FCustomShortCut", AppSettings().FCustomShortCut)) {
+        const std::span<const TActionDef> table = EditorActionTable();
+        const std::span<const uikit::TShortCut> keys = TableShortcuts();
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (QAction* action = window.Action(table[i].Name);
+                action && !KeepsNoShortcut(window, table[i].Name))
+                uikit::SetItemShortCut(action, keys[i]);
+    }
     prefs::TPreferences* prefs = Prefs();
     if (!prefs) return;
     const int count = std::min(prefs->ShortcutCommands.Count(), prefs->ShortcutKeys.Count());
@@ -464,9 +476,9 @@ std::string DefaultIniText() {
     text += "[" + std::string(kShortcutSection) + "]\r\n";
     int count = 0;
     std::string lines;
+    const std::span<const uikit::TShortCut> keys = TableShortcuts();
     for (const TActionDef& def : EditorActionTable()) {
-        const QString shortcut = uikit::KeyShortCutToText(uikit::KeyTextToShortCut(
-            QString::fromLatin1(def.Shortcut.data(), static_cast<qsizetype>(def.Shortcut.size()))));
+        const QString shortcut = uikit::KeyShortCutToText(keys[static_cast<std::size_t>(count)]);
         lines += std::to_string(count++) + "=" + std::string(def.Name) + "\t" +
                  (shortcut.isEmpty() ? std::string("0") : shortcut.toStdString()) + "\r\n";
     }

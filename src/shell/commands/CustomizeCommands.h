@@ -5,6 +5,7 @@
 // (FCustomShortCut), the defaults in "TevDefault.ini", and how a window applies them.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "platform/core/SafeFile.h"
 #include "prefs/customize/CustomizeOwner.h"
+#include "uikit/bars/ShortcutText.h"
 
 class QAction;
 class QMenu;
@@ -41,6 +43,8 @@ void ShortcutDialogClosed(TEditorForm& window, bool customised);
 
 // The window's toolbars as the settings say: customised, from "TevDefault.ini", or built in.
 void LoadToolbarLayout(TEditorForm& window);
+// The keys of the action table, in its order (0 for none), read once for every window.
+std::span<const uikit::TShortCut> TableShortcuts();
 // The window's shortcuts from the shortcut list (the defaults of the action table first when
 // the shortcuts are not customised, or `first`: the window's commands hold no keys yet).
 void ApplyShortcutList(TEditorForm& window, bool first = false);

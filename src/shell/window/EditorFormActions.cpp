@@ -15,6 +15,7 @@
 #include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/BookmarkCommands.h"
+#include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/MacroCommands.h"
@@ -40,15 +41,7 @@ bool HasCr(std::string_view text) {
 // --- actions and menus ---
 
 void TBasicEditorForm::CreateActions(bool withKeys) {
-    // Every window gives its actions the same keys: the table's key texts are read once.
-    static const std::vector<uikit::TShortCut> keys = [] {
-        std::vector<uikit::TShortCut> read;
-        for (const TActionDef& def : EditorActionTable())
-            read.push_back(def.Shortcut.empty() ? uikit::TShortCut{0}
-                                                : uikit::KeyTextToShortCut(QString::fromLatin1(
-                                                      def.Shortcut.data(), def.Shortcut.size())));
-        return read;
-    }();
+    const std::span<const uikit::TShortCut> keys = TableShortcuts();
     const std::span<const TActionDef> table = EditorActionTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const TActionDef& def = table[i];
