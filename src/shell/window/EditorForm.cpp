@@ -76,6 +76,9 @@ TEditorForm::TEditorForm() {
     InstallEditorEventLabels(*this);
     InstallRunTimeMenus(*this);
     RefreshWindowCaption();
+    // The menus' entries are offered by what they hold once, now that all have been filled.
+    menusBuilt_ = true;
+    UpdateSubmenuStates();
 }
 
 TEditorForm::~TEditorForm() {
@@ -187,7 +190,7 @@ bool TEditorForm::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     EditorDragEvent(*this, watched, e);
-    if ((e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) &&
+    if ((e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) && menusBuilt_ &&
         qobject_cast<QMenu*>(watched) && !Destroying())
         UpdateSubmenuStates();
     return TBasicEditorTevForm::eventFilter(watched, e);
