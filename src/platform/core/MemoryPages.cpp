@@ -72,9 +72,9 @@ void KeepHeapInLargePages(bool provideAhead) {
     // What the heap gave back since is fresh again.
     heapProvided = std::min(heapProvided, end);
     if (!provideAhead) return;
-    const std::size_t free =
+    const std::size_t room =
         std::min(mallinfo2().keepcost, static_cast<std::size_t>(end - heapFrom));
-    char* from = std::max(end - free, heapProvided);
+    char* from = std::max(end - room, heapProvided);
     if (from >= end) return;
     heapProvided = end;
     TWorkerThread::StartDetached([from, end] { ProvidePagesNow(from, end); });

@@ -270,21 +270,19 @@ platform::TWorkerThread& OwnIconsLook() {
     return look;
 }
 
-// What the worker found; written by it alone, read once it has been joined.
-TOwnIcons& OwnIconsAhead() {
-    static TOwnIcons ahead;
-    return ahead;
+// Written by the look ahead alone until it has been joined.
+TOwnIcons& OwnIconsStore() {
+    static TOwnIcons own;
+    return own;
 }
 
-TOwnIcons& OwnIcons() {
-    static TOwnIcons own;
+const TOwnIcons& OwnIcons() {
     static bool looked = false;
-    if (!looked) {
+    if (!std::exchange(looked, true)) {
         OwnIconsLook().Join();
-        own = OwnIconsAhead().folder.isEmpty() ? LookAtOwnIcons() : std::move(OwnIconsAhead());
-        looked = true;
+        if (OwnIconsStore().folder.isEmpty()) OwnIconsStore() = LookAtOwnIcons();
     }
-    return own;
+    return OwnIconsStore();
 }
 
 }  // namespace
@@ -292,7 +290,7 @@ TOwnIcons& OwnIcons() {
 void LookAtOwnIconsAhead() {
     static bool started = false;
     if (std::exchange(started, true)) return;
-    OwnIconsLook().Start([](std::stop_token) { OwnIconsAhead() = LookAtOwnIcons(); });
+    OwnIconsLook().Start([](std::stop_token) { OwnIconsStore() = LookAtOwnIcons(); });
 }
 
 std::span<const TActionIconDef> ActionIconTable() {

@@ -1,5 +1,4 @@
 #include "shell/app/StartUp.h"
-#include "shell/actions/ActionIcons.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -17,6 +16,7 @@
 #include "platform/qt/QtTranslation.h"
 #include "platform/qt/StartWarmUp.h"
 #include "prefs/model/Preferences.h"
+#include "shell/actions/ActionIcons.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/dialogs/SameFileDialog.h"

@@ -107,9 +107,8 @@ const QString& MenuKeyText(TShortCut shortcut) {
 }
 
 QString CaptionOf(const QString& caption, TShortCut shortcut, bool held) {
-    const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
-    QString result = tab < 0 ? caption : caption.left(tab);
-    if (IsNumPadDigit(shortcut)) return result + QLatin1Char('\t') + KeyShortCutToText(shortcut);
+    const QString result = CaptionWithShortcut(caption, shortcut);
+    if (IsNumPadDigit(shortcut)) return result;
     // Captions without a key of Qt's show the key as Qt would, so that the menus of the windows
     // without the keys look like the holder's.
     if (held || shortcut == 0 || result.isEmpty() || MenuKeyText(shortcut).isEmpty()) return result;
