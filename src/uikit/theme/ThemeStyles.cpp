@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <functional>
 #include <map>
 #include <utility>
@@ -34,12 +35,16 @@ public:
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                        const QWidget* widget) const override {
-        // Without an option the picture depends on the application's direction alone.
-        if (option) return QProxyStyle::standardIcon(which, option, widget);
-        const std::pair key(which, QGuiApplication::isRightToLeft());
+        // Without an option the picture depends on the application's direction alone; the
+        // overflow arrow, which every toolbar made asks for with an option, on its direction.
+        const bool arrow = which == SP_ToolBarHorizontalExtensionButton ||
+                           which == SP_ToolBarVerticalExtensionButton;
+        if (option && !arrow) return QProxyStyle::standardIcon(which, option, widget);
+        const std::pair key(which, option ? option->direction == Qt::RightToLeft
+                                          : QGuiApplication::isRightToLeft());
         auto found = icons_.find(key);
         if (found == icons_.end())
-            found = icons_.emplace(key, QProxyStyle::standardIcon(which, nullptr, widget)).first;
+            found = icons_.emplace(key, QProxyStyle::standardIcon(which, option, widget)).first;
         return found->second;
     }
 

@@ -219,6 +219,14 @@ TEST(ThemeStyles, TheStartStyleKeepsItsBasesStandardPicturesAcrossAThemeChange) 
                 << which << (direction == Qt::RightToLeft ? " right to left" : "");
             EXPECT_EQ(QApplication::style()->standardIcon(which).cacheKey(), first.cacheKey());
         }
+        // A toolbar asks for its arrow with an option of its own direction.
+        QStyleOption option;
+        option.direction = direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
+        for (const QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                                                   QStyle::SP_ToolBarVerticalExtensionButton})
+            EXPECT_EQ(image(QApplication::style()->standardIcon(which, &option)),
+                      image(plain->standardIcon(which, &option)))
+                << which << (option.direction == Qt::RightToLeft ? " right to left" : "");
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 
