@@ -33,6 +33,7 @@
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinter.h"
+#include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/forms/FormOwnedForm.h"
 
@@ -263,6 +264,7 @@ void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bo
     }
     const TTabBarBatch batch;
     const TSameFileBatch sameFiles;
+    const uikit::TKeyTurnsHeld keys;
     for (std::size_t i = 0; i < items.size(); ++i) {
         // Many windows at once: the memory the next takes is provided while this one is made.
         platform::KeepHeapInLargePages(items.size() > 1);
@@ -294,6 +296,7 @@ void TFormHidden::LoadParameterIntoWindow(TBasicEditorTevForm* window,
 
 void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool reuseFirst) {
     const TTabBarBatch batch;
+    const uikit::TKeyTurnsHeld keys;
     for (std::size_t i = 0; i < names.size(); ++i) {
         TParameterFields fields;
         fields.fileName = names[i];

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <unordered_map>
 
 #include "platform/qt/QtKeys.h"
@@ -84,6 +85,16 @@ void Keep(QWidget& window, QAction& action, TShortCut shortcut) {
 QWidget*& Holder() {
     static QWidget* holder = nullptr;
     return holder;
+}
+
+// The holds on the turns, and the window that asked for the keys last while one was on.
+struct TTurnHold {
+    int depth = 0;
+    QPointer<QWidget> asking;
+};
+TTurnHold& Hold() {
+    static TTurnHold hold;
+    return hold;
 }
 
 // The window taking turns that owns an action; none for an action of any other window (a
@@ -323,7 +334,12 @@ void TakeKeysInTurns(QWidget& window) {
 }
 
 void TakeKeys(QWidget& window) {
-    if (Holder() == &window || !TurnWindows().contains(&window)) return;
+    if (!TurnWindows().contains(&window)) return;
+    if (Hold().depth > 0) {
+        Hold().asking = &window;
+        return;
+    }
+    if (Holder() == &window) return;
     // The keys leave first: the list the new holder's keys go into is never more than one
     // window's.
     if (QWidget* previous = Holder()) ShowKeys(*previous, false, true);
@@ -332,6 +348,7 @@ void TakeKeys(QWidget& window) {
 }
 
 void GiveUpKeys(QWidget& window) {
+    if (Hold().asking == &window) Hold().asking = nullptr;
     if (Holder() != &window) return;
     // A closing window's menus are not shown again: its captions stay as they are.
     ShowKeys(window, false, false);
@@ -340,6 +357,18 @@ void GiveUpKeys(QWidget& window) {
 
 QWidget* KeyHolder() {
     return Holder();
+}
+
+TKeyTurnsHeld::TKeyTurnsHeld() {
+    ++Hold().depth;
+}
+
+TKeyTurnsHeld::~TKeyTurnsHeld() {
+    if (--Hold().depth > 0) return;
+    if (QWidget* asking = Hold().asking.data()) {
+        Hold().asking = nullptr;
+        TakeKeys(*asking);
+    }
 }
 
 }  // namespace tev::uikit

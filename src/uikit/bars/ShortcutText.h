@@ -61,5 +61,14 @@ void TakeKeys(QWidget& window);
 void GiveUpKeys(QWidget& window);
 // The window that holds the keys; none before any took them or once the holder gave them up.
 QWidget* KeyHolder();
+// While many windows open at once, each activated in turn as it shows, the keys wait: the
+// window that asked for them last takes them once the last of these holds has ended.
+class TKeyTurnsHeld {
+public:
+    TKeyTurnsHeld();
+    ~TKeyTurnsHeld();
+    TKeyTurnsHeld(const TKeyTurnsHeld&) = delete;
+    TKeyTurnsHeld& operator=(const TKeyTurnsHeld&) = delete;
+};
 
 }  // namespace tev::uikit

@@ -443,6 +443,28 @@ TEST_F(WindowBarsTest, FilesOpenedAtOnceTellTheFirstWindowNoMoreOftenThanTheLast
     EXPECT_LE(watch.listChanges[*first], watch.listChanges[*last] + 1);
 }
 
+// Each window is activated in turn as it opens; the keys are the last one's.
+TEST_F(WindowBarsTest, FilesOpenedAtOnceLeaveTheKeysWithTheWindowActiveLast) {
+    std::vector<std::string> files;
+    std::vector<std::u16string> items;
+    for (const char* name : {"一.txt", "二.txt", "三.txt"}) {
+        files.push_back(File(name, "abc\r\n"));
+        items.push_back(W(files.back()));
+    }
+    Hidden().OpenParameterList(items, false);
+    Settle();
+    auto* last = dynamic_cast<TEditorForm*>(QApplication::activeWindow());
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->DocumentName(), items.back());
+    QWidget* host = last->HostOf(last->MainEditor());
+    host->setFocus();
+    QTest::keyClicks(host, "x");
+    QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::TempFolder::Read(files.back()), "xabc\r\n") << "Ctrl+S saves";
+    for (std::size_t i = 0; i + 1 < files.size(); ++i)
+        EXPECT_EQ(test::TempFolder::Read(files[i]), "abc\r\n") << i;
+}
+
 TEST_F(WindowBarsTest, AModifiedDocumentRebuildsTheTabBars) {
     TEditorForm* first = NewForm(File("甲.txt"));
     TEditorForm* second = NewForm(File("乙.txt"));

@@ -282,6 +282,43 @@ TEST(KeyTurns, AHolderThatGivesUpOrGoesLeavesTheKeysToTheNextTaker) {
     ExpectKeys(a, true);
 }
 
+// Windows opened many at once are activated one after another: while the turns are held the
+// keys stay where they are, and the window that asked last takes them when the hold ends.
+TEST(KeyTurns, WindowsActivatedWhileTheTurnsAreHeldLeaveTheKeysToTheLastToAsk) {
+    tev::testing::QtTestApp();
+    TTurnWindow a, b, c;
+    TakeKeys(*a.window);
+    {
+        const TKeyTurnsHeld outer;
+        {
+            const TKeyTurnsHeld inner;
+            TakeKeys(*b.window);
+            TakeKeys(*c.window);
+        }
+        EXPECT_EQ(KeyHolder(), a.window.get()) << "an outer hold is still on";
+        ExpectKeys(a, true);
+        ExpectKeys(c, false);
+    }
+    EXPECT_EQ(KeyHolder(), c.window.get());
+    ExpectKeys(a, false);
+    ExpectKeys(b, false);
+    ExpectKeys(c, true);
+    // A window that asked and then gave the keys up, or went, takes nothing.
+    {
+        const TKeyTurnsHeld held;
+        TakeKeys(*a.window);
+        GiveUpKeys(*a.window);
+    }
+    EXPECT_EQ(KeyHolder(), c.window.get());
+    {
+        const TKeyTurnsHeld held;
+        TakeKeys(*b.window);
+        b.window.reset();
+    }
+    EXPECT_EQ(KeyHolder(), c.window.get());
+    ExpectKeys(c, true);
+}
+
 TEST(SpTBXVisibilityToggleItem, FollowsAndTogglesItsControl) {
     tev::testing::QtTestApp();
     auto* control = new QWidget;
