@@ -9,11 +9,15 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionSlider>
 #include <exception>
+#include <map>
+#include <tuple>
 
 #include "platform/core/Cp932.h"
 #include "platform/core/MemoryPages.h"
@@ -189,11 +193,69 @@ private:
 
 // ---- scroll bars
 
+namespace {
+
+// A scroll bar that draws each of its looks once: every editor of every window shows bars of
+// the same size in the same few states, and the style draws their long lines and fills in
+// pieces handed to a helper thread, far dearer than copying the picture drawn before. Pressed,
+// under the mouse or fading as a transient bar does, it is drawn as usual.
+class TKeptLookScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        if (underMouse() || isSliderDown() || repeatAction() != SliderNoAction ||
+            style()->styleHint(QStyle::SH_ScrollBar_Transient, &opt, this)) {
+            QScrollBar::paintEvent(e);
+            return;
+        }
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        QPainter(this).drawPixmap(0, 0, Look(opt));
+    }
+
+private:
+    using TKey =
+        std::tuple<qint64, int, int, qreal, int, int, int, int, int, int, int, int, int, bool, int>;
+
+    const QPixmap& Look(const QStyleOptionSlider& opt) {
+        // The looks are those of one style: another, or one made where an old one was, draws
+        // its own.
+        static QPointer<QStyle> drawnBy;
+        static std::map<TKey, QPixmap> looks;
+        if (drawnBy != style() || looks.size() >= 32) {
+            looks.clear();
+            drawnBy = style();
+        }
+        const qreal dpr = devicePixelRatioF();
+        const TKey key(opt.palette.cacheKey(), opt.rect.width(), opt.rect.height(), dpr,
+                       static_cast<int>(opt.state), opt.direction, opt.orientation, opt.minimum,
+                       opt.maximum, opt.sliderPosition, opt.sliderValue, opt.singleStep,
+                       opt.pageStep, opt.upsideDown, opt.subControls);
+        auto [it, fresh] = looks.try_emplace(key);
+        if (fresh) {
+            QPixmap look((QSizeF(opt.rect.size()) * dpr).toSize());
+            look.setDevicePixelRatio(dpr);
+            look.fill(Qt::transparent);
+            QPainter p(&look);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+            it->second = std::move(look);
+        }
+        return it->second;
+    }
+};
+
+}  // namespace
+
 class TControlHost::THostScrollBar : public IScrollBar {
 public:
     THostScrollBar(TControlHost& host, TScrollBarKind kind)
         : host_(host),
-          bar_(new QScrollBar(kind == sbHorizontal ? Qt::Horizontal : Qt::Vertical, &host)) {
+          bar_(
+              new TKeptLookScrollBar(kind == sbHorizontal ? Qt::Horizontal : Qt::Vertical, &host)) {
         bar_->setFocusPolicy(Qt::NoFocus);
         bar_->hide();
         bar_->installEventFilter(&host);

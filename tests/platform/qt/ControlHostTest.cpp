@@ -354,6 +354,37 @@ TEST_F(ControlHostTest, ScrollBarActionsBecomeScrollCodes) {
     EXPECT_EQ(bar.ScrollInfo().Pos, 100);
 }
 
+// The editors' bars keep the looks they drew: each state shows as a plain bar beside it draws
+// it, a state met again included, and so does the same state at another size.
+TEST_F(ControlHostTest, ScrollBarsLookAsPlainOnesInEveryStateTheyMeetAgain) {
+    IScrollBar& bar = host->ScrollBar(sbVertical);
+    bar.SetVisible(true);
+    QScrollBar* kept = host->QtScrollBar(sbVertical);
+    QScrollBar plain(Qt::Vertical, host.get());
+    plain.setFocusPolicy(Qt::NoFocus);
+    plain.show();
+    const struct {
+        TScrollInfo info;
+        int height;
+    } states[] = {
+        {{0, 129, 30, 0}, 60}, {{0, 129, 30, 50}, 60}, {{0, 129, 30, 100}, 60},
+        {{0, 10, 30, 0}, 60},  {{0, 129, 30, 50}, 60}, {{0, 129, 30, 50}, 90},
+        {{0, 129, 30, 0}, 60},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(::testing::Message()
+                     << s.info.Pos << " of " << s.info.Max << " at " << s.height);
+        host->resize(320, s.height);
+        bar.SetScrollInfo(s.info);
+        plain.setGeometry(kept->geometry());
+        plain.setRange(kept->minimum(), kept->maximum());
+        plain.setPageStep(kept->pageStep());
+        plain.setValue(kept->value());
+        plain.setEnabled(kept->isEnabled());
+        EXPECT_EQ(kept->grab().toImage(), plain.grab().toImage());
+    }
+}
+
 // Scrolling moves the painted pixels and has only the uncovered strip painted again.
 TEST_F(ControlHostTest, ScrollRectMovesPixelsAndPaintsTheUncoveredStrip) {
     host->InvalidateAll();
