@@ -9,19 +9,18 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QPolygon>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <exception>
-#include <map>
 #include <tuple>
 
 #include "platform/core/Cp932.h"
 #include "platform/core/MemoryPages.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/KeptLook.h"
 #include "platform/qt/QtDragDrop.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/QtTimer.h"
@@ -222,29 +221,14 @@ private:
         std::tuple<qint64, int, int, qreal, int, int, int, int, int, int, int, int, int, bool, int>;
 
     const QPixmap& Look(const QStyleOptionSlider& opt) {
-        // The looks are those of one style: another, or one made where an old one was, draws
-        // its own.
-        static QPointer<QStyle> drawnBy;
-        static std::map<TKey, QPixmap> looks;
-        if (drawnBy != style() || looks.size() >= 32) {
-            looks.clear();
-            drawnBy = style();
-        }
         const qreal dpr = devicePixelRatioF();
         const TKey key(opt.palette.cacheKey(), opt.rect.width(), opt.rect.height(), dpr,
                        static_cast<int>(opt.state), opt.direction, opt.orientation, opt.minimum,
                        opt.maximum, opt.sliderPosition, opt.sliderValue, opt.singleStep,
                        opt.pageStep, opt.upsideDown, opt.subControls);
-        auto [it, fresh] = looks.try_emplace(key);
-        if (fresh) {
-            QPixmap look((QSizeF(opt.rect.size()) * dpr).toSize());
-            look.setDevicePixelRatio(dpr);
-            look.fill(Qt::transparent);
-            QPainter p(&look);
+        return KeptLook<TKeptLookScrollBar>(style(), key, opt.rect.size(), dpr, [&](QPainter& p) {
             style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
-            it->second = std::move(look);
-        }
-        return it->second;
+        });
     }
 };
 

@@ -12,6 +12,7 @@
 #include "shell/actions/ActionIcons.h"
 #include "shell/app/AppState.h"
 #include "shell/window/BasicEditorForm.h"
+#include "uikit/bars/KeptLookToolBar.h"
 #include "uikit/bars/KestoAutoWidthItem.h"
 
 namespace tev::shell {
@@ -52,7 +53,7 @@ std::string DefaultToolbarLayoutIni() {
 }
 
 QToolBar* CreateMainToolbar(TBasicEditorForm& form) {
-    auto* bar = new QToolBar(QStringLiteral("メインツールバー"), &form);
+    auto* bar = new uikit::TKeptLookToolBar(QStringLiteral("メインツールバー"), &form);
     bar->setObjectName(QStringLiteral("TBToolbar2"));
     bar->setMovable(false);
     bar->setFloatable(false);

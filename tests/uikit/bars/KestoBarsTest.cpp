@@ -13,6 +13,7 @@
 
 #include "common/Screenshot.h"
 #include "platform/qt/QtTestApp.h"
+#include "uikit/bars/KeptLookToolBar.h"
 #include "uikit/bars/KestoAutoWidthItem.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/bars/KestoToolCaption.h"
@@ -140,6 +141,60 @@ TEST(KestoBars, DraggingTheSplitterTurnsHintsOffUntilReleased) {
     send(QEvent::MouseButtonDblClick);
     EXPECT_EQ(doubleClicks, 1);
     EXPECT_TRUE(ApplicationShowHint());
+}
+
+// A toolbar that draws as usual when asked to, beside the look it keeps.
+class TToolBarBothWays : public TKeptLookToolBar {
+public:
+    using TKeptLookToolBar::TKeptLookToolBar;
+    QImage Kept() { return Grab(false); }
+    QImage Plain() { return Grab(true); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (plain_)
+            QToolBar::paintEvent(e);
+        else
+            TKeptLookToolBar::paintEvent(e);
+    }
+
+private:
+    QImage Grab(bool plain) {
+        plain_ = plain;
+        return grab().toImage();
+    }
+    bool plain_ = false;
+};
+
+// The look a toolbar keeps is the one the style draws, in each state it meets, again too: at
+// another width, on another line of toolbars, in a window that is not the active one.
+TEST(KestoBars, AToolbarKeepsTheLookTheStyleDrawsInEachState) {
+    tev::testing::QtTestApp();
+    QMainWindow window, other;
+    auto* first = new TToolBarBothWays(QStringLiteral("一"), &window);
+    auto* second = new TToolBarBothWays(QStringLiteral("二"), &window);
+    for (TToolBarBothWays* bar : {first, second}) {
+        bar->setMovable(false);
+        bar->addAction(QStringLiteral("検索"));
+    }
+    window.addToolBar(first);
+    window.addToolBarBreak();
+    window.addToolBar(second);
+    window.setCentralWidget(new QWidget);
+    other.resize(100, 100);
+    window.show();
+    other.show();
+    const struct {
+        int width;
+        bool active;
+    } states[] = {{300, true}, {400, true}, {400, false}, {300, true}};
+    for (const auto& s : states) {
+        SCOPED_TRACE(::testing::Message() << s.width << (s.active ? " active" : " inactive"));
+        window.resize(s.width, 120);
+        QApplication::setActiveWindow(s.active ? &window : &other);
+        ASSERT_EQ(window.isActiveWindow(), s.active);
+        for (TToolBarBothWays* bar : {first, second}) EXPECT_EQ(bar->Kept(), bar->Plain());
+    }
 }
 
 TEST(KestoBars, TheCaptionBarScreenshotShowsItsCentredText) {
