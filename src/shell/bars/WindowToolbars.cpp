@@ -85,7 +85,10 @@ QToolBar* CreateMainToolbar(TBasicEditorForm& form) {
     }
     bar->addWidget(new uikit::TTBXKestoAutoWidthItem(bar));
     form.addToolBar(Qt::TopToolBarArea, bar);
-    bar->setVisible(AppSettings().FShowMainToolbar);
+    // A window not yet shown shows it with itself: shown now, it would lay itself out for
+    // nothing.
+    if (form.isVisible() || !AppSettings().FShowMainToolbar)
+        bar->setVisible(AppSettings().FShowMainToolbar);
     InstallToolbarMenus(form, *bar);
     return bar;
 }
