@@ -17,7 +17,7 @@ std::string EnvAbsolute(const char* name) {
     return v && v[0] == '/' ? std::string(v) : std::string();
 }
 
-std::string ExecutablePath() {
+std::string ReadExecutablePath() {
     std::vector<char> buf(4096);
     for (;;) {
         const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
@@ -25,6 +25,13 @@ std::string ExecutablePath() {
         if (static_cast<std::size_t>(n) < buf.size()) return std::string(buf.data(), n);
         buf.resize(buf.size() * 2);
     }
+}
+
+// The program's file is the one it was started from for as long as it runs: read once, not
+// again for every window that looks for a file beside it.
+const std::string& ExecutablePath() {
+    static const std::string path = ReadExecutablePath();
+    return path;
 }
 
 }  // namespace
