@@ -72,6 +72,9 @@ bool TKestoEditorSP::FinishReadWithin(std::chrono::milliseconds limit) {
 
 void TKestoEditorSP::ReadThreadEnded(TReadResult& Result) {
     FReading = false;
+    // The worker has reported its last: joined now, its thread's memory serves the next read
+    // instead of staying with the control until it goes.
+    FReadThread.Join();
     const bool bind = Result.Bindable();
     FFileSize = Result.FileSize;
     FReadWarning = Result.Warning;
