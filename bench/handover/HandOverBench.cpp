@@ -9,13 +9,15 @@
 // against a hundred times a start into an editor with two windows open (a fresh editor each
 // time); and many documents at once, as a file manager opens them: the editor started with one
 // file, then with `starts` files, timed until its windows are made and answer a later start,
-// then from SIGTERM to its end.
+// then from SIGTERM to its end; and the longest one of those windows stayed unpainted once
+// shown.
 //
 // Usage: bench_handover [starts (100)]
 // Runs in a sandbox of its own (HOME, XDG folders, settings database) on the offscreen
 // platform.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -50,11 +53,13 @@ std::string Here() {
     return fs::canonical("/proc/self/exe").parent_path().string() + "/";
 }
 
-pid_t Spawn(const std::vector<std::string>& argv) {
+// `report`, when given, becomes the program's descriptor 3.
+pid_t Spawn(const std::vector<std::string>& argv, int report = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (report >= 0) posix_spawn_file_actions_adddup2(&actions, report, 3);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -177,6 +182,41 @@ double StartIntoFewWindows(const std::string& editor, const TSandbox& box, int f
     return TimedEnd(pid) < 0 ? -1 : ms;
 }
 
+// The "name value" lines a program writes on its descriptor 3 until it closes it; nothing
+// read when it takes longer than `seconds` (it is killed then).
+std::map<std::string, long long> RunReporting(const std::vector<std::string>& argv, int seconds) {
+    std::map<std::string, long long> figures;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return figures;
+    const pid_t pid = Spawn(argv, fds[1]);
+    close(fds[1]);
+    std::string text;
+    const auto deadline = TClock::now() + std::chrono::seconds(seconds);
+    bool ended = false;
+    while (pid > 0 && TClock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (pid > 0) {
+        if (!ended) kill(pid, SIGKILL);
+        Wait(pid);
+    }
+    if (!ended) return figures;
+    std::istringstream lines(text);
+    std::string name;
+    long long value = 0;
+    while (lines >> name >> value) figures[name] = value;
+    return figures;
+}
+
 struct TOpenClose {
     double open, close;
 };
@@ -297,6 +337,21 @@ int main(int argc, char** argv) {
                 Median(closeN));
     std::printf("ratio %d documents / 1 document (open and close): %.2f   (goal <= 10)\n", starts,
                 costN / cost1);
+
+    // The same many documents in the editor as the start-up benchmark runs it, which sees each
+    // window shown and its editor's first paint.
+    if (fs::exists(here + "bench_startup_editor")) {
+        std::vector<std::string> args{here + "bench_startup_editor", "many"};
+        for (int i = 0; i < starts; ++i) args.push_back(box.Doc(600000 + i));
+        const auto figures = RunReporting(args, 600);
+        if (figures.count("max_unpainted_ns") && figures.at("windows") == starts)
+            std::printf(
+                "%d documents at once: the longest a window stayed unpainted once shown "
+                "%.0f ms   (goal <= 1000)\n",
+                starts, static_cast<double>(figures.at("max_unpainted_ns")) / 1e6);
+        else
+            std::printf("%d documents at once: the windows' paints could not be watched\n", starts);
+    }
 
     // The same flood against the editor build whose windows log what they open.
     int opened = -1;

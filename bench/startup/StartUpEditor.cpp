@@ -6,6 +6,9 @@
 //   responsive  reports the control's first paint whatever it shows, then, until the first
 //               paint with the text, the longest the event loop kept a 10 ms timer waiting
 //               beyond its time; the window takes files of any size without asking.
+//   many        opens each file given in its own window; reports the longest any window went
+//               from being shown to its control's first paint, and when the last window
+//               painted its text; ends.
 
 #include <QDialog>
 #include <QLabel>
@@ -36,6 +39,7 @@ constexpr int kCloseTimeoutMs = 10000;
 constexpr int kAskFromMB = 1024;
 
 bool gResponsive = false;
+bool gMany = false;
 
 // The user's editor settings take the size where they hold one.
 template <class TProp>
@@ -48,12 +52,12 @@ void SetAskSizeWhereHeld(TProp& prop) {
 class TBenchEditorForm : public shell::TEditorForm {
 public:
     void LoadDocument(const shell::TOpenRequest& request) override {
-        Report("load_start_ns", MonotonicNs());
+        if (!gMany) Report("load_start_ns", MonotonicNs());
         if (gResponsive) AllowLargeFiles();
         TEditorForm::LoadDocument(request);
     }
     bool AppMessage(uikit::TAppMessage& message) override {
-        if (message.msg != uikit::WM_TEV_READEND) return TEditorForm::AppMessage(message);
+        if (message.msg != uikit::WM_TEV_READEND || gMany) return TEditorForm::AppMessage(message);
         Report("read_end_ns", MonotonicNs());
         const bool handled = TEditorForm::AppMessage(message);
         Report("taken_in_ns", MonotonicNs());
@@ -63,8 +67,15 @@ public:
 protected:
     void showEvent(QShowEvent* e) override {
         TEditorForm::showEvent(e);
-        if (!std::exchange(shown_, true)) Report("shown_ns", MonotonicNs());
+        if (std::exchange(shown_, true)) return;
+        shownNs_ = MonotonicNs();
+        if (!gMany) Report("shown_ns", shownNs_);
     }
+
+public:
+    std::int64_t ShownNs() const { return shownNs_; }
+    bool painted = false;
+    bool paintedText = false;
 
 private:
     // In the user's editor settings where they hold the size, and on the window's editor.
@@ -75,6 +86,7 @@ private:
     }
 
     bool shown_ = false;
+    std::int64_t shownNs_ = 0;
 };
 
 // A question or message would wait for a user: the run ends, saying what was asked.
@@ -160,12 +172,16 @@ void EndWhenMeasured() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 ||
-        (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "responsive") != 0)) {
-        std::fprintf(stderr, "usage: %s text|responsive [file...]\n", argv[0]);
+    if (argc < 2 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "responsive") != 0 &&
+                     std::strcmp(argv[1], "many") != 0)) {
+        std::fprintf(stderr, "usage: %s text|responsive|many [file...]\n", argv[0]);
         return 2;
     }
     gResponsive = std::strcmp(argv[1], "responsive") == 0;
+    gMany = std::strcmp(argv[1], "many") == 0;
+    const int windows = argc - 2;
+    int windowsWithText = 0;
+    std::int64_t longestUnpainted = 0;
     Report("main_ns", MonotonicNs());
     TPaintWatch app(argc, argv);
     Report("application_ns", MonotonicNs());
@@ -177,6 +193,22 @@ int main(int argc, char** argv) {
         EndOnDialog(painted);
         shell::TEditorForm* form = FormOfMainControl(painted);
         if (!form) return;
+        if (gMany) {
+            auto* window = dynamic_cast<TBenchEditorForm*>(form);
+            if (!window) return;
+            const std::int64_t now = MonotonicNs();
+            if (!std::exchange(window->painted, true))
+                longestUnpainted = std::max(longestUnpainted, now - window->ShownNs());
+            if (window->paintedText || form->Loading || form->MainEditor()->IsLoading()) return;
+            window->paintedText = true;
+            if (++windowsWithText < windows) return;
+            Report("windows", windowsWithText);
+            Report("max_unpainted_ns", longestUnpainted);
+            Report("all_painted_ns", now);
+            measured = true;
+            EndWhenMeasured();
+            return;
+        }
         if (!firstPainted) {
             firstPainted = true;
             Report(gResponsive ? "first_paint_ns" : "empty_paint_ns", MonotonicNs());
