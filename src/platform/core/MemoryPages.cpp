@@ -28,6 +28,11 @@ char* heapFrom = nullptr;
 char* heapAdvised = nullptr;
 char* heapProvided = nullptr;
 
+constexpr int kMiB = 1 << 20;
+constexpr int kTopPad = 16 * kMiB;
+constexpr int kManyWindowsTopPad = 64 * kMiB;
+int manyWindowsDepth = 0;
+
 }  // namespace
 
 std::size_t GiveBackPages(char* begin, char* end) {
@@ -54,10 +59,9 @@ void ProvidePagesNow(char* begin, char* end) {
 }
 
 void TakeHeapInLargePages() {
-    constexpr int kMiB = 1 << 20;
     mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
     mallopt(M_TRIM_THRESHOLD, 32 * kMiB);
-    mallopt(M_TOP_PAD, 16 * kMiB);
+    mallopt(M_TOP_PAD, kTopPad);
     heapFrom = static_cast<char*>(sbrk(0));
     heapAdvised = heapFrom;
 }
@@ -78,6 +82,14 @@ void KeepHeapInLargePages(bool provideAhead) {
     if (from >= end) return;
     heapProvided = end;
     TWorkerThread::StartDetached([from, end] { ProvidePagesNow(from, end); });
+}
+
+TManyWindowsHeap::TManyWindowsHeap(bool many) : many_(many && heapFrom) {
+    if (many_ && manyWindowsDepth++ == 0) mallopt(M_TOP_PAD, kManyWindowsTopPad);
+}
+
+TManyWindowsHeap::~TManyWindowsHeap() {
+    if (many_ && --manyWindowsDepth == 0) mallopt(M_TOP_PAD, kTopPad);
 }
 
 }  // namespace tev::platform

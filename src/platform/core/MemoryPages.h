@@ -35,4 +35,18 @@ void TakeHeapInLargePages();
 // thread goes on.
 void KeepHeapInLargePages(bool provideAhead = false);
 
+// While many windows open at once the heap grows in larger steps: the worker that provides its
+// free top then stays ahead of the windows that take it, where steps of one or two windows had
+// each window wait for memory of its own. The usual steps come back once they are open.
+class TManyWindowsHeap {
+public:
+    explicit TManyWindowsHeap(bool many);
+    ~TManyWindowsHeap();
+    TManyWindowsHeap(const TManyWindowsHeap&) = delete;
+    TManyWindowsHeap& operator=(const TManyWindowsHeap&) = delete;
+
+private:
+    bool many_;
+};
+
 }  // namespace tev::platform

@@ -265,6 +265,7 @@ void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bo
     const TTabBarBatch batch;
     const TSameFileBatch sameFiles;
     const uikit::TKeyTurnsHeld keys;
+    const platform::TManyWindowsHeap heap(items.size() > 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
         // Many windows at once: the memory the next takes is provided while this one is made.
         platform::KeepHeapInLargePages(items.size() > 1);
@@ -297,6 +298,7 @@ void TFormHidden::LoadParameterIntoWindow(TBasicEditorTevForm* window,
 void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool reuseFirst) {
     const TTabBarBatch batch;
     const uikit::TKeyTurnsHeld keys;
+    const platform::TManyWindowsHeap heap(names.size() > 1);
     for (std::size_t i = 0; i < names.size(); ++i) {
         TParameterFields fields;
         fields.fileName = names[i];
