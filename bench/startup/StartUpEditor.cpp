@@ -21,6 +21,7 @@
 #include "PaintWatch.h"
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/SessionBus.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/StartUp.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
     int windowsWithText = 0;
     std::int64_t longestUnpainted = 0;
     Report("main_ns", MonotonicNs());
+    // As the editor's own start does before its application is made.
+    platform::SkipSessionBusLaunchThatCannotWork();
     TPaintWatch app(argc, argv);
     Report("application_ns", MonotonicNs());
     TStallMeter stalls;

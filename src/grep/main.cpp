@@ -6,12 +6,14 @@
 
 #include "grep/window/GrepStartup.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/SessionBus.h"
 
 int main(int argc, char** argv) {
     try {
         // The arguments as the file system names them, whatever the locale says.
         std::vector<std::u16string> arguments;
         for (int i = 0; i < argc; ++i) arguments.push_back(tev::platform::NativeToWide(argv[i]));
+        tev::platform::SkipSessionBusLaunchThatCannotWork();
         QApplication app(argc, argv);
         return tev::grep::GrepStartup(app, std::move(arguments));
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 
 #include "foundation/MessageTexts.h"
 #include "platform/core/MemoryPages.h"
+#include "platform/core/SessionBus.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/TerminationSignals.h"
@@ -183,6 +184,7 @@ THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceL
 }
 
 int StartApplication(TStartContext& c) {
+    platform::SkipSessionBusLaunchThatCannotWork();
     platform::TakeHeapInLargePages();
     try {
         TCommandLinePlan plan = PlanCommandLine(c.arguments);

@@ -1,0 +1,83 @@
+#include "platform/core/SessionBus.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/ScopedEnv.h"
+
+using namespace tev::platform;
+using tev::test::ScopedEnv;
+
+namespace {
+
+void MakeSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    close(fd);
+}
+
+void MakeProgram(const std::filesystem::path& path) {
+    std::ofstream(path) << "#!/bin/sh\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
+TEST(SessionBus, TheAddressIsSetOnlyWhereLaunchingABusCouldNotWork) {
+    if (access("/usr/bin/dbus-launch", X_OK) == 0)
+        GTEST_SKIP() << "dbus-launch is installed here: a bus can always be launched";
+    const struct {
+        const char* name;
+        const char* address;  // set beforehand
+        const char* display;
+        bool socket;        // the runtime folder holds a bus socket
+        bool launcher;      // dbus-launch on PATH
+        const char* sub;       // the runtime folder's name
+        const char* expected;  // "" for unset; "@X" for the bus in the runtime folder, named X
+    } cases[] = {
+        {"nothing to reach a bus by", nullptr, ":9", false, false, "run", "@run"},
+        {"an address given", "unix:path=/elsewhere", ":9", false, false, "run",
+         "unix:path=/elsewhere"},
+        {"no display: nothing is launched", nullptr, nullptr, false, false, "run", ""},
+        {"a bus listening in the runtime folder", nullptr, ":9", true, false, "run", ""},
+        {"dbus-launch on PATH", nullptr, ":9", false, true, "run", ""},
+        {"a folder name D-Bus takes escaped", nullptr, ":9", false, false, "my run=1",
+         "@my%20run%3D1"},
+    };
+    for (const auto& c : cases) {
+        const auto root = std::filesystem::temp_directory_path() /
+                          ("tev-bus-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root);
+        const auto runtime = root / c.sub;
+        const auto bin = root / "bin";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::create_directories(bin);
+        if (c.socket) MakeSocket((runtime / "bus").string());
+        if (c.launcher) MakeProgram(bin / "dbus-launch");
+        {
+            const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", c.address);
+            const ScopedEnv display("DISPLAY", c.display);
+            const ScopedEnv run("XDG_RUNTIME_DIR", runtime.c_str());
+            const ScopedEnv path("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
+            SkipSessionBusLaunchThatCannotWork();
+            const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+            std::string expected = c.expected;
+            if (expected.starts_with('@'))
+                expected = "unix:path=" + root.string() + "/" + expected.substr(1) + "/bus";
+            EXPECT_EQ(now ? std::string(now) : std::string(), expected) << c.name;
+        }
+        std::filesystem::remove_all(root);
+    }
+}
