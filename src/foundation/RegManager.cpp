@@ -570,20 +570,35 @@ platform::TRegistryStore& TRegManager::Registry() {
             registry_ = std::make_unique<platform::TRegistryStore>();
         } catch (const platform::ERegistryError& e) {
             if (!std::exchange(openFailureShown_, true))
-                ShowOwnedMessage(nullptr, SettingsDatabaseFailedMessage(e.what()), mtError, mbOK);
+                Tell(SettingsDatabaseFailedMessage(e.what()), mtError);
             throw;
         }
         if (registry_->ReadOnly())
-            ShowOwnedMessage(
-                nullptr,
-                SettingsDatabaseReadOnlyMessage(registry_->Path(), registry_->ReadOnlyReason()),
-                mtWarning, mbOK);
+            Tell(SettingsDatabaseReadOnlyMessage(registry_->Path(), registry_->ReadOnlyReason()),
+                 mtWarning);
     }
     // Whoever opened the store and found it damaged, the user hears of it here.
     for (const platform::TRegistryRecovery& moved : platform::TRegistryStore::TakeRecoveries())
-        ShowOwnedMessage(nullptr, SettingsDatabaseMovedMessage(moved.database, moved.movedTo),
-                         mtWarning, mbOK);
+        Tell(SettingsDatabaseMovedMessage(moved.database, moved.movedTo), mtWarning);
     return *registry_;
+}
+
+void TRegManager::Tell(std::u16string text, TMsgDlgType type) {
+    if (heldNotices_)
+        heldNotices_->push_back({std::move(text), type});
+    else
+        ShowOwnedMessage(nullptr, text, type, mbOK);
+}
+
+void TRegManager::HoldNotices() {
+    if (!heldNotices_) heldNotices_.emplace();
+}
+
+void TRegManager::TellHeldNotices() {
+    if (!heldNotices_) return;
+    const std::vector<TNotice> notices = std::move(*heldNotices_);
+    heldNotices_.reset();
+    for (const TNotice& n : notices) ShowOwnedMessage(nullptr, n.text, n.type, mbOK);
 }
 
 std::shared_ptr<const TMemIniFile> TRegManager::IniForReading() {

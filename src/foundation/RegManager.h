@@ -17,7 +17,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "foundation/MessageTexts.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/PropertyTable.h"
 #include "platform/core/RegistryStore.h"
@@ -153,6 +155,10 @@ public:
     // The user is told, once, when it cannot be opened or written (reads then give their
     // defaults) and when a damaged database was moved aside for a fresh one.
     platform::TRegistryStore& Registry();
+    // From HoldNotices to TellHeldNotices what the user is to be told waits, so that the
+    // database can be opened on a worker thread; TellHeldNotices tells it on the calling one.
+    void HoldNotices();
+    void TellHeldNotices();
 
     // The ini file of rtIni as it is on disk, parsed once and kept for as long as the file
     // stays the same (size, time, device and inode): a load reads hundreds of values of it.
@@ -171,6 +177,12 @@ private:
     std::unique_ptr<TRegFiler> filer_;
     std::unique_ptr<platform::TRegistryStore> registry_;
     bool openFailureShown_ = false;
+    struct TNotice {
+        std::u16string text;
+        TMsgDlgType type;
+    };
+    std::optional<std::vector<TNotice>> heldNotices_;
+    void Tell(std::u16string text, TMsgDlgType type);
     struct TIniCache;
     std::unique_ptr<TIniCache> iniCache_;
 };

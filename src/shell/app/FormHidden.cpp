@@ -171,14 +171,10 @@ TFormHidden* TFormHidden::Instance() {
 }
 
 void TFormHidden::StartSettingsLoad() {
-    // Opening the database may tell the user of it (unreadable, read-only, moved aside when
-    // damaged): that stays on this thread. The rest of the settings model touches nothing of
-    // the windows, and none exists before Create.
-    try {
-        regManager_.Registry();
-    } catch (const std::exception&) {
-        // Told already; the load meets it again and keeps the built-in values.
-    }
+    // The load opens the database, which may have the user told of it (unreadable, read-only,
+    // moved aside when damaged): that waits for Create, on this thread. The rest of the
+    // settings model touches nothing of the windows, and none exists before Create.
+    regManager_.HoldNotices();
     settingsLoad_ = std::make_unique<platform::TWorkerThread>();
     settingsLoad_->Start([this](std::stop_token) { LoadSettingsNow(); });
 }
@@ -198,6 +194,7 @@ void TFormHidden::Create() {
             settingsLoad_->Join();
             const std::exception_ptr failed = settingsLoad_->Error();
             settingsLoad_.reset();
+            regManager_.TellHeldNotices();
             if (failed) std::rethrow_exception(failed);
         } else {
             LoadSettingsNow();
