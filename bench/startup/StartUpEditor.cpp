@@ -20,7 +20,6 @@
 
 #include "PaintWatch.h"
 #include "foundation/PathHelpers.h"
-#include "platform/core/MemoryPages.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/SessionBus.h"
 #include "platform/qt/ControlHost.h"
@@ -187,7 +186,6 @@ int main(int argc, char** argv) {
     Report("main_ns", MonotonicNs());
     // As the editor's own start does before its application is made.
     platform::SkipSessionBusLaunchThatCannotWork();
-    platform::ReadLibraryCodeAhead("libQt6");
     TPaintWatch app(argc, argv);
     Report("application_ns", MonotonicNs());
     TStallMeter stalls;

@@ -5,11 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <utility>
 
 #include "platform/core/WorkerThread.h"
@@ -94,42 +90,6 @@ TManyWindowsHeap::TManyWindowsHeap(bool many) : many_(many && heapFrom) {
 
 TManyWindowsHeap::~TManyWindowsHeap() {
     if (many_ && --manyWindowsDepth == 0) mallopt(M_TOP_PAD, kTopPad);
-}
-
-std::vector<TAddressRange> CodeMappings(std::istream& maps, std::string_view nameContains) {
-    std::vector<TAddressRange> ranges;
-    std::string line;
-    while (std::getline(maps, line)) {
-        std::istringstream fields(line);
-        std::string range, perms, offset, device, inode, path;
-        if (!(fields >> range >> perms >> offset >> device >> inode >> path)) continue;
-        // Code that cannot be read (the kernel's vsyscall page) faults when read.
-        if (perms.size() < 3 || perms[0] != 'r' || perms[2] != 'x') continue;
-        if (path.find(nameContains) == std::string::npos) continue;
-        const std::size_t dash = range.find('-');
-        if (dash == std::string::npos) continue;
-        try {
-            const std::uintptr_t begin = std::stoull(range.substr(0, dash), nullptr, 16);
-            const std::uintptr_t end = std::stoull(range.substr(dash + 1), nullptr, 16);
-            if (begin < end) ranges.push_back({begin, end});
-        } catch (const std::exception&) {
-        }
-    }
-    return ranges;
-}
-
-void ReadLibraryCodeAhead(std::string_view nameContains) {
-    static std::atomic<bool> started{false};
-    if (started.exchange(true)) return;
-    std::ifstream maps("/proc/self/maps");
-    std::vector<TAddressRange> ranges = CodeMappings(maps, nameContains);
-    if (ranges.empty()) return;
-    TWorkerThread::StartDetached([ranges = std::move(ranges)] {
-        static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        for (const TAddressRange& r : ranges)
-            for (std::uintptr_t at = r.begin; at < r.end; at += page)
-                (void)*reinterpret_cast<const volatile unsigned char*>(at);
-    });
 }
 
 }  // namespace tev::platform

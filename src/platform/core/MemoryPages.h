@@ -3,10 +3,6 @@
 // moving what it does use.
 
 #include <cstddef>
-#include <cstdint>
-#include <istream>
-#include <string_view>
-#include <vector>
 
 namespace tev::platform {
 
@@ -52,21 +48,5 @@ public:
 private:
     bool many_;
 };
-
-// The readable code mappings in a /proc/<pid>/maps listing whose file's name contains
-// `nameContains`, as [begin, end) address ranges.
-struct TAddressRange {
-    std::uintptr_t begin = 0;
-    std::uintptr_t end = 0;
-};
-std::vector<TAddressRange> CodeMappings(std::istream& maps, std::string_view nameContains);
-
-// Reads a byte of each page of the code of the libraries named so (those mapped by now) on a
-// helper thread, once for the process. The first touch of each page of a mapped file costs
-// the process a fault, several microseconds on a virtual machine, and a window's first start
-// touches thousands of pages of Qt's code one by one on the main thread; read ahead, most are
-// in place when it gets there. Only file pages that other programs share are read in. Call it
-// while only libraries that stay for the life of the process are mapped under that name.
-void ReadLibraryCodeAhead(std::string_view nameContains);
 
 }  // namespace tev::platform

@@ -8,9 +8,9 @@
 
 #include "foundation/MessageTexts.h"
 #include "platform/core/MemoryPages.h"
+#include "platform/core/SessionBus.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
-#include "platform/core/SessionBus.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/MainThreadWakeup.h"
@@ -64,11 +64,7 @@ bool ReadWindowModeFlag() {
 int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                      std::unique_ptr<TInstanceLock> lock, const std::string& lockProblem) {
     std::optional<QApplication> ownApp;
-    if (!QApplication::instance()) {
-        // Before the application exists only the linked Qt libraries are mapped, for good.
-        platform::ReadLibraryCodeAhead("libQt6");
-        ownApp.emplace(*c.argc, c.argv);
-    }
+    if (!QApplication::instance()) ownApp.emplace(*c.argc, c.argv);
     QApplication* app = qApp;
     uikit::KeepStandardIcons();
     platform::KeepDrawingOnOneHelperThread();

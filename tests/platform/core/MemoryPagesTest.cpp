@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 using namespace tev::platform;
@@ -50,27 +49,4 @@ TEST(MemoryPages, PagesProvidedAtOnceKeepTheirBytes) {
                   static_cast<std::ptrdiff_t>(kSize))
             << begin << ".." << end;
     }
-}
-
-TEST(MemoryPages, OnlyReadableCodeOfTheNamedLibrariesIsReadAhead) {
-    std::istringstream maps(
-        "55d0c0000000-55d0c0100000 r--p 00000000 fd:01 11 /usr/bin/TevEditor2\n"
-        "7f0000000000-7f0000200000 r-xp 00100000 fd:01 22 /usr/lib/x86_64-linux-gnu/libQt6Core.so.6\n"
-        "7f0000200000-7f0000300000 r--p 00300000 fd:01 22 /usr/lib/x86_64-linux-gnu/libQt6Core.so.6\n"
-        "7f0000300000-7f0000310000 rw-p 00400000 fd:01 22 /usr/lib/x86_64-linux-gnu/libQt6Core.so.6\n"
-        "7f0000400000-7f0000500000 r-xp 00000000 fd:01 33 /usr/lib/x86_64-linux-gnu/libc.so.6\n"
-        "7f0000600000-7f0000700000 r-xp 00000000 fd:01 44 /opt/my libQt6Gui.so.6\n"
-        "7f0000800000-7f0000900000 rw-p 00000000 00:00 0\n"
-        "ffffffffff600000-ffffffffff601000 --xp 00000000 00:00 0 [vsyscall]\n"
-        "garbage line\n"
-        "zz-yy r-xp 00000000 fd:01 55 /usr/lib/libQt6Broken.so\n");
-    const std::vector<TAddressRange> ranges = CodeMappings(maps, "libQt6");
-    ASSERT_EQ(ranges.size(), 1u);
-    EXPECT_EQ(ranges[0].begin, 0x7f0000000000u);
-    EXPECT_EQ(ranges[0].end, 0x7f0000200000u);
-    // A path with a space is cut at it: such a library is simply not read ahead.
-    std::istringstream self("7f0000000000-7f0000001000 r-xp 0 fd:01 1 /lib/libQt6Widgets.so.6\n");
-    EXPECT_EQ(CodeMappings(self, "libQt6").size(), 1u);
-    // Read ahead in this very process, which has no Qt: nothing to read, nothing breaks.
-    ReadLibraryCodeAhead("libc.so");
 }
