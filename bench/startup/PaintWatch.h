@@ -3,6 +3,7 @@
 // sees each paint event after the widget has handled it, and the figures sent back to the
 // driver, one "name value" line each on descriptor 3 (the driver's pipe).
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,7 +17,16 @@
 
 namespace tev::bench {
 
+// Whether the driver's descriptor was there when the program started (the first report comes
+// first thing in main): started without it, a program must not write its figures into
+// whatever it opens on that number later, such as its connection to the X server.
+inline bool Reporting() {
+    static const bool open = fcntl(kReportDescriptor, F_GETFD) != -1;
+    return open;
+}
+
 inline void Report(const char* name, std::int64_t value) {
+    if (!Reporting()) return;
     const std::string line = std::string(name) + " " + std::to_string(value) + "\n";
     if (write(kReportDescriptor, line.data(), line.size()) < 0) std::perror("report");
 }
@@ -24,7 +34,7 @@ inline void Report(const char* name, std::int64_t value) {
 // Tells the driver that the figures are complete; what the program does afterwards (on
 // closing) is not part of its start.
 inline void EndReport() {
-    close(kReportDescriptor);
+    if (Reporting()) close(kReportDescriptor);
 }
 
 // Ends the program at once.
