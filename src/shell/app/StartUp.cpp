@@ -8,9 +8,9 @@
 
 #include "foundation/MessageTexts.h"
 #include "platform/core/MemoryPages.h"
-#include "platform/core/SessionBus.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
+#include "platform/core/SessionBus.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/MainThreadWakeup.h"
