@@ -17,7 +17,6 @@
 // platform.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -33,7 +32,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -41,6 +39,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../startup/StartUpReport.h"
 
 extern char** environ;
 
@@ -184,37 +184,20 @@ double StartIntoFewWindows(const std::string& editor, const TSandbox& box, int f
 
 // The "name value" lines a program writes on its descriptor 3 until it closes it; nothing
 // read when it takes longer than `seconds` (it is killed then).
-std::map<std::string, long long> RunReporting(const std::vector<std::string>& argv, int seconds) {
-    std::map<std::string, long long> figures;
+tev::bench::TReport RunReporting(const std::vector<std::string>& argv, int seconds) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return figures;
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
     const pid_t pid = Spawn(argv, fds[1]);
     close(fds[1]);
-    std::string text;
-    const auto deadline = TClock::now() + std::chrono::seconds(seconds);
-    bool ended = false;
-    while (pid > 0 && TClock::now() < deadline) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) {
-            ended = true;
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
+    if (pid <= 0) {
+        close(fds[0]);
+        return {};
     }
-    close(fds[0]);
-    if (pid > 0) {
-        if (!ended) kill(pid, SIGKILL);
-        Wait(pid);
-    }
-    if (!ended) return figures;
-    std::istringstream lines(text);
-    std::string name;
-    long long value = 0;
-    while (lines >> name >> value) figures[name] = value;
-    return figures;
+    const std::optional<std::string> text =
+        tev::bench::ReadUntilClosed(fds[0], std::chrono::seconds(seconds));
+    if (!text) kill(pid, SIGKILL);
+    Wait(pid);
+    return text ? tev::bench::ParseReport(*text) : tev::bench::TReport{};
 }
 
 struct TOpenClose {

@@ -39,7 +39,7 @@ extern char** environ;
 namespace {
 
 using tev::bench::MonotonicNs;
-using TReport = std::map<std::string, long long>;
+using tev::bench::TReport;
 
 // A start that has not painted by then is stuck (a question, a crash without an end).
 constexpr int kStartTimeoutMs = 120000;
@@ -73,39 +73,12 @@ TStarted Start(const std::vector<std::string>& argv, const std::string& folder) 
 // Everything the program reported until it closed its descriptor 3; nothing when it failed
 // or took too long.
 std::optional<TReport> Collect(TStarted s) {
-    std::string text;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    bool timedOut = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{s.report, POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
-            timedOut = true;
-            break;
-        }
-        char buffer[512];
-        const ssize_t n = read(s.report, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(s.report);
-    if (timedOut) s.program.Kill(SIGKILL);
+    const std::optional<std::string> text =
+        tev::bench::ReadUntilClosed(s.report, std::chrono::milliseconds(kStartTimeoutMs));
+    if (!text) s.program.Kill(SIGKILL);
     const int rc = s.program.Wait();
-    if (timedOut || rc != 0) return std::nullopt;
-    TReport r;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end - at);
-        const std::size_t space = line.find(' ');
-        if (space != std::string::npos)
-            r[line.substr(0, space)] = std::stoll(line.substr(space + 1));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return r;
+    if (!text || rc != 0) return std::nullopt;
+    return tev::bench::ParseReport(*text);
 }
 
 // A reported moment, in ns of the monotonic clock.
