@@ -19,9 +19,9 @@ void KeepDrawingOnOneHelperThread();
 
 // Started once the application exists: the list of the system's font families, which Qt shares
 // between threads, read on a thread of its own so that the first font lookup finds it ready or
-// under way. (The session bus is not opened ahead: where none runs and dbus-launch is there to
-// start one, that forks, which holds up the main thread as long as it would save; opened ahead
-// where a bus runs, it saved nothing measurable.) Joined when this ends.
+// under way. (The session bus is not opened ahead on a thread: measured, it saved nothing; and
+// where none runs and dbus-launch is there to start one, that forks, which holds up the main
+// thread as long as it would save.) Joined when this ends.
 class TStartWarmUp {
 public:
     TStartWarmUp();
