@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "PaintWatch.h"
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
-#include "platform/core/SessionBus.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/StartUp.h"
@@ -126,9 +126,11 @@ class TStallMeter {
 public:
     void Start() {
         last_ = MonotonicNs();
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        timer_.start(kTickMs);
+        // The application's: this meter is made before it, and outlives it.
+        auto* timer = new QTimer(qApp);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, [this] { Tick(); });
+        timer->start(kTickMs);
     }
     void Tick() {
         const std::int64_t now = MonotonicNs();
@@ -144,7 +146,6 @@ public:
     std::int64_t WorstEndNs() const { return worstEnd_; }
 
 private:
-    QTimer timer_;
     std::int64_t last_ = 0;
     std::int64_t worst_ = 0;
     std::int64_t worstEnd_ = 0;
@@ -184,14 +185,10 @@ int main(int argc, char** argv) {
     int windowsWithText = 0;
     std::int64_t longestUnpainted = 0;
     Report("main_ns", MonotonicNs());
-    // As the editor's own start does before its application is made.
-    platform::SkipSessionBusLaunchThatCannotWork();
-    TPaintWatch app(argc, argv);
-    Report("application_ns", MonotonicNs());
     TStallMeter stalls;
     bool firstPainted = false;
     bool measured = false;
-    app.OnPainted = [&](QObject* painted) {
+    auto onPainted = [&](QObject* painted) {
         if (measured) return;
         EndOnDialog(painted);
         shell::TEditorForm* form = FormOfMainControl(painted);
@@ -235,5 +232,12 @@ int main(int argc, char** argv) {
     context.windowFactory = [] { return new TBenchEditorForm(); };
     context.argc = &argc;
     context.argv = argv;
+    // The editor makes its application where its own start makes it.
+    context.makeApplication = [&onPainted](int& appArgc, char** appArgv) {
+        auto app = std::make_unique<TPaintWatch>(appArgc, appArgv);
+        Report("application_ns", MonotonicNs());
+        app->OnPainted = onPainted;
+        return std::unique_ptr<QApplication>(std::move(app));
+    };
     return shell::StartApplication(context);
 }

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QThreadPool>
 
+#include <fontconfig/fontconfig.h>
+
 namespace tev::platform {
 
 void WarmUpFirstWidgets() {
@@ -17,7 +19,22 @@ void KeepDrawingOnOneHelperThread() {
 }
 
 TStartWarmUp::TStartWarmUp() {
-    fonts_.Start([](std::stop_token) { QFontDatabase::families(); });
+    fonts_.Start([this](std::stop_token) {
+        FcInit();
+        stage_.wait(Waiting);
+        if (stage_.load() == Made) QFontDatabase::families();
+    });
+}
+
+TStartWarmUp::~TStartWarmUp() {
+    int waiting = Waiting;
+    if (stage_.compare_exchange_strong(waiting, Ended)) stage_.notify_one();
+    fonts_.Join();
+}
+
+void TStartWarmUp::ApplicationMade() {
+    int waiting = Waiting;
+    if (stage_.compare_exchange_strong(waiting, Made)) stage_.notify_one();
 }
 
 }  // namespace tev::platform

@@ -1,6 +1,8 @@
 #pragma once
 // What the first window would wait for, made ahead while other work of the start runs.
 
+#include <atomic>
+
 #include "platform/core/WorkerThread.h"
 
 namespace tev::platform {
@@ -17,16 +19,25 @@ void WarmUpFirstWidgets();
 // over for every window. One helper thread makes it one wake a fill.
 void KeepDrawingOnOneHelperThread();
 
-// Started once the application exists: the list of the system's font families, which Qt shares
-// between threads, read on a thread of its own so that the first font lookup finds it ready or
-// under way. (The session bus is not opened ahead on a thread: measured, it saved nothing; and
-// where none runs and dbus-launch is there to start one, that forks, which holds up the main
-// thread as long as it would save.) Joined when this ends.
+// Made before the application: fontconfig reads its configuration and font caches (most of
+// what the font list costs) while the application connects to the display. Once told the
+// application is made, the same thread reads the list of the system's font families, which Qt
+// shares between threads, so that the first font lookup finds it ready or under way. (The
+// session bus is not opened ahead on a thread: measured, it saved nothing; and where none runs
+// and dbus-launch is there to start one, that forks, which holds up the main thread as long as
+// it would save.) Joined when this ends.
 class TStartWarmUp {
 public:
     TStartWarmUp();
+    ~TStartWarmUp();
+    TStartWarmUp(const TStartWarmUp&) = delete;
+    TStartWarmUp& operator=(const TStartWarmUp&) = delete;
+
+    void ApplicationMade();
 
 private:
+    enum TStage : int { Waiting, Made, Ended };
+    std::atomic<int> stage_{Waiting};
     TWorkerThread fonts_;
 };
 

@@ -4,7 +4,6 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <memory>
-#include <optional>
 
 #include "foundation/MessageTexts.h"
 #include "platform/core/MemoryPages.h"
@@ -63,15 +62,20 @@ bool ReadWindowModeFlag() {
 
 int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                      std::unique_ptr<TInstanceLock> lock, const std::string& lockProblem) {
-    std::optional<QApplication> ownApp;
-    if (!QApplication::instance()) ownApp.emplace(*c.argc, c.argv);
+    std::unique_ptr<QApplication> ownApp;
+    // The settings and fontconfig's set-up need no application: they are read on workers
+    // while the application connects to the display.
+    platform::TStartWarmUp warmUp;
+    TFormHidden hidden;
+    hidden.StartSettingsLoad();
+    if (!QApplication::instance())
+        ownApp = c.makeApplication ? c.makeApplication(*c.argc, c.argv)
+                                   : std::make_unique<QApplication>(*c.argc, c.argv);
+    warmUp.ApplicationMade();
     QApplication* app = qApp;
     uikit::KeepStandardIcons();
     platform::KeepDrawingOnOneHelperThread();
-    const platform::TStartWarmUp warmUp;
     LookAtOwnIconsAhead();
-    TFormHidden hidden;
-    hidden.StartSettingsLoad();
     app->setQuitOnLastWindowClosed(false);
     platform::SetDesktopIdentity(*app, platform::TDesktopProgram::Editor);
     // The program speaks Japanese; Qt's own dialogs and buttons speak it with it.

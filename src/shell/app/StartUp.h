@@ -6,6 +6,7 @@
 // itself once the closing one has gone, so no file it was given is lost.
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "foundation/MessageTexts.h"
 #include "platform/core/HandOver.h"
 #include "shell/window/EditorWindows.h"
+
+class QApplication;
 
 namespace tev::shell {
 
@@ -23,6 +26,9 @@ struct TStartContext {
     TEditorWindowFactory windowFactory;
     int* argc = nullptr;  // for the QApplication
     char** argv = nullptr;
+    // Makes the application in place of a plain QApplication, when set (the start-up
+    // benchmark's, which watches the paints).
+    std::function<std::unique_ptr<QApplication>(int& argc, char** argv)> makeApplication;
     // The message boxes in place of the program's message form, when set (tests that run
     // the program, where nobody answers a box).
     foundation::TShowOwnedMessageFunc messageBoxes;
