@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QThreadPool>
 
 #include <fontconfig/fontconfig.h>
@@ -22,7 +23,10 @@ TStartWarmUp::TStartWarmUp() {
     fonts_.Start([this](std::stop_token) {
         FcInit();
         stage_.wait(Waiting);
-        if (stage_.load() == Made) QFontDatabase::families();
+        if (stage_.load() != Made) return;
+        QFontDatabase::families();
+        // The first icon read looks through the image format plugins' descriptions first.
+        QImageReader::supportedImageFormats();
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include "colouring/FountainLoader.h"
 #include "editorctl/base/KestoKeyMacro.h"
+#include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
@@ -176,7 +177,12 @@ void TFormHidden::StartSettingsLoad() {
     // settings model touches nothing of the windows, and none exists before Create.
     regManager_.HoldNotices();
     settingsLoad_ = std::make_unique<platform::TWorkerThread>();
-    settingsLoad_->Start([this](std::stop_token) { LoadSettingsNow(); });
+    settingsLoad_->Start([this](std::stop_token) {
+        LoadSettingsNow();
+        // The first window's editor binds the regular-expression library; loading it is the
+        // dearer part, and this thread is done well before the window is made.
+        editorctl::TOnigurumaLibrary::Get();
+    });
 }
 
 void TFormHidden::LoadSettingsNow() {
