@@ -414,6 +414,18 @@ void TControlHost::Invalidate(const TRect& rect) {
     if (r.isEmpty()) return;
     pending_ |= r;
     UpdateClient(r);
+    PaintAheadOfFirstExpose();
+}
+
+void TControlHost::PaintAheadOfFirstExpose() {
+    if (exposed_ || aheadQueued_ || !isVisible()) return;
+    aheadQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        aheadQueued_ = false;
+        if (exposed_) return;
+        PaintPending();
+        canvas_.Flush();
+    });
 }
 
 void TControlHost::PaintPending() {
@@ -656,6 +668,7 @@ void TControlHost::ProvideBackingStorePages() {
 }
 
 void TControlHost::paintEvent(QPaintEvent* e) {
+    exposed_ = true;
     KeepHeapInLargePages();
     if (image_.devicePixelRatio() != devicePixelRatioF()) Relayout();
     // The window's image is fresh memory at its first paint, and this control covers most of

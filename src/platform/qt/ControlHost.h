@@ -96,6 +96,9 @@ private:
     void UpdateClient(const QRegion& region);
     void Relayout();
     void PaintPending();
+    // A shown window waits for the window manager before its first paint: what the control
+    // has to draw is drawn into its image meanwhile, so that the paint only copies it.
+    void PaintAheadOfFirstExpose();
     void ScrollAction(TScrollBarKind kind, int action);
     void ScrollReleased(TScrollBarKind kind);
     bool MouseInClient(const QMouseEvent* e) const;
@@ -128,6 +131,8 @@ private:
     TQtCanvas canvas_;
     TQtClipboard clipboard_;
     bool painting_ = false;
+    bool exposed_ = false;      // a paint event came
+    bool aheadQueued_ = false;  // a paint ahead waits in the event loop
     const void* providedStore_ = nullptr;  // the window image whose memory was taken at once
     bool focus_ = false;
     std::unique_ptr<TCaret> caret_;

@@ -142,6 +142,39 @@ TEST_F(ControlHostTest, TextLiesOnTheCellGridWithAProportionalFont) {
     EXPECT_FALSE(InkBetween(image, 13 * w + 2, image.width())) << "past the text";
 }
 
+// A shown window waits for the window manager before its first paint; what its control has to
+// draw is drawn meanwhile, from the event loop. The paint events held back stand for the wait.
+TEST(ControlHostAhead, WhatAWindowWaitingForItsFirstPaintHasToDrawIsDrawnMeanwhile) {
+    tev::testing::QtTestApp();
+    struct THoldPaints : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Paint; }
+    } holdPaints;
+    TTestControl control;
+    control.font.SetName(Sjis(u"Noto Sans CJK JP"));
+    control.font.SetSize(12);
+    control.font.SetColor(clBlack);
+    control.text = Sjis(u"日本語");
+    TControlHost host;
+    host.installEventFilter(&holdPaints);
+    host.resize(320, 60);
+    host.SetEventSink(&control);
+    host.InvalidateAll();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(control.paints.empty()) << "nothing is drawn for a window not shown";
+
+    host.show();
+    host.InvalidateAll();
+    EXPECT_TRUE(control.paints.empty()) << "never inside the caller";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(control.paints.size(), 1u);
+    EXPECT_TRUE(InkBetween(host.BackingImage(), 0, 6 * control.cellWidth));
+
+    host.removeEventFilter(&holdPaints);
+    host.repaint();
+    EXPECT_EQ(control.paints.size(), 1u) << "the paint only shows what was drawn";
+    host.SetEventSink(nullptr);
+}
+
 TEST_F(ControlHostTest, TypedJapaneseReachesTheControlAsOneShiftJisCharacter) {
     Key(0, Qt::NoModifier, QString::fromUtf16(u"あ"));
     EXPECT_EQ(control.chars, (std::vector<std::uint16_t>{0x82A0}));
