@@ -453,7 +453,7 @@ void TWindowBars::SetStatusLabel(std::string_view name, const std::u16string& te
 void TWindowBars::ShowKeyLockState() {
     if (Closing()) return;
     // Without the X keyboard the state is unknown, and the labels stay blank.
-    const std::optional<platform::TKeyLockState> state = platform::QueryKeyLockState();
+    const std::optional<platform::TKeyLockState> state = platform::TKeyLockWatch::Instance().State();
     SetStatusLabel("TBXLabelCaps", KeyLockText(u"CAPS", state && state->capsLock),
                    u"CapsLockの状態");
     SetStatusLabel("TBXLabelNum", KeyLockText(u"NUM", state && state->numLock), u"NumLockの状態");
