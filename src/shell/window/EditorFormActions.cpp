@@ -1,9 +1,13 @@
 #include "shell/window/EditorForm.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <optional>
 #include <span>
 #include <stack>
 #include <vector>
@@ -35,6 +39,45 @@ constexpr std::string_view kEditorPopupName = "TBPopupMenuMemo";
 bool HasCr(std::string_view text) {
     return text.find('\r') != std::string_view::npos;
 }
+
+// What the commands need of the clipboard, asked once for each change of it: every question
+// is a round trip to the X server, or to the program that holds the clipboard (and the text
+// is the whole of it), while the states are brought up to date at every focus change, menu and
+// read-only switch. Qt tells of every change, the program's own and others'.
+struct TClipboardFacts {
+    bool hasText = false;
+    bool hasBoxFormat = false;
+    bool textHasCr = false;
+};
+
+class TClipboardFactsCache : public QObject {
+public:
+    TClipboardFactsCache() : QObject(QCoreApplication::instance()) {
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                [this] { known_.reset(); });
+    }
+    static TClipboardFactsCache& Instance() {
+        // One per application: a later application (tests make several) is watched afresh.
+        static QPointer<TClipboardFactsCache> cache;
+        if (!cache) cache = new TClipboardFactsCache;
+        return *cache;
+    }
+    // Throws as the clipboard does; a failure is asked again next time.
+    const TClipboardFacts& Facts(const platform::IClipboard& clipboard) {
+        if (known_) return *known_;
+        TClipboardFacts facts;
+        facts.hasText = clipboard.HasText();
+        if (facts.hasText) {
+            facts.hasBoxFormat = clipboard.HasFormat(engine::kBoxClipboardFormat) ||
+                                 clipboard.HasFormat(engine::kColumnSelectClipboardFormat);
+            facts.textHasCr = HasCr(clipboard.Text());
+        }
+        return known_.emplace(facts);
+    }
+
+private:
+    std::optional<TClipboardFacts> known_;
+};
 
 }  // namespace
 
@@ -265,12 +308,10 @@ TCommandInputs TBasicEditorForm::CommandInputs(const TWindowEditor* editor,
     if (!withClipboard) return in;
     const platform::IClipboard& clipboard = HostOf(MainEditor())->Clipboard();
     try {
-        in.clipboardHasText = clipboard.HasText();
-        if (in.clipboardHasText) {
-            in.clipboardHasBoxFormat = clipboard.HasFormat(engine::kBoxClipboardFormat) ||
-                                       clipboard.HasFormat(engine::kColumnSelectClipboardFormat);
-            in.clipboardTextHasCr = HasCr(clipboard.Text());
-        }
+        const TClipboardFacts& facts = TClipboardFactsCache::Instance().Facts(clipboard);
+        in.clipboardHasText = facts.hasText;
+        in.clipboardHasBoxFormat = facts.hasBoxFormat;
+        in.clipboardTextHasCr = facts.textHasCr;
     } catch (const std::exception&) {
         // A clipboard that cannot be read holds no text.
         in.clipboardHasText = false;

@@ -211,6 +211,33 @@ TEST_F(EditCommandsTest, TheEditMenuOffersThePastesOfTheClipboardAndNoReconversi
     EXPECT_FALSE(w->Action("ActionIMMSaihankan")->isVisible());
 }
 
+// The paste commands follow every change of the clipboard, by this program or another, however
+// often their states are brought up to date in between.
+TEST_F(EditCommandsTest, ThePasteCommandsFollowEachChangeOfTheClipboard) {
+    QAction* paste = w->Action("ActionPaste");
+    QAction* box = w->Action("ActionKukei");
+    struct TStep {
+        const char* what;
+        std::function<void()> change;
+        bool paste, box;
+    } steps[] = {
+        {"empty", [] { QGuiApplication::clipboard()->clear(); }, false, false},
+        {"a line from another program", [] { QGuiApplication::clipboard()->setText("x"); },
+         true, false},
+        {"lines", [] { QGuiApplication::clipboard()->setText("x\r\ny"); }, true, true},
+        {"a box of this program's", [this] { SetClip("x", true); }, true, true},
+        {"emptied again", [] { QGuiApplication::clipboard()->clear(); }, false, false},
+    };
+    for (const TStep& step : steps) {
+        step.change();
+        for (int i = 0; i < 2; ++i) {
+            w->UpdateClipboardCommands();
+            EXPECT_EQ(paste->isEnabled(), step.paste) << step.what;
+            EXPECT_EQ(box->isEnabled(), step.box) << step.what;
+        }
+    }
+}
+
 }  // namespace
 
 // With the toolbar's search field focused, the edit menu's cut, copy, paste and undo serve
