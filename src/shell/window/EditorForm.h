@@ -201,6 +201,8 @@ protected:
     void MenusCreated() override;
 
 private:
+    // The commands' states and keys as the shown window first needs them.
+    void SettleCommandsOnceShown();
     void ConnectEditorEvents(TWindowEditor* editor, bool on);
     std::unique_ptr<TWindowEditor> CreateEditor(platform::TControlHost*& host);
     void EditorChanged(TWindowEditor* editor);

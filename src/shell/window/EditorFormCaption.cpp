@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 
+#include "platform/qt/FirstPaint.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/ThemeApply.h"
@@ -58,6 +60,15 @@ void TEditorForm::RefreshWindowCaption() {
 
 // --- messages and window events ---
 
+void TEditorForm::SettleCommandsOnceShown() {
+    UpdateEditorCommands();
+    UpdateSelectionCommands();
+    UpdateClipboardCommands();
+    ShowMacroState(*this);
+    UpdatePhraseCommands(*this);
+    ApplyShortcutList(*this, true);
+}
+
 bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
         case uikit::WM_TEV_SHOWED:
@@ -65,12 +76,16 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             shownOnce_ = true;
             resizeArmed_ = true;
             ReapplyListedTheme();
-            UpdateEditorCommands();
-            UpdateSelectionCommands();
-            UpdateClipboardCommands();
-            ShowMacroState(*this);
-            UpdatePhraseCommands(*this);
-            ApplyShortcutList(*this, true);
+            // The program's first window paints first: its text, taken in meanwhile, is what
+            // the user waits for, and the commands' states and keys are not needed before
+            // the window is seen. Later windows settle them at once.
+            if (platform::FirstPaintDone()) {
+                SettleCommandsOnceShown();
+            } else {
+                platform::AfterFirstPaint([self = QPointer<TEditorForm>(this)] {
+                    if (self && !self->Destroying()) self->SettleCommandsOnceShown();
+                });
+            }
             return TBasicEditorForm::AppMessage(m);
         case uikit::WM_TEV_SETTINGSCHANGED:
             if (IsWindowReady()) {
