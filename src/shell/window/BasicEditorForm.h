@@ -136,6 +136,7 @@ private:
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, QMenu*, std::less<>> menus_;
     QPointer<QWidget> findDialogs_[3];
+    bool clipboardUpdateWaits_ = false;  // until the program's first paint
 };
 
 }  // namespace tev::shell

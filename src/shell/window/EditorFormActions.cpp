@@ -10,11 +10,13 @@
 #include <optional>
 #include <span>
 #include <stack>
+#include <utility>
 #include <vector>
 
 #include "colouring/FountainParser.h"
 #include "engine/editor/EditorResources.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/FirstPaint.h"
 #include "shell/actions/ActionIcons.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/app/AppState.h"
@@ -362,6 +364,16 @@ void TBasicEditorForm::UpdateSelectionCommands() {
 
 void TBasicEditorForm::UpdateClipboardCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
+    // Asking the clipboard may wait on another program; the program's first paint does not.
+    if (!platform::FirstPaintDone()) {
+        if (std::exchange(clipboardUpdateWaits_, true)) return;
+        platform::AfterFirstPaint([self = QPointer<TBasicEditorForm>(this)] {
+            if (!self) return;
+            self->clipboardUpdateWaits_ = false;
+            self->UpdateClipboardCommands();
+        });
+        return;
+    }
     ApplyCommandStates(ClipboardCommandStates(CommandInputs(ActiveEditor(), true)));
 }
 
