@@ -22,6 +22,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/InputMethodState.h"
+#include "platform/qt/FirstPaint.h"
 #include "platform/qt/KeyLockState.h"
 #include "platform/qt/QtText.h"
 #include "prefs/model/TextProcedures.h"
@@ -452,6 +453,17 @@ void TWindowBars::SetStatusLabel(std::string_view name, const std::u16string& te
 
 void TWindowBars::ShowKeyLockState() {
     if (Closing()) return;
+    // The first question goes to the X server, which is busy mapping the first window; the
+    // labels are blank until the window has painted.
+    if (!platform::FirstPaintDone()) {
+        if (std::exchange(keyLockWaits_, true)) return;
+        platform::AfterFirstPaint([self = QPointer<TWindowBars>(this)] {
+            if (!self) return;
+            self->keyLockWaits_ = false;
+            self->ShowKeyLockState();
+        });
+        return;
+    }
     // Without the X keyboard the state is unknown, and the labels stay blank.
     const std::optional<platform::TKeyLockState> state = platform::TKeyLockWatch::Instance().State();
     SetStatusLabel("TBXLabelCaps", KeyLockText(u"CAPS", state && state->capsLock),

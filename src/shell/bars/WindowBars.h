@@ -172,6 +172,7 @@ private:
     platform::TWindowId dragOwner_ = platform::kNoWindow;
     bool iconDragging_ = false;
     bool shownOnce_ = false;
+    bool keyLockWaits_ = false;  // until the program's first paint
 };
 
 TWindowBars* WindowBarsOf(const QWidget* form);
