@@ -167,6 +167,11 @@ void TFormHidden::InstallDialogSources() {
     });
 }
 
+tools::TStringsPrinter* TFormHidden::StringsPrinter1() {
+    if (!stringsPrinter1_) stringsPrinter1_ = tools::CreateSharedPrinter(prefs::kSettingsKey);
+    return stringsPrinter1_.get();
+}
+
 TFormHidden* TFormHidden::Instance() {
     return instance;
 }
@@ -212,7 +217,6 @@ void TFormHidden::Create() {
     // The notice waits for the first window (WM_TEV_DEFERREDOPEN).
     app.SettingsLoadFailed = prefs_->LoadFailed;
     ApplyHintStyle();
-    stringsPrinter1_ = tools::CreateSharedPrinter(prefs::kSettingsKey);
     userFountainKind_ = std::make_unique<prefs::TSQLEUserFountainKind>([this] {
         colouring::TFountainLoader* loader = fountains_->FountainLoader();
         return loader ? &loader->GetSQLFountain() : nullptr;

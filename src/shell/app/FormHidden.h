@@ -74,7 +74,8 @@ public:
     // The fountain loader's part of the settings, and through it the program's loader.
     prefs::TFountainPeers& Fountains() { return *fountains_; }
     // The printer the editor windows share; nil until the settings are loaded.
-    tools::TStringsPrinter* StringsPrinter1() { return stringsPrinter1_.get(); }
+    // Made, its settings read, when first needed: the first window does not wait for it.
+    tools::TStringsPrinter* StringsPrinter1();
     foundation::TRegManager& RegManager1() { return regManager_; }
 
     // --- the single instance ---
