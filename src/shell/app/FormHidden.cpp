@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <chrono>
+#include <exception>
 
 #include "colouring/FountainLoader.h"
 #include "editorctl/base/KestoKeyMacro.h"
@@ -176,17 +177,24 @@ TFormHidden* TFormHidden::Instance() {
     return instance;
 }
 
-void TFormHidden::StartSettingsLoad() {
+void TFormHidden::StartSettingsLoad(std::function<void()> alsoThen) {
     // The load opens the database, which may have the user told of it (unreadable, read-only,
     // moved aside when damaged): that waits for Create, on this thread. The rest of the
     // settings model touches nothing of the windows, and none exists before Create.
     regManager_.HoldNotices();
     settingsLoad_ = std::make_unique<platform::TWorkerThread>();
-    settingsLoad_->Start([this](std::stop_token) {
-        LoadSettingsNow();
+    settingsLoad_->Start([this, alsoThen = std::move(alsoThen)](std::stop_token) {
+        std::exception_ptr failed;
+        try {
+            LoadSettingsNow();
+        } catch (...) {
+            failed = std::current_exception();
+        }
         // The first window's editor binds the regular-expression library; loading it is the
         // dearer part, and this thread is done well before the window is made.
         editorctl::TOnigurumaLibrary::Get();
+        if (alsoThen) alsoThen();
+        if (failed) std::rethrow_exception(failed);
     });
 }
 

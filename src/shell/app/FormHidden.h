@@ -47,8 +47,9 @@ public:
     static TFormHidden* Instance();
 
     // Starts reading the settings on a worker thread, so that the caller can make what needs
-    // no settings meanwhile; Create takes them.
-    void StartSettingsLoad();
+    // no settings meanwhile; Create takes them. `alsoThen`, when given, runs on that thread
+    // after them, and has run when Create returns.
+    void StartSettingsLoad(std::function<void()> alsoThen = {});
     // Loads the settings (or takes those StartSettingsLoad read) and starts the shared
     // services.
     void Create();

@@ -67,7 +67,10 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     // while the application connects to the display.
     platform::TStartWarmUp warmUp;
     TFormHidden hidden;
-    hidden.StartSettingsLoad();
+    // Read after the settings, on their thread: its store opened beside theirs would wait on
+    // their lock.
+    bool windowMode = true;
+    hidden.StartSettingsLoad([&windowMode] { windowMode = ReadWindowModeFlag(); });
     if (!QApplication::instance())
         ownApp = c.makeApplication ? c.makeApplication(*c.argc, c.argv)
                                    : std::make_unique<QApplication>(*c.argc, c.argv);
@@ -90,8 +93,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
 
     hidden.OnTerminate = [] { QCoreApplication::quit(); };
     hidden.Create();
-    // Read once the settings are in: its store opened beside theirs would wait on their lock.
-    App().ApplicationTag = ReadWindowModeFlag() ? 9 : 0;
+    App().ApplicationTag = windowMode ? 9 : 0;
     App().UntitledCounter = 0;
     hidden.OpenCommandLine(plan, c.currentFolder);
     std::string alone = lockProblem;
