@@ -66,10 +66,11 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     // The settings and fontconfig's set-up need no application: they are read on workers
     // while the application connects to the display.
     platform::TStartWarmUp warmUp;
-    TFormHidden hidden;
     // Read after the settings, on their thread: its store opened beside theirs would wait on
-    // their lock.
+    // their lock. Declared before the hidden form, whose thread writes it, to outlive that
+    // thread.
     bool windowMode = true;
+    TFormHidden hidden;
     hidden.StartSettingsLoad([&windowMode] { windowMode = ReadWindowModeFlag(); });
     if (!QApplication::instance())
         ownApp = c.makeApplication ? c.makeApplication(*c.argc, c.argv)
