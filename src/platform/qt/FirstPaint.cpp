@@ -67,4 +67,16 @@ bool FirstPaintDone() {
     return Watch()->IsDone();
 }
 
+bool NowOrAfterFirstPaint(QObject& owner, bool& waiting, std::function<void()> again) {
+    if (FirstPaintDone()) return true;
+    if (!std::exchange(waiting, true)) {
+        AfterFirstPaint([owner = QPointer<QObject>(&owner), &waiting, again = std::move(again)] {
+            if (!owner) return;
+            waiting = false;
+            again();
+        });
+    }
+    return false;
+}
+
 }  // namespace tev::platform

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace tev::platform {
 
 // Runs `work` on the main thread once a window of the application has painted (from the
@@ -13,5 +15,10 @@ void AfterFirstPaint(std::function<void()> work);
 
 // Whether the application's windows have painted, as AfterFirstPaint counts it.
 bool FirstPaintDone();
+
+// Whether the caller may do its work now: not before the first paint, when `again` is held
+// back until after it instead, once however often it is asked for meanwhile (`waiting`, the
+// caller's own, says it is held), and dropped if `owner` is gone by then.
+bool NowOrAfterFirstPaint(QObject& owner, bool& waiting, std::function<void()> again);
 
 }  // namespace tev::platform

@@ -74,8 +74,8 @@ public:
     bool SaveExtPrefsList();
     // The fountain loader's part of the settings, and through it the program's loader.
     prefs::TFountainPeers& Fountains() { return *fountains_; }
-    // The printer the editor windows share; nil until the settings are loaded.
-    // Made, its settings read, when first needed: the first window does not wait for it.
+    // The printer the editor windows share, made and its settings read when first needed (once
+    // the settings are loaded): the first window does not wait for it.
     tools::TStringsPrinter* StringsPrinter1();
     foundation::TRegManager& RegManager1() { return regManager_; }
 

@@ -20,9 +20,9 @@
 
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
+#include "platform/qt/FirstPaint.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/InputMethodState.h"
-#include "platform/qt/FirstPaint.h"
 #include "platform/qt/KeyLockState.h"
 #include "platform/qt/QtText.h"
 #include "prefs/model/TextProcedures.h"
@@ -455,17 +455,11 @@ void TWindowBars::ShowKeyLockState() {
     if (Closing()) return;
     // The first question goes to the X server, which is busy mapping the first window; the
     // labels are blank until the window has painted.
-    if (!platform::FirstPaintDone()) {
-        if (std::exchange(keyLockWaits_, true)) return;
-        platform::AfterFirstPaint([self = QPointer<TWindowBars>(this)] {
-            if (!self) return;
-            self->keyLockWaits_ = false;
-            self->ShowKeyLockState();
-        });
+    if (!platform::NowOrAfterFirstPaint(*this, keyLockWaits_, [this] { ShowKeyLockState(); }))
         return;
-    }
     // Without the X keyboard the state is unknown, and the labels stay blank.
-    const std::optional<platform::TKeyLockState> state = platform::TKeyLockWatch::Instance().State();
+    const std::optional<platform::TKeyLockState> state =
+        platform::TKeyLockWatch::Instance().State();
     SetStatusLabel("TBXLabelCaps", KeyLockText(u"CAPS", state && state->capsLock),
                    u"CapsLockの状態");
     SetStatusLabel("TBXLabelNum", KeyLockText(u"NUM", state && state->numLock), u"NumLockの状態");

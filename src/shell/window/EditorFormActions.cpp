@@ -10,7 +10,6 @@
 #include <optional>
 #include <span>
 #include <stack>
-#include <utility>
 #include <vector>
 
 #include "colouring/FountainParser.h"
@@ -365,15 +364,9 @@ void TBasicEditorForm::UpdateSelectionCommands() {
 void TBasicEditorForm::UpdateClipboardCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
     // Asking the clipboard may wait on another program; the program's first paint does not.
-    if (!platform::FirstPaintDone()) {
-        if (std::exchange(clipboardUpdateWaits_, true)) return;
-        platform::AfterFirstPaint([self = QPointer<TBasicEditorForm>(this)] {
-            if (!self) return;
-            self->clipboardUpdateWaits_ = false;
-            self->UpdateClipboardCommands();
-        });
+    if (!platform::NowOrAfterFirstPaint(*this, clipboardUpdateWaits_,
+                                        [this] { UpdateClipboardCommands(); }))
         return;
-    }
     ApplyCommandStates(ClipboardCommandStates(CommandInputs(ActiveEditor(), true)));
 }
 
