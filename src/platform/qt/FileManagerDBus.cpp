@@ -41,6 +41,8 @@ std::vector<std::string> OpenFileManagerFolders(const QDBusConnection& bus) {
     QDBusMessage get = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kService << QStringLiteral("OpenWindowsWithLocations");
+    // One that ended since the check above is not started again either.
+    get.setAutoStartService(false);
     const QDBusMessage reply = bus.call(get, QDBus::Block, 1000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return folders;
     const QVariant value = reply.arguments().front().value<QDBusVariant>().variant();

@@ -23,6 +23,15 @@ const QString kFcitxInterface = QStringLiteral("org.fcitx.Fcitx.Controller1");
 const QString kIbusService = QStringLiteral("org.freedesktop.IBus");
 const QString kIbusPath = QStringLiteral("/org/freedesktop/IBus");
 
+// A question about the state of an input method: one that is not running is not started by
+// the bus for it (the user may type through another one, or none).
+QDBusMessage StateQuestion(const QString& service, const QString& path, const QString& interface,
+                           const QString& member) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, member);
+    call.setAutoStartService(false);
+    return call;
+}
+
 // fcitx5's controller state: 1 inactive, 2 active; 0 while no input context has the focus.
 constexpr int kFcitxInactive = 1;
 constexpr int kFcitxActive = 2;
@@ -125,8 +134,8 @@ void TInputMethodWatch::Refresh() {
 
 void TInputMethodWatch::AskFcitx() {
     if (!session_.isConnected()) return AskIbus();
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("State"));
+    const QDBusMessage call =
+        StateQuestion(kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("State"));
     auto* watcher = new QDBusPendingCallWatcher(session_.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
@@ -135,8 +144,8 @@ void TInputMethodWatch::AskFcitx() {
         if (state.value() != kFcitxActive && state.value() != kFcitxInactive)
             return Settle(std::nullopt);
         const bool open = state.value() == kFcitxActive;
-        const QDBusMessage which = QDBusMessage::createMethodCall(
-            kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("CurrentInputMethod"));
+        const QDBusMessage which = StateQuestion(kFcitxService, kFcitxPath, kFcitxInterface,
+                                                 QStringLiteral("CurrentInputMethod"));
         auto* next = new QDBusPendingCallWatcher(session_.asyncCall(which, kAnswerTimeoutMs), this);
         connect(next, &QDBusPendingCallWatcher::finished, this,
                 [this, open](QDBusPendingCallWatcher* n) {
@@ -150,9 +159,9 @@ void TInputMethodWatch::AskFcitx() {
 
 void TInputMethodWatch::AskIbus() {
     if (!ibus_.isConnected()) return Settle(std::nullopt);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kIbusService, kIbusPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
+    QDBusMessage call =
+        StateQuestion(kIbusService, kIbusPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                      QStringLiteral("Get"));
     call << kIbusService << QStringLiteral("GlobalEngine");
     auto* watcher = new QDBusPendingCallWatcher(ibus_.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {

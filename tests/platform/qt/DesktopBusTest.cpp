@@ -103,6 +103,38 @@ TEST(InputMethodWatch, ReadsFcitxThenIbusAndClaimsNothingWhereNeitherAnswers) {
     EXPECT_EQ(Ask(watch), std::nullopt);
 }
 
+// On a desktop where the user types through one input method (or none), asking for the state
+// must not have the bus start another one that is merely installed.
+TEST(InputMethodWatch, AskingStartsNoInputMethodThatIsNotRunning) {
+    testing::QtTestApp();
+    const QString fcitxName = QStringLiteral("org.fcitx.Fcitx5");
+    test::ActivatableStandIns installed({fcitxName, QStringLiteral("org.freedesktop.IBus")});
+    PrivateBus bus(installed.Folder());
+    if (!bus.Runs()) GTEST_SKIP() << "no dbus-daemon";
+    // A running fcitx5 gives the watch a state to lose, so that its next answer is seen.
+    QDBusConnection services = bus.Connect();
+    FakeService fcitx([](const QDBusMessage& m) -> QVariant {
+        if (m.member() == QStringLiteral("State")) return 2;
+        if (m.member() == QStringLiteral("CurrentInputMethod")) return QStringLiteral("mozc");
+        return {};
+    });
+    ASSERT_TRUE(services.registerVirtualObject(QStringLiteral("/controller"), &fcitx));
+    ASSERT_TRUE(services.registerService(fcitxName));
+    TInputMethodWatch watch(bus.Connect(), bus.Connect());
+    ASSERT_EQ(Ask(watch), (TInputMethodState{true, u"mozc"}));
+
+    services.unregisterService(fcitxName);
+    EXPECT_EQ(Ask(watch), std::nullopt) << "neither runs";
+    EXPECT_FALSE(installed.Started());
+
+    // The stand-ins are what the bus would start for a call that allows it.
+    const QDBusMessage allowing = QDBusMessage::createMethodCall(
+        fcitxName, QStringLiteral("/controller"), QStringLiteral("org.fcitx.Fcitx.Controller1"),
+        QStringLiteral("State"));
+    bus.Connect().call(allowing, QDBus::Block, 5000);
+    EXPECT_TRUE(WaitFor([&] { return installed.Started(); }));
+}
+
 TEST(InputMethodWatch, WithoutABusTheStateIsUnknown) {
     testing::QtTestApp();
     TInputMethodWatch watch(QDBusConnection(QStringLiteral("tev-test-none")),

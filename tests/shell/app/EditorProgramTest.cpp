@@ -7,6 +7,9 @@
 #include <chrono>
 #include <thread>
 
+#include <QProcess>
+
+#include "common/DBusStandIns.h"
 #include "common/ProgramSandbox.h"
 #include "foundation/CharCode.h"
 #include "platform/core/HandOver.h"
@@ -78,4 +81,33 @@ TEST_F(EditorProgramTest, ARequestToEndClosesAWindowStillLoadingAHandedOverFile)
     EXPECT_TRUE(ended) << editor.Errors();
     EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
     EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
+}
+
+// A desktop where fcitx5 is installed but not running (the user types through IBus, or
+// without an input method): the editor asks for the input method's state, and starts none.
+TEST_F(EditorProgramTest, AskingForTheInputMethodsStateStartsNoInputMethod) {
+    tev::test::ActivatableStandIns installed({QStringLiteral("org.fcitx.Fcitx5")});
+    tev::test::PrivateBus bus(installed.Folder());
+    if (!bus.Runs()) GTEST_SKIP() << "no dbus-daemon";
+    // The bus's own monitor shows that the question was asked.
+    QProcess monitor;
+    monitor.start(QStringLiteral("dbus-monitor"),
+                  {QStringLiteral("--address"), bus.Address(),
+                   QStringLiteral("type='method_call',interface='org.fcitx.Fcitx.Controller1'")});
+    if (!monitor.waitForStarted()) GTEST_SKIP() << "no dbus-monitor";
+    tev::test::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8().constData());
+    const std::string file = box_ / "a.txt";
+    TempFolder::Write(file, "text\r\n");
+    RunningProgram editor = Start({file});
+    ASSERT_TRUE(Listening()) << editor.Errors();
+    QByteArray seen;
+    for (auto end = std::chrono::steady_clock::now() + 20s;
+         !seen.contains("member=State") && std::chrono::steady_clock::now() < end;)
+        if (monitor.waitForReadyRead(100)) seen += monitor.readAll();
+    EXPECT_TRUE(seen.contains("member=State")) << "the editor asks fcitx5 for its state";
+    EXPECT_FALSE(installed.Started()) << "and the bus started no fcitx5 for it";
+    editor.Kill(SIGTERM);
+    EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+    monitor.kill();
+    monitor.waitForFinished();
 }
