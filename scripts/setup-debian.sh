@@ -16,6 +16,9 @@ packages=(
   unrtf
   # Only for benchmarks, accuracy comparisons and reading the PDFs tests print; never linked.
   nkf uchardet ripgrep grep libc-bin diffutils poppler-utils
+  # The window benchmarks run on Xvfb managed by a window manager, and grep a real tree of
+  # Japanese manual pages.
+  openbox manpages-ja
 )
 
 missing=()

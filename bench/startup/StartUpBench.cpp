@@ -11,18 +11,13 @@
 // the offscreen platform.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -31,10 +26,9 @@
 #include <vector>
 
 #include "../JapaneseProse.h"
+#include "../XDisplay.h"
 #include "StartUpReport.h"
 #include "common/ProgramSandbox.h"
-
-extern char** environ;
 
 namespace {
 
@@ -108,97 +102,6 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// An X server of the benchmark's own; the offscreen platform when none starts.
-class TDisplay {
-public:
-    TDisplay() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> argv = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
-                                         "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        // The write end must stay open in the server: it is not close-on-exec there.
-        posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (pid_ > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (pid_ > 0 && !number.empty()) {
-            setenv("DISPLAY", (":" + number).c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            name_ = "xcb on Xvfb :" + number;
-        }
-        // A desktop has a window manager; on a bare X server the editor's window does not
-        // paint again once its file is in (no paint event reaches the watch): Debian's
-        // openbox manages the server when it is installed, else the offscreen platform is
-        // measured.
-        if (pid_ > 0 && !number.empty() && StartWindowManager()) {
-            name_ += " with openbox";
-        } else {
-            Stop();
-            unsetenv("DISPLAY");
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            name_ = "offscreen (no Xvfb)";
-        }
-    }
-    ~TDisplay() { Stop(); }
-    const std::string& Name() const { return name_; }
-
-private:
-    // openbox on the server, once it manages it (it names its check window on the root).
-    bool StartWindowManager() {
-        char* const args[] = {const_cast<char*>("openbox"), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const bool started = posix_spawnp(&wm_, "openbox", &actions, nullptr, args, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!started) {
-            wm_ = -1;
-            return false;
-        }
-        for (int tries = 0; tries < 100; ++tries) {
-            if (waitpid(wm_, nullptr, WNOHANG) == wm_) break;
-            FILE* probe = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
-            char line[256] = {};
-            const bool read = probe && std::fgets(line, sizeof line, probe);
-            if (probe) pclose(probe);
-            if (read && std::strstr(line, "window id")) return true;
-            poll(nullptr, 0, 50);
-        }
-        End(wm_);
-        return false;
-    }
-    static void End(pid_t& pid) {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }
-        pid = -1;
-    }
-    void Stop() {
-        End(wm_);
-        End(pid_);
-    }
-    pid_t pid_ = -1;
-    pid_t wm_ = -1;
-    std::string name_;
-};
-
 // The prose cut at its last line end within `bytes`.
 std::string WriteProse(const std::string& path, std::size_t bytes) {
     std::string text = tev::bench::MakeProse(bytes);
@@ -244,13 +147,6 @@ void PrintStages(const char* side, const std::vector<TReport>& reports) {
     std::printf("\n");
 }
 
-std::string LoadAverage() {
-    std::ifstream load("/proc/loadavg");
-    std::string line;
-    std::getline(load, line);
-    return line;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,7 +154,7 @@ int main(int argc, char** argv) {
     const int largeRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int largeMiB = argc > 3 ? std::max(2, std::atoi(argv[3])) : 100;
     tev::test::ProgramSandbox box;
-    const TDisplay display;
+    const tev::bench::TXDisplay display;
     const std::string docs = box / "home";
     const std::string small = docs + "/small.txt", large = docs + "/large.txt";
     const long long smallLines = LineCount(WriteProse(small, std::size_t{1} << 20));
@@ -268,7 +164,7 @@ int main(int argc, char** argv) {
     const std::string editor = BinFolder() + "bench_startup_editor";
     const std::string reference = BinFolder() + "bench_startup_reference";
     std::printf("platform: %s; load average before: %s\n", display.Name().c_str(),
-                LoadAverage().c_str());
+                tev::bench::LoadAverage().c_str());
 
     // The editor's window size at its first start with these settings; the reference shows
     // the text in a window of the same size.
@@ -343,6 +239,6 @@ int main(int argc, char** argv) {
     PrintStages("editor", largeReports);
     std::printf("RATIO startup_%dmib_first_paint_ms %.1f\n", largeMiB, Median(paintMs));
     std::printf("RATIO startup_%dmib_max_stall_ms %.1f\n", largeMiB, Median(stallMs));
-    std::printf("load average after: %s\n", LoadAverage().c_str());
+    std::printf("load average after: %s\n", tev::bench::LoadAverage().c_str());
     return 0;
 }
