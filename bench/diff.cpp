@@ -3,12 +3,20 @@
 //
 // The core: both files read, their lines found, numbered and compared, and the two panes'
 // texts made as the compare window shows them (the output, as GNU diff writes its own to
-// /dev/null). The window: two editor windows hold the two files (loaded untimed, as a user
-// had them open), and the time runs from the compare command until the compare window
-// shows both panes with their marks and counters, beside `diff -w`, since the window
-// ignores blanks by default and counts what diff -w counts. Both sides start with the files
-// in the page cache, and one untimed run of each goes first; GNU diff's side includes
-// starting the program (through sh), about a millisecond.
+// /dev/null), on program source with LF.
+//
+// The compare window, as the user waits for it: two 10 MB Shift-JIS files of Japanese prose
+// with CR LF, the second with 30 edits, open in two editor windows (loaded untimed, as a
+// user had them open); the clock runs from F11 pressed in the second window (with one other
+// window open, the compare starts at once) until the maximised compare window has shown
+// both compared panes with their marks and counters and painted its last (it then paints
+// nothing for half a second; the caret does not blink). Beside it `diff -w` on the same two
+// files, since the window ignores blanks by default and counts what diff -w counts: from
+// its start (through sh, about a millisecond) until it has written its differences to
+// /dev/null and ended. On an X server with a window manager where one is installed (see
+// XDisplay.h), else offscreen. Both sides start with the files in the page cache, one
+// untimed run of each goes first and the sides alternate; prints
+// `RATIO compare_window_x_diff` from the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,26 +25,26 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QThread>
 
+#include "EditorSession.h"
+#include "JapaneseProse.h"
 #include "MedianTimes.h"
 #include "common/ProgramSandbox.h"
-#include "foundation/MessageTexts.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileAccess.h"
-#include "platform/core/MainThread.h"
 #include "platform/core/Process.h"
-#include "platform/qt/MainThreadWakeup.h"
-#include "platform/qt/QtTestApp.h"
-#include "shell/app/AppState.h"
-#include "shell/app/FormHidden.h"
+#include "platform/qt/ControlHost.h"
 #include "shell/window/DiffForm.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorWindows.h"
@@ -197,86 +205,108 @@ bool CompareGnu(const std::string& diffProgram, const TFilePair& files,
     return tev::platform::SpawnProcess(argv, {}, pid) && tev::platform::WaitProcess(pid) == 1;
 }
 
-// The editor program inside the benchmark: its hidden form with settings of its own, and
-// editor windows that take files without asking.
-class TEditorSession {
-public:
-    TEditorSession() {
-        tev::testing::QtTestApp();
-        tev::platform::InstallMainThreadWakeup();
-        shell::App() = shell::TAppState{};
-        shell::SetEditorWindowFactory([] { return new shell::TEditorForm(); });
-        tev::foundation::SetShowOwnedMessage([](tev::foundation::TMessageOwner, std::u16string_view,
-                                                tev::foundation::TMsgDlgType,
-                                                tev::foundation::TMsgDlgButtons buttons) {
-            return tev::foundation::DefaultButtonResult(buttons);
-        });
-        hidden_ = std::make_unique<shell::TFormHidden>();
-        hidden_->Create();
-    }
-    ~TEditorSession() {
-        for (shell::TNoBasicForm* form : shell::TNoBasicForm::Forms()) delete form;
-        Pump();
-        hidden_.reset();
-        shell::SetEditorWindowFactory({});
-        tev::foundation::SetShowOwnedMessage({});
-    }
+// Japanese prose with CR LF split into its lines (without their ends), and the same with
+// `changes` places changed, deleted or inserted, each a run of 1 to 3 lines.
+std::vector<std::string> ProseLines(std::size_t bytes) {
+    std::vector<std::string> lines;
+    const std::string prose = tev::bench::MakeProse(bytes);
+    for (const std::string_view l : SplitLines(prose)) lines.emplace_back(l);
+    return lines;
+}
 
-    static void Pump() {
-        tev::platform::ProcessPendingCalls();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-
-    // An editor window that holds the file, loaded and shown.
-    static shell::TEditorForm* Open(const std::string& path) {
-        auto* w = dynamic_cast<shell::TEditorForm*>(shell::NewEditorWindow(nullptr, false));
-        if (!w) return nullptr;
-        w->MainEditor()->SetMaxReadSize(1024);
-        shell::TOpenRequest request;
-        request.fileName = QString::fromStdString(path).toStdU16String();
-        if (!w->OpenDocumentFile(request)) return nullptr;
-        for (int i = 0; i < 100000 && (w->Loading || w->MainEditor()->IsLoading()); ++i) {
-            Pump();
-            QThread::msleep(1);
+std::vector<std::string> EditedProse(std::vector<std::string> lines, std::size_t changes) {
+    std::mt19937 rng(1130);
+    const std::string mark = tev::platform::Utf16ToCp932(u"（改訂）");
+    for (std::size_t c = 0; c < changes; ++c) {
+        const std::size_t at = rng() % lines.size();
+        const std::size_t run = std::min<std::size_t>(1 + rng() % 3, lines.size() - at);
+        const auto pos = lines.begin() + static_cast<std::ptrdiff_t>(at);
+        switch (rng() % 4) {
+            case 0:
+                lines.erase(pos, pos + static_cast<std::ptrdiff_t>(run));
+                break;
+            case 1:
+                lines.insert(pos, run, mark);
+                break;
+            default:
+                for (std::size_t i = 0; i < run; ++i) lines[at + i] += mark;
         }
-        Pump();
-        return w;
     }
+    return lines;
+}
 
-    // The compare window over the two windows, until it shows the compared panes; false when
-    // it did not compare.
-    static bool Compare(shell::TEditorForm* a, shell::TEditorForm* b, int* changed = nullptr) {
-        shell::TDiffForm* form = shell::TDiffForm::OpenCompareWindow(a->Id(), b->Id());
-        if (!form) return false;
-        // The run is posted, then the comparison reports from its worker.
+void WriteCrLfLines(const fs::path& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& l : lines) out << l << "\r\n";
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+using TNs = std::int64_t;
+using tev::bench::gLastPaintNs;
+using tev::bench::Pump;
+using tev::bench::Settle;
+
+// When one of the compare window's widgets last finished painting.
+TNs gLastComparePaintNs = 0;
+
+void NoteComparePaint(QObject* painted) {
+    auto* widget = qobject_cast<QWidget*>(painted);
+    if (widget && dynamic_cast<shell::TDiffForm*>(widget->window()))
+        gLastComparePaintNs = gLastPaintNs;
+}
+
+shell::TDiffForm* ShownCompareWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<shell::TDiffForm*>(w); form && form->isVisible()) return form;
+    return nullptr;
+}
+
+// F11 pressed in `second`, until the compare window has compared and painted its last: the
+// time it took, nothing when it did not compare. The compare window is closed afterwards,
+// untimed.
+std::optional<double> CompareByKey(shell::TEditorForm* second, int* changed = nullptr) {
+    second->activateWindow();
+    second->raise();
+    second->HostOf(second->MainEditor())->setFocus();
+    Settle();
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = second->HostOf(second->MainEditor());
+    const TNs t0 = tev::bench::MonotonicNs();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+    shell::TDiffForm* form = nullptr;
+    TNs compared = 0;
+    for (;;) {
         Pump();
-        while (form->Comparing()) {
-            Pump();
-            QThread::usleep(200);
-        }
-        Pump();
-        form->repaint();
-        const bool ok = form->MessageText().empty() && form->CodeEdit2()->RowCount() > 0;
-        if (changed) *changed = form->DeletedCount() + form->ChangedCount() + form->AddedCount();
-        shell::AppSettings().FNeoSDI = false;
-        delete form;
-        shell::AppSettings().FNeoSDI = true;
-        Pump();
-        return ok;
+        const TNs now = tev::bench::MonotonicNs();
+        if (!form) form = ShownCompareWindow();
+        if (form && !compared && !form->Comparing() && form->CodeEdit2()->RowCount() > 0)
+            compared = now;
+        // Compared, painted since, and quiet for long enough.
+        if (compared && gLastComparePaintNs > compared &&
+            now - gLastPaintNs >= tev::bench::kSettledNs)
+            break;
+        if (now - t0 > 120'000'000'000) return std::nullopt;
+        QThread::usleep(200);
     }
+    const double seconds = static_cast<double>(gLastPaintNs - t0) / 1e9;
+    const bool ok = form->MessageText().empty() && form->isMaximized();
+    if (changed) *changed = form->DeletedCount() + form->ChangedCount() + form->AddedCount();
+    shell::AppSettings().FNeoSDI = false;
+    delete form;
+    shell::AppSettings().FNeoSDI = true;
+    Settle();
+    if (!ok) return std::nullopt;
+    return seconds;
+}
 
-private:
-    std::unique_ptr<shell::TFormHidden> hidden_;
-};
-
-// The window's comparison, timed from the command to the panes shown; the windows it takes
-// the files from are loaded before each run, untimed.
-tev::bench::TMeasuredRun WindowRun(const TFilePair& files) {
-    shell::TEditorForm* a = TEditorSession::Open(files.first);
-    shell::TEditorForm* b = TEditorSession::Open(files.second);
-    if (!a || !b) return {};
-    return tev::bench::TimeWhole([&] { return TEditorSession::Compare(a, b) ? 1 : 0; });
+// diff -w on the pair, from its start to its end.
+double GnuDiffWSeconds(const std::string& diffProgram, const TFilePair& files) {
+    const TNs t0 = tev::bench::MonotonicNs();
+    if (!CompareGnu(diffProgram, files, {"-w"})) return -1;
+    return static_cast<double>(tev::bench::MonotonicNs() - t0) / 1e9;
 }
 
 }  // namespace
@@ -285,6 +315,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // The editor's settings and files go to a home of the run's own.
     const tev::test::ProgramSandbox sandbox;
+    tev::bench::TWindowBench windows(argc, argv);
+    windows.OnPainted = NoteComparePaint;
 
     const TScratchFolder scratch;
     const fs::path& folder = scratch.path;
@@ -293,8 +325,8 @@ int main(int argc, char** argv) {
          (folder / "big2.txt").string(), 5},
         {"100k_lines_5pct_in_runs", (folder / "mid1.txt").string(), (folder / "mid2.txt").string(),
          15},
-        {"10MB_305k_lines_30_edits", (folder / "ten1.txt").string(), (folder / "ten2.txt").string(),
-         7},
+        {"10MB_Japanese_CRLF_30_edits", (folder / "ten1.txt").string(),
+         (folder / "ten2.txt").string(), 7},
     };
     const TFilePair& window = pairs[2];
     {
@@ -306,9 +338,9 @@ int main(int argc, char** argv) {
         WriteLines(pairs[1].first, mid);
         // Runs of 1 to 5 lines, 3 on average: about 5,000 lines changed.
         WriteLines(pairs[1].second, maker.Edited(mid, 1667, 5));
-        const std::vector<std::string> ten = maker.Lines(305000);
-        WriteLines(window.first, ten);
-        WriteLines(window.second, maker.Edited(ten, 30, 3));
+        const std::vector<std::string> ten = ProseLines(10'000'000);
+        WriteCrLfLines(window.first, ten);
+        WriteCrLfLines(window.second, EditedProse(ten, 30));
     }
     std::printf("%s: %.1f MB\n", window.name.c_str(), fs::file_size(window.first) / 1e6);
 
@@ -330,17 +362,26 @@ int main(int argc, char** argv) {
             haveGnu = false;
         }
     }
-    TEditorSession session;
-    {
-        int changed = 0;
-        shell::TEditorForm* a = TEditorSession::Open(window.first);
-        shell::TEditorForm* b = TEditorSession::Open(window.second);
-        if (!a || !b || !TEditorSession::Compare(a, b, &changed)) {
-            std::fprintf(stderr, "the compare window did not compare %s\n", window.name.c_str());
-            return 1;
-        }
-        std::printf("%s in the window: %d rows differ\n", window.name.c_str(), changed);
+    const tev::bench::TEditorSession session;
+    // The user's settings: the compare window maximised and blanks ignored (the defaults).
+    shell::AppSettings().FDiffMax = 1;
+    shell::AppSettings().FIgnoreBlank = true;
+    // Each compare takes the windows it compares: both are opened again for each, untimed.
+    const auto compare = [&window](int* changed = nullptr) -> std::optional<double> {
+        shell::TEditorForm* const first = tev::bench::TEditorSession::Open(window.first);
+        shell::TEditorForm* const second = tev::bench::TEditorSession::Open(window.second);
+        if (!first || !second) return std::nullopt;
+        const std::optional<double> took = CompareByKey(second, changed);
+        for (shell::TBasicEditorTevForm* w : shell::EditorWindows()) delete w;
+        Settle();
+        return took;
+    };
+    int changed = 0;
+    if (!compare(&changed)) {
+        std::fprintf(stderr, "the compare window did not compare %s\n", window.name.c_str());
+        return 1;
     }
+    std::printf("%s in the window: %d rows differ\n", window.name.c_str(), changed);
 
     const auto add = [](const TFilePair& p, const std::string& name, auto run) {
         benchmark::RegisterBenchmark(
@@ -364,13 +405,6 @@ int main(int argc, char** argv) {
     if (haveGnu)
         add(window, "GnuDiffW_" + window.name,
             [&] { return CompareGnu(diffProgram, window, {"-w"}); });
-    const std::string windowName = "Window_" + window.name;
-    benchmark::RegisterBenchmark(
-        windowName.c_str(),
-        [&](benchmark::State& s) { gTimes.Run(s, windowName, [&] { return WindowRun(window); }); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(window.iterations)
-        ->UseManualTime();
     benchmark::RunSpecifiedBenchmarks();
 
     if (haveGnu) {
@@ -387,7 +421,31 @@ int main(int argc, char** argv) {
                 row(p.name, "Ours_" + p.name, ref + p.name);
         row(window.name + " ignoring blanks", "OursBlanks_" + window.name,
             "GnuDiffW_" + window.name);
-        row(window.name + " compare window", windowName, "GnuDiffW_" + window.name);
+    }
+
+    // The compare window beside diff -w, alternating, after an untimed run of each.
+    if (haveGnu) {
+        const int runs = window.iterations;
+        std::vector<double> ours, gnu;
+        for (int i = 0; i <= runs; ++i) {
+            const double g = GnuDiffWSeconds(diffProgram, window);
+            const std::optional<double> o = compare();
+            if (g < 0 || !o) {
+                std::fprintf(stderr, "a compare failed\n");
+                return 1;
+            }
+            if (i == 0) continue;
+            gnu.push_back(g * 1e3);
+            ours.push_back(*o * 1e3);
+        }
+        const double o = tev::bench::Median(ours), g = tev::bench::Median(gnu);
+        std::printf("\n%s, F11 to the settled compare window beside diff -w, median of %d:\n",
+                    window.name.c_str(), runs);
+        std::printf("  compare window %8.1f ms  (min %.1f)\n", o,
+                    *std::min_element(ours.begin(), ours.end()));
+        std::printf("  diff -w        %8.1f ms  (min %.1f)\n", g,
+                    *std::min_element(gnu.begin(), gnu.end()));
+        std::printf("RATIO compare_window_x_diff %.3f\n", o / g);
     }
     benchmark::Shutdown();
     return 0;
