@@ -1,25 +1,34 @@
-// The grep run beside ripgrep, GNU grep and a plain decode-and-match, on two seeded
-// Shift-JIS trees built in a temporary folder from text this program generates:
+// The grep run beside ripgrep, GNU grep and a plain decode-and-match, on two Shift-JIS trees
+// built in a temporary folder:
 //
-// - 2,000 large files (256 MiB), 事 with case: the core alone beside rg and grep -F.
-//   ripgrep decodes Shift-JIS and so gives the true hits by file and line; grep -F compares
-//   bytes and so also reports 事 where its two bytes stand across two characters.
-// - 30,000 small files (about 8 KiB each, like a tree of manual pages), a word of many hits
-//   and a word of few: the core beside rg, and the whole run through the grep window (an
-//   offscreen window: run model, result grid, status label) beside the core and beside a
-//   plain decode-and-match (iconv to UTF-8, every hit's line kept). The window run also
-//   gives the longest its event loop let input wait, the time Stop takes to end a run and drain
-//   what was on its way, and the memory of the result grid beside the hits' own text.
+// - 2,000 large files of generated prose (256 MiB), 事 with case: the core alone beside rg
+//   and grep -F. ripgrep decodes Shift-JIS and so gives the true hits by file and line;
+//   grep -F compares bytes and so also reports 事 where its two bytes stand across two
+//   characters.
+// - A real tree: the Japanese manual pages of manpages-ja, when installed, unpacked and
+//   converted to Shift-JIS, copied into sets until the tree holds about 28,800 pages (about
+//   250 MB), files of every size as such a tree has; else pages generated with the same
+//   spread of sizes. A word of many hits and a word of few, with the window's default
+//   options (case ignored, the encoding detected): the whole run through the grep window as
+//   the user waits for it, from the search command until the run has ended and the window
+//   has painted its last (nothing for half a second after), beside `rg -F -E shift_jis`
+//   from its start until it has written every hit line to a file and ended (for Japanese
+//   words case makes no difference), and beside the core alone and a plain
+//   decode-and-match (iconv to UTF-8, every hit's line kept). The window runs on an X server
+//   with a window manager where one is installed (see XDisplay.h), else offscreen. The
+//   window run also gives the longest its event loop let input wait, the time Stop takes to
+//   end a run and drain what was on its way, and the memory of the result grid beside the
+//   hits' own text.
 //
 // Every side reads the same files warm: an untimed run first, then the median of three (on
-// the small files the sides take turns, round by round). Prints one line per figure; a
-// ratio is ours / reference (below 1 means ours is faster). An argument "large" or "small"
-// runs one tree's figures alone.
+// the real tree the sides take turns, round by round). Prints one line per figure; a
+// ratio is ours / reference (below 1 means ours is faster), and `RATIO
+// grep_window_real_x_rg` for the many-hit word. An argument "large" or "real" runs one
+// tree's figures alone.
 #include <iconv.h>
 #include <malloc.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -35,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "WindowBench.h"
 #include "foundation/CharCode.h"
 #include "foundation/EncodingConvert.h"
 #include "grep/core/GrepRun.h"
@@ -145,13 +155,13 @@ const std::u16string_view kWords[] = {
 constexpr std::u16string_view kManyWord = u"ファイル";
 constexpr std::u16string_view kFewWord = u"圧縮";
 
-// A page: a title line, then lines of 4 to 18 words or ASCII option names, about 8 KiB.
-std::string MakePage(std::mt19937& rng, int number) {
+// A page of about `want` bytes: a title line, then lines of 4 to 18 words or ASCII option
+// names.
+std::string MakePage(std::mt19937& rng, int number, int want) {
     std::uniform_int_distribution<int> words(4, 18), pick(0, std::size(kWords) - 1), ascii(0, 5),
-        size(2048, 15360), few(0, 3);
+        few(0, 3);
     std::string page =
         "NAME\r\n    cmd" + std::to_string(number) + " - " + Sjis(u"コマンドの説明") + "\r\n";
-    const int want = size(rng);
     const bool hasFew = few(rng) == 0;
     while (static_cast<int>(page.size()) < want) {
         std::string line = "    ";
@@ -167,16 +177,66 @@ std::string MakePage(std::mt19937& rng, int number) {
     return page;
 }
 
-// 30,000 pages in sections and sub-folders, as a manual tree is laid out.
-void MakeSmallTree(const std::string& root) {
-    std::mt19937 rng(20261213);
-    for (int f = 0; f < 30000; ++f) {
-        const std::string folder =
-            root + "/man" + std::to_string(f % 9 + 1) + "/" + std::to_string(f / 1000);
-        fs::create_directories(folder);
-        std::ofstream(folder + "/page" + std::to_string(f) + ".1", std::ios::binary)
-            << MakePage(rng, f);
+void RunTool(std::vector<std::string> argv, const std::string& outputFile);
+
+// What a real tree holds: about as many pages as a user's tree of manual pages.
+constexpr std::size_t kRealPages = 28830;
+
+// The pages of manpages-ja, unpacked and converted to Shift-JIS (what Shift-JIS lacks becomes
+// "?"), with their paths below the manual's folder; none when it is not installed.
+std::vector<std::pair<std::string, std::string>> ManpagesJa(const std::string& scratch) {
+    std::vector<std::pair<std::string, std::string>> pages;
+    const fs::path root = "/usr/share/man/ja";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return pages;
+    for (const auto& e : fs::recursive_directory_iterator(root, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".gz") continue;
+        RunTool({"gzip", "-dc", e.path().string()}, scratch);
+        std::ifstream in(scratch, std::ios::binary);
+        const std::string utf8((std::istreambuf_iterator<char>(in)), {});
+        if (utf8.empty()) continue;
+        std::string rel = fs::relative(e.path(), root).string();
+        rel.resize(rel.size() - 3);
+        pages.emplace_back(rel, Sjis(platform::NativeToWide(utf8)));
     }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+// Pages generated with the spread of sizes of a tree of manual pages (a few hundred bytes to
+// a few hundred KiB, most of them a few KiB), laid out in sections.
+std::vector<std::pair<std::string, std::string>> GeneratedPages() {
+    std::mt19937 rng(20261213);
+    std::lognormal_distribution<double> size(std::log(6000.0), 1.0);
+    std::vector<std::pair<std::string, std::string>> pages;
+    for (std::size_t f = 0; f < 1150; ++f) {
+        const int want = static_cast<int>(std::clamp(size(rng), 300.0, 400000.0));
+        pages.emplace_back("man" + std::to_string(f % 8 + 1) + "/page" + std::to_string(f) + ".1",
+                           MakePage(rng, static_cast<int>(f), want));
+    }
+    return pages;
+}
+
+// The pages copied into sets until the tree holds about kRealPages; says where they came
+// from.
+std::string MakeRealTree(const std::string& root, std::size_t& files, std::size_t& bytes) {
+    std::vector<std::pair<std::string, std::string>> pages = ManpagesJa(root + ".page");
+    std::string origin = "manpages-ja";
+    if (pages.size() < 100) {
+        pages = GeneratedPages();
+        origin = "generated pages (manpages-ja is not installed)";
+    }
+    const std::size_t sets = (kRealPages + pages.size() - 1) / pages.size();
+    files = bytes = 0;
+    for (std::size_t set = 0; set < sets; ++set)
+        for (const auto& [rel, text] : pages) {
+            const fs::path path = fs::path(root) / ("set" + std::to_string(set)) / rel;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << text;
+            ++files;
+            bytes += text.size();
+        }
+    return origin;
 }
 
 // --- the references ---
@@ -286,12 +346,12 @@ public:
 };
 
 grep::TGrepParams Params(const std::string& root, std::u16string_view word,
-                         foundation::TCharCode code) {
+                         foundation::TCharCode code, bool matchCase) {
     grep::TGrepParams p;
     p.Folder = platform::NativeToWide(root);
     p.Masks = {u"*.*"};
     p.FindText = word;
-    p.Options.MatchCase = true;
+    p.Options.MatchCase = matchCase;
     p.ReadCode = code;
     return p;
 }
@@ -322,19 +382,18 @@ std::size_t HeapInUse() {
     return mallinfo2().uordblks;
 }
 
-// A search through the grep window, offscreen: the fields set as a user would, the search
-// button's command, the event loop run until the run has finished. With `stopAfter`, Stop
-// is pressed once that much of the run has gone by, and the time until the run has ended,
-// its worker has gone and nothing of it is left queued is what is measured.
+// A search through the grep window with its default options: the fields set as a user
+// would, the search button's command, the event loop run until the run has finished and the
+// window has painted nothing for kSettledNs; the time is until its last paint. With
+// `stopAfter`, Stop is pressed once that much of the run has gone by, and the time until the
+// run has ended, its worker has gone and nothing of it is left queued is what is measured.
 TWindowRun RunWindow(const std::string& root, std::u16string_view word, double stopAfter = -1) {
     TWindowRun r;
     auto form = std::make_unique<grep::TFormGrep2005>(std::vector<std::u16string>{
         u"TevGrep", platform::NativeToWide(root), u"*.*", std::u16string(word)});
-    // As the core's side: case matched.
-    form->findChild<QCheckBox*>("CheckBoxKubetu")->setChecked(true);
     form->resize(1000, 700);
     form->show();
-    QApplication::processEvents();
+    bench::Settle();
     const std::size_t heapBefore = HeapInUse();
     // Input stands for a timer every 10 ms: the longest gap between its turns is the longest
     // the window left its user waiting.
@@ -379,8 +438,11 @@ TWindowRun RunWindow(const std::string& root, std::u16string_view word, double s
         }
     }
     probe.stop();
-    if (!stopped)
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!stopped) {
+        const std::int64_t startNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+        r.seconds = static_cast<double>(bench::Settle() - startNs) / 1e9;
+    }
     const grep::TKestoUnicodeStrGridGrep& grid = *form->Grid();
     r.rows = grid.Results().Count();
     r.heapBytes = HeapInUse() - heapBefore;
@@ -400,8 +462,6 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The window's figures need a display; an offscreen one draws all the same.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::random_device seed;
     const std::string base = (fs::temp_directory_path() /
                               ("tev-bench-grep-" + std::to_string(seed()) + std::to_string(seed())))
@@ -413,23 +473,28 @@ int main(int argc, char** argv) {
     // The window keeps its histories in a store of the run's own.
     setenv("TEV_REGISTRY", (base + "/registry.db").c_str(), 1);
     setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
-    QApplication app(argc, argv);
-    grep::PrepareGrepApplication(app);
+    bench::TWindowBench windows(argc, argv);
+    grep::PrepareGrepApplication(*qApp);
 
-    // "large" or "small" runs the figures of that tree alone; "core" and "window" only the
+    // "large" or "real" runs the figures of that tree alone; "core" and "window" only the
     // core's or the window's runs of many hits (for a profiler).
     const std::string only = argc > 1 ? argv[1] : "";
-    const std::string large = base + "/large", small = base + "/small", out = base + "/out";
+    const std::string large = base + "/large", real = base + "/real", out = base + "/out";
     if (only.empty() || only == "large") MakeLargeTree(large);
-    if (only != "large") MakeSmallTree(small);
+    std::size_t realFiles = 0, realBytes = 0;
+    if (only != "large") {
+        const std::string origin = MakeRealTree(real, realFiles, realBytes);
+        std::printf("real tree: %zu files, %.0f MB, from %s\n", realFiles, realBytes / 1e6,
+                    origin.c_str());
+    }
     if (only == "core") {
-        const grep::TGrepParams p = Params(small, kManyWord, foundation::ccAuto);
+        const grep::TGrepParams p = Params(real, kManyWord, foundation::ccAuto, false);
         for (int i = 0; i < 3; ++i)
             std::printf("GREP-CORE core_s=%.3f\n", Seconds([&] { RunCore(p); }));
     }
     if (only == "window") {
-        const TWindowRun r = RunWindow(small, kManyWord);
-        for (const double at : {0.3, 1.0, 2.0}) RunWindow(small, kManyWord, at);
+        const TWindowRun r = RunWindow(real, kManyWord);
+        for (const double at : {0.3, 1.0, 2.0}) RunWindow(real, kManyWord, at);
         std::printf("GREP-WINDOW window_s=%.3f rows=%zu longest_wait_ms=%.0f\n", r.seconds, r.rows,
                     r.longestWaitMs);
     }
@@ -445,7 +510,7 @@ int main(int argc, char** argv) {
         const THits grepHits = ParseHits(out + ".grep", large);
         for (const auto& [label, code] : {std::pair{"GREP-BENCH", foundation::ccSJIS},
                                           std::pair{"GREP-BENCH-AUTO", foundation::ccAuto}}) {
-            const grep::TGrepParams p = Params(large, u"事", code);
+            const grep::TGrepParams p = Params(large, u"事", code, true);
             const double ours = MedianOfThree([&] { RunCore(p); });
             THits hits;
             RunCore(p, &hits);
@@ -461,23 +526,23 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The tree of small files: core, window and the plain decode-and-match.
-    if (only.empty() || only == "small")
+    // The real tree: core, window and the plain decode-and-match.
+    if (only.empty() || only == "real")
         for (const auto& [label, word] :
-             {std::pair{"GREP-SMALL-MANY", kManyWord}, std::pair{"GREP-SMALL-FEW", kFewWord}}) {
+             {std::pair{"GREP-REAL-MANY", kManyWord}, std::pair{"GREP-REAL-FEW", kFewWord}}) {
             const std::string utf8Word = platform::WideToNative(word);
-            const grep::TGrepParams p = Params(small, word, foundation::ccAuto);
+            const grep::TGrepParams p = Params(real, word, foundation::ccAuto, false);
             // The sides take turns, so that a change of the machine's load meets them alike:
             // a round of each untimed, then three timed rounds.
             std::vector<double> rgs, cores, plains, windows, waits;
             std::size_t plainRows = 0;
             TWindowRun window;
             for (int round = 0; round < 4; ++round) {
-                const double rg = Seconds([&] { RunTool(Rg(utf8Word, small), out + ".rg"); });
+                const double rg = Seconds([&] { RunTool(Rg(utf8Word, real), out + ".rg"); });
                 const double core = Seconds([&] { RunCore(p); });
                 const double plain =
-                    Seconds([&] { plainRows = PlainDecodeAndMatch(small, utf8Word).size(); });
-                window = RunWindow(small, word);
+                    Seconds([&] { plainRows = PlainDecodeAndMatch(real, utf8Word).size(); });
+                window = RunWindow(real, word);
                 if (round == 0) continue;
                 rgs.push_back(rg);
                 cores.push_back(core);
@@ -487,22 +552,22 @@ int main(int argc, char** argv) {
             }
             const double rgSeconds = Median(rgs), core = Median(cores), plain = Median(plains),
                          windowMedian = Median(windows);
-            const THits truth = ParseHits(out + ".rg", small);
+            const THits truth = ParseHits(out + ".rg", real);
             THits hits;
             const std::size_t rows = RunCore(p, &hits);
             // Stop pressed early, half-way and late in the run; "done" where the run had
             // ended first.
             std::string stops;
             for (const double at : {0.1, 0.5, 0.8}) {
-                const TWindowRun stopped = RunWindow(small, word, windowMedian * at);
+                const TWindowRun stopped = RunWindow(real, word, windowMedian * at);
                 if (!stops.empty()) stops += ',';
                 stops += stopped.stopped ? std::to_string(std::lround(stopped.seconds * 1000))
                                          : std::string("done");
             }
             std::printf(
-                "%s files=30000 hits=%zu lines=%zu same_as_rg=%s core_s=%.3f rg_s=%.3f "
+                "%s files=%zu hits=%zu lines=%zu same_as_rg=%s core_s=%.3f rg_s=%.3f "
                 "core/rg=%.2f\n",
-                label, rows, hits.size(), hits == truth ? "yes" : "NO", core, rgSeconds,
+                label, realFiles, rows, hits.size(), hits == truth ? "yes" : "NO", core, rgSeconds,
                 core / rgSeconds);
             std::printf(
                 "%s-WINDOW window_s=%.3f core_s=%.3f window/core=%.2f plain_s=%.3f "
@@ -513,6 +578,10 @@ int main(int argc, char** argv) {
                 plainRows, window.rows, Median(waits), stops.c_str(), window.gridBytes / 1048576.0,
                 window.heapBytes / 1048576.0, window.hitTextBytes / 1048576.0,
                 static_cast<double>(window.gridBytes) / static_cast<double>(window.hitTextBytes));
+            std::printf("%s-WINDOW window_s=%.3f rg_s=%.3f window/rg=%.2f\n", label, windowMedian,
+                        rgSeconds, windowMedian / rgSeconds);
+            if (word == kManyWord)
+                std::printf("RATIO grep_window_real_x_rg %.3f\n", windowMedian / rgSeconds);
         }
     std::error_code ec;
     fs::remove_all(base, ec);
