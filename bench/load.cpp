@@ -5,7 +5,8 @@
 // by glibc iconv converting its bytes to code page 932 (for Shift-JIS, which the editor takes
 // as it is, the plain read is the reference), in the same run; the worker's part
 // (read, detect, convert, check) is also timed alone. Every side reads the file into fresh
-// memory and frees what it made after the clock stops, after an untimed warm-up.
+// memory and frees what it made after the clock stops, after an untimed warm-up. Prints
+// `RATIO load_sjis_x_read`: the Shift-JIS file opened in the control beside its plain read.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <malloc.h>
@@ -324,6 +325,9 @@ int main(int argc, char** argv) {
                 median(ours.ms) / median(conv.ms), ours.peak / size, worker.peak / size,
                 conv.peak / size, ours.kept / size, ours.resident / size);
         }
+        const double ours = median(gFigures["Ours_SJIS"].ms),
+                     read = median(gFigures["Read_SJIS"].ms);
+        if (read > 0) std::printf("RATIO load_sjis_x_read %.3f\n", ours / read);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         RemoveFiles();
