@@ -1,10 +1,14 @@
 // Replace all in a 30 MB Shift-JIS file with 100,000 hits, through an editor window as the
-// replace dialog asks it (the request posted to an offscreen window, until the window tells
-// its count), with undo kept and in the fast mode ("Undoを無視して高速に置換"), beside sed
-// replacing the same word in the same file in the same run, alternating with it. Each side
-// reads the file as it stands: the window opens it before the clock starts (that is the
-// open's time, not the replace's), sed reads it from the page cache and writes its result
-// to a file. One untimed run of each side first; then the median of the runs.
+// replace dialog asks it, with undo kept and in the fast mode ("Undoを無視して高速に置換"),
+// beside sed replacing the same word in the same file in the same run, alternating with it.
+// The window's side runs from the request posted to the window until it has told its count
+// (the message box answered at once) and painted its last, as the user waits for it (it
+// then paints nothing for half a second; the caret does not blink); on an X server with a
+// window manager where one is installed (see XDisplay.h), else offscreen. sed's side runs
+// from its start until it has written its result to a file and ended. Each side reads the
+// file as it stands: the window opens it before the clock starts (that is the open's time,
+// not the replace's), sed reads it from the page cache. One untimed run of each side first;
+// then the median of the runs: `RATIO replace_fast_x_sed`.
 //
 // Usage: bench_replace [runs (5)]
 
@@ -23,13 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "EditorSession.h"
 #include "JapaneseProse.h"
 #include "common/ProgramSandbox.h"
 #include "foundation/CharCode.h"
-#include "foundation/MessageTexts.h"
-#include "platform/qt/MainThreadWakeup.h"
-#include "shell/app/AppState.h"
-#include "shell/app/FormHidden.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorWindows.h"
 #include "shell/window/SettleEditorForms.h"
@@ -39,7 +40,6 @@ extern char** environ;
 namespace {
 
 using namespace tev;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFileBytes = 30u << 20;
 constexpr int kHits = 100000;
@@ -79,13 +79,6 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::string LoadAverage() {
-    std::ifstream load("/proc/loadavg");
-    std::string line;
-    std::getline(load, line);
-    return line;
-}
-
 // sed over the file into `out`, in the C locale (bytes, as the editor's Shift-JIS); seconds.
 double RunSed(const std::string& in, const std::string& out) {
     const std::string script = "s/" + Find() + "/" + With() + "/g";
@@ -100,14 +93,15 @@ double RunSed(const std::string& in, const std::string& out) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const Clock::time_point t0 = Clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, "sed", &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("sed could not be started");
     int status = 0;
     waitpid(pid, &status, 0);
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("sed failed");
     return seconds;
 }
@@ -115,61 +109,31 @@ double RunSed(const std::string& in, const std::string& out) {
 class TBench {
 public:
     explicit TBench(const std::string& file) : file_(file) {
-        // The background load reports to the main thread through the event loop.
-        platform::InstallMainThreadWakeup();
-        shell::SetEditorWindowFactory([] { return new shell::TEditorForm(); });
-        foundation::SetShowOwnedMessage([this](foundation::TMessageOwner, std::u16string_view text,
-                                               foundation::TMsgDlgType,
-                                               foundation::TMsgDlgButtons buttons) {
-            told_ = std::u16string(text);
-            return foundation::DefaultButtonResult(buttons);
-        });
-        hidden_ = std::make_unique<shell::TFormHidden>();
-        hidden_->Create();
-        // A user who replaces in files this large has said that they open without a question.
-        hidden_->Prefs().UserProp().SetMaxReadSize(1024);
         // A window stays open throughout, so that closing the measured ones never ends the
         // program.
         shell::NewEditorWindow(nullptr, false);
         test::SettleEditorForms();
     }
-    ~TBench() {
-        for (shell::TNoBasicForm* form : shell::TNoBasicForm::Forms()) delete form;
-        test::SettleEditorForms();
-        hidden_.reset();
-        foundation::SetShowOwnedMessage({});
-        shell::SetEditorWindowFactory({});
-    }
 
     // One replace-all in a window freshly showing the file: seconds from the request to the
-    // count told; the text replaced is kept in `result`.
+    // count told and the window settled; the text replaced is kept in `result`.
     double Replace(bool fast, std::string* result) {
-        auto* w = dynamic_cast<shell::TEditorForm*>(shell::NewEditorWindow(nullptr, false));
-        test::SettleEditorForms();
-        if (!w) throw std::runtime_error("no window");
-        shell::TOpenRequest request;
-        request.fileName = QString::fromStdString(file_).toStdU16String();
-        w->OpenDocumentFile(request);
-        test::SettleEditorForms();
-
-        if (w->MainEditor()->Lines().Count() < 1000)
+        shell::TEditorForm* w = bench::TEditorSession::Open(file_);
+        if (!w || w->MainEditor()->Lines().Count() < 1000)
             throw std::runtime_error("the file did not open: " +
-                                     QString::fromStdU16String(told_).toStdString());
+                                     QString::fromStdU16String(session_.Told()).toStdString());
         w->FindText = w->FindTextTyped = Find();
         w->ReplaceText = With();
         w->ExSearchOptions = fast ? editorctl::ExOption(editorctl::keFastReplace) : 0;
         w->SearchOptions = engine::SearchOptionBit(engine::sfrReplaceAll) |
                            engine::SearchOptionBit(engine::sfrReplaceAllFile);
-        told_.clear();
-        const Clock::time_point t0 = Clock::now();
+        session_.TakeTold();
+        const std::int64_t t0 = bench::MonotonicNs();
         uikit::PostAppMessage(
             w, uikit::Message(uikit::WM_TEV_REPLACEREQUEST, w->RequestParam(w->MainEditor())));
-        while (told_.empty()) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (told_ != foundation::ReplacedCountMessage(kHits))
+        while (session_.Told().empty()) bench::Pump();
+        const double seconds = static_cast<double>(bench::Settle() - t0) / 1e9;
+        if (session_.TakeTold() != foundation::ReplacedCountMessage(kHits))
             throw std::runtime_error("the window told another count");
         if (result) *result = w->MainEditor()->Lines().GetTextStr();
         w->MainEditor()->SetModified(false);
@@ -180,8 +144,7 @@ public:
 
 private:
     std::string file_;
-    std::u16string told_;
-    std::unique_ptr<shell::TFormHidden> hidden_;
+    bench::TEditorSession session_;
 };
 
 }  // namespace
@@ -189,15 +152,13 @@ private:
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     test::ProgramSandbox box;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    bench::TWindowBench windows(argc, argv);
     try {
         const std::string file = box / "home/replace.txt", out = box / "home/sed.txt";
         {
             const std::string text = MakeText();
             std::ofstream(file, std::ios::binary) << text;
         }
-        std::printf("load average before: %s\n", LoadAverage().c_str());
         TBench bench(file);
         // Untimed first runs, and the check that both sides did the same work.
         RunSed(file, out);
@@ -219,9 +180,8 @@ int main(int argc, char** argv) {
         std::printf("  window, replace all with undo      %8.3f s  %6.2fx sed\n", n, n / s);
         std::printf("  window, replace all in fast mode   %8.3f s  %6.2fx sed\n", f, f / s);
         std::printf("  sed -e s/../../g                   %8.3f s\n", s);
-        std::printf("RATIO replace_all_undo_s %.3f\n", n);
-        std::printf("RATIO replace_all_fast_x_sed %.3f\n", f / s);
-        std::printf("load average after: %s\n", LoadAverage().c_str());
+        std::printf("  fast mode / with undo              %8.3f\n", f / n);
+        std::printf("RATIO replace_fast_x_sed %.3f\n", f / s);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
