@@ -10,15 +10,20 @@
 // time); and many documents at once, as a file manager opens them: the editor started with one
 // file, then with `starts` files, timed until its windows are made and answer a later start,
 // then from SIGTERM to its end; and the longest one of those windows stayed unpainted once
-// shown.
+// shown. For the many documents (of about 9 KB of Japanese text each) the editor's CPU time
+// (user and system, from its start to its end, as the system counts it for the process) and
+// its resident memory once every window has painted and settled: `RATIO
+// many_windows_cpu_x_one` is the CPU time with the hundred documents beside that with one,
+// `RATIO many_windows_mb_per_window` the resident memory each window beyond the first adds.
 //
 // Usage: bench_handover [starts (100)]
-// Runs in a sandbox of its own (HOME, XDG folders, settings database) on the offscreen
-// platform.
+// Runs in a sandbox of its own (HOME, XDG folders, settings database) on an X server with a
+// window manager where one is installed (see XDisplay.h), else offscreen.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -40,7 +45,10 @@
 #include <thread>
 #include <vector>
 
+#include "../JapaneseProse.h"
+#include "../XDisplay.h"
 #include "../startup/StartUpReport.h"
+#include "platform/core/HandOver.h"
 
 extern char** environ;
 
@@ -69,11 +77,24 @@ pid_t Spawn(const std::vector<std::string>& argv, int report = -1) {
     return pid;
 }
 
-int Wait(pid_t pid) {
+// The process's exit code, its CPU time (user and system, ms) into `cpuMs` when asked.
+int Wait(pid_t pid, double* cpuMs = nullptr) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    if (cpuMs)
+        *cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The process's resident memory in bytes.
+double ResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+    return 0;
 }
 
 // Milliseconds from the start to the end of one run; -1 when it failed.
@@ -131,8 +152,6 @@ public:
         setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
         setenv("TEV_REGISTRY", (root_ + "/config/registry.db").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
     ~TSandbox() {
@@ -140,11 +159,20 @@ public:
         fs::remove_all(root_, ec);
     }
     std::string operator/(const std::string& name) const { return root_ + "/" + name; }
-    // Without a display every start meets the others in the hand-over folder "nodisplay".
-    std::string Socket() const { return root_ + "/run/Kesto/nodisplay/TevEditor"; }
+    // Every start meets the others in the hand-over folder of its display.
+    std::string Socket() const {
+        return root_ + "/run/Kesto/" + tev::platform::CurrentDisplayKey() + "/TevEditor";
+    }
     std::string Doc(int n) const {
         const std::string path = root_ + "/docs/file-" + std::to_string(n) + ".txt";
         std::ofstream(path) << "text " << n << "\n";
+        return path;
+    }
+    // A document of about 9 KB of Japanese text.
+    std::string JapaneseDoc(int n) const {
+        static const std::string text = tev::bench::MakeProse(9000);
+        const std::string path = root_ + "/docs/page-" + std::to_string(n) + ".txt";
+        std::ofstream(path, std::ios::binary) << text;
         return path;
     }
 
@@ -202,24 +230,33 @@ tev::bench::TReport RunReporting(const std::vector<std::string>& argv, int secon
 
 struct TOpenClose {
     double open, close;
+    double cpu;       // ms of CPU, start to end
+    double resident;  // bytes, once the windows have settled
 };
 
 // The editor started with `count` files: it listens once their windows are made, and a
 // later start with one more file is answered once the windows' events before it ran (a file
-// already open would ask whether to read it again). Then it ends on SIGTERM.
+// already open would ask whether to read it again). Its resident memory is read once the
+// windows have had a second to paint and settle (untimed). Then it ends on SIGTERM.
 std::optional<TOpenClose> OpenAndClose(const std::string& editor, const TSandbox& box, int count,
                                        int first) {
     std::vector<std::string> argv{editor};
-    for (int i = 0; i < count; ++i) argv.push_back(box.Doc(first + i));
+    for (int i = 0; i < count; ++i) argv.push_back(box.JapaneseDoc(first + i));
     const auto t0 = TClock::now();
     const pid_t pid = Spawn(argv);
     if (pid < 0) return std::nullopt;
     const bool up = WaitUntil([&] { return Listening(box.Socket()); }, 600) &&
-                    Timed({editor, box.Doc(first + count)}) >= 0;
+                    Timed({editor, box.JapaneseDoc(first + count)}) >= 0;
     const double open = std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
-    const double close = TimedEnd(pid);
-    if (!up || close < 0) return std::nullopt;
-    return TOpenClose{open, close};
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double resident = ResidentBytes(pid);
+    const auto t1 = TClock::now();
+    kill(pid, SIGTERM);
+    double cpu = 0;
+    const int rc = Wait(pid, &cpu);
+    const double close = std::chrono::duration<double, std::milli>(TClock::now() - t1).count();
+    if (!up || rc != 0) return std::nullopt;
+    return TOpenClose{open, close, cpu, resident};
 }
 
 double Median(std::vector<double> v) {
@@ -243,6 +280,9 @@ int main(int argc, char** argv) {
     const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const std::string here = Here();
     TSandbox box;
+    const tev::bench::TXDisplay display;
+    std::printf("platform: %s; load average before: %s\n", display.Name().c_str(),
+                tev::bench::LoadAverage().c_str());
     const std::string editor = box / "bin/TevEditor2";
     const std::string floor = box / "bin/floor";
     fs::copy_file(here + "TevEditor2", editor);
@@ -302,24 +342,35 @@ int main(int argc, char** argv) {
     std::printf("ratio %zu starts / %zu times one: %.2f   (goal <= 2)\n", handOver.size(),
                 handOver.size(), all / (one * static_cast<double>(handOver.size())));
 
-    // Many documents at once, opened and closed, beside one; medians of three.
-    std::vector<double> open1, close1, openN, closeN;
-    for (int round = 0; round < 3; ++round) {
-        if (const auto r = OpenAndClose(editor, box, 1, 400000 + round)) {
-            open1.push_back(r->open);
-            close1.push_back(r->close);
-        }
-        if (const auto r = OpenAndClose(editor, box, starts, 500000 + round * starts)) {
-            openN.push_back(r->open);
-            closeN.push_back(r->close);
-        }
+    // Many documents at once, opened and closed, beside one; medians of three, after an
+    // untimed round.
+    std::vector<double> open1, close1, openN, closeN, cpu1, cpuN, rss1, rssN;
+    for (int round = 0; round < 4; ++round) {
+        const auto one = OpenAndClose(editor, box, 1, 400000 + round);
+        const auto many = OpenAndClose(editor, box, starts, 500000 + round * (starts + 1));
+        if (!one || !many || round == 0) continue;
+        open1.push_back(one->open);
+        close1.push_back(one->close);
+        cpu1.push_back(one->cpu);
+        rss1.push_back(one->resident);
+        openN.push_back(many->open);
+        closeN.push_back(many->close);
+        cpuN.push_back(many->cpu);
+        rssN.push_back(many->resident);
     }
     const double cost1 = Median(open1) + Median(close1), costN = Median(openN) + Median(closeN);
-    std::printf("1 document: open %.0f ms, close %.0f ms\n", Median(open1), Median(close1));
-    std::printf("%d documents at once: open %.0f ms, close %.0f ms\n", starts, Median(openN),
-                Median(closeN));
+    std::printf("1 document: open %.0f ms, close %.0f ms, CPU %.0f ms, resident %.1f MB\n",
+                Median(open1), Median(close1), Median(cpu1), Median(rss1) / 1e6);
+    std::printf(
+        "%d documents at once: open %.0f ms, close %.0f ms, CPU %.0f ms, resident %.1f MB\n",
+        starts, Median(openN), Median(closeN), Median(cpuN), Median(rssN) / 1e6);
     std::printf("ratio %d documents / 1 document (open and close): %.2f   (goal <= 10)\n", starts,
                 costN / cost1);
+    if (starts > 1) {
+        std::printf("RATIO many_windows_cpu_x_one %.3f\n", Median(cpuN) / Median(cpu1));
+        std::printf("RATIO many_windows_mb_per_window %.3f\n",
+                    (Median(rssN) - Median(rss1)) / 1e6 / (starts - 1));
+    }
 
     // The same many documents in the editor as the start-up benchmark runs it, which sees each
     // window shown and its editor's first paint.
