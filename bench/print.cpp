@@ -5,10 +5,18 @@
 // - the preview: from the command until the preview window shows its first page, beside
 //   Qt's print preview (QPrintPreviewWidget over QTextDocument::print) shown on its first
 //   page, each per page;
+// - the preview to the last page, as the user leafs to it: from the command until the
+//   preview has shown its first page, then from the last-page button until it shows the
+//   last page, until it has painted its last (nothing for half a second after); beside
+//   Qt's print preview of the same size shown, then set to its last page, until it has
+//   painted its last: `RATIO print_preview_last_page_x_qt`, the whole times' ratio (the
+//   page counts are printed beside them);
 // - the PDF: every page printed into a PDF file, beside QTextDocument::print to a PDF file,
 //   each per page. Ours writes its file as every file of the user's is written (whole, synced,
 //   renamed into place).
-// One untimed run of each goes first; the medians of the runs are compared.
+// One untimed run of each goes first; the medians of the runs are compared. The windows run
+// on an X server with a window manager where one is installed (see XDisplay.h), else
+// offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +24,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -25,10 +34,10 @@
 
 #include "JapaneseProse.h"
 #include "MedianTimes.h"
+#include "WindowBench.h"
 #include "common/TempFolder.h"
 #include "engine/document/DoubleByteText.h"
 #include "foundation/CharCode.h"
-#include "platform/qt/QtTestApp.h"
 #include "tools/print/StringsPrinter.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterPreview.h"
@@ -112,6 +121,50 @@ int QtPreview(TSetup& s) {
     return preview.pageCount();
 }
 
+using bench::Settle;
+
+// The preview's size, as ours opened; Qt's is shown at the same.
+QSize gPreviewSize(655, 459);
+
+// The command, the first page shown, the last-page button, the last page shown; the pages.
+int OurPreviewLastPage(TSetup& s, double& seconds) {
+    int pages = 0;
+    const std::int64_t t0 = bench::MonotonicNs();
+    std::int64_t end = 0;
+    uikit::SetModalHook([&](QDialog& dialog) {
+        auto* preview = dynamic_cast<TFormStringsPrinterPreview*>(&dialog);
+        if (!preview) return static_cast<int>(kPreviewClosed);
+        preview->show();
+        Settle();
+        gPreviewSize = preview->size();
+        for (QToolButton* b : preview->findChildren<QToolButton*>())
+            if (b->text() == QStringLiteral("▶|")) b->click();
+        end = Settle();
+        pages = preview->PageIndex() + 1 == preview->Pages().Count() ? preview->Pages().Count() : 0;
+        return static_cast<int>(kPreviewClosed);
+    });
+    s.printer->Preview(s.lines);
+    uikit::SetModalHook({});
+    seconds = static_cast<double>(end - t0) / 1e9;
+    return pages;
+}
+
+int QtPreviewLastPage(TSetup& s, double& seconds) {
+    const std::int64_t t0 = bench::MonotonicNs();
+    std::unique_ptr<QTextDocument> doc(MakeDocument(s, *s.pdf));
+    QPrintPreviewWidget preview(s.pdf.get());
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [&doc](QPrinter* printer) { doc->print(printer); });
+    preview.resize(gPreviewSize);
+    preview.show();
+    preview.updatePreview();
+    Settle();
+    preview.setCurrentPage(preview.pageCount());
+    const std::int64_t end = Settle();
+    seconds = static_cast<double>(end - t0) / 1e9;
+    return preview.currentPage() == preview.pageCount() ? preview.pageCount() : 0;
+}
+
 int OurPdf(TSetup& s) {
     std::error_code ignored;
     fs::remove(s.outFile, ignored);
@@ -130,7 +183,7 @@ int QtPdf(TSetup& s) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    testing::QtTestApp();
+    bench::TWindowBench windows(argc, argv);
     const test::TempFolder folder;
 
     TSetup s;
@@ -172,6 +225,35 @@ int main(int argc, char** argv) {
     add("Qt_PageCount", QtPageCount, 5);
     add("Ours_PreviewFirstPage", OurPreview, 5);
     add("Qt_PreviewFirstPage", QtPreview, 3);
+    // The preview to its last page, the sides taking turns after an untimed run of each.
+    benchmark::RegisterBenchmark(
+        "PreviewLastPage",
+        [&s](benchmark::State& state) {
+            double ours = 0, qt = 0;
+            OurPreviewLastPage(s, ours);
+            QtPreviewLastPage(s, qt);
+            std::vector<double> o, q;
+            int ourPages = 0, qtPages = 0;
+            for (auto _ : state) {
+                ourPages = OurPreviewLastPage(s, ours);
+                qtPages = QtPreviewLastPage(s, qt);
+                if (ourPages <= 0 || qtPages <= 0) {
+                    state.SkipWithError("a preview did not reach its last page");
+                    return;
+                }
+                o.push_back(ours * 1e3);
+                q.push_back(qt * 1e3);
+                state.SetIterationTime(ours);
+            }
+            const double om = bench::Median(o), qm = bench::Median(q);
+            std::printf(
+                "preview to the last page: ours %.1f ms (%d pages), Qt %.1f ms (%d pages)\n", om,
+                ourPages, qm, qtPages);
+            std::printf("RATIO print_preview_last_page_x_qt %.3f\n", om / qm);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseManualTime();
     add("Ours_Pdf", OurPdf, 3);
     add("Qt_Pdf", QtPdf, 3);
     benchmark::RunSpecifiedBenchmarks();
