@@ -6,17 +6,37 @@
 //   converges and the repaint of the changed rows): its time must stay flat as the document
 //   grows, printed as the ratio of the largest document to the smallest;
 // - one typed line break in the middle of the 1.5 M-line document.
+// Then key to pixel, as the user waits for a typed letter: the 1.5 M-line document (about
+// 100 MB of Shift-JIS program text with CR LF) open in an editor window, the caret at its
+// end; from a key press sent to the focused editor until the editor has painted the letter
+// (the end of its next paint); beside a QPlainTextEdit holding the same text, of the same
+// size, its cursor at the end, the same key sent to it until its viewport has painted. The
+// sides take turns, a key each, settled in between (nothing painted for half a second; the
+// caret does not blink), after an untimed key each; `RATIO keystroke_to_pixel_x_qt` from
+// the medians. On an X server with a window manager where one is installed (see
+// XDisplay.h), else offscreen.
 #include <benchmark/benchmark.h>
 
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "EditorSession.h"
+#include "MedianTimes.h"
 #include "colouring/EditorFountain.h"
 #include "common/FakeSurface.h"
 #include "engine/editor/Editor.h"
+#include "platform/qt/ControlHost.h"
 #include "platform/ui/KeyboardState.h"
 
 using namespace tev;
@@ -240,6 +260,98 @@ BENCHMARK(BM_KeystrokeInTheMiddle)
     ->Iterations(300);
 BENCHMARK(BM_LineBreakInTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// One key sent to `target` once the windows have settled, until `paintedNs` (set when the
+// widget watched paints) is set; the seconds to that paint's end, -1 when none came.
+double KeyToPixel(QWidget* target, std::int64_t& paintedNs) {
+    bench::Settle();
+    paintedNs = 0;
+    const std::int64_t t0 = bench::MonotonicNs();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+    while (paintedNs == 0) {
+        bench::Pump();
+        if (bench::MonotonicNs() - t0 > 60'000'000'000) return -1;
+    }
+    return static_cast<double>(paintedNs - t0) / 1e9;
+}
+
+int KeyToPixelBeside(int argc, char** argv) {
+    char pattern[] = "/tmp/tev-bench-editor-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string file = folder + "/source.txt";
+    std::ofstream(file, std::ios::binary) << Source();
+    setenv("TEV_REGISTRY", (folder + "/registry.db").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    int rc = 0;
+    {
+        bench::TWindowBench windows(argc, argv);
+        QWidget* painting = nullptr;
+        std::int64_t paintedNs = 0;
+        windows.OnPainted = [&](QObject* painted) {
+            if (painted == painting) paintedNs = bench::gLastPaintNs;
+        };
+        bench::TEditorSession session;
+        shell::TEditorForm* w = bench::TEditorSession::Open(file);
+        QPlainTextEdit edit;
+        if (!w || w->MainEditor()->Lines().Count() < kLines) {
+            std::fprintf(stderr, "the editor window did not open the file\n");
+            rc = 1;
+        } else {
+            QWidget* host = w->HostOf(w->MainEditor());
+            w->activateWindow();
+            host->setFocus();
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::sendEvent(host, &end);
+            QStringDecoder decode("Shift_JIS");
+            edit.setPlainText(decode(QByteArray::fromStdString(Source())));
+            edit.resize(w->size());
+            edit.show();
+            edit.activateWindow();
+            edit.moveCursor(QTextCursor::End);
+            bench::Settle();
+            std::vector<double> ours, qt;
+            for (int i = 0; i <= 15; ++i) {
+                w->activateWindow();
+                host->setFocus();
+                painting = host;
+                const double o = KeyToPixel(host, paintedNs);
+                edit.activateWindow();
+                edit.setFocus();
+                painting = edit.viewport();
+                const double q = KeyToPixel(&edit, paintedNs);
+                if (o < 0 || q < 0) {
+                    std::fprintf(stderr, "a key was not painted\n");
+                    rc = 1;
+                    break;
+                }
+                if (i == 0) continue;
+                ours.push_back(o * 1e3);
+                qt.push_back(q * 1e3);
+            }
+            if (rc == 0) {
+                const double om = bench::Median(ours), qm = bench::Median(qt);
+                std::printf("key to pixel at the end of %d lines, median of %zu keys:\n", kLines,
+                            ours.size());
+                std::printf("  editor window   %8.2f ms\n  QPlainTextEdit  %8.2f ms\n", om, qm);
+                std::printf("RATIO keystroke_to_pixel_x_qt %.3f\n", om / qm);
+            }
+            w->MainEditor()->SetModified(false);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return rc;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return KeyToPixelBeside(argc, argv);
+}
