@@ -1,7 +1,11 @@
 // The import of a settings file that holds far more than settings: an export of the editor's
 // own settings followed by some hundred thousand stray sections, about 10 MB in all, as a
-// damaged or hostile file may be. Beside it the floor: reading the file and parsing it once,
-// which any import must do. Then a file whose one value is 30 MB, which is refused.
+// damaged or hostile file may be. Beside it a plain parse written here, independent of the
+// editor's: the file read whole, split into lines, each line a section name or a key and its
+// value, all of them kept as strings by section; and the editor's own ini parse of the
+// file. Each side is run once untimed, then the medians of the runs (taking turns) are
+// compared: `RATIO settings_import_x_parse` is the import beside the plain parse. Then a
+// file whose one value is 30 MB, which is refused.
 //
 // Usage: bench_settings [megabytes (10)] [runs (5)]
 // Runs in a sandbox of its own (settings database and data folder).
@@ -14,6 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/IniFile.h"
@@ -53,6 +59,32 @@ std::string Slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+struct TPlainSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
+// The plain parse: lines split at LF (a CR before it dropped), "[name]" starts a section,
+// "key=value" adds to the current one; other lines are skipped.
+std::vector<TPlainSection> PlainParse(const std::string& path) {
+    const std::string text = Slurp(path);
+    std::vector<TPlainSection> sections(1);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            sections.push_back({std::string(line.substr(1, line.size() - 2)), {}});
+        } else if (const std::size_t eq = line.find('='); eq != std::string_view::npos) {
+            sections.back().keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        }
+        at = end + 1;
+    }
+    return sections;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,14 +118,25 @@ int main(int argc, char** argv) {
     std::ofstream(big, std::ios::binary) << text;
     const std::u16string bigName = tev::platform::NativeToWide(big);
 
-    const double floor = Timed(runs, [&] {
-        const TMemIniFile ini(big);
-        if (!ini.LoadError()) std::abort();
-    });
     bool imported = true;
-    const double import = Timed(runs, [&] {
-        imported = imported && prefs.ImportSettingsFile(bigName, [](const auto&) { return true; });
-    });
+    std::size_t plainSections = 0;
+    const std::vector<std::function<void()>> sides = {
+        [&] {
+            imported =
+                imported && prefs.ImportSettingsFile(bigName, [](const auto&) { return true; });
+        },
+        [&] { plainSections = PlainParse(big).size(); },
+        [&] {
+            const TMemIniFile ini(big);
+            if (!ini.LoadError()) std::abort();
+        },
+    };
+    // Untimed once each, then the sides take turns.
+    for (const auto& side : sides) side();
+    std::vector<std::vector<double>> times(sides.size());
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t k = 0; k < sides.size(); ++k) times[k].push_back(Ms(sides[k]));
+    const double import = Median(times[0]), plain = Median(times[1]), floor = Median(times[2]);
 
     // One value of 30 MB: refused with a message.
     const std::string huge = root + "/huge.ini";
@@ -109,9 +152,12 @@ int main(int argc, char** argv) {
     std::printf("settings file of %.1f MB: the export and %d stray sections\n",
                 text.size() / 1048576.0, sections);
     std::printf("%-44s median %9.1f ms\n", "import (TPreferences::ImportSettingsFile)", import);
-    std::printf("%-44s median %9.1f ms\n", "floor (read and parse the file once)", floor);
-    std::printf("ratio import / floor: %.2f   goal import <= 1000 ms: %s%s\n", import / floor,
+    std::printf("%-44s median %9.1f ms  (%zu sections)\n", "plain parse (lines, sections, keys)",
+                plain, plainSections);
+    std::printf("%-44s median %9.1f ms\n", "the editor's ini parse of the file", floor);
+    std::printf("ratio import / plain parse: %.2f   goal import <= 1000 ms: %s%s\n", import / plain,
                 import <= 1000 ? "met" : "NOT MET", imported ? "" : "   (the import FAILED)");
+    std::printf("RATIO settings_import_x_parse %.3f\n", import / plain);
     std::printf("%-44s median %9.1f ms   %s\n", "one 30 MB value", hugeImport,
                 refused.outcome == tev::prefs::TImportResult::Rejected ? "refused" : "NOT REFUSED");
     std::ifstream load("/proc/loadavg");
