@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -122,6 +123,7 @@ void TTabCollection::Update() {
     if (Count() > 0 && index == -1) index = strip_->FindSelectableTab(0);
     if (index >= 0 && (!(*this)[index].Enabled() || !(*this)[index].Visible()))
         index = strip_->FindSelectableTab(index);
+    strip_->UpdateAccelerators();
     strip_->update();
 }
 
@@ -430,6 +432,31 @@ void TTBXImageTabSet::ScrollerClick(TTabScrollButton button) {
     if (OnScrollerClick) OnScrollerClick(button);
     if (options_.ChangeOnScroll)
         SetTabIndex(tabIndex_ + (button == TTabScrollButton::Next ? 1 : -1));
+}
+
+void TTBXImageTabSet::UpdateAccelerators() {
+    std::vector<QKeySequence> keys;
+    for (int i = 0; i < Items().Count(); ++i) {
+        const QKeySequence key = QKeySequence::mnemonic(Q(Items()[i].Caption()));
+        if (!key.isEmpty() && std::ranges::find(keys, key) == keys.end()) keys.push_back(key);
+    }
+    if (keys == accelerators_) return;
+    for (QShortcut* old : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) delete old;
+    accelerators_ = std::move(keys);
+    for (const QKeySequence& key : accelerators_) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { Accelerator(key); });
+    }
+}
+
+void TTBXImageTabSet::Accelerator(const QKeySequence& key) {
+    // The first visible tab whose caption carries the key, as a dialog character finds it.
+    for (int i = 0; i < Items().Count(); ++i)
+        if (Items()[i].Visible() && QKeySequence::mnemonic(Q(Items()[i].Caption())) == key) {
+            SetTabIndex(i);
+            return;
+        }
 }
 
 void TTBXImageTabSet::UpdateHintIndex(const QPoint& p) {

@@ -11,7 +11,11 @@
 // The selection always rests on an enabled, visible tab: adding the first tab selects it,
 // disabling or hiding the selected one moves the selection on (FindSelectableTab), clearing
 // leaves none (-1). SetTabIndex asks OnChanging first; SelectTab does not.
+//
+// A caption's accelerator ("&" before a letter) selects its tab with Alt and the letter,
+// through SetTabIndex, while the strip's window is active.
 
+#include <QKeySequence>
 #include <QPixmap>
 #include <QToolButton>
 #include <QWidget>
@@ -215,11 +219,15 @@ private:
     void PlaceScroller();
     void UpdateHintIndex(const QPoint& p);
     void PaintTab(QPainter& canvas, int index, int half);
+    // One shortcut for each accelerator the captions carry.
+    void UpdateAccelerators();
+    void Accelerator(const QKeySequence& key);
 
     std::unique_ptr<TTabCollection> items_;
     TTabOptions options_;
     TTBXKestoTabScroller* scroller_;
     std::vector<QPixmap> images_;
+    std::vector<QKeySequence> accelerators_;
     std::u16string hint_;
     platform::TColor color_ = platform::clNone;
     TTabPosition tabPosition_ = TTabPosition::tpTop;

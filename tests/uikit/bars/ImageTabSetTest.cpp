@@ -1,17 +1,20 @@
 // The tab strip: where the selection rests as tabs come, go and change; the layout with its
-// scroller; and clicks at the edges of a tab, whose tolerance depends on the half of the row.
+// scroller; clicks at the edges of a tab, whose tolerance depends on the half of the row; and
+// Alt with a caption's accelerator letter.
 
 #include "uikit/bars/ImageTabSet.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/qt/QtTestApp.h"
 #include "common/Screenshot.h"
+#include "platform/qt/QtTestApp.h"
 
 using namespace tev;
 using namespace tev::uikit;
@@ -172,6 +175,45 @@ TEST(ImageTabSet, AClickSelectsATabWithinTheToleranceOfItsHalfOfTheRow) {
     }
     EXPECT_EQ(s.strip.ItemAtPos(QPoint(second.TabLeft + 1, 10)), 1);
     EXPECT_EQ(s.strip.ItemAtPos(QPoint(second.TabLeft - 2, 10)), -1);
+}
+
+TEST(ImageTabSet, AltAndACaptionsAcceleratorSelectItsTabAsTheChangeHandlerAllows) {
+    tev::testing::QtTestApp();
+    QWidget window;
+    auto* strip = new TTBXImageTabSet(&window);
+    (new QVBoxLayout(&window))->addWidget(strip);
+    for (const char16_t* caption : {u"一(&A)", u"二(&B)", u"三(&C)", u"四&&五", u"R&D.txt"})
+        strip->Items().Add()->SetCaption(caption);
+    std::vector<int> changes;
+    bool allow = true;
+    strip->OnChanging = [&](int, bool& a) { a = allow; };
+    strip->OnChange = [&](int index) { changes.push_back(index); };
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto alt = [&](Qt::Key key) { QTest::keyClick(&window, key, Qt::AltModifier); };
+
+    alt(Qt::Key_B);
+    EXPECT_EQ(strip->TabIndex(), 1);
+    alt(Qt::Key_D);
+    EXPECT_EQ(strip->TabIndex(), 4) << "the letter after the ampersand, wherever it stands";
+    alt(Qt::Key_5);
+    EXPECT_EQ(strip->TabIndex(), 4) << "a doubled ampersand is no accelerator";
+    strip->Items()[2].SetEnabled(false);
+    alt(Qt::Key_C);
+    EXPECT_EQ(strip->TabIndex(), 4) << "a disabled tab is not selected";
+    allow = false;
+    alt(Qt::Key_A);
+    EXPECT_EQ(strip->TabIndex(), 4) << "the change handler refused";
+    EXPECT_EQ(changes, (std::vector<int>{1, 4}));
+
+    allow = true;
+    strip->Items()[0].SetCaption(u"一");
+    alt(Qt::Key_A);
+    EXPECT_EQ(strip->TabIndex(), 4) << "a caption without the accelerator no longer has it";
+    strip->Items()[3].SetCaption(u"四(&A)");
+    alt(Qt::Key_A);
+    EXPECT_EQ(strip->TabIndex(), 3);
 }
 
 TEST(ImageTabSet, TheScreenshotShowsJapaneseTabsWithTheSecondSelected) {
