@@ -454,7 +454,9 @@ std::string DefaultBrowserPath() {
 }
 
 std::string DefaultThemeName() {
-    return foundation::IsVistaOrLater() ? "Office11Adaptive" : "Office11XP";
+    // The Windows version's default themes follow the system's look; here the desktop's own
+    // look is the theme that does.
+    return "Default";
 }
 
 std::string RegisteredDefault(const TSettingEntry& entry, const TDefaultsContext& context) {

@@ -3,7 +3,8 @@
 
 namespace tev::shell {
 
-// The theme named by FThemeString becomes the current one.
+// The theme named by FThemeString becomes the current one; a name that is not registered
+// gives the desktop's own look.
 void ApplyCurrentTheme();
 // The same, and with `broadcast` every editor window repaints in it.
 void ApplyThemeEverywhere(bool broadcast);

@@ -17,17 +17,11 @@ bool SameName(std::string_view a, std::string_view b) {
 
 struct TRegistry {
     std::mutex lock;
-    // The themes the drawing rules (classic look, button splitters, dark themes) and the
-    // settings' defaults name.
-    std::vector<std::string> names = {"Default", "Aluminum",    "Cherryblossoms",   "Dream",
-                                      "Eos",     "EveningGlow", "ForestGreen",      "Nexos2",
-                                      "Nexos3",  "OceanBlue",   "Office11Adaptive", "Office11Gray",
-                                      "OfficeC", "OfficeK",     "OfficeXP",         "Relifer",
-                                      "Roma",    "SentimoX",    "Stripes",          "Zezio"};
+    std::vector<std::string> names = {std::string(kDefaultThemeName)};
 };
 
 TRegistry& Registry() {
-    // The program's own themes, drawn by styles of their own, come after the known names.
+    // The program's own themes, drawn by styles of their own, come after the desktop's look.
     static TRegistry registry;
     static const bool withStyles = [] {
         for (std::string& name : RegisteredThemeStyles()) registry.names.push_back(std::move(name));
@@ -57,6 +51,14 @@ bool IsRegisteredTheme(std::string_view name) {
     TRegistry& r = Registry();
     const std::lock_guard guard(r.lock);
     return std::ranges::any_of(r.names, [&](const std::string& n) { return SameName(n, name); });
+}
+
+std::string DrawnThemeName(std::string_view name) {
+    TRegistry& r = Registry();
+    const std::lock_guard guard(r.lock);
+    const auto found =
+        std::ranges::find_if(r.names, [&](const std::string& n) { return SameName(n, name); });
+    return found != r.names.end() ? *found : std::string(kDefaultThemeName);
 }
 
 }  // namespace tev::uikit

@@ -7,15 +7,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
+#include "shell/app/ThemeApply.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
 #include "tools/programs/AboutBox.h"
@@ -24,6 +30,7 @@
 #include "tools/programs/FrmGaibu.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
 #include "uikit/theme/ThemedDrawing.h"
+#include "uikit/theme/ruvev/RuvevTheme.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -215,16 +222,67 @@ TEST_F(ProgramListCommandsTest, StatusItemsAndThemeReachEveryWindowAndTheStore) 
     OpenThemeDialog(*first);
     auto* theme = Dialog<tools::TFormTheme>(first);
     ASSERT_TRUE(theme);
-    const QList<QListWidgetItem*> eos = theme->ListBoxTheme()->findItems("Eos", Qt::MatchExactly);
-    ASSERT_EQ(eos.size(), 1);
-    theme->ListBoxTheme()->setCurrentItem(eos[0]);
+    const QList<QListWidgetItem*> ruvev =
+        theme->ListBoxTheme()->findItems("Ruvev", Qt::MatchExactly);
+    ASSERT_EQ(ruvev.size(), 1);
+    theme->ListBoxTheme()->setCurrentItem(ruvev[0]);
     theme->OKBtn()->click();
     Pump();
-    EXPECT_EQ(prefs.Vars.FThemeString, "Eos");
-    EXPECT_EQ(uikit::CurrentThemeName(), "Eos");
+    EXPECT_EQ(prefs.Vars.FThemeString, "Ruvev");
+    EXPECT_EQ(uikit::CurrentThemeName(), "Ruvev");
     prefs.Vars.FThemeString.clear();
     prefs::ReadSetting(prefs.Store(), "FThemeString", prefs.Vars);
-    EXPECT_EQ(prefs.Vars.FThemeString, "Eos");
+    EXPECT_EQ(prefs.Vars.FThemeString, "Ruvev");
+    prefs.Vars.FThemeString = "Default";
+    ApplyThemeEverywhere(false);
+}
+
+// The theme list offers the themes the program draws, each of its own look; a stored name of
+// another theme selects none and shows the desktop's own look.
+TEST_F(ProgramListCommandsTest,
+       TheThemeListOffersOnlyThemesThatLookApartAndAnUnknownNameLooksDefault) {
+    prefs::TPreferences& prefs = Hidden().Prefs();
+    TEditorForm* w = NewForm();
+    w->resize(640, 300);
+    w->show();
+    test::SettleEditorForms();
+    const auto look = [&] {
+        QCoreApplication::processEvents();
+        return w->menuBar()->grab().toImage();
+    };
+    const auto open = [&] {
+        OpenThemeDialog(*w);
+        return Dialog<tools::TFormTheme>(w);
+    };
+
+    prefs.Vars.FThemeString = "OfficeXP";
+    ApplyThemeEverywhere(true);
+    EXPECT_EQ(uikit::CurrentThemeName(), "Default");
+    EXPECT_EQ(dynamic_cast<uikit::TRuvevTheme*>(QApplication::style()), nullptr);
+    tools::TFormTheme* theme = open();
+    ASSERT_TRUE(theme);
+    const QImage unknown = look();
+    QListWidget* list = theme->ListBoxTheme();
+    std::vector<std::string> offered;
+    for (int i = 0; i < list->count(); ++i) offered.push_back(list->item(i)->text().toStdString());
+    EXPECT_EQ(offered, (std::vector<std::string>{"Default", "Ruvev"}));
+    EXPECT_TRUE(list->selectedItems().isEmpty()) << "a name that is not registered";
+
+    std::map<std::string, QImage> looks;
+    for (int i = 0; i < list->count(); ++i) {
+        list->setCurrentRow(i);
+        theme->SetPrefsBtn()->click();
+        Pump();
+        EXPECT_EQ(prefs.Vars.FThemeString, offered[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(uikit::CurrentThemeName(), offered[static_cast<std::size_t>(i)]);
+        looks[offered[static_cast<std::size_t>(i)]] = look();
+    }
+    EXPECT_NE(looks["Default"], looks["Ruvev"]) << "each theme looks apart";
+    EXPECT_EQ(looks["Default"], unknown) << "an unknown name looks as the desktop's own";
+    theme->close();
+    Pump();
+    prefs.Vars.FThemeString = "Default";
+    ApplyThemeEverywhere(false);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "shell/window/FrmBrowser.h"
 #include "shell/window/Highlighter.h"
 #include "shell/window/HtmlToolbar.h"
+#include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ThemedDrawing.h"
 
 #include <QLabel>
@@ -446,18 +447,20 @@ TEST_F(ViewCommandsTest, TheThemeSettingBecomesTheCurrentThemeAndAListedOneIsApp
     ApplyThemeEverywhere(true);
     EXPECT_EQ(uikit::CurrentThemeName(), "Ruvev");
 
+    // A listed theme of the Windows version is drawn in the desktop's own look.
     AppSettings().FThemeString = "OceanBlue";
-    uikit::SetCurrentThemeName("Default");
+    uikit::SetCurrentThemeName("Ruvev");
     ReapplyListedTheme();
-    EXPECT_EQ(uikit::CurrentThemeName(), "Default") << "one window: nothing to do";
+    EXPECT_EQ(uikit::CurrentThemeName(), "Ruvev") << "one window: nothing to do";
     NewEditorWindow(nullptr, false);
     test::SettleEditorForms();
     ReapplyListedTheme();
-    EXPECT_EQ(uikit::CurrentThemeName(), "OceanBlue");
+    EXPECT_EQ(uikit::CurrentThemeName(), "Default");
     AppSettings().FThemeString = "Ruvev";
     uikit::SetCurrentThemeName("Default");
     ReapplyListedTheme();
     EXPECT_EQ(uikit::CurrentThemeName(), "Default") << "not a listed theme";
+    uikit::ApplyThemeStyle("Default");
     uikit::SetCurrentThemeName(before);
 }
 
