@@ -861,12 +861,17 @@ bool TWindowBars::ShowTabHint(const QPoint& globalPos, const QPoint& pos) {
         tabBar_->SetHint(text);
         if (text.empty() || !QFileInfo::exists(Q(text))) return false;
     }
-    if (hint_) hint_->deleteLater();
+    if (hint_) {
+        hint_->hide();
+        hint_->deleteLater();
+    }
     hint_ = uikit::CreateHintWindow(kind, themed, &form_);
     uikit::SetApplicationHint(text);
+    // The hint stays while the pointer rests on this tab.
     const QRect tab = tabBar_->ItemRect(index);
-    const QPoint at = tabBar_->mapToGlobal(QPoint(tab.left(), tab.bottom() + 2));
-    return hint_->ActivateHint(globalPos.isNull() ? at : QPoint(at.x(), globalPos.y() + 16), text);
+    const QRect onScreen(tabBar_->mapToGlobal(tab.topLeft()), tab.size());
+    return hint_->ActivateHint(globalPos.isNull() ? onScreen.bottomLeft() : globalPos, text,
+                               onScreen);
 }
 
 // --- the window's side ---

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -159,6 +162,20 @@ TFileHintLines SplitFileHint(std::u16string_view path) {
     return {fnd::WideExtractFileName(path), u"場所 : " + fnd::WideExtractFilePath(path)};
 }
 
+QRect PlaceHint(const QSize& size, const QPoint& pointer, const QRect& cursorRect,
+                const QRect& screen) {
+    // The pointer's picture hangs below its hot spot: the hint goes below the picture.
+    constexpr int kCursorHeight = 16;
+    const bool withRect = cursorRect.isValid();
+    int x = withRect ? cursorRect.left() : pointer.x();
+    int y = pointer.y() + kCursorHeight;
+    if (y + size.height() > screen.bottom() + 1)
+        y = (withRect ? std::min(cursorRect.top(), pointer.y()) : pointer.y()) - size.height();
+    x = std::max(std::min(x, screen.right() + 1 - size.width()), screen.left());
+    y = std::max(std::min(y, screen.bottom() + 1 - size.height()), screen.top());
+    return {QPoint(x, y), size};
+}
+
 // --- the base ---
 
 TOwnedHint::TOwnedHint(QWidget* owner)
@@ -166,6 +183,8 @@ TOwnedHint::TOwnedHint(QWidget* owner)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(QApplication::font());
     setAutoFillBackground(false);
+    pointerWatch_.setInterval(100);
+    connect(&pointerWatch_, &QTimer::timeout, this, [this] { CheckPointer(QCursor::pos()); });
 }
 
 QSize TOwnedHint::MeasureText(std::u16string_view text, const QFont& font) const {
@@ -181,18 +200,74 @@ QSize TOwnedHint::CalcHintRect(int maxWidth, std::u16string_view hint) {
     return {width, height};
 }
 
-bool TOwnedHint::ActivateHint(const QPoint& pos, std::u16string_view hint) {
-    const QScreen* screen = QGuiApplication::screenAt(pos);
-    const int maxWidth = screen ? screen->availableGeometry().width() : 800;
-    const QSize size = CalcHintRect(maxWidth, hint);
+bool TOwnedHint::ActivateHint(const QPoint& pointer, std::u16string_view hint,
+                              const QRect& cursorRect) {
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen && parentWidget()) screen = parentWidget()->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QSize size = CalcHintRect(area.width(), hint);
     if (size.isEmpty()) {
         hide();
         return false;
     }
-    setGeometry(QRect(pos, size));
+    cursorRect_ = cursorRect;
+    setGeometry(PlaceHint(size, pointer, cursorRect, area));
     show();
     raise();
     return true;
+}
+
+void TOwnedHint::CheckPointer(const QPoint& global) {
+    if (isVisible() && cursorRect_.isValid() && !cursorRect_.contains(global)) hide();
+}
+
+void TOwnedHint::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!watching_ && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+        watching_ = true;
+    }
+    if (cursorRect_.isValid()) pointerWatch_.start();
+}
+
+void TOwnedHint::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    pointerWatch_.stop();
+    if (watching_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+    watching_ = false;
+}
+
+bool TOwnedHint::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            hide();
+            break;
+        case QEvent::ApplicationStateChange:
+            if (QGuiApplication::applicationState() != Qt::ApplicationActive) hide();
+            break;
+        case QEvent::MouseMove:
+            // Moves reach the program's windows before their widgets, with the global place.
+            CheckPointer(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            break;
+        case QEvent::Show: {
+            // Another window showing, a dialog above all, stands in front of the hint's place.
+            auto* w = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+            if (w && w != this && w->isWindow() && w->windowType() != Qt::ToolTip) hide();
+            break;
+        }
+        case QEvent::WindowDeactivate:
+            if (watched == parentWidget()) hide();
+            break;
+        default:
+            break;
+    }
+    return false;
 }
 
 QLabel* TOwnedHint::NewLabel(QWidget* parent, bool bold) const {

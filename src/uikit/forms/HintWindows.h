@@ -4,9 +4,15 @@
 // hint (a bold "DIFF" over the two compared lines), each plain or on the themed caption bar.
 // Every one lays out the application's current hint text (ApplicationHint), which the
 // program sets before it shows a hint; a one-line hint of an empty text is not shown.
+//
+// A hint shows wholly on its screen, and goes when the pointer leaves the rectangle it was
+// shown for, on a click, a key or the wheel, when another window shows (a dialog opening) and
+// when its form or the program loses the activation.
 
 #include <QLabel>
+#include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -50,6 +56,13 @@ TFileHintLines SplitFileHint(std::u16string_view path);
 
 enum class THintKind { Normal, File, Diff };
 
+// Where a hint of `size` shows for the pointer at `pointer` over `cursorRect` (global
+// coordinates; empty for none): from the rectangle's left (else the pointer's), a cursor's
+// height below the pointer; above the rectangle (else the pointer) when the screen has no room
+// below; always within `screen`.
+QRect PlaceHint(const QSize& size, const QPoint& pointer, const QRect& cursorRect,
+                const QRect& screen);
+
 class TOwnedHint : public QWidget {
     Q_OBJECT
 public:
@@ -59,9 +72,13 @@ public:
     // The size of the hint for the current application hint, starting from the platform's
     // size of `hint`; empty when nothing is to be shown.
     QSize CalcHintRect(int maxWidth, std::u16string_view hint);
-    // Lays out and shows the hint with its top-left corner at `pos`; false (and hidden) when
-    // there is nothing to show.
-    bool ActivateHint(const QPoint& pos, std::u16string_view hint);
+    // Lays out and shows the hint for the pointer at `pointer` (global) over `cursorRect`
+    // (PlaceHint); false (and hidden) when there is nothing to show. It hides itself when the
+    // pointer leaves `cursorRect` (never for an empty one) and on the events the contract
+    // above names.
+    bool ActivateHint(const QPoint& pointer, std::u16string_view hint,
+                      const QRect& cursorRect = {});
+    const QRect& CursorRect() const { return cursorRect_; }
 
     virtual QSize MeasureText(std::u16string_view text, const QFont& font) const;
 
@@ -72,6 +89,18 @@ protected:
     // The widget the hint's labels belong to: the window, or its caption bar.
     virtual QWidget* Content() const { return const_cast<TOwnedHint*>(this); }
     QLabel* NewLabel(QWidget* parent, bool bold) const;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    // Hides the hint once the pointer is outside the cursor rectangle.
+    void CheckPointer(const QPoint& global);
+
+    QRect cursorRect_;
+    // The pointer may leave over another program's window, where no event of ours tells.
+    QTimer pointerWatch_;
+    bool watching_ = false;
 };
 
 class TNormalHintWindow : public TOwnedHint {

@@ -1,6 +1,7 @@
 // The bars of real editor windows on the offscreen desktop: the tab bar lists every window
 // with the window's own tab selected, tabs switch windows, the tab popup acts on the window
-// it was opened on, and the status labels show the document's state.
+// it was opened on, the tab hints stay on the screen and go again, and the status labels show
+// the document's state.
 
 #include "shell/bars/WindowBars.h"
 
@@ -9,9 +10,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QDialog>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -21,6 +27,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -93,6 +100,35 @@ protected:
     }
     static QString LabelText(TEditorForm* w, std::string_view name) {
         return WindowBarsOf(w)->Label(name)->text();
+    }
+    // The pointer rests on a tab and the desktop asks the tab bar for its hint.
+    static QPointer<uikit::TOwnedHint> RestOnTab(TEditorForm* w, int index) {
+        const QPoint local = TabCentre(w, index);
+        const QPoint global = Tabs(w).mapToGlobal(local);
+        QCursor::setPos(global);
+        QCoreApplication::processEvents();
+        QHelpEvent help(QEvent::ToolTip, local, global);
+        QApplication::sendEvent(&Tabs(w), &help);
+        return WindowBarsOf(w)->CurrentHint();
+    }
+    static QRect TabOnScreen(TEditorForm* w, int index) {
+        const QRect tab = Tabs(w).ItemRect(index);
+        return {Tabs(w).mapToGlobal(tab.topLeft()), tab.size()};
+    }
+    // Two windows with files, the first maximised with its tab bar built.
+    TEditorForm* MaximisedWithTwoTabs() {
+        TEditorForm* w = NewForm(File("ヒント.txt"));
+        NewForm(File("別のファイル.txt"));
+        w->showMaximized();
+        for (int i = 0; i < 50 && !(w->windowHandle() && w->windowHandle()->isExposed()); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+        Settle();
+        for (TBasicEditorTevForm* f : EditorWindows())
+            if (TWindowBars* bars = WindowBarsOf(f)) bars->WindowListChanged();
+        Tabs(w).UpdateLayout();
+        return w;
     }
 };
 
@@ -285,6 +321,50 @@ TEST_F(WindowBarsTest, AFileTabShowsItsHintOnlyWhileTheFileExists) {
     (void)untitled;
 }
 
+TEST_F(WindowBarsTest, ATabHintAtTheBottomOfTheScreenShowsAboveItsTabAndGoesAsTheUserMovesOn) {
+    TEditorForm* w = MaximisedWithTwoTabs();
+    const QRect screen = w->screen()->availableGeometry();
+    const QRect tab = TabOnScreen(w, 0);
+    ASSERT_GE(tab.bottom(), screen.bottom() - 30) << "the tab bar at the bottom of the screen";
+    QPointer<uikit::TOwnedHint> hint = RestOnTab(w, 0);
+    ASSERT_TRUE(hint && hint->isVisible());
+    EXPECT_TRUE(screen.contains(hint->geometry())) << "wholly on the screen";
+    EXPECT_LE(hint->geometry().bottom(), tab.top()) << "above its tab";
+    EXPECT_EQ(hint->geometry().left(), tab.left());
+
+    QPointer<QDialog> dialog;
+    struct Way {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"the pointer moves on to the next tab",
+         [&] { QCursor::setPos(Tabs(w).mapToGlobal(TabCentre(w, 1))); }},
+        {"the pointer goes up into the editor",
+         [&] { QCursor::setPos(TabOnScreen(w, 0).topLeft() - QPoint(0, 100)); }},
+        {"a click in the editor",
+         [&] { QTest::mouseClick(w->HostOf(w->MainEditor()), Qt::LeftButton); }},
+        {"a key", [&] { QTest::keyClick(w->HostOf(w->MainEditor()), Qt::Key_Down); }},
+        {"a dialog opens",
+         [&] {
+             dialog = new QDialog(w);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->show();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        hint = RestOnTab(w, 0);
+        ASSERT_TRUE(hint && hint->isVisible());
+        QTest::qWait(250);
+        EXPECT_TRUE(hint->isVisible()) << "it stays while the pointer rests on its tab";
+        way.act();
+        QTest::qWait(250);
+        EXPECT_FALSE(hint && hint->isVisible());
+        if (dialog) dialog->close();
+    }
+}
+
 TEST_F(WindowBarsTest, TheStatusLabelsShowTheDocumentsState) {
     AppSettings().FStatusBtnList.SetCommaText(
         "TBXKestoStatusRowColPanel1,TBXLabelMoji,TBXLabelICr,TBXLabelINS,TBXLabelCaps,"
@@ -350,6 +430,47 @@ TEST_F(WindowBarsScreenshot, AWindowShowsThreeTabsAndTheStatusBar) {
     EXPECT_EQ(Tabs(shown).Items().Count(), 3);
     EXPECT_EQ(Tabs(shown).TabIndex(), 1);
     EXPECT_TRUE(Tabs(shown).isVisible());
+}
+
+// A tab's hint at the bottom of a maximised window, the whole screen in the picture (also
+// taken on an X server of its own when one can be started).
+TEST_F(WindowBarsScreenshot, ATabHintAtTheBottomOfAMaximisedWindow) {
+    TEditorForm* w = MaximisedWithTwoTabs();
+    w->raise();
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w);
+    const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+    // On X the window manager maximises the window in its own time; without one the window
+    // is given the whole screen.
+    const QRect whole = w->screen()->availableGeometry();
+    const auto filled = [&] { return w->geometry().bottom() >= whole.bottom() - 40; };
+    for (int i = 0; i < 100 && onX && !filled(); ++i) QTest::qWait(20);
+    if (!filled()) {
+        w->setGeometry(whole);
+        QTest::qWait(onX ? 300 : 20);
+    }
+    Tabs(w).UpdateLayout();
+    QPointer<uikit::TOwnedHint> hint = RestOnTab(w, 0);
+    ASSERT_TRUE(hint && hint->isVisible());
+    QTest::qWait(onX ? 300 : 20);
+    ASSERT_TRUE(hint && hint->isVisible());
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(hint->geometry()));
+    EXPECT_LE(hint->geometry().bottom(), TabOnScreen(w, 0).top());
+    QImage shot;
+    if (onX) {
+        shot = w->screen()->grabWindow(0).toImage();
+    } else {
+        // The offscreen desktop has no picture of its own: the window with the hint on it.
+        shot = w->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(hint->geometry().topLeft() - w->geometry().topLeft(), hint->grab());
+    }
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string name = onX ? "tab-hint-maximised.png" : "tab-hint-maximised-offscreen.png";
+    ASSERT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The hint windows: the compare hint's two lines, the file hint's name and folder, the empty
-// hint that shows nothing, and the owner that keeps a hint above its form.
+// hint that shows nothing, the owner that keeps a hint above its form, and the place that
+// keeps a hint on its screen.
 
 #include "uikit/forms/HintWindows.h"
 
@@ -9,8 +10,8 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "platform/qt/QtTestApp.h"
 #include "common/Screenshot.h"
+#include "platform/qt/QtTestApp.h"
 #include "uikit/bars/KestoToolCaption.h"
 
 using namespace tev;
@@ -91,6 +92,52 @@ TEST_F(HintWindowsTest, TheCompareHintSizeHoldsTheTitleAndBothLines) {
     const int longer = QFontMetrics(diff->SecondLine()->font())
                            .horizontalAdvance(QStringLiteral("/b/もっと長い名前.txt"));
     EXPECT_EQ(size.width(), longer + 4);
+}
+
+TEST_F(HintWindowsTest, AHintGoesBelowThePointerOrAboveItsRectangleAndStaysOnTheScreen) {
+    const QSize size(100, 40);
+    const QRect screen(0, 0, 800, 600);
+    struct Case {
+        const char* what;
+        QPoint pointer;
+        QRect cursorRect;
+        QRect screen;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room below: under the pointer from the tab's left",
+         {50, 100},
+         {40, 90, 60, 20},
+         screen,
+         {40, 116}},
+        {"a tab at the bottom of the screen: above the tab",
+         {50, 590},
+         {40, 582, 60, 18},
+         screen,
+         {40, 542}},
+        {"no rectangle: above the pointer", {10, 590}, {}, screen, {10, 550}},
+        {"at the right edge: moved left onto the screen",
+         {790, 100},
+         {780, 90, 20, 20},
+         screen,
+         {700, 116}},
+        {"a tab reaching left of its screen",
+         {810, 100},
+         {790, 90, 30, 20},
+         {800, 0, 800, 600},
+         {800, 116}},
+        {"a screen lower than the hint: its top",
+         {50, 20},
+         {40, 10, 60, 20},
+         {0, 0, 800, 30},
+         {40, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = PlaceHint(size, c.pointer, c.cursorRect, c.screen);
+        EXPECT_EQ(placed.topLeft(), c.expected);
+        EXPECT_EQ(placed.size(), size);
+    }
 }
 
 TEST_F(HintWindowsTest, TheScreenshotsShowEachHint) {
