@@ -38,6 +38,7 @@
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/forms/FormOwnedForm.h"
+#include "uikit/forms/HintWindows.h"
 
 namespace tev::shell {
 namespace {
@@ -651,11 +652,17 @@ bool TFormHidden::SaveExtPrefsList() {
 }
 
 void TFormHidden::ApplyHintStyle() const {
+    const prefs::TSettingsVars& v = prefs_->Vars;
+    // The program's own plain hints (the tab bar's) take the same two colours.
+    uikit::SetHintColor(v.FHintColor);
+    uikit::SetHintFontColor(v.FHintFontColor);
     QPalette palette = QToolTip::palette();
-    if (prefs_->Vars.FThemeHint)
+    if (v.FThemeHint) {
         palette = QApplication::palette();
-    else
-        palette.setColor(QPalette::ToolTipBase, platform::ToQColor(prefs_->Vars.FHintColor));
+    } else {
+        palette.setColor(QPalette::ToolTipBase, platform::ToQColor(v.FHintColor));
+        palette.setColor(QPalette::ToolTipText, platform::ToQColor(v.FHintFontColor));
+    }
     QToolTip::setPalette(palette);
 }
 

@@ -884,8 +884,6 @@ TWindowBars* WindowBarsOf(const QWidget* form) {
 
 TWindowBars* AttachWindowBars(TBasicEditorForm& form) {
     if (TWindowBars* bars = WindowBarsOf(&form)) return bars;
-    uikit::SetHintColor(AppSettings().FHintColor);
-    uikit::SetHintFontColor(AppSettings().FHintFontColor);
     return new TWindowBars(form);
 }
 

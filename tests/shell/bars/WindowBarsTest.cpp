@@ -1,7 +1,7 @@
 // The bars of real editor windows on the offscreen desktop: the tab bar lists every window
 // with the window's own tab selected, tabs switch windows, the tab popup acts on the window
-// it was opened on, the tab hints stay on the screen and go again, and the status labels show
-// the document's state.
+// it was opened on, the tab hints stay on the screen and go again, the hints take the hint
+// colours, and the status labels show the document's state.
 
 #include "shell/bars/WindowBars.h"
 
@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/InputMethodState.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "prefs/model/Preferences.h"
 #include "shell/ShellFixture.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/app/FormHidden.h"
@@ -363,6 +365,46 @@ TEST_F(WindowBarsTest, ATabHintAtTheBottomOfTheScreenShowsAboveItsTabAndGoesAsTh
         EXPECT_FALSE(hint && hint->isVisible());
         if (dialog) dialog->close();
     }
+}
+
+TEST_F(WindowBarsTest, HintsTakeTheHintColoursOfTheSettingsUnlessThemed) {
+    // White on black, which the desktop's hint colours would hide.
+    prefs::TSettingsVars& v = Hidden().Prefs().Vars;
+    v.FThemeHint = false;
+    v.FHintColor = platform::clBlack;
+    v.FHintFontColor = platform::clWhite;
+    ApplyHintStyle();
+    TEditorForm* w = MaximisedWithTwoTabs();
+
+    // A toolbar button's hint.
+    QToolButton* button = nullptr;
+    for (QToolButton* b : WindowBarsOf(w)->MainToolbar()->findChildren<QToolButton*>())
+        if (!b->toolTip().isEmpty() && b->isVisible()) button = b;
+    ASSERT_NE(button, nullptr);
+    const QPoint centre = button->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+    QApplication::sendEvent(button, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) tip = top;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->palette().color(QPalette::ToolTipBase), QColor(Qt::black));
+    EXPECT_EQ(tip->palette().color(QPalette::ToolTipText), QColor(Qt::white));
+    QToolTip::hideText();
+
+    // A tab's hint.
+    QPointer<uikit::TOwnedHint> hint = RestOnTab(w, 0);
+    ASSERT_TRUE(hint && hint->isVisible());
+    auto* plain = dynamic_cast<uikit::TFileHintWindow*>(hint.data());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(plain->NameLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    hint->hide();
+
+    v.FThemeHint = true;
+    ApplyHintStyle();
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText),
+              QApplication::palette().color(QPalette::ToolTipText));
 }
 
 TEST_F(WindowBarsTest, TheStatusLabelsShowTheDocumentsState) {
