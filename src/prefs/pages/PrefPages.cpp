@@ -11,11 +11,11 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 
 #include "colouring/EditorFountain.h"
 #include "colouring/FountainLoader.h"
@@ -29,7 +29,9 @@
 #include "prefs/pages/ExtListPages.h"
 #include "uikit/controls/CuteButton.h"
 #include "uikit/controls/KestoSPTBXComboBox.h"
+#include "uikit/controls/KestoTBXEdit.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
+#include "uikit/controls/TBXKestoUpDown.h"
 
 namespace tev::prefs {
 
@@ -98,11 +100,21 @@ bool IsPreviewSubPage(int index) {
 
 struct TPrefPages::TBound {
     TPrefRow row;
-    QWidget* widget = nullptr;     // the control (the edit of a chooser)
+    QWidget* widget = nullptr;     // the control (the edit of a chooser or a spin button)
     QWidget* container = nullptr;  // what is enabled and shown with it
     QButtonGroup* radios = nullptr;
     QLabel* label = nullptr;
+    uikit::TTBXKestoUpDown* spin = nullptr;  // the spin button of a number edit
 };
+
+namespace {
+
+// A spin button holds 16-bit numbers.
+std::int16_t SpinLimit(int v) {
+    return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
+
+}  // namespace
 
 TPrefPages::TPrefPages(IPrefPagesHost& host) : host_(host) {}
 TPrefPages::~TPrefPages() = default;
@@ -1144,6 +1156,7 @@ std::vector<TPrefPage> TPrefPages::TopPages() {
         TPrefPage p{Q(u"ダイアログ"), {}, 2};
         TPrefRow readSize = m.Int(K::Figure, "FPreSize", u"読込サイズ(Byte)", &V::FPreSize);
         readSize.exitReset = true;
+        readSize.step = 512;
         p.groups.push_back(
             {Q(u"プレビュー"),
              {Hint(
@@ -1297,27 +1310,52 @@ QWidget* TPrefPages::BuildControl(TBound& b, QWidget* parent) {
             b.widget = buttons;
             break;
         }
-        case TRowKind::Number: {
-            auto* spin = new QSpinBox(cell);
-            spin->setRange(row.min, row.max);
-            spin->setAlignment(Qt::AlignRight);
-            QObject::connect(spin, &QSpinBox::valueChanged, spin, changed);
-            b.widget = spin;
-            break;
-        }
+        case TRowKind::Number:
         case TRowKind::Figure: {
-            auto* edit = new QLineEdit(cell);
+            // The number edit with its spin button; the button's range is the row's limits.
+            auto* edit = new uikit::TTBXKestoEdit(cell);
             edit->setAlignment(Qt::AlignRight);
             edit->setMaximumWidth(70);
-            QObject::connect(edit, &QLineEdit::textEdited, edit, changed);
+            auto* spin = new uikit::TTBXKestoUpDown(cell);
+            spin->setObjectName(name + QStringLiteral("UpDown"));
+            spin->SetMin(SpinLimit(row.min));
+            spin->SetMax(SpinLimit(row.max));
+            spin->SetIncrement(row.step);
+            spin->setFixedSize(16, edit->sizeHint().height());
+            spin->SetAssociate(edit);
+            b.spin = spin;
+            spin->OnUpDownClick = [changed](uikit::TUDBtnType) { changed(); };
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [this, &b, edit] {
+                // A number within the limits moves the spin button, leaving the text as typed;
+                // text that is no number gives way to the button's position.
+                const QString typed = edit->text();
+                if (const auto v = FigureValue(typed)) {
+                    if (*v >= b.row.min && *v <= b.row.max) {
+                        const int caret = edit->cursorPosition();
+                        b.spin->SetPosition(*v);
+                        if (edit->text() != typed) {
+                            edit->setText(typed);
+                            edit->setCursorPosition(caret);
+                        }
+                    }
+                } else if (!typed.trimmed().isEmpty() && typed.trimmed() != QStringLiteral("-")) {
+                    edit->setText(QString::number(b.spin->Position()));
+                }
+                Changed(b);
+            });
             if (row.exitReset)
                 QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, &b, edit] {
                     const auto v = FigureValue(edit->text());
                     if (v && *v >= b.row.min && *v <= b.row.max) return;
+                    b.spin->SetPosition(std::clamp(b.row.get(), b.row.min, b.row.max));
                     edit->setText(QString::number(b.row.get()));
                     if (!b.row.exitCheck.isEmpty()) host_.ShowStatus(b.row.exitCheck);
                 });
             b.widget = edit;
+            line->addWidget(edit);
+            line->addWidget(spin);
+            line->addStretch();
+            b.container = cell;
             break;
         }
         case TRowKind::Colour: {
@@ -1432,15 +1470,14 @@ void TPrefPages::Fill(TBound& b) {
             break;
         }
         case TRowKind::Number:
-            static_cast<QSpinBox*>(b.widget)->setValue(row.get());
-            break;
         case TRowKind::Figure: {
-            // A figure with limits shows its value within them, as its spin button holds it:
-            // a place stored on a larger screen would otherwise refuse every apply.
-            const int v = row.min < row.max && !row.exitReset
-                              ? std::clamp(row.get(), row.min, row.max)
-                              : row.get();
-            static_cast<QLineEdit*>(b.widget)->setText(QString::number(v));
+            // A number shows its value within its limits, as its spin button holds it: a
+            // place stored on a larger screen would otherwise refuse every apply. A value the
+            // exit check guards shows as it is stored.
+            const int v = row.get();
+            b.spin->SetPosition(std::clamp(v, row.min, row.max));
+            static_cast<QLineEdit*>(b.widget)->setText(
+                QString::number(row.exitReset ? v : std::clamp(v, row.min, row.max)));
             break;
         }
         case TRowKind::Colour:
@@ -1467,7 +1504,7 @@ int TPrefPages::ValueOf(const TBound& b) const {
         case TRowKind::Radio:
             return b.radios->checkedId();
         case TRowKind::Number:
-            return static_cast<QSpinBox*>(b.widget)->value();
+            return b.spin->Position();
         case TRowKind::Figure:
             return FigureValue(static_cast<QLineEdit*>(b.widget)->text()).value_or(b.row.min - 1);
         case TRowKind::Colour:

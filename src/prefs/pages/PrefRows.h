@@ -20,8 +20,8 @@ enum class TRowKind {
     Check,    // a check box; `inverted` shows the value's opposite
     Choice,   // a drop-down list of `items`; the value is the index, -1 for none
     Radio,    // one radio button per item, side by side; the value is the checked index
-    Number,   // a spin box in min..max, which clamps
-    Figure,   // a number typed as text; read back within min..max (see `exitReset`)
+    Number,   // a number edit with its spin button in min..max; the value is the button's
+    Figure,   // the same pair, the value read from the text within min..max (see `exitReset`)
     Colour,   // a colour button; the value is a TColor
     Text,     // a line of text
     Combo,    // an editable list of `items`; the value is its text
@@ -38,6 +38,8 @@ struct TPrefRow {
     std::vector<QString> items;
     int min = 0;
     int max = 0;
+    // Number and figure rows: what one click of the spin button adds or takes away.
+    int step = 1;
     bool inverted = false;
     // Takes the whole width of its group instead of one column of it.
     bool wide = false;

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
@@ -39,6 +38,7 @@
 #include "prefs/pages/ExtListPages.h"
 #include "prefs/pages/PrefPages.h"
 #include "uikit/controls/CuteButton.h"
+#include "uikit/controls/TBXKestoUpDown.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
 
@@ -209,7 +209,7 @@ TEST_F(PagesDlgTest, EachKindOfControlStoresWhatItShowsAndShowsItAgain) {
         {"number edit", [](PagesDlgTest& t) { t.Type("FTabByte", QStringLiteral("33")); },
          [](PagesDlgTest& t, TPreferences& p) {
              EXPECT_EQ(p.Vars.FTabByte, 33);
-             EXPECT_EQ(t.Find<QSpinBox>("FTabByte")->value(), 33);
+             EXPECT_EQ(t.Find<QLineEdit>("FTabByte")->text(), QStringLiteral("33"));
          }},
         {"colour button", [](PagesDlgTest& t) { t.Click("FTabFontColor"); },
          [](PagesDlgTest& t, TPreferences& p) {
@@ -615,6 +615,63 @@ TEST_F(PagesDlgTest, WrapWidthOutsideItsLimitsReturnsOnLeavingWithAMessage) {
     EXPECT_EQ(Find<QLineEdit>("FShiteiByte")->text(), QStringLiteral("100"));
     EXPECT_EQ(dialog_->PanelErrorMsg()->text(),
               QString::fromUtf16(u"行折り返しは、20～2000バイトまでで設定してください。"));
+}
+
+TEST_F(PagesDlgTest, EveryNumberEditHasItsSpinButtonBesideItSteppingWithinItsLimits) {
+    Open();
+    struct Case {
+        const char* name;
+        int min, max, step;
+    };
+    const Case cases[] = {
+        {"FStandardLinePosition", 20, 1000, 1},
+        {"FShiteiByte", 20, 2000, 1},
+        {"Margin.Left", 0, 100, 1},
+        {"Caret.TabSpaceCount", 2, 8, 1},
+        {"FTabByte", 1, 100, 1},
+        {"FPreSize", 512, 10240, 512},
+        {"FDropFileCount", 3, 999, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* edit = Find<QLineEdit>(c.name);
+        auto* spin = dialog_->findChild<uikit::TTBXKestoUpDown*>(QString::fromLatin1(c.name) +
+                                                                 QStringLiteral("UpDown"));
+        ASSERT_TRUE(edit && spin);
+        EXPECT_EQ(spin->Associate(), edit);
+        EXPECT_EQ(spin->Min(), c.min);
+        EXPECT_EQ(spin->Max(), c.max);
+        EXPECT_EQ(spin->Increment(), c.step);
+        ShowPage(edit);
+        EXPECT_TRUE(spin->isVisible());
+        EXPECT_EQ(spin->parentWidget(), edit->parentWidget());
+        EXPECT_GE(spin->geometry().left(), edit->geometry().right()) << "right of its edit";
+        const int before = edit->text().toInt();
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(edit->text().toInt(), std::min(before + c.step, c.max));
+        QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(edit->text().toInt(), std::min(before + c.step, c.max) - c.step);
+    }
+
+    // A typed number within the limits moves the button; other text gives way to it.
+    auto* position = dialog_->findChild<uikit::TTBXKestoUpDown*>("FStandardLinePositionUpDown");
+    Type("FStandardLinePosition", QStringLiteral("999"));
+    EXPECT_EQ(position->Position(), 999);
+    QTest::mouseClick(position->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(Find<QLineEdit>("FStandardLinePosition")->text(), QStringLiteral("1000"));
+    EXPECT_FALSE(position->UpButton()->isEnabled()) << "at its limit";
+    Type("FStandardLinePosition", QStringLiteral("x"));
+    EXPECT_EQ(Find<QLineEdit>("FStandardLinePosition")->text(), QStringLiteral("1000"));
+    ASSERT_TRUE(dialog_->ApplySettings());
+    EXPECT_EQ(prefs_->Vars.FStandardLinePosition, 1000);
+
+    // The tab width, an editor property, is the button's position.
+    auto* tabs = dialog_->findChild<uikit::TTBXKestoUpDown*>("Caret.TabSpaceCountUpDown");
+    Type("Caret.TabSpaceCount", QStringLiteral("3"));
+    QTest::mouseClick(tabs->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog_->EditorEx1().Caret().TabSpaceCount(), 4) << "the preview at once";
+    ASSERT_TRUE(dialog_->ApplySettings());
+    EXPECT_EQ(prefs_->UserProp().Caret().TabSpaceCount(), 4);
 }
 
 TEST_F(PagesDlgTest, ThePreviewTakesAChangeAtOnceAndTheUserPropertiesOnlyOnApply) {

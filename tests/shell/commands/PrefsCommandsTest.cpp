@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 #include "common/Screenshot.h"
 #include "platform/qt/MainThreadWakeup.h"
@@ -63,9 +65,10 @@ TEST_F(PrefsCommandsTest, AnApplyReachesEveryWindow) {
     Pump();
     // The preview colours its sample with the program's SQL fountain.
     EXPECT_TRUE(test::SaveScreenshot(*dialog, "prefs-in-editor"));
-    auto* tabWidth = dialog->findChild<QWidget*>(QStringLiteral("Caret.TabSpaceCount"));
+    auto* tabWidth = dialog->findChild<QLineEdit*>(QStringLiteral("Caret.TabSpaceCount"));
     ASSERT_NE(tabWidth, nullptr);
-    tabWidth->setProperty("value", 3);
+    tabWidth->selectAll();
+    QTest::keyClicks(tabWidth, QStringLiteral("3"));
     ASSERT_TRUE(dialog->ApplySettings());
     Pump();
     EXPECT_EQ(Hidden().Prefs().UserProp().Caret().TabSpaceCount(), 3);

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <functional>
@@ -254,7 +253,7 @@ const Case kCases[] = {
      [](SettingsEffects& t, prefs::TPagesDlg& d) {
          t.Edit(d, "FFirstName", QStringLiteral("Untitled"));
          t.Check(d, "FIncFileNo", true);
-         t.Control<QSpinBox>(d, "FTabByte")->setValue(6);
+         t.Edit(d, "FTabByte", QStringLiteral("6"));
      },
      [](SettingsEffects& t, TEditorForm* w) {
          w->Action("ActionFileNew")->trigger();
