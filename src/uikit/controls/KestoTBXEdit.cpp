@@ -16,7 +16,7 @@ void PaintKestoEditFrame(QWidget& control, bool hot) {
     const QWidget* parent = control.parentWidget();
     canvas.fillRect(whole, (parent ? parent : &control)->palette().color(QPalette::Window));
     canvas.setClipping(false);
-    DrawThemedEditFrame(canvas, whole, control.isEnabled(), true, hot);
+    DrawThemedEditFrame(canvas, whole, control.isEnabled(), true, hot, &control);
 }
 
 TTBXKestoEdit::TTBXKestoEdit(QWidget* parent) : QLineEdit(parent) {

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOption>
+#include <QWidget>
 
 #include "foundation/StringUtils.h"
 #include "platform/qt/QtCanvas.h"
@@ -136,7 +137,7 @@ void FillThemedToolbarBackground(QPainter& canvas, const QRect& rect) {
 }
 
 void DrawThemedEditFrame(QPainter& canvas, const QRect& rect, bool enabled, bool frameOnly,
-                         bool hot) {
+                         bool hot, const QWidget* control) {
     canvas.save();
     if (frameOnly) {
         const int inset = hot ? 1 : 2;
@@ -146,13 +147,13 @@ void DrawThemedEditFrame(QPainter& canvas, const QRect& rect, bool enabled, bool
     }
     QStyleOptionFrame option;
     option.rect = rect;
-    option.palette = QApplication::palette();
+    option.palette = control ? control->palette() : QApplication::palette();
     option.state = QStyle::State_Sunken;
     if (enabled) option.state |= QStyle::State_Enabled;
     if (hot) option.state |= QStyle::State_MouseOver;
     option.lineWidth = 1;
     option.frameShape = QFrame::StyledPanel;
-    QApplication::style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &canvas);
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &canvas, control);
     canvas.restore();
 }
 

@@ -17,6 +17,7 @@ class QPainter;
 class QColor;
 class QPalette;
 class QString;
+class QWidget;
 
 namespace tev::uikit {
 
@@ -100,10 +101,10 @@ void PaintVerticalSeparator(QPainter& canvas, const QPalette& palette, const QRe
 
 // The toolbar colour, then the theme's toolbar background over `rect`.
 void FillThemedToolbarBackground(QPainter& canvas, const QRect& rect);
-// An edit frame; with `frameOnly` the inside (1 pixel in when hot, 2 otherwise) is left as it
-// was.
+// An edit frame in the colours of `control` (of the application without one); with
+// `frameOnly` the inside (1 pixel in when hot, 2 otherwise) is left as it was.
 void DrawThemedEditFrame(QPainter& canvas, const QRect& rect, bool enabled, bool frameOnly,
-                         bool hot);
+                         bool hot, const QWidget* control = nullptr);
 // An edit box with a drop-down button `buttonWidth` wide at its right (none for 0).
 void DrawThemedEditBox(QPainter& canvas, const QRect& rect, bool enabled, int buttonWidth,
                        bool pushed, bool hot);

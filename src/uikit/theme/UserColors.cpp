@@ -34,6 +34,12 @@ bool IsTextControl(const QWidget* w) {
 }
 
 void SetColors(QWidget* w, TColor back, TColor text) {
+    // The system's window colours are the ones the control's window gives it, a dark
+    // theme's dialog included.
+    if (back == platform::clWindow && text == platform::clWindowText) {
+        w->setPalette(QPalette());
+        return;
+    }
     QPalette palette = w->palette();
     palette.setColor(QPalette::Base, platform::ToQColor(back));
     palette.setColor(QPalette::Text, platform::ToQColor(text));

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,9 @@
 #include "uikit/controls/TBXKestoUpDown.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/grids/KestoTBXUnicodeStrGrid.h"
+#include "uikit/theme/ThemeStyles.h"
+#include "uikit/theme/ThemedDrawing.h"
+#include "uikit/theme/ruvev/RuvevTheme.h"
 
 using namespace tev;
 using namespace tev::prefs;
@@ -672,6 +676,49 @@ TEST_F(PagesDlgTest, EveryNumberEditHasItsSpinButtonBesideItSteppingWithinItsLim
     EXPECT_EQ(dialog_->EditorEx1().Caret().TabSpaceCount(), 4) << "the preview at once";
     ASSERT_TRUE(dialog_->ApplySettings());
     EXPECT_EQ(prefs_->UserProp().Caret().TabSpaceCount(), 4);
+}
+
+// A dialog of the program in the dark theme, for a look by eye (also taken on an X server
+// of its own when one can be started): its background, boxes, fields and spin buttons dark.
+TEST_F(PagesDlgTest, UnderTheDarkThemeTheDialogsControlsStandDark) {
+    const std::string theme = uikit::CurrentThemeName();
+    uikit::SetCurrentThemeName(uikit::kRuvevThemeName);
+    uikit::ApplyThemeStyle(uikit::kRuvevThemeName);
+    Open();
+    dialog_->SpTBXTabControl1()->setCurrentIndex(0);
+    const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+    QTest::qWait(onX ? 500 : 20);
+    QImage shot = dialog_->grab().toImage();
+    const auto grey = [&](QWidget* w, QRect part) {
+        part = QRect(w->mapTo(dialog_, part.topLeft()), part.size());
+        long long sum = 0, n = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x, ++n) sum += qGray(shot.pixel(x, y));
+        return n ? static_cast<int>(sum / n) : -1;
+    };
+    EXPECT_LT(grey(dialog_, QRect(1, 1, 4, 4)), 80) << "the dialog's background";
+    auto* spin = dialog_->findChild<uikit::TTBXKestoUpDown*>("Margin.LeftUpDown");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_LT(grey(spin, spin->rect()), 100) << "a spin button";
+    auto* edit = Find<QLineEdit>("Margin.Left");
+    EXPECT_LT(grey(edit, QRect(3, 3, 6, edit->height() - 6)), 80) << "an edit's field";
+    auto* box = Find<QCheckBox>("Ruler.Visible");
+    EXPECT_LT(grey(box, QRect(2, box->height() / 2 - 5, 10, 10)), 160) << "a check box";
+    if (onX) {
+        // With the window manager's frame.
+        const QRect frame = dialog_->frameGeometry();
+        shot = dialog_->screen()
+                   ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                   .toImage();
+    }
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(shot.save(QString::fromStdString(
+        (folder / (onX ? "ruvev-dialog.png" : "ruvev-dialog-offscreen.png")).string())));
+    Close();
+    uikit::ApplyThemeStyle("Default");
+    uikit::SetCurrentThemeName(theme);
 }
 
 TEST_F(PagesDlgTest, ThePreviewTakesAChangeAtOnceAndTheUserPropertiesOnlyOnApply) {

@@ -1,18 +1,25 @@
 // The dark toolbar theme "Ruvev": its fixed and derived colours, the rows its items take,
-// its gradients and glyphs, its registration, and a window drawn in it.
+// its gradients and glyphs, its registration, and a window and a dialog drawn in it.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -24,6 +31,9 @@
 #include "common/Screenshot.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
+#include "uikit/controls/KestoTBXEdit.h"
+#include "uikit/controls/SpTBXKestoPrefsPanel.h"
+#include "uikit/controls/TBXKestoUpDown.h"
 #include "uikit/theme/ThemeRegistry.h"
 #include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ThemedDrawing.h"
@@ -303,6 +313,104 @@ TEST(RuvevThemeScreenshot, AWindowWithItsBars) {
     const auto* back = qobject_cast<QProxyStyle*>(QApplication::style());
     EXPECT_EQ(back && back->baseStyle() ? back->baseStyle()->name() : QApplication::style()->name(),
               startStyle);
+}
+
+// The mean grey of a part of a picture, 0 black to 255 white.
+int MeanGrey(const QImage& image, const QRect& part) {
+    long long sum = 0, n = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x, ++n) sum += qGray(image.pixel(x, y));
+    return n ? static_cast<int>(sum / n) : -1;
+}
+
+// The brightest grey of a part of a picture.
+int MaxGrey(const QImage& image, const QRect& part) {
+    int most = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            most = std::max(most, qGray(image.pixel(x, y)));
+    return most;
+}
+
+// A dialog of the kit's controls in the theme: its background, its check boxes and radio
+// buttons, its edits and both kinds of spin button stand dark, their marks light.
+TEST(RuvevThemeScreenshot, ADialogsControlsStandDarkWithLightMarks) {
+    tev::testing::QtTestApp();
+    ApplyThemeStyle("Ruvev");
+    ASSERT_NE(dynamic_cast<TRuvevTheme*>(QApplication::style()), nullptr);
+    {
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("テーマのダイアログ"));
+        auto* grid = new QGridLayout(&dialog);
+        auto* checked = new TSpTBXKestoPrefsCheckBox(u"行番号表示", &dialog);
+        checked->setChecked(true);
+        auto* unchecked = new TSpTBXKestoPrefsCheckBox(u"ルーラー表示", &dialog);
+        auto* off = new TSpTBXKestoPrefsCheckBox(u"使えない項目", &dialog);
+        off->setEnabled(false);
+        auto* radioOn = new TSpTBXKestoPrefsRadioButton(u"ワープロ的", &dialog);
+        radioOn->setChecked(true);
+        auto* radioOff = new TSpTBXKestoPrefsRadioButton(u"エディタ的", &dialog);
+        auto* edit = new TTBXKestoEdit(&dialog);
+        edit->setFixedWidth(70);
+        auto* upDown = new TTBXKestoUpDown(&dialog);
+        upDown->setFixedSize(16, edit->sizeHint().height());
+        upDown->SetMax(1000);
+        upDown->SetAssociate(edit);
+        upDown->SetPosition(80);
+        auto* spin = new QSpinBox(&dialog);
+        spin->setRange(0, 100);
+        spin->setValue(12);
+        auto* line = new QLineEdit(QStringLiteral("テキスト"), &dialog);
+        grid->addWidget(checked, 0, 0);
+        grid->addWidget(unchecked, 1, 0);
+        grid->addWidget(off, 2, 0);
+        grid->addWidget(radioOn, 0, 1);
+        grid->addWidget(radioOff, 1, 1);
+        grid->addWidget(edit, 3, 0);
+        grid->addWidget(upDown, 3, 1, Qt::AlignLeft);
+        grid->addWidget(spin, 4, 0);
+        grid->addWidget(line, 4, 1);
+        grid->addWidget(new QPushButton(QStringLiteral("設定")), 5, 1);
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::SaveScreenshot(dialog, "ruvev-dialog-controls"));
+        const QImage shot = dialog.grab().toImage();
+        const auto in = [&](const QWidget* w, const QRect& r) {
+            return QRect(w->mapTo(&dialog, r.topLeft()), r.size());
+        };
+        EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(0x39, 0x39, 0x39)) << "the dialog's grey";
+        for (QAbstractButton* box :
+             std::initializer_list<QAbstractButton*>{checked, unchecked, radioOn, radioOff}) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QStyle::SubElement element = qobject_cast<QRadioButton*>(box)
+                                                   ? QStyle::SE_RadioButtonIndicator
+                                                   : QStyle::SE_CheckBoxIndicator;
+            const QRect indicator =
+                in(box, box->style()->subElementRect(element, &option, box)).adjusted(2, 2, -2, -2);
+            SCOPED_TRACE(box->text().toStdString());
+            if (box->isChecked()) {
+                EXPECT_GT(MaxGrey(shot, indicator), 200) << "a light mark";
+            } else {
+                EXPECT_LT(MeanGrey(shot, indicator), 90) << "a dark box";
+            }
+        }
+        const QRect field = in(edit, edit->rect().adjusted(3, 3, -3, -3));
+        EXPECT_LT(MeanGrey(shot, QRect(field.right() - 6, field.top(), 6, field.height())), 60)
+            << "a dark field";
+        EXPECT_LT(MeanGrey(shot, in(upDown, upDown->rect())), 100) << "dark spin buttons";
+        EXPECT_GT(MaxGrey(shot, in(upDown, upDown->UpButton()->geometry())), 200)
+            << "a light arrow";
+        QStyleOptionSpinBox spinOption;
+        spinOption.initFrom(spin);
+        spinOption.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        spinOption.frame = true;
+        const QRect up = in(spin, spin->style()->subControlRect(QStyle::CC_SpinBox, &spinOption,
+                                                                QStyle::SC_SpinBoxUp, spin));
+        EXPECT_LT(MeanGrey(shot, up), 100) << "a spin box's buttons dark";
+        EXPECT_LT(MeanGrey(shot, in(line, line->rect().adjusted(3, 3, -3, -3))), 110);
+    }
+    ApplyThemeStyle("Default");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "uikit/theme/ruvev/RuvevTheme.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -68,6 +71,46 @@ bool IsBar(const QWidget* w) {
     return qobject_cast<const QToolBar*>(w) || qobject_cast<const QMenuBar*>(w) ||
            qobject_cast<const QMenu*>(w) || qobject_cast<const QStatusBar*>(w) ||
            qobject_cast<const QTabBar*>(w);
+}
+
+// Dialogs, whose palette the theme sets; their controls inherit it.
+bool IsDialog(const QWidget* w) {
+    return qobject_cast<const QDialog*>(w) != nullptr;
+}
+
+// The flat arrow buttons of the tab strip's scroller and of the spinners: a spin half each.
+bool IsFlatArrowButton(const QWidget* w) {
+    const auto* button = qobject_cast<const QToolButton*>(w);
+    return button && button->arrowType() != Qt::NoArrow &&
+           !qobject_cast<const QToolBar*>(button->parentWidget());
+}
+
+// A filled triangle 5 pixels across and 3 deep (up and down; on its side for left and right),
+// its base centred on (cx, cy).
+void Triangle(QPainter& p, int cx, int cy, Qt::ArrowType arrow, const QColor& colour) {
+    QPolygon points;
+    switch (arrow) {
+        case Qt::UpArrow:
+            points << QPoint(cx - 2, cy + 1) << QPoint(cx + 2, cy + 1) << QPoint(cx, cy - 1);
+            break;
+        case Qt::DownArrow:
+            points << QPoint(cx - 2, cy - 1) << QPoint(cx + 2, cy - 1) << QPoint(cx, cy + 1);
+            break;
+        case Qt::LeftArrow:
+            points << QPoint(cx + 1, cy - 2) << QPoint(cx + 1, cy + 2) << QPoint(cx - 1, cy);
+            break;
+        case Qt::RightArrow:
+            points << QPoint(cx - 1, cy - 2) << QPoint(cx - 1, cy + 2) << QPoint(cx + 1, cy);
+            break;
+        default:
+            return;
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(colour);
+    p.setBrush(colour);
+    p.drawPolygon(points);
+    p.restore();
 }
 
 QPixmap GlyphPixmap(const TRuvevGlyph& glyph, const QColor& colour, int size) {
@@ -148,12 +191,42 @@ QPalette TRuvevTheme::BarPalette() const {
     return p;
 }
 
+QPalette TRuvevTheme::DialogPalette() const {
+    QPalette p = QApplication::palette();
+    const QColor window = C(colors_.ShadeBar);
+    const QColor field = C(ruvev::HotShadeBottom);
+    // Dim text as the bars have it is too dark to read on the dialogs' darker grey.
+    const QColor dim = C(ruvev::Blend(platform::clWhite, colors_.ShadeBar, 45));
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::Base, group == QPalette::Disabled ? window : field);
+        p.setColor(group, QPalette::AlternateBase, window);
+        p.setColor(group, QPalette::Button, C(colors_.BarFill));
+        p.setColor(group, QPalette::Light, C(ruvev::ShadeMid));
+        p.setColor(group, QPalette::Midlight, C(ruvev::ShadeMid));
+        p.setColor(group, QPalette::Mid, window);
+        p.setColor(group, QPalette::Dark, C(ruvev::ShadeDark));
+        p.setColor(group, QPalette::Shadow, C(ruvev::ShadeDark));
+        p.setColor(group, QPalette::Highlight, C(colors_.HotFill));
+        p.setColor(group, QPalette::HighlightedText, C(ruvev::kYellowText));
+        p.setColor(group, QPalette::PlaceholderText, dim);
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+            p.setColor(group, role, group == QPalette::Disabled ? dim : QColor(Qt::white));
+    }
+    return p;
+}
+
 bool TRuvevTheme::eventFilter(QObject* watched, QEvent* event) {
     // A change of the system colours reaches the application as a palette change.
     if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
         SetupColors();
-        for (QWidget* w : QApplication::allWidgets())
-            if (w->style() == this && IsBar(w)) w->setPalette(BarPalette());
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (w->style() != this) continue;
+            if (IsBar(w)) w->setPalette(BarPalette());
+            if (IsDialog(w)) w->setPalette(DialogPalette());
+        }
         return false;
     }
     if (event->type() == QEvent::Paint) {
@@ -168,12 +241,14 @@ bool TRuvevTheme::eventFilter(QObject* watched, QEvent* event) {
 void TRuvevTheme::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     if (IsBar(widget)) widget->setPalette(BarPalette());
-    if (qobject_cast<QToolButton*>(widget) || qobject_cast<QTabBar*>(widget))
+    if (IsDialog(widget)) widget->setPalette(DialogPalette());
+    if (qobject_cast<QToolButton*>(widget) || qobject_cast<QTabBar*>(widget) ||
+        qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget))
         widget->setAttribute(Qt::WA_Hover);
 }
 
 void TRuvevTheme::unpolish(QWidget* widget) {
-    if (IsBar(widget)) widget->setPalette(QPalette());
+    if (IsBar(widget) || IsDialog(widget)) widget->setPalette(QPalette());
     QProxyStyle::unpolish(widget);
 }
 
@@ -282,10 +357,123 @@ void TRuvevTheme::PaintStatusBody(QPainter& p, const QRect& r) const {
               ruvev::Mix(ruvev::ShadeDark, colors_.ShadeBar, kBottom[i]));
 }
 
+void TRuvevTheme::PaintCheck(const QStyleOption* option, QPainter& p, bool radio) const {
+    const bool enabled = option->state & State_Enabled;
+    const bool pushed = enabled && (option->state & State_Sunken);
+    const bool hot = enabled && !pushed && (option->state & State_MouseOver);
+    const bool checked = option->state & State_On;
+    const bool mixed = option->state & State_NoChange;
+    const TColor shadow = Resolve(platform::clBtnShadow);
+    const TColor outline = pushed ? colors_.Button[3].Frame
+                           : hot  ? colors_.Button[4].Frame
+                                  : shadow;
+    const TColor fill = pushed ? colors_.Button[3].Fill : hot ? colors_.Button[4].Fill : clNone;
+    QColor mark = pushed || hot ? C(ruvev::kYellowText) : mixed ? C(shadow) : QColor(Qt::white);
+    if (!enabled) mark = option->palette.color(QPalette::Disabled, QPalette::WindowText);
+    const QRect box = option->rect.adjusted(1, 1, -1, -1);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, radio);
+    p.setPen(C(outline));
+    if (fill != clNone)
+        p.setBrush(C(fill));
+    else if (mixed && enabled)
+        p.setBrush(QBrush(C(Resolve(platform::clWindow)), Qt::Dense4Pattern));
+    else
+        p.setBrush(Qt::NoBrush);
+    if (radio) {
+        p.drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (checked) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(mark);
+            p.drawEllipse(QRectF(box.adjusted(3, 3, -3, -3)));
+        }
+    } else {
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        if (checked || mixed) {
+            const int mx = (box.left() + box.right() + 1) / 2,
+                      my = (box.top() + box.bottom() + 1) / 2;
+            const QPoint check[] = {{mx - 3, my + 1}, {mx - 1, my + 3}, {mx + 3, my - 1},
+                                    {mx + 3, my - 3}, {mx - 1, my + 1}, {mx - 3, my - 1}};
+            p.setPen(mark);
+            p.setBrush(mark);
+            p.drawPolygon(check, 6);
+        }
+    }
+    p.restore();
+}
+
+void TRuvevTheme::PaintEditFrame(const QStyleOption* option, QPainter& p) const {
+    const bool enabled = option->state & State_Enabled;
+    const bool hot = enabled && (option->state & (State_MouseOver | State_HasFocus));
+    // The outer ring is the item's frame: lit while hot, the theme's darkest grey otherwise;
+    // inside it, the field's own colour, or the dim text colour around a disabled field.
+    Frame(p, option->rect, hot ? colors_.Button[4].Frame : ruvev::ShadeDark);
+    const QRect inner = option->rect.adjusted(1, 1, -1, -1);
+    p.save();
+    p.setPen(enabled ? option->palette.color(QPalette::Active, QPalette::Base)
+                     : option->palette.color(QPalette::Disabled, QPalette::WindowText));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(inner.adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
+void TRuvevTheme::PaintSpinHalf(QPainter& p, const QRect& r, const QPalette& palette, bool enabled,
+                                bool hot, bool pressed, std::optional<Qt::ArrowType> arrow) const {
+    TRuvevItem item;
+    item.Enabled = enabled;
+    item.Pushed = pressed;
+    item.Hover = hot || pressed ? ruvev::hkMouse : ruvev::hkNone;
+    const QRect inside = r.adjusted(1, 1, -1, -1);
+    if (enabled && pressed)
+        RuvevBandGradient(p, inside, ruvev::ShadeMid, ruvev::ShadeDark, true);
+    else if (enabled && hot)
+        RuvevBandGradient(p, inside, ruvev::HotShadeBottom, ruvev::HotShadeTop, true);
+    if (enabled && (pressed || hot)) Frame(p, r, ruvev::ButtonColors(colors_, item).Frame);
+    if (!arrow) return;
+    const QColor text = !enabled ? palette.color(QPalette::Disabled, QPalette::ButtonText)
+                                 : C(ruvev::MenuAwareColors(colors_, item).Text);
+    const int cx = r.left() + r.width() / 2;
+    const int cy =
+        *arrow == Qt::UpArrow ? (r.top() + r.bottom()) / 2 : (r.top() + r.bottom() + 1) / 2;
+    Triangle(p, cx, cy, *arrow, text);
+}
+
 void TRuvevTheme::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* p,
                                 const QWidget* widget) const {
     const QRect r = option->rect;
+    const bool arrow = element == PE_IndicatorArrowUp || element == PE_IndicatorArrowDown ||
+                       element == PE_IndicatorArrowLeft || element == PE_IndicatorArrowRight;
+    if (arrow && IsFlatArrowButton(widget)) {
+        const Qt::ArrowType type = element == PE_IndicatorArrowUp     ? Qt::UpArrow
+                                   : element == PE_IndicatorArrowDown ? Qt::DownArrow
+                                   : element == PE_IndicatorArrowLeft ? Qt::LeftArrow
+                                                                      : Qt::RightArrow;
+        const bool enabled = option->state & State_Enabled;
+        const bool lit = option->state & (State_MouseOver | State_Sunken);
+        const QColor text = !enabled
+                                ? option->palette.color(QPalette::Disabled, QPalette::ButtonText)
+                            : lit ? C(ruvev::kYellowText)
+                                  : QColor(Qt::white);
+        Triangle(*p, r.left() + r.width() / 2, r.top() + r.height() / 2, type, text);
+        return;
+    }
     switch (element) {
+        case PE_IndicatorCheckBox:
+            PaintCheck(option, *p, false);
+            return;
+        case PE_IndicatorRadioButton:
+            PaintCheck(option, *p, true);
+            return;
+        case PE_FrameLineEdit:
+            PaintEditFrame(option, *p);
+            return;
+        case PE_PanelLineEdit: {
+            if (option->state & State_Enabled)
+                p->fillRect(r.adjusted(1, 1, -1, -1), option->palette.color(QPalette::Base));
+            const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+            if (frame && frame->lineWidth > 0) PaintEditFrame(option, *p);
+            return;
+        }
         case PE_PanelMenuBar:
             p->fillRect(r, C(colors_.ShadeBar));
             return;
@@ -301,6 +489,12 @@ void TRuvevTheme::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             Frame(*p, r, colors_.PopupEdge);
             return;
         case PE_PanelButtonTool: {
+            if (IsFlatArrowButton(widget)) {
+                const bool enabled = option->state & State_Enabled;
+                PaintSpinHalf(*p, r, option->palette, enabled, option->state & State_MouseOver,
+                              option->state & State_Sunken, std::nullopt);
+                return;
+            }
             if (widget && !qobject_cast<const QToolBar*>(widget->parentWidget())) break;
             PaintButton(*p, r, ItemOf(option, ruvev::kViewToolbar));
             return;
@@ -458,6 +652,37 @@ void TRuvevTheme::drawControl(ControlElement element, const QStyleOption* option
             break;
     }
     QProxyStyle::drawControl(element, option, p, widget);
+}
+
+void TRuvevTheme::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                     QPainter* p, const QWidget* widget) const {
+    if (control == CC_SpinBox) {
+        if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option)) {
+            // The field as an edit, and the buttons as the theme's spin halves.
+            QStyleOptionFrame field;
+            field.QStyleOption::operator=(*spin);
+            field.lineWidth = spin->frame ? 1 : 0;
+            drawPrimitive(PE_PanelLineEdit, &field, p, widget);
+            const bool enabled = spin->state & State_Enabled;
+            struct THalf {
+                SubControl part;
+                QAbstractSpinBox::StepEnabledFlag step;
+                Qt::ArrowType arrow;
+            };
+            for (const THalf half :
+                 {THalf{SC_SpinBoxUp, QAbstractSpinBox::StepUpEnabled, Qt::UpArrow},
+                  THalf{SC_SpinBoxDown, QAbstractSpinBox::StepDownEnabled, Qt::DownArrow}}) {
+                if (!(spin->subControls & half.part)) continue;
+                const QRect r = subControlRect(CC_SpinBox, spin, half.part, widget);
+                const bool active = spin->activeSubControls & half.part;
+                PaintSpinHalf(*p, r, spin->palette, enabled && (spin->stepEnabled & half.step),
+                              active && (spin->state & State_MouseOver),
+                              active && (spin->state & State_Sunken), half.arrow);
+            }
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, p, widget);
 }
 
 QIcon TRuvevTheme::standardIcon(StandardPixmap icon, const QStyleOption* option,

@@ -2,11 +2,14 @@
 // "Ruvev", the program's own dark toolbar theme: a style over the platform's that draws the
 // bars of our windows (toolbars, menu bar and menus, the status bar, the tab strip) as
 // two-colour gradients of a few fixed greys, with white text that turns yellow on hot,
-// pushed and selected items. Its colours follow the system colours (the application's
-// palette) and are set up again whenever that palette changes. While an instance is in use
-// the themed drawing helpers take its colours too.
+// pushed and selected items. Dialogs take a dark palette of the same greys, and their check
+// boxes, radio buttons, edit frames and spin buttons (the spin boxes' and the flat arrow
+// buttons') are drawn by the theme's own rules. Its colours follow the system colours (the
+// application's palette) and are set up again whenever that palette changes. While an
+// instance is in use the themed drawing helpers take its colours too.
 
 #include <QProxyStyle>
+#include <optional>
 
 #include "uikit/theme/ruvev/RuvevColors.h"
 
@@ -24,6 +27,8 @@ public:
     void SetupColors();
     // The palette of the bars: their grey, white text, dim disabled text.
     QPalette BarPalette() const;
+    // The palette of dialogs: the status bar's dark grey, darker fields, white text.
+    QPalette DialogPalette() const;
     // The instance that was made last and still lives; nullptr for none.
     static TRuvevTheme* Active();
 
@@ -35,6 +40,8 @@ public:
                      const QWidget* widget = nullptr) const override;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,6 +50,12 @@ private:
     void PaintMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void PaintTab(const QStyleOption* option, QPainter* painter) const;
     void PaintStatusBody(QPainter& p, const QRect& r) const;
+    void PaintCheck(const QStyleOption* option, QPainter& p, bool radio) const;
+    void PaintEditFrame(const QStyleOption* option, QPainter& p) const;
+    // One half of a spin button, or a flat arrow button: its face, and with `arrow` the
+    // triangle pointing that way.
+    void PaintSpinHalf(QPainter& p, const QRect& r, const QPalette& palette, bool enabled, bool hot,
+                       bool pressed, std::optional<Qt::ArrowType> arrow) const;
 
     ruvev::TRuvevColors colors_{};
 };
