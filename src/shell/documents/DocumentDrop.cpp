@@ -21,6 +21,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/SafeFile.h"
+#include "platform/qt/ControlHost.h"
 #include "platform/qt/FirstPaint.h"
 #include "prefs/model/EditorText.h"
 #include "prefs/model/SettingsVars.h"
@@ -36,12 +37,6 @@ namespace {
 namespace fnd = foundation;
 
 constexpr qint64 kRaiseAfterMs = 1000;
-
-// The window whose icon drag runs, so that it does not take its own drop.
-platform::TWindowId& IconDragOwner() {
-    static platform::TWindowId owner = platform::kNoWindow;
-    return owner;
-}
 
 TCopyNameQuery& CopyNameQuery() {
     static TCopyNameQuery query;
@@ -79,25 +74,49 @@ TDragCopies& Copies() {
     return copies;
 }
 
-bool IsOwnIconDrag(const TEditorForm& window, const QMimeData* data) {
-    return data && data->hasFormat(QString::fromLatin1(kIconDragFormat)) &&
-           data->data(QString::fromLatin1(kIconDragFormat)).toULongLong() ==
-               const_cast<TEditorForm&>(window).Id();
+TDragRunner& DragRunner() {
+    static TDragRunner runner;
+    return runner;
 }
 
-// The window's drop target for everything but its editors, which have their own.
+// A document icon's drag carries a copy that lives only until the program ends: an editor
+// window that opened it would have the user's edits saved into that copy and lost with it.
+// So no editor window takes it, from whichever window it comes; it is for file managers.
+bool IsIconDrag(const QMimeData* data) {
+    return data && data->hasFormat(QString::fromLatin1(kIconDragFormat));
+}
+
+bool IsDropEvent(QEvent::Type type) {
+    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+}
+
+// The window's drop target for everything but its editors, which have their own; on the
+// editors it only turns the document icons' drags away.
 class TWindowDropTarget : public QObject {
 public:
-    explicit TWindowDropTarget(TEditorForm& window) : QObject(&window), window_(window) {}
+    explicit TWindowDropTarget(TEditorForm& window) : QObject(&window), window_(window) {
+        setObjectName(QLatin1String(kName));
+    }
+    static TWindowDropTarget* Of(TEditorForm& window) {
+        return static_cast<TWindowDropTarget*>(
+            window.findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+
+    void WatchEditor(QWidget* host) {
+        if (host) host->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         const QEvent::Type type = e->type();
-        if (watched != &window_ ||
-            (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop))
-            return false;
+        if (!IsDropEvent(type)) return false;
         // Enter and move events are drop events too.
         auto* d = static_cast<QDropEvent*>(e);
+        if (watched != &window_) {
+            if (!IsIconDrag(d->mimeData())) return false;
+            d->ignore();
+            return true;
+        }
         if (!Acceptable(d->mimeData())) {
             d->ignore();
             return true;
@@ -120,9 +139,10 @@ protected:
     }
 
 private:
+    static constexpr char kName[] = "DocumentDropTarget";
+
     bool Acceptable(const QMimeData* data) const {
-        return data && data->hasUrls() && !BusyInFileDialog(&window_) &&
-               !IsOwnIconDrag(window_, data);
+        return data && data->hasUrls() && !BusyInFileDialog(&window_) && !IsIconDrag(data);
     }
 
     TEditorForm& window_;
@@ -224,7 +244,7 @@ void OpenDroppedFileList(TEditorForm& window, const std::vector<std::u16string>&
 }
 
 void EditorDropFiles(TEditorForm& window, const std::vector<std::u16string>& names) {
-    if (BusyInFileDialog(&window) || IconDragOwner() == window.Id()) return;
+    if (BusyInFileDialog(&window)) return;
     // The source's drag returns before the files open.
     const QPointer<TEditorForm> alive(&window);
     QMetaObject::invokeMethod(
@@ -260,6 +280,9 @@ void StartDelayedSelectionDrag(TEditorForm&, editorctl::TKestoEditorSP& editor) 
 }
 
 void ConnectEditorDrop(TEditorForm& window, editorctl::TKestoEditorSP& editor) {
+    // The window's own editors are made before its drop target, which then connects them.
+    if (TWindowDropTarget* target = TWindowDropTarget::Of(window))
+        target->WatchEditor(window.HostOf(&editor));
     const QPointer<TEditorForm> alive(&window);
     editor.OnOLEDropFiles = [alive](platform::TPersistent*,
                                     const std::vector<std::u16string>& names) {
@@ -277,6 +300,10 @@ void InstallDocumentDrop(TEditorForm& window) {
     if (TWindowEditor* editor = window.MainEditor()) ConnectEditorDrop(window, *editor);
     if (QMenuBar* bar = window.menuBar())
         bar->setCornerWidget(new TDocumentIcon(window), Qt::TopLeftCorner);
+}
+
+void SetDragRunner(TDragRunner runner) {
+    DragRunner() = std::move(runner);
 }
 
 void SetCopyNameQuery(TCopyNameQuery query) {
@@ -330,9 +357,12 @@ void DragDocumentOut(TEditorForm& window, QWidget* source) {
     auto* drag = new QDrag(source ? static_cast<QObject*>(source) : &window);
     drag->setMimeData(DocumentDragData(window, copy));
     drag->setPixmap(window.style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
-    IconDragOwner() = window.Id();
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
-    IconDragOwner() = platform::kNoWindow;
+    if (DragRunner()) {
+        DragRunner()(*drag);
+        drag->deleteLater();
+    } else {
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
+    }
     if (alive) alive->UpdateEditorCommands();
 }
 

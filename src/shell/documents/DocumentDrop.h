@@ -10,13 +10,16 @@
 // of the document, written before the drag starts to a private folder of the user's cache,
 // as a file the receiving file manager copies. The folder under the cursor cannot be learnt,
 // so the drag always makes a copy; the copies go when the program ends, since the receiver
-// may still read them after the drag has returned.
+// may still read them after the drag has returned. No editor window, of this program or
+// another of its runs, takes such a drag: a copy opened as a document would take the user's
+// edits with it when it goes.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QDrag;
 class QMimeData;
 class QWidget;
 
@@ -28,7 +31,7 @@ namespace tev::shell {
 
 class TEditorForm;
 
-// The mime format that marks a drag of a window's own document icon; it holds the window id.
+// The mime format that marks a drag of a window's document icon; it holds the window id.
 inline constexpr char kIconDragFormat[] = "application/x-tevEditor-icon-drag";
 
 // The dropped names that open: all but pictures (".JPG", ".JPEG", ".GIF", any letter case).
@@ -62,6 +65,10 @@ std::u16string WriteDocumentCopyForDrag(TEditorForm& window);
 QMimeData* DocumentDragData(TEditorForm& window, const std::u16string& copy);
 // Drags a copy of the window's document from `source` (the icon, or the tab bar for a tab).
 void DragDocumentOut(TEditorForm& window, QWidget* source);
+// Runs the drag in place of the desktop's drag loop (tests move it over windows themselves);
+// empty puts the desktop's loop back.
+using TDragRunner = std::function<void(QDrag& drag)>;
+void SetDragRunner(TDragRunner runner);
 // The folder the copies of this run go to; empty before the first.
 std::string DragCopyFolder();
 // Removes the copies; the program's end calls it.

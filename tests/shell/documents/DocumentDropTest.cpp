@@ -1,9 +1,11 @@
 #include "shell/documents/DocumentDrop.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 #include <filesystem>
 
@@ -25,7 +27,10 @@ using namespace shell;
 class DocumentDropTest : public SelectionWindowFixture {
 protected:
     DocumentDropTest() { platform::InstallMainThreadWakeup(); }
-    ~DocumentDropTest() override { SetCopyNameQuery({}); }
+    ~DocumentDropTest() override {
+        SetCopyNameQuery({});
+        SetDragRunner({});
+    }
 
     // Drags these local names onto the widget and drops them there; whether it took them.
     static bool Drop(QWidget* target, const std::vector<std::string>& names) {
@@ -43,6 +48,38 @@ protected:
         return drop.isAccepted();
     }
     static bool Shown(const std::string& name) { return EditorWindowByFileName(W(name)); }
+
+    // Carries a drag over the widget and lets it go there, as the desktop's drag loop does;
+    // whether the widget took the drag on the way or at the drop.
+    static bool CarryDrag(QDrag& drag, QWidget* target) {
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, drag.mimeData(), Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        SettleEditorForms();
+        return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
+    }
+    // The user's press on the window's document icon and a move past the drag distance.
+    static void DragIcon(TEditorForm& window) {
+        auto* icon = window.findChild<QLabel*>(QStringLiteral("Image1"));
+        ASSERT_TRUE(icon);
+        const QPointF from(icon->rect().center());
+        const QPointF to = from + QPointF(QApplication::startDragDistance() + 5, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, from, icon->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(icon, &press);
+        QMouseEvent move(QEvent::MouseMove, to, icon->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(icon, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, icon->mapToGlobal(to), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(icon, &release);
+        SettleEditorForms();
+    }
 };
 
 TEST_F(DocumentDropTest, DroppedFilesOpenByTheirNamesAsTheyStandAndPicturesAreSkipped) {
@@ -143,10 +180,6 @@ TEST_F(DocumentDropTest, TheIconDragCarriesACopyInTheCacheThatGoesWithTheProgram
     std::unique_ptr<QMimeData> data(DocumentDragData(*w, copy));
     ASSERT_EQ(data->urls().size(), 1);
     EXPECT_EQ(data->urls()[0], QUrl::fromLocalFile(QString::fromStdString(path)));
-    // The window does not take its own icon's drop.
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &enter);
-    EXPECT_FALSE(enter.isAccepted());
 
     // A named document is copied under its own name, and the document keeps its file.
     const std::string doc = File("report.sql", "SELECT 1;\r\n");
@@ -172,6 +205,62 @@ TEST_F(DocumentDropTest, TheIconDragCarriesACopyInTheCacheThatGoesWithTheProgram
     EXPECT_FALSE(std::filesystem::exists(QString::fromStdU16String(named).toStdString()));
     hidden_ = std::make_unique<TFormHidden>();
     hidden_->Create();
+}
+
+TEST_F(DocumentDropTest, AnIconDroppedOnAnEditorWindowOpensNothingAndTheEditsGoToTheFile) {
+    const std::string original = File("amb.txt", "before\r\n");
+    const std::string other = File("other.txt", "other\r\n");
+    TOpenRequest request;
+    request.fileName = W(original);
+    ASSERT_TRUE(w->OpenDocumentFile(request));
+    auto* target = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+    ASSERT_TRUE(target);
+    request.fileName = W(other);
+    ASSERT_TRUE(target->OpenDocumentFile(request));
+    SettleEditorForms();
+    E().SetRowCol(0, 0);
+    E().SetSelTextBuf("edited ");
+    ASSERT_TRUE(w->MainEditorModified());
+
+    // The icon of one window carried over the other window, its editor and the window's own
+    // parts: none takes it.
+    std::vector<std::string> refusedBy;
+    std::string carried;
+    SetDragRunner([&](QDrag& drag) {
+        const QList<QUrl> urls = drag.mimeData()->urls();
+        if (!urls.isEmpty()) carried = urls[0].toLocalFile().toStdString();
+        const std::pair<const char*, QWidget*> parts[] = {
+            {"the other window", target},
+            {"the other window's editor", target->HostOf(target->MainEditor())},
+            {"its own window", w},
+            {"its own editor", w->HostOf(w->MainEditor())},
+        };
+        for (const auto& [what, part] : parts)
+            if (!CarryDrag(drag, part)) refusedBy.push_back(what);
+    });
+    DragIcon(*w);
+    EXPECT_EQ(refusedBy.size(), 4u);
+    const std::string cache = platform::UserCacheHome() + "/TevEditor/";
+    ASSERT_EQ(carried.rfind(cache, 0), 0u) << "the drag carries the copy: " << carried;
+    EXPECT_EQ(TempFolder::Read(carried), "edited before\r\n");
+
+    // No window shows the copy: each keeps its own document.
+    const std::vector<TBasicEditorTevForm*> windows = EditorWindows();
+    EXPECT_EQ(windows.size(), 2u);
+    for (TBasicEditorTevForm* window : windows)
+        EXPECT_NE(QString::fromStdU16String(window->DocumentName()).toStdString().rfind(cache, 0),
+                  0u);
+    EXPECT_EQ(target->DocumentName(), W(other));
+    EXPECT_EQ(target->MainEditor()->Lines().GetTextStr(), "other\r\n");
+
+    // The edits are saved where the user's file is.
+    Trigger("ActionFileSave");
+    SettleEditorForms();
+    EXPECT_EQ(TempFolder::Read(original), "edited before\r\n");
+    EXPECT_FALSE(w->MainEditorModified());
+
+    // A file of the file manager still opens where the icon's copy did not.
+    EXPECT_TRUE(Drop(target->HostOf(target->MainEditor()), {File("dropped.txt")}));
 }
 
 }  // namespace
