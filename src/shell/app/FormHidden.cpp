@@ -31,6 +31,7 @@
 #include "shell/bars/OpenWindowList.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/PrefsCommands.h"
+#include "shell/documents/CaretHistory.h"
 #include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
@@ -680,9 +681,22 @@ platform::TFileResult TFormHidden::ExportSettings(const std::u16string& fileName
 
 prefs::TImportResult TFormHidden::ImportSettings(const std::u16string& fileName,
                                                  const prefs::TConfirmPrograms& confirm) {
+    const int keywordFolder = prefs_->Vars.FKeywordDirIchi;
     prefs::TImportResult result = prefs_->ImportSettingsFile(fileName, confirm);
+    if (result) ApplyStoredSettings(keywordFolder);
     PostToAllWindows(uikit::WM_TEV_SETTINGSCHANGED);
     return result;
+}
+
+void TFormHidden::ApplyStoredSettings(int keywordFolderBefore) {
+    const prefs::TSettingsVars& v = prefs_->Vars;
+    ApplyFileAgeWatch();
+    if (v.FKeywordDirIchi != keywordFolderBefore) LoadUserFountains();
+    prefs::EnsureTemplateFolder(v.FTemplateDirIchi);
+    prefs::EnsureMacroFolder(v.FMacroDirIchi);
+    // Read again under the settings that now say what it keeps.
+    ReleaseCaretHistory();
+    ApplyHintStyle();
 }
 
 void TFormHidden::PostToAllWindows(uikit::TAppMessageId msg) {

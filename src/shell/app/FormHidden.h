@@ -132,6 +132,9 @@ public:
     void ApplyHintStyle() const;
     platform::TFileResult SaveSettings();
     platform::TFileResult ExportSettings(const std::u16string& fileName);
+    // Reads the file's settings and, once they are stored, has the running program work by
+    // them as the settings dialog's apply does (the file-age watcher, the keyword folder,
+    // the hints, every window).
     prefs::TImportResult ImportSettings(const std::u16string& fileName,
                                         const prefs::TConfirmPrograms& confirm);
     void PostToAllWindows(uikit::TAppMessageId msg);
@@ -144,6 +147,8 @@ protected:
 
 private:
     void LoadSettingsNow();
+    // What the stored settings change in the running program besides its windows.
+    void ApplyStoredSettings(int keywordFolderBefore);
     bool AppMessage(uikit::TAppMessage& m);
     // What the dialogs read of the program: the settings and the windows' edit keys.
     void InstallDialogSources();

@@ -1,6 +1,7 @@
 // The settings and favourites files from the editor window's commands: an export read back
-// restores the toolbars, the shortcuts and the settings; files of the other kind are refused;
-// the Windows version's toolbar sections leave the default toolbar with a note.
+// restores the toolbars, the shortcuts and the settings, which the running program works by
+// at once; files of the other kind are refused; the Windows version's toolbar sections leave
+// the default toolbar with a note.
 
 #include "shell/commands/SettingsFileCommands.h"
 
@@ -10,13 +11,17 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolTip>
+#include <chrono>
 
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "platform/qt/QtCanvas.h"
 #include "prefs/customize/CustomizeForms.h"
 #include "shell/ShellFixture.h"
+#include "shell/app/FileAgeWatch.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/bars/WindowToolbars.h"
 #include "shell/commands/CustomizeCommands.h"
@@ -183,6 +188,38 @@ TEST_F(SettingsFileCommandsTest, FavouritesTravelAndTheirProgramsAskFirst) {
     EXPECT_EQ(LastBox(), u"設定の読み込みに成功しました。");
     EXPECT_EQ(AppSettings().FFavoriteList.CommaText(), u"/home/u/文書");
     EXPECT_EQ(AppSettings().FGFILE.CommaText(), u"/usr/bin/viewer");
+}
+
+TEST_F(SettingsFileCommandsTest, ImportedSettingsTakeEffectAtOnceAsTheDialogsApplyHasThem) {
+    TEditorForm* w = NewForm();
+    SetFileAgePeriod(std::chrono::minutes(10));
+    AppSettings().FThemeHint = true;
+    hidden_->ApplyHintStyle();
+    const struct {
+        const char* what;
+        const char* watch;
+        bool running;
+    } cases[] = {{"watching on", "1", true}, {"watching off", "0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSettings().FWatch = !c.running;
+        ApplyFileAgeWatch();
+        ASSERT_EQ(FileAgeWatchRunning(), !c.running);
+        // Values the user has set: they are taken only with their mark.
+        test::TempFolder::Write(
+            box_ / "watch.ini",
+            std::string("[MAIN]\r\nUserDefFlgEx=1\r\nFThemeHint=0\r\nFWatch=") + c.watch + "\r\n");
+        answer = Path("watch.ini");
+        ReadFromIniCommand(*w);
+        Settle();
+        EXPECT_EQ(LastBox(), u"設定の読み込みに成功しました。");
+        EXPECT_EQ(FileAgeWatchRunning(), c.running) << "at once, not at the next start";
+        // The hints take the settings' colour in place of the theme's.
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
+                  platform::ToQColor(AppSettings().FHintColor));
+    }
+    StopFileAgeWatch();
+    SetFileAgePeriod(kFileAgePeriod);
 }
 
 }  // namespace
