@@ -44,7 +44,8 @@ TImportResult ImportFavoritesFile(TSettingsVars& vars, std::u16string_view fileN
     }
     const foundation::TMemIniFile ini(platform::WideToNative(fileName));
     if (!ini.LoadError()) {
-        result.message = loadFailed + u"\r\n" + platform::NativeToWide(ini.LoadError().message);
+        result.message = loadFailed;
+        result.detail = ini.LoadError().message;
         return result;
     }
     if (ini.ValueExists(kDocumentType, "DocumentType") &&

@@ -617,9 +617,10 @@ struct TPreferences::TImportData {
 TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
                                                const TConfirmPrograms& confirm) {
     TImportResult result;
-    auto reject = [&](std::u16string message) {
+    auto reject = [&](std::u16string message, std::string detail = {}) {
         result.outcome = TImportResult::Rejected;
         result.message = std::move(message);
+        result.detail = std::move(detail);
         return result;
     };
     const std::u16string loadFailed(
@@ -629,8 +630,7 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
     // Held for the whole import: every part that reads the file shares this one parse.
     const auto shared = foundation::ReadIniFileShared(path);
     const foundation::TMemIniFile& ini = *shared;
-    if (!ini.LoadError())
-        return reject(loadFailed + u"\r\n" + platform::NativeToWide(ini.LoadError().message));
+    if (!ini.LoadError()) return reject(loadFailed, ini.LoadError().message);
 
     // A value that no setting can hold means the file is not what it claims to be.
     if (std::string section, name;
@@ -726,12 +726,12 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
         if (!saved) {
             ExportMode = false;
             return reject(
-                std::u16string(foundation::AppMessageTexts[foundation::kMsgSettingsSaveFailed]) +
-                u"\r\n" + platform::NativeToWide(saved.message));
+                std::u16string(foundation::AppMessageTexts[foundation::kMsgSettingsSaveFailed]),
+                saved.message);
         }
     } catch (const std::exception& e) {
         ExportMode = false;
-        return reject(loadFailed + u"\r\n" + platform::NativeToWide(e.what()));
+        return reject(loadFailed, e.what());
     }
     ExportMode = false;
     RebuildTable();

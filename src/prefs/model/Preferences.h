@@ -45,7 +45,8 @@ struct TProgramSetting {
 // What an import came to.
 struct TImportResult {
     enum TOutcome { Imported, Rejected, Cancelled } outcome = Rejected;
-    std::u16string message;  // the reason of a rejection
+    std::u16string message;  // the reason of a rejection, for the user
+    std::string detail;      // what the file or store layer said, for the standard error
     explicit operator bool() const { return outcome == Imported; }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QtGlobal>
+#include <string_view>
 
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
@@ -81,10 +83,13 @@ bool ConfirmPrograms(TEditorForm& window, const std::vector<prefs::TProgramSetti
     return fnd::MsgConfirmOKCancel(&window, prefs::ImportProgramsQuestion(programs)) == fnd::mrOk;
 }
 
-std::u16string FailureText(std::u16string_view what, const platform::TFileResult& r) {
-    std::u16string text(what);
-    if (!r.message.empty()) text += u"\r\n" + platform::NativeToWide(r.message);
-    return text;
+// The box says what failed in the program's own words; what the file layer said in its
+// English goes to the standard error, for whoever looks into it.
+void ShowFailure(TEditorForm& window, std::u16string_view text, std::string_view detail) {
+    if (!detail.empty())
+        qWarning("%s: %.*s", platform::WideToNative(text).c_str(), static_cast<int>(detail.size()),
+                 detail.data());
+    fnd::MsgErrorAbort(&window, text);
 }
 
 }  // namespace
@@ -108,8 +113,7 @@ void WriteToIniCommand(TEditorForm& window) {
     if (result)
         fnd::MsgInfoOK(&window, AppMessageText(fnd::kMsgSettingsSaved));
     else
-        fnd::MsgErrorAbort(&window,
-                           FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), result));
+        ShowFailure(window, AppMessageText(fnd::kMsgSettingsSaveFailed), result.message);
 }
 
 void ReadFromIniCommand(TEditorForm& window) {
@@ -129,7 +133,7 @@ void ReadFromIniCommand(TEditorForm& window) {
             fnd::MsgInfoOK(&window, AppMessageText(fnd::kMsgSettingsLoaded));
             break;
         case prefs::TImportResult::Rejected:
-            fnd::MsgErrorAbort(&window, result.message);
+            ShowFailure(window, result.message, result.detail);
             break;
         case prefs::TImportResult::Cancelled:
             break;
@@ -142,7 +146,7 @@ void FavoriteToIniCommand(TEditorForm& window) {
                    std::u16string(prefs::kFavoritesFileName));
     if (!name) return;
     if (platform::TFileResult r = prefs::ExportFavoritesFile(AppSettings(), *name); !r)
-        fnd::MsgErrorAbort(&window, FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), r));
+        ShowFailure(window, AppMessageText(fnd::kMsgSettingsSaveFailed), r.message);
 }
 
 void FavoriteFromIniCommand(TEditorForm& window) {
@@ -154,14 +158,13 @@ void FavoriteFromIniCommand(TEditorForm& window) {
         AppSettings(), *name,
         [&window](const auto& programs) { return ConfirmPrograms(window, programs); });
     if (result.outcome == prefs::TImportResult::Rejected) {
-        fnd::MsgErrorAbort(&window, result.message);
+        ShowFailure(window, result.message, result.detail);
         return;
     }
     // The favourite lists are taken also when the programs were refused.
     if (hidden) {
         if (platform::TFileResult saved = hidden->SaveSettings(); !saved) {
-            fnd::MsgErrorAbort(&window,
-                               FailureText(AppMessageText(fnd::kMsgSettingsSaveFailed), saved));
+            ShowFailure(window, AppMessageText(fnd::kMsgSettingsSaveFailed), saved.message);
             return;
         }
     }

@@ -514,6 +514,9 @@ TEST_F(PreferencesTest, AnImportThatIsRefusedOrCancelledWritesNothing) {
         bool confirm = true;
     } cases[] = {
         {"a missing file", File("missing.ini"), TImportResult::Rejected, loadFailed},
+        {"a file of no text encoding",
+         variant("binary.ini", [](std::string& s) { s.insert(s.size() / 2, 1, '\0'); }),
+         TImportResult::Rejected, loadFailed},
         {"a favourites file", variant("fav.ini", replace("DocumentType=PREFS", "DocumentType=FAV")),
          TImportResult::Rejected, u"設定ファイルが異なります。読込に失敗しました。"},
         {"another program's file",
@@ -539,7 +542,8 @@ TEST_F(PreferencesTest, AnImportThatIsRefusedOrCancelledWritesNothing) {
         const TImportResult r = fresh->ImportSettingsFile(
             c.file, [&](const std::vector<TProgramSetting>&) { return c.confirm; });
         EXPECT_EQ(r.outcome, c.outcome);
-        EXPECT_EQ(r.message.substr(0, c.message.size()), c.message);
+        // The user's words alone; what the file layer said is the developers'.
+        EXPECT_EQ(r.message, c.message);
         EXPECT_FALSE(TRegistryStore(Db()).ValueExists(kMainKey, "UserDefFlgEx"));
         EXPECT_FALSE(TRegistryStore(Db()).ValueExists(kMainKey, "FWatch"));
     }

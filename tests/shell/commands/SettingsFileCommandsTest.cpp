@@ -1,7 +1,7 @@
 // The settings and favourites files from the editor window's commands: an export read back
 // restores the toolbars, the shortcuts and the settings, which the running program works by
-// at once; files of the other kind are refused; the Windows version's toolbar sections leave
-// the default toolbar with a note.
+// at once; files of the other kind, and files that are no settings text, are refused in the
+// user's words; the Windows version's toolbar sections leave the default toolbar with a note.
 
 #include "shell/commands/SettingsFileCommands.h"
 
@@ -220,6 +220,23 @@ TEST_F(SettingsFileCommandsTest, ImportedSettingsTakeEffectAtOnceAsTheDialogsApp
     }
     StopFileAgeWatch();
     SetFileAgePeriod(kFileAgePeriod);
+}
+
+TEST_F(SettingsFileCommandsTest, AFileThatIsNoSettingsTextIsRefusedInTheUsersWordsAlone) {
+    TEditorForm* w = NewForm();
+    test::TempFolder::Write(box_ / "binary.ini", std::string("[MAIN]\0\x01\x02FWatch=1", 16));
+    answer = Path("binary.ini");
+    const bool watch = AppSettings().FWatch;
+    ::testing::internal::CaptureStderr();
+    ReadFromIniCommand(*w);
+    FavoriteFromIniCommand(*w);
+    const std::string developers = ::testing::internal::GetCapturedStderr();
+    ASSERT_GE(boxes_.boxes.size(), 2u);
+    for (std::size_t i = boxes_.boxes.size() - 2; i < boxes_.boxes.size(); ++i)
+        EXPECT_EQ(boxes_.boxes[i].text, u"設定の読み込みに失敗しました。");
+    EXPECT_EQ(AppSettings().FWatch, watch);
+    // What the file layer found is kept for whoever looks into it.
+    EXPECT_NE(developers.find("Not an ini file"), std::string::npos) << developers;
 }
 
 }  // namespace
