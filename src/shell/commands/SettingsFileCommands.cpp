@@ -38,10 +38,14 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+// Never the folder the program happened to be started in: the home folder stands in for a
+// documents folder the desktop does not have.
 std::u16string StartFolder() {
     const std::u16string& last = AppSettings().FLastDialogDir;
     if (!last.empty() && fnd::WideDirectoryExists(last)) return last;
-    return platform::NativeToWide(platform::UserDirectory("DOCUMENTS"));
+    const std::u16string documents = platform::NativeToWide(platform::UserDirectory("DOCUMENTS"));
+    if (fnd::WideDirectoryExists(documents)) return documents;
+    return platform::NativeToWide(platform::HomeFolder());
 }
 
 std::optional<std::u16string> RunSharedDialog(QWidget* window, const TIniFileQuestion& q) {

@@ -1,7 +1,8 @@
 // The settings and favourites files from the editor window's commands: an export read back
 // restores the toolbars, the shortcuts and the settings, which the running program works by
 // at once; files of the other kind, and files that are no settings text, are refused in the
-// user's words; the Windows version's toolbar sections leave the default toolbar with a note.
+// user's words; the Windows version's toolbar sections leave the default toolbar with a note;
+// the dialogs start in a folder of the user's, never in the program's working folder.
 
 #include "shell/commands/SettingsFileCommands.h"
 
@@ -9,10 +10,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolTip>
 #include <chrono>
+#include <filesystem>
 
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
@@ -28,6 +31,7 @@
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
 #include "uikit/bars/ShortcutText.h"
+#include "uikit/forms/ModalRunner.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -237,6 +241,45 @@ TEST_F(SettingsFileCommandsTest, AFileThatIsNoSettingsTextIsRefusedInTheUsersWor
     EXPECT_EQ(AppSettings().FWatch, watch);
     // What the file layer found is kept for whoever looks into it.
     EXPECT_NE(developers.find("Not an ini file"), std::string::npos) << developers;
+}
+
+TEST_F(SettingsFileCommandsTest, TheDialogsStartInTheLastFolderElseTheDocumentsElseTheHomeFolder) {
+    TEditorForm* w = NewForm();
+    SetIniFileAsker({});
+    const std::string home = box_ / "home";
+    const std::string last = box_ / "last";
+    std::filesystem::create_directory(last);
+    QString started;
+    uikit::SetModalHook([&](QDialog& dialog) {
+        if (auto* files = dynamic_cast<QFileDialog*>(&dialog))
+            started = files->directory().absolutePath();
+        return int(QDialog::Rejected);
+    });
+    const struct {
+        const char* what;
+        std::string lastFolder;
+        bool documents;
+        std::string expected;
+    } cases[] = {
+        {"nothing stored, no documents folder", "", false, home},
+        {"a stored folder that is gone", last + "/gone", false, home},
+        {"a documents folder", "", true, home + "/Documents"},
+        {"the last folder", last, true, last},
+    };
+    using TCommand = void (*)(TEditorForm&);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.documents) std::filesystem::create_directories(home + "/Documents");
+        for (const TCommand command :
+             {TCommand(WriteToIniCommand), TCommand(ReadFromIniCommand),
+              TCommand(FavoriteToIniCommand), TCommand(FavoriteFromIniCommand)}) {
+            AppSettings().FLastDialogDir = W(c.lastFolder);
+            started.clear();
+            command(*w);
+            EXPECT_EQ(started.toStdString(), c.expected);
+        }
+    }
+    uikit::SetModalHook({});
 }
 
 }  // namespace
