@@ -1,5 +1,6 @@
 #include "shell/documents/EncodingDialogs.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,13 +8,18 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <utility>
 
 #include "editorctl/document/KestoEditorSP.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtText.h"
+#include "shell/app/AppState.h"
 #include "shell/documents/FlowPrompter.h"
 #include "shell/window/EditorForm.h"
+#include "shell/window/EditorHelpers.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/theme/UserColors.h"
 
@@ -43,7 +49,15 @@ QLabel* NewLabel(QWidget* parent, const QString& name, std::u16string_view text)
 }  // namespace
 
 TEncodingChoiceForm::TEncodingChoiceForm(QWidget* owner)
-    : uikit::TFormOwnedForm(owner, platform::kNoWindow, false) {}
+    : uikit::TFormOwnedForm(owner, platform::kNoWindow, false) {
+    // Esc cancels from wherever the focus is, a preview (which takes keys itself) included.
+    auto* cancel = new QAction(this);
+    cancel->setObjectName(QStringLiteral("Action1"));
+    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancel->setShortcutContext(Qt::WindowShortcut);
+    connect(cancel, &QAction::triggered, this, &QDialog::reject);
+    addAction(cancel);
+}
 
 void TEncodingChoiceForm::Choose(fnd::TCharCode code) {
     choice_ = code;
@@ -135,6 +149,7 @@ TFrmWorryEncode::TFrmWorryEncode(QWidget* owner, const TEncodingQuestion& questi
         editor.SetReadOnly(true);
         editor.OnTopRowChange = [this, i](engine::TPersistent*) { FollowScroll(i); };
         editor.OnTopColChange = [this, i](engine::TPersistent*) { FollowScroll(i); };
+        hosts_[i]->installEventFilter(this);
         column->addWidget(hosts_[i], 1);
         buttons[i] =
             NewButton(this, QStringLiteral("CoolFlatButton%1").arg(i + 1), AccelCaption(name));
@@ -170,6 +185,21 @@ editorctl::TKestoEditorSP& TFrmWorryEncode::EncodeEditor(int index) const {
 
 platform::TControlHost* TFrmWorryEncode::EncodeHost(int index) const {
     return hosts_[index == 0 ? 0 : 1];
+}
+
+bool TFrmWorryEncode::eventFilter(QObject* watched, QEvent* e) {
+    // The wheel scrolls the preview under the pointer by the editor windows' measure; the
+    // other follows as it follows the scroll bars.
+    if (e->type() == QEvent::Wheel && (watched == hosts_[0] || watched == hosts_[1])) {
+        const int delta = static_cast<QWheelEvent*>(e)->angleDelta().y();
+        const int notches = platform::TakeWheelNotches(wheelRemainder_, delta);
+        editorctl::TKestoEditorSP& editor = *editors_[watched == hosts_[0] ? 0 : 1];
+        for (int n = 0; n < std::abs(notches); ++n)
+            ScrollByWheelAmount(editor, notches > 0, AppSettings());
+        e->accept();
+        return true;
+    }
+    return TEncodingChoiceForm::eventFilter(watched, e);
 }
 
 void TFrmWorryEncode::FollowScroll(int from) {

@@ -3,8 +3,9 @@
 // in, when a load left a text that does not stand for the file: TFrmReOpenEncode after the
 // conversion failed (a button for every encoding, the failed one disabled, the detected one
 // the default), TFrmWorryEncode when the detection could not tell two encodings apart (the
-// start of the file shown both ways, the two views scrolling together). Either ends with
-// the chosen encoding, or none on Cancel and Esc. TFormChgEncode chooses the encoding and
+// start of the file shown both ways, the two views scrolling together, by their bars or by
+// the wheel over either). Either ends with the chosen encoding, or none on Cancel and on Esc,
+// wherever the focus is. TFormChgEncode chooses the encoding and
 // line ends the document is saved in next.
 
 #include <QPointer>
@@ -70,6 +71,9 @@ public:
     QPushButton* CodeButton(int index) const { return index == 0 ? button1_ : button2_; }
     QPushButton* CancelButton() const { return cancel_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     // A scroll of one preview takes the other along.
     void FollowScroll(int from);
@@ -80,6 +84,7 @@ private:
     QPushButton* button2_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool following_ = false;
+    int wheelRemainder_ = 0;
 };
 
 class TFormChgEncode : public uikit::TFormOwnedForm {

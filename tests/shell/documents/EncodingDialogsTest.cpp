@@ -1,7 +1,8 @@
 // The encoding questions after a load: which reload button is offered and preselected, and
 // the two dialogs themselves on the offscreen platform (what they show, what each button
-// answers, Cancel and Esc answering nothing, the previews scrolling together); and the
-// dialog that chooses the encoding and line ends of the next save.
+// answers, Cancel and Esc answering nothing wherever the focus is, the previews scrolling
+// together by their bars and by the wheel); and the dialog that chooses the encoding and
+// line ends of the next save.
 
 #include "shell/documents/EncodingDialogs.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <string>
 
 #include "colouring/EditorFountain.h"
@@ -21,7 +23,9 @@
 #include "platform/core/MainThread.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtTestApp.h"
+#include "shell/app/AppState.h"
 #include "shell/documents/EncodingChoice.h"
+#include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
 namespace {
@@ -260,6 +264,49 @@ TEST_F(WorryDialogTest, ScrollingOnePreviewScrollsTheOtherToTheSameRowAndColumn)
     }
     PressEscape(dialog);
     EXPECT_FALSE(dialog.Choice());
+}
+
+TEST_F(WorryDialogTest, TheWheelScrollsThePreviewUnderThePointerAndTheOtherFollows) {
+    TFrmWorryEncode dialog(nullptr, question);
+    dialog.resize(800, 500);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The focus stays on Cancel: the wheel goes by the pointer, not by the focus.
+    for (const int under : {1, 0}) {
+        SCOPED_TRACE(under);
+        QWidget* host = dialog.EncodeHost(under);
+        const int before = dialog.EncodeEditor(under).TopRow();
+        const QPointF at(host->width() / 2.0, host->height() / 2.0);
+        for (const int delta : {-120, -120, 120}) {
+            QWheelEvent wheel(at, host->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(host, &wheel);
+        }
+        const int rows = WheelScrollRows(dialog.EncodeEditor(under), AppSettings());
+        ASSERT_GT(rows, 0);
+        EXPECT_EQ(dialog.EncodeEditor(under).TopRow(), before + rows);
+        EXPECT_EQ(dialog.EncodeEditor(1 - under).TopRow(), before + rows);
+    }
+}
+
+TEST_F(WorryDialogTest, EscapeCancelsWhereverTheFocusIsThePreviewsIncluded) {
+    for (QWidget* (*focus)(TFrmWorryEncode&) :
+         {+[](TFrmWorryEncode& d) -> QWidget* { return d.EncodeHost(0); },
+          +[](TFrmWorryEncode& d) -> QWidget* { return d.EncodeHost(1); },
+          +[](TFrmWorryEncode& d) -> QWidget* { return d.CodeButton(1); }}) {
+        TFrmWorryEncode dialog(nullptr, question);
+        dialog.resize(800, 500);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* target = focus(dialog);
+        target->setFocus();
+        ASSERT_TRUE(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible()) << target->objectName().toStdString();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.Choice());
+    }
 }
 
 }  // namespace
