@@ -187,6 +187,10 @@ void TKestoMessageForm::Build(std::u16string_view text, TMsgDlgType type, TMsgDl
     for (int index : {2, 0, 5}) {  // OK, Yes, Retry
         if (!defaultButton_) defaultButton_ = buttons_[static_cast<size_t>(index)];
     }
+    // A lone button is the answer Return gives too ("中止(&A)" of an error box).
+    if (!defaultButton_ && buttonCount == 1)
+        for (QPushButton* button : buttons_)
+            if (button) defaultButton_ = button;
     for (int index : {3, 1, 2}) {  // Cancel, No, OK
         if (!cancelButton_) cancelButton_ = buttons_[static_cast<size_t>(index)];
     }

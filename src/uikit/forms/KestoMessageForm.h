@@ -2,6 +2,7 @@
 // The program's own message box: every question, warning and error of the editor is shown in
 // it. It has the platform message box's button set and modal results, sizes itself to its
 // text (wrapped at half the width of its screen's work area) and opens centred on its owner.
+// Return presses the default button: OK, else Yes, else Retry, else a button that is alone.
 // Ctrl+C (or the editor's copy shortcuts) copies the whole box as UTF-16 text.
 
 #include <QKeySequence>

@@ -90,9 +90,9 @@ TEST_F(MessageFormTest, EachTypeAndButtonSetHasItsCaptionIconAndDefaultAndCancel
          u"Yes",
          u"Cancel",
          mrCancel},
-        {mtError, mbAbort, u"エラー", true, {u"Abort"}, nullptr, nullptr, mrCancel},
+        {mtError, mbAbort, u"エラー", true, {u"Abort"}, u"Abort", nullptr, mrCancel},
         {mtInformation, mbOK, u"情報", true, {u"OK"}, u"OK", u"OK", mrOk},
-        {mtInformation, mbCancel, u"情報", true, {u"Cancel"}, nullptr, u"Cancel", mrCancel},
+        {mtInformation, mbCancel, u"情報", true, {u"Cancel"}, u"Cancel", u"Cancel", mrCancel},
         {mtConfirmation,
          mbOK | mbCancel,
          u"確認",
@@ -282,8 +282,8 @@ TEST_F(MessageFormTest, ABoxForAMinimisedWindowRestoresItFirst) {
 }
 
 // A bare letter of a button answers the box, pressed wherever the focus stands in it; a
-// letter that no button carries leaves it open.
-TEST_F(MessageFormTest, AButtonsLetterAloneAnswersTheBox) {
+// letter that no button carries leaves it open. Return answers with the default button.
+TEST_F(MessageFormTest, AButtonsLetterAloneOrReturnAnswersTheBox) {
     InstallMessageForm();
     struct TCase {
         const char* name;
@@ -295,6 +295,8 @@ TEST_F(MessageFormTest, AButtonsLetterAloneAnswersTheBox) {
         {"Y", MsgWarnYesNoCancel, {Qt::Key_Y}, mrYes},
         {"a letter of no button first", MsgWarnYesNoCancel, {Qt::Key_X, Qt::Key_N}, mrNo},
         {"A", MsgErrorAbort, {Qt::Key_A}, mrAbort},
+        {"Return on the error box's lone button", MsgErrorAbort, {Qt::Key_Return}, mrAbort},
+        {"Return on a question", MsgWarnYesNoCancel, {Qt::Key_Return}, mrYes},
     };
     QWidget owner;
     owner.show();
