@@ -28,6 +28,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -450,6 +451,44 @@ TEST_F(EditorFormTest, ChangingTheEncodingMarksTheDocumentAndTheNextSaveWritesIn
     }
     EXPECT_FALSE(w->MainEditorModified()) << "閉じる changes nothing";
     EXPECT_EQ(w->MainEditor()->CharCode(), foundation::ccSJIS);
+}
+
+// A letter that two items of a menu share only moves between them, and stops at a disabled
+// one: in "整形" each letter leads to one item, but for the two the Parts give the same
+// (the comment entry, shown for SQL only, and the indent conversion), and the encoding
+// change is reached by its letter whether or not there is a selection.
+TEST_F(EditorFormTest, EachLetterOfTheShapingMenuLeadsToOneItem) {
+    TEditorForm* w = NewForm();
+    QMenu* menu = w->Menu("mnuSeikei");
+    std::map<QString, QStringList> byLetter;
+    for (const QAction* item : menu->actions()) {
+        const QKeySequence letter = QKeySequence::mnemonic(item->text());
+        if (letter.isEmpty()) continue;
+        byLetter[letter.toString()]
+            << (item->menu() ? item->menu()->objectName() : item->objectName());
+    }
+    for (const auto& [letter, items] : byLetter) {
+        if (items.size() == 1) continue;
+        EXPECT_EQ(items, QStringList(
+                             {QStringLiteral("ActionComment"), QStringLiteral("mnuIndentConvert")}))
+            << letter.toStdString() << ": " << items.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(w->Action("ActionExchangeEncode")->text(), QString::fromUtf16(u"文字コード変換(&E)"));
+
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "with a selection" : "without a selection");
+        Type(w, QStringLiteral("abc"));
+        if (selected) w->MainEditor()->SelectAll();
+        w->UpdateSelectionCommands();
+        ASSERT_EQ(w->Action("ActionDelGyoTop")->isEnabled(), selected);
+        menu->popup(w->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        TDialogAnswer answer{QStringLiteral("CoolFlatButton1")};
+        QTest::keyClick(menu, Qt::Key_E);
+        Settle();
+        EXPECT_EQ(answer.dialog, QStringLiteral("FormChgEncode"));
+        EXPECT_FALSE(menu->isVisible());
+    }
 }
 
 TEST_F(EditorFormTest, AFileOfTheUsersReadLimitOrMoreAsksBeforeItIsRead) {
