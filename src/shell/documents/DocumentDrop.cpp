@@ -4,8 +4,11 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
@@ -30,6 +33,7 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/documents/FileDialogs.h"
 #include "shell/window/EditorForm.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::shell {
 namespace {
@@ -37,6 +41,7 @@ namespace {
 namespace fnd = foundation;
 
 constexpr qint64 kRaiseAfterMs = 1000;
+constexpr char16_t kCopyNameTitle[] = u"ファイル名の入力。- コピー作成";
 
 TCopyNameQuery& CopyNameQuery() {
     static TCopyNameQuery query;
@@ -204,6 +209,16 @@ private:
     bool dragging_ = false;
 };
 
+// The width a dialog needs for its whole caption beside the frame's icon and buttons; the
+// frame's font is the desktop's, taken as a bold, larger one of the program's.
+int CaptionRoom(const QString& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.2);
+    constexpr int kFrameRoom = 160;
+    return QFontMetrics(font).horizontalAdvance(caption) + kFrameRoom;
+}
+
 std::u16string AskCopyName(TEditorForm& window) {
     const prefs::TSettingsVars& s = AppSettings();
     std::u16string proposed = window.FileName();
@@ -211,11 +226,19 @@ std::u16string AskCopyName(TEditorForm& window) {
     if (!ext.empty()) proposed += (ext.front() == u'.' ? u"" : u".") + ext;
     if (CopyNameQuery()) return CopyNameQuery()(window, proposed).value_or(std::u16string());
     BringWindowToFront(&window, true);
-    bool ok = false;
-    const QString name = QInputDialog::getText(
-        &window, QStringLiteral("ファイル名の入力。- コピー作成"), QStringLiteral("ファイル名"),
-        QLineEdit::Normal, QString::fromStdU16String(proposed), &ok);
-    return ok ? name.trimmed().toStdU16String() : std::u16string();
+    auto* box = new QInputDialog(&window);
+    box->setObjectName(QStringLiteral("CopyNameQuery"));
+    box->setWindowTitle(QString::fromUtf16(kCopyNameTitle));
+    box->setLabelText(QStringLiteral("ファイル名"));
+    box->setTextValue(QString::fromStdU16String(proposed));
+    box->setOkButtonText(QStringLiteral("OK"));
+    box->setCancelButtonText(QStringLiteral("キャンセル"));
+    // The box sizes itself to its field, so the field is made as wide as the caption needs.
+    if (auto* field = box->findChild<QLineEdit*>())
+        field->setMinimumWidth(CaptionRoom(box->windowTitle()));
+    return uikit::ExecAndRead(box, Qt::WindowModal, [](QInputDialog& done, bool accepted) {
+        return accepted ? done.textValue().trimmed().toStdU16String() : std::u16string();
+    });
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
 #include <filesystem>
 
@@ -18,6 +21,7 @@
 #include "shell/app/AppState.h"
 #include "shell/commands/SelectionWindowFixture.h"
 #include "shell/documents/FileDialogs.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::test {
 namespace {
@@ -205,6 +209,33 @@ TEST_F(DocumentDropTest, TheIconDragCarriesACopyInTheCacheThatGoesWithTheProgram
     EXPECT_FALSE(std::filesystem::exists(QString::fromStdU16String(named).toStdString()));
     hidden_ = std::make_unique<TFormHidden>();
     hidden_->Create();
+}
+
+TEST_F(DocumentDropTest, AnUntitledCopysNameIsAskedInABoxWideEnoughForItsWholeCaption) {
+    SetText("memo");
+    int width = 0;
+    uikit::SetModalHook([&](QDialog& dialog) {
+        auto& box = dynamic_cast<QInputDialog&>(dialog);
+        box.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_EQ(box.windowTitle(), QString::fromUtf16(u"ファイル名の入力。- コピー作成"));
+        EXPECT_EQ(box.labelText(), QString::fromUtf16(u"ファイル名"));
+        EXPECT_EQ(box.textValue(), QString::fromStdU16String(w->FileName() + u".txt"));
+        width = box.width();
+        SaveScreenshot(box, "CopyNameQuery");
+        box.setTextValue(QStringLiteral(" named.txt "));
+        return int(QDialog::Accepted);
+    });
+    const std::u16string copy = WriteDocumentCopyForDrag(*w);
+    uikit::SetModalHook({});
+    EXPECT_EQ(std::filesystem::path(QString::fromStdU16String(copy).toStdString()).filename(),
+              "named.txt");
+    // The caption in the frame's font, which is bold and often larger, beside its buttons.
+    QFont frame = QApplication::font();
+    frame.setBold(true);
+    EXPECT_GE(width, QFontMetrics(frame).horizontalAdvance(
+                         QString::fromUtf16(u"ファイル名の入力。- コピー作成")) +
+                         100);
 }
 
 TEST_F(DocumentDropTest, AnIconDroppedOnAnEditorWindowOpensNothingAndTheEditsGoToTheFile) {
