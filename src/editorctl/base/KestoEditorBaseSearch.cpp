@@ -771,10 +771,11 @@ constexpr int kReplaceAskEvery = 64;
 int CountLineBreaks(std::string_view Text, std::size_t& AfterLast) {
     int breaks = 0;
     AfterLast = 0;
-    for (std::size_t i = Text.find_first_of("\r\n"); i != std::string_view::npos;
-         i = Text.find_first_of("\r\n", i)) {
-        i += Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n' ? 2 : 1;
-        AfterLast = i;
+    // A plain pass: find_first_of looks each byte up in its set of two.
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != '\r' && Text[i] != '\n') continue;
+        if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+        AfterLast = i + 1;
         ++breaks;
     }
     return breaks;
