@@ -63,7 +63,8 @@ int TKestoUnicodeFindFile::Execute() {
 void TKestoUnicodeFindFile::SearchFolder(const std::string& folder, int level) {
     if (OnDirChange) OnDirChange(folder);
     std::vector<platform::TDirEntry> entries;
-    if (!platform::ListDirectory(folder, entries)) return;
+    // Whether a file may be written is asked by the rewrite that writes it, not of every file.
+    if (!platform::ListDirectory(folder, entries, platform::TListWritable::NotChecked)) return;
     // The file system's own order differs from one machine to the next; names in byte
     // order give every run the same rows.
     std::sort(entries.begin(), entries.end(),

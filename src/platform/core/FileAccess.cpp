@@ -95,7 +95,8 @@ int FileAttributes(const std::string& path) {
     return GetFileStatus(path, st) ? st.attributes : -1;
 }
 
-TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& entries) {
+TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& entries,
+                          TListWritable writable) {
     entries.clear();
     const std::string dirPath = folder.empty() ? "." : folder;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(dirPath.c_str()), closedir);
@@ -118,7 +119,9 @@ TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& ent
         if (!isLink) st = lst;
         TDirEntry entry;
         entry.name = name;
-        FillStatus(st, isLink, name, faccessat(at, name.c_str(), W_OK, 0) == 0, entry.status);
+        const bool mayWrite =
+            writable == TListWritable::NotChecked || faccessat(at, name.c_str(), W_OK, 0) == 0;
+        FillStatus(st, isLink, name, mayWrite, entry.status);
         entries.push_back(std::move(entry));
     }
     return TFileResult::Success();
@@ -140,9 +143,11 @@ TFileResult ProbeOpenForWriting(const std::string& path) {
     return TFileResult::Success();
 }
 
-int OpenRegularFile(const std::string& path, bool forWriting) {
+namespace {
+
+// OpenRegularFile, with the open file's status in `st`.
+int OpenRegularFileWithStatus(const std::string& path, bool forWriting, struct stat& st) {
     const int flags = forWriting ? O_RDWR : O_RDONLY;
-    struct stat st;
     if (stat(path.c_str(), &st) != 0) return -1;
     if (!S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -160,8 +165,6 @@ int OpenRegularFile(const std::string& path, bool forWriting) {
     return fd;
 }
 
-namespace {
-
 // A read buffer this large is filled in large pages where the system offers them.
 constexpr std::size_t kLargePagesFrom = std::size_t{8} << 20;
 
@@ -177,13 +180,10 @@ TFileResult ReadPiece(int fd, const std::string& path, char* data, std::size_t w
     }
 }
 
-}  // namespace
-
-TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, std::int64_t maxBytes,
-                         std::stop_token stop) {
+// ReadOpenFile of a file whose status is `st`.
+TFileResult ReadOpenFileOfStatus(int fd, const struct stat& st, const std::string& path,
+                                 std::string& bytes, std::int64_t maxBytes, std::stop_token stop) {
     bytes.clear();
-    struct stat st;
-    if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
     if (st.st_size > maxBytes) return TFileResult::Failure(EFBIG, "Too large", path);
     // Read straight into the text, with a byte to spare so that the end is found without
     // growing it; a file that grows meanwhile is read on.
@@ -218,12 +218,30 @@ TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, st
     return TFileResult::Success();
 }
 
+}  // namespace
+
+int OpenRegularFile(const std::string& path, bool forWriting) {
+    struct stat st;
+    return OpenRegularFileWithStatus(path, forWriting, st);
+}
+
+TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, std::int64_t maxBytes,
+                         std::stop_token stop) {
+    bytes.clear();
+    struct stat st;
+    if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+    return ReadOpenFileOfStatus(fd, st, path, bytes, maxBytes, std::move(stop));
+}
+
 TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::int64_t maxBytes,
                             std::stop_token stop) {
     bytes.clear();
-    FdCloser f{OpenRegularFile(path, false)};
+    // The status the open checked is the one the read sizes its buffer by: one look-up the
+    // fewer for every file of a grep.
+    struct stat st;
+    FdCloser f{OpenRegularFileWithStatus(path, false, st)};
     if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
-    return ReadOpenFile(f.fd, path, bytes, maxBytes, std::move(stop));
+    return ReadOpenFileOfStatus(f.fd, st, path, bytes, maxBytes, std::move(stop));
 }
 
 TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, std::int64_t count) {

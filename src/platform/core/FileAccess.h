@@ -54,9 +54,15 @@ struct TDirEntry {
     std::string name;
     TFileStatus status;
 };
+// What a listing asks of each entry beyond its status: whether the user may write it (the
+// read-only attribute), a look-up of its own for every entry. A walk over a large tree that
+// asks that later, of the few files it writes, lists without it: the attribute then marks
+// only a file without any write bit.
+enum class TListWritable { Checked, NotChecked };
 // The entries of a folder without "." and ".."; entries whose status cannot be read (a
 // dangling link) are left out.
-TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& entries);
+TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& entries,
+                          TListWritable writable = TListWritable::Checked);
 
 // How a file may be opened, as the windows decide between editable and read-only:
 // 0 for reading and writing while no other program holds a lock on it, 1 for reading only,

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "common/FileSizeLimit.h"
 #include "common/HeldLock.h"
@@ -133,6 +135,43 @@ TEST(FileAccess, StatusReportsSixtyFourBitSizesAndAttributes) {
     ASSERT_EQ(symlink("nothing", (dir / "dangling").c_str()), 0);
     EXPECT_EQ(FileAttributes(dir / "dangling"), -1);
     EXPECT_EQ(FileAttributes(dir / "none"), -1);
+}
+
+TEST(FileAccess, ListsAFolderAliveWithOrWithoutAskingWhetherEachEntryMayBeWritten) {
+    TempFolder dir;
+    TempFolder::Write(dir / "a.txt", "12345");
+    chmod((dir / "a.txt").c_str(), 0444);
+    TempFolder::Write(dir / "b.txt", "");
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("a.txt", (dir / "link").c_str()), 0);
+    ASSERT_EQ(symlink("nothing", (dir / "dangling").c_str()), 0);
+    auto list = [&](TListWritable writable) {
+        std::vector<TDirEntry> entries;
+        EXPECT_TRUE(ListDirectory(dir.Path(), entries, writable));
+        std::sort(entries.begin(), entries.end(),
+                  [](const TDirEntry& x, const TDirEntry& y) { return x.name < y.name; });
+        return entries;
+    };
+    const std::vector<TDirEntry> checked = list(TListWritable::Checked),
+                                 unchecked = list(TListWritable::NotChecked);
+    ASSERT_EQ(checked.size(), 4u);  // the dangling link is left out
+    ASSERT_EQ(unchecked.size(), checked.size());
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        const TFileStatus &c = checked[i].status, &u = unchecked[i].status;
+        EXPECT_EQ(unchecked[i].name, checked[i].name);
+        EXPECT_EQ(u.isDirectory, c.isDirectory);
+        EXPECT_EQ(u.isSymlink, c.isSymlink);
+        EXPECT_EQ(u.size, c.size);
+        EXPECT_EQ(u.inode, c.inode);
+        // A file without a write bit is read-only either way.
+        EXPECT_EQ(u.attributes & faReadOnly, (c.mode & 0222) == 0 ? faReadOnly : 0)
+            << checked[i].name;
+    }
+    EXPECT_EQ(checked[0].name, "a.txt");
+    EXPECT_EQ(checked[0].status.size, 5);
+    EXPECT_TRUE(checked[0].status.attributes & faReadOnly);
+    EXPECT_TRUE(checked[2].status.isSymlink && checked[2].status.isRegular);
+    EXPECT_TRUE(checked[3].status.isDirectory);
 }
 
 TEST(FileAccess, CopyOntoItselfLeavesTheFileWhole) {
