@@ -98,7 +98,7 @@ bool TKestoEditorBase::LoadFromFile(const std::u16string& FileName, TCharCode En
         }
         // Every line counts, not only a text without line breaks: the rows cannot hold a
         // longer one.
-        if (LongestLineLength(r.Text) > kMaxLoadLineBytes) {
+        if (HasLineLongerThan(r.Text, kMaxLoadLineBytes)) {
             FErrorText = fnd::LineTooLongMessage(FileName, kMaxLoadLineBytes + 1);
             FShortErrorText = LineTooLongShortText();
             return false;

@@ -108,7 +108,7 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
         return;
     }
     if (stop.stop_requested()) return;
-    if (LongestLineLength(t.Text) > kMaxLoadLineBytes) {
+    if (HasLineLongerThan(t.Text, kMaxLoadLineBytes)) {
         return Fail(r, fnd::LineTooLongMessage(name, kMaxLoadLineBytes + 1),
                     LineTooLongShortText());
     }

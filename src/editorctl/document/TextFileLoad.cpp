@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/document/DoubleByteText.h"
 #include "foundation/EncodingConvert.h"
 #include "foundation/EncodingDetect.h"
 #include "foundation/MessageTexts.h"
@@ -45,11 +44,16 @@ TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileNam
     return r;
 }
 
-std::size_t LongestLineLength(std::string_view text) {
-    std::size_t longest = 0;
-    engine::ForEachLine(text,
-                        [&](std::string_view line) { longest = std::max(longest, line.size()); });
-    return longest;
+bool HasLineLongerThan(std::string_view text, std::size_t limit) {
+    std::size_t start = 0;  // a line starts here
+    while (text.size() - start > limit) {
+        // The last break within the line's first limit + 1 bytes: the line ends at or before
+        // it, and the next one starts after it.
+        const std::size_t last = text.substr(start, limit + 1).find_last_of("\r\n");
+        if (last == std::string_view::npos) return true;
+        start += last + 1;
+    }
+    return false;
 }
 
 std::u16string ReadFailedText() {

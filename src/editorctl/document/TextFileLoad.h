@@ -48,8 +48,10 @@ struct TTextLoadResult {
 TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileName,
                                   const TTextLoadOptions& options);
 
-// The length in bytes of the longest line of a text (CR LF, CR and LF end lines).
-std::size_t LongestLineLength(std::string_view text);
+// Whether a line of the text (CR LF, CR and LF end lines) is longer than `limit` bytes. It
+// looks for the last line break within each `limit` + 1 bytes from a line's start, so a text
+// of short lines costs about one line's bytes for every `limit` of them.
+bool HasLineLongerThan(std::string_view text, std::size_t limit);
 
 // The texts of a load that read nothing, and of one that met an overlong line.
 std::u16string ReadFailedText();

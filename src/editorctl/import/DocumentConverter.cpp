@@ -203,7 +203,7 @@ TConverterResult RunOneConverter(const TConverterCommand& command, const std::u1
         TTextLoadResult decoded = DecodeLoadedBytes(
             WithoutBanner(std::move(run.Output), command.BannerEnd), fileName, {});
         if (!decoded.Ok) return Failure(decoded.ErrorText, decoded.ShortErrorText);
-        if (LongestLineLength(decoded.Text) > kMaxLoadLineBytes)
+        if (HasLineLongerThan(decoded.Text, kMaxLoadLineBytes))
             return Failure(fnd::LineTooLongMessage(fileName, kMaxLoadLineBytes + 1),
                            LineTooLongShortText());
         TConverterResult r;

@@ -2,6 +2,7 @@
 // an unsure detection, the lock it hands on, and a stop that leaves nothing held.
 
 #include "editorctl/document/ReadThread.h"
+#include "editorctl/document/TextFileLoad.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "common/HeldLock.h"
@@ -92,6 +94,32 @@ TEST_F(ReadThread, ALineOfMoreThan32767BytesFailsTheLoad) {
         EXPECT_EQ(r.ShortMessage, LineTooLongShortText());
         EXPECT_FALSE(r.Lock.IsOpen());
     }
+}
+
+TEST(TextFileLoad, ALineLongerThanTheLimitIsFoundWhereverItLiesAndHoweverLinesEnd) {
+    constexpr std::size_t kLimit = 8;
+    const std::string fits(kLimit, 'x'), over(kLimit + 1, 'x');
+    struct TCase {
+        std::string text;
+        bool longer;
+    };
+    std::vector<TCase> cases = {{"", false}, {fits, false}, {over, true}};
+    for (const std::string lineBreak : {"\r\n", "\n", "\r"}) {
+        const std::string shortLines = "ab" + lineBreak + "cd" + lineBreak;
+        for (const std::string& before : {std::string(), shortLines, shortLines + shortLines})
+            for (const std::string& after : {std::string(), lineBreak, lineBreak + shortLines}) {
+                cases.push_back({before + fits + after, false});
+                cases.push_back({before + over + after, true});
+                // Lines of the limit one after another, the long one among them or not.
+                cases.push_back({before + fits + lineBreak + fits + after, false});
+                cases.push_back(
+                    {before + fits + lineBreak + over + lineBreak + fits + after, true});
+            }
+    }
+    // A CR LF counts as one break; a lone CR and a lone LF as one each.
+    cases.push_back({fits + "\r\n\r\n" + fits, false});
+    cases.push_back({std::string(kLimit - 1, 'x') + "\r" + std::string(kLimit - 1, 'x'), false});
+    for (const TCase& c : cases) EXPECT_EQ(HasLineLongerThan(c.text, kLimit), c.longer) << c.text;
 }
 
 TEST_F(ReadThread, AskedForRowsItCutsTheTextAndLeavesALargeFileUnwrapped) {
