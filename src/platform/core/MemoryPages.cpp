@@ -89,7 +89,11 @@ TManyWindowsHeap::TManyWindowsHeap(bool many) : many_(many && heapFrom) {
 }
 
 TManyWindowsHeap::~TManyWindowsHeap() {
-    if (many_ && --manyWindowsDepth == 0) mallopt(M_TOP_PAD, kTopPad);
+    if (!many_ || --manyWindowsDepth != 0) return;
+    mallopt(M_TOP_PAD, kTopPad);
+    // What the windows took while they were made and gave back, and the top provided ahead
+    // for windows that did not come, would otherwise stay with the program for good.
+    malloc_trim(0);
 }
 
 }  // namespace tev::platform

@@ -37,7 +37,8 @@ void KeepHeapInLargePages(bool provideAhead = false);
 
 // While many windows open at once the heap grows in larger steps: the worker that provides its
 // free top then stays ahead of the windows that take it, where steps of one or two windows had
-// each window wait for memory of its own. The usual steps come back once they are open.
+// each window wait for memory of its own. The usual steps come back once they are open, and
+// the memory the heap holds free goes back to the system.
 class TManyWindowsHeap {
 public:
     explicit TManyWindowsHeap(bool many);

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace tev::platform;
 
@@ -49,4 +54,42 @@ TEST(MemoryPages, PagesProvidedAtOnceKeepTheirBytes) {
                   static_cast<std::ptrdiff_t>(kSize))
             << begin << ".." << end;
     }
+}
+
+namespace {
+
+std::int64_t ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+}  // namespace
+
+TEST(MemoryPages, WhatManyWindowsGaveBackToTheHeapGoesBackToTheSystemOnceTheyAreOpen) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps what is freed in quarantine";
+#endif
+    TakeHeapInLargePages();
+    constexpr std::size_t kBlock = std::size_t{256} << 10;
+    constexpr int kBlocks = 160;  // 40 MiB, below the size from which blocks are mappings
+    std::unique_ptr<char[]> kept;
+    std::int64_t heldFree = 0;
+    {
+        const TManyWindowsHeap heap(true);
+        std::vector<std::unique_ptr<char[]>> blocks;
+        for (int i = 0; i < kBlocks; ++i) {
+            blocks.emplace_back(new char[kBlock]);
+            std::memset(blocks.back().get(), 1, kBlock);
+        }
+        // A block the windows keep, above those they give back: the heap's top stays in use.
+        kept.reset(new char[4096]);
+        std::memset(kept.get(), 1, 4096);
+        blocks.clear();
+        heldFree = ResidentBytes();
+    }
+    const std::int64_t after = ResidentBytes();
+    EXPECT_LT(after, heldFree - static_cast<std::int64_t>(kBlock) * kBlocks / 2)
+        << "resident while the blocks were free: " << heldFree << ", after: " << after;
 }
