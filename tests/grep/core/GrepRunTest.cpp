@@ -489,7 +489,9 @@ TEST_F(GrepRun, ARewriteKilledMidWayLeavesEveryFileWholeAndTheNextStartClearsIts
         SCOPED_TRACE(static_cast<int>(step));
         std::filesystem::remove_all(root);
         std::filesystem::create_directory(root);
-        const std::string old(1 << 20, 'o');
+        // A large file with one hit: the kill, not the replacing, is what is tested, and a
+        // million replacements took longer than a run may under the sanitizers on a busy machine.
+        const std::string old = std::string(1 << 20, 'x') + "o";
         Write("big.txt", old + "\r\n");
         const pid_t child = fork();
         ASSERT_GE(child, 0);
