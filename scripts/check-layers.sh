@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the layers honest. Fails when
 #  - a file of a headless layer includes a Qt header;
-#  - a file outside src/platform includes a POSIX or system-library header, starts a thread
-#    itself or reads the environment (those go through src/platform);
+#  - a file outside src/platform includes a POSIX or system-library header or <thread>, starts
+#    a thread itself or reads the environment (those go through src/platform);
 #  - a layer includes a layer it may not use (one above it, or a sibling).
 # Usage: check-layers.sh [SOURCE_ROOT]   (default: the repository's src/)
 set -euo pipefail
@@ -56,6 +56,7 @@ FNR == 1 { layer = layerOf(FILENAME); inPlatform = (index(FILENAME, "platform/")
     h = $0; sub(/^[^<]*</, "", h); sub(/>.*/, "", h)
     if (layer != "" && headless[layer] && (h ~ /^Q/ || h ~ /^qt/i)) fail("Qt header <" h "> in the headless layer " layer)
     if (!inPlatform && h ~ posix) fail("system header <" h "> outside src/platform")
+    if (!inPlatform && h == "thread") fail("the thread header <thread> outside src/platform (use TWorkerThread)")
 }
 /^[ \t]*#[ \t]*include[ \t]*"/ {
     h = $0; sub(/^[^"]*"/, "", h); sub(/".*/, "", h)

@@ -7,6 +7,7 @@ rc=$?
 expected='foundation/Broken.cpp:2: Qt header <QString> in the headless layer foundation
 foundation/Broken.cpp:3: system header <sys/stat.h> outside src/platform
 foundation/Broken.cpp:4: foundation may not include engine/Row.h (engine)
+foundation/Broken.cpp:5: the thread header <thread> outside src/platform (use TWorkerThread)
 foundation/Broken.cpp:7: a thread started outside src/platform (use TWorkerThread)
 foundation/Broken.cpp:8: the environment read outside src/platform'
 if [ "$rc" -eq 0 ] || [ "$out" != "$expected" ]; then

@@ -9,7 +9,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "foundation/MessageTexts.h"
@@ -21,6 +20,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/core/WriteJournal.h"
 
 namespace tev::grep {
@@ -122,7 +122,7 @@ void RemoveWhatKilledRunsLeft(const std::string& journalFolder) {
 int DefaultGrepHelpers() {
     // The cores but two, which the walk and the window keep for themselves; no more than
     // eight, past which the disk is the limit.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = platform::TWorkerThread::HardwareConcurrency();
     return std::clamp(cores - 2, 1, 8);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/WorkerThread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -90,6 +91,11 @@ void TWorkerThread::StartDetached(std::function<void()> body) {
             // Nobody is left to tell; ending the program would be worse.
         }
     }).detach();
+}
+
+int TWorkerThread::HardwareConcurrency() {
+    // Zero when the library cannot tell.
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace tev::platform

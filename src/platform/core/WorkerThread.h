@@ -45,6 +45,9 @@ public:
     // Runs `body` on a thread that nobody joins. The body keeps alive what it needs.
     static void StartDetached(std::function<void()> body);
 
+    // How many threads the machine runs at once; at least 1.
+    static int HardwareConcurrency();
+
 private:
     struct TState;
     std::shared_ptr<TState> state_;
