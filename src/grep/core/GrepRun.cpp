@@ -59,10 +59,10 @@ bool IsUnicode(fnd::TCharCode code) {
 
 std::u16string_view RewriteRefusal(TRewriteCheck check) {
     switch (check) {
+        // A guess the careful detection doubts is no detection to rewrite a file on.
         case TRewriteCheck::DetectFailed:
-            return kGrepDetectFailedText;
         case TRewriteCheck::Uncertain:
-            return kGrepUncertainText;
+            return kGrepDetectFailedText;
         case TRewriteCheck::HoldsNul:
             return kGrepHoldsNulText;
         case TRewriteCheck::NoRoundTrip:
@@ -587,13 +587,18 @@ private:
             }
         }
     }
+    // The refusal of a text that `code` cannot hold, naming it.
+    std::u16string LacksCharsText(fnd::TCharCode code) const {
+        return fnd::CharCodeNameW(code, true) + std::u16string(mode_ == gmConvertEncoding
+                                                                   ? kGrepConvertLacksCharsText
+                                                                   : kGrepRewriteLacksCharsText);
+    }
+
     std::u16string RefusalText(TRewriteCheck check) const {
         // Text is held as Shift-JIS on its way between two encodings, so what did not come
         // back is what the target lacks, or, for a Unicode target, what the way lacks.
         if (mode_ == gmConvertEncoding && check == TRewriteCheck::NoRoundTrip)
-            return (IsUnicode(params_.TargetCode) ? std::u16string(u"Shift-JIS")
-                                                  : fnd::CharCodeNameW(params_.TargetCode, true)) +
-                   std::u16string(kGrepConvertLacksCharsText);
+            return LacksCharsText(IsUnicode(params_.TargetCode) ? fnd::ccSJIS : params_.TargetCode);
         return std::u16string(RewriteRefusal(check));
     }
 
@@ -636,7 +641,7 @@ private:
         }
         std::string bytes;
         if (!editor_.EncodeForSave(bytes)) {
-            AddRow(ErrorRow(std::u16string(kGrepTargetCannotHoldText)));
+            AddRow(ErrorRow(LacksCharsText(editor_.SaveCharCode())));
             return;
         }
         if (stop_.stop_requested()) return;

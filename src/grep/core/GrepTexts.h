@@ -34,13 +34,9 @@ inline constexpr std::u16string_view kGrepLineEndsTrimmedText = u"行の行末�
 // Error rows.
 inline constexpr std::u16string_view kGrepDetectFailedText = u"文字コードの判別に失敗しました。";
 inline constexpr std::u16string_view kGrepReadOnlyText = u"書込禁止に設定されています。";
-inline constexpr std::u16string_view kGrepUncertainText =
-    u"文字コードを確実に判別できないため、書き換えませんでした。";
 inline constexpr std::u16string_view kGrepHoldsNulText = u"Nullを含むため、書き換えませんでした。";
 inline constexpr std::u16string_view kGrepNoRoundTripText =
     u"読み込んだ文字コードでは元のとおりに保存できないため、書き換えませんでした。";
-inline constexpr std::u16string_view kGrepTargetCannotHoldText =
-    u"保存する文字コードで表せない文字を含むため、書き換えませんでした。";
 // Files a rewriting run could not take up.
 inline constexpr std::u16string_view kGrepNotPermittedText =
     u"読み取りが許可されていないため、処理しませんでした。";
@@ -54,10 +50,12 @@ inline constexpr std::u16string_view kGrepUnbrokenLineText =
 // A file that another program changed after the run had read it.
 inline constexpr std::u16string_view kGrepChangedSinceReadText =
     u"読み込んだ後に他のプログラムで変更されたため、書き換えませんでした。";
-// An encoding conversion of a text that holds characters the conversion cannot carry: after
-// the name of the encoding that cannot hold them.
+// A text holding characters the encoding it is to be saved in cannot hold: after the name of
+// that encoding; the first for an encoding conversion, the second for the other rewrites.
 inline constexpr std::u16string_view kGrepConvertLacksCharsText =
     u"で表せない文字を含むため、変換しませんでした。";
+inline constexpr std::u16string_view kGrepRewriteLacksCharsText =
+    u"で表せない文字を含むため、書き換えませんでした。";
 inline constexpr std::u16string_view kGrepBackupFailedText =
     u"バックアップの作成に失敗したため、書き換えませんでした。";
 

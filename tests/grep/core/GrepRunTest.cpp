@@ -332,11 +332,27 @@ TEST_F(GrepRun, TheOtherRewritingModes) {
          "\xFF\x20\r\n",
          "\xFF\x20\r\n",
          {"a.txt", -1, 0, true, std::u16string(kGrepDetectFailedText)}},
+        // A refusal names the encoding that cannot hold the text: "ⅰ" of the IBM rows has no
+        // JIS or EUC-JP form.
         {gmConvertEncoding,
          [](TGrepParams& p) { p.TargetCode = fnd::ccJIS; },
          Sjis(u"ⅰ\r\n"),
          Sjis(u"ⅰ\r\n"),
-         {"a.txt", -1, 0, true, std::u16string(kGrepTargetCannotHoldText)}},
+         {"a.txt", -1, 0, true, u"JIS" + std::u16string(kGrepConvertLacksCharsText)}},
+        {gmConvertEncoding,
+         [](TGrepParams& p) { p.TargetCode = fnd::ccEUC; },
+         Sjis(u"テスト ⅰ\r\n"),
+         Sjis(u"テスト ⅰ\r\n"),
+         {"a.txt", -1, 0, true, u"EUC" + std::u16string(kGrepConvertLacksCharsText)}},
+        {gmReplace,
+         [](TGrepParams& p) {
+             p.ReadCode = fnd::ccEUC;
+             p.FindText = u"x";
+             p.ReplaceText = u"ⅰ";
+         },
+         "\xA5\xC6\xA5\xB9\xA5\xC8 x\r\n",
+         "\xA5\xC6\xA5\xB9\xA5\xC8 x\r\n",
+         {"a.txt", -1, 0, true, u"EUC" + std::u16string(kGrepRewriteLacksCharsText)}},
         // 😀 has no Shift-JIS form: a Shift-JIS family target lacks it, and the way to a
         // Unicode target, through Shift-JIS, lacks it too.
         {gmConvertEncoding,
@@ -356,12 +372,13 @@ TEST_F(GrepRun, TheOtherRewritingModes) {
          "\xF0\x9F\x98\x80 " + test::Utf8(u"テスト\r\n"),
          {"a.txt", -1, 0, true, u"Shift-JIS" + std::u16string(kGrepConvertLacksCharsText)}},
         // Half-width kana alone read as EUC-JP by the quick guess, which the careful one
-        // doubts; a NUL would be saved as something else.
+        // doubts: the encoding is not known well enough to rewrite the file in. A NUL would be
+        // saved as something else.
         {gmTrimLineEnds,
          [](TGrepParams&) {},
          "\xB6\xC0\xB6\xC5 abc \r\n",
          "\xB6\xC0\xB6\xC5 abc \r\n",
-         {"a.txt", -1, 0, true, std::u16string(kGrepUncertainText)}},
+         {"a.txt", -1, 0, true, std::u16string(kGrepDetectFailedText)}},
         {gmTrimLineEnds,
          [](TGrepParams&) {},
          std::string("a\0b \r\n", 6),
