@@ -51,6 +51,7 @@
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/controls/KestoTntEditableComboBox.h"
 #include "uikit/theme/ThemedDrawing.h"
 #include "uikit/theme/ToolbarThemePainter.h"
 
@@ -63,13 +64,13 @@ using platform::Q;
 constexpr std::u16string_view kTabCaptions[] = {u"GrepOnly",       u"Grep&&Replace",  u"行削除",
                                                 u"文字コード変換", u"インデント変換", u"行末Trim"};
 
-uikit::TKestoSpTBXEditableComboBoxSJIS* HistoryCombo(QWidget* parent, const char* name) {
-    auto* combo = new uikit::TKestoSpTBXEditableComboBoxSJIS(parent);
+template <typename TCombo>
+TCombo* HistoryCombo(QWidget* parent, const char* name) {
+    auto* combo = new TCombo(parent);
     combo->setObjectName(name);
     combo->setMinimumHeight(22);
-    // The label's mnemonic focuses the field's editor.
+    // Made now, so that the label's mnemonic focuses the field from the start.
     combo->CreateHandle();
-    combo->setFocusProxy(combo->findChild<platform::TControlHost*>());
     return combo;
 }
 
@@ -166,10 +167,12 @@ void TFormGrep2005::CreateControls() {
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(3, 8);
 
-    comboDir_ = HistoryCombo(mainBevel_, "ComboBoxDir");
-    comboFind_ = HistoryCombo(mainBevel_, "ComboBoxFindStr");
-    comboFile_ = HistoryCombo(mainBevel_, "ComboBoxFile");
-    comboReplace_ = HistoryCombo(mainBevel_, "ComboBoxReplaceStr");
+    comboDir_ = HistoryCombo<uikit::TKestoTntEditableComboBox>(mainBevel_, "ComboBoxDir");
+    comboFind_ =
+        HistoryCombo<uikit::TKestoSpTBXEditableComboBoxSJIS>(mainBevel_, "ComboBoxFindStr");
+    comboFile_ = HistoryCombo<uikit::TKestoTntEditableComboBox>(mainBevel_, "ComboBoxFile");
+    comboReplace_ =
+        HistoryCombo<uikit::TKestoSpTBXEditableComboBoxSJIS>(mainBevel_, "ComboBoxReplaceStr");
     btnBrowse_ = Named(new QPushButton(Q(u"..."), mainBevel_), "TBXButton2");
     btnBrowse_->setFixedWidth(28);
     btnRegHelp_ = Named(new QToolButton(mainBevel_), "SpeedButtonRegHelp");
@@ -344,7 +347,8 @@ void TFormGrep2005::CreateControls() {
 
     // Wiring.
     connect(tabSet_, &QTabBar::currentChanged, this, [this](int tab) { ApplyTabLayout(tab); });
-    for (auto* combo : {comboDir_, comboFind_, comboFile_})
+    for (uikit::TKestoEditableComboBox* combo :
+         std::initializer_list<uikit::TKestoEditableComboBox*>{comboDir_, comboFind_, comboFile_})
         combo->OnChange = [this](platform::TPersistent*) { UpdateStartButtons(); };
     comboDir_->OnDropDown = [this](platform::TPersistent*) {
         comboDir_->SetItems(histories_.Dir = LoadMRUList(store_.get(), "MRUDir"));
@@ -570,9 +574,10 @@ void TFormGrep2005::dropEvent(QDropEvent* e) {
 
 void TFormGrep2005::RequestFocus(TGrepField field) {
     focusRequest_ = field;
-    uikit::TKestoSpTBXEditableComboBoxSJIS* combo = field == TGrepField::Folder ? comboDir_
-                                                    : field == TGrepField::Find ? comboFind_
-                                                                                : comboFile_;
+    uikit::TKestoEditableComboBox* combo =
+        field == TGrepField::Folder ? comboDir_
+        : field == TGrepField::Find ? static_cast<uikit::TKestoEditableComboBox*>(comboFind_)
+                                    : comboFile_;
     if (combo->isVisible() && combo->isEnabled()) combo->SetEditFocus();
 }
 
@@ -692,49 +697,38 @@ QWidget* TFormGrep2005::FocusedInput() const {
     return focus && isAncestorOf(focus) ? focus : nullptr;
 }
 
-namespace {
-
-// The editor behind a focused control host: a history field's or the preview's.
-engine::TEditor* FocusedEditor(
-    QWidget* focus, editorctl::TKestoEditorExGrep* preview,
-    std::initializer_list<uikit::TKestoSpTBXEditableComboBoxSJIS*> combos,
-    platform::TControlHost* previewHost) {
+uikit::TKestoEditableComboBox* TFormGrep2005::FocusedCombo() const {
+    QWidget* focus = FocusedInput();
     if (!focus) return nullptr;
-    if (focus == previewHost) return preview;
-    for (auto* combo : combos)
-        if (combo->isAncestorOf(focus)) return combo->GetEditor();
+    for (uikit::TKestoEditableComboBox* combo :
+         std::initializer_list<uikit::TKestoEditableComboBox*>{comboDir_, comboFind_, comboFile_,
+                                                               comboReplace_})
+        if (combo->isAncestorOf(focus)) return combo;
     return nullptr;
 }
 
-}  // namespace
-
 void TFormGrep2005::CopyCommand() {
-    if (engine::TEditor* editor =
-            FocusedEditor(FocusedInput(), preview_.get(),
-                          {comboDir_, comboFind_, comboFile_, comboReplace_}, previewHost_)) {
-        editor->CopyToClipboard();
-        return;
-    }
-    CopyFileName(false);
+    if (uikit::TKestoEditableComboBox* combo = FocusedCombo())
+        combo->CopyToClipboard();
+    else if (FocusedInput() == previewHost_)
+        preview_->CopyToClipboard();
+    else
+        CopyFileName(false);
 }
 
 void TFormGrep2005::CutCommand() {
-    engine::TEditor* editor = FocusedEditor(
-        FocusedInput(), nullptr, {comboDir_, comboFind_, comboFile_, comboReplace_}, nullptr);
-    if (editor && !editor->ReadOnly()) editor->CutToClipboard();
+    if (uikit::TKestoEditableComboBox* combo = FocusedCombo()) combo->CutToClipboard();
 }
 
 void TFormGrep2005::PasteCommand() {
-    engine::TEditor* editor = FocusedEditor(
-        FocusedInput(), nullptr, {comboDir_, comboFind_, comboFile_, comboReplace_}, nullptr);
-    if (editor && !editor->ReadOnly()) editor->PasteFromClipboard();
+    if (uikit::TKestoEditableComboBox* combo = FocusedCombo()) combo->PasteFromClipboard();
 }
 
 void TFormGrep2005::SelectAllCommand() {
-    if (engine::TEditor* editor =
-            FocusedEditor(FocusedInput(), preview_.get(),
-                          {comboDir_, comboFind_, comboFile_, comboReplace_}, previewHost_))
-        editor->SelectAll();
+    if (uikit::TKestoEditableComboBox* combo = FocusedCombo())
+        combo->SelectAll();
+    else if (FocusedInput() == previewHost_)
+        preview_->SelectAll();
 }
 
 void TFormGrep2005::CopyFileName(bool fullPath) {

@@ -44,8 +44,10 @@ class TControlHost;
 class TRegistryStore;
 }  // namespace tev::platform
 namespace tev::uikit {
+class TKestoEditableComboBox;
 class TKestoSpTBXEditableComboBoxSJIS;
-}
+class TKestoTntEditableComboBox;
+}  // namespace tev::uikit
 
 namespace tev::grep {
 
@@ -123,10 +125,11 @@ public:
     int GridFontSize() const { return gridFontSize_; }
     int PreviewFontSize() const { return previewFontSize_; }
 
-    // Controls by the form's names.
-    uikit::TKestoSpTBXEditableComboBoxSJIS* ComboBoxDir() const { return comboDir_; }
+    // Controls by the form's names. The folder and mask fields take any file name; the search
+    // and replacement texts are Shift-JIS, as the search is.
+    uikit::TKestoTntEditableComboBox* ComboBoxDir() const { return comboDir_; }
     uikit::TKestoSpTBXEditableComboBoxSJIS* ComboBoxFindStr() const { return comboFind_; }
-    uikit::TKestoSpTBXEditableComboBoxSJIS* ComboBoxFile() const { return comboFile_; }
+    uikit::TKestoTntEditableComboBox* ComboBoxFile() const { return comboFile_; }
     uikit::TKestoSpTBXEditableComboBoxSJIS* ComboBoxReplaceStr() const { return comboReplace_; }
     TKestoUnicodeStrGridGrep* Grid() const { return grid_; }
     editorctl::TKestoEditorExGrep* PreviewEditor() const { return preview_.get(); }
@@ -172,6 +175,8 @@ private:
     bool AcceptsDrop(const QDropEvent* e) const;
     void SetStatus(std::u16string_view text);
     QWidget* FocusedInput() const;
+    // The history field that holds the focus, if one does.
+    uikit::TKestoEditableComboBox* FocusedCombo() const;
     void CheckPendingOutputs();
     void EndPendingOutputs();
 
@@ -214,9 +219,9 @@ private:
     QLabel* labelVersion_ = nullptr;
     QToolButton* btnTheme_ = nullptr;
     QFrame* mainBevel_ = nullptr;
-    uikit::TKestoSpTBXEditableComboBoxSJIS* comboDir_ = nullptr;
+    uikit::TKestoTntEditableComboBox* comboDir_ = nullptr;
     uikit::TKestoSpTBXEditableComboBoxSJIS* comboFind_ = nullptr;
-    uikit::TKestoSpTBXEditableComboBoxSJIS* comboFile_ = nullptr;
+    uikit::TKestoTntEditableComboBox* comboFile_ = nullptr;
     uikit::TKestoSpTBXEditableComboBoxSJIS* comboReplace_ = nullptr;
     QLabel* labelFind_ = nullptr;
     QLabel* labelReplace_ = nullptr;

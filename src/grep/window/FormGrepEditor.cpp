@@ -17,6 +17,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/controls/KestoTntEditableComboBox.h"
 
 namespace tev::grep {
 

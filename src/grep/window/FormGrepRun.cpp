@@ -21,6 +21,7 @@
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/controls/KestoTntEditableComboBox.h"
 
 namespace tev::grep {
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/CharCode.h"
+#include "foundation/Utf7.h"
 #include "platform/core/Monitors.h"
 #include "platform/core/RegistryStore.h"
 
@@ -53,16 +54,26 @@ int ReadInt(platform::TRegistryStore& store, std::string_view key, std::string_v
 
 constexpr std::string_view kSections[] = {"MRUString", "MRUDir", "MRUFile", "MRUReplace"};
 
+// The mark of a history stored whole; an earlier version rewrites the section without it.
+constexpr std::string_view kWideMark = "UnicodeHistory";
+
+// Folders and masks name files, which may hold any character.
+bool KeptWhole(std::string_view section) {
+    return section == "MRUDir" || section == "MRUFile";
+}
+
 }  // namespace
 
 std::vector<std::u16string> LoadMRUList(platform::TRegistryStore* store, std::string_view section) {
     std::vector<std::u16string> items;
     Guarded(store, [&](platform::TRegistryStore& s) {
         const std::string key = SectionKey(section);
+        const bool wide = s.ReadString(key, kWideMark) == "1";
         for (std::size_t i = 1; i <= kGrepHistoryLimit; ++i) {
             const std::optional<std::string> v = s.ReadString(key, "MRU" + std::to_string(i));
             if (!v || v->empty()) continue;
-            std::u16string text = foundation::SJISToWide(*v);
+            std::u16string text =
+                wide ? foundation::Utf7StringToWide(*v) : foundation::SJISToWide(*v);
             if (std::find(items.begin(), items.end(), text) == items.end())
                 items.push_back(std::move(text));
         }
@@ -77,8 +88,12 @@ void SaveMRUList(platform::TRegistryStore* store, std::string_view section,
         platform::TRegistryStore::TTransaction batch(s);
         s.DeleteKey(key);
         s.CreateKey(key);
+        const bool wide = KeptWhole(section);
+        if (wide) s.WriteString(key, kWideMark, "1");
         for (std::size_t i = 0; i < items.size() && i < kGrepHistoryLimit; ++i)
-            s.WriteString(key, "MRU" + std::to_string(i + 1), foundation::WideToSJIS(items[i]));
+            s.WriteString(
+                key, "MRU" + std::to_string(i + 1),
+                wide ? foundation::WideToUtf7String(items[i]) : foundation::WideToSJIS(items[i]));
         batch.Commit();
     });
 }

@@ -29,7 +29,11 @@ struct TGrepHistories {
     std::vector<std::u16string> Replace;  // "MRUReplace"
 };
 
-// One history ("MRUDir" ...): entries "MRU1" to "MRU10" as Shift-JIS text, blanks skipped.
+// One history ("MRUDir" ...): entries "MRU1" to "MRU10", blanks skipped. The search and
+// replacement texts are Shift-JIS text, as the search is. Folders and masks are kept whole
+// whatever their characters: stored as UTF-7 text with the value "UnicodeHistory" "1" in
+// their section, and read as Shift-JIS text where that mark is missing (written by an
+// earlier version).
 std::vector<std::u16string> LoadMRUList(platform::TRegistryStore* store, std::string_view section);
 void SaveMRUList(platform::TRegistryStore* store, std::string_view section,
                  const std::vector<std::u16string>& items);

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -49,6 +50,7 @@
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
+#include "uikit/controls/KestoTntEditableComboBox.h"
 #include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::grep {
@@ -506,6 +508,59 @@ TEST_F(FormGrep, TheEleventhFolderOfARunPushesTheOldestOutOfTheStoredHistory) {
     EXPECT_EQ(dirs.back(), u"/srv/i") << "/srv/j, the oldest, went";
 }
 
+// Folder and file names on Linux are any UTF-8: accented letters, Korean and emoji have no
+// Shift-JIS form, and the folder and mask fields keep them whole.
+TEST_F(FormGrep, AFolderNamedBeyondShiftJisIsSearchedAndComesBackFromTheHistory) {
+    const std::string root = Tree("Café 한 😀");
+    test::TempFolder::Write(root + "/a.txt", "one hit\r\n");
+    test::TempFolder::Write(root + "/sub/é😀.txt", "hit\r\n");
+    const std::u16string folder = W(root);
+    TFormGrep2005& f = Open({folder, u"*.txt", u"hit"});
+    EXPECT_EQ(f.ComboBoxDir()->GetText(), folder);
+    f.StartSearch();
+    WaitForRun();
+    EXPECT_EQ(f.StatusText(), kGrepFinishedText);
+    TKestoUnicodeStrGridGrep& grid = *f.Grid();
+    ASSERT_EQ(grid.RowCount(), 3);
+    std::vector<std::u16string> names;
+    for (int row = 1; row < grid.RowCount(); ++row) names.push_back(grid.Cells(1, row));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"a.txt", u"é😀.txt"}));
+
+    // A mask with an emoji picks out its file.
+    f.ComboBoxFile()->SetText(u"*😀.txt");
+    f.StartSearch();
+    WaitForRun();
+    ASSERT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Cells(1, 1), u"é😀.txt");
+    EXPECT_EQ(grid.Cells(3, 1), u"sub");
+    f.resize(820, 640);
+    QApplication::processEvents();
+    const std::filesystem::path shots =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(f.grab().save(
+        QString::fromStdString((shots / ("grep-window-unicode-folder-" +
+                                         QGuiApplication::platformName().toStdString() + ".png"))
+                                   .string())));
+    f.close();
+
+    // The next start offers them as they were.
+    TFormGrep2005& next = Open({});
+    EXPECT_EQ(next.ComboBoxDir()->GetText(), folder);
+    EXPECT_EQ(next.ComboBoxDir()->Items().front(), folder);
+    EXPECT_EQ(next.ComboBoxFile()->Items().front(), u"*😀.txt");
+    // The editor's hand-over of a document in that folder ("このファイルをGrep").
+    next.HandleRequest(u"\"/opt/tev/TevGrep\"*?\\?*\"" + folder +
+                       u"/sub\"*?\\?*\"é😀.txt\"*?\\?*\"hit\"*?\\?*\"EXE=TevEditor\"");
+    EXPECT_EQ(next.ComboBoxDir()->GetText(), folder + u"/sub");
+    EXPECT_EQ(next.ComboBoxFile()->GetText(), u"é😀.txt");
+    next.StartSearch();
+    WaitForRun();
+    ASSERT_EQ(next.Grid()->RowCount(), 2);
+    EXPECT_EQ(next.Grid()->Cells(1, 1), u"é😀.txt");
+}
+
 TEST_F(FormGrep, TheEditorsToolbarThemeIsTakenAtCreation) {
     {
         platform::TRegistryStore store(tmp_ / "registry.db");
@@ -683,15 +738,21 @@ TEST_F(FormGrepResults, TheHelpButtonsExplainMasksAndLineBreaksInRegularExpressi
 TEST_F(FormGrepResults, CtrlASelectsTheWholeTextOfTheFocusedField) {
     TFormGrep2005& f = Searched();
     QApplication::setActiveWindow(&f);
-    for (auto* combo : {f.ComboBoxFindStr(), f.ComboBoxFile()}) {
-        combo->setFocus();
+    auto pressCtrlA = [](uikit::TKestoEditableComboBox& combo) {
+        combo.setFocus();
         QApplication::processEvents();
         ASSERT_NE(QApplication::focusWidget(), nullptr);
-        combo->GetEditor()->CleanSelection();
-        ASSERT_FALSE(combo->GetEditor()->GetSelected());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(foundation::SJISToWide(combo->GetEditor()->GetSelText()), combo->GetText());
-    }
+    };
+    uikit::TKestoSpTBXEditableComboBoxSJIS& find = *f.ComboBoxFindStr();
+    find.GetEditor()->CleanSelection();
+    ASSERT_FALSE(find.GetEditor()->GetSelected());
+    pressCtrlA(find);
+    EXPECT_EQ(foundation::SJISToWide(find.GetEditor()->GetSelText()), find.GetText());
+    uikit::TKestoTntEditableComboBox& mask = *f.ComboBoxFile();
+    mask.LineEdit()->deselect();
+    pressCtrlA(mask);
+    EXPECT_EQ(mask.LineEdit()->selectedText().toStdU16String(), mask.GetText());
 }
 
 TEST_F(FormGrep, AConversionRunIsCaptionedWithItsTabsNameAndSearchesWithTheirText) {

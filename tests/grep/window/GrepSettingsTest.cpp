@@ -76,6 +76,29 @@ TEST_F(GrepSettings, HistoriesRoundTripAsShiftJisAndKeepTen) {
     EXPECT_TRUE(LoadMRULists(&store_).Dir.empty()) << "a shorter list leaves no old entries";
 }
 
+TEST_F(GrepSettings, FoldersAndMasksKeepEveryCharacterAndOlderShiftJisHistoriesStillRead) {
+    const std::u16string folder = u"/home/u/Café 한 😀";
+    TGrepHistories h;
+    h.Dir = {folder, u"/srv/C++"};
+    h.File = {u"*😀.txt", u"*.txt"};
+    h.Find = {u"検索語"};
+    SaveMRULists(&store_, h);
+    const TGrepHistories back = LoadMRULists(&store_);
+    EXPECT_EQ(back.Dir, h.Dir);
+    EXPECT_EQ(back.File, h.File);
+    EXPECT_EQ(store_.ReadString(main_ + "\\MRUString", "MRU1"), foundation::WideToSJIS(u"検索語"))
+        << "the search text stays Shift-JIS, as the search is";
+
+    // Sections an earlier version wrote hold Shift-JIS text and no mark.
+    for (const char* section : {"MRUDir", "MRUFile"}) {
+        const std::string key = main_ + "\\" + section;
+        store_.DeleteKey(key);
+        store_.WriteString(key, "MRU1", foundation::WideToSJIS(u"/srv/検索+テスト"));
+    }
+    EXPECT_EQ(LoadMRUList(&store_, "MRUDir"), std::vector<std::u16string>{u"/srv/検索+テスト"});
+    EXPECT_EQ(LoadMRUList(&store_, "MRUFile"), std::vector<std::u16string>{u"/srv/検索+テスト"});
+}
+
 TEST_F(GrepSettings, MainValuesKeepGIsSQLYusenAndRefuseABadTabIndex) {
     store_.WriteInteger(main_, "GIsSQLYusen", 5);
     store_.WriteInteger(main_, "TABCOUNT", 9);

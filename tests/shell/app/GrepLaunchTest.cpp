@@ -16,7 +16,9 @@
 
 #include "common/ScopedEnv.h"
 #include "foundation/CharCode.h"
+#include "foundation/Utf7.h"
 #include "platform/core/HandOver.h"
+#include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/commands/SelectionWindowFixture.h"
@@ -135,23 +137,27 @@ protected:
         }
         return false;
     }
-    // The grep tool's saved history of that kind ("MRUDir", "MRUFile", "MRUString").
+    // The grep tool's saved history of that kind ("MRUDir", "MRUFile", "MRUString"), as
+    // native text: folders and masks are stored whole as UTF-7 under their mark, the search
+    // texts as Shift-JIS.
     static std::vector<std::string> History(const std::string& section) {
         platform::TRegistryStore store;
+        const std::string key = "\\Software\\Kesto\\Sifter7\\MAIN\\" + section;
+        const bool whole = store.ReadString(key, "UnicodeHistory") == "1";
         std::vector<std::string> items;
         for (int i = 1; i <= 10; ++i)
-            if (auto v = store.ReadString("\\Software\\Kesto\\Sifter7\\MAIN\\" + section,
-                                          "MRU" + std::to_string(i)))
-                items.push_back(*v);
+            if (auto v = store.ReadString(key, "MRU" + std::to_string(i)))
+                items.push_back(platform::WideToNative(whole ? foundation::Utf7StringToWide(*v)
+                                                             : foundation::SJISToWide(*v)));
         return items;
     }
     static bool Holds(const std::vector<std::string>& items, const std::string& text) {
         return std::find(items.begin(), items.end(), text) != items.end();
     }
-    void OpenNote() {
+    void OpenNote(const std::string& name = "Note.TXT") {
         TOpenRequest request;
-        request.fileName = W(folder_ + "/Note.TXT");
-        test::TempFolder::Write(folder_ + "/Note.TXT", "alpha beta\r\n");
+        request.fileName = W(folder_ + "/" + name);
+        test::TempFolder::Write(folder_ + "/" + name, "alpha beta\r\n");
         w->OpenDocumentFile(request);
         test::SettleEditorForms();
         E().SetRowCol(0, 0);
@@ -204,6 +210,22 @@ TEST_F(GrepLaunchTest, GrepThisFileStartsTheGrepToolOnTheFileWhenSetSo) {
     for (long long pid : GrepProcesses()) ASSERT_TRUE(EndGrep(pid));
     EXPECT_TRUE(Holds(History("MRUFile"), "Note.TXT"));
     EXPECT_TRUE(Holds(History("MRUString"), "beta"));
+    AppSettings().FFileGrepUseGrep = false;
+}
+
+TEST_F(GrepLaunchTest, GrepThisFileHandsAFolderAndNameBeyondShiftJisOverWhole) {
+    AppSettings().FFileGrepUseGrep = true;
+    AppSettings().FDefGrepFindString = 1;
+    folder_ = box_ / "Café 한 😀";
+    std::filesystem::create_directories(folder_);
+    OpenNote("é😀.txt");
+    Select(0, 0, 0, 5);
+    Trigger("ActionSearchALL");
+    ASSERT_EQ(GrepProcesses().size(), 1u);
+    for (long long pid : GrepProcesses()) ASSERT_TRUE(EndGrep(pid));
+    EXPECT_TRUE(Holds(History("MRUDir"), folder_));
+    EXPECT_TRUE(Holds(History("MRUFile"), "é😀.txt"));
+    EXPECT_TRUE(Holds(History("MRUString"), "alpha"));
     AppSettings().FFileGrepUseGrep = false;
 }
 
