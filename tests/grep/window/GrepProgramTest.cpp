@@ -7,12 +7,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "common/ProgramSandbox.h"
 #include "common/TempFolder.h"
+#include "common/TextForms.h"
+#include "grep/window/GrepSettings.h"
 #include "grep/window/GrepStart.h"
 #include "platform/core/HandOver.h"
+#include "platform/core/RegistryStore.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/WriteJournal.h"
 
@@ -21,6 +26,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The name of the socket a grep window of the sandbox listens on, once it does; empty when
+// none came within 20 s.
+std::string GrepSocket() {
+    std::string folder;
+    if (!platform::HandOverFolder(folder)) return {};
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("TevGrep-", 0) == 0 && entry.is_socket()) return file;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return {};
+}
+
 TEST(GrepProgram, ListensOnItsProcessSocketAndAnswersARequestWithOne) {
     test::ProgramSandbox sandbox;
     test::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
@@ -28,17 +50,7 @@ TEST(GrepProgram, ListensOnItsProcessSocketAndAnswersARequestWithOne) {
     std::filesystem::create_directories(sandbox / "tree");
     test::RunningProgram grep({sandbox.Bin() + "TevGrep", sandbox / "tree", "*.txt", "word"},
                               sandbox / "tree", sandbox / "errors.txt");
-    std::string name, folder;
-    ASSERT_TRUE(platform::HandOverFolder(folder));
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (name.empty() && std::chrono::steady_clock::now() < end) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-            const std::string file = entry.path().filename().string();
-            if (file.rfind("TevGrep-", 0) == 0 && entry.is_socket()) name = file;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
+    const std::string name = GrepSocket();
     ASSERT_FALSE(name.empty()) << grep.Errors();
 
     platform::THandOverClient client;
@@ -51,6 +63,46 @@ TEST(GrepProgram, ListensOnItsProcessSocketAndAnswersARequestWithOne) {
     EXPECT_EQ(answer, 1u);
     grep.Kill(SIGTERM);
     grep.Wait();
+}
+
+// The desktop entry offers the grep tool for text files: started on one, its window is set to
+// the file's folder and a mask of its extension, which it keeps in its histories on closing.
+TEST(GrepProgram, TheDesktopEntrysCommandOnAFileSearchesItsFolderForItsKindOfFile) {
+    std::ifstream entry(std::filesystem::path(TEV_FIXTURES_DIR).parent_path().parent_path() /
+                        "packaging/tev-grep.desktop");
+    std::string line, exec;
+    while (std::getline(entry, line))
+        if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+    ASSERT_FALSE(exec.empty());
+    test::ProgramSandbox sandbox;
+    test::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    sandbox.CopyProgram("TevGrep", "TevGrep");
+    const std::string folder = sandbox / "Café 한 😀";
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/メモ.txt";
+    test::TempFolder::Write(file, "text\r\n");
+    // The command as a launcher makes it: the file for %f, other field codes dropped.
+    std::vector<std::string> argv;
+    std::istringstream words(exec);
+    for (std::string word; words >> word;) {
+        if (word == "%f")
+            argv.push_back(file);
+        else if (word.size() != 2 || word[0] != '%')
+            argv.push_back(word);
+    }
+    ASSERT_EQ(argv.size(), 2u) << exec;
+    ASSERT_EQ(argv[0], "TevGrep");
+    argv[0] = sandbox.Bin() + "TevGrep";
+    test::RunningProgram grep(argv, sandbox / "home", sandbox / "errors.txt");
+    ASSERT_FALSE(GrepSocket().empty()) << grep.Errors();
+    grep.Kill(SIGTERM);
+    grep.Wait();
+    platform::TRegistryStore store;
+    const TGrepHistories histories = LoadMRULists(&store);
+    ASSERT_FALSE(histories.Dir.empty()) << grep.Errors();
+    EXPECT_EQ(histories.Dir.front(), test::W(folder));
+    ASSERT_FALSE(histories.File.empty());
+    EXPECT_EQ(histories.File.front(), u"*.txt");
 }
 
 TEST(GrepProgram, AStartRemovesWhatAKilledRewriteLeftBesideItsFiles) {
