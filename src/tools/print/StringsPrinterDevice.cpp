@@ -9,6 +9,7 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -211,10 +212,28 @@ void PlayPage(QPainter& painter, const QPicture& page, double sx, double sy) {
     painter.restore();
 }
 
-TPrintGeometry PrinterGeometry(QPagedPaintDevice& printer) {
+QPageLayout PrintPageLayout(const QPrinter& printer) {
+    QPageLayout layout = printer.pageLayout();
+    if (!PrintsToPdf(printer)) return layout;
+    const QMarginsF set = layout.margins(QPageLayout::Millimeter);
+    const auto atLeast = [](double mm) { return std::max(mm, kPdfUnprintableMM); };
+    layout.setMinimumMargins(QMarginsF());
+    layout.setUnits(QPageLayout::Millimeter);
+    layout.setMargins(QMarginsF(atLeast(set.left()), atLeast(set.top()), atLeast(set.right()),
+                                atLeast(set.bottom())));
+    return layout;
+}
+
+TPrintGeometry PrinterGeometry(QPrinter& printer) {
     TPrintGeometry g;
-    g.PageWidth = printer.width();
-    g.PageHeight = printer.height();
+    if (PrintsToPdf(printer)) {
+        const QRect page = PrintPageLayout(printer).paintRectPixels(printer.resolution());
+        g.PageWidth = page.width();
+        g.PageHeight = page.height();
+    } else {
+        g.PageWidth = printer.width();
+        g.PageHeight = printer.height();
+    }
     g.LogPixelsX = printer.logicalDpiX() > 0 ? printer.logicalDpiX() : 96;
     TStringsPrinterInfo info;
     if (const std::optional<TPaperSizeMM> paper = info.PaperSize()) {

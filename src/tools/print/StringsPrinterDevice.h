@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPageLayout>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -15,7 +16,6 @@
 #include "platform/core/Graphics.h"
 #include "tools/print/PrintCanvas.h"
 
-class QPagedPaintDevice;
 class QPainter;
 class QPicture;
 class QPrinter;
@@ -73,9 +73,22 @@ QString TextLayerFamily(const QString& family);
 // own; that is taken back out, as the page is laid out in the printer's pixels already.
 void PlayPage(QPainter& painter, const QPicture& page, double sx, double sy);
 
-// The page geometry of a printer or PDF writer: its printable page in device pixels, its
-// resolution and the current paper (from the paper information) in the same pixels.
-TPrintGeometry PrinterGeometry(QPagedPaintDevice& printer);
+// A PDF file has no edge that cannot be printed on, yet its pages should look as they will on
+// paper: the PDF printer leaves the border that office laser printers cannot reach, 1/6 inch
+// (4.23 mm) on every side of the sheet. Their manuals give that figure for A4, Letter and the
+// other cut sheets alike, and it is the widest of the usual ones (inkjets leave about 3 mm),
+// so a page laid out for the PDF also fits on those printers.
+inline constexpr double kPdfUnprintableMM = 25.4 / 6;
+
+// The page layout printing uses: a print queue's own; for a PDF file its paper and orientation
+// with at least kPdfUnprintableMM on every side (wider where Qt's page setup set it so). The
+// user's margins of the print settings are measured from the paper's edge as ever.
+QPageLayout PrintPageLayout(const QPrinter& printer);
+
+// The page geometry of the program's printer: its printable page (PrintPageLayout) in device
+// pixels, its resolution and the current paper (from the paper information) in the same
+// pixels.
+TPrintGeometry PrinterGeometry(QPrinter& printer);
 
 // Draws on a QPainter in the printer's pixels with the print font.
 class TQtPrintCanvas : public IPrintCanvas {

@@ -59,7 +59,7 @@ bool TStringsPrinter::Print(const TPrintLines& lines) {
     if (pdf) {
         bytes.open(QIODevice::WriteOnly);
         writer = std::make_unique<QPdfWriter>(&bytes);
-        writer->setPageLayout(printer.pageLayout());
+        writer->setPageLayout(PrintPageLayout(printer));
         writer->setResolution(printer.resolution());
         writer->setTitle(title);
         writer->setCreator(QString::fromStdU16String(kPrintProgramName));
@@ -67,7 +67,7 @@ bool TStringsPrinter::Print(const TPrintLines& lines) {
     } else {
         printer.setDocName(title);
     }
-    const TPrintGeometry geometry = PrinterGeometry(*device);
+    const TPrintGeometry geometry = PrinterGeometry(printer);
     const QFont font = PrintFont(font_, geometry.LogPixelsX);
     auto progress = ShowPrintProgress(u"印刷中", ownerWidget_);
     TPrintLayout layout;

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <cmath>
 #include <filesystem>
 
 #include "common/TempFolder.h"
@@ -457,6 +458,69 @@ TEST(PrintToPdf, WithoutAQueueThePrintDialogWritesAPdfOfEveryPageAndItsText) {
     EXPECT_TRUE(sheets.back().contains(QStringLiteral("行150 漢字かな")));
     for (int i = 1; i <= 150; ++i)
         EXPECT_EQ(text.count(QStringLiteral("行%1 漢字かな").arg(i)), 1) << i;
+}
+
+// The words of a PDF's first page with their boxes, in points from the top left of the
+// sheet, as pdftotext reads them.
+struct TPdfWord {
+    QString Text;
+    double XMin = 0, YMin = 0;
+};
+std::vector<TPdfWord> PdfWords(const std::filesystem::path& pdf) {
+    const QString html = Output(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+         QStringLiteral("1"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    std::vector<TPdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+TEST(PrintToPdf, TheFirstLineStandsWhereAPrintersPrintableAreaBeginsAndMarginsCountFromTheEdge) {
+    EnsureApp();
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext (poppler-utils, scripts/setup-debian.sh) reads the PDF";
+    constexpr double kPointsPerMM = 72 / 25.4;
+    const struct {
+        int marginLeft, marginTop;
+        double x, y;  // points from the sheet's edges
+    } cases[] = {
+        // The defaults: the text begins where a printer's printable area does, 1/6 inch in.
+        {0, 0, 12, 12},
+        {3, 2, 12, 12},
+        {20, 25, 20 * kPointsPerMM, 25 * kPointsPerMM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marginLeft);
+        test::TPdfPrinter pdf;
+        auto printer = engine::CreateComponent<TStringsPrinter>();
+        printer->Font().SetName(Sjis(u"ＭＳ ゴシック"));
+        printer->Font().SetSize(10);
+        printer->SetMarginLeft(c.marginLeft);
+        printer->SetMarginTop(c.marginTop);
+        TPrintLines lines;
+        lines.Add(Sjis(u"First 一行目"));
+        lines.Add("second");
+        ASSERT_TRUE(printer->Print(lines));
+        const std::vector<TPdfWord> words = PdfWords(pdf.File());
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words.front().Text, QStringLiteral("First"));
+        EXPECT_NEAR(words.front().XMin, c.x, 0.5);
+        // The box's top is the line's top give or take the font's own ascent.
+        EXPECT_NEAR(words.front().YMin, c.y, 2.0);
+    }
+    // The preview lays the page out on the same printable area.
+    test::TPdfPrinter pdf;
+    const TPrintGeometry g = PrinterGeometry(pdf.Printer());
+    const TPrintOffsets off = UnprintableOffsets(g);
+    const int border = static_cast<int>(std::lround(kPdfUnprintableMM * g.LogPixelsX / 25.4));
+    EXPECT_NEAR(off.Left, border, 2);
+    EXPECT_NEAR(off.Top, border, 2);
 }
 
 TEST_F(PrintWindows, ThePreviewCountsEveryPageInOneLayoutAndDrawsOnlyThePageShown) {

@@ -121,8 +121,9 @@ TEST_F(StringsPrinterPdf, PdfOutputTakesQtsPageAsItsPaper) {
     pdf_.Printer().setPageOrientation(QPageLayout::Landscape);
     const TPrintGeometry g = PrinterGeometry(pdf_.Printer());
     EXPECT_EQ(g.LogPixelsX, 1200);
-    EXPECT_EQ(g.PaperWidth, 14031);             // 297 mm across in landscape
-    EXPECT_NEAR(g.PageWidth, g.PaperWidth, 8);  // no margins: nothing unprintable
+    EXPECT_EQ(g.PaperWidth, 14031);  // 297 mm across in landscape
+    // Qt's margins are nil, yet the PDF leaves the border a printer cannot print on.
+    EXPECT_NEAR(g.PageWidth, g.PaperWidth - 2 * 200, 8);
 }
 
 TEST(StringsPrinterInfo, FallbackPaperTable) {
