@@ -92,6 +92,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # support of the command icons are loaded at run time, so no linked library names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libonig5, fonts-noto-cjk, xdg-utils")
+# Noto CJK for the screen; the IPA fonts for printing, whose glyphs a PDF names rightly.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libonig5, fonts-noto-cjk, fonts-ipafont-gothic, fonts-ipafont-mincho, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pandoc, libreoffice-writer, unrtf")
 include(CPack)

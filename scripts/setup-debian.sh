@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libfontconfig-dev libx11-dev
   libsqlite3-dev libonig-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth x11-utils xdg-utils desktop-file-utils
+  # The fonts printing prefers: a PDF's text reads back as printed.
+  fonts-ipafont-gothic fonts-ipafont-mincho
   # The package's tests: its manual pages, AppStream metadata and the Debian package itself.
   man-db appstream dpkg-dev file lintian
   # A private session bus for the tests of what the desktop says over D-Bus.

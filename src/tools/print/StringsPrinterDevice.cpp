@@ -170,13 +170,14 @@ std::u16string PdfFileName(const QPrinter& printer, QWidget* owner,
 QString TextLayerFamily(const QString& family) {
     // Noto's CJK fonts map the Kangxi radicals to the glyphs of the kanji they look like, and
     // a PDF made through Qt names each glyph by the lowest code that maps to it: text copied
-    // from it reads "⽤" for "用". These fonts of the same kind map each glyph once.
+    // from it reads "⽤" for "用". These fonts of the same kind map each glyph once (each gives
+    // every kanji of JIS X 0208 back from a PDF; IPAex, like Noto, does not).
     static const struct {
         const char* noto;
         std::initializer_list<const char*> instead;
-    } kKinds[] = {{"Noto Sans Mono CJK JP", {"IPAGothic", "VL Gothic"}},
-                  {"Noto Sans CJK JP", {"IPAPGothic", "VL PGothic"}},
-                  {"Noto Serif CJK JP", {"IPAMincho", "IPAPMincho"}}};
+    } kKinds[] = {{"Noto Sans Mono CJK JP", {"IPAGothic", "TakaoGothic", "VL Gothic"}},
+                  {"Noto Sans CJK JP", {"IPAPGothic", "TakaoPGothic", "VL PGothic"}},
+                  {"Noto Serif CJK JP", {"IPAMincho", "IPAPMincho", "TakaoMincho"}}};
     for (const auto& kind : kKinds) {
         if (family.compare(QLatin1String(kind.noto), Qt::CaseInsensitive) != 0) continue;
         const QStringList installed = QFontDatabase::families();

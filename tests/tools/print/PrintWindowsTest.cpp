@@ -523,6 +523,40 @@ TEST(PrintToPdf, TheFirstLineStandsWhereAPrintersPrintableAreaBeginsAndMarginsCo
     EXPECT_NEAR(off.Top, border, 2);
 }
 
+// Noto's CJK fonts give some kanji back as Kangxi radicals through Qt's PDF text layer; the
+// IPA fonts map each glyph once, and printing prefers them where installed.
+TEST(PrintToPdf, APageOfEveryJisKanjiReadsBackAsPrintedThroughTheFontPrintingPrefers) {
+    EnsureApp();
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext (poppler-utils, scripts/setup-debian.sh) reads the PDF";
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("IPAGothic")))
+        << "fonts-ipafont-gothic (scripts/setup-debian.sh)";
+    std::string all;  // Shift-JIS
+    for (int lead = 0x88; lead <= 0xEA; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string c{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::u16string u = platform::Cp932ToUtf16(c);
+            if (u.size() == 1 && u[0] >= 0x4E00 && u[0] <= 0x9FFF) all += c;
+        }
+    }
+    ASSERT_EQ(all.size(), 2u * 6355) << "the two JIS levels of kanji";
+    TPrintLines lines;
+    for (std::size_t i = 0; i < all.size(); i += 80) lines.Add(all.substr(i, 80));
+    test::TPdfPrinter pdf;
+    auto printer = engine::CreateComponent<TStringsPrinter>();
+    printer->Font().SetName(Sjis(u"ＭＳ ゴシック"));
+    printer->Font().SetSize(10);
+    ASSERT_TRUE(printer->Print(lines));
+    const QString family = QFontInfo(PrintFont(printer->Font(), 1200)).family();
+    EXPECT_EQ(family, QStringLiteral("IPAGothic"));
+    const QString fonts = Output(QStringLiteral("pdffonts"), {QString::fromStdString(pdf.File())});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("IPAGothic"))) << fonts.toStdString();
+    QString text = Output(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.File()), "-"});
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(text, QString::fromStdU16String(platform::Cp932ToUtf16(all)));
+}
+
 TEST_F(PrintWindows, ThePreviewCountsEveryPageInOneLayoutAndDrawsOnlyThePageShown) {
     auto printer = engine::CreateComponent<TStringsPrinter>();
     ApplySharedPrinterDefaults(*printer);
