@@ -31,9 +31,9 @@ constexpr std::string_view kMimeNs = "http://www.freedesktop.org/standards/share
 struct TNode {
     bool element = false;
     std::string raw;
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attrs;  // values as written, escaped
-    std::vector<TNode> children;
+    std::string name{};
+    std::vector<std::pair<std::string, std::string>> attrs{};  // values as written, escaped
+    std::vector<TNode> children{};
     bool empty = false;  // written as <name/>
 };
 

@@ -52,7 +52,9 @@ inline void ExpectLabelsLeadToTheirFields(QWidget& dialog, const std::string& na
         if (!field) continue;
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_NE(field->focusPolicy(), Qt::NoFocus);
-        if (QWidget* proxy = field->focusProxy()) EXPECT_NE(proxy->focusPolicy(), Qt::NoFocus);
+        if (QWidget* proxy = field->focusProxy()) {
+            EXPECT_NE(proxy->focusPolicy(), Qt::NoFocus);
+        }
     }
 }
 

@@ -353,7 +353,7 @@ void TKestoEditorBase::DrawParenMark(int Row, int X, int Col, bool Selected,
         back = GetRowBkColor(Row);
     const TRect cell{X, Y, X + static_cast<int>(Bracket.size()) * ColWidth(), Y + FontHeight()};
     DrawCellsText(cell, X, Y, Bracket, ResolveColor(m.ParenMark().Color(), Font().Color()), back,
-                  platform::TFontStyles{FKakkoBold ? platform::fsBold : 0});
+                  FKakkoBold ? platform::TFontStyles{platform::fsBold} : platform::TFontStyles{0});
 }
 
 // ---- own line numbers

@@ -31,13 +31,13 @@ struct TConverterCommand {
     // Empty: the text is what the converter prints. Otherwise the converter writes it into
     // the folder "%o" stands for, as the document's name without its extension followed by
     // this one.
-    std::u16string OutputExtension;
+    std::u16string OutputExtension{};
     // A line that ends a banner the converter prints before the text; empty: none.
-    std::string BannerEnd;
+    std::string BannerEnd{};
     // How a failure names it when others were tried too.
-    std::u16string Name;
+    std::u16string Name{};
     // Tried in turn while the ones before have failed (not when the run was stopped).
-    std::vector<TConverterCommand> Fallbacks;
+    std::vector<TConverterCommand> Fallbacks{};
 };
 
 struct TConverterResult {

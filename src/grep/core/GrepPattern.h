@@ -45,7 +45,7 @@ struct TGrepHit {
     std::size_t Start = 0;
     std::size_t Length = 0;
     // The texts of the match's groups when the pattern has them (index 0 the whole match).
-    std::vector<std::string> Captures;
+    std::vector<std::string> Captures{};
 };
 
 class TGrepPattern {

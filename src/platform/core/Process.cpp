@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <optional>
 
 #include "platform/core/WorkerThread.h"
 
@@ -150,8 +149,8 @@ TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,
     TPipe::Close(out.Write);
     TPipe::Close(err.Write);
 
-    const std::optional<Clock::time_point> deadline =
-        limits.Timeout.count() > 0 ? std::optional(Clock::now() + limits.Timeout) : std::nullopt;
+    const bool timed = limits.Timeout.count() > 0;
+    const Clock::time_point deadline = timed ? Clock::now() + limits.Timeout : Clock::time_point{};
     bool killed = false;
     auto killGroup = [&] {
         if (!killed) ::kill(-pid, SIGKILL);
@@ -162,9 +161,9 @@ TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,
     auto mustStop = [&](int& waitMs) {
         waitMs = 100;
         if (stop.stop_requested()) r.Cancelled = true;
-        if (deadline && !r.Cancelled) {
+        if (timed && !r.Cancelled) {
             const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) r.TimedOut = true;
             waitMs = static_cast<int>(std::min<long long>(waitMs, left.count()));
         }

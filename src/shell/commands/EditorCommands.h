@@ -34,11 +34,11 @@ std::u16string AskFileName(TEditorForm& window, TFileNameQueryKind kind);
 // instead of the dialog chooses nothing else (no code).
 struct TFileChoice {
     std::u16string name;
-    std::optional<foundation::TConvCode> code;
+    std::optional<foundation::TConvCode> code{};
     foundation::TLineBreakCode lineBreak = foundation::lbCRLF;
     bool readOnly = false;
     bool tabToSpaces = false;
-    std::vector<std::u16string> moreNames;  // the open dialog's further names
+    std::vector<std::u16string> moreNames{};  // the open dialog's further names
 };
 TFileChoice AskFileChoice(TEditorForm& window, TFileNameQueryKind kind);
 // The window's working folder: its document's folder, or for an untitled or temporary

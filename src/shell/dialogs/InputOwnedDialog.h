@@ -26,7 +26,7 @@ struct TNumberRequest {
     int min = 0;
     std::u16string button = u"移動";
     std::u16string label = u"行指定";
-    std::u16string caption;
+    std::u16string caption{};
 };
 
 class TInputOwnedDialog : public uikit::TFormOwnedForm {

@@ -59,8 +59,8 @@ std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_v
 // What a command's open dialog asks besides the folder; unset fields take the open command's.
 struct TOpenDialogOptions {
     std::u16string title = u"ファイルを開く";
-    std::optional<std::u16string> filter;  // "name|mask|..."
-    std::optional<int> filterIndex;
+    std::optional<std::u16string> filter{};  // "name|mask|..."
+    std::optional<int> filterIndex{};
     bool multiSelect = true;
 };
 std::optional<TOpenDialogAnswer> RunOpenDialog(QWidget* window, std::u16string_view folder,

@@ -49,7 +49,9 @@ TEST_F(BracketMatching, APartnerMoreThanAThousandRowsAwayIsNotFoundAndTheEventFi
         const bool found = editor->FindBracketPair();
         EXPECT_EQ(found, gap == kParenReach);
         EXPECT_EQ(fired, found ? 0 : 1);
-        if (found) EXPECT_EQ(editor->CloseParen().Row, gap);
+        if (found) {
+            EXPECT_EQ(editor->CloseParen().Row, gap);
+        }
         // The same reach backward from the closing bracket.
         editor->SetRowCol(gap, 1);
         EXPECT_EQ(editor->FindBracketPair(), gap == kParenReach);

@@ -179,7 +179,7 @@ TEST(RegularExpression, AllMatchesAtOnceAreThoseFoundOneByOne) {
     // Each search goes on at the end of the match before, after the character of an empty
     // one; the text ends at a NUL byte for the engine, where the batch stops and answers.
     const std::string text = "ab\nxab" + Sjis(u"漢字ab") + "\n\nb" + "\0"s + "ab\nab";
-    for (const std::string pattern : {"ab"s, "x*"s, "^a|b$"s, "[^x]+"s, "$"s, Sjis(u"字")}) {
+    for (const std::string& pattern : {"ab"s, "x*"s, "^a|b$"s, "[^x]+"s, "$"s, Sjis(u"字")}) {
         for (const TREAnchors anchors : {TREAnchors::None, TREAnchors::Lf, TREAnchors::CrLf}) {
             for (const std::size_t from : {0u, 3u, 9u}) {
                 SCOPED_TRACE(pattern + " from " + std::to_string(from));

@@ -73,7 +73,8 @@ std::vector<TCase> Cases(bool onig) {
     for (const std::string& p : regexps) {
         cases.push_back({p, kRegexp});
         cases.push_back({p, kRegexp | kCase});
-        cases.push_back({p, kRegexp | (onig ? kWord : ExOption(keFuzzy))});
+        cases.push_back(
+            {p, static_cast<TKestoExSearchOptions>(kRegexp | (onig ? kWord : ExOption(keFuzzy)))});
     }
     for (const std::string& p : {std::string("ab"), std::string("AB"), Sjis(u"漢字"),
                                  std::string("a\tb"), std::string("b\r\nc")}) {

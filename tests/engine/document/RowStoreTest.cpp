@@ -342,8 +342,9 @@ TEST_P(RowsLoadedAsPieces, StayPutWhileOtherRowsChange) {
         const int original = r < 2 * edge - 10 ? r : r + 1;
         if (!untouched(original)) continue;
         ASSERT_EQ(std::string_view(list.Get(r)), lines[static_cast<size_t>(r)]) << r;
-        if (!lines[static_cast<size_t>(r)].empty())
+        if (!lines[static_cast<size_t>(r)].empty()) {
             ASSERT_EQ(list.Get(r).data(), where[static_cast<size_t>(r)]) << r;
+        }
     }
 }
 

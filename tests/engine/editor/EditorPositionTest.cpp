@@ -72,11 +72,19 @@ TEST_F(EditorTest, SetColLandsOnlyOnLegalColumns) {
                         const int col = editor->Col();
                         const char a = col < width ? attrs[static_cast<size_t>(col)] : '0';
                         EXPECT_NE(a, '5') << "inside a double-byte character";
-                        if (!inTab) EXPECT_NE(a, '3') << "inside a tab";
-                        if (!freeCaret) EXPECT_LE(col, width);
+                        if (!inTab) {
+                            EXPECT_NE(a, '3') << "inside a tab";
+                        }
+                        if (!freeCaret) {
+                            EXPECT_LE(col, width);
+                        }
                         // The caret gives way in the direction it moved.
-                        if (target > start && target <= width) EXPECT_GE(col, target);
-                        if (target < start) EXPECT_LE(col, target);
+                        if (target > start && target <= width) {
+                            EXPECT_GE(col, target);
+                        }
+                        if (target < start) {
+                            EXPECT_LE(col, target);
+                        }
                     }
                 }
             }

@@ -317,8 +317,9 @@ TEST_F(EditorTest, OnlyTheVisibleColumnsOfARowAreDrawn) {
             EXPECT_LE(op.From.X, left);
             // The first character drawn is the one at the left edge.
             const int firstCol = topCol + (op.From.X - left) / cw;
-            if (op.From.Y == editor->GetTopMargin())
+            if (op.From.Y == editor->GetTopMargin()) {
                 EXPECT_EQ(op.Text[0], firstCol < 32760 ? 'a' : 'b');
+            }
         }
     }
     // Half a double-byte character scrolled off: the character is placed at its own cell.

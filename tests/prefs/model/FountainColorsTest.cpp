@@ -42,7 +42,9 @@ TEST_F(FountainColorsTest, EveryNameOfTheTableIsAPropertyOfItsFountain) {
         for (const TColourField& c : tab.Colours) {
             EXPECT_NE(FountainColour(f, c.Colour), nullptr) << where << c.Colour;
             for (std::string_view also : c.Also)
-                if (!also.empty()) EXPECT_NE(FountainColour(f, also), nullptr) << where << also;
+                if (!also.empty()) {
+                    EXPECT_NE(FountainColour(f, also), nullptr) << where << also;
+                }
         }
         for (const TCommonRule& r : tab.Commons)
             EXPECT_NE(FountainColour(f, r.Colour), nullptr) << where << r.Colour;

@@ -126,7 +126,9 @@ TEST_F(RunTimeMenusTest, TheFolderListsOpenFromSaveIntoAndClearTheirFolders) {
         EXPECT_EQ(items[0]->toolTip().toStdU16String(), m.folders == 1 ? W(favourite) : W(older))
             << m.menu;
         EXPECT_TRUE(items[0]->text().endsWith(QStringLiteral("(&0)"))) << m.menu;
-        if (*m.last) EXPECT_EQ(items.last()->objectName(), QString::fromLatin1(m.last));
+        if (*m.last) {
+            EXPECT_EQ(items.last()->objectName(), QString::fromLatin1(m.last));
+        }
         EXPECT_TRUE(menu->menuAction()->isEnabled()) << m.menu;
     }
     QMenu* history = w->Menu("mnuFolderHistory");

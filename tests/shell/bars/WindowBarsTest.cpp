@@ -766,7 +766,8 @@ TEST_F(WindowBarsTest, TheInputMethodMarkSaysOnlyWhatTheInputMethodTells) {
     const auto markAfterRefresh = [&] {
         const QString before = mark->text();
         watch.Refresh();
-        QTest::qWaitFor([&] { return mark->text() != before; }, 10000);
+        // Whether it changed in time shows in the text the caller checks.
+        (void)QTest::qWaitFor([&] { return mark->text() != before; }, 10000);
         return mark->text();
     };
     EXPECT_EQ(markAfterRefresh(), QStringLiteral("ON")) << "on, in a mode it does not tell";

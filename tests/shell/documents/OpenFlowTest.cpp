@@ -393,7 +393,9 @@ TEST_F(LoadFlowTest, OnlyANormalDocumentThatStartedLoadingEntersTheRecentLists) 
     const auto load = [&](const std::string& name, int mode) {
         const TLoadStart start = LoadDocument(*host.editor, prompter, vars, 100, W(name), mode,
                                               false, fnd::ccAuto, false);
-        if (start.started) EXPECT_TRUE(test::WaitForLoad(*host.editor));
+        if (start.started) {
+            EXPECT_TRUE(test::WaitForLoad(*host.editor));
+        }
         return start.started;
     };
     EXPECT_TRUE(load("t.txt", kLoadTemporary));

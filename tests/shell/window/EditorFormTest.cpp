@@ -387,9 +387,10 @@ TEST_F(EditorFormTest, ALoadWithoutUsableTextAsksForAnEncodingAndReadsTheFileAga
         ASSERT_TRUE(w->OpenDocumentFile(request));
         Settle();
         EXPECT_EQ(answer.dialog, QString::fromLatin1(c.dialog));
-        if (c.code != foundation::ccAuto)
+        if (c.code != foundation::ccAuto) {
             EXPECT_FALSE(answer.offered.contains(QString::fromUtf16(u"UNICODE(LE)として開き直す")))
                 << "the encoding that failed is not offered again";
+        }
         EXPECT_TRUE(questions.empty());
         if (c.text.empty()) {
             EXPECT_TRUE(Text(w->MainEditor()).empty());
@@ -1048,7 +1049,9 @@ TEST_F(EditorFormTest, EveryActionOfTheTableIsMadeAndOnlyThoseWithACommandCanBeE
     for (const TActionDef& def : EditorActionTable()) {
         QAction* action = w->Action(def.Name);
         ASSERT_NE(action, nullptr) << def.Name;
-        if (!def.Command) EXPECT_FALSE(action->isEnabled()) << def.Name << " has no command";
+        if (!def.Command) {
+            EXPECT_FALSE(action->isEnabled()) << def.Name << " has no command";
+        }
     }
     EXPECT_TRUE(w->Action("ActionCopy")->isEnabled());
     EXPECT_TRUE(w->Action("ActionDelGyoTop")->isEnabled()) << "its dialog asks first";
@@ -1072,11 +1075,12 @@ TEST_F(EditorFormTest, NoTwoActionsOfAWindowShareAShortcut) {
     }
     // Each shortcut of the table reads as one key.
     for (const TActionDef& def : EditorActionTable())
-        if (!def.Shortcut.empty())
+        if (!def.Shortcut.empty()) {
             EXPECT_EQ(keyOf(w->Action(def.Name)).count() == 1 || def.Name == "ActionDiffNext" ||
                           def.Name == "ActionDiffPrev",
                       true)
                 << def.Name;
+        }
     EXPECT_EQ(keyOf(w->Action("ActionFileSaveAs")), QKeySequence("Ctrl+Shift+S"));
     EXPECT_EQ(keyOf(w->Action("ActionGoKakko")), QKeySequence("F6"));
 }
@@ -1153,7 +1157,9 @@ TEST_F(EditorFormTest, AmongManyWindowsEachHoldsItsKeysAndOnlyTheFocusedOneRunsT
     QTest::keyClick(host, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(Text(focused->MainEditor()), "");
     for (std::size_t i = 0; i < windows.size(); ++i)
-        if (i != 2) EXPECT_EQ(Text(windows[i]->MainEditor()), "abc\r\n") << i;
+        if (i != 2) {
+            EXPECT_EQ(Text(windows[i]->MainEditor()), "abc\r\n") << i;
+        }
 
     // The keys go with the active window, and the window they left still shows them.
     host = focus(windows[4]);

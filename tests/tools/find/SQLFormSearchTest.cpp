@@ -72,8 +72,9 @@ TEST_F(FindDialog, ShowsItsCaptionsAndStartsWithTheSearchButtonDisabled) {
     EXPECT_FALSE(d->btnOK()->isEnabled());
     // The notice shows exactly when the editor has the library bound.
     EXPECT_EQ(d->LabelOnig()->isHidden(), !window_->Editor().OnigurumaBound());
-    if (window_->Editor().OnigurumaBound())
+    if (window_->Editor().OnigurumaBound()) {
         EXPECT_EQ(d->LabelOnig()->text().toStdString(), window_->Editor().OnigNotice());
+    }
 }
 
 TEST_F(FindDialog, TheSearchFieldShowsTheDialogsEditMenu) {

@@ -128,9 +128,10 @@ TEST_P(LaunchListModes, ShowsAddsOrdersDeletesAndStoresItsList) {
     // A drop of a file and a folder: the folder mode takes the file's folder and the folder,
     // the others the file, and say where a folder belongs.
     Drop(*d, {dir / "c.txt", dir / "sub"});
-    if (!folders)
+    if (!folders) {
         EXPECT_EQ(d->Panel2()->text().toStdU16String(),
                   u"フォルダは、お気に入りフォルダに登録してください。");
+    }
 
     std::vector<std::u16string> expected;
     switch (mode) {
@@ -299,7 +300,9 @@ TEST(ExternalFileEntry, SplitsAtTheFileNameThatThePathEndsIn) {
     for (const auto& c : cases) {
         const std::string label = platform::WideToNative(c.stored);
         EXPECT_EQ(SplitExternalFileEntry(c.stored), c.parts) << label;
-        if (c.roundTrip) EXPECT_EQ(JoinExternalFileEntry(c.parts), c.stored) << label;
+        if (c.roundTrip) {
+            EXPECT_EQ(JoinExternalFileEntry(c.parts), c.stored) << label;
+        }
     }
 }
 

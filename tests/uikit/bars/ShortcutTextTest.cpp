@@ -56,7 +56,9 @@ TEST(ShortcutText, TextsAndShortcutsConvertBothWays) {
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(KeyTextToShortCut(QString::fromUtf8(c.text)), c.shortcut);
-        if (c.written) EXPECT_EQ(KeyShortCutToText(c.shortcut), QString::fromUtf8(c.written));
+        if (c.written) {
+            EXPECT_EQ(KeyShortCutToText(c.shortcut), QString::fromUtf8(c.written));
+        }
     }
     // A key without a name gives no text, whatever its modifiers.
     EXPECT_EQ(KeyShortCutToText(scCtrl | 0xFF), QString());
@@ -71,7 +73,9 @@ TEST(ShortcutText, EveryNamedKeyRoundTripsThroughTextAndQtSequence) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(KeyTextToShortCut(text), shortcut);
         const QKeySequence sequence = ShortCutToKeySequence(shortcut);
-        if (!sequence.isEmpty()) EXPECT_EQ(KeySequenceToShortCut(sequence), shortcut);
+        if (!sequence.isEmpty()) {
+            EXPECT_EQ(KeySequenceToShortCut(sequence), shortcut);
+        }
     }
 }
 

@@ -178,9 +178,13 @@ TEST_F(SjisComboBox, ListKeysActOnTheOpenListAndTheOthersReachTheEditorAndTheOwn
         const int changesBefore = changes;
         Key(c.qtKey, c.text);
         EXPECT_EQ(combo->GetText(), c.expectedText);
-        if (c.expectedText != textBefore) EXPECT_GT(changes, changesBefore);
+        if (c.expectedText != textBefore) {
+            EXPECT_GT(changes, changesBefore);
+        }
         EXPECT_EQ(combo->GetDroppedDown(), c.expectedOpen);
-        if (c.expectedOpen) EXPECT_EQ(combo->GetItemIndex(), c.expectedIndex);
+        if (c.expectedOpen) {
+            EXPECT_EQ(combo->GetItemIndex(), c.expectedIndex);
+        }
         if (c.ownerKey)
             EXPECT_NE(std::find(ownerKeys.begin(), ownerKeys.end(), *c.ownerKey), ownerKeys.end());
         else

@@ -77,7 +77,9 @@ TEST(ThemedText, NumbersAreRightAlignedAndOtherTextsLeftAligned) {
             EXPECT_GT(left, 100) << "ends near the right edge";
         else
             EXPECT_LE(left, 6) << "starts 2 pixels in (and the glyph's own bearing)";
-        if (c.right) EXPECT_GE(right, 195);
+        if (c.right) {
+            EXPECT_GE(right, 195);
+        }
     }
 }
 
