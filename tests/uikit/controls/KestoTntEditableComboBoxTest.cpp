@@ -24,7 +24,7 @@ namespace {
 const std::u16string kFolder = u"/srv/Café 한 😀";
 
 // A dialog that hears the keys its controls leave to it.
-class TKeyHearingParent : public QWidget {
+class TTntKeyHearingParent : public QWidget {
 public:
     std::vector<int> Heard;
 
@@ -57,7 +57,7 @@ protected:
     }
 
     QApplication& app_ = tev::testing::QtTestApp();
-    TKeyHearingParent dialog;
+    TTntKeyHearingParent dialog;
     TKestoTntEditableComboBox* combo = nullptr;
     int changes = 0;
     std::vector<std::uint16_t> ownerKeys;
