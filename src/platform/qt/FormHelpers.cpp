@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 
 namespace tev::platform {
@@ -32,12 +33,17 @@ int ScreenIndexOf(const QWidget* form) {
 void SetStaysOnTop(TWindowId id, bool on) {
     QWidget* form = FindFormByHandle(id);
     if (!form || form->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
-    // Changing the flags re-creates and hides the window; put it back where it was.
-    const QRect geometry = form->geometry();
-    const bool visible = form->isVisible();
-    form->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    form->setGeometry(geometry);
-    if (visible) form->show();
+    Qt::WindowFlags flags = form->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* native = form->windowHandle()) {
+        // The window as it stands is told of its new state: the widget's own change of flags
+        // would hide the window and show it again, and meanwhile the window manager gives the
+        // focus to another window, which then takes the keys the user types next.
+        form->overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
+    }
+    form->setWindowFlags(flags);
 }
 
 }  // namespace

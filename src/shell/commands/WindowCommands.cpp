@@ -99,8 +99,6 @@ void ToggleTopMost(TBasicEditorForm& window) {
         platform::ClearTopMost(window.Id());
     }
     ShowImageStrong(window, on);
-    // The window came back hidden and shown; its caption was built meanwhile.
-    window.RefreshWindowCaption();
 }
 
 void DropTopMost(TBasicEditorForm& window) {

@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
-
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "common/Screenshot.h"
+#include "common/WindowManager.h"
 #include "platform/qt/FormHelpers.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/window/RealWindowFixture.h"
@@ -126,7 +129,6 @@ TEST_F(WindowCommandsTest, HelpIsHiddenAndExitAllEndsTheFileMenu) {
     EXPECT_TRUE(captions.contains(QStringLiteral("すべて最大化(&L)")));
 }
 
-// Always on top re-creates the window; its caption stays the document's.
 TEST_F(WindowCommandsTest, AlwaysOnTopKeepsTheCaption) {
     TEditorForm* w = OpenForm(File("topmost.txt", "text"));
     const QString before = w->windowTitle();
@@ -140,6 +142,72 @@ TEST_F(WindowCommandsTest, AlwaysOnTopKeepsTheCaption) {
     Settle();
     EXPECT_FALSE(w->Action("ActionSetTopMost")->isChecked());
     EXPECT_EQ(w->windowTitle(), before);
+}
+
+// On an X server that a window manager manages: F2 makes its window the top one and leaves it
+// the active one, so the keys typed next go into its document, whichever window was on top.
+class TopMostOnX : public WindowCommandsTest {};
+
+TEST_F(TopMostOnX, F2KeepsTheFocusSoTheNextKeyGoesIntoThatWindowsDocument) {
+    const test::TWindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "needs an X server that openbox manages";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+    TEditorForm* a = OpenForm(File("a.txt", "a\r\n"));
+    TEditorForm* b = OpenForm(File("b.txt", "b\r\n"));
+    a->move(0, 0);
+    b->move(300, 200);
+    const auto xdotool = [](const QStringList& args) {
+        QProcess::execute(QStringLiteral("xdotool"), args);
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                Settle();
+                return done();
+            },
+            3000);
+    };
+    const auto activate = [&](TEditorForm* w) {
+        xdotool({"windowactivate", "--sync", QString::number(w->winId())});
+        return waitFor([w] { return w->isActiveWindow(); });
+    };
+    // What the window manager was told of the window's stacking.
+    const auto aboveOthers = [](TEditorForm* w) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-id", QString::number(w->winId()), "_NET_WM_STATE"});
+        return xprop.waitForFinished(3000) &&
+               xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+    };
+    // The window manager has the time to act on each step, as with a user.
+    const auto pressAndSettle = [&](const char* key, const std::function<bool()>& done) {
+        xdotool({"key", key});
+        const bool ok = waitFor(done);
+        QTest::qWait(300);
+        Settle();
+        return ok;
+    };
+    for (const bool aOnTopFirst : {true, false}) {
+        SCOPED_TRACE(aOnTopFirst ? "a was on top" : "no window was on top");
+        if (aOnTopFirst) {
+            ASSERT_TRUE(activate(a));
+            ASSERT_TRUE(pressAndSettle("F2", [&] { return TopMost(a); }));
+        }
+        ASSERT_TRUE(activate(b));
+        ASSERT_TRUE(pressAndSettle("F2", [&] { return TopMost(b) && !TopMost(a); }));
+        EXPECT_TRUE(aboveOthers(b)) << "the window manager keeps b above the others";
+        EXPECT_FALSE(aboveOthers(a));
+        EXPECT_TRUE(b->isActiveWindow());
+        EXPECT_EQ(QApplication::activeWindow(), b);
+        const std::string before = Text(b->MainEditor());
+        pressAndSettle("z", [&] { return Text(b->MainEditor()) != before; });
+        EXPECT_EQ(Text(b->MainEditor()), "z" + before) << "the key goes into b.txt";
+        EXPECT_EQ(Text(a->MainEditor()), "a\r\n") << "nothing goes into a.txt";
+        // Back to the start: b off top and its key undone.
+        ASSERT_TRUE(pressAndSettle("F2", [&] { return !TopMost(b); }));
+        b->MainEditor()->AssignText("b\r\n");
+        b->MainEditor()->SetRowCol(0, 0);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// Debian's openbox managing the test's X server while it lives, for the tests whose fault
+// shows only where a window manager decides the focus and the stacking. Running() is false
+// on another platform than xcb, or when openbox is not installed or does not take the
+// server within a few seconds.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+#include <cerrno>
+
+extern char** environ;
+
+namespace tev::test {
+
+class TWindowManager {
+public:
+    TWindowManager() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+        char* const args[] = {const_cast<char*>("openbox"), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bool started = posix_spawnp(&pid_, "openbox", &actions, nullptr, args, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (!started) {
+            pid_ = -1;
+            return;
+        }
+        // It manages the server once it names its check window on the root.
+        for (int tries = 0; tries < 100 && !running_; ++tries) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            QProcess probe;
+            probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            running_ =
+                probe.waitForFinished(2000) && probe.readAllStandardOutput().contains("window id");
+            if (!running_) QThread::msleep(50);
+        }
+    }
+    ~TWindowManager() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    TWindowManager(const TWindowManager&) = delete;
+    TWindowManager& operator=(const TWindowManager&) = delete;
+
+    bool Running() const { return running_; }
+
+private:
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+}  // namespace tev::test
