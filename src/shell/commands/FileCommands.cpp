@@ -19,6 +19,7 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/FolderCommands.h"
 #include "shell/documents/FileDialogs.h"
 #include "shell/documents/SaveNames.h"
 #include "shell/window/EditorForm.h"
@@ -77,9 +78,9 @@ void ShowPropertiesOf(TEditorForm& window, TEditorForm* target) {
                                         u"見つかりません。");
 }
 
-void ShowFolderOf(const TEditorForm* target) {
+void ShowFolderOf(TEditorForm& window, const TEditorForm* target) {
     if (!target || target->DocumentName().empty()) return;
-    fnd::TExecExe::Create(fnd::WideExtractFilePath(target->DocumentName()), u"", u"");
+    ShowFolder(&window, fnd::WideExtractFilePath(target->DocumentName()));
 }
 
 }  // namespace
@@ -286,11 +287,11 @@ void OpenWithAssociationCommand(TEditorForm& window) {
 }
 
 void FileFolderCommand(TEditorForm& window) {
-    ShowFolderOf(&window);
+    ShowFolderOf(window, &window);
 }
 
 void FileFolderTabCommand(TEditorForm& window) {
-    ShowFolderOf(TabTargetForm(window));
+    ShowFolderOf(window, TabTargetForm(window));
 }
 
 void AddFavoriteFileCommand(TEditorForm& window) {

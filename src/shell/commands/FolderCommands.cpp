@@ -82,25 +82,30 @@ std::u16string DocumentFolderOf(const TBasicEditorForm& window) {
     return fnd::WideGetCurrentDir();
 }
 
-void ShowFolder(const std::u16string& folder) {
+void ShowFolder(QWidget* window, const std::u16string& folder) {
     if (folder.empty()) return;
+    if (!fnd::WideDirectoryExists(folder)) {
+        fnd::MsgErrorAbort(window, fnd::WideExcludeTrailingBackslash(folder) + u"\r\n" +
+                                       fnd::AppMessageText(fnd::kMsgFolderNotFound));
+        return;
+    }
     if (Hooks().ShowFolder) return Hooks().ShowFolder(folder);
     fnd::TExecExe::Create(folder, u"", u"");
 }
 
-void ShowDesktopCommand(TBasicEditorForm&) {
-    ShowFolder(fnd::SpecialFolderPath(0));
+void ShowDesktopCommand(TBasicEditorForm& window) {
+    ShowFolder(&window, fnd::SpecialFolderPath(0));
 }
 
-void ShowDocumentsCommand(TBasicEditorForm&) {
-    ShowFolder(fnd::SpecialFolderPath(5));
+void ShowDocumentsCommand(TBasicEditorForm& window) {
+    ShowFolder(&window, fnd::SpecialFolderPath(5));
 }
 
 void ChooseFolderCommand(TBasicEditorForm& window) {
     const auto folder = AskFolder(window, fnd::ExistingFolderOf(DocumentFolderOf(window)));
     if (!folder || folder->empty()) return;
     prefs::AddRecentFolder(AppSettings().RecentDirs, fnd::WideExcludeTrailingBackslash(*folder));
-    ShowFolder(*folder);
+    ShowFolder(&window, *folder);
 }
 
 void StartTerminalCommand(TBasicEditorForm& window) {
@@ -147,12 +152,12 @@ void FileSearchCommand(TBasicEditorForm& window) {
                        u"kfind、catfish、gnome-search-tool のいずれかをインストールしてください。");
 }
 
-void ShowTemplateFolderCommand(TBasicEditorForm&) {
-    ShowFolder(prefs::GetTemplateFolder(AppSettings().FTemplateDirIchi));
+void ShowTemplateFolderCommand(TBasicEditorForm& window) {
+    ShowFolder(&window, prefs::GetTemplateFolder(AppSettings().FTemplateDirIchi));
 }
 
-void ShowKeywordFolderCommand(TBasicEditorForm&) {
-    ShowFolder(prefs::GetKeywordsFolder(AppSettings().FKeywordDirIchi));
+void ShowKeywordFolderCommand(TBasicEditorForm& window) {
+    ShowFolder(&window, prefs::GetKeywordsFolder(AppSettings().FKeywordDirIchi));
 }
 
 void ShowMacroFolderCommand(TBasicEditorForm& window) {
@@ -162,11 +167,11 @@ void ShowMacroFolderCommand(TBasicEditorForm& window) {
                            std::u16string(fnd::AppMessageTexts[fnd::kMsgMacroFolderCreateFailed]));
         return;
     }
-    ShowFolder(folder);
+    ShowFolder(&window, folder);
 }
 
-void ShowInstallFolderCommand(TBasicEditorForm&) {
-    ShowFolder(platform::NativeToWide(platform::ExecutableFolder()));
+void ShowInstallFolderCommand(TBasicEditorForm& window) {
+    ShowFolder(&window, platform::NativeToWide(platform::ExecutableFolder()));
 }
 
 void InstallFolderMenus(TBasicEditorForm& window) {

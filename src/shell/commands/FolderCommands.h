@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace tev::shell {
 
 class TBasicEditorForm;
 
-// How the commands start programs and show folders; tests record instead.
+// How the commands start programs and show folders; tests record instead. ShowFolder is
+// given only folders that exist.
 struct TFolderCommandHooks {
     std::function<bool(const std::vector<std::string>& argv, const std::string& dir)> StartProgram;
     std::function<void(const std::u16string& folder)> ShowFolder;
@@ -30,6 +33,7 @@ void SetFolderCommandHooks(TFolderCommandHooks hooks);
 // folder, else the current one.
 std::u16string DocumentFolderOf(const TBasicEditorForm& window);
 
+// The desktop's own folders (user-dirs.dirs, else ~/Desktop and ~/Documents).
 void ShowDesktopCommand(TBasicEditorForm& window);
 void ShowDocumentsCommand(TBasicEditorForm& window);
 void ChooseFolderCommand(TBasicEditorForm& window);
@@ -42,8 +46,9 @@ void ShowKeywordFolderCommand(TBasicEditorForm& window);
 void ShowMacroFolderCommand(TBasicEditorForm& window);
 void ShowInstallFolderCommand(TBasicEditorForm& window);
 
-// Shows a folder in the file manager.
-void ShowFolder(const std::u16string& folder);
+// Shows a folder in the file manager; a folder that does not exist is named in an error box
+// over the window instead, as the file manager would show nothing.
+void ShowFolder(QWidget* window, const std::u16string& folder);
 
 // The items of "フォルダ(&L)" that are no actions, with "TevEditor専用フォルダ", and the file
 // search of "検索(&S)".

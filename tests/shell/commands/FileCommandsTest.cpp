@@ -12,6 +12,7 @@
 #include "common/HeldLock.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "foundation/PathHelpers.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/model/SettingsVars.h"
 #include "shell/app/AppState.h"
@@ -290,6 +291,64 @@ TEST_F(FileCommandsTest, TheFileSearchStartsTheDesktopsSearchOnTheFolderOrNamesT
     }
 }
 
+// "デスクトップ(&D)" and "マイドキュメント(&D)" show the desktop's own folders (named in
+// user-dirs.dirs, else ~/Desktop and ~/Documents), "ファイルの存在するフォルダを開く(&L)" the
+// document's; a folder that is not there (a fresh account, a deleted folder) is named in an
+// error box and the file manager is not asked.
+TEST_F(FileCommandsTest, TheFolderItemsShowTheirFoldersOrSayThatTheFolderIsMissing) {
+    std::vector<std::u16string> shown;
+    TFolderCommandHooks hooks;
+    hooks.ShowFolder = [&](const std::u16string& f) { shown.push_back(f); };
+    SetFolderCommandHooks(hooks);
+    std::filesystem::create_directories(box_ / "sub");
+    Open(File("sub/doc.txt"));
+    QMenu* menu = w->Menu("mnuFolder");
+    ASSERT_TRUE(menu);
+    const std::string home = box_ / "home";
+    const std::string userDirs = box_ / "config/user-dirs.dirs";
+    struct TCase {
+        const char* item;
+        const char* userDirs;  // nullptr: no user-dirs.dirs
+        std::string folder;
+        bool exists;
+    };
+    const TCase cases[] = {
+        {"mnuDesktop", nullptr, home + "/Desktop", false},
+        {"mnuDesktop", nullptr, home + "/Desktop", true},
+        {"mnuMyDocuments", nullptr, home + "/Documents", false},
+        {"mnuMyDocuments", nullptr, home + "/Documents", true},
+        {"mnuDesktop", "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n", home + "/デスクトップ", true},
+        {"mnuMyDocuments", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/文書\"\n", home + "/文書", false},
+        {"ActionFileFolder", nullptr, box_ / "sub", true},
+        {"ActionFileFolder", nullptr, box_ / "sub", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.folder);
+        std::filesystem::remove(userDirs);
+        if (c.userDirs) TempFolder::Write(userDirs, c.userDirs);
+        if (c.exists)
+            std::filesystem::create_directories(c.folder);
+        else
+            std::filesystem::remove_all(c.folder);
+        shown.clear();
+        boxes_.boxes.clear();
+        w->UpdateEditorCommands();
+        QAction* item = w->Action(c.item);
+        if (!item) item = menu->findChild<QAction*>(QString::fromLatin1(c.item));
+        ASSERT_TRUE(item && item->isEnabled());
+        item->trigger();
+        if (c.exists) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(foundation::WideExcludeTrailingBackslash(shown[0]), W(c.folder));
+            EXPECT_TRUE(boxes_.boxes.empty());
+        } else {
+            EXPECT_TRUE(shown.empty()) << "the file manager is given only a folder that is there";
+            ASSERT_EQ(boxes_.boxes.size(), 1u);
+            EXPECT_EQ(boxes_.boxes[0].text, W(c.folder) + u"\r\nフォルダが存在しません。");
+        }
+    }
+}
+
 TEST_F(FileCommandsTest, TheFolderMenuShowsItsFoldersAndItsScreenshotsAreKept) {
     std::vector<std::u16string> shown;
     TFolderCommandHooks hooks;
@@ -310,6 +369,7 @@ TEST_F(FileCommandsTest, TheFolderMenuShowsItsFoldersAndItsScreenshotsAreKept) {
                            "DOSプロンプト起動(&P)", "お気に入りフォルダ(&A)",
                            "お気に入りフォルダの設定(&V)", "開いているフォルダ(&O)",
                            "フォルダ履歴(&H)", "TevEditor専用フォルダ"}));
+    std::filesystem::create_directories(box_ / "chosen");
     folder->findChild<QAction*>(QStringLiteral("mnuSelectFolder"))->trigger();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], W(box_ / "chosen"));
