@@ -288,6 +288,8 @@ void TEditor::FontChanged() {
 }
 
 void TEditor::SetHitStyle(TEditorHitStyle Value) {
+    // Settings applied again set the style the editor has: its selection stays.
+    if (FHitStyle == Value) return;
     if (!IsSelectionEmpty()) CleanSelection();
     FHitStyle = Value;
 }

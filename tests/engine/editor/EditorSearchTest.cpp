@@ -116,6 +116,8 @@ TEST_F(EditorSearchTest, AHitShowsAsTheStyleSaysAndConfirmsIntoASelection) {
     EXPECT_EQ(editor->GetSelText(), "find");
     EXPECT_EQ(editor->Col(), 13) << "the caret at its end";
     EXPECT_EQ(surface.FakeCaret().Width, 2) << "the usual caret again";
+    editor->SetHitStyle(hsCaret);
+    EXPECT_EQ(editor->GetSelText(), "find") << "the style it has already keeps the selection";
 
     editor->SetHitStyle(hsSelect);
     editor->SetRowCol(0, 0);

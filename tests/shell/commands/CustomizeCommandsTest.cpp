@@ -180,6 +180,45 @@ TEST_F(CustomizeCommandsTest, ClosingByTheTitleBarWhenNeverCustomisedRestoresThe
     EXPECT_EQ(Key(w, "ActionSelectAll"), Parse("Ctrl+A"));
 }
 
+// Closing either dialog without a change leaves the editor as it was: its selection, its
+// caret and its view.
+TEST_F(CustomizeCommandsTest, ClosingADialogWithoutAChangeKeepsTheEditorsSelection) {
+    TEditorForm* w = NewForm();
+    TWindowEditor& e = *w->MainEditor();
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    e.Lines().SetTextStr(text);
+    w->activateWindow();
+    w->HostOf(&e)->setFocus();
+    Settle();
+    e.SetRowCol(100, 2);
+    e.StartSelection();
+    e.SetRowCol(103, 4);
+    e.ExtendSelection();
+    Settle();
+    const auto state = [&e] {
+        return std::vector<int>{e.GetSelStart(), e.GetSelLength(), e.Row(), e.Col(), e.TopRow()};
+    };
+    const std::vector<int> before = state();
+    ASSERT_GT(before[1], 0);
+    for (const char* dialog : {"キー割り当て", "ツールバー設定"}) {
+        SCOPED_TRACE(dialog);
+        prefs::TCustomizeFormBase* form = nullptr;
+        if (std::string(dialog) == "キー割り当て") {
+            form = KeyDialog(w);
+        } else {
+            w->Action("ActionToolbar")->trigger();
+            form = w->findChild<prefs::TFormToolbar*>();
+        }
+        ASSERT_NE(form, nullptr);
+        Settle();
+        form->CloseButton()->click();
+        Settle();
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(e.GetSelText(), "ne 100\r\nline 101\r\nline 102\r\nline");
+    }
+}
+
 TEST_F(CustomizeCommandsTest, HistoryItemsAndTheHiddenWindowMenuAreNeverListed) {
     TEditorForm* w = NewForm();
     // Named items in the run-time menus, as a history list could make them.
