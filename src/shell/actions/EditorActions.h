@@ -5,31 +5,16 @@
 // below. A row without a procedure names a command that does not exist yet: its action is
 // made, listed and disabled, so that it never does nothing while looking as if it could.
 
-#include <cstddef>
 #include <span>
 #include <string_view>
 
 namespace tev::shell {
 
-class TEditorForm;
 class TBasicEditorForm;
 
-// A command procedure: one for any editor window (the compare window included), or one for
-// the document window alone.
-struct TCommandProc {
-    using TEditorProc = void (*)(TEditorForm& window);
-    using TCommonProc = void (*)(TBasicEditorForm& window);
-    constexpr TCommandProc() = default;
-    constexpr TCommandProc(std::nullptr_t) {}
-    constexpr TCommandProc(TEditorProc proc) : Editor(proc) {}
-    constexpr TCommandProc(TCommonProc proc) : Common(proc) {}
-    constexpr explicit operator bool() const { return Editor || Common; }
-    friend constexpr bool operator==(TCommandProc a, std::nullptr_t) { return !a; }
-    friend constexpr bool operator==(TCommandProc, TCommandProc) = default;
-
-    TEditorProc Editor = nullptr;
-    TCommonProc Common = nullptr;
-};
+// A command procedure: it acts on the editor window it is given, the document window or the
+// compare window alike, through what every editor window offers.
+using TCommandProc = void (*)(TBasicEditorForm& window);
 
 // What a command needs of the active editor, for the state rules that follow from that alone.
 // Commands with rules of their own (undo, cut, paste) leave these to their rules.

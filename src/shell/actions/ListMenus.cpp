@@ -29,7 +29,7 @@ std::vector<std::u16string> Entries(const platform::TWideStringList& list) {
     return entries;
 }
 
-void ClearFileHistory(TEditorForm& window) {
+void ClearFileHistory(TBasicEditorForm& window) {
     const std::u16string question =
         u"ファイル履歴をクリアします。\r\nこの操作は取消できません。実行しますか？";
     if (fnd::MsgWarnYesCancel(static_cast<QWidget*>(&window), question) != fnd::mrYes) return;
@@ -71,9 +71,8 @@ QAction* AddListMenuItem(TBasicEditorForm& window, QMenu& submenu, std::u16strin
             break;
         case likFountain:
             item->setCheckable(true);
-            if (auto* editorWindow = dynamic_cast<TEditorForm*>(&window))
-                QObject::connect(item, &QAction::triggered, editorWindow,
-                                 [editorWindow, tag] { editorWindow->SetFountainByIndex(tag); });
+            QObject::connect(item, &QAction::triggered, &window,
+                             [&window, tag] { window.SetFountainByIndex(tag); });
             break;
         default:
             // The other lists' clicks come with their menus.
@@ -102,7 +101,7 @@ void BuildMenuFromList(TBasicEditorForm& window, QMenu& submenu,
     }
 }
 
-void BuildHistoryMenu(TEditorForm& window, bool keepItems) {
+void BuildHistoryMenu(TBasicEditorForm& window, bool keepItems) {
     QMenu* menu = window.Menu("mnuFileHistory");
     if (!menu) return;
     if (!keepItems) menu->clear();
@@ -117,7 +116,7 @@ void BuildHistoryMenu(TEditorForm& window, bool keepItems) {
     ApplyItemShortcuts(window, *menu);
 }
 
-void BuildFavouritesMenu(TEditorForm& window) {
+void BuildFavouritesMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuFavoriteFiles");
     if (!menu) return;
     menu->clear();
@@ -139,7 +138,7 @@ void BuildFavouritesMenu(TEditorForm& window) {
     ApplyItemShortcuts(window, *menu);
 }
 
-void InstallListMenus(TEditorForm& window) {
+void InstallListMenus(TBasicEditorForm& window) {
     const auto build = [&window] {
         BuildHistoryMenu(window);
         BuildFavouritesMenu(window);

@@ -16,7 +16,6 @@ class QMenu;
 namespace tev::shell {
 
 class TBasicEditorForm;
-class TEditorForm;
 
 // What a click on a list item does.
 enum TListItemKind : int {
@@ -44,10 +43,10 @@ void BuildMenuFromList(TBasicEditorForm& window, QMenu& submenu,
                        int kind, int tag, int image);
 
 // "ファイル履歴から開く(&H)": the recent documents, most recent first, then the clear item.
-void BuildHistoryMenu(TEditorForm& window, bool keepItems = false);
+void BuildHistoryMenu(TBasicEditorForm& window, bool keepItems = false);
 // "お気に入りファイルを開く(&L)": the favourite files, then their settings item.
-void BuildFavouritesMenu(TEditorForm& window);
+void BuildFavouritesMenu(TBasicEditorForm& window);
 // The two menus are built whenever they or the file menu open.
-void InstallListMenus(TEditorForm& window);
+void InstallListMenus(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -61,7 +61,7 @@ std::u16string AskForProgram(TBasicEditorForm& window) {
 }
 
 // A submenu of the template tree, filled from its folder whenever it opens.
-QMenu* AddFolderSubmenu(TEditorForm& window, QMenu& parent, const std::u16string& folder,
+QMenu* AddFolderSubmenu(TBasicEditorForm& window, QMenu& parent, const std::u16string& folder,
                         const std::u16string& name) {
     static int counter = 0;
     QMenu* sub = parent.addMenu(Q(fnd::EscapeAmpersandsW(name)));
@@ -90,7 +90,7 @@ private:
     QMenu& popup_;
 };
 
-void AttachLabelPopup(TEditorForm& window, std::string_view labelName, QMenu& popup) {
+void AttachLabelPopup(TBasicEditorForm& window, std::string_view labelName, QMenu& popup) {
     TWindowBars* bars = WindowBarsOf(&window);
     if (QWidget* label = bars ? bars->Label(labelName) : nullptr)
         label->installEventFilter(new TLabelPopup(*label, popup));
@@ -116,17 +116,14 @@ bool ConnectListItemClick(TBasicEditorForm& window, QAction& item, int kind, con
                              [&window, text] { OpenTemplate(window, text); });
             return true;
         case likSaveToFolder:
-        case likOpenFromFolder: {
-            auto* editorWindow = dynamic_cast<TEditorForm*>(&window);
-            if (!editorWindow) return false;
-            QObject::connect(&item, &QAction::triggered, editorWindow, [editorWindow, kind, text] {
+        case likOpenFromFolder:
+            QObject::connect(&item, &QAction::triggered, &window, [&window, kind, text] {
                 if (kind == likSaveToFolder)
-                    SaveAsInFolder(*editorWindow, text);
+                    SaveAsInFolder(window, text);
                 else
-                    OpenFromFolder(*editorWindow, text);
+                    OpenFromFolder(window, text);
             });
             return true;
-        }
         case likOpenWith:
             QObject::connect(&item, &QAction::triggered, &window, [&window, text] {
                 OpenWithOtherProgram(window, text, window.OpenWithFileName());
@@ -178,7 +175,7 @@ void BuildExternalFilesMenu(TBasicEditorForm& window) {
     ApplyItemShortcuts(window, *menu);
 }
 
-void BuildTemplateMenu(TEditorForm& window) {
+void BuildTemplateMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuTemplate");
     if (!menu) return;
     const std::u16string folder = prefs::EnsureTemplateFolder(AppSettings().FTemplateDirIchi);
@@ -190,7 +187,7 @@ void BuildTemplateMenu(TEditorForm& window) {
     QObject::connect(open, &QAction::triggered, &window, [folder] { StartOpenFolder(folder, 1); });
 }
 
-void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string& folder) {
+void FillFolderSubmenu(TBasicEditorForm& window, QMenu& submenu, const std::u16string& folder) {
     submenu.clear();
     if (folder.empty() || !fnd::WideDirectoryExists(folder)) return;
     std::vector<std::u16string> folders, files;
@@ -202,7 +199,7 @@ void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string
     ApplyItemShortcuts(window, submenu);
 }
 
-void BuildFolderMenu(TEditorForm& window, const char* name) {
+void BuildFolderMenu(TBasicEditorForm& window, const char* name) {
     enum TTrailer { Settings, Clear, None };
     struct TFolderMenu {
         const char* menu;
@@ -251,7 +248,7 @@ void BuildFolderMenu(TEditorForm& window, const char* name) {
 }
 
 // The folders the file manager's windows show; each shows its folder in the file manager.
-void BuildOpenFoldersMenu(TEditorForm& window) {
+void BuildOpenFoldersMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuOpenFolders");
     if (!menu) return;
     menu->clear();
@@ -275,7 +272,7 @@ static QList<QStorageInfo> MountedVolumes(bool fresh) {
     return read;
 }
 
-static void FillDriveMenu(TEditorForm& window, bool fresh) {
+static void FillDriveMenu(TBasicEditorForm& window, bool fresh) {
     QMenu* menu = window.Menu("mnuMyComputer");
     if (!menu) return;
     menu->clear();
@@ -307,20 +304,20 @@ static void FillDriveMenu(TEditorForm& window, bool fresh) {
     }
 }
 
-void BuildDriveMenu(TEditorForm& window) {
+void BuildDriveMenu(TBasicEditorForm& window) {
     FillDriveMenu(window, true);
 }
 
-int ChosenExtPrefs(const TEditorForm& window) {
+int ChosenExtPrefs(const TBasicEditorForm& window) {
     const QVariant chosen = window.property(kChosenExtPrefs);
     return chosen.isValid() ? chosen.toInt() : -1;
 }
 
-void ForgetChosenExtPrefs(TEditorForm& window) {
+void ForgetChosenExtPrefs(TBasicEditorForm& window) {
     window.setProperty(kChosenExtPrefs, QVariant());
 }
 
-void BuildExtPrefsMenu(TEditorForm& window, QMenu& menu) {
+void BuildExtPrefsMenu(TBasicEditorForm& window, QMenu& menu) {
     menu.clear();
     TFormHidden* hidden = TFormHidden::Instance();
     int inUse = ChosenExtPrefs(window);
@@ -341,13 +338,19 @@ void BuildExtPrefsMenu(TEditorForm& window, QMenu& menu) {
     for (int i = 0; i < list.Count(); ++i) add(Q(fnd::SJISToWide(list.Items(i).ViewName())), i + 1);
 }
 
-void SelectExtPrefs(TEditorForm& window, int tag) {
+void SelectExtPrefs(TBasicEditorForm& window, int tag) {
     TFormHidden* hidden = TFormHidden::Instance();
     if (!hidden || tag < 0) return;
     const int count = hidden->ExtPrefs().Count();
     if (tag > count) return;
-    for (TWindowEditor* editor : {window.MainEditor(), window.SplitEditor()})
-        if (editor) ApplyExtPrefsEntry(*editor, tag - 1);
+    for (TWindowEditor* editor : window.Editors()) {
+        ApplyExtPrefsEntry(*editor, tag - 1);
+        // Compare panes line up row by row: they never wrap.
+        if (window.IsCompareWindow()) {
+            editor->SetAutoWrap(false);
+            editor->SetWordWrap(false);
+        }
+    }
     window.setProperty(kChosenExtPrefs, tag);
     if (TWindowBars* bars = WindowBarsOf(&window)) {
         const std::u16string name =
@@ -356,7 +359,7 @@ void SelectExtPrefs(TEditorForm& window, int tag) {
     }
 }
 
-void UpdateLockMenu(TEditorForm& window, QMenu& menu) {
+void UpdateLockMenu(TBasicEditorForm& window, QMenu& menu) {
     const TWindowEditor* editor = window.MainEditor();
     const bool locked = editor && editor->IsFileLocked();
     for (QAction* item : menu.actions()) {
@@ -424,7 +427,7 @@ void InstallProgramMenus(TBasicEditorForm& window) {
     external();
 }
 
-void InstallRunTimeMenus(TEditorForm& window) {
+void InstallRunTimeMenus(TBasicEditorForm& window) {
     // Each submenu is filled as the menu that holds it opens, so that its entry is offered
     // exactly while it has something, and again as it opens itself.
     const auto on = [&window](const char* name, auto build) {

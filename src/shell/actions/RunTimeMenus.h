@@ -16,7 +16,6 @@ class QMenu;
 namespace tev::shell {
 
 class TBasicEditorForm;
-class TEditorForm;
 
 // The further click kinds of list items (beside those of ListMenus.h).
 enum TRunTimeItemKind : int {
@@ -39,29 +38,30 @@ void BuildOpenWithMenu(TBasicEditorForm& window);
 void BuildExternalFilesMenu(TBasicEditorForm& window);
 // "テンプレートから新規作成(&T)": the template folder's sub-folders (each filled when it opens)
 // and files.
-void BuildTemplateMenu(TEditorForm& window);
-void FillFolderSubmenu(TEditorForm& window, QMenu& submenu, const std::u16string& folder);
+void BuildTemplateMenu(TBasicEditorForm& window);
+void FillFolderSubmenu(TBasicEditorForm& window, QMenu& submenu, const std::u16string& folder);
 // The folder lists: the favourite folders and the folder history to open from and to save
 // into ("お気に入りフォルダから開く(&G)", "フォルダ履歴から開く(&G)",
 // "お気に入りフォルダに保存(&K)", "フォルダ履歴から保存(&R)"), and to show in the file manager
 // ("お気に入りフォルダ(&A)", "フォルダ履歴(&H)"), each with the settings of its list or the
 // clearing of the history.
-void BuildFolderMenu(TEditorForm& window, const char* name);
+void BuildFolderMenu(TBasicEditorForm& window, const char* name);
 // "マイコンピュータ(&C)": the mounted volumes, each shown in the file manager.
-void BuildDriveMenu(TEditorForm& window);
+void BuildDriveMenu(TBasicEditorForm& window);
 // "開いているフォルダ(&O)": the folders the file manager's windows show, each shown there.
-void BuildOpenFoldersMenu(TEditorForm& window);
+void BuildOpenFoldersMenu(TBasicEditorForm& window);
 // "別表示設定切替(&E)": "標準", then one item per display-settings entry, the one in use checked.
-void BuildExtPrefsMenu(TEditorForm& window, QMenu& menu);
-// A choice of that menu: tag 0 the editor settings themselves, n entry n - 1, for both panes.
-void SelectExtPrefs(TEditorForm& window, int tag);
+void BuildExtPrefsMenu(TBasicEditorForm& window, QMenu& menu);
+// A choice of that menu: tag 0 the editor settings themselves, n entry n - 1, for every editor
+// of the window.
+void SelectExtPrefs(TBasicEditorForm& window, int tag);
 // The entry chosen in that menu (0 "標準"), or -1 while none was chosen for the document.
-int ChosenExtPrefs(const TEditorForm& window);
-void ForgetChosenExtPrefs(TEditorForm& window);
+int ChosenExtPrefs(const TBasicEditorForm& window);
+void ForgetChosenExtPrefs(TBasicEditorForm& window);
 
 // The lock popup of the status bar: "排他制御開始(&H)" while the document's file is not locked,
 // "排他制御解除(&K)" while it is.
-void UpdateLockMenu(TEditorForm& window, QMenu& menu);
+void UpdateLockMenu(TBasicEditorForm& window, QMenu& menu);
 
 // The template in a window of its own (or the window, when it is empty and untitled): its
 // text modified, no file name, so that a save asks for one.
@@ -75,8 +75,8 @@ void SetProgramQuery(TProgramQuery query);
 void ChooseOtherProgram(TBasicEditorForm& window);
 
 // The menus are built whenever they open.
-void InstallRunTimeMenus(TEditorForm& window);
-// The compare window has only the two program menus.
+void InstallRunTimeMenus(TBasicEditorForm& window);
+// Of those, the two program menus, which are also built at once for their items' keys.
 void InstallProgramMenus(TBasicEditorForm& window);
 
 }  // namespace tev::shell

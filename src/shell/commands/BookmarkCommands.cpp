@@ -28,7 +28,7 @@ bool HasMark(const TWindowEditor& editor, int row, int mark) {
     return (editor.GetRowMarks(row) & (1u << mark)) != 0;
 }
 
-void ToggleMark(TEditorForm& window, int mark) {
+void ToggleMark(TBasicEditorForm& window, int mark) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor || editor->RowCount() == 0) return;
     const int row = editor->Row();
@@ -39,7 +39,7 @@ void ToggleMark(TEditorForm& window, int mark) {
 }
 
 template <class TGo>
-void OnActive(TEditorForm& window, TGo&& go) {
+void OnActive(TBasicEditorForm& window, TGo&& go) {
     if (TWindowEditor* editor = window.ActiveEditor()) {
         go(*editor);
         window.UpdateSelectionCommands();
@@ -52,36 +52,36 @@ int BookmarkItemMark(int index) {
     return TagOfIndex(index) + 1;
 }
 
-void SetBookmarkCommand(TEditorForm& window, int tag) {
+void SetBookmarkCommand(TBasicEditorForm& window, int tag) {
     ToggleMark(window, tag + 1);
     // The jump keys work at once, not only after a menu has shown the new state.
     UpdateBookmarkMenus(window);
 }
 
-void GotoBookmarkCommand(TEditorForm& window, int tag) {
+void GotoBookmarkCommand(TBasicEditorForm& window, int tag) {
     OnActive(window, [tag](TWindowEditor& e) {
         if (e.FindFirstRowMark(tag + 1) >= 0) e.GotoRowMark(tag + 1);
     });
 }
 
-void ClearBookmarksCommand(TEditorForm& window) {
+void ClearBookmarksCommand(TBasicEditorForm& window) {
     OnActive(window, [](TWindowEditor& e) { e.ClearBookmarks(); });
     UpdateBookmarkMenus(window);
 }
 
-void ToggleSimpleBookmarkCommand(TEditorForm& window) {
+void ToggleSimpleBookmarkCommand(TBasicEditorForm& window) {
     ToggleMark(window, kSimpleBookmarkMark);
 }
 
-void NextSimpleBookmarkCommand(TEditorForm& window) {
+void NextSimpleBookmarkCommand(TBasicEditorForm& window) {
     OnActive(window, [](TWindowEditor& e) { e.GotoNextRowMark(); });
 }
 
-void PrevSimpleBookmarkCommand(TEditorForm& window) {
+void PrevSimpleBookmarkCommand(TBasicEditorForm& window) {
     OnActive(window, [](TWindowEditor& e) { e.GotoPrevRowMark(); });
 }
 
-void InstallBookmarkMenus(TEditorForm& window) {
+void InstallBookmarkMenus(TBasicEditorForm& window) {
     for (const auto& [setName, gotoName] : kSubmenus) {
         QMenu* setMenu = window.Menu(setName);
         QMenu* gotoMenu = window.Menu(gotoName);
@@ -125,7 +125,7 @@ std::uint16_t UsedRowMarks(const TWindowEditor& editor) {
     return used;
 }
 
-void UpdateBookmarkMenus(TEditorForm& window) {
+void UpdateBookmarkMenus(TBasicEditorForm& window) {
     const TWindowEditor* editor = window.ActiveEditor();
     const std::uint16_t used = editor ? UsedRowMarks(*editor) : 0;
     for (const auto& [setName, gotoName] : kSubmenus) {
@@ -142,14 +142,14 @@ void UpdateBookmarkMenus(TEditorForm& window) {
     }
 }
 
-void ShowBookmarkListCommand(TEditorForm& window) {
+void ShowBookmarkListCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     (new TFormSearchShiori(*editor, window.RequestParam(editor), &window, AppSettings().FGrepClose))
         ->show();
 }
 
-void GotoBookmarkMessage(TEditorForm& window, std::uint64_t editorKey, std::int64_t mark) {
+void GotoBookmarkMessage(TBasicEditorForm& window, std::uint64_t editorKey, std::int64_t mark) {
     if (mark < 0 || mark >= kNumberedBookmarks) return;
     try {
         TWindowEditor* editor = window.RequestEditor(editorKey);

@@ -12,7 +12,7 @@ class TKestoEditorSP;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // The row mark of the simple bookmark.
 inline constexpr int kSimpleBookmarkMark = 14;
@@ -23,28 +23,28 @@ int BookmarkItemMark(int index);
 
 // The caret row gains the item's mark, or loses it when it has it; a numbered bookmark leaves
 // any other row first.
-void SetBookmarkCommand(TEditorForm& window, int tag);
+void SetBookmarkCommand(TBasicEditorForm& window, int tag);
 // The caret to the row carrying the item's mark.
-void GotoBookmarkCommand(TEditorForm& window, int tag);
+void GotoBookmarkCommand(TBasicEditorForm& window, int tag);
 // The numbered bookmarks off every row.
-void ClearBookmarksCommand(TEditorForm& window);
-void ToggleSimpleBookmarkCommand(TEditorForm& window);
+void ClearBookmarksCommand(TBasicEditorForm& window);
+void ToggleSimpleBookmarkCommand(TBasicEditorForm& window);
 // The caret to the nearest row below (above) carrying the simple bookmark; nothing beyond
 // the last one.
-void NextSimpleBookmarkCommand(TEditorForm& window);
-void PrevSimpleBookmarkCommand(TEditorForm& window);
+void NextSimpleBookmarkCommand(TBasicEditorForm& window);
+void PrevSimpleBookmarkCommand(TBasicEditorForm& window);
 
 // Fills the two numbered-bookmark submenus of the window's menu bar and of its editor popup,
 // whose states follow the marks in use whenever they, the "検索(&S)" menu or the popup open.
-void InstallBookmarkMenus(TEditorForm& window);
+void InstallBookmarkMenus(TBasicEditorForm& window);
 // Each set item checked and each go item enabled exactly when its mark is in use.
-void UpdateBookmarkMenus(TEditorForm& window);
+void UpdateBookmarkMenus(TBasicEditorForm& window);
 // The marks of every row of the editor together.
 std::uint16_t UsedRowMarks(const editorctl::TKestoEditorSP& editor);
 
 // "しおり一覧" for the active editor.
-void ShowBookmarkListCommand(TEditorForm& window);
+void ShowBookmarkListCommand(TBasicEditorForm& window);
 // The list's request: the editor the window knows by `editorKey` to bookmark `mark` (0-9).
-void GotoBookmarkMessage(TEditorForm& window, std::uint64_t editorKey, std::int64_t mark);
+void GotoBookmarkMessage(TBasicEditorForm& window, std::uint64_t editorKey, std::int64_t mark);
 
 }  // namespace tev::shell

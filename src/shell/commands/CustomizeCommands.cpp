@@ -41,7 +41,7 @@ constexpr std::array<std::string_view, 9> kRunTimeMenus{
     "mnuSaveToFolderHistory", "mnuOpenFolders",   "mnuFolderHistoryList"};
 
 // The compare window's commands keep their keys free in the other windows.
-bool KeepsNoShortcut(TEditorForm& window, std::string_view name) {
+bool KeepsNoShortcut(TBasicEditorForm& window, std::string_view name) {
     return !window.IsCompareWindow() &&
            (name == "ActionDiffNext" || name == "ActionDiffPrev" || name == "ActionDiffSub");
 }
@@ -97,7 +97,7 @@ prefs::TPreferences* Prefs() {
 // The window's side of the dialogs: a child of the window, gone with it.
 class TWindowCustomizer : public QObject, public prefs::ICustomizeOwner {
 public:
-    explicit TWindowCustomizer(TEditorForm& form) : QObject(&form), form_(form) {
+    explicit TWindowCustomizer(TBasicEditorForm& form) : QObject(&form), form_(form) {
         setObjectName(QStringLiteral("SpTBXCustomizer1"));
     }
     QMenuBar* CustomizeMenuBar() override { return form_.menuBar(); }
@@ -122,10 +122,10 @@ public:
     }
 
 private:
-    TEditorForm& form_;
+    TBasicEditorForm& form_;
 };
 
-TWindowCustomizer& CustomizerOf(TEditorForm& form) {
+TWindowCustomizer& CustomizerOf(TBasicEditorForm& form) {
     if (auto* own = form.findChild<TWindowCustomizer*>(QStringLiteral("SpTBXCustomizer1"),
                                                        Qt::FindDirectChildrenOnly))
         return *own;
@@ -143,7 +143,7 @@ void RefreshMenus(QMenu& menu) {
     }
 }
 
-void ApplyLayouts(TEditorForm& window, const TToolbarLayouts& layouts) {
+void ApplyLayouts(TBasicEditorForm& window, const TToolbarLayouts& layouts) {
     for (QToolBar* bar : CustomizerOf(window).CustomizeToolbars())
         for (const auto& [name, layout] : layouts)
             if (bar->objectName().toStdString() == name) ApplyToolbarLayout(window, *bar, layout);
@@ -190,7 +190,7 @@ bool IsRefreshedMenuName(std::string_view name) {
 // --- commands ---
 
 // One customisation at a time: a second request brings the open dialog forward.
-bool RaiseOpenCustomization(TEditorForm& window) {
+bool RaiseOpenCustomization(TBasicEditorForm& window) {
     for (auto* open : window.findChildren<prefs::TCustomizeFormBase*>(Qt::FindDirectChildrenOnly)) {
         if (!open->isVisible()) continue;
         open->raise();
@@ -200,7 +200,7 @@ bool RaiseOpenCustomization(TEditorForm& window) {
     return false;
 }
 
-void ToolbarCommand(TEditorForm& window) {
+void ToolbarCommand(TBasicEditorForm& window) {
     if (window.OwnedDialogState() != 0 || RaiseOpenCustomization(window)) return;
     auto* dialog =
         new prefs::TFormToolbar(&window, window.Id(), &CustomizerOf(window),
@@ -208,7 +208,7 @@ void ToolbarCommand(TEditorForm& window) {
     dialog->show();
 }
 
-void KeyAssignCommand(TEditorForm& window) {
+void KeyAssignCommand(TBasicEditorForm& window) {
     if (window.OwnedDialogState() != 0 || RaiseOpenCustomization(window)) return;
     for (QAction* top : window.menuBar()->actions())
         if (QMenu* menu = top->menu()) RefreshMenus(*menu);
@@ -218,7 +218,7 @@ void KeyAssignCommand(TEditorForm& window) {
     dialog->show();
 }
 
-void ToolbarDialogClosed(TEditorForm& window, bool customised) {
+void ToolbarDialogClosed(TBasicEditorForm& window, bool customised) {
     AppSettings().FCustomToolbar2 = customised;
     StoreShortcutFlag("FCustomToolbar2", customised);
     try {
@@ -230,7 +230,7 @@ void ToolbarDialogClosed(TEditorForm& window, bool customised) {
     uikit::BroadcastAppMessage(uikit::WM_TEV_SETTINGSCHANGED);
 }
 
-void ShortcutDialogClosed(TEditorForm& window, bool customised) {
+void ShortcutDialogClosed(TBasicEditorForm& window, bool customised) {
     AppSettings().FCustomShortCut = customised;
     StoreShortcutFlag("FCustomShortCut", customised);
     if (prefs::TPreferences* prefs = Prefs()) {
@@ -256,7 +256,7 @@ void ShortcutDialogClosed(TEditorForm& window, bool customised) {
 
 // --- applying ---
 
-void LoadToolbarLayout(TEditorForm& window) {
+void LoadToolbarLayout(TBasicEditorForm& window) {
     if (TWindowBars* bars = WindowBarsOf(&window))
         if (QToolBar* main = bars->MainToolbar()) main->setVisible(AppSettings().FShowMainToolbar);
     std::optional<TToolbarLayouts> layouts;
@@ -282,7 +282,7 @@ std::span<const uikit::TShortCut> TableShortcuts() {
     return keys;
 }
 
-void ApplyShortcutList(TEditorForm& window, bool first) {
+void ApplyShortcutList(TBasicEditorForm& window, bool first) {
     // Some editor window holds the keys as soon as there is one.
     if (first && !uikit::KeyHolder()) uikit::TakeKeys(window);
     // The table's keys are the defaults of the commands a customised list does not name.
@@ -332,7 +332,7 @@ void ApplyItemShortcuts(TBasicEditorForm& window, QMenu& menu) {
     walk(menu);
 }
 
-std::vector<std::string> CollectShortcutList(TEditorForm& window) {
+std::vector<std::string> CollectShortcutList(TBasicEditorForm& window) {
     std::vector<std::string> list;
     std::set<std::string> seen;
     // Items hidden for the moment (the compare commands outside a compare window, say) keep
@@ -359,7 +359,7 @@ std::vector<std::string> CollectShortcutList(TEditorForm& window) {
 
 // --- layouts ---
 
-TToolbarLayouts WindowToolbarLayouts(TEditorForm& window) {
+TToolbarLayouts WindowToolbarLayouts(TBasicEditorForm& window) {
     TToolbarLayouts layouts;
     for (QToolBar* bar : CustomizerOf(window).CustomizeToolbars())
         layouts.emplace_back(bar->objectName().toStdString(), ToolbarLayoutOf(*bar));

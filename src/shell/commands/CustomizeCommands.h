@@ -22,7 +22,6 @@ class QToolBar;
 namespace tev::shell {
 
 class TBasicEditorForm;
-class TEditorForm;
 
 // Every toolbar's layout by the toolbar's name.
 using TToolbarLayouts = std::vector<std::pair<std::string, prefs::TToolbarLayout>>;
@@ -34,28 +33,28 @@ bool IsCustomizableMenuItem(const QMenu* parent, const QAction& item);
 bool IsRefreshedMenuName(std::string_view name);
 
 // "ツールバー設定(&T)" and "キー割り当て(&K)".
-void ToolbarCommand(TEditorForm& window);
-void KeyAssignCommand(TEditorForm& window);
+void ToolbarCommand(TBasicEditorForm& window);
+void KeyAssignCommand(TBasicEditorForm& window);
 // The customisation dialogs reported how they ended (customised: stored; otherwise the
 // defaults come back), then every window applies the settings again.
-void ToolbarDialogClosed(TEditorForm& window, bool customised);
-void ShortcutDialogClosed(TEditorForm& window, bool customised);
+void ToolbarDialogClosed(TBasicEditorForm& window, bool customised);
+void ShortcutDialogClosed(TBasicEditorForm& window, bool customised);
 
 // The window's toolbars as the settings say: customised, from "TevDefault.ini", or built in.
-void LoadToolbarLayout(TEditorForm& window);
+void LoadToolbarLayout(TBasicEditorForm& window);
 // The keys of the action table, in its order (0 for none), read once for every window.
 std::span<const uikit::TShortCut> TableShortcuts();
 // The window's shortcuts from the shortcut list (the defaults of the action table first when
 // the shortcuts are not customised, or `first`: the window's commands hold no keys yet).
-void ApplyShortcutList(TEditorForm& window, bool first = false);
+void ApplyShortcutList(TBasicEditorForm& window, bool first = false);
 // The stored shortcuts of the items a menu gets at run time, by the items' names (the
 // window's commands take theirs from ApplyShortcutList).
 void ApplyItemShortcuts(TBasicEditorForm& window, QMenu& menu);
 // The shortcut list of a window's menu bar, "name<TAB>text" ("0" for none).
-std::vector<std::string> CollectShortcutList(TEditorForm& window);
+std::vector<std::string> CollectShortcutList(TBasicEditorForm& window);
 
 // The layouts of a window, and the built-in ones.
-TToolbarLayouts WindowToolbarLayouts(TEditorForm& window);
+TToolbarLayouts WindowToolbarLayouts(TBasicEditorForm& window);
 TToolbarLayouts DefaultToolbarLayouts();
 
 // The toolbar layout in an ini file; nothing when the file has none of ours (the toolbar

@@ -72,7 +72,7 @@ TCompareWindowHost& CompareHost() {
 
 }  // namespace
 
-void TextDiffCommand(TEditorForm& window) {
+void TextDiffCommand(TBasicEditorForm& window) {
     if (window.OwnedDialogState() != 0) return;
     try {
         RememberWindowPlacement(&window);

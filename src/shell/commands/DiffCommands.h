@@ -5,9 +5,8 @@
 namespace tev::shell {
 
 class TBasicEditorForm;
-class TEditorForm;
 
-void TextDiffCommand(TEditorForm& window);
+void TextDiffCommand(TBasicEditorForm& window);
 void DiffNextCommand(TBasicEditorForm& window);
 void DiffPrevCommand(TBasicEditorForm& window);
 void DiffTopBottomCommand(TBasicEditorForm& window);

@@ -34,7 +34,7 @@ void SetClipboardText(editorctl::TKestoEditorBase& editor, std::string_view text
 }
 
 // A key the editor takes as if typed, with that shift state: its own caret operation.
-void SendKey(TEditorForm& window, std::uint16_t key, platform::TShiftState shift) {
+void SendKey(TBasicEditorForm& window, std::uint16_t key, platform::TShiftState shift) {
     if (TWindowEditor* editor = window.ActiveEditor()) {
         platform::TKeyEvent e;
         e.Key = key;
@@ -44,7 +44,7 @@ void SendKey(TEditorForm& window, std::uint16_t key, platform::TShiftState shift
     }
 }
 
-void BoxStep(TEditorForm& window, std::uint16_t key) {
+void BoxStep(TBasicEditorForm& window, std::uint16_t key) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     if (!editor->SelectionMode()) editor->SetBoxSelectMode(true, true);
@@ -64,7 +64,7 @@ void CopySelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor
     window.UpdateClipboardCommands();
 }
 
-void AddCopyCommand(TEditorForm& window) {
+void AddCopyCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor || editor->IsSelectionEmpty()) return;
     try {
@@ -78,7 +78,7 @@ void AddCopyCommand(TEditorForm& window) {
     window.UpdateClipboardCommands();
 }
 
-void BoxPasteCommand(TEditorForm& window) {
+void BoxPasteCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableEditor(window);
     if (!editor) return;
     if (const std::optional<std::string> text = ClipboardText(*editor)) {
@@ -122,7 +122,7 @@ std::string QuotedText(std::string_view text, std::string_view quote, int wrapBy
     return out;
 }
 
-void QuotedPasteCommand(TEditorForm& window) {
+void QuotedPasteCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableEditor(window);
     if (!editor) return;
     const std::optional<std::string> clip = ClipboardText(*editor);
@@ -132,14 +132,14 @@ void QuotedPasteCommand(TEditorForm& window) {
     AfterEdit(window);
 }
 
-void SelectCaretRowCommand(TEditorForm& window) {
+void SelectCaretRowCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = window.ActiveEditor()) {
         editor->SelectCaretRow();
         window.UpdateSelectionCommands();
     }
 }
 
-void CopyCaretRowCommand(TEditorForm& window) {
+void CopyCaretRowCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     editorctl::TEditorViewPosition view;
@@ -149,28 +149,28 @@ void CopyCaretRowCommand(TEditorForm& window) {
     editor->RestoreViewPosition(view, false);
 }
 
-void DeleteCaretRowCommand(TEditorForm& window) {
+void DeleteCaretRowCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = WritableEditor(window)) {
         editor->DeleteCaretRow();
         AfterEdit(window);
     }
 }
 
-void SelectCaretWordCommand(TEditorForm& window) {
+void SelectCaretWordCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = window.ActiveEditor()) {
         editor->SelectWordAtCaret();
         window.UpdateSelectionCommands();
     }
 }
 
-void InsertDateTimeCommand(TEditorForm& window) {
+void InsertDateTimeCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = WritableEditor(window)) {
         editor->SetSelTextBuf(foundation::ExpandDateMacros("%D %T"));
         AfterEdit(window);
     }
 }
 
-void CopyUrlCommand(TEditorForm& window) {
+void CopyUrlCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     try {
@@ -184,27 +184,27 @@ void CopyUrlCommand(TEditorForm& window) {
     window.UpdateClipboardCommands();
 }
 
-void BoxLeftCommand(TEditorForm& window) {
+void BoxLeftCommand(TBasicEditorForm& window) {
     BoxStep(window, platform::VK_LEFT);
 }
 
-void BoxRightCommand(TEditorForm& window) {
+void BoxRightCommand(TBasicEditorForm& window) {
     BoxStep(window, platform::VK_RIGHT);
 }
 
-void BoxUpCommand(TEditorForm& window) {
+void BoxUpCommand(TBasicEditorForm& window) {
     BoxStep(window, platform::VK_UP);
 }
 
-void BoxDownCommand(TEditorForm& window) {
+void BoxDownCommand(TBasicEditorForm& window) {
     BoxStep(window, platform::VK_DOWN);
 }
 
-void GotoTextStartCommand(TEditorForm& window) {
+void GotoTextStartCommand(TBasicEditorForm& window) {
     SendKey(window, platform::VK_HOME, platform::ssCtrl);
 }
 
-void GotoTextEndCommand(TEditorForm& window) {
+void GotoTextEndCommand(TBasicEditorForm& window) {
     SendKey(window, platform::VK_END, platform::ssCtrl);
 }
 

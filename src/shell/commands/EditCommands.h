@@ -13,38 +13,37 @@ class TKestoEditorBase;
 
 namespace tev::shell {
 
-class TEditorForm;
 class TBasicEditorForm;
 
 // The editor's own copy (a box marked as one); with FAfterCopyClear the selection goes and
 // a box selection leaves box mode.
 void CopySelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor);
 // The clipboard's text with the selection appended, as text.
-void AddCopyCommand(TEditorForm& window);
+void AddCopyCommand(TBasicEditorForm& window);
 // The clipboard's text as a box at the caret column.
-void BoxPasteCommand(TEditorForm& window);
+void BoxPasteCommand(TBasicEditorForm& window);
 // Each line of the clipboard's text after the quote string, wrapped first when the settings
 // ask for it.
-void QuotedPasteCommand(TEditorForm& window);
+void QuotedPasteCommand(TBasicEditorForm& window);
 // The lines of a quoted paste: each line of `text` after `quote`, each ending in CR LF; with
 // `wrapBytes` above 0 the text is first wrapped at that many bytes less the quote's length
 // (never below the engine's narrowest wrap).
 std::string QuotedText(std::string_view text, std::string_view quote, int wrapBytes);
-void SelectCaretRowCommand(TEditorForm& window);
-void CopyCaretRowCommand(TEditorForm& window);
-void DeleteCaretRowCommand(TEditorForm& window);
-void SelectCaretWordCommand(TEditorForm& window);
+void SelectCaretRowCommand(TBasicEditorForm& window);
+void CopyCaretRowCommand(TBasicEditorForm& window);
+void DeleteCaretRowCommand(TBasicEditorForm& window);
+void SelectCaretWordCommand(TBasicEditorForm& window);
 // The date and time as "yyyy/mm/dd hh:nn:ss" in place of the selection.
-void InsertDateTimeCommand(TEditorForm& window);
+void InsertDateTimeCommand(TBasicEditorForm& window);
 // The URL or mail address at the caret onto the clipboard.
-void CopyUrlCommand(TEditorForm& window);
+void CopyUrlCommand(TBasicEditorForm& window);
 // The box selection one step larger (box mode switched on first).
-void BoxLeftCommand(TEditorForm& window);
-void BoxRightCommand(TEditorForm& window);
-void BoxUpCommand(TEditorForm& window);
-void BoxDownCommand(TEditorForm& window);
+void BoxLeftCommand(TBasicEditorForm& window);
+void BoxRightCommand(TBasicEditorForm& window);
+void BoxUpCommand(TBasicEditorForm& window);
+void BoxDownCommand(TBasicEditorForm& window);
 // The caret to the start or the end of the text.
-void GotoTextStartCommand(TEditorForm& window);
-void GotoTextEndCommand(TEditorForm& window);
+void GotoTextStartCommand(TBasicEditorForm& window);
+void GotoTextEndCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -39,7 +39,7 @@ public:
 
 // The save dialog: the proposed name with the filter of its extension chosen, from the save
 // dialog's own list of types.
-TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folder) {
+TFileChoice AskSaveAsWithDialog(TBasicEditorForm& window, const std::u16string& folder) {
     const prefs::TSettingsVars& s = AppSettings();
     TSaveDialogQuestion q;
     q.folder = folder;
@@ -50,7 +50,7 @@ TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folde
         q.code = foundation::CharCodeToConvCode(editor->CharCode());
         q.lineBreak = editor->LineBreak();
     }
-    const QPointer<TEditorForm> alive(&window);
+    const QPointer<TBasicEditorForm> alive(&window);
     q.firstLineName = [alive]() -> std::string {
         return alive && alive->MainEditor() ? FirstLineAsFileName(*alive->MainEditor())
                                             : std::string();
@@ -65,7 +65,7 @@ TFileChoice AskSaveAsWithDialog(TEditorForm& window, const std::u16string& folde
     return choice;
 }
 
-TFileChoice AskWithDialog(TEditorForm& window, TFileNameQueryKind kind) {
+TFileChoice AskWithDialog(TBasicEditorForm& window, TFileNameQueryKind kind) {
     const std::u16string folder = DialogStartFolder(window, kind);
     if (kind == TFileNameQueryKind::SaveAs) return AskSaveAsWithDialog(window, folder);
     const auto answer = RunOpenDialog(&window, folder);
@@ -94,12 +94,12 @@ void SetFileNameQuery(TFileNameQuery query) {
     FileNameQuery() = std::move(query);
 }
 
-std::u16string WindowFolder(const TEditorForm& window) {
+std::u16string WindowFolder(const TBasicEditorForm& window) {
     return window.DocumentName().empty() ? AppSettings().StdDir
                                          : foundation::WideExtractFilePath(window.DocumentName());
 }
 
-std::u16string DialogStartFolder(const TEditorForm& window, TFileNameQueryKind kind) {
+std::u16string DialogStartFolder(const TBasicEditorForm& window, TFileNameQueryKind kind) {
     if (!ChosenStartFolder().empty()) return ChosenStartFolder();
     const prefs::TSettingsVars& s = AppSettings();
     if (kind == TFileNameQueryKind::Open && s.FDefaultDirectory &&
@@ -110,32 +110,32 @@ std::u16string DialogStartFolder(const TEditorForm& window, TFileNameQueryKind k
     return kind == TFileNameQueryKind::SaveAs ? foundation::SpecialFolderPath(5) : std::u16string();
 }
 
-void OpenFromFolder(TEditorForm& window, const std::u16string& folder) {
+void OpenFromFolder(TBasicEditorForm& window, const std::u16string& folder) {
     const TStartFolder start(folder);
     FileOpenCommand(window);
 }
 
-void SaveAsInFolder(TEditorForm& window, const std::u16string& folder) {
+void SaveAsInFolder(TBasicEditorForm& window, const std::u16string& folder) {
     const TStartFolder start(folder);
     window.SaveDocumentAs();
 }
 
-std::u16string AskFileName(TEditorForm& window, TFileNameQueryKind kind) {
+std::u16string AskFileName(TBasicEditorForm& window, TFileNameQueryKind kind) {
     return AskFileChoice(window, kind).name;
 }
 
-TFileChoice AskFileChoice(TEditorForm& window, TFileNameQueryKind kind) {
+TFileChoice AskFileChoice(TBasicEditorForm& window, TFileNameQueryKind kind) {
     if (FileNameQuery()) return {FileNameQuery()(window, kind)};
     return AskWithDialog(window, kind);
 }
 
 // --- file ---
 
-void FileNewCommand(TEditorForm& window) {
+void FileNewCommand(TBasicEditorForm& window) {
     NewEditorWindow(&window, false);
 }
 
-void FileOpenCommand(TEditorForm& window) {
+void FileOpenCommand(TBasicEditorForm& window) {
     const TFileChoice choice = AskFileChoice(window, TFileNameQueryKind::Open);
     if (choice.name.empty()) return;
     TOpenRequest request;
@@ -246,7 +246,7 @@ void DeleteSelectionCommand(TBasicEditorForm& window) {
 
 // --- view ---
 
-void SplitEditorCommand(TEditorForm& window) {
+void SplitEditorCommand(TBasicEditorForm& window) {
     if (!window.HasSplitEditor()) {
         window.CreateSplitEditor();
         return;

@@ -37,7 +37,7 @@ TFileListQuery& FileListQuery() {
     return query;
 }
 
-void BackupByDialog(TEditorForm& window, bool invertChoice) {
+void BackupByDialog(TBasicEditorForm& window, bool invertChoice) {
     TWindowEditor* editor = window.MainEditor();
     if (!editor || editor->IsLoading() || window.DocumentName().empty()) return;
     const std::u16string name = window.DocumentName();
@@ -64,13 +64,13 @@ void BackupByDialog(TEditorForm& window, bool invertChoice) {
             &window, answer->name + u"\r\n" + u"バックアップファイルを作成できませんでした。");
 }
 
-void CopyPathOf(TEditorForm* target) {
+void CopyPathOf(TBasicEditorForm* target) {
     if (!target || target->DocumentName().empty()) return;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(QString::fromStdU16String(target->DocumentName()));
 }
 
-void ShowPropertiesOf(TEditorForm& window, TEditorForm* target) {
+void ShowPropertiesOf(TBasicEditorForm& window, TBasicEditorForm* target) {
     if (!target || target->DocumentName().empty()) return;
     if (!platform::ShowFileProperties(platform::WideToNative(target->DocumentName())))
         fnd::MsgErrorAbort(&window, target->DocumentName() + u"\r\n" +
@@ -78,7 +78,7 @@ void ShowPropertiesOf(TEditorForm& window, TEditorForm* target) {
                                         u"見つかりません。");
 }
 
-void ShowFolderOf(TEditorForm& window, const TEditorForm* target) {
+void ShowFolderOf(TBasicEditorForm& window, const TBasicEditorForm* target) {
     if (!target || target->DocumentName().empty()) return;
     ShowFolder(&window, fnd::WideExtractFilePath(target->DocumentName()));
 }
@@ -89,7 +89,7 @@ void SetFileListQuery(TFileListQuery query) {
     FileListQuery() = std::move(query);
 }
 
-std::optional<TOpenDialogAnswer> AskFileList(TEditorForm& window, std::u16string_view folder,
+std::optional<TOpenDialogAnswer> AskFileList(TBasicEditorForm& window, std::u16string_view folder,
                                              const TOpenDialogOptions& options) {
     if (FileListQuery()) {
         const TFileDialogBusy busy(&window);
@@ -119,13 +119,13 @@ std::u16string LockFailedMessage(const std::u16string& fileName) {
            AppMessageText(fnd::kMsgLockFailed) + u"\r\n";
 }
 
-TEditorForm* TabTargetForm(TEditorForm& window) {
+TBasicEditorForm* TabTargetForm(TBasicEditorForm& window) {
     const TWindowBars* bars = WindowBarsOf(&window);
     if (!bars || bars->TabTargetWindow() == platform::kNoWindow) return nullptr;
-    return dynamic_cast<TEditorForm*>(EditorWindowByHandle(bars->TabTargetWindow()));
+    return dynamic_cast<TBasicEditorForm*>(EditorWindowByHandle(bars->TabTargetWindow()));
 }
 
-void ReadOnlyCommand(TEditorForm& window) {
+void ReadOnlyCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.MainEditor();
     if (!editor) return;
     if (window.ReadOnly() && !window.DocumentName().empty()) {
@@ -141,7 +141,7 @@ void ReadOnlyCommand(TEditorForm& window) {
     if (TWindowBars* bars = WindowBarsOf(&window)) bars->UpdateTabState();
 }
 
-void ToggleFileLock(TEditorForm& window) {
+void ToggleFileLock(TBasicEditorForm& window) {
     TWindowEditor* editor = window.MainEditor();
     if (!editor) return;
     if (editor->IsFileLocked()) {
@@ -153,14 +153,17 @@ void ToggleFileLock(TEditorForm& window) {
     if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowShareModeLabel();
 }
 
-void CloseOpenCommand(TEditorForm& window) {
+void CloseOpenCommand(TBasicEditorForm& window) {
+    // Only a document window takes another file in place of its own: a compare window
+    // withdraws the command.
+    auto* form = dynamic_cast<TEditorForm*>(&window);
     TWindowEditor* editor = window.MainEditor();
-    if (!editor || window.Loading || editor->IsLoading()) return;
+    if (!form || !editor || window.Loading || editor->IsLoading()) return;
     if (editor->Modified() && !window.QuerySaveChanges()) return;
     const auto answer = AskFileList(window, {}, TOpenDialogOptions{.multiSelect = false});
     if (!answer || answer->names.empty()) return;
     AppSettings().FLastDialogDir = fnd::WideExtractFilePath(answer->names.front());
-    window.ResetWindowToUntitled();
+    form->ResetWindowToUntitled();
     TOpenRequest request;
     request.fileName = answer->names.front();
     request.encoding = fnd::ConvCodeToCharCode(answer->code);
@@ -175,34 +178,34 @@ void CloseOpenCommand(TEditorForm& window) {
     target->LoadDocument(request);
 }
 
-void SaveAllCommand(TEditorForm&) {
+void SaveAllCommand(TBasicEditorForm&) {
     for (TBasicEditorTevForm* form : EditorWindows()) {
-        auto* window = dynamic_cast<TEditorForm*>(form);
+        auto* window = dynamic_cast<TBasicEditorForm*>(form);
         if (window && window->MainEditorModified()) window->SaveDocument();
     }
 }
 
-void BackupMenuCommand(TEditorForm& window) {
+void BackupMenuCommand(TBasicEditorForm& window) {
     BackupByDialog(window, false);
 }
 
-void BackupToolbarCommand(TEditorForm& window) {
+void BackupToolbarCommand(TBasicEditorForm& window) {
     BackupByDialog(window, true);
 }
 
 template <fnd::TCharCode Code>
-void ReloadCommand(TEditorForm& window) {
+void ReloadCommand(TBasicEditorForm& window) {
     window.ReloadDocument(Code);
 }
 
 template <fnd::TCharCode Code>
-void TabReloadCommand(TEditorForm& window) {
-    if (TEditorForm* target = TabTargetForm(window)) target->ReloadDocument(Code);
+void TabReloadCommand(TBasicEditorForm& window) {
+    if (TBasicEditorForm* target = TabTargetForm(window)) target->ReloadDocument(Code);
 }
 
-#define TEV_RELOAD(code)                                  \
-    template void ReloadCommand<fnd::code>(TEditorForm&); \
-    template void TabReloadCommand<fnd::code>(TEditorForm&);
+#define TEV_RELOAD(code)                                       \
+    template void ReloadCommand<fnd::code>(TBasicEditorForm&); \
+    template void TabReloadCommand<fnd::code>(TBasicEditorForm&);
 TEV_RELOAD(ccSJIS)
 TEV_RELOAD(ccUTF8)
 TEV_RELOAD(ccUnicode)
@@ -214,11 +217,11 @@ TEV_RELOAD(ccUTF8N)
 TEV_RELOAD(ccAuto)
 #undef TEV_RELOAD
 
-void ReloadCurrentEncodingCommand(TEditorForm& window) {
+void ReloadCurrentEncodingCommand(TBasicEditorForm& window) {
     if (TWindowEditor* editor = window.ActiveEditor()) window.ReloadDocument(editor->CharCode());
 }
 
-void InsertFilesAtCaret(TEditorForm& window, const std::vector<std::u16string>& names,
+void InsertFilesAtCaret(TBasicEditorForm& window, const std::vector<std::u16string>& names,
                         fnd::TCharCode code) {
     TWindowEditor* editor = window.MainEditor();
     if (!editor || !IsEditorWritable(*editor)) return;
@@ -239,7 +242,7 @@ void InsertFilesAtCaret(TEditorForm& window, const std::vector<std::u16string>& 
     AfterEdit(window);
 }
 
-void OpenAtCursorCommand(TEditorForm& window) {
+void OpenAtCursorCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.MainEditor();
     if (!editor || !IsEditorWritable(*editor)) return;
     TOpenDialogOptions options;
@@ -251,23 +254,23 @@ void OpenAtCursorCommand(TEditorForm& window) {
     InsertFilesAtCaret(window, answer->names, fnd::ConvCodeToCharCode(answer->code));
 }
 
-void CopyFilePathCommand(TEditorForm& window) {
+void CopyFilePathCommand(TBasicEditorForm& window) {
     CopyPathOf(TabTargetForm(window));
 }
 
-void CopyFilePathMenuCommand(TEditorForm& window) {
+void CopyFilePathMenuCommand(TBasicEditorForm& window) {
     CopyPathOf(&window);
 }
 
-void ShowPropertiesCommand(TEditorForm& window) {
+void ShowPropertiesCommand(TBasicEditorForm& window) {
     ShowPropertiesOf(window, TabTargetForm(window));
 }
 
-void ShowPropertiesMenuCommand(TEditorForm& window) {
+void ShowPropertiesMenuCommand(TBasicEditorForm& window) {
     ShowPropertiesOf(window, &window);
 }
 
-void OpenWithAssociationCommand(TEditorForm& window) {
+void OpenWithAssociationCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.MainEditor();
     if (!editor || window.Loading || editor->IsLoading()) return;
     if (editor->Modified()) {
@@ -286,17 +289,17 @@ void OpenWithAssociationCommand(TEditorForm& window) {
         fnd::TExecExe::Create(window.DocumentName(), u"", u"");
 }
 
-void FileFolderCommand(TEditorForm& window) {
+void FileFolderCommand(TBasicEditorForm& window) {
     ShowFolderOf(window, &window);
 }
 
-void FileFolderTabCommand(TEditorForm& window) {
+void FileFolderTabCommand(TBasicEditorForm& window) {
     ShowFolderOf(window, TabTargetForm(window));
 }
 
-void AddFavoriteFileCommand(TEditorForm& window) {
+void AddFavoriteFileCommand(TBasicEditorForm& window) {
     // The tab popup offers it for the window of the tab clicked.
-    TEditorForm* target = TabTargetForm(window);
+    TBasicEditorForm* target = TabTargetForm(window);
     if (!target) target = &window;
     TWindowEditor* editor = target->ActiveEditor();
     if (!editor || !target->WindowHasRealFileName()) return;
@@ -305,17 +308,17 @@ void AddFavoriteFileCommand(TEditorForm& window) {
     if (list.IndexOf(name) < 0) list.Add(name);
 }
 
-void ClearFileHistoryCommand(TEditorForm& window) {
+void ClearFileHistoryCommand(TBasicEditorForm& window) {
     if (fnd::MsgWarnYesCancel(&window, fnd::ClearConfirmMessage(u"ファイル履歴")) == fnd::mrYes)
         AppSettings().RecentDocs.Clear();
 }
 
-void ClearFolderHistoryCommand(TEditorForm& window) {
+void ClearFolderHistoryCommand(TBasicEditorForm& window) {
     if (fnd::MsgWarnYesCancel(&window, fnd::ClearConfirmMessage(u"フォルダ履歴")) == fnd::mrYes)
         AppSettings().RecentDirs.Clear();
 }
 
-void InstallFileMenus(TEditorForm& window) {
+void InstallFileMenus(TBasicEditorForm& window) {
     // Linux has no short (8.3) names.
     for (const char* name : {"ActionCopyShortFileName", "ActionCopyShortFileNameMenu"})
         if (QAction* action = window.Action(name)) action->setVisible(false);

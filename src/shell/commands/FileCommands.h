@@ -15,15 +15,15 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 struct TOpenDialogAnswer;
 struct TOpenDialogOptions;
 
 // Where these commands ask for files; nothing cancels. Tests answer instead of the dialog.
 using TFileListQuery = std::function<std::optional<TOpenDialogAnswer>(
-    TEditorForm& window, std::u16string_view folder, const TOpenDialogOptions& options)>;
+    TBasicEditorForm& window, std::u16string_view folder, const TOpenDialogOptions& options)>;
 void SetFileListQuery(TFileListQuery query);
-std::optional<TOpenDialogAnswer> AskFileList(TEditorForm& window, std::u16string_view folder,
+std::optional<TOpenDialogAnswer> AskFileList(TBasicEditorForm& window, std::u16string_view folder,
                                              const TOpenDialogOptions& options);
 
 // Why read-only mode may not be left for the document's file, or nothing when it may: the
@@ -34,39 +34,39 @@ std::optional<std::u16string> ReadOnlyRefusal(const std::u16string& documentName
 std::u16string LockFailedMessage(const std::u16string& fileName);
 
 // The window whose tab the tab popup was opened on, while it is an editor window.
-TEditorForm* TabTargetForm(TEditorForm& window);
+TBasicEditorForm* TabTargetForm(TBasicEditorForm& window);
 
-void ReadOnlyCommand(TEditorForm& window);
+void ReadOnlyCommand(TBasicEditorForm& window);
 // The lock-state popup's two items: both toggle the lock of the window's file.
-void ToggleFileLock(TEditorForm& window);
-void CloseOpenCommand(TEditorForm& window);
-void SaveAllCommand(TEditorForm& window);
-void BackupMenuCommand(TEditorForm& window);
-void BackupToolbarCommand(TEditorForm& window);
+void ToggleFileLock(TBasicEditorForm& window);
+void CloseOpenCommand(TBasicEditorForm& window);
+void SaveAllCommand(TBasicEditorForm& window);
+void BackupMenuCommand(TBasicEditorForm& window);
+void BackupToolbarCommand(TBasicEditorForm& window);
 // The reload in an encoding of the window, or of the tab popup's window.
 template <foundation::TCharCode Code>
-void ReloadCommand(TEditorForm& window);
+void ReloadCommand(TBasicEditorForm& window);
 template <foundation::TCharCode Code>
-void TabReloadCommand(TEditorForm& window);
-void ReloadCurrentEncodingCommand(TEditorForm& window);
-void OpenAtCursorCommand(TEditorForm& window);
-void CopyFilePathCommand(TEditorForm& window);
-void CopyFilePathMenuCommand(TEditorForm& window);
-void ShowPropertiesCommand(TEditorForm& window);
-void ShowPropertiesMenuCommand(TEditorForm& window);
-void OpenWithAssociationCommand(TEditorForm& window);
-void FileFolderCommand(TEditorForm& window);
-void FileFolderTabCommand(TEditorForm& window);
-void AddFavoriteFileCommand(TEditorForm& window);
-void ClearFileHistoryCommand(TEditorForm& window);
-void ClearFolderHistoryCommand(TEditorForm& window);
+void TabReloadCommand(TBasicEditorForm& window);
+void ReloadCurrentEncodingCommand(TBasicEditorForm& window);
+void OpenAtCursorCommand(TBasicEditorForm& window);
+void CopyFilePathCommand(TBasicEditorForm& window);
+void CopyFilePathMenuCommand(TBasicEditorForm& window);
+void ShowPropertiesCommand(TBasicEditorForm& window);
+void ShowPropertiesMenuCommand(TBasicEditorForm& window);
+void OpenWithAssociationCommand(TBasicEditorForm& window);
+void FileFolderCommand(TBasicEditorForm& window);
+void FileFolderTabCommand(TBasicEditorForm& window);
+void AddFavoriteFileCommand(TBasicEditorForm& window);
+void ClearFileHistoryCommand(TBasicEditorForm& window);
+void ClearFolderHistoryCommand(TBasicEditorForm& window);
 
 // The items without a Linux form hidden.
-void InstallFileMenus(TEditorForm& window);
+void InstallFileMenus(TBasicEditorForm& window);
 
 // Reads the files into the main editor at its caret, in `code` (ccAuto detects each), as one
 // text that replaces the selection; missing files are skipped.
-void InsertFilesAtCaret(TEditorForm& window, const std::vector<std::u16string>& names,
+void InsertFilesAtCaret(TBasicEditorForm& window, const std::vector<std::u16string>& names,
                         foundation::TCharCode code);
 
 }  // namespace tev::shell

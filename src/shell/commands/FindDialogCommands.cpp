@@ -96,7 +96,7 @@ void OpenReplaceDialog(TBasicEditorForm& window) {
             WideList(LoadFindHistory()), WideList(LoadReplaceHistory()), text, DialogSettings()));
 }
 
-void GrepThisFile(TEditorForm& window) {
+void GrepThisFile(TBasicEditorForm& window) {
     if (AppSettings().FFileGrepUseGrep) {
         if (window.OwnedDialogState() == 0) GrepFileWithGrepTool(window);
         return;

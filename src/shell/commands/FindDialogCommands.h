@@ -5,7 +5,6 @@
 namespace tev::shell {
 
 class TBasicEditorForm;
-class TEditorForm;
 
 // "検索(&F)": the find dialog on the active editor, its selection kept as the search area.
 void OpenFindDialog(TBasicEditorForm& window);
@@ -15,6 +14,6 @@ void OpenReplaceDialog(TBasicEditorForm& window);
 // of every hit in this file; nothing while an owned dialog is open.
 // The document window's alone: it searches the window's one file, and a compare window shows
 // two.
-void GrepThisFile(TEditorForm& window);
+void GrepThisFile(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -13,7 +13,7 @@
 
 namespace tev::shell {
 
-void ExecFountainCommand(TEditorForm& window) {
+void ExecFountainCommand(TBasicEditorForm& window) {
     TFormHidden* hidden = TFormHidden::Instance();
     if (!hidden || window.OwnedDialogState() != 0) return;
     prefs::TFountainFormContext context;
@@ -37,7 +37,7 @@ void ExecFountainCommand(TEditorForm& window) {
     dialog->show();
 }
 
-void UserFountainCommand(TEditorForm& window) {
+void UserFountainCommand(TBasicEditorForm& window) {
     TFormHidden* hidden = TFormHidden::Instance();
     if (!hidden || window.OwnedDialogState() != 0) return;
     prefs::TUserFountainFormContext context;

@@ -4,13 +4,13 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // Opens "強調表示設定" for the window, modeless; nothing while the window is busy with
 // another dialog.
-void ExecFountainCommand(TEditorForm& window);
+void ExecFountainCommand(TBasicEditorForm& window);
 // Opens "強調表示設定" of the user's keyword files for the window, modeless; nothing while the
 // window is busy with another dialog.
-void UserFountainCommand(TEditorForm& window);
+void UserFountainCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

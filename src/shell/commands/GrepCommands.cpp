@@ -11,7 +11,7 @@ namespace {
 
 enum class TGrepUse { NewProcess, Reuse, ThisFile };
 
-void ShowStartError(TEditorForm& window, const std::u16string& program,
+void ShowStartError(TBasicEditorForm& window, const std::u16string& program,
                     const std::u16string& reason) {
     foundation::ShowOwnedMessage(static_cast<QWidget*>(&window),
                                  GrepStartErrorText(program, reason), foundation::mtError,
@@ -20,7 +20,7 @@ void ShowStartError(TEditorForm& window, const std::u16string& program,
 
 // Builds the request for the active editor and sends it to GrepWindow; the selection that
 // went into it is cleared once it was sent.
-void SendRequest(TEditorForm& window, TGrepUse use, const std::u16string& program) {
+void SendRequest(TBasicEditorForm& window, TGrepUse use, const std::u16string& program) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     const prefs::TSettingsVars& s = AppSettings();
@@ -34,7 +34,7 @@ void SendRequest(TEditorForm& window, TGrepUse use, const std::u16string& progra
     if (SendGrepText(BuildGrepText(in))) editor->CleanSelection();
 }
 
-void LaunchGrep(TEditorForm& window, TGrepUse use) {
+void LaunchGrep(TBasicEditorForm& window, TGrepUse use) {
     if (!window.ActiveEditor()) return;
     const std::u16string program = GrepProgramPath();
     std::u16string error;
@@ -56,15 +56,15 @@ void LaunchGrep(TEditorForm& window, TGrepUse use) {
 
 }  // namespace
 
-void KidoGrepCommand(TEditorForm& window) {
+void KidoGrepCommand(TBasicEditorForm& window) {
     LaunchGrep(window, TGrepUse::NewProcess);
 }
 
-void SingleKidoGrepCommand(TEditorForm& window) {
+void SingleKidoGrepCommand(TBasicEditorForm& window) {
     LaunchGrep(window, TGrepUse::Reuse);
 }
 
-void GrepFileWithGrepTool(TEditorForm& window) {
+void GrepFileWithGrepTool(TBasicEditorForm& window) {
     LaunchGrep(window, TGrepUse::ThisFile);
 }
 

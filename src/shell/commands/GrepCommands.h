@@ -4,15 +4,15 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // "Grepの起動(&K)": a new grep process, handed the document's folder, mask and search text.
 // The grep window a reuse goes to stays the earlier one.
-void KidoGrepCommand(TEditorForm& window);
+void KidoGrepCommand(TBasicEditorForm& window);
 // "Grepの使い回し起動(&S)": the same request, search only, to the running grep window; one is
 // started when there is none.
-void SingleKidoGrepCommand(TEditorForm& window);
+void SingleKidoGrepCommand(TBasicEditorForm& window);
 // A new grep process on the document's file itself.
-void GrepFileWithGrepTool(TEditorForm& window);
+void GrepFileWithGrepTool(TBasicEditorForm& window);
 
 }  // namespace tev::shell

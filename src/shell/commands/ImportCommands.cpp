@@ -20,7 +20,7 @@ namespace {
 namespace fnd = foundation;
 
 // The import file dialog: one file; its folder becomes the dialogs' last folder.
-std::u16string AskImportFile(TEditorForm& window, std::u16string_view filter) {
+std::u16string AskImportFile(TBasicEditorForm& window, std::u16string_view filter) {
     TOpenDialogOptions options;
     options.title = u"インポートファイルの選択";
     options.filter = std::u16string(filter);
@@ -32,27 +32,27 @@ std::u16string AskImportFile(TEditorForm& window, std::u16string_view filter) {
     return answer->names.front();
 }
 
-void ShowImportError(TEditorForm& window, TEditorForm* target) {
+void ShowImportError(TBasicEditorForm& window, TBasicEditorForm* target) {
     const std::u16string& text = target ? target->MainEditor()->ErrorText() : std::u16string();
     if (!text.empty()) fnd::MsgErrorAbort(&window, text);
 }
 
 }  // namespace
 
-void ReadWordCommand(TEditorForm& window) {
+void ReadWordCommand(TBasicEditorForm& window) {
     const std::u16string name = AskImportFile(window, u"Word書類(*.DOC)|*.DOC|");
     if (name.empty()) return;
     if (!ReadWordIntoWindow(window, name)) ShowImportError(window, &window);
 }
 
-void ReadExcelCommand(TEditorForm& window) {
+void ReadExcelCommand(TBasicEditorForm& window) {
     const std::u16string name = AskImportFile(window, u"Excel書類(*.XLS)|*.XLS|");
     if (name.empty()) return;
     TEditorForm* target = ImportTargetWindow(window);
     if (target && !ReadExcelIntoWindow(*target, name)) ShowImportError(window, target);
 }
 
-void ReadRichTextCommand(TEditorForm& window) {
+void ReadRichTextCommand(TBasicEditorForm& window) {
     // Without a converter nothing can read rich text: it is said before a file is chosen.
     if (const editorctl::TConverterChoice choice = ConvertersFor(u"document.rtf");
         !choice.Found()) {
@@ -64,7 +64,7 @@ void ReadRichTextCommand(TEditorForm& window) {
     if (TEditorForm* target = ImportTargetWindow(window)) ReadRichTextIntoWindow(*target, name);
 }
 
-void ReadHtmlCommand(TEditorForm& window) {
+void ReadHtmlCommand(TBasicEditorForm& window) {
     const std::u16string name =
         AskImportFile(window, u"HTMLファイル(*.htm*)|*.HTM;*.HTML;*.SHTM;*.SHTML|");
     if (name.empty()) return;
@@ -72,7 +72,7 @@ void ReadHtmlCommand(TEditorForm& window) {
     if (target && !ReadHtmlIntoWindow(*target, name)) ShowImportError(window, target);
 }
 
-void ConverterImportCommand(TEditorForm& window) {
+void ConverterImportCommand(TBasicEditorForm& window) {
     const std::u16string name = AskImportFile(window, kImportFileFilter);
     if (name.empty()) return;
     // Which converters read it depends on its kind: the missing ones are named before a
@@ -84,12 +84,12 @@ void ConverterImportCommand(TEditorForm& window) {
     if (TEditorForm* target = ImportTargetWindow(window)) StartConverterImport(*target, name);
 }
 
-void InstallImportMenus(TEditorForm& window) {
+void InstallImportMenus(TBasicEditorForm& window) {
     QMenu* import = window.Menu("mnuImport");
     if (!import) return;
     auto* item = new QAction(QStringLiteral("xdoc2txtを使用してインポート(&X)"), import);
     item->setObjectName(QStringLiteral("mnuXdoc2txt"));
-    const QPointer<TEditorForm> alive(&window);
+    const QPointer<TBasicEditorForm> alive(&window);
     QObject::connect(item, &QAction::triggered, import, [alive] {
         if (!alive) return;
         try {

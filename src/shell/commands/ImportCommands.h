@@ -6,15 +6,15 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
-void ReadWordCommand(TEditorForm& window);
-void ReadExcelCommand(TEditorForm& window);
-void ReadRichTextCommand(TEditorForm& window);
-void ReadHtmlCommand(TEditorForm& window);
-void ConverterImportCommand(TEditorForm& window);
+void ReadWordCommand(TBasicEditorForm& window);
+void ReadExcelCommand(TBasicEditorForm& window);
+void ReadRichTextCommand(TBasicEditorForm& window);
+void ReadHtmlCommand(TBasicEditorForm& window);
+void ConverterImportCommand(TBasicEditorForm& window);
 
 // The converter's item at the end of "インポート(&M)".
-void InstallImportMenus(TEditorForm& window);
+void InstallImportMenus(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -23,7 +23,7 @@ using foundation::kCrLf;
 
 using TLinesUpdate = platform::TUpdateGuard<engine::TEditorStrings>;
 
-TWindowEditor* WritableActive(TEditorForm& window) {
+TWindowEditor* WritableActive(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     return editor && IsEditorWritable(*editor) ? editor : nullptr;
 }
@@ -47,7 +47,7 @@ size_t CharCountCut(std::string_view line, int count) {
 // The selected lines rewritten by `rewrite` and written back as one undo step. An entry that
 // only marks a selection ending at a line start is left alone.
 template <class TRewrite>
-void RewriteSelectedLines(TEditorForm& window, TRewrite&& rewrite) {
+void RewriteSelectedLines(TBasicEditorForm& window, TRewrite&& rewrite) {
     TWindowEditor* editor = WritableActive(window);
     if (!editor || editor->IsSelectionEmpty()) return;
     platform::TStringList lines;
@@ -80,7 +80,7 @@ void RewriteSelectedLines(TEditorForm& window, TRewrite&& rewrite) {
 }
 
 // The selection replaced by `text` as one update of the lines.
-void ReplaceSelection(TEditorForm& window, TWindowEditor& editor, std::string_view text) {
+void ReplaceSelection(TBasicEditorForm& window, TWindowEditor& editor, std::string_view text) {
     if (text != editor.GetSelText()) {
         TLinesUpdate update(editor.Lines());
         editor.SetSelText(text);
@@ -89,7 +89,7 @@ void ReplaceSelection(TEditorForm& window, TWindowEditor& editor, std::string_vi
 }
 
 template <class TEdit>
-void OnWritable(TEditorForm& window, TWindowEditor* editor, TEdit&& edit) {
+void OnWritable(TBasicEditorForm& window, TWindowEditor* editor, TEdit&& edit) {
     if (!editor || !IsEditorWritable(*editor)) return;
     edit(*editor);
     AfterEdit(window);
@@ -148,29 +148,29 @@ std::string InsertAtPosition(std::string_view line, const TInsertAtChoice& choic
     return out;
 }
 
-void DeleteAtPositionCommand(TEditorForm& window, const TDeleteAtChoice& choice) {
+void DeleteAtPositionCommand(TBasicEditorForm& window, const TDeleteAtChoice& choice) {
     if (choice.kind < 2 || choice.kind > 4) return;
     RewriteSelectedLines(window,
                          [&](std::string_view line) { return DeleteAtPosition(line, choice); });
 }
 
-void InsertAtPositionCommand(TEditorForm& window, const TInsertAtChoice& choice) {
+void InsertAtPositionCommand(TBasicEditorForm& window, const TInsertAtChoice& choice) {
     if (choice.kind < 0 || choice.kind > 3) return;
     RewriteSelectedLines(window,
                          [&](std::string_view line) { return InsertAtPosition(line, choice); });
 }
 
-void TrimLineEndsCommand(TEditorForm& window) {
+void TrimLineEndsCommand(TBasicEditorForm& window) {
     RewriteSelectedLines(
         window, [](std::string_view line) { return foundation::TrimRightFullWidth(line); });
 }
 
-void TrimLineStartsCommand(TEditorForm& window) {
+void TrimLineStartsCommand(TBasicEditorForm& window) {
     RewriteSelectedLines(window,
                          [](std::string_view line) { return foundation::TrimLeftFullWidth(line); });
 }
 
-void DeleteLineBreaksCommand(TEditorForm& window) {
+void DeleteLineBreaksCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableActive(window);
     if (!editor || editor->IsSelectionEmpty()) return;
     const std::string text = editor->GetSelText();
@@ -191,7 +191,7 @@ void DeleteLineBreaksCommand(TEditorForm& window) {
     ReplaceSelection(window, *editor, joined);
 }
 
-void DeleteEmptyLinesCommand(TEditorForm& window) {
+void DeleteEmptyLinesCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableActive(window);
     if (!editor || editor->IsSelectionEmpty()) return;
     platform::TStringList lines;
@@ -205,7 +205,7 @@ void DeleteEmptyLinesCommand(TEditorForm& window) {
     ReplaceSelection(window, *editor, text);
 }
 
-void BreakAtBytesCommand(TEditorForm& window, int bytes) {
+void BreakAtBytesCommand(TBasicEditorForm& window, int bytes) {
     TWindowEditor* editor = WritableActive(window);
     if (!editor || editor->IsSelectionEmpty() || bytes <= 0) return;
     const std::string selected = editor->GetSelText();
@@ -214,7 +214,7 @@ void BreakAtBytesCommand(TEditorForm& window, int bytes) {
     ReplaceSelection(window, *editor, text);
 }
 
-void WrapsToLineBreaksCommand(TEditorForm& window) {
+void WrapsToLineBreaksCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableActive(window);
     if (!editor || editor->IsSelectionEmpty() || editor->SelectionMode() || !editor->WordWrap())
         return;
@@ -237,21 +237,21 @@ void WrapsToLineBreaksCommand(TEditorForm& window) {
     ReplaceSelection(window, *editor, text);
 }
 
-void SortAscendingCommand(TEditorForm& window) {
+void SortAscendingCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableActive(window);
     if (!editor || editor->IsSelectionEmpty()) return;
     editor->SortSelectedLines(true);
     AfterEdit(window);
 }
 
-void SortDescendingCommand(TEditorForm& window) {
+void SortDescendingCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableActive(window);
     if (!editor || editor->IsSelectionEmpty()) return;
     editor->SortSelectedLines(false);
     AfterEdit(window);
 }
 
-void DeleteDuplicatesCommand(TEditorForm& window, int keyMode, bool caseSensitive) {
+void DeleteDuplicatesCommand(TBasicEditorForm& window, int keyMode, bool caseSensitive) {
     OnWritable(window, window.MainEditor(), [&](TWindowEditor& e) {
         if (e.SelectionMode() || e.GetSelRowCount() <= 1) return;
         editorctl::TKestoEditorBase::THourGlassCursor hourGlass(e);
@@ -259,7 +259,7 @@ void DeleteDuplicatesCommand(TEditorForm& window, int keyMode, bool caseSensitiv
     });
 }
 
-void UnindentCommand(TEditorForm& window) {
+void UnindentCommand(TBasicEditorForm& window) {
     OnWritable(window, window.ActiveEditor(), [](TWindowEditor& e) {
         TLinesUpdate update(e.Lines());
         if (!e.IsSelectionEmpty()) {
@@ -278,21 +278,21 @@ void UnindentCommand(TEditorForm& window) {
     });
 }
 
-void TabIndentToSpacesCommand(TEditorForm& window) {
+void TabIndentToSpacesCommand(TBasicEditorForm& window) {
     OnWritable(window, window.MainEditor(),
                [](TWindowEditor& e) { e.ConvertTabsToSpacesEveryLine(false); });
 }
 
-void SpaceIndentToTabsCommand(TEditorForm& window) {
+void SpaceIndentToTabsCommand(TBasicEditorForm& window) {
     OnWritable(window, window.MainEditor(),
                [](TWindowEditor& e) { e.ConvertSpaceIndentToTabs(false); });
 }
 
-void DeleteToLineEndCommand(TEditorForm& window) {
+void DeleteToLineEndCommand(TBasicEditorForm& window) {
     OnWritable(window, window.ActiveEditor(), [](TWindowEditor& e) { e.DeleteToLineEnd(); });
 }
 
-void DeleteToLineStartCommand(TEditorForm& window) {
+void DeleteToLineStartCommand(TBasicEditorForm& window) {
     OnWritable(window, window.ActiveEditor(), [](TWindowEditor& e) { e.DeleteToLineStart(); });
 }
 

@@ -12,7 +12,7 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // What the delete dialog "指定場所で削除" returns.
 struct TDeleteAtChoice {
@@ -30,33 +30,33 @@ struct TInsertAtChoice {
 std::string DeleteAtPosition(std::string_view line, const TDeleteAtChoice& choice);
 std::string InsertAtPosition(std::string_view line, const TInsertAtChoice& choice);
 // Every selected line rewritten so; nothing without a selection or for a cancelled dialog.
-void DeleteAtPositionCommand(TEditorForm& window, const TDeleteAtChoice& choice);
-void InsertAtPositionCommand(TEditorForm& window, const TInsertAtChoice& choice);
+void DeleteAtPositionCommand(TBasicEditorForm& window, const TDeleteAtChoice& choice);
+void InsertAtPositionCommand(TBasicEditorForm& window, const TInsertAtChoice& choice);
 
-void TrimLineEndsCommand(TEditorForm& window);
-void TrimLineStartsCommand(TEditorForm& window);
+void TrimLineEndsCommand(TBasicEditorForm& window);
+void TrimLineStartsCommand(TBasicEditorForm& window);
 
 // The longest selection whose line breaks may be removed, in bytes (a break counts 2).
 inline constexpr int kMaxJoinedSelection = 32767;
 // The selected text without its CR LF pairs; a longer selection is refused with an error box.
-void DeleteLineBreaksCommand(TEditorForm& window);
+void DeleteLineBreaksCommand(TBasicEditorForm& window);
 // The selected lines without the empty ones, each ending in CR LF.
-void DeleteEmptyLinesCommand(TEditorForm& window);
+void DeleteEmptyLinesCommand(TBasicEditorForm& window);
 // The selected text wrapped at `bytes` bytes as the editor wraps, each row ending in CR LF.
-void BreakAtBytesCommand(TEditorForm& window, int bytes);
+void BreakAtBytesCommand(TBasicEditorForm& window, int bytes);
 // With word wrap on, a stream selection replaced by its displayed rows, one line each.
-void WrapsToLineBreaksCommand(TEditorForm& window);
+void WrapsToLineBreaksCommand(TBasicEditorForm& window);
 
-void SortAscendingCommand(TEditorForm& window);
-void SortDescendingCommand(TEditorForm& window);
+void SortAscendingCommand(TBasicEditorForm& window);
+void SortDescendingCommand(TBasicEditorForm& window);
 // The duplicate-key dialog's answer for the main editor's selection.
-void DeleteDuplicatesCommand(TEditorForm& window, int keyMode, bool caseSensitive);
+void DeleteDuplicatesCommand(TBasicEditorForm& window, int keyMode, bool caseSensitive);
 
-void UnindentCommand(TEditorForm& window);
+void UnindentCommand(TBasicEditorForm& window);
 // The main editor's leading tabs as spaces, and leading spaces as tabs.
-void TabIndentToSpacesCommand(TEditorForm& window);
-void SpaceIndentToTabsCommand(TEditorForm& window);
-void DeleteToLineEndCommand(TEditorForm& window);
-void DeleteToLineStartCommand(TEditorForm& window);
+void TabIndentToSpacesCommand(TBasicEditorForm& window);
+void SpaceIndentToTabsCommand(TBasicEditorForm& window);
+void DeleteToLineEndCommand(TBasicEditorForm& window);
+void DeleteToLineStartCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

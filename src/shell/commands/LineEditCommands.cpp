@@ -15,14 +15,14 @@ namespace {
 // Runs `edit` on the active editor and refreshes what follows the text, the caret and the
 // selection.
 template <class TEdit>
-void OnActiveEditor(TEditorForm& window, TEdit&& edit) {
+void OnActiveEditor(TBasicEditorForm& window, TEdit&& edit) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     edit(*editor);
     AfterEdit(window);
 }
 
-void CursorStep(TEditorForm& window, std::string_view action, TCaretStep step) {
+void CursorStep(TBasicEditorForm& window, std::string_view action, TCaretStep step) {
     const QAction* own = window.Action(action);
     const bool ctrl = CtrlHeldForShortcut(uikit::ShortCutToKeySequence(uikit::ItemShortCut(own))
                                               .toString(QKeySequence::PortableText)
@@ -32,73 +32,73 @@ void CursorStep(TEditorForm& window, std::string_view action, TCaretStep step) {
 
 }  // namespace
 
-void PasteAtLineEndsCommand(TEditorForm& window) {
+void PasteAtLineEndsCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, ""); });
 }
 
-void PasteAtLineEndsSpaceCommand(TEditorForm& window) {
+void PasteAtLineEndsSpaceCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, " "); });
 }
 
-void PasteAtLineEndsTabCommand(TEditorForm& window) {
+void PasteAtLineEndsTabCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { PasteAtLineEnds(e, "\t"); });
 }
 
-void ExchangeSelectionCommand(TEditorForm& window) {
+void ExchangeSelectionCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { ExchangeSelectionWithClipboard(e); });
     window.UpdateClipboardCommands();
 }
 
-void IndentCommand(TEditorForm& window) {
+void IndentCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { IndentSelectionBySoftTab(e); });
 }
 
-void DeleteBlanksBeforeCaretActionCommand(TEditorForm& window) {
+void DeleteBlanksBeforeCaretActionCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { DeleteBlanksBeforeCaretCommand(e); });
 }
 
-void DeleteBlanksAfterCaretActionCommand(TEditorForm& window) {
+void DeleteBlanksAfterCaretActionCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { DeleteBlanksAfterCaretCommand(e); });
 }
 
-void CopyCaretLineCommand(TEditorForm& window) {
+void CopyCaretLineCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { CopyCaretLine(e); });
     window.UpdateClipboardCommands();
 }
 
-void CommentOutCommand(TEditorForm& window) {
+void CommentOutCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) {
         if (IsSqlFountain(e)) CommentOutSqlLines(e);
     });
 }
 
-void UncommentCommand(TEditorForm& window) {
+void UncommentCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) {
         if (IsSqlFountain(e)) UncommentSqlLines(e);
     });
 }
 
-void LineInitialUpperCommand(TEditorForm& window) {
+void LineInitialUpperCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { ChangeLineInitialCase(e, true); });
 }
 
-void LineInitialLowerCommand(TEditorForm& window) {
+void LineInitialLowerCommand(TBasicEditorForm& window) {
     OnActiveEditor(window, [](TWindowEditor& e) { ChangeLineInitialCase(e, false); });
 }
 
-void CursorUpCommand(TEditorForm& window) {
+void CursorUpCommand(TBasicEditorForm& window) {
     CursorStep(window, "ActionCursorUp", TCaretStep::Up);
 }
 
-void CursorDownCommand(TEditorForm& window) {
+void CursorDownCommand(TBasicEditorForm& window) {
     CursorStep(window, "ActionCursorDown", TCaretStep::Down);
 }
 
-void CursorLeftCommand(TEditorForm& window) {
+void CursorLeftCommand(TBasicEditorForm& window) {
     CursorStep(window, "ActionCursorLeft", TCaretStep::Left);
 }
 
-void CursorRightCommand(TEditorForm& window) {
+void CursorRightCommand(TBasicEditorForm& window) {
     CursorStep(window, "ActionCursorRight", TCaretStep::Right);
 }
 

@@ -8,25 +8,25 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
-void PasteAtLineEndsCommand(TEditorForm& window);
-void PasteAtLineEndsSpaceCommand(TEditorForm& window);
-void PasteAtLineEndsTabCommand(TEditorForm& window);
-void ExchangeSelectionCommand(TEditorForm& window);
-void IndentCommand(TEditorForm& window);
-void DeleteBlanksBeforeCaretActionCommand(TEditorForm& window);
-void DeleteBlanksAfterCaretActionCommand(TEditorForm& window);
-void CopyCaretLineCommand(TEditorForm& window);
+void PasteAtLineEndsCommand(TBasicEditorForm& window);
+void PasteAtLineEndsSpaceCommand(TBasicEditorForm& window);
+void PasteAtLineEndsTabCommand(TBasicEditorForm& window);
+void ExchangeSelectionCommand(TBasicEditorForm& window);
+void IndentCommand(TBasicEditorForm& window);
+void DeleteBlanksBeforeCaretActionCommand(TBasicEditorForm& window);
+void DeleteBlanksAfterCaretActionCommand(TBasicEditorForm& window);
+void CopyCaretLineCommand(TBasicEditorForm& window);
 // Only while the active editor colours SQL.
-void CommentOutCommand(TEditorForm& window);
-void UncommentCommand(TEditorForm& window);
-void LineInitialUpperCommand(TEditorForm& window);
-void LineInitialLowerCommand(TEditorForm& window);
+void CommentOutCommand(TBasicEditorForm& window);
+void UncommentCommand(TBasicEditorForm& window);
+void LineInitialUpperCommand(TBasicEditorForm& window);
+void LineInitialLowerCommand(TBasicEditorForm& window);
 // One caret step, a Ctrl step while Ctrl is down unless the action's own shortcut holds it.
-void CursorUpCommand(TEditorForm& window);
-void CursorDownCommand(TEditorForm& window);
-void CursorLeftCommand(TEditorForm& window);
-void CursorRightCommand(TEditorForm& window);
+void CursorUpCommand(TBasicEditorForm& window);
+void CursorDownCommand(TBasicEditorForm& window);
+void CursorLeftCommand(TBasicEditorForm& window);
+void CursorRightCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -44,7 +44,7 @@ std::u16string MacroFilter() {
     return std::u16string(App().ProductName) + u"マクロ(*.kmc)|*.kmc|";
 }
 
-std::u16string AskMacroFile(TEditorForm& window, bool save) {
+std::u16string AskMacroFile(TBasicEditorForm& window, bool save) {
     if (MacroFileQuery()) return MacroFileQuery()(window, save);
     TSharedFileDialogs& shared = SharedFileDialogs();
     uikit::TApCustomOpenLiteDialogW& dialog =
@@ -79,14 +79,14 @@ editorctl::TKestoKeyMacro* KeyMacro1() {
     return hidden ? &hidden->KeyMacro1() : nullptr;
 }
 
-void HandRecorderTo(TEditorForm& window) {
+void HandRecorderTo(TBasicEditorForm& window) {
     editorctl::TKestoKeyMacro* macro = KeyMacro1();
     TWindowEditor* editor = window.ActiveEditor();
     if (!macro || !editor || playingRun || macro->State() == TKeyMacro::msPlaying) return;
     macro->SetControl(editor);
 }
 
-void TakeRecorderFrom(TEditorForm& window) {
+void TakeRecorderFrom(TBasicEditorForm& window) {
     editorctl::TKestoKeyMacro* macro = KeyMacro1();
     if (!macro || playingRun || macro->State() == TKeyMacro::msPlaying) return;
     const engine::TEditor* control = macro->Control();
@@ -99,7 +99,7 @@ bool RecorderIsRecording() {
     return macro && macro->State() == TKeyMacro::msRecording;
 }
 
-void RecordMacroCommand(TEditorForm& window) {
+void RecordMacroCommand(TBasicEditorForm& window) {
     editorctl::TKestoKeyMacro* macro = KeyMacro1();
     if (!macro) return;
     if (macro->State() != TKeyMacro::msRecording) HandRecorderTo(window);
@@ -110,14 +110,14 @@ void RecordMacroCommand(TEditorForm& window) {
         macro->StartRecord();
 }
 
-void PlayMacroCommand(TEditorForm& window) {
+void PlayMacroCommand(TBasicEditorForm& window) {
     editorctl::TKestoKeyMacro* macro = KeyMacro1();
     TWindowEditor* editor = window.ActiveEditor();
     if (!macro || !editor) return;
     PlayMacroTimes(window, *editor, 1);
 }
 
-void PlayMacroTimes(TEditorForm& window, TWindowEditor& editor, int times) {
+void PlayMacroTimes(TBasicEditorForm& window, TWindowEditor& editor, int times) {
     editorctl::TKestoKeyMacro* macro = KeyMacro1();
     if (!macro || macro->State() == TKeyMacro::msRecording) return;
     macro->SetControl(&editor);
@@ -141,7 +141,7 @@ void PlayMacroTimes(TEditorForm& window, TWindowEditor& editor, int times) {
             QObject::connect(progress.get(), &QProgressDialog::canceled, progress.get(),
                              [&stopped] { stopped = true; });
         }
-        const QPointer<TEditorForm> alive(&window);
+        const QPointer<TBasicEditorForm> alive(&window);
         const platform::TScopedValue<bool> running(playingRun, true);
         engine::TUndoGroup group(editor.GetUndoObj());
         const platform::TUpdateGuard<engine::TEditorStrings> update(editor.Lines());
@@ -169,7 +169,7 @@ void SetMacroFileQuery(TMacroFileQuery query) {
     MacroFileQuery() = std::move(query);
 }
 
-void SaveMacroCommand(TEditorForm& window) {
+void SaveMacroCommand(TBasicEditorForm& window) {
     editorctl::TKestoKeyMacro* macro = KeyMacro1();
     if (!macro || macro->State() != TKeyMacro::msHeld) return;
     const std::u16string name = AskMacroFile(window, true);
@@ -178,7 +178,7 @@ void SaveMacroCommand(TEditorForm& window) {
         foundation::MsgErrorAbort(&window, platform::NativeToWide(r.message));
 }
 
-void LoadMacroCommand(TEditorForm& window) {
+void LoadMacroCommand(TBasicEditorForm& window) {
     editorctl::TKestoKeyMacro* macro = KeyMacro1();
     if (!macro || macro->State() == TKeyMacro::msRecording ||
         macro->State() == TKeyMacro::msPlaying)
@@ -193,7 +193,7 @@ void LoadMacroCommand(TEditorForm& window) {
     }
 }
 
-void ShowMacroState(TEditorForm& window) {
+void ShowMacroState(TBasicEditorForm& window) {
     if (!IsHiddenFormReady() || window.Destroying()) return;
     const editorctl::TKestoKeyMacro* macro = KeyMacro1();
     const int state = macro ? macro->State() : TKeyMacro::msIdle;
@@ -219,20 +219,20 @@ void ShowMacroState(TEditorForm& window) {
 
 // --- fixed phrases ---
 
-void InsertPhrase(TEditorForm& window, TWindowEditor* editor, std::string_view phrase) {
+void InsertPhrase(TBasicEditorForm& window, TWindowEditor* editor, std::string_view phrase) {
     if (!editor || !IsEditorWritable(*editor)) return;
     editor->SetSelTextBuf(foundation::ExpandDateMacros(phrase));
     AfterEdit(window);
 }
 
-void InsertPhraseNumber(TEditorForm& window, int number) {
+void InsertPhraseNumber(TBasicEditorForm& window, int number) {
     TFormHidden* hidden = TFormHidden::Instance();
     if (!hidden || number < 1 || number > prefs::kPhraseCount) return;
     const std::string phrase = hidden->Prefs().Phrases[static_cast<std::size_t>(number - 1)];
     InsertPhrase(window, window.ActiveEditor(), phrase);
 }
 
-void UpdatePhraseCommands(TEditorForm& window) {
+void UpdatePhraseCommands(TBasicEditorForm& window) {
     TFormHidden* hidden = TFormHidden::Instance();
     for (int i = 1; i <= prefs::kPhraseCount; ++i)
         if (QAction* action = window.Action("Action" + std::to_string(i)))
@@ -240,7 +240,7 @@ void UpdatePhraseCommands(TEditorForm& window) {
                                !hidden->Prefs().Phrases[static_cast<std::size_t>(i - 1)].empty());
 }
 
-void PhrasePaletteCommand(TEditorForm& window) {
+void PhrasePaletteCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     try {
@@ -260,7 +260,7 @@ void PhrasePaletteCommand(TEditorForm& window) {
     }
 }
 
-void InstallPhraseMenu(TEditorForm& window) {
+void InstallPhraseMenu(TBasicEditorForm& window) {
     QMenu* menu = window.Menu("mnuTeikei");
     if (!menu) return;
     auto* item = new QAction(QStringLiteral("選択して挿入(&T)"), &window);

@@ -15,45 +15,46 @@ class TKestoEditorSP;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // The recorder, or nil while the program has no hidden form.
 editorctl::TKestoKeyMacro* KeyMacro1();
 // The recorder works on this window's active editor (when it worked on another or none).
-void HandRecorderTo(TEditorForm& window);
+void HandRecorderTo(TBasicEditorForm& window);
 // The window gives up the recorder when it had it.
-void TakeRecorderFrom(TEditorForm& window);
+void TakeRecorderFrom(TBasicEditorForm& window);
 bool RecorderIsRecording();
 
-void RecordMacroCommand(TEditorForm& window);
-void PlayMacroCommand(TEditorForm& window);
+void RecordMacroCommand(TBasicEditorForm& window);
+void PlayMacroCommand(TBasicEditorForm& window);
 // Plays the macro `times` times into the editor as one update and one undo step, with a
 // progress box that Esc stops after the play that runs (what ran stays).
-void PlayMacroTimes(TEditorForm& window, editorctl::TKestoEditorSP& editor, int times);
-void SaveMacroCommand(TEditorForm& window);
-void LoadMacroCommand(TEditorForm& window);
+void PlayMacroTimes(TBasicEditorForm& window, editorctl::TKestoEditorSP& editor, int times);
+void SaveMacroCommand(TBasicEditorForm& window);
+void LoadMacroCommand(TBasicEditorForm& window);
 
 // Where the macro commands ask for a file (save or load); an empty answer cancels. Tests
 // answer instead of the dialog.
-using TMacroFileQuery = std::function<std::u16string(TEditorForm& window, bool save)>;
+using TMacroFileQuery = std::function<std::u16string(TBasicEditorForm& window, bool save)>;
 void SetMacroFileQuery(TMacroFileQuery query);
 
 // The window's macro mark and commands after a change of the recorder's state.
-void ShowMacroState(TEditorForm& window);
+void ShowMacroState(TBasicEditorForm& window);
 
 // The phrase, its placeholders replaced by now, in place of the selection or at the caret.
-void InsertPhrase(TEditorForm& window, editorctl::TKestoEditorSP* editor, std::string_view phrase);
+void InsertPhrase(TBasicEditorForm& window, editorctl::TKestoEditorSP* editor,
+                  std::string_view phrase);
 // Phrase `number` (1 to 10) of the settings into the active editor; other numbers do nothing.
-void InsertPhraseNumber(TEditorForm& window, int number);
+void InsertPhraseNumber(TBasicEditorForm& window, int number);
 template <int N>
-void InsertPhraseCommand(TEditorForm& window) {
+void InsertPhraseCommand(TBasicEditorForm& window) {
     InsertPhraseNumber(window, N);
 }
 // Each phrase command enabled while its phrase is not empty.
-void UpdatePhraseCommands(TEditorForm& window);
+void UpdatePhraseCommands(TBasicEditorForm& window);
 // The palette "定型句挿入" for the active editor, and its items at the top of the phrase menu
 // and in the editor popup.
-void PhrasePaletteCommand(TEditorForm& window);
-void InstallPhraseMenu(TEditorForm& window);
+void PhrasePaletteCommand(TBasicEditorForm& window);
+void InstallPhraseMenu(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -28,7 +28,7 @@ void GoToLine(TWindowEditor& editor, int value) {
     }
 }
 
-void SetWrapWidth(TEditorForm& window, int value) {
+void SetWrapWidth(TBasicEditorForm& window, int value) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     TWindowEditor& main = *window.MainEditor();
@@ -44,7 +44,7 @@ void SetWrapWidth(TEditorForm& window, int value) {
 
 }  // namespace
 
-TNumberRequest NumberRequestOfKind(TEditorForm& window, int kind) {
+TNumberRequest NumberRequestOfKind(TBasicEditorForm& window, int kind) {
     const TWindowEditor& main = *window.MainEditor();
     switch (kind) {
         case kNumberBreakAtBytes:
@@ -67,7 +67,7 @@ TNumberRequest NumberRequestOfKind(TEditorForm& window, int kind) {
     }
 }
 
-TInputOwnedDialog* ShowNumberDialog(TEditorForm& window, const TNumberRequest& request) {
+TInputOwnedDialog* ShowNumberDialog(TBasicEditorForm& window, const TNumberRequest& request) {
     if (window.OwnedDialogState() != 0 || window.Destroying()) return nullptr;
     auto* dialog =
         new TInputOwnedDialog(&window, window.RequestParam(window.ActiveEditor()), request);
@@ -75,11 +75,11 @@ TInputOwnedDialog* ShowNumberDialog(TEditorForm& window, const TNumberRequest& r
     return dialog;
 }
 
-TInputOwnedDialog* ShowNumberDialogOfKind(TEditorForm& window, int kind) {
+TInputOwnedDialog* ShowNumberDialogOfKind(TBasicEditorForm& window, int kind) {
     return ShowNumberDialog(window, NumberRequestOfKind(window, kind));
 }
 
-void RunNumberInputCommand(TEditorForm& window, int kind, int value, TWindowEditor* editor) {
+void RunNumberInputCommand(TBasicEditorForm& window, int kind, int value, TWindowEditor* editor) {
     if (!editor || value < 0) return;
     switch (kind) {
         case kNumberBreakAtBytes:
@@ -100,19 +100,19 @@ void RunNumberInputCommand(TEditorForm& window, int kind, int value, TWindowEdit
     }
 }
 
-void GotoLineCommand(TEditorForm& window) {
+void GotoLineCommand(TBasicEditorForm& window) {
     ShowNumberDialogOfKind(window, kNumberGotoLine);
 }
 
-void BreakAtBytesDialogCommand(TEditorForm& window) {
+void BreakAtBytesDialogCommand(TBasicEditorForm& window) {
     ShowNumberDialogOfKind(window, kNumberBreakAtBytes);
 }
 
-void WrapWidthDialogCommand(TEditorForm& window) {
+void WrapWidthDialogCommand(TBasicEditorForm& window) {
     ShowNumberDialogOfKind(window, kNumberWrapWidth);
 }
 
-void PlayMacroTimesCommand(TEditorForm& window) {
+void PlayMacroTimesCommand(TBasicEditorForm& window) {
     ShowNumberDialogOfKind(window, kNumberMacroTimes);
 }
 

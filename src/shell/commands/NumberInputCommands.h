@@ -12,7 +12,7 @@ class TKestoEditorSP;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 inline constexpr int kNumberBreakAtBytes = 1;
 inline constexpr int kNumberGotoLine = 2;
@@ -20,18 +20,18 @@ inline constexpr int kNumberWrapWidth = 3;
 inline constexpr int kNumberMacroTimes = 5;
 
 // The dialog's caption, label, button and bounds for a kind, from the window's state.
-TNumberRequest NumberRequestOfKind(TEditorForm& window, int kind);
+TNumberRequest NumberRequestOfKind(TBasicEditorForm& window, int kind);
 // Opens the number dialog for the active editor; nil when another owned dialog is open.
-TInputOwnedDialog* ShowNumberDialog(TEditorForm& window, const TNumberRequest& request);
-TInputOwnedDialog* ShowNumberDialogOfKind(TEditorForm& window, int kind);
+TInputOwnedDialog* ShowNumberDialog(TBasicEditorForm& window, const TNumberRequest& request);
+TInputOwnedDialog* ShowNumberDialogOfKind(TBasicEditorForm& window, int kind);
 
 // The answer of the dialog for `editor`; nothing without an editor or for a negative value.
-void RunNumberInputCommand(TEditorForm& window, int kind, int value,
+void RunNumberInputCommand(TBasicEditorForm& window, int kind, int value,
                            editorctl::TKestoEditorSP* editor);
 
-void GotoLineCommand(TEditorForm& window);
-void BreakAtBytesDialogCommand(TEditorForm& window);
-void WrapWidthDialogCommand(TEditorForm& window);
-void PlayMacroTimesCommand(TEditorForm& window);
+void GotoLineCommand(TBasicEditorForm& window);
+void BreakAtBytesDialogCommand(TBasicEditorForm& window);
+void WrapWidthDialogCommand(TBasicEditorForm& window);
+void PlayMacroTimesCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -17,7 +17,7 @@ std::function<void()>& FileAgeWatchApplier() {
     return applier;
 }
 
-void PrefsCommand(TEditorForm& window) {
+void PrefsCommand(TBasicEditorForm& window) {
     ShowPrefsDialog(&window);
 }
 

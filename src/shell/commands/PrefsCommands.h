@@ -6,12 +6,12 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 class TNoBasicForm;
 
 // Opens "エディタ設定" as an owned dialog of the window. The program has one at a time:
 // from any window, an open one comes to the front instead.
-void PrefsCommand(TEditorForm& window);
+void PrefsCommand(TBasicEditorForm& window);
 void ShowPrefsDialog(TNoBasicForm* window);
 
 // Starts or stops the file-age watcher as the settings say, once the watcher is there;

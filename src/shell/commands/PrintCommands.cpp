@@ -9,7 +9,7 @@
 namespace tev::shell {
 namespace {
 
-void RunPrint(TEditorForm& window, bool preview, bool selection) {
+void RunPrint(TBasicEditorForm& window, bool preview, bool selection) {
     if (tools::ReportNoPrinter(&window)) return;
     TWindowEditor* main = window.MainEditor();
     if (window.Loading || main->IsLoading()) return;
@@ -37,23 +37,23 @@ void RunPrint(TEditorForm& window, bool preview, bool selection) {
 
 }  // namespace
 
-void PrintCommand(TEditorForm& window) {
+void PrintCommand(TBasicEditorForm& window) {
     RunPrint(window, false, false);
 }
 
-void PreviewCommand(TEditorForm& window) {
+void PreviewCommand(TBasicEditorForm& window) {
     RunPrint(window, true, false);
 }
 
-void PrintSelectionCommand(TEditorForm& window) {
+void PrintSelectionCommand(TBasicEditorForm& window) {
     RunPrint(window, false, true);
 }
 
-void PreviewSelectionCommand(TEditorForm& window) {
+void PreviewSelectionCommand(TBasicEditorForm& window) {
     RunPrint(window, true, true);
 }
 
-void PrinterSetupCommand(TEditorForm& window) {
+void PrinterSetupCommand(TBasicEditorForm& window) {
     tools::RunPageSetup(&window);
 }
 

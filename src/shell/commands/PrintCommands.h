@@ -4,12 +4,12 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
-void PrintCommand(TEditorForm& window);
-void PreviewCommand(TEditorForm& window);
-void PrintSelectionCommand(TEditorForm& window);
-void PreviewSelectionCommand(TEditorForm& window);
-void PrinterSetupCommand(TEditorForm& window);
+void PrintCommand(TBasicEditorForm& window);
+void PreviewCommand(TBasicEditorForm& window);
+void PrintSelectionCommand(TBasicEditorForm& window);
+void PreviewSelectionCommand(TBasicEditorForm& window);
+void PrinterSetupCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -11,7 +11,6 @@ class IThemeHost;
 namespace tev::shell {
 
 class TBasicEditorForm;
-class TEditorForm;
 
 // The program's settings and windows as the dialogs read and store them.
 tools::ILaunchListHost& ProgramLaunchListHost();

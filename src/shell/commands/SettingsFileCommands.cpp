@@ -71,8 +71,9 @@ std::optional<std::u16string> RunSharedDialog(QWidget* window, const TIniFileQue
     return name;
 }
 
-std::optional<std::u16string> AskIniFile(TEditorForm& window, bool save, std::u16string_view title,
-                                         std::u16string filter, std::u16string fileName) {
+std::optional<std::u16string> AskIniFile(TBasicEditorForm& window, bool save,
+                                         std::u16string_view title, std::u16string filter,
+                                         std::u16string fileName) {
     const TIniFileQuestion question{save, std::u16string(title), std::move(filter),
                                     std::move(fileName), StartFolder()};
     std::optional<std::u16string> name =
@@ -83,13 +84,14 @@ std::optional<std::u16string> AskIniFile(TEditorForm& window, bool save, std::u1
 
 using foundation::AppMessageText;
 
-bool ConfirmPrograms(TEditorForm& window, const std::vector<prefs::TProgramSetting>& programs) {
+bool ConfirmPrograms(TBasicEditorForm& window,
+                     const std::vector<prefs::TProgramSetting>& programs) {
     return fnd::MsgConfirmOKCancel(&window, prefs::ImportProgramsQuestion(programs)) == fnd::mrOk;
 }
 
 // The box says what failed in the program's own words; what the file layer said in its
 // English goes to the standard error, for whoever looks into it.
-void ShowFailure(TEditorForm& window, std::u16string_view text, std::string_view detail) {
+void ShowFailure(TBasicEditorForm& window, std::u16string_view text, std::string_view detail) {
     if (!detail.empty())
         qWarning("%s: %.*s", platform::WideToNative(text).c_str(), static_cast<int>(detail.size()),
                  detail.data());
@@ -102,7 +104,7 @@ void SetIniFileAsker(TIniFileAsker asker) {
     Asker() = std::move(asker);
 }
 
-void WriteToIniCommand(TEditorForm& window) {
+void WriteToIniCommand(TBasicEditorForm& window) {
     TFormHidden* hidden = TFormHidden::Instance();
     if (!hidden) return;
     const std::optional<std::u16string> name =
@@ -120,7 +122,7 @@ void WriteToIniCommand(TEditorForm& window) {
         ShowFailure(window, AppMessageText(fnd::kMsgSettingsSaveFailed), result.message);
 }
 
-void ReadFromIniCommand(TEditorForm& window) {
+void ReadFromIniCommand(TBasicEditorForm& window) {
     TFormHidden* hidden = TFormHidden::Instance();
     if (!hidden) return;
     const std::optional<std::u16string> name =
@@ -144,7 +146,7 @@ void ReadFromIniCommand(TEditorForm& window) {
     }
 }
 
-void FavoriteToIniCommand(TEditorForm& window) {
+void FavoriteToIniCommand(TBasicEditorForm& window) {
     const std::optional<std::u16string> name =
         AskIniFile(window, true, kSaveTitle, std::u16string(kIniFilter),
                    std::u16string(prefs::kFavoritesFileName));
@@ -153,7 +155,7 @@ void FavoriteToIniCommand(TEditorForm& window) {
         ShowFailure(window, AppMessageText(fnd::kMsgSettingsSaveFailed), r.message);
 }
 
-void FavoriteFromIniCommand(TEditorForm& window) {
+void FavoriteFromIniCommand(TBasicEditorForm& window) {
     TFormHidden* hidden = TFormHidden::Instance();
     const std::optional<std::u16string> name =
         AskIniFile(window, false, kOpenTitle, std::u16string(kIniFilter), u"");

@@ -11,12 +11,12 @@ class QWidget;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
-void WriteToIniCommand(TEditorForm& window);
-void ReadFromIniCommand(TEditorForm& window);
-void FavoriteToIniCommand(TEditorForm& window);
-void FavoriteFromIniCommand(TEditorForm& window);
+void WriteToIniCommand(TBasicEditorForm& window);
+void ReadFromIniCommand(TBasicEditorForm& window);
+void FavoriteToIniCommand(TBasicEditorForm& window);
+void FavoriteFromIniCommand(TBasicEditorForm& window);
 
 // What the commands ask the user for; the answer is the chosen file, nothing when cancelled.
 struct TIniFileQuestion {

@@ -29,7 +29,7 @@ TSharedFind& Shared() {
     return shared;
 }
 
-void TakeInto(TEditorForm& window, const editorctl::TFindStoreComponent& store) {
+void TakeInto(TBasicEditorForm& window, const editorctl::TFindStoreComponent& store) {
     window.FindText = store.FindString();
     window.FindTextTyped = store.FindString();
     window.ExSearchOptions = store.ExSearchOptions();
@@ -60,7 +60,7 @@ void TakeSharedFindSettings() {
     TSharedFind& shared = Shared();
     for (TBasicEditorTevForm* form : EditorWindows()) {
         if (!IsHiddenFormReady()) return;
-        auto* window = dynamic_cast<TEditorForm*>(form);
+        auto* window = dynamic_cast<TBasicEditorForm*>(form);
         if (!window || window->Id() == shared.source || !CanMessageEditorWindow(window)) continue;
         TakeInto(*window, *shared.store);
     }

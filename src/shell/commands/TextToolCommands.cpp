@@ -20,16 +20,16 @@
 namespace tev::shell {
 namespace {
 
-bool ActiveEditorHasSelection(const TEditorForm& window) {
+bool ActiveEditorHasSelection(const TBasicEditorForm& window) {
     const TWindowEditor* editor = window.ActiveEditor();
     return editor && editor->GetSelLength() > 0;
 }
 
 // Runs the modal dialog and reads its answer; none when cancelled or the window went.
 template <class TDialog, class TRead>
-auto AskModal(TEditorForm& window, TDialog* dialog, TRead&& read)
+auto AskModal(TBasicEditorForm& window, TDialog* dialog, TRead&& read)
     -> std::optional<decltype(read(*dialog))> {
-    const QPointer<TEditorForm> alive(&window);
+    const QPointer<TBasicEditorForm> alive(&window);
     auto answer = uikit::ExecAndRead(
         dialog, Qt::WindowModal,
         [&](TDialog& d, bool accepted) -> std::optional<decltype(read(*dialog))> {
@@ -42,7 +42,7 @@ auto AskModal(TEditorForm& window, TDialog* dialog, TRead&& read)
 
 }  // namespace
 
-void InsertAtPositionDialogCommand(TEditorForm& window) {
+void InsertAtPositionDialogCommand(TBasicEditorForm& window) {
     if (!ActiveEditorHasSelection(window)) return;
     const auto choice =
         AskModal(window, new tools::TFormInsert(&window, window.Id()), [](tools::TFormInsert& d) {
@@ -51,7 +51,7 @@ void InsertAtPositionDialogCommand(TEditorForm& window) {
     if (choice) InsertAtPositionCommand(window, *choice);
 }
 
-void DeleteAtPositionDialogCommand(TEditorForm& window) {
+void DeleteAtPositionDialogCommand(TBasicEditorForm& window) {
     if (!ActiveEditorHasSelection(window)) return;
     const auto choice =
         AskModal(window, new tools::TFormDEL(&window, window.Id()), [](tools::TFormDEL& d) {
@@ -61,7 +61,7 @@ void DeleteAtPositionDialogCommand(TEditorForm& window) {
     if (choice) DeleteAtPositionCommand(window, *choice);
 }
 
-void DeleteDuplicatesDialogCommand(TEditorForm& window) {
+void DeleteDuplicatesDialogCommand(TBasicEditorForm& window) {
     const auto choice =
         AskModal(window, new tools::TFormDup(&window, window.Id()),
                  [](tools::TFormDup& d) { return std::pair(d.DupKey(), d.DupMatchCase()); });
@@ -69,31 +69,31 @@ void DeleteDuplicatesDialogCommand(TEditorForm& window) {
         DeleteDuplicatesCommand(window, choice->first, choice->second);
 }
 
-void OpenWidthConversionDialog(TEditorForm& window, bool toFullWidth) {
+void OpenWidthConversionDialog(TBasicEditorForm& window, bool toFullWidth) {
     (new tools::TFormJHenkan(&window, window.Id(), toFullWidth))->show();
 }
 
-void FullWidthKindsCommand(TEditorForm& window) {
+void FullWidthKindsCommand(TBasicEditorForm& window) {
     OpenWidthConversionDialog(window, true);
 }
 
-void HalfWidthKindsCommand(TEditorForm& window) {
+void HalfWidthKindsCommand(TBasicEditorForm& window) {
     OpenWidthConversionDialog(window, false);
 }
 
-void PasteAtLineEndsTypedCommand(TEditorForm& window) {
+void PasteAtLineEndsTypedCommand(TBasicEditorForm& window) {
     if (window.OwnedDialogState() != 0 || !window.ActiveEditor()) return;
     (new tools::TStrInputDlg(&window, window.Id(), window.RequestParam(window.ActiveEditor())))
         ->show();
 }
 
-void OpenByNameInFolderCommand(TEditorForm& window) {
+void OpenByNameInFolderCommand(TBasicEditorForm& window) {
     if (window.OwnedDialogState() != 0 || window.DocumentName().empty()) return;
     const std::u16string folder = foundation::WideExtractFilePath(window.DocumentName());
     (new tools::TFormShiteiOpen(&window, window.Id(), folder))->show();
 }
 
-void PasteAtLineEndsMessage(TEditorForm& window, uikit::TAppMessage& message) {
+void PasteAtLineEndsMessage(TBasicEditorForm& window, uikit::TAppMessage& message) {
     const auto* request = dynamic_cast<const uikit::TConcatiGyoEnd*>(message.payload.get());
     TWindowEditor* editor = window.RequestEditor(message.wParam);
     if (!request || !editor) return;

@@ -8,24 +8,24 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // Modal: nothing changes when the dialog is cancelled, or without a selection.
-void InsertAtPositionDialogCommand(TEditorForm& window);
-void DeleteAtPositionDialogCommand(TEditorForm& window);
-void DeleteDuplicatesDialogCommand(TEditorForm& window);
+void InsertAtPositionDialogCommand(TBasicEditorForm& window);
+void DeleteAtPositionDialogCommand(TBasicEditorForm& window);
+void DeleteDuplicatesDialogCommand(TBasicEditorForm& window);
 
 // Modeless: "指定文字を全角に変換" (toFullWidth) or "指定文字を半角に変換" for the window.
-void OpenWidthConversionDialog(TEditorForm& window, bool toFullWidth);
-void FullWidthKindsCommand(TEditorForm& window);
-void HalfWidthKindsCommand(TEditorForm& window);
+void OpenWidthConversionDialog(TBasicEditorForm& window, bool toFullWidth);
+void FullWidthKindsCommand(TBasicEditorForm& window);
+void HalfWidthKindsCommand(TBasicEditorForm& window);
 // "文字列の指定" for the active editor, unless an owned dialog of the window is open.
-void PasteAtLineEndsTypedCommand(TEditorForm& window);
+void PasteAtLineEndsTypedCommand(TBasicEditorForm& window);
 // "同じフォルダでファイルを指定して開く" with the folder of the window's document.
-void OpenByNameInFolderCommand(TEditorForm& window);
+void OpenByNameInFolderCommand(TBasicEditorForm& window);
 
 // WM_TEV_PASTEATLINEENDS: the clipboard pasted at the line ends of the editor the message
 // names, after the joining text it carries.
-void PasteAtLineEndsMessage(TEditorForm& window, uikit::TAppMessage& message);
+void PasteAtLineEndsMessage(TBasicEditorForm& window, uikit::TAppMessage& message);
 
 }  // namespace tev::shell

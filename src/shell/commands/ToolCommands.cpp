@@ -45,18 +45,18 @@ tools::IPhraseStore& ProgramPhraseStore() {
     return store;
 }
 
-void SendMailCommand(TEditorForm& window) {
+void SendMailCommand(TBasicEditorForm& window) {
     const engine::TEditorStrings& text = window.ActiveEditor()->Lines();
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(text.Count()));
     for (int i = 0; i < text.Count(); ++i) lines.push_back(text.Get(i));
-    const QPointer<TEditorForm> owner(&window);
+    const QPointer<TBasicEditorForm> owner(&window);
     tools::TExecSendMail::Start(std::move(lines), [owner](const std::u16string& message) {
         foundation::MsgErrorAbort(owner ? static_cast<QWidget*>(owner.data()) : nullptr, message);
     });
 }
 
-void PhraseSettingsCommand(TEditorForm& window) {
+void PhraseSettingsCommand(TBasicEditorForm& window) {
     (new tools::TFormSQL(&window, window.Id(), ProgramPhraseStore()))->show();
 }
 

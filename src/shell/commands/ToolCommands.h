@@ -8,14 +8,14 @@ class IPhraseStore;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // The program's phrases as the phrase dialogs read and store them.
 tools::IPhraseStore& ProgramPhraseStore();
 
 // Starts the mail program with the active editor's lines as the body of a new mail.
-void SendMailCommand(TEditorForm& window);
+void SendMailCommand(TBasicEditorForm& window);
 // Opens "定型句の設定" for the window, modeless.
-void PhraseSettingsCommand(TEditorForm& window);
+void PhraseSettingsCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

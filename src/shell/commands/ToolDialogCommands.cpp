@@ -18,7 +18,7 @@ void RunModal(QDialog* created) {
     uikit::ExecModal(*dialog);
 }
 
-void CountCommand(TEditorForm& window, tools::TCountMode mode) {
+void CountCommand(TBasicEditorForm& window, tools::TCountMode mode) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     RunModal(
@@ -27,21 +27,21 @@ void CountCommand(TEditorForm& window, tools::TCountMode mode) {
 
 }  // namespace
 
-void WideCountCommand(TEditorForm& window) {
+void WideCountCommand(TBasicEditorForm& window) {
     CountCommand(window, tools::TCountMode::Characters);
 }
 
-void WordCountCommand(TEditorForm& window) {
+void WordCountCommand(TBasicEditorForm& window) {
     CountCommand(window, tools::TCountMode::Words);
 }
 
-void FileBytesCommand(TEditorForm& window) {
+void FileBytesCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     RunModal(new tools::TFileByteForm(&window, window.Id(), *editor, window.FileName()));
 }
 
-void ExtPrefsCommand(TEditorForm& window) {
+void ExtPrefsCommand(TBasicEditorForm& window) {
     ShowExtPrefsDialog(&window);
 }
 

@@ -4,14 +4,14 @@
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // "文字数のカウント" (modal) for the active editor, counting characters or English words.
-void WideCountCommand(TEditorForm& window);
-void WordCountCommand(TEditorForm& window);
+void WideCountCommand(TBasicEditorForm& window);
+void WordCountCommand(TBasicEditorForm& window);
 // "ファイルのバイト数計算" (modal) for the active editor and the window's file name.
-void FileBytesCommand(TEditorForm& window);
+void FileBytesCommand(TBasicEditorForm& window);
 // "拡張子別表示設定" (modeless); nothing while an owned dialog of the window is open.
-void ExtPrefsCommand(TEditorForm& window);
+void ExtPrefsCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

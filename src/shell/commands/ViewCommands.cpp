@@ -1,6 +1,7 @@
 #include "shell/commands/ViewCommands.h"
 
 #include <QAction>
+#include <vector>
 
 #include "colouring/FountainLoader.h"
 #include "colouring/languages/KestoHTMLFountain.h"
@@ -32,7 +33,7 @@ void SetTemporaryMark(TEditorMark& mark, const TEditorMark* user, bool temporary
 }
 
 // The editor of a split view that is not the active one.
-TWindowEditor* OtherEditor(TEditorForm& window) {
+TWindowEditor* OtherEditor(TBasicEditorForm& window) {
     if (!window.HasSplitEditor()) return nullptr;
     return window.ActiveEditor() == window.MainEditor() ? window.SplitEditor()
                                                         : window.MainEditor();
@@ -62,7 +63,7 @@ void ShowBlanksTemporarily(editorctl::TKestoEditorBase& editor, bool on) {
     editor.Refresh();
 }
 
-void WrapNoneCommand(TEditorForm& window) {
+void WrapNoneCommand(TBasicEditorForm& window) {
     TWindowEditor& main = *window.MainEditor();
     const editorctl::TKestoEditorBase::THourGlassCursor busy(main);
     main.SetAutoWrap(false);
@@ -71,21 +72,20 @@ void WrapNoneCommand(TEditorForm& window) {
     if (TWindowEditor* second = window.SplitEditor()) FollowMainWrap(main, *second);
 }
 
-void WrapAutoCommand(TEditorForm& window) {
+void WrapAutoCommand(TBasicEditorForm& window) {
     TWindowEditor& main = *window.MainEditor();
     const editorctl::TKestoEditorBase::THourGlassCursor busy(main);
     main.SetAutoWrap(true);
     if (TWindowEditor* second = window.SplitEditor()) FollowMainWrap(main, *second);
 }
 
-void ShowSpaceCommand(TEditorForm& window) {
+void ShowSpaceCommand(TBasicEditorForm& window) {
     QAction* action = window.Action("ActionShowSpace");
-    ShowBlanksTemporarily(*window.MainEditor(), action->isChecked());
-    if (TWindowEditor* second = window.SplitEditor())
-        ShowBlanksTemporarily(*second, action->isChecked());
+    for (TWindowEditor* editor : window.Editors())
+        ShowBlanksTemporarily(*editor, action->isChecked());
 }
 
-void ShowKakkoCommand(TEditorForm& window) {
+void ShowKakkoCommand(TBasicEditorForm& window) {
     QAction* action = window.Action("ActionShowKakko");
     TWindowEditor& main = *window.MainEditor();
     main.SetKakko(action->isChecked());
@@ -94,56 +94,53 @@ void ShowKakkoCommand(TEditorForm& window) {
     main.Refresh();
 }
 
-void VerticalLineCommand(TEditorForm& window) {
+void VerticalLineCommand(TBasicEditorForm& window) {
     QAction* action = window.Action("ActionVirticalLine");
-    for (TWindowEditor* editor : {window.MainEditor(), window.SplitEditor()})
-        if (editor) editor->SetGuideLinesVisible(action->isChecked());
+    for (TWindowEditor* editor : window.Editors())
+        editor->SetGuideLinesVisible(action->isChecked());
 }
 
-void GoKakkoCommand(TEditorForm& window) {
+void GoKakkoCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (editor && !editor->IsLoading()) editor->GotoMatchingParen();
 }
 
-void StrongCommand(TEditorForm& window) {
+void StrongCommand(TBasicEditorForm& window) {
     window.ToggleHighlighting();
 }
 
-void FixStrCommand(TEditorForm& window) {
+void FixStrCommand(TBasicEditorForm& window) {
     colouring::TFountainLoader* loader = ProgramFountainLoader();
     if (!loader) return;
     colouring::TSQLFountain3& sql = loader->GetSQLFountain();
     TWindowEditor* main = window.MainEditor();
     if (main->Fountain() != &sql) return;
     QAction* action = window.Action("ActionFixStr");
-    TWindowEditor* second = window.SplitEditor();
-    // Away and back, so that both editors parse their text anew.
-    engine::TFountainBase* plain = &loader->GetTextFountain();
-    main->SetFountain(plain);
-    if (second) second->SetFountain(plain);
+    // Away and back, so that the editors parse their text anew.
+    const std::vector<TWindowEditor*> editors = window.Editors();
+    for (TWindowEditor* editor : editors) editor->SetFountain(&loader->GetTextFountain());
     try {
         sql.SetDelimitter(action->isChecked());
         sql.UpdateBrackets();
     } catch (const std::exception&) {
         // The editors get the SQL highlighter back all the same.
     }
-    main->SetFountain(&sql);
-    if (second) second->SetFountain(&sql);
+    for (TWindowEditor* editor : editors) editor->SetFountain(&sql);
 }
 
-void UpperEditorCommand(TEditorForm& window) {
+void UpperEditorCommand(TBasicEditorForm& window) {
     if (TWindowEditor* second = window.SplitEditor()) FocusEditorIfPossible(second);
 }
 
-void DownerEditorCommand(TEditorForm& window) {
+void DownerEditorCommand(TBasicEditorForm& window) {
     if (window.HasSplitEditor()) FocusEditorIfPossible(window.MainEditor());
 }
 
-void OtherEditorToTopScrollCommand(TEditorForm& window) {
+void OtherEditorToTopScrollCommand(TBasicEditorForm& window) {
     if (TWindowEditor* other = OtherEditor(window)) other->SetTopRow(other->TopRow() - 1);
 }
 
-void OtherEditorToBottomScrollCommand(TEditorForm& window) {
+void OtherEditorToBottomScrollCommand(TBasicEditorForm& window) {
     if (TWindowEditor* other = OtherEditor(window)) other->SetTopRow(other->TopRow() + 1);
 }
 

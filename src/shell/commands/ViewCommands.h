@@ -10,24 +10,24 @@ class TKestoEditorBase;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // Shows tabs, spaces and full-width spaces as the bits of FSplSpaceValue ask (4 full-width
 // space, 2 space, 1 tab) in FSplSpaceColor; off, and for the marks the bits leave out, the
 // marks as the user's editor settings have them.
 void ShowBlanksTemporarily(editorctl::TKestoEditorBase& editor, bool on);
 
-void WrapNoneCommand(TEditorForm& window);
-void WrapAutoCommand(TEditorForm& window);
-void ShowSpaceCommand(TEditorForm& window);
-void ShowKakkoCommand(TEditorForm& window);
-void VerticalLineCommand(TEditorForm& window);
-void GoKakkoCommand(TEditorForm& window);
-void StrongCommand(TEditorForm& window);
-void FixStrCommand(TEditorForm& window);
-void UpperEditorCommand(TEditorForm& window);
-void DownerEditorCommand(TEditorForm& window);
-void OtherEditorToTopScrollCommand(TEditorForm& window);
-void OtherEditorToBottomScrollCommand(TEditorForm& window);
+void WrapNoneCommand(TBasicEditorForm& window);
+void WrapAutoCommand(TBasicEditorForm& window);
+void ShowSpaceCommand(TBasicEditorForm& window);
+void ShowKakkoCommand(TBasicEditorForm& window);
+void VerticalLineCommand(TBasicEditorForm& window);
+void GoKakkoCommand(TBasicEditorForm& window);
+void StrongCommand(TBasicEditorForm& window);
+void FixStrCommand(TBasicEditorForm& window);
+void UpperEditorCommand(TBasicEditorForm& window);
+void DownerEditorCommand(TBasicEditorForm& window);
+void OtherEditorToTopScrollCommand(TBasicEditorForm& window);
+void OtherEditorToBottomScrollCommand(TBasicEditorForm& window);
 
 }  // namespace tev::shell

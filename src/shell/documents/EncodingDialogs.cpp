@@ -255,10 +255,10 @@ void TFormChgEncode::Run() {
     accept();
 }
 
-void ExchangeEncodeCommand(TEditorForm& window) {
+void ExchangeEncodeCommand(TBasicEditorForm& window) {
     TWindowEditor& editor = *window.MainEditor();
     if (window.Loading || editor.IsLoading()) return;
-    const QPointer<TEditorForm> alive(&window);
+    const QPointer<TBasicEditorForm> alive(&window);
     const auto answer = uikit::ExecAndRead(
         new TFormChgEncode(&window, fnd::CharCodeToConvCode(editor.CharCode()), editor.LineBreak()),
         Qt::WindowModal, [](TFormChgEncode& dialog, bool accepted) {

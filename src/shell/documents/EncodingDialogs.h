@@ -31,7 +31,7 @@ class TControlHost;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // What both dialogs share: the choice they end with.
 class TEncodingChoiceForm : public uikit::TFormOwnedForm {
@@ -113,7 +113,7 @@ private:
 // The "文字コードの変換" command: the main editor's encoding and line ends, as chosen in the
 // dialog, for the next save; the text is not converted, and the document counts as
 // modified. Nothing while the document loads.
-void ExchangeEncodeCommand(TEditorForm& window);
+void ExchangeEncodeCommand(TBasicEditorForm& window);
 
 // The dialog of the question, shown modal over the owner window (other windows stay usable);
 // the encoding chosen, or none.

@@ -27,14 +27,15 @@ namespace fnd = foundation;
 
 constexpr char16_t kConverterName[] = u"xdoc2txt";
 
-void SetImportError(TEditorForm& target, const std::u16string& fileName, std::u16string_view why) {
+void SetImportError(TBasicEditorForm& target, const std::u16string& fileName,
+                    std::u16string_view why) {
     const std::u16string text = fileName + u"\r\n\r\n" + std::u16string(why);
     target.MainEditor()->SetErrorTexts(text, std::u16string(why));
 }
 
 // Runs a reader; its error, whatever raised it, becomes the target's error text.
 template <typename F>
-bool ReadGuarded(TEditorForm& target, const std::u16string& fileName, F&& read) {
+bool ReadGuarded(TBasicEditorForm& target, const std::u16string& fileName, F&& read) {
     try {
         read();
         return true;
@@ -80,7 +81,7 @@ std::string TExcelLayout::Text() const {
     return text;
 }
 
-TEditorForm* ImportTargetWindow(TEditorForm& window) {
+TEditorForm* ImportTargetWindow(TBasicEditorForm& window) {
     return dynamic_cast<TEditorForm*>(ReuseOrNewWindow(&window));
 }
 
@@ -126,7 +127,7 @@ bool ReadExcelIntoWindow(TEditorForm& target, const std::u16string& fileName) {
     return true;
 }
 
-bool ReadWordIntoWindow(TEditorForm& window, const std::u16string& fileName) {
+bool ReadWordIntoWindow(TBasicEditorForm& window, const std::u16string& fileName) {
     editorctl::TReadDoc reader;
     platform::TStringList lines;
     int kind = 0;

@@ -16,6 +16,7 @@ struct TConverterChoice;
 
 namespace tev::shell {
 
+class TBasicEditorForm;
 class TEditorForm;
 
 // The lines a workbook becomes: each sheet opens with its name between two separator lines
@@ -48,7 +49,7 @@ inline constexpr std::u16string_view kImportFileFilter =
 
 // The window an import fills: this one while it is an empty untitled window never used,
 // else a new one.
-TEditorForm* ImportTargetWindow(TEditorForm& window);
+TEditorForm* ImportTargetWindow(TBasicEditorForm& window);
 
 // The user's own outside converter: FXdoc2txtExe when it names a file, else "xdoc2txt" in the
 // program folder; its path, or empty when it does not exist.
@@ -58,7 +59,7 @@ std::u16string ConverterPath();
 editorctl::TConverterChoice ConvertersFor(const std::u16string& fileName);
 
 bool ReadExcelIntoWindow(TEditorForm& target, const std::u16string& fileName);
-bool ReadWordIntoWindow(TEditorForm& window, const std::u16string& fileName);
+bool ReadWordIntoWindow(TBasicEditorForm& window, const std::u16string& fileName);
 // Starts the converters on the file for the target; false (the reason shown, the missing
 // converters named) when it cannot.
 bool ReadRichTextIntoWindow(TEditorForm& target, const std::u16string& fileName);

@@ -1,6 +1,14 @@
 #include "shell/window/BasicEditorForm.h"
 
+#include <QEvent>
+
+#include "shell/commands/BookmarkCommands.h"
+#include "shell/commands/CustomizeCommands.h"
+#include "shell/commands/MacroCommands.h"
+#include "shell/commands/NumberInputCommands.h"
+#include "shell/commands/TextToolCommands.h"
 #include "shell/commands/WindowCommands.h"
+#include "uikit/messages/AppMessages.h"
 
 namespace tev::shell {
 
@@ -8,12 +16,68 @@ TBasicEditorForm::TBasicEditorForm(QWidget* parent) : TBasicEditorTevForm(parent
 
 TBasicEditorForm::~TBasicEditorForm() = default;
 
-bool TBasicEditorForm::AppMessage(uikit::TAppMessage& message) {
-    if (message.msg == uikit::WM_TEV_DROPTOPMOST) {
-        DropTopMost(*this);
-        return true;
+void TBasicEditorForm::changeEvent(QEvent* e) {
+    TBasicEditorTevForm::changeEvent(e);
+    FollowActivation(e);
+}
+
+void TBasicEditorForm::FollowActivation(QEvent* e) {
+    if (e->type() != QEvent::ActivationChange && e->type() != QEvent::WindowStateChange) return;
+    if (!Destroying() && !CloseRequested() && !ClosePosted()) RefreshWindowCaption();
+    if (isActiveWindow() && IsWindowReady()) {
+        UpdateSelectionCommands();
+        HandRecorderTo(*this);
+        UpdateClipboardCommands();
+    } else if (e->type() == QEvent::ActivationChange && !isActiveWindow() && IsWindowReady()) {
+        TakeRecorderFrom(*this);
     }
-    return TBasicEditorTevForm::AppMessage(message);
+}
+
+bool TBasicEditorForm::AppMessage(uikit::TAppMessage& m) {
+    switch (m.msg) {
+        case uikit::WM_TEV_DROPTOPMOST:
+            DropTopMost(*this);
+            return true;
+        case uikit::WM_TEV_TOOLBARCHANGED:
+            ToolbarDialogClosed(*this, m.lParam == 1);
+            return true;
+        case uikit::WM_TEV_SHORTCUTSCHANGED:
+            ShortcutDialogClosed(*this, m.lParam == 1);
+            return true;
+        case uikit::WM_TEV_GOTOLINE:
+            if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get()))
+                RunNumberInputCommand(*this, info->kind, info->number, RequestEditor(m.wParam));
+            return true;
+        case uikit::WM_TEV_GOTOBOOKMARK:
+            GotoBookmarkMessage(*this, m.wParam, m.lParam);
+            return true;
+        case uikit::WM_TEV_MACROSTATECHANGED:
+            if (IsWindowReady()) ShowMacroState(*this);
+            return true;
+        case uikit::WM_TEV_PHRASESCHANGED:
+            if (IsWindowReady()) UpdatePhraseCommands(*this);
+            return true;
+        case uikit::WM_TEV_INSERTPHRASE:
+            InsertPhraseNumber(*this, static_cast<int>(m.wParam));
+            return true;
+        case uikit::WM_TEV_PASTEATLINEENDS:
+            if (IsWindowReady()) PasteAtLineEndsMessage(*this, m);
+            return true;
+        case uikit::WM_TEV_OPENFILENAME:
+            OpenPendingName();
+            return true;
+        // The highlighters take new colours as they take new highlighters.
+        case uikit::WM_TEV_FOUNTAINSCHANGED:
+        case uikit::WM_TEV_COLORSCHANGED:
+            FillFountainMenu();
+            if (FixedHighlighter)
+                SetFountainByIndex(HighlighterIndex);
+            else
+                CheckFountainItem(ChooseFountain());
+            return true;
+        default:
+            return TBasicEditorTevForm::AppMessage(m);
+    }
 }
 
 }  // namespace tev::shell

@@ -1,23 +1,29 @@
 #pragma once
 // What the editor window and the compare window share above the window management: the
 // actions made from the action table, the menu bar and the editor popup made from the menu
-// layouts, the command states, and the editors the commands act on. Each window says which
-// editor is its main and which its active one, and how it saves; the commands written for
-// any window (TCommandProc's common form) then work in both, and those written for the
-// editor window alone stay disabled in the compare window.
+// layouts, the command states, the highlighter menu, and the editors the commands act on.
+// Each window says which editor is its main and which its active one, what its document is
+// called, and how it saves, reads its file again and turns read-only; every command of the
+// table then runs in either window. A window may withdraw a command that has nothing to act
+// on in it: the command stays disabled there whatever the state rules say.
 
 #include <QKeySequence>
 #include <QPointer>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "foundation/CharCode.h"
 
 #include "editorctl/document/KestoEditorSP.h"
 #include "shell/actions/CommandStates.h"
 #include "shell/actions/EditorActions.h"
 #include "shell/window/BasicEditorTevForm.h"
 #include "tools/find/FindOwner.h"
+#include "tools/texttools/TextToolOwner.h"
 
 class QAction;
 class QMenu;
@@ -31,7 +37,9 @@ namespace tev::shell {
 // The editor control of the document windows.
 using TWindowEditor = editorctl::TKestoEditorSP;
 
-class TBasicEditorForm : public TBasicEditorTevForm, public tools::IFindOwnerWindow {
+class TBasicEditorForm : public TBasicEditorTevForm,
+                         public tools::IFindOwnerWindow,
+                         public tools::ITextToolWindow {
 public:
     explicit TBasicEditorForm(QWidget* parent = nullptr);
     ~TBasicEditorForm() override;
@@ -46,10 +54,48 @@ public:
     virtual TWindowEditor* StateEditor() const { return MainEditor(); }
     // The editor that had the focus last, or nil.
     virtual TWindowEditor* LastFocusedEditor() const { return nullptr; }
+    // The second editor of the split view, or nil; a compare window has none.
+    virtual TWindowEditor* SplitEditor() const { return nullptr; }
+    bool HasSplitEditor() const { return SplitEditor() != nullptr; }
+    // The split view made and removed; nothing in a window without one.
+    virtual void CreateSplitEditor() {}
+    virtual void CloseSplitEditor() {}
+    // Every editor of the window, the main one first (the split view's second editor, the
+    // compare window's left pane): what the view commands change together.
+    virtual std::vector<TWindowEditor*> Editors() const;
     // The window's document file is a real file (not untitled).
     virtual bool WindowHasRealFileName() const { return false; }
     // The file an item of "他のソフトで開く(&O)" hands to its program.
     virtual std::u16string OpenWithFileName() const { return DocumentName(); }
+
+    // --- the document ---
+    // The name shown and used in messages: the document's path, or the untitled name.
+    virtual std::u16string FileName() const = 0;
+    // The window's read-only mode: the document's editor takes no changes.
+    virtual bool ReadOnly() const = 0;
+    virtual void SetReadOnly(bool on) = 0;
+    // Reads the document's file again in `code` (ccAuto: detected) after the reload's checks;
+    // false when it did not start.
+    virtual bool ReloadDocument(foundation::TCharCode code) = 0;
+    // The file-name part Save As proposes.
+    virtual std::u16string ProposedSaveAsName() const = 0;
+
+    // --- the highlighter ---
+    // The user chose the highlighter: it stays when the document or the settings change.
+    bool FixedHighlighter = false;
+    // The number of the highlighter last chosen.
+    int HighlighterIndex = 0;
+    // Colours the editors with the highlighter the document calls for; its number.
+    virtual int ChooseFountain() = 0;
+    // Colours the editors with highlighter number `index`, as the user chose it.
+    void SetFountainByIndex(int index);
+    // "強調表示(&O)", after its check turned: colouring by the document's highlighter, or
+    // none.
+    void ToggleHighlighting();
+    // The highlighter menu again from the highlighters there are.
+    void FillFountainMenu();
+    // Marks highlighter `index` as the window's in the menus and on the status bar.
+    void CheckFountainItem(int index);
 
     // --- find and replace ---
     // The search text and options of the editor into every other editor of the window, so
@@ -80,6 +126,12 @@ public:
     void AddFindHistory(std::string_view pattern) override;
     void FindDialogClosed(tools::TFindDialogKind kind) override;
 
+    // --- what the text-tool dialogs ask ---
+    void ConvertActiveEditorWidth(bool toFullWidth, const tools::TCharWidthKinds& kinds) override;
+    void SetPendingOpenName(const std::u16string& path) override { pendingOpenName_ = path; }
+    // Opens the pending open name, once (WM_TEV_OPENFILENAME).
+    void OpenPendingName();
+
     // --- saving ---
     // Save: true when the document was written.
     virtual bool SaveDocument() = 0;
@@ -90,9 +142,9 @@ public:
     QAction* Action(std::string_view name) const;
     // A submenu of the menu bar by name, or the editor popup ("TBPopupMenuMemo").
     QMenu* Menu(std::string_view name) const;
-    // The window runs this command: a command for editor windows alone does nothing
-    // elsewhere.
-    virtual bool CanRunCommand(TCommandProc command) const;
+    // The window offers the command of that action: it has one, and the window has not
+    // withdrawn it.
+    bool OffersCommand(std::string_view action) const;
     // What the command states follow; the clipboard is read only when asked for.
     TCommandInputs CommandInputs(const TWindowEditor* editor, bool withClipboard = false) const;
     void ApplyCommandStates(const TCommandStates& states);
@@ -110,6 +162,11 @@ public:
     QKeySequence EditShortcut(TEditCommand command) const override;
 
 protected:
+    // The commands that open a dialog wait while one of the window's dialogs is open.
+    void OwnerDisableHook(bool disabled) override;
+    void changeEvent(QEvent* e) override;
+    // On activation the caption, the commands' states and the key-macro recorder follow.
+    void FollowActivation(QEvent* e);
     // The messages both windows answer alike.
     bool AppMessage(uikit::TAppMessage& message) override;
     void DoFind(uikit::TAppMessage& message) override;
@@ -123,10 +180,18 @@ protected:
     virtual void SetupCommands();
     // The HTML edit mode's actions, which neither window has.
     void HideHTMLActions();
-    virtual void RunCommand(TCommandProc command);
+    // A command with nothing to act on in this window: hidden or only greyed, and never
+    // enabled again.
+    void WithdrawCommand(std::string_view action, bool hide);
+    void RunCommand(TCommandProc command);
     virtual void EditorPopupShowing();
-    // Hooks the window's own menus after the shared ones are made.
-    virtual void MenusCreated() {}
+    // The menus made at run time and the items that are no actions, once the menus are made.
+    void InstallWindowMenus();
+    // The view menus' checks and the highlighter menu.
+    void InitViewMenus();
+    // What a shown window settles once: the commands' states, the macro and phrase items,
+    // the toolbar layout and the keys.
+    void SettleCommandsOnceShown();
 
     QMenu* editorPopup_ = nullptr;
     bool printerInstalled_ = false;
@@ -134,6 +199,8 @@ protected:
 
 private:
     std::map<std::string, QAction*, std::less<>> actions_;
+    std::set<std::string, std::less<>> withdrawn_;
+    std::u16string pendingOpenName_;
     std::map<std::string, QMenu*, std::less<>> menus_;
     QPointer<QWidget> findDialogs_[3];
     bool clipboardUpdateWaits_ = false;  // until the program's first paint

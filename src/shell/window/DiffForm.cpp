@@ -18,6 +18,8 @@
 #include <deque>
 #include <optional>
 
+#include "colouring/Fountain.h"
+#include "editorctl/document/TextFileLoad.h"
 #include "engine/document/EditorScreenStrings.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
@@ -32,12 +34,15 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowBars.h"
-#include "shell/commands/FolderCommands.h"
-#include "shell/commands/WindowCommands.h"
+#include "shell/commands/CustomizeCommands.h"
+#include "shell/commands/EditorCommands.h"
+#include "shell/commands/NumberInputCommands.h"
 #include "shell/documents/FileDialogs.h"
+#include "shell/documents/FlowPrompter.h"
 #include "shell/documents/OpenFlow.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
+#include "shell/window/Highlighter.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/LineTable.h"
 #include "uikit/bars/KestoAutoWidthItem.h"
@@ -128,9 +133,9 @@ TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
     // The main toolbar shares its row with the compare toolbar: filling the row would leave
     // the other no room, and the two would take it from each other without end.
     for (auto* filler : findChildren<uikit::TTBXKestoAutoWidthItem*>()) filler->SetStretch(false);
-    InstallProgramMenus(*this);
-    InstallWindowCommands(*this);
-    InstallFolderMenus(*this);
+    InitViewMenus();
+    InstallWindowMenus();
+    UpdateSubmenuStates();
     uikit::SetPopupMenu(leftHost_, editorPopup_);
     uikit::SetPopupMenu(rightHost_, editorPopup_);
     const prefs::TSettingsVars& s = AppSettings();
@@ -309,10 +314,13 @@ void TDiffForm::SetupCommands() {
     }
     Action("ActionDiffNext")->setText(QStringLiteral("次の相違点に移動"));
     Action("ActionDiffPrev")->setText(QStringLiteral("前の相違点に移動"));
-    for (const char* name : {"ActionTextDiff", "ActionSeparateWindow"}) {
-        Action(name)->setVisible(false);
-        Action(name)->setEnabled(false);
-    }
+    for (const char* name : {"ActionTextDiff", "ActionSeparateWindow"}) WithdrawCommand(name, true);
+    // The panes do not wrap: the wrap settings and the requests of a wrap width (or of line
+    // breaks at a width) have nothing to act on. Nor can a comparison be closed and a file
+    // opened in its place.
+    for (const char* name : {"ActionWrapNone", "ActionWrapAuto", "ActionWrapShitei",
+                             "ActionShiteiCRLF", "ActionCloseOpen"})
+        WithdrawCommand(name, false);
     diffToolbar_ = addToolBar(QStringLiteral("比較"));
     diffToolbar_->setObjectName(QStringLiteral("TBXToolbarDiff"));
     diffToolbar_->addSeparator();
@@ -327,10 +335,15 @@ void TDiffForm::SetupCommands() {
 }
 
 void TDiffForm::SyncDiffSubShortCut(const TBasicEditorForm& source) {
-    // The compare command has nothing to do here: its key shows the line text instead.
     QAction* compare = source.Action("ActionTextDiff");
     if (!compare) return;
-    uikit::SetItemShortCut(Action("ActionDiffSub"), uikit::ItemShortCut(compare));
+    diffSubKey_ = uikit::ItemShortCut(compare);
+    GiveCompareKeyToLineText();
+}
+
+void TDiffForm::GiveCompareKeyToLineText() {
+    // The compare command has nothing to do here: its key shows the line text instead.
+    uikit::SetItemShortCut(Action("ActionDiffSub"), diffSubKey_);
     uikit::SetItemShortCut(Action("ActionTextDiff"), 0);
 }
 
@@ -740,6 +753,9 @@ void TDiffForm::RunDiff() {
         uikit::PostAppMessage(w, uikit::Message(uikit::WM_TEV_CLOSEDISCARD));
     }
     SetDocumentName(right_->FileName());
+    // The window's highlighter is the right pane's, fixed when its window had one fixed.
+    FixedHighlighter = sources[kRight]->FixedHighlighter;
+    CheckFountainItem(FountainIndex(dynamic_cast<colouring::TFountain*>(right_->Fountain())));
     UpdateLabels();
     RefreshWindowCaption();
     StartComparison(job);
@@ -915,9 +931,7 @@ std::uint64_t TDiffForm::PaneKey(const TWindowEditor* editor) const {
 }
 
 void TDiffForm::GotoLine(int kind, int line, std::uint64_t key) {
-    // Only a jump to a line means something here; the other number commands are the editor
-    // window's.
-    if (kind != 2 || line < 0) return;
+    if (kind != kNumberGotoLine || line < 0) return;
     TDiffEditor* pane = PaneOfKey(key);
     if (!pane) return;
     // Senders count lines from 1, as the line numbers in the panes do; the pane counts from 0.
@@ -995,8 +1009,11 @@ bool TDiffForm::SavePane(TDiffEditor& pane, TSide& side, std::u16string name) {
             name = SaveNameQuery()(*this);
         } else {
             TSaveDialogQuestion q;
-            q.folder = pane.FileName().empty() ? fnd::WideGetCurrentDir()
-                                               : fnd::WideExtractFilePath(pane.FileName());
+            // The right pane's dialog starts where the window's does (a folder menu's choice
+            // included).
+            q.folder = &pane == right_.get() ? DialogStartFolder(*this, TFileNameQueryKind::SaveAs)
+                       : pane.FileName().empty() ? fnd::WideGetCurrentDir()
+                                                 : fnd::WideExtractFilePath(pane.FileName());
             q.proposedName = fnd::WideExtractFileName(pane.FileName());
             q.code = fnd::CharCodeToConvCode(pane.CharCode());
             q.lineBreak = pane.LineBreak();
@@ -1142,21 +1159,98 @@ void TDiffForm::CheckFileChanged(int which) {
             side.source.diskWatch.KeepEdits(pane.FileName());
         }
     }
-    if (reread[kLeft] || reread[kRight]) {
-        // One comparison of what was read and what the other pane holds.
-        CancelComparison();
-        std::shared_ptr<TComparison> job = PanesComparison();
-        for (std::size_t i = 0; i < 2; ++i) {
-            if (!reread[i]) continue;
-            job->sides[i].rows.Clear();
-            job->sides[i].text = std::move(*reread[i]);
-        }
-        StartComparison(job);
-    }
+    CompareReadTexts(reread);
     checkingFiles_ = false;
 }
 
+void TDiffForm::CompareReadTexts(std::optional<std::string> (&read)[2]) {
+    if (!read[kLeft] && !read[kRight]) return;
+    CancelComparison();
+    std::shared_ptr<TComparison> job = PanesComparison();
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!read[i]) continue;
+        job->sides[i].rows.Clear();
+        job->sides[i].text = std::move(*read[i]);
+    }
+    StartComparison(job);
+}
+
+// --- the window's document ---
+
+std::vector<TWindowEditor*> TDiffForm::Editors() const {
+    return {right_.get(), left_.get()};
+}
+
+std::u16string TDiffForm::FileName() const {
+    return PaneName(sides_[kRight].source, right_->FileName(), true);
+}
+
+bool TDiffForm::ReadOnly() const {
+    return right_->ReadOnly();
+}
+
+void TDiffForm::SetReadOnly(bool on) {
+    right_->SetReadOnly(on);
+    ShowPaneState();
+    UpdateEditorCommands();
+    UpdateSelectionCommands();
+}
+
+bool TDiffForm::ReloadDocument(fnd::TCharCode code) {
+    TDiffEditor& pane = *right_;
+    if (!IsWindowReady() || pane.FileName().empty()) return false;
+    TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
+    if (!MayReloadDocument(pane.FileName(), pane.Modified(), prompter)) return false;
+    bool ok = false;
+    std::string bytes = pane.LoadFileToStream(pane.FileName(), ok);
+    editorctl::TTextLoadResult r;
+    if (ok)
+        r = editorctl::DecodeLoadedBytes(std::move(bytes), pane.FileName(),
+                                         {code, 0, AppSettings().FAutoUTF7});
+    if (!r.Ok) {
+        fnd::MsgErrorAbort(static_cast<QWidget*>(this),
+                           r.ErrorText.empty() ? pane.FileName() : r.ErrorText);
+        return false;
+    }
+    pane.SetCharCode(r.CharCode);
+    pane.SetModified(false);
+    sides_[kRight].source.diskWatch.Record(pane.FileName());
+    std::optional<std::string> read[2];
+    read[kRight] = std::move(r.Text);
+    CompareReadTexts(read);
+    ShowPaneState();
+    return true;
+}
+
+std::u16string TDiffForm::ProposedSaveAsName() const {
+    return fnd::WideExtractFileName(FileName());
+}
+
+int TDiffForm::ChooseFountain() {
+    // Each pane the highlighter of its own file, unless the user chose one for both.
+    colouring::TFountain* fountain = nullptr;
+    for (TDiffEditor* pane : {left_.get(), right_.get()}) {
+        fountain = FixedHighlighter ? dynamic_cast<colouring::TFountain*>(pane->Fountain())
+                                    : FountainForFile(pane->FileName());
+        if (!fountain) fountain = FountainByTag(AppSettings().FDefParser);
+        SetEditorFountain(*pane, fountain);
+    }
+    return FountainIndex(fountain);
+}
+
 // --- messages ---
+
+void TDiffForm::ApplyWindowSettings(bool first) {
+    LoadToolbarLayout(*this);
+    if (first) {
+        SettleCommandsOnceShown();
+    } else {
+        ApplyShortcutList(*this);
+        // The compare command's key as the keys now stand.
+        diffSubKey_ = uikit::ItemShortCut(Action("ActionTextDiff"));
+    }
+    GiveCompareKeyToLineText();
+}
 
 bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
@@ -1166,6 +1260,7 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
             ChkDiffSave_->setChecked(s.FDiffSave);
             mnuIgnoreCase_->setChecked(s.FIgnoreCase);
             mnuIgnoreBlanks_->setChecked(s.FIgnoreBlank);
+            ApplyWindowSettings(true);
             return TBasicEditorForm::AppMessage(m);
         }
         case uikit::WM_TEV_DIFFRUN:
@@ -1186,6 +1281,7 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
             ShowPaneState();
             leftHost_->update();
             rightHost_->update();
+            ApplyWindowSettings(false);
             return true;
         case uikit::WM_TEV_WINDOWLISTCHANGED:
             if (IsWindowReady())
@@ -1201,8 +1297,14 @@ bool TDiffForm::AppMessage(uikit::TAppMessage& m) {
             if (IsWindowReady()) rightHost_->SetFocus();
             return true;
         case uikit::WM_TEV_GOTOLINE:
-            if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get()))
-                GotoLine(info->kind, info->number, m.wParam);
+            // A line of the compare panes is a counted line; the requests of a wrap width
+            // or of line breaks at a width have nothing to act on.
+            if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get())) {
+                if (info->kind == kNumberGotoLine)
+                    GotoLine(info->kind, info->number, m.wParam);
+                else if (info->kind != kNumberBreakAtBytes && info->kind != kNumberWrapWidth)
+                    return TBasicEditorForm::AppMessage(m);
+            }
             return true;
         default:
             return TBasicEditorForm::AppMessage(m);

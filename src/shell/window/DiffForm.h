@@ -13,8 +13,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -63,6 +65,20 @@ public:
     TWindowEditor* LastFocusedEditor() const override { return lastFocused_; }
     // The status bar shows the code, line ends and lock of the pane in use.
     TWindowEditor* StateEditor() const override { return ActiveEditor(); }
+    // The right pane, then the left one.
+    std::vector<TWindowEditor*> Editors() const override;
+
+    // --- the window's document: the right pane's ---
+    // The right pane's file, or its untitled name.
+    std::u16string FileName() const override;
+    // The right pane takes changes or not; the left one stays read-only.
+    bool ReadOnly() const override;
+    void SetReadOnly(bool on) override;
+    // Reads the right pane's file again in `code` and compares it anew.
+    bool ReloadDocument(foundation::TCharCode code) override;
+    std::u16string ProposedSaveAsName() const override;
+    // Both panes take the highlighter of the right pane's file.
+    int ChooseFountain() override;
 
     // The hits of the find string shown or hidden in both panes; a pane that shows or hides
     // them takes the other one along.
@@ -184,6 +200,13 @@ private:
     void ReopenPanes();
     TDocumentHandOver PaneDocument(TDiffEditor& pane, const TSide& side) const;
     void CheckFileChanged(int which);
+    // One comparison of the texts read anew (each side that has one) and what the other
+    // pane holds.
+    void CompareReadTexts(std::optional<std::string> (&read)[2]);
+    // The caption, the keys and the toolbar layout the settings give, once shown and when
+    // they change.
+    void ApplyWindowSettings(bool first);
+    void GiveCompareKeyToLineText();
     void DrawOverview();
 
     platform::TWindowId sourceIds_[2];
@@ -208,6 +231,8 @@ private:
     QLabel* labelMsg_ = nullptr;
     QToolBar* diffToolbar_ = nullptr;
     int counts_[3] = {0, 0, 0};
+    // The key of the editor windows' compare command, which the line text takes here.
+    std::uint16_t diffSubKey_ = 0;
 
     tools::TKestoDiff diff_;
     platform::TWorkerThread worker_;

@@ -74,7 +74,7 @@ void InstallEditorEventLabels(TEditorForm& window) {
     label->installEventFilter(new TInsertLabelClick(window, *label));
 }
 
-void UpdateGoKakko(TEditorForm& window, TEventEditor& editor) {
+void UpdateGoKakko(TBasicEditorForm& window, TEventEditor& editor) {
     // Its key is left to the editor elsewhere.
     window.Action("ActionGoKakko")->setEnabled(!editor.IsLoading() && editor.BracketAtCaret());
 }

@@ -20,6 +20,7 @@ class TKestoEditorSP;
 
 namespace tev::shell {
 
+class TBasicEditorForm;
 class TEditorForm;
 using TEventEditor = editorctl::TKestoEditorSP;
 
@@ -35,7 +36,7 @@ void InstallEditorEventLabels(TEditorForm& window);
 // The editor got the focus: the lock and insert labels, and the bracket command.
 void ShowEditorEnterState(TEditorForm& window, TEventEditor& editor);
 // "対応する括弧へ移動" enabled exactly while the caret stands at a bracket.
-void UpdateGoKakko(TEditorForm& window, TEventEditor& editor);
+void UpdateGoKakko(TBasicEditorForm& window, TEventEditor& editor);
 
 // The caret the user's settings give an editor outside box mode.
 bool UserFreeCaret();

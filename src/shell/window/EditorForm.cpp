@@ -67,14 +67,9 @@ TEditorForm::TEditorForm() {
     ConnectEditorEvents(main_.get(), true);
     fileName_ = AppSettings().FFirstName;
     AttachWindowBars(*this);
-    InstallFileMenus(*this);
-    InstallFolderMenus(*this);
-    InstallImportMenus(*this);
+    InstallWindowMenus();
     InstallDocumentDrop(*this);
-    InstallWindowCommands(*this);
-    InstallQuickSearch(*this);
     InstallEditorEventLabels(*this);
-    InstallRunTimeMenus(*this);
     RefreshWindowCaption();
     // The menus' entries are offered by what they hold once, now that all have been filled.
     menusBuilt_ = true;

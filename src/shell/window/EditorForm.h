@@ -29,7 +29,6 @@
 #include "shell/window/EditorWindows.h"
 #include "shell/window/WindowCaption.h"
 #include "tools/find/FindOwner.h"
-#include "tools/texttools/TextToolOwner.h"
 
 class QAction;
 class QMenu;
@@ -46,32 +45,29 @@ namespace tev::shell {
 
 struct TFileChoice;
 
-class TEditorForm : public TBasicEditorForm, public ISaveHost, public tools::ITextToolWindow {
+class TEditorForm : public TBasicEditorForm, public ISaveHost {
 public:
     TEditorForm();
     ~TEditorForm() override;
 
     // --- the editors ---
     TWindowEditor* MainEditor() const override { return main_.get(); }
-    // The second editor of the split view, or nil.
-    TWindowEditor* SplitEditor() const { return split_.get(); }
+    TWindowEditor* SplitEditor() const override { return split_.get(); }
     // The focused editor of the split view, else the main editor: what commands act on.
     TWindowEditor* ActiveEditor() const override;
     platform::TControlHost* HostOf(const TWindowEditor* editor) const override;
     TWindowEditor* LastFocusedEditor() const override { return lastFocused_; }
-    bool HasSplitEditor() const { return split_ != nullptr; }
     // The second editor on the main editor's text: stacked above it with FSpritJoge, else
     // side by side on its left. Nothing when the window is split already.
-    void CreateSplitEditor();
+    void CreateSplitEditor() override;
     // Removes the second editor; when it had the focus, the main editor takes over its view
     // and caret.
-    void CloseSplitEditor();
+    void CloseSplitEditor() override;
     // The panel that holds the editors and the splitter between them.
     uikit::TTBXKestoSplitter* PanelEditor() const { return panelEditor_; }
 
     // --- the document ---
-    // The name shown and used in messages: the path, or the untitled name.
-    const std::u16string& FileName() const { return fileName_; }
+    std::u16string FileName() const override { return fileName_; }
     void SetDocumentName(const std::u16string& name) override;
     // The lower-cased extension, with its dot, of the active editor's file.
     std::u16string ActiveFileExtension() const;
@@ -95,7 +91,7 @@ public:
     // Save As: asks for a name first.
     bool SaveDocumentAs() override;
     // The file-name part Save As proposes: the document's name, else the untitled text's.
-    std::u16string ProposedSaveAsName() const;
+    std::u16string ProposedSaveAsName() const override;
     // When the document's file changed on disk since the window read or wrote it: asks
     // whether to drop the edits and read it again (before a save: instead of saving), and
     // reads it again on Yes; true when it did. Cancel keeps the edits and marks the document
@@ -106,10 +102,10 @@ public:
     // (the file exists, a modified text may be dropped); false when it did not start. The
     // caret, the scroll position, a highlighter the user fixed and the numbered bookmarks
     // (on the lines that still exist) stay.
-    bool ReloadDocument(foundation::TCharCode code);
+    bool ReloadDocument(foundation::TCharCode code) override;
     // The window's read-only mode: the editors take no changes.
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool on);
+    bool ReadOnly() const override { return readOnly_; }
+    void SetReadOnly(bool on) override;
     // Empties the window into a new untitled document, as a fresh window starts.
     void ResetWindowToUntitled();
     // The encoding, line break, NUL handling and lock mode a new document takes.
@@ -123,22 +119,9 @@ public:
     // The fountain colouring the document, or nil.
     engine::TFountainBase* DocumentFountain() const { return main_->Fountain(); }
 
-    // --- the highlighter ---
-    // The user chose the highlighter: it stays when the document or the settings change.
-    bool FixedHighlighter = false;
-    // The number of the highlighter last chosen.
-    int HighlighterIndex = 0;
-    // Colours both editors with the highlighter the document calls for; its number.
-    int ChooseFountain();
-    // Colours both editors with highlighter number `index`, as the user chose it.
-    void SetFountainByIndex(int index);
-    // "強調表示(&O)", after its check turned: colouring by the document's highlighter, or
-    // none.
-    void ToggleHighlighting();
-    // The highlighter menu again from the highlighters there are.
-    void FillFountainMenu();
-    // Marks highlighter `index` as the window's in the menus and on the status bar.
-    void CheckFountainItem(int index);
+    // Colours both editors with the highlighter the document calls for, with the display
+    // settings of its extension; its number.
+    int ChooseFountain() override;
 
     // The window's entry for the tab strip and the window menus.
     colouring::TTabInfo FillTabInfo();
@@ -162,11 +145,6 @@ public:
     std::uint64_t RequestParam(const TWindowEditor* editor) const override;
     static constexpr std::uint64_t kMainEditorKey = 1;
     editorctl::TKestoEditorBase* FindTargetEditor(tools::TFindEditorKey editor) override;
-    // --- what the text-tool dialogs ask ---
-    void ConvertActiveEditorWidth(bool toFullWidth, const tools::TCharWidthKinds& kinds) override;
-    void SetPendingOpenName(const std::u16string& path) override { pendingOpenName_ = path; }
-    // Opens the pending open name, once (WM_TEV_OPENFILENAME).
-    void OpenPendingName();
 
     // --- what the window management asks ---
     bool MainEditorModified() const override;
@@ -188,21 +166,14 @@ public:
     void DocumentSaved(const TSaveRequest& request) override;
 
 protected:
-    // The commands that open a dialog wait while one of the window's dialogs is open.
-    void OwnerDisableHook(bool disabled) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
     void SetupCommands() override;
-    void RunCommand(TCommandProc command) override;
-    bool CanRunCommand(TCommandProc command) const override { return bool(command); }
-    void MenusCreated() override;
 
 private:
-    // The commands' states and keys as the shown window first needs them.
-    void SettleCommandsOnceShown();
     void ConnectEditorEvents(TWindowEditor* editor, bool on);
     std::unique_ptr<TWindowEditor> CreateEditor(platform::TControlHost*& host);
     void EditorChanged(TWindowEditor* editor);
@@ -212,8 +183,6 @@ private:
     void PrepareSplitEditor(TWindowEditor& main, TWindowEditor& second);
     // A wheel turn of `delta` (120ths of a notch) over the window, over that editor or nil.
     void MouseWheelOverForm(TWindowEditor* under, int delta);
-    // The view menus' checks and the run-time menus' builders.
-    void InitViewMenus();
     // The open of a file into the main editor; `keepAutomatic` for a reload that asked for
     // detection rather than the default open encoding.
     bool StartDocumentOpen(const std::u16string& fileName, int loadMode, bool keepAutomatic,
@@ -248,7 +217,6 @@ private:
     bool resizeArmed_ = false;
     bool readOnly_ = false;
     bool closeWithoutQuestion_ = false;
-    std::u16string pendingOpenName_;
     // Where the user was in the text before it was read again: the next finished load puts
     // the caret, the scroll position and the numbered bookmarks back.
     struct TReloadView {

@@ -18,13 +18,19 @@
 #include "platform/qt/FirstPaint.h"
 #include "shell/actions/ActionIcons.h"
 #include "shell/actions/EditorActions.h"
+#include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/commands/FileCommands.h"
 #include "shell/commands/FindCommands.h"
+#include "shell/commands/FolderCommands.h"
+#include "shell/commands/ImportCommands.h"
 #include "shell/commands/MacroCommands.h"
+#include "shell/commands/QuickSearch.h"
 #include "shell/commands/SharedFind.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/window/EditorHelpers.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "uikit/bars/ShortcutText.h"
@@ -95,7 +101,7 @@ void TBasicEditorForm::CreateActions(bool withKeys) {
         if (withKeys && !def.Shortcut.empty()) uikit::SetItemShortCut(action, keys[i]);
         // Actions outside the visible menus still answer their shortcuts.
         addAction(action);
-        if (CanRunCommand(def.Command)) {
+        if (def.Command) {
             const TCommandProc command = def.Command;
             connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         } else {
@@ -175,8 +181,8 @@ void TBasicEditorForm::CreateMenus() {
         // that the submenu's own rule (enabled while an item is) agrees.
         const bool reopen = WindowHasRealFileName();
         for (QAction* item : Menu("mnuReopen")->actions())
-            if (const TActionDef* def = FindActionDef(item->objectName().toStdString()))
-                item->setEnabled(reopen && CanRunCommand(def->Command));
+            if (FindActionDef(item->objectName().toStdString()))
+                item->setEnabled(reopen && OffersCommand(item->objectName().toStdString()));
         UpdateSubmenuStates();
     });
     connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
@@ -186,7 +192,8 @@ void TBasicEditorForm::CreateMenus() {
         UpdateSelectionCommands();
     });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
-    MenusCreated();
+    InstallBookmarkMenus(*this);
+    InstallPhraseMenu(*this);
     // A submenu filled or emptied at run time enables or disables its entry with it.
     for (const auto& [name, menu] : menus_) menu->installEventFilter(this);
 }
@@ -214,7 +221,7 @@ void TBasicEditorForm::UpdatePrintCommands() {
     // the print options open.
     printerInstalled_ = tools::PrinterInstalled();
     for (const char* name : {"ActionPrint", "ActionPreview", "ActionPrinterSetup"})
-        Action(name)->setEnabled(printerInstalled_ && CanRunCommand(FindActionDef(name)->Command));
+        Action(name)->setEnabled(printerInstalled_ && OffersCommand(name));
 }
 
 void TEditorForm::SetupCommands() {
@@ -243,32 +250,51 @@ QMenu* TBasicEditorForm::Menu(std::string_view name) const {
     return it == menus_.end() ? nullptr : it->second;
 }
 
-bool TBasicEditorForm::CanRunCommand(TCommandProc command) const {
-    return command.Common != nullptr;
+bool TBasicEditorForm::OffersCommand(std::string_view action) const {
+    const TActionDef* def = FindActionDef(action);
+    return def && def->Command && !withdrawn_.contains(action);
+}
+
+void TBasicEditorForm::WithdrawCommand(std::string_view action, bool hide) {
+    withdrawn_.emplace(action);
+    if (QAction* a = Action(action)) {
+        a->setEnabled(false);
+        if (hide) a->setVisible(false);
+    }
 }
 
 void TBasicEditorForm::RunCommand(TCommandProc command) {
-    if (Destroying() || !command.Common) return;
+    if (Destroying() || !command) return;
     try {
-        command.Common(*this);
+        command(*this);
     } catch (const std::exception&) {
         // A failed command leaves the window usable.
     }
 }
 
-void TEditorForm::RunCommand(TCommandProc command) {
-    if (Destroying()) return;
-    if (!command.Editor) return TBasicEditorForm::RunCommand(command);
-    try {
-        command.Editor(*this);
-    } catch (const std::exception&) {
-        // A failed command leaves the window usable.
-    }
+std::vector<TWindowEditor*> TBasicEditorForm::Editors() const {
+    std::vector<TWindowEditor*> editors;
+    for (TWindowEditor* editor : {MainEditor(), SplitEditor()})
+        if (editor) editors.push_back(editor);
+    return editors;
 }
 
-void TEditorForm::MenusCreated() {
-    InstallBookmarkMenus(*this);
-    InstallPhraseMenu(*this);
+void TBasicEditorForm::InstallWindowMenus() {
+    InstallFileMenus(*this);
+    InstallFolderMenus(*this);
+    InstallImportMenus(*this);
+    InstallWindowCommands(*this);
+    InstallQuickSearch(*this);
+    InstallRunTimeMenus(*this);
+}
+
+void TBasicEditorForm::SettleCommandsOnceShown() {
+    UpdateEditorCommands();
+    UpdateSelectionCommands();
+    UpdateClipboardCommands();
+    ShowMacroState(*this);
+    UpdatePhraseCommands(*this);
+    ApplyShortcutList(*this, true);
 }
 
 // --- command states ---
@@ -329,14 +355,14 @@ void TBasicEditorForm::ApplyCommandStates(const TCommandStates& states) {
             continue;
         }
         // Only a command that exists is ever enabled.
-        const TActionDef* def = FindActionDef(s.action);
-        const bool hasCommand = def ? CanRunCommand(def->Command) : action->menu() != nullptr;
+        const bool hasCommand =
+            FindActionDef(s.action) ? OffersCommand(s.action) : action->menu() != nullptr;
         action->setEnabled(s.value && hasCommand);
     }
     UpdateSubmenuStates();
 }
 
-void TEditorForm::OwnerDisableHook(bool disabled) {
+void TBasicEditorForm::OwnerDisableHook(bool disabled) {
     if (!Destroying()) ApplyCommandStates(DialogCommandStates(disabled));
 }
 

@@ -60,15 +60,6 @@ void TEditorForm::RefreshWindowCaption() {
 
 // --- messages and window events ---
 
-void TEditorForm::SettleCommandsOnceShown() {
-    UpdateEditorCommands();
-    UpdateSelectionCommands();
-    UpdateClipboardCommands();
-    ShowMacroState(*this);
-    UpdatePhraseCommands(*this);
-    ApplyShortcutList(*this, true);
-}
-
 bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
         case uikit::WM_TEV_SHOWED:
@@ -93,12 +84,6 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
                 LoadToolbarLayout(*this);
                 ApplyShortcutList(*this);
             }
-            return true;
-        case uikit::WM_TEV_TOOLBARCHANGED:
-            ToolbarDialogClosed(*this, m.lParam == 1);
-            return true;
-        case uikit::WM_TEV_SHORTCUTSCHANGED:
-            ShortcutDialogClosed(*this, m.lParam == 1);
             return true;
         case uikit::WM_TEV_UPDATECAPTION:
             if (IsWindowReady()) RefreshWindowCaption();
@@ -125,46 +110,16 @@ bool TEditorForm::AppMessage(uikit::TAppMessage& m) {
             if (!IsWindowReady()) return true;
             resizeArmed_ = false;
             return TBasicEditorForm::AppMessage(m);
-        case uikit::WM_TEV_FOUNTAINSCHANGED:
         case uikit::WM_TEV_COLORSCHANGED:
-            if (m.msg == uikit::WM_TEV_COLORSCHANGED) {
-                ApplyColourSettingsToEditor(*main_);
-                if (split_) ApplyColourSettingsToEditor(*split_);
-                Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
-            }
-            FillFountainMenu();
-            if (FixedHighlighter)
-                SetFountainByIndex(HighlighterIndex);
-            else
-                CheckFountainItem(ChooseFountain());
-            return true;
+            ApplyColourSettingsToEditor(*main_);
+            if (split_) ApplyColourSettingsToEditor(*split_);
+            Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
+            return TBasicEditorForm::AppMessage(m);
         case uikit::WM_TEV_SPLITCOLLAPSED:
             if (HasSplitEditor()) SplitEditorCommand(*this);
             return true;
         case uikit::WM_TEV_TOGGLESPLIT:
             SplitEditorCommand(*this);
-            return true;
-        case uikit::WM_TEV_GOTOLINE:
-            if (const auto* info = dynamic_cast<const uikit::TGyoInfo*>(m.payload.get()))
-                RunNumberInputCommand(*this, info->kind, info->number, RequestEditor(m.wParam));
-            return true;
-        case uikit::WM_TEV_GOTOBOOKMARK:
-            GotoBookmarkMessage(*this, m.wParam, m.lParam);
-            return true;
-        case uikit::WM_TEV_MACROSTATECHANGED:
-            if (IsWindowReady()) ShowMacroState(*this);
-            return true;
-        case uikit::WM_TEV_PHRASESCHANGED:
-            if (IsWindowReady()) UpdatePhraseCommands(*this);
-            return true;
-        case uikit::WM_TEV_INSERTPHRASE:
-            InsertPhraseNumber(*this, static_cast<int>(m.wParam));
-            return true;
-        case uikit::WM_TEV_PASTEATLINEENDS:
-            if (IsWindowReady()) PasteAtLineEndsMessage(*this, m);
-            return true;
-        case uikit::WM_TEV_OPENFILENAME:
-            OpenPendingName();
             return true;
         case uikit::WM_TEV_CLOSEDISCARD:
             main_->SetModified(false);
@@ -192,16 +147,7 @@ void TEditorForm::changeEvent(QEvent* e) {
     // A dialog's activation leaves the keys with its editor window.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !Destroying())
         uikit::TakeKeys(*this);
-    if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowStateChange) {
-        if (!Destroying() && !CloseRequested() && !ClosePosted()) RefreshWindowCaption();
-        if (isActiveWindow() && IsWindowReady()) {
-            UpdateSelectionCommands();
-            HandRecorderTo(*this);
-            UpdateClipboardCommands();
-        } else if (e->type() == QEvent::ActivationChange && !isActiveWindow() && IsWindowReady()) {
-            TakeRecorderFrom(*this);
-        }
-    }
+    FollowActivation(e);
 }
 
 void TEditorForm::resizeEvent(QResizeEvent* e) {

@@ -1,12 +1,13 @@
 #include <utility>
 
 #include "shell/commands/ConversionCommands.h"
-#include "shell/window/EditorForm.h"
+#include "shell/window/BasicEditorForm.h"
 #include "shell/window/EditorWindows.h"
 
 namespace tev::shell {
 
-void TEditorForm::ConvertActiveEditorWidth(bool toFullWidth, const tools::TCharWidthKinds& kinds) {
+void TBasicEditorForm::ConvertActiveEditorWidth(bool toFullWidth,
+                                                const tools::TCharWidthKinds& kinds) {
     TWindowEditor* editor = ActiveEditor();
     if (!editor || Destroying()) return;
     TWidthChoice choice;
@@ -17,7 +18,7 @@ void TEditorForm::ConvertActiveEditorWidth(bool toFullWidth, const tools::TCharW
     ConvertCharWidthInEditor(*this, *editor, toFullWidth, choice);
 }
 
-void TEditorForm::OpenPendingName() {
+void TBasicEditorForm::OpenPendingName() {
     const std::u16string name = std::exchange(pendingOpenName_, {});
     if (!name.empty() && !Destroying()) OpenFileFromWindow(this, name);
 }

@@ -1,4 +1,4 @@
-// The editor window's highlighter and the checks of its view menus.
+// The editor windows' highlighter and the checks of their view menus.
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,21 +18,8 @@
 #include "shell/window/HtmlToolbar.h"
 
 namespace tev::shell {
-namespace {
 
-// The highlighter with its COBOL frame onto an editor.
-void SetEditorFountain(TWindowEditor& editor, colouring::TFountain* fountain) {
-    editor.SetFountain(fountain);
-    TFormHidden* hidden = TFormHidden::Instance();
-    if (!hidden) return;
-    const prefs::TUserFountainList& users = hidden->UserFountains();
-    editor.SetCobolColor(users.CobolLineColor(fountain, AppSettings().FCobolColor));
-    editor.SetCobolMode(users.IsCobolFountain(fountain));
-}
-
-}  // namespace
-
-void TEditorForm::InitViewMenus() {
+void TBasicEditorForm::InitViewMenus() {
     for (const char* name :
          {"ActionStrong", "ActionFixStr", "ActionShowSpace", "ActionVirticalLine", "ActionWrapNone",
           "ActionWrapAuto", "ActionWrapShitei"})
@@ -42,9 +29,10 @@ void TEditorForm::InitViewMenus() {
         wraps->addAction(Action(name));
     // Exactly one wrap mode is checked, the main editor's.
     connect(Menu("mnuWrap"), &QMenu::aboutToShow, this, [this] {
-        const char* mode = !main_->WordWrap() && !main_->AutoWrap() ? "ActionWrapNone"
-                           : main_->AutoWrap()                      ? "ActionWrapAuto"
-                                                                    : "ActionWrapShitei";
+        const TWindowEditor& main = *MainEditor();
+        const char* mode = !main.WordWrap() && !main.AutoWrap() ? "ActionWrapNone"
+                           : main.AutoWrap()                    ? "ActionWrapAuto"
+                                                                : "ActionWrapShitei";
         Action(mode)->setChecked(true);
     });
     InstallListMenus(*this);
@@ -77,16 +65,15 @@ int TEditorForm::ChooseFountain() {
     return FountainIndex(fountain);
 }
 
-void TEditorForm::SetFountainByIndex(int index) {
+void TBasicEditorForm::SetFountainByIndex(int index) {
     colouring::TFountain* fountain = FountainByTag(index);
     if (!fountain) return;
-    SetEditorFountain(*main_, fountain);
-    if (split_) SetEditorFountain(*split_, fountain);
+    for (TWindowEditor* editor : Editors()) SetEditorFountain(*editor, fountain);
     CheckFountainItem(index);
     FixedHighlighter = true;
 }
 
-void TEditorForm::ToggleHighlighting() {
+void TBasicEditorForm::ToggleHighlighting() {
     // The action has turned its check already.
     if (Action("ActionStrong")->isChecked()) {
         FixedHighlighter = false;
@@ -99,7 +86,7 @@ void TEditorForm::ToggleHighlighting() {
     }
 }
 
-void TEditorForm::FillFountainMenu() {
+void TBasicEditorForm::FillFountainMenu() {
     QMenu* menu = Menu("TBItemStrong");
     menu->clear();
     BuildMenuFromList(*this, *menu, ListFountainNames(), true, kAppend, likFountain, kTagByPosition,
@@ -113,7 +100,7 @@ void TEditorForm::FillFountainMenu() {
         }
 }
 
-void TEditorForm::CheckFountainItem(int index) {
+void TBasicEditorForm::CheckFountainItem(int index) {
     for (QAction* item : Menu("TBItemStrong")->actions())
         item->setChecked(item->data().toInt() == index);
     colouring::TFountainLoader* loader = ProgramFountainLoader();
@@ -132,7 +119,7 @@ void TEditorForm::CheckFountainItem(int index) {
     // The fixed-string emphasis belongs to the SQL highlighter alone.
     const auto* sql =
         loader && loader->Created(colouring::ftSQL) ? &loader->GetSQLFountain() : nullptr;
-    const bool isSql = sql && main_->Fountain() == sql;
+    const bool isSql = sql && MainEditor()->Fountain() == sql;
     Action("ActionFixStr")->setEnabled(isSql);
     if (isSql) Action("ActionFixStr")->setChecked(sql->Delimitter());
     HighlighterIndex = index;

@@ -378,7 +378,8 @@ bool IsFormUsable(TNoBasicForm* form) {
 // --- opening files ---
 
 bool ReuseEmptyWindow(TBasicEditorTevForm* form) {
-    if (!IsFormUsable(form)) return false;
+    // A compare window has no document of its own to give up for another.
+    if (!IsFormUsable(form) || form->IsCompareWindow()) return false;
     const bool untouched = !form->Reused && !form->Loading && form->IsUntitled() &&
                            form->MainEditorEmpty() && form->Tag == 0 && !form->MainEditorModified();
     form->Reused = true;

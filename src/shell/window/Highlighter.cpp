@@ -1,12 +1,22 @@
 #include "shell/window/Highlighter.h"
 
 #include "colouring/FountainLoader.h"
+#include "editorctl/base/KestoEditorBase.h"
 #include "foundation/CharCode.h"
 #include "platform/core/PropertyTable.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 
 namespace tev::shell {
+
+void SetEditorFountain(editorctl::TKestoEditorBase& editor, colouring::TFountain* fountain) {
+    editor.SetFountain(fountain);
+    TFormHidden* hidden = TFormHidden::Instance();
+    if (!hidden) return;
+    const prefs::TUserFountainList& users = hidden->UserFountains();
+    editor.SetCobolColor(users.CobolLineColor(fountain, AppSettings().FCobolColor));
+    editor.SetCobolMode(users.IsCobolFountain(fountain));
+}
 
 colouring::TFountainLoader* ProgramFountainLoader() {
     TFormHidden* hidden = TFormHidden::Instance();

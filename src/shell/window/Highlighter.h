@@ -12,6 +12,10 @@ class TFountain;
 class TFountainLoader;
 }  // namespace tev::colouring
 
+namespace tev::editorctl {
+class TKestoEditorBase;
+}
+
 namespace tev::shell {
 
 // The program's built-in highlighters; nullptr before the settings have made them.
@@ -25,6 +29,8 @@ colouring::TFountain* FountainByTag(int tag);
 // The names of the highlighter menu: the built-in display names in type order, then the
 // long names of the user-defined highlighters; entry k stands for highlighter number k.
 std::vector<std::u16string> ListFountainNames();
+// The highlighter onto an editor, with the COBOL frame of a user-defined COBOL highlighter.
+void SetEditorFountain(editorctl::TKestoEditorBase& editor, colouring::TFountain* fountain);
 // The status-bar name of a highlighter: its name up to its first "用"; a name without one
 // stands whole.
 std::u16string HighlighterLabel(std::u16string_view name);

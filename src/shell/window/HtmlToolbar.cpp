@@ -5,7 +5,7 @@
 
 #include "colouring/Fountain.h"
 #include "shell/app/AppState.h"
-#include "shell/window/EditorForm.h"
+#include "shell/window/BasicEditorForm.h"
 
 namespace tev::shell {
 namespace {
@@ -14,7 +14,7 @@ constexpr const char* kPanelName = "PanelHTML";
 
 // The empty panel, made hidden at the top of the window's body the first time it is asked
 // for.
-QWidget* PanelHtml(TEditorForm& window) {
+QWidget* PanelHtml(TBasicEditorForm& window) {
     QWidget* body = window.centralWidget();
     if (!body) return nullptr;
     if (auto* panel =
@@ -43,7 +43,7 @@ bool HtmlToolbarWanted(const engine::TFountainBase* fountain, int showHtmlMenu) 
     }
 }
 
-void ShowHtmlToolbar(TEditorForm& window, bool visible) {
+void ShowHtmlToolbar(TBasicEditorForm& window, bool visible) {
     QWidget* panel = PanelHtml(window);
     // Without tools the panel has nothing to show.
     const bool shown = visible && panel && !panel->children().isEmpty();
@@ -55,12 +55,12 @@ void ShowHtmlToolbar(TEditorForm& window, bool visible) {
         }
 }
 
-void UpdateHtmlToolbarVisibility(TEditorForm& window) {
+void UpdateHtmlToolbarVisibility(TBasicEditorForm& window) {
     ShowHtmlToolbar(
         window, HtmlToolbarWanted(window.MainEditor()->Fountain(), AppSettings().FShowHTMLMenu));
 }
 
-void ShowHtmlPanel(TEditorForm& window, bool visible) {
+void ShowHtmlPanel(TBasicEditorForm& window, bool visible) {
     if (!visible) {
         ShowHtmlToolbar(window, false);
         return;
@@ -68,7 +68,7 @@ void ShowHtmlPanel(TEditorForm& window, bool visible) {
     UpdateHtmlToolbarVisibility(window);
 }
 
-bool HtmlPanelVisible(const TEditorForm& window) {
+bool HtmlPanelVisible(const TBasicEditorForm& window) {
     const QWidget* body = window.centralWidget();
     const auto* panel = body ? body->findChild<QWidget*>(QString::fromLatin1(kPanelName),
                                                          Qt::FindDirectChildrenOnly)

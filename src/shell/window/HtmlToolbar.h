@@ -9,18 +9,18 @@ class TFountainBase;
 
 namespace tev::shell {
 
-class TEditorForm;
+class TBasicEditorForm;
 
 // Whether the highlighter calls for the HTML toolbar: never without one; by FShowHTMLMenu,
 // 0 always, 1 when the highlighter has its HTML-menu flag, other values never.
 bool HtmlToolbarWanted(const engine::TFountainBase* fountain, int showHtmlMenu);
 
 // The panel shows what the highlighter calls for, as far as it has anything to show.
-void UpdateHtmlToolbarVisibility(TEditorForm& window);
+void UpdateHtmlToolbarVisibility(TBasicEditorForm& window);
 // Shows or hides the panel; the two HTML commands are checked by the value.
-void ShowHtmlToolbar(TEditorForm& window, bool visible);
+void ShowHtmlToolbar(TBasicEditorForm& window, bool visible);
 // The toolbars' panel and, below it, the HTML toolbar as the highlighter calls for it.
-void ShowHtmlPanel(TEditorForm& window, bool visible);
-bool HtmlPanelVisible(const TEditorForm& window);
+void ShowHtmlPanel(TBasicEditorForm& window, bool visible);
+bool HtmlPanelVisible(const TBasicEditorForm& window);
 
 }  // namespace tev::shell

@@ -97,7 +97,7 @@ TEST_F(RunTimeMenusTest, TheFolderListsOpenFromSaveIntoAndClearTheirFolders) {
     s.RecentDirs.Add(W(newer));
     std::vector<std::pair<TFileNameQueryKind, std::u16string>> asked;
     std::u16string answer;
-    SetFileNameQuery([&](TEditorForm& window, TFileNameQueryKind kind) {
+    SetFileNameQuery([&](TBasicEditorForm& window, TFileNameQueryKind kind) {
         asked.emplace_back(kind, DialogStartFolder(window, kind));
         return answer;
     });

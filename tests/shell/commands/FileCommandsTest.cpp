@@ -47,7 +47,7 @@ protected:
     // The open dialog answers these names in that encoding.
     void AnswerFiles(std::vector<std::string> names, foundation::TConvCode code) {
         SetFileListQuery(
-            [names, code](TEditorForm&, std::u16string_view, const TOpenDialogOptions&) {
+            [names, code](TBasicEditorForm&, std::u16string_view, const TOpenDialogOptions&) {
                 TOpenDialogAnswer answer;
                 for (const std::string& n : names) answer.names.push_back(W(n));
                 answer.code = code;

@@ -31,13 +31,14 @@ protected:
     ~ImportCommandsTest() override { SetFileListQuery({}); }
     // The import dialog answers this file.
     void Answer(const std::string& path) {
-        SetFileListQuery([path](TEditorForm&, std::u16string_view, const TOpenDialogOptions& o) {
-            EXPECT_EQ(o.title, u"インポートファイルの選択");
-            EXPECT_FALSE(o.multiSelect);
-            TOpenDialogAnswer answer;
-            answer.names.push_back(W(path));
-            return std::optional<TOpenDialogAnswer>(answer);
-        });
+        SetFileListQuery(
+            [path](TBasicEditorForm&, std::u16string_view, const TOpenDialogOptions& o) {
+                EXPECT_EQ(o.title, u"インポートファイルの選択");
+                EXPECT_FALSE(o.multiSelect);
+                TOpenDialogAnswer answer;
+                answer.names.push_back(W(path));
+                return std::optional<TOpenDialogAnswer>(answer);
+            });
     }
     // A converter that prints the document's bytes.
     void InstallConverter() {

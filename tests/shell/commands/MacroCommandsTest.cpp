@@ -88,7 +88,7 @@ TEST_F(MacroCommandsTest, TypedKeysAreRecordedPlayedSavedAndLoadedAgain) {
     EXPECT_EQ(Text(), "ab");
 
     const std::string file = File("keys.kmc", "");
-    SetMacroFileQuery([&](TEditorForm&, bool save) {
+    SetMacroFileQuery([&](TBasicEditorForm&, bool save) {
         EXPECT_TRUE(save);
         return W(file);
     });
@@ -99,7 +99,7 @@ TEST_F(MacroCommandsTest, TypedKeysAreRecordedPlayedSavedAndLoadedAgain) {
     Macro().Stop();
     EXPECT_FALSE(Enabled("ActionExecMacro"));
     SetText("");
-    SetMacroFileQuery([&](TEditorForm&, bool save) {
+    SetMacroFileQuery([&](TBasicEditorForm&, bool save) {
         EXPECT_FALSE(save);
         return W(file);
     });
@@ -143,14 +143,14 @@ TEST_F(MacroCommandsTest, ACorruptedFileIsReportedAndTheOldMacroStays) {
     const std::vector<engine::TKeyMacroRecord> kept = Macro().Records();
     ASSERT_FALSE(kept.empty());
     const std::string file = File("bad.kmc", "CN_CHAR: 48386, CharCode: oops\r\n");
-    SetMacroFileQuery([&](TEditorForm&, bool) { return W(file); });
+    SetMacroFileQuery([&](TBasicEditorForm&, bool) { return W(file); });
     Trigger("ActionReadMacro");
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text.rfind(u"Invalid data loaded.", 0), 0u);
     EXPECT_EQ(Macro().Records(), kept);
     EXPECT_EQ(Macro().State(), engine::TKeyMacro::msHeld);
     // Cancelling the dialog loads nothing.
-    SetMacroFileQuery([](TEditorForm&, bool) { return std::u16string(); });
+    SetMacroFileQuery([](TBasicEditorForm&, bool) { return std::u16string(); });
     Trigger("ActionReadMacro");
     EXPECT_EQ(boxes_.boxes.size(), 1u);
 }

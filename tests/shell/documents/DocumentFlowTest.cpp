@@ -31,7 +31,7 @@ namespace {
 class DocumentFlowTest : public test::RealWindowFixture {
 protected:
     DocumentFlowTest() {
-        SetFileNameQuery([this](TEditorForm&, TFileNameQueryKind) {
+        SetFileNameQuery([this](TBasicEditorForm&, TFileNameQueryKind) {
             ++namesAsked;
             return fileAnswer;
         });

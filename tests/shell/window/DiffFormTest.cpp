@@ -15,20 +15,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
 #include "common/Screenshot.h"
 #include "common/TempFolder.h"
+#include "common/WindowManager.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/ShellThreads.h"
@@ -37,18 +42,23 @@
 #include "platform/core/ProgramFolders.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "prefs/pages/PagesDlg.h"
 #include "shell/ShellFixture.h"
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/OpenWindowLists.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/bars/WindowBars.h"
+#include "shell/commands/EditorCommands.h"
 #include "shell/commands/FolderCommands.h"
+#include "shell/commands/SettingsFileCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/SettleEditorForms.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/CompareRows.h"
 #include "tools/find/SQLFormSearch.h"
+#include "tools/print/StringsPrinterDevice.h"
+#include "tools/print/StringsPrinterEditor.h"
 #include "uikit/bars/ImageTabSet.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
@@ -173,10 +183,11 @@ TEST_F(DiffFormTest, OpeningTakesBothDocumentsAndShowsTheRowsMarksAndCountersOfT
     EXPECT_EQ(form->AddedCount(), 1);
     EXPECT_TRUE(form->CodeEdit2()->GetRowMarks(2) & (1u << 3)) << "the bookmark is on its line";
     form->Action("ActionSelectAll")->trigger();
-    for (const char* common : {"ActionFileSaveAs", "ActionCopy", "ActionSelectAll"})
+    for (const char* common : {"ActionFileSaveAs", "ActionCopy", "ActionSelectAll",
+                               "ActionFileOpen", "ActionFileNew", "ActionPrefs", "ActionGyo"})
         EXPECT_TRUE(form->Action(common)->isEnabled()) << common;
-    EXPECT_FALSE(form->Action("ActionFileOpen")->isEnabled())
-        << "a command for editor windows alone stays off";
+    for (const char* withdrawn : {"ActionSeparateWindow", "ActionTextDiff", "ActionCloseOpen"})
+        EXPECT_FALSE(form->Action(withdrawn)->isEnabled()) << withdrawn;
     EXPECT_TRUE(form->CodeEdit1()->ReadOnly());
     EXPECT_FALSE(form->CodeEdit2()->ReadOnly());
     EXPECT_EQ(form->windowTitle().toStdU16String(), u"DIFF(left.txt - right.txt)");
@@ -783,6 +794,146 @@ TEST_F(DiffFormTest, AFileChangedOnDiskIsReadAgainOnYesAndComparedAgain) {
     EXPECT_EQ(questions.size(), 1u) << "the state read is known now";
 }
 
+// With the source windows closed the compare window is all the user has: Ctrl+P prints (to
+// a PDF), the settings dialogs open, and new and other files open in editor windows of their
+// own, as from an editor window.
+TEST_F(DiffFormTest, AloneItPrintsOpensTheSettingsAndOpensFiles) {
+    for (const char* reader : {"pdftotext"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(reader)).isEmpty())
+            << reader << " (poppler-utils, scripts/setup-debian.sh) reads the PDF";
+    tools::SetPrinterListSource([] { return QStringList(); });  // the PDF file is the printer
+    tools::RefreshProgramPrinter();
+    TDiffForm* form = Compare(Sjis(u"東京都\r\n大阪府\r\n"), Sjis(u"東京都\r\n京都府\r\n"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(EditorWindows().size(), 1u);
+
+    test::TempFolder out;
+    const std::string pdf = out / "compare.pdf";
+    tools::SetPdfFileQuery([&](QWidget*, const std::u16string&) { return W(pdf); });
+    std::vector<std::string> modal;
+    uikit::SetModalHook([&](QDialog& dialog) {
+        auto* print = dynamic_cast<tools::TFormStringsPrinterEditor*>(&dialog);
+        modal.push_back(print ? "print" : dialog.metaObject()->className());
+        if (!print) return int(QDialog::Rejected);
+        print->PrintClick();
+        return print->result();
+    });
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    form->HostOf(form->CodeEdit2())->SetFocus();
+    Settle();
+    ASSERT_TRUE(form->Action("ActionPrint")->isEnabled());
+    QTest::keyClick(form->HostOf(form->CodeEdit2()), Qt::Key_P, Qt::ControlModifier);
+    Settle();
+    uikit::SetModalHook({});
+    tools::SetPdfFileQuery(nullptr);
+    tools::SetPrinterListSource(nullptr);
+    EXPECT_EQ(modal, std::vector<std::string>{"print"}) << "the print dialog, confirmed";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << "Ctrl+P printed";
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                             .normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(text.contains(QStringLiteral("京都府"))) << text.toStdString();
+
+    // The settings dialogs, each the window's own.
+    form->Action("ActionPrefs")->trigger();
+    Settle();
+    ASSERT_NE(prefs::TPagesDlg::Instance(), nullptr);
+    EXPECT_EQ(prefs::TPagesDlg::Instance()->OwnerWindow(), form);
+    prefs::TPagesDlg::Instance()->close();
+    Settle();
+    for (const char* command : {"ActionExtPrefs", "ActionExecFountain", "ActionKeyAssign",
+                                "ActionToolbar", "ActionTeikeiSettei"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(form->Action(command)->isEnabled());
+        const QList<QDialog*> before = form->findChildren<QDialog*>();
+        form->Action(command)->trigger();
+        Settle();
+        QDialog* opened = nullptr;
+        for (QDialog* d : form->findChildren<QDialog*>())
+            if (!before.contains(d) && d->isVisible()) opened = d;
+        ASSERT_NE(opened, nullptr) << "a dialog opens over the compare window";
+        opened->close();
+        Settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The settings written out and read back.
+    const std::string ini = out / "settings.ini";
+    std::vector<bool> asked;
+    SetIniFileAsker([&](QWidget* window, const TIniFileQuestion& q) {
+        EXPECT_EQ(window, form);
+        asked.push_back(q.save);
+        return std::optional<std::u16string>(W(ini));
+    });
+    form->Action("ActionWriteToIni")->trigger();
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(ini)) << "the settings are written";
+    questions.clear();
+    form->Action("ActionReadFromIni")->trigger();
+    Settle();
+    SetIniFileAsker({});
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+
+    // A new window, and a file opened in a window of its own.
+    const std::string other = File("other.txt", "other\r\n");
+    SetFileNameQuery([&](TBasicEditorForm& window, TFileNameQueryKind) {
+        EXPECT_EQ(&window, form);
+        return W(other);
+    });
+    form->Action("ActionFileNew")->trigger();
+    Settle();
+    form->Action("ActionFileOpen")->trigger();
+    Settle();
+    SetFileNameQuery({});
+    std::vector<std::u16string> names;
+    for (TBasicEditorTevForm* w : EditorWindows())
+        if (!w->IsCompareWindow()) names.push_back(w->DocumentName());
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_NE(std::ranges::find(names, std::u16string()), names.end()) << "the new window";
+    EXPECT_NE(std::ranges::find(names, W(other)), names.end()) << "the file opened";
+    EXPECT_FALSE(form->Destroying()) << "the comparison stays";
+}
+
+// The right pane is the compare window's document: read-only mode and the reload in another
+// encoding act on it, and the comparison follows.
+TEST_F(DiffFormTest, ReadOnlyModeAndTheReloadInAnEncodingActOnTheRightPane) {
+    TDiffForm* form = Compare("same\r\nleft\r\n", "same\r\n");
+    ASSERT_NE(form, nullptr);
+    // The right file in UTF-8 now: its pane reads it again as UTF-8 and as Shift-JIS.
+    test::TempFolder::Write(rightPath, "same\r\n\xE6\x9D\xB1\xE4\xBA\xAC\r\n");  // 東京
+    form->HostOf(form->CodeEdit2())->SetFocus();
+    Settle();
+    form->Action("ActionUTF8")->trigger();
+    form->WaitForComparison();
+    Settle();
+    EXPECT_EQ(RowTexts(*form->CodeEdit2()), (std::vector<std::string>{"same", Sjis(u"東京")}));
+    EXPECT_EQ(form->CodeEdit2()->CharCode(), foundation::ccUTF8);
+    EXPECT_EQ(form->ChangedCount(), 1);
+    EXPECT_FALSE(form->CodeEdit2()->Modified());
+    form->Action("ActionSJIS")->trigger();
+    form->WaitForComparison();
+    Settle();
+    EXPECT_EQ(form->CodeEdit2()->CharCode(), foundation::ccSJIS);
+    EXPECT_NE(RowTexts(*form->CodeEdit2())[1], Sjis(u"東京")) << "UTF-8 bytes read as Shift-JIS";
+
+    // Read-only mode: the right pane takes no changes, and takes them again.
+    ASSERT_FALSE(form->CodeEdit2()->ReadOnly());
+    form->Action("ActionReadOnly")->trigger();
+    Settle();
+    EXPECT_TRUE(form->CodeEdit2()->ReadOnly());
+    EXPECT_TRUE(form->Action("ActionReadOnly")->isChecked());
+    form->Action("ActionSelectAll")->trigger();
+    Settle();
+    EXPECT_FALSE(form->Action("ActionUpper")->isEnabled()) << "no conversion of a read-only pane";
+    form->Action("ActionReadOnly")->trigger();
+    Settle();
+    EXPECT_FALSE(form->CodeEdit2()->ReadOnly());
+    EXPECT_TRUE(form->CodeEdit1()->ReadOnly()) << "the left pane stays read-only";
+}
+
 // The find commands of the editor window, in the compare window on its active pane.
 class DiffFormFindTest : public DiffFormTest {
 protected:
@@ -819,11 +970,8 @@ TEST_F(DiffFormFindTest, TheFindCommandsAreEnabledThere) {
     TDiffForm* form = Compare("abc\r\n", "abd\r\n");
     ASSERT_NE(form, nullptr);
     for (const char* name : {"ActionFind", "ActionFindNext", "ActionFindPrev", "ActionReplace",
-                             "ActionFindSp", "ActionFindClip", "ActionFindErase"}) {
-        const TActionDef* def = FindActionDef(name);
-        ASSERT_NE(def, nullptr) << name;
-        EXPECT_TRUE(form->CanRunCommand(def->Command)) << name;
-    }
+                             "ActionFindSp", "ActionFindClip", "ActionFindErase"})
+        EXPECT_TRUE(form->OffersCommand(name)) << name;
     EXPECT_TRUE(form->Action("ActionFind")->isEnabled());
     EXPECT_TRUE(form->Action("ActionFindErase")->isEnabled());
     EXPECT_TRUE(form->Action("ActionReplace")->isEnabled()) << "the right pane is editable";
@@ -1007,6 +1155,79 @@ TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
     EXPECT_GT(inked(0), 0);
     EXPECT_EQ(inked(3), 0) << "a filler row has no line number";
     EXPECT_LT(inked(4), 2 * inked(0)) << "one number, not two";
+}
+
+// The compare window's "ファイル(&F)" menu, and "ツール(&T)" with its settings submenu, opened on
+// an X server that openbox manages when one is there: the editor window's commands, offered.
+TEST_F(CompareWindowScreenshot, TheFileAndToolMenusOfferTheEditorWindowsCommands) {
+    const test::TWindowManager manager;
+    TDiffForm* form = Compare(Sjis(u"東京都\r\n大阪府\r\n"), Sjis(u"東京都\r\n京都府\r\n"));
+    ASSERT_NE(form, nullptr);
+    form->setWindowState(Qt::WindowNoState);
+    form->setGeometry(40, 60, 760, 420);
+    form->show();
+    form->activateWindow();
+    const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+    QTest::qWaitFor([&] { return form->windowHandle() && form->windowHandle()->isExposed(); },
+                    3000);
+    Settle();
+    const auto openAt = [](QMenu* menu, QPoint at) {
+        menu->popup(at);
+        QTest::qWaitFor([&] { return menu->isVisible(); }, 3000);
+        QTest::qWait(300);
+        Settle();
+    };
+    struct TShot {
+        const char* menu;
+        const char* submenu;  // opened beside its item, or nullptr
+        std::vector<const char*> offered;
+    };
+    const TShot shots[] = {
+        {"mnuFile",
+         nullptr,
+         {"ActionFileNew", "ActionFileOpen", "ActionPrint", "ActionPreview", "ActionPrinterSetup"}},
+        {"mnuTool",
+         "mnuOptions",
+         {"ActionPrefs", "ActionExtPrefs", "ActionSendMail", "ActionWideCount", "ActionRecMacro"}},
+    };
+    std::vector<QImage> images;
+    for (const TShot& shot : shots) {
+        QMenu* menu = form->Menu(shot.menu);
+        ASSERT_NE(menu, nullptr);
+        const QRect item = form->menuBar()->actionGeometry(menu->menuAction());
+        openAt(menu, form->menuBar()->mapToGlobal(item.bottomLeft()));
+        QRect area = form->frameGeometry().united(menu->geometry());
+        QMenu* sub = shot.submenu ? form->Menu(shot.submenu) : nullptr;
+        if (sub) {
+            const QRect at = menu->actionGeometry(sub->menuAction());
+            menu->setActiveAction(sub->menuAction());
+            openAt(sub, menu->mapToGlobal(at.topRight()));
+            area = area.united(sub->geometry());
+        }
+        for (const char* command : shot.offered)
+            EXPECT_TRUE(form->Action(command)->isEnabled()) << command;
+        area.adjust(-8, -8, 8, 8);
+        images.push_back(onX ? form->screen()
+                                   ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                   .toImage()
+                             : menu->grab().toImage());
+        if (sub) sub->hide();
+        menu->hide();
+        Settle();
+    }
+    QImage both(images[0].width() + images[1].width(),
+                std::max(images[0].height(), images[1].height()), QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, images[0]);
+    painter.drawImage(images[0].width(), 0, images[1]);
+    painter.end();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string file =
+        onX ? "compare-window-menus.png" : "compare-window-menus-offscreen.png";
+    EXPECT_TRUE(both.save(QString::fromStdString((folder / file).string())));
 }
 
 TEST_F(DiffFormFindTest, TheCharacterConversionsRewriteTheRightPaneOnly) {

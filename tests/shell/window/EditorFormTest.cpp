@@ -66,7 +66,7 @@ namespace {
 class EditorFormTest : public test::RealWindowFixture {
 protected:
     EditorFormTest() {
-        SetFileNameQuery([this](TEditorForm&, TFileNameQueryKind) { return fileAnswer; });
+        SetFileNameQuery([this](TBasicEditorForm&, TFileNameQueryKind) { return fileAnswer; });
     }
     ~EditorFormTest() override { SetFileNameQuery({}); }
 

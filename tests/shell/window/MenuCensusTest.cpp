@@ -100,15 +100,15 @@ protected:
         };
         SetFolderCommandHooks(folders);
         SetAddressLauncher([note](const TAddressLaunch&) { note("address"); });
-        SetFileNameQuery([note](TEditorForm&, TFileNameQueryKind) {
+        SetFileNameQuery([note](TBasicEditorForm&, TFileNameQueryKind) {
             note("file name asked");
             return std::u16string();
         });
-        SetFileListQuery([note](TEditorForm&, std::u16string_view, const TOpenDialogOptions&) {
+        SetFileListQuery([note](TBasicEditorForm&, std::u16string_view, const TOpenDialogOptions&) {
             note("files asked");
             return std::optional<TOpenDialogAnswer>();
         });
-        SetMacroFileQuery([note](TEditorForm&, bool) {
+        SetMacroFileQuery([note](TBasicEditorForm&, bool) {
             note("macro file asked");
             return std::u16string();
         });

@@ -189,7 +189,7 @@ const Case kCases[] = {
          EXPECT_EQ(fresh->MainEditor()->CharCode(), foundation::ccUTF8N);
          t.Commit(fresh, QString::fromUtf16(u"日本語"));
          const std::string file = t.File("new.txt", "");
-         SetFileNameQuery([&](TEditorForm&, TFileNameQueryKind) { return t.W(file); });
+         SetFileNameQuery([&](TBasicEditorForm&, TFileNameQueryKind) { return t.W(file); });
          t.questions.clear();
          fresh->Action("ActionFileSave")->trigger();
          t.Settle();
