@@ -266,13 +266,12 @@ TEST_F(SettingsFileCommandsTest, TheDialogsStartInTheLastFolderElseTheDocumentsE
         {"a documents folder", "", true, home + "/Documents"},
         {"the last folder", last, true, last},
     };
-    using TCommand = void (*)(TEditorForm&);
+    using TCommand = void (*)(TBasicEditorForm&);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.documents) std::filesystem::create_directories(home + "/Documents");
-        for (const TCommand command :
-             {TCommand(WriteToIniCommand), TCommand(ReadFromIniCommand),
-              TCommand(FavoriteToIniCommand), TCommand(FavoriteFromIniCommand)}) {
+        for (const TCommand command : {WriteToIniCommand, ReadFromIniCommand, FavoriteToIniCommand,
+                                       FavoriteFromIniCommand}) {
             AppSettings().FLastDialogDir = W(c.lastFolder);
             started.clear();
             command(*w);

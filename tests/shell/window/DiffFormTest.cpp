@@ -1168,12 +1168,12 @@ TEST_F(CompareWindowScreenshot, TheFileAndToolMenusOfferTheEditorWindowsCommands
     form->show();
     form->activateWindow();
     const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
-    QTest::qWaitFor([&] { return form->windowHandle() && form->windowHandle()->isExposed(); },
-                    3000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form->windowHandle() && form->windowHandle()->isExposed(); }, 3000));
     Settle();
     const auto openAt = [](QMenu* menu, QPoint at) {
         menu->popup(at);
-        QTest::qWaitFor([&] { return menu->isVisible(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 3000));
         QTest::qWait(300);
         Settle();
     };
