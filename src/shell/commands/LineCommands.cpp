@@ -199,9 +199,13 @@ void DeleteEmptyLinesCommand(TBasicEditorForm& window) {
     std::string text;
     for (int i = 0; i < lines.Count(); ++i) {
         if (lines[i].empty()) continue;
+        if (!text.empty()) text += kCrLf;
         text += lines[i];
-        text += kCrLf;
     }
+    // The rest of a line the selection ends in stays joined to its selected part.
+    const bool endsInLine = !editor->GetSelText().ends_with(kCrLf) &&
+                            editor->GetSelStart() + editor->GetSelLength() < editor->GetTextLen();
+    if (!text.empty() && !endsInLine) text += kCrLf;
     ReplaceSelection(window, *editor, text);
 }
 

@@ -121,6 +121,21 @@ TEST_F(LineCommandsTest, TheSelectionCommandsRewriteTheSelectedText) {
     }
 }
 
+// The line a selection ends in stays whole, wherever in it the selection ends.
+TEST_F(LineCommandsTest, DeletingEmptyLinesKeepsTheLineTheSelectionEndsIn) {
+    const struct {
+        const char* where;
+        int row, col;
+    } ends[] = {{"mid-line", 2, 1}, {"before the line break", 2, 3}, {"at a line start", 3, 0}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.where);
+        SetText("a\r\n\r\nbcd\r\ne");
+        Select(0, 0, end.row, end.col);
+        Trigger("ActionDeleteCRLFCRLF");
+        EXPECT_EQ(Text(), "a\r\nbcd\r\ne");
+    }
+}
+
 TEST_F(LineCommandsTest, SortingKeepsTheLineAfterTheSelectionInPlace) {
     struct Case {
         const char* action;
