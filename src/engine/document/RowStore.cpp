@@ -224,6 +224,21 @@ std::string_view TRowStore::AdoptText(std::string&& text) {
     return shared_.back().adopted;
 }
 
+void TRowStore::AppendParts(std::vector<TRowStore>& parts) {
+    Changed();
+    for (TRowStore& part : parts) {
+        for (TBlock& block : part.blocks_) {
+            if (block.count == 0) continue;
+            block.start = count_;
+            count_ += block.count;
+            blocks_.push_back(std::move(block));
+        }
+        part.blocks_.clear();
+        part.count_ = 0;
+        part.Changed();
+    }
+}
+
 void TRowStore::AddTailRoom() {
     if (blocks_.empty() || blocks_.back().count == kBlockRows) {
         TBlock block;

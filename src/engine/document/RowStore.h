@@ -115,6 +115,11 @@ public:
         ++count_;
     }
 
+    // For loading in parallel: appends, in order, the rows that stores of their own recorded
+    // by AppendPiece from pieces of the buffer AdoptRoom or AdoptText gave this store last.
+    // Their records move over whole; the parts are left empty.
+    void AppendParts(std::vector<TRowStore>& parts);
+
     // The first row from `index` on whose record `pred` holds, or Count.
     template <class Pred>
     int FindFrom(int index, Pred&& pred) const {

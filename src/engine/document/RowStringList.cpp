@@ -1,6 +1,9 @@
 #include "engine/document/RowStringList.h"
 
+#include <algorithm>
+
 #include "platform/core/StringList.h"
+#include "platform/core/WorkerThread.h"
 
 namespace tev::engine {
 
@@ -86,6 +89,30 @@ void TheStringList::Insert(int index, std::string_view text) {
         rows_.SetText(index, text);
     }
     Changed();
+}
+
+std::vector<std::string_view> TheStringList::LineStretches(std::string_view text) {
+    // Below this a stretch costs more to hand to a thread than it takes to cut. Each thread
+    // takes a few in turn, so that one the system leaves waiting holds up little.
+    constexpr std::size_t kLeastStretch = std::size_t{1} << 20;
+    const auto most = 4 * static_cast<std::size_t>(platform::TWorkerThread::HardwareConcurrency());
+    const std::size_t count = std::clamp<std::size_t>(text.size() / kLeastStretch, 1, most);
+    std::vector<std::string_view> stretches;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < count && start < text.size(); ++k) {
+        const std::size_t aim = std::max(start, text.size() / count * k);
+        const std::size_t lf = text.find('\n', aim);
+        if (lf == std::string_view::npos) break;
+        stretches.push_back(text.substr(start, lf + 1 - start));
+        start = lf + 1;
+    }
+    // The rest; the whole of an empty text, which is cut into its one empty row.
+    if (start < text.size() || stretches.empty()) stretches.push_back(text.substr(start));
+    return stretches;
+}
+
+void TheStringList::RunShared(int count, const std::function<void(int)>& job) {
+    platform::TWorkerThread::RunShared(count, job);
 }
 
 void TheStringList::ReserveText(std::size_t bytes) {

@@ -178,13 +178,24 @@ public:
         AppendedPieces();
     }
     // The same for a text the list may keep: its buffer becomes the rows' bytes, nothing is
-    // copied, and `cut` is called with those bytes.
+    // copied. A large text is cut a stretch of whole lines at a time (each ends just after
+    // an LF), the stretches at once on several threads: `cut` must then cut each line by
+    // itself, touching nothing shared but what it reads.
     template <class Cut>
     void AppendPieces(std::string&& text, Cut&& cut) {
         Changing();
-        cut(rows_.AdoptText(std::move(text)), [&](std::string_view row, TRowAttribute attribute) {
-            rows_.AppendPiece(row, PieceFlags(attribute));
+        const std::vector<std::string_view> stretches =
+            LineStretches(rows_.AdoptText(std::move(text)));
+        // Each stretch's rows go to a store of its own, joined in order when all are cut.
+        std::vector<TRowStore> parts(stretches.size());
+        RunShared(static_cast<int>(stretches.size()), [&](int k) {
+            TRowStore& part = parts[static_cast<std::size_t>(k)];
+            cut(stretches[static_cast<std::size_t>(k)],
+                [&part](std::string_view row, TRowAttribute attribute) {
+                    part.AppendPiece(row, PieceFlags(attribute));
+                });
         });
+        rows_.AppendParts(parts);
         AppendedPieces();
     }
 
@@ -227,6 +238,9 @@ protected:
     const TRowStore& Rows() const { return rows_; }
 
 private:
+    // `text` in stretches of whole lines to cut at once: one for a short text.
+    static std::vector<std::string_view> LineStretches(std::string_view text);
+    static void RunShared(int count, const std::function<void(int)>& job);
     void Grow();
     void ReserveFor(int count);
     static std::uint8_t PieceFlags(TRowAttribute attribute) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/core/MainThread.h"
 
@@ -91,6 +92,38 @@ void TWorkerThread::StartDetached(std::function<void()> body) {
             // Nobody is left to tell; ending the program would be worse.
         }
     }).detach();
+}
+
+void TWorkerThread::RunShared(int count, const std::function<void(int)>& job) {
+    if (count <= 0) return;
+    // One slot per job, each written by the thread that took the job and read after the join.
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
+    std::atomic<int> next{0};
+    // Each thread takes the next job not yet taken: a thread the system leaves waiting holds
+    // up one job at most, not a share of them all.
+    auto take = [&] {
+        for (int k; (k = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            try {
+                job(k);
+            } catch (...) {
+                errors[static_cast<std::size_t>(k)] = std::current_exception();
+            }
+        }
+    };
+    const int helpers = std::min(count, HardwareConcurrency()) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(helpers));
+    for (int k = 0; k < helpers; ++k) {
+        try {
+            threads.emplace_back(take);
+        } catch (...) {
+            break;  // the threads there are do the jobs
+        }
+    }
+    take();
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
 }
 
 int TWorkerThread::HardwareConcurrency() {

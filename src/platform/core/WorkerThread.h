@@ -48,6 +48,13 @@ public:
     // How many threads the machine runs at once; at least 1.
     static int HardwareConcurrency();
 
+    // Runs job(0) to job(count - 1), each once, in no set order, on the calling thread and on
+    // as many threads more as the machine runs at once, and returns when all have returned.
+    // The jobs share nothing the caller does not give them; what they made is the caller's
+    // once this returns. The first exception a job raised is raised again here, after all
+    // have returned.
+    static void RunShared(int count, const std::function<void(int)>& job);
+
 private:
     struct TState;
     std::shared_ptr<TState> state_;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/TextForms.h"
 #include "engine/document/DoubleByteText.h"
@@ -191,6 +194,59 @@ TEST(WordWrap, MixedLinesUnderEveryRuleKeepTheirInvariants) {
         TWrapMetrics m;
         m.TabWidth = 2 + static_cast<int>(rng() % 7);
         CheckLine(line, t, m);
+    }
+}
+
+// A large text the rows keep as their bytes is cut a stretch of lines at a time on several
+// threads; the rows are those of the same text copied in and cut in one pass, also where a
+// stretch would end inside a CR LF or among lines that end in CR alone.
+TEST(WordWrap, ALargeTextCutInStretchesGivesTheRowsOfOnePass) {
+    const std::string pieces[] = {"a", " ", "\t", Sjis(u"あ"), Sjis(u"。"), Sjis(u"「"), "x,y"};
+    const char* const breaks[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+    std::mt19937 rng(86);
+    std::string text;
+    while (text.size() < (std::size_t{9} << 19)) {
+        const int length = static_cast<int>(rng() % 160);
+        for (int k = 0; k < length; ++k) text += pieces[rng() % std::size(pieces)];
+        // Now and then a long run of lines ended by CR alone, which no stretch may end in.
+        if (rng() % 5000 == 0) text += Rep("cr\r", 100000);
+        text += breaks[rng() % std::size(breaks)];
+    }
+    const std::string endings[] = {"", "\r\n", "\r", "last"};
+    const struct {
+        bool wordWrap;
+        TOptions options;
+    } cuts[] = {
+        {false, {}},
+        {true, {.wrap = 40}},
+        {true,
+         {.followRetMark = true,
+          .followPunctuation = true,
+          .leading = true,
+          .wordBreak = true,
+          .wrap = 30}},
+    };
+    for (const auto& cut : cuts) {
+        for (const std::string& ending : endings) {
+            SCOPED_TRACE(::testing::Message()
+                         << "wrap " << cut.wordWrap << ", ending \"" << ending << "\"");
+            TEditorWrapOption option;
+            Apply(option, cut.options);
+            const TWrapMetrics metrics;
+            TEditorStringList onePass, stretches;
+            AppendWrapped(std::string_view(text + ending), onePass, cut.wordWrap, option, metrics);
+            AppendWrapped(text + ending, stretches, cut.wordWrap, option, metrics);
+            ASSERT_EQ(stretches.Count(), onePass.Count());
+            int differ = 0;
+            for (int i = 0; i < onePass.Count() && differ < 5; ++i) {
+                if (stretches[i] == onePass[i] &&
+                    stretches.GetRowAttribute(i) == onePass.GetRowAttribute(i))
+                    continue;
+                ++differ;
+                ADD_FAILURE() << "row " << i << ": \"" << std::string(stretches[i]) << "\", not \""
+                              << std::string(onePass[i]) << "\"";
+            }
+        }
     }
 }
 

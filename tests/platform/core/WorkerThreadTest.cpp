@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -97,6 +98,34 @@ TEST_F(WorkerThread, AnExceptionEndsTheBodyNotTheProgram) {
     for (int i = 0; i < 5000 && !done; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(done);
+}
+
+// Every job runs once, on the calling thread and on others at once (with more than one
+// core, the first jobs wait for each other); a job's exception reaches the caller once every
+// job has returned.
+TEST_F(WorkerThread, SharedJobsEachRunOnceAndTheirExceptionReachesTheCaller) {
+    constexpr int kJobs = 40;
+    const int together = std::min(kJobs, TWorkerThread::HardwareConcurrency());
+    std::atomic<int> arrived{0};
+    std::atomic<int> ran[kJobs] = {};
+    TWorkerThread::RunShared(kJobs, [&](int k) {
+        ++ran[k];
+        if (++arrived <= together)
+            while (arrived < together) std::this_thread::yield();
+    });
+    for (const auto& n : ran) EXPECT_EQ(n, 1);
+
+    std::atomic<int> returned{0};
+    EXPECT_THROW(
+        TWorkerThread::RunShared(kJobs,
+                                 [&](int k) {
+                                     if (k == 1) throw std::runtime_error("job 1");
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                     ++returned;
+                                 }),
+        std::runtime_error);
+    EXPECT_EQ(returned, kJobs - 1);
+    TWorkerThread::RunShared(0, [](int) { FAIL() << "no job was asked for"; });
 }
 
 }  // namespace
