@@ -68,6 +68,8 @@ foreach(language "" ja)
   endforeach()
 endforeach()
 add_custom_target(tev_packaging_files ALL DEPENDS ${compressed})
+# The run command's build installs and packages too.
+add_dependencies(tev_programs tev_packaging_files)
 install(FILES ${TEV_PACKAGING_DIR}/copyright ${TEV_PACKAGING_DIR}/changelog.gz
         DESTINATION share/doc/tev-editor)
 

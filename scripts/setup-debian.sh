@@ -1,33 +1,44 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing TevEditor need on Debian. Idempotent:
-# quiet when everything is already there.
+# Installs what building, running and testing TevEditor need on Debian; `setup-debian.sh run`
+# only what building and running the programs need, for the run command. Idempotent: quiet
+# when everything is already there.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libfontconfig-dev libx11-dev
+  # The build's configuration finds the test and benchmark libraries even when it builds only
+  # the programs, so that the test command's build can go on from the run command's.
   libsqlite3-dev libonig-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth x11-utils xdg-utils desktop-file-utils
+  fonts-noto-cjk
   # The fonts printing prefers: a PDF's text reads back as printed.
   fonts-ipafont-gothic fonts-ipafont-mincho
-  # The package's tests: its manual pages, AppStream metadata and the Debian package itself.
-  man-db appstream dpkg-dev file lintian
-  # A private session bus for the tests of what the desktop says over D-Bus.
-  dbus-daemon
-  # A converter of rich text, for the test of a real document import.
-  unrtf
-  # Only for benchmarks, accuracy comparisons and reading the PDFs tests print; never linked.
-  nkf uchardet ripgrep grep libc-bin diffutils poppler-utils
-  # The window benchmarks run on Xvfb managed by a window manager, and grep a real tree of
-  # Japanese manual pages.
-  openbox manpages-ja
 )
+if [ "${1:-}" != run ]; then
+  packages+=(
+    xvfb xauth x11-utils xdg-utils desktop-file-utils
+    # The package's tests: its manual pages, AppStream metadata and the Debian package itself.
+    man-db appstream dpkg-dev file lintian
+    # A private session bus for the tests of what the desktop says over D-Bus.
+    dbus-daemon
+    # A converter of rich text, for the test of a real document import.
+    unrtf
+    # Only for benchmarks, accuracy comparisons and reading the PDFs tests print; never linked.
+    nkf uchardet ripgrep grep libc-bin diffutils poppler-utils
+    # The window benchmarks run on Xvfb managed by a window manager, and grep a real tree of
+    # Japanese manual pages.
+    openbox manpages-ja
+  )
+fi
 
+# One query for all of them: the check runs at every start of the run command.
+declare -A installed=()
+while read -r name state; do
+  [ "$state" = installed ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -11,7 +11,7 @@ jobs=$(nproc)
 run="tev-$$-$(date +%s%N)-$RANDOM"
 status=0
 
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release -DTEV_TESTS_WHOLE=ON -DTEV_UNITY=ON
+"$root/scripts/build.sh" release
 (cd "$root/build" && TEV_TEST_RUN=$run ctest --output-on-failure --parallel "$jobs") || status=1
 
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
