@@ -19,5 +19,17 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
 done
 targets=()
 [ $# -gt 0 ] && shift && targets=(--target "$@")
-cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null
+# A folder already configured with these options is left to ninja, which configures it again
+# by itself when a CMakeLists.txt changes: a later start of the editor need not wait for it.
+configured() {
+  local cache=$dir/CMakeCache.txt option
+  [ -f "$dir/build.ninja" ] && [ -f "$cache" ] || return 1
+  grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$cache" || return 1
+  for option in "${options[@]}"; do
+    [[ $option =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || return 1
+    grep -qE "^${BASH_REMATCH[1]}:[A-Z]+=" "$cache" &&
+      [ "$(sed -n "s/^${BASH_REMATCH[1]}:[A-Z]*=//p" "$cache")" = "${BASH_REMATCH[3]}" ] || return 1
+  done
+}
+configured || cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
