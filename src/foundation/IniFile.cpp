@@ -454,6 +454,8 @@ std::string TMemIniFile::SectionKey(std::string_view name) const {
 std::optional<std::size_t> TMemIniFile::SectionIndex(std::string_view name) const {
     if (!indexValid_) {
         sectionIndex_.clear();
+        // Sized once: a file of many sections is indexed without rehashing it as it grows.
+        sectionIndex_.reserve(sections_.size());
         for (std::size_t i = 0; i < sections_.size(); ++i)
             sectionIndex_.try_emplace(SectionKey(sections_[i].name), i);
         indexValid_ = true;
