@@ -7,6 +7,7 @@
 
 #include "editorctl/KestoEditorFixture.h"
 #include "editorctl/search/SearchMatcher.h"
+#include "foundation/CharCode.h"
 
 namespace tev::editorctl::testing {
 namespace {
@@ -235,6 +236,45 @@ TYPED_TEST(SearchFrame, FastReplaceAllKeepsTheFinalLineBreakStateAndUndoesInOneS
         this->Find(find);
         EXPECT_EQ(this->editor->FastReplaceAll("x\r\n", true, true), 1);
         EXPECT_EQ(this->Text(), "ax\r\n");
+    }
+}
+
+TYPED_TEST(SearchFrame, FastReplaceAllGivesWhatReplaceAllGivesAsOneUndoStep) {
+    const std::string kyu = foundation::WideToSJIS(u"旧称"),
+                      shin = foundation::WideToSJIS(u"新しい名称");
+    const std::string line = foundation::WideToSJIS(u"の説明。");
+    const struct {
+        std::string find;
+        TKestoExSearchOptions options;
+        std::string text, with, expected;
+        int count;
+    } cases[] = {
+        {"ab", 0, "Ab ab\r\nxAB\r\n", "z", "z z\r\nxz\r\n", 3},
+        {"ab", ExOption(keMatchCase), "Ab ab\r\nxAB\r\n", "z", "Ab z\r\nxAB\r\n", 1},
+        {kyu, 0, kyu + line + "\r\n" + line + "\r\n" + kyu + kyu, shin,
+         shin + line + "\r\n" + line + "\r\n" + shin + shin, 3},
+        // Only the middle line changes; the lines around it stay as they are.
+        {"b", 0, "xx\r\nab\r\nyy", "c", "xx\r\nac\r\nyy", 1},
+        // Replacements that add lines, and that take a line away.
+        {"-", 0, "a-b\r\nc-", "\r\n", "a\r\nb\r\nc\r\n", 2},
+        {"b\r\na", 0, "ab\r\nab\r\nc", "-", "a-b\r\nc", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find + " in " + c.text);
+        for (const bool fast : {true, false}) {
+            this->SetText(c.text);
+            this->editor->SetModified(false);
+            this->Find(c.find, c.options);
+            const int steps = this->editor->GetUndoObj().UndoList().GroupCount();
+            EXPECT_EQ(fast ? this->editor->FastReplaceAll(c.with, true, true)
+                           : this->editor->ReplaceAll(c.with, true, true),
+                      c.count);
+            EXPECT_EQ(this->Text(), c.expected);
+            EXPECT_TRUE(this->editor->Modified());
+            EXPECT_EQ(this->editor->GetUndoObj().UndoList().GroupCount(), steps + 1);
+            this->editor->Undo();
+            EXPECT_EQ(this->Text(), c.text);
+        }
     }
 }
 

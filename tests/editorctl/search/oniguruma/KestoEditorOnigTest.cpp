@@ -8,6 +8,7 @@
 
 #include "editorctl/KestoEditorFixture.h"
 #include "editorctl/regex/RegExpScanner.h"
+#include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
 
 namespace tev::editorctl::testing {
@@ -70,6 +71,35 @@ TEST_F(OnigurumaLayer, ReplacementsSubstituteCapturesOnceInEveryReplaceOperation
             EXPECT_TRUE(editor->ReplaceSelection(c.replacement));
         }
         EXPECT_EQ(Text(), c.expected);
+    }
+}
+
+TEST_F(OnigurumaLayer, FastReplaceAllOfAnExpressionGivesWhatReplaceAllGivesAsOneUndoStep) {
+    const std::string kyu = foundation::WideToSJIS(u"旧称"), shin = foundation::WideToSJIS(u"新称");
+    const struct {
+        std::string pattern, text, replacement, expected;
+        int count;
+    } cases[] = {
+        {"[0-9]+", "a1 b22\r\nc\r\n333", "#", "a# b#\r\nc\r\n#", 3},
+        {"^x", "xa\r\nXb\r\nax", "-", "-a\r\n-b\r\nax", 2},
+        {kyu + ".", kyu + "a " + kyu + "\r\n" + kyu + "b", shin, shin + " " + kyu + "\r\n" + shin,
+         2},
+        {"(a)(b)", "ab\r\nab", "\\2\\1", "ba\r\nba", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern + " in " + c.text);
+        for (const bool fast : {true, false}) {
+            Find(c.pattern, kRegexp);
+            SetText(c.text);
+            editor->SetModified(false);
+            EXPECT_EQ(fast ? editor->FastReplaceAll(c.replacement, true, true)
+                           : editor->ReplaceAll(c.replacement, true, true),
+                      c.count);
+            EXPECT_EQ(Text(), c.expected);
+            EXPECT_TRUE(editor->Modified());
+            editor->Undo();
+            EXPECT_EQ(Text(), c.text);
+        }
     }
 }
 
