@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "foundation/MessageTexts.h"
@@ -17,6 +19,7 @@
 #include "grep/core/GrepBackup.h"
 #include "grep/core/GrepEditor.h"
 #include "grep/core/GrepTexts.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/SafeFile.h"
@@ -621,11 +624,24 @@ private:
         if (hook_) hook_(step, path);
     }
 
-    // The file is still what was read: the same size and time, and the same file.
-    bool UnchangedSinceRead(const std::string& path) const {
+    // Why the file may no longer be rewritten: nothing when it is still what was read (the
+    // same size, time, mode and file, and, where asked, the same bytes), else the refusal.
+    std::optional<std::u16string_view> ChangedSinceRead(const std::string& path,
+                                                        bool compareBytes) const {
         platform::TFileStatus now;
-        return platform::GetFileStatus(path, now) &&
-               platform::SameFileVersion(now, editor_.ReadFrom());
+        if (!platform::GetFileStatus(path, now)) return kGrepChangedSinceReadText;
+        // A mode the user changed meanwhile is theirs: made read-only, the file is not
+        // written; any other change of it is not undone by the rename either.
+        if ((now.attributes & platform::faReadOnly) != 0) return kGrepReadOnlyText;
+        const platform::TFileStatus& read = editor_.ReadFrom();
+        if (!platform::SameFileVersion(now, read) || now.mode != read.mode)
+            return kGrepChangedSinceReadText;
+        // A change that kept the size and had its time put back shows only in the bytes.
+        std::string bytes;
+        if (compareBytes && (!platform::ReadRegularFile(path, bytes, read.size + 1) ||
+                             bytes != editor_.FileBytes()))
+            return kGrepChangedSinceReadText;
+        return std::nullopt;
     }
 
     void SaveAndReport(const TFoundFile& file, std::u16string message) {
@@ -648,8 +664,8 @@ private:
         Step(TGrepWriteStep::Read, path);
         // Another program's change since the read would be lost from the file and from the
         // backup alike: the file is left to it. Checked again once the new text is ready.
-        if (!UnchangedSinceRead(path)) {
-            AddRow(ErrorRow(std::u16string(kGrepChangedSinceReadText)));
+        if (const auto changed = ChangedSinceRead(path, false)) {
+            AddRow(ErrorRow(std::u16string(*changed)));
             return;
         }
         (void)journal_.Note(path);
@@ -677,9 +693,9 @@ private:
             return;
         }
         Step(TGrepWriteStep::NewTextWritten, path);
-        if (!UnchangedSinceRead(path)) {
+        if (const auto changed = ChangedSinceRead(path, true)) {
             out.Abort();
-            refuse(kGrepChangedSinceReadText);
+            refuse(*changed);
             return;
         }
         if (!out.Commit()) {

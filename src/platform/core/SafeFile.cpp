@@ -367,6 +367,15 @@ TFileResult TAtomicFile::Commit() {
         const timespec times[2] = {{0, UTIME_OMIT}, *mtime_};
         (void)futimens(fd_, times);  // a date that cannot be set does not stop the save
     }
+    // A mode the user changed while the new text was written is the mode the file keeps: the
+    // rename never gives back a permission taken away meanwhile.
+    struct stat now, mine;
+    if (stat(target_.c_str(), &now) == 0 && S_ISREG(now.st_mode) && fstat(fd_, &mine) == 0 &&
+        (now.st_mode & 07777) != (mine.st_mode & 07777) && fchmod(fd_, now.st_mode & 07777) != 0) {
+        const int e = errno;
+        Abort();
+        return TFileResult::Failure(e, "Cannot keep the mode of", target_);
+    }
     if (fsync(fd_) != 0) {
         const int e = errno;
         Abort();

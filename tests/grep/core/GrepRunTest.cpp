@@ -1,5 +1,6 @@
 #include "grep/core/GrepRun.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -496,6 +497,59 @@ TEST_F(GrepRun, AFileChangedSinceItWasReadIsLeftToTheOtherProgramWithItsBackup) 
         EXPECT_EQ(Read("a_20240101.bak"), "an older backup\r\n");
         EXPECT_EQ(Rows(), (std::vector<TRowView>{
                               {"a.txt", -1, 0, true, std::u16string(kGrepChangedSinceReadText)}}));
+    }
+}
+
+// The user makes a file read-only, or another program changes it keeping its size and
+// putting its time back, at any step of the rewrite: the file keeps its bytes and its mode,
+// and the row says why it was left.
+TEST_F(GrepRun, AFileMadeReadOnlyOrQuietlyChangedDuringTheRewriteIsLeftAsItIs) {
+    struct Change {
+        const char* what;
+        std::string after;
+        mode_t mode;
+        std::u16string_view row;
+    };
+    const Change changes[] = {
+        {"made read-only", "old\r\n", 0444, kGrepReadOnlyText},
+        {"given other permissions", "old\r\n", 0640, kGrepChangedSinceReadText},
+        {"changed, its time put back", "odd\r\n", 0644, kGrepChangedSinceReadText},
+    };
+    for (const Change& change : changes) {
+        for (const TGrepWriteStep step :
+             {TGrepWriteStep::Read, TGrepWriteStep::BackupBeforeNaming,
+              TGrepWriteStep::BackupWritten, TGrepWriteStep::NewTextWritten}) {
+            SCOPED_TRACE(std::string(change.what) + " at step " +
+                         std::to_string(static_cast<int>(step)));
+            std::filesystem::remove_all(root);
+            std::filesystem::create_directory(root);
+            sink = {};
+            Write("a.txt", "old\r\n");
+            const std::string path = root + "/a.txt";
+            ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+            runner.SetWriteHook([&](TGrepWriteStep at, const std::string& file) {
+                if (at != step) return;
+                struct stat before {};
+                ASSERT_EQ(stat(file.c_str(), &before), 0);
+                TempFolder::Write(file, change.after);
+                const timespec times[2] = {before.st_atim, before.st_mtim};
+                ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+                ASSERT_EQ(chmod(file.c_str(), change.mode), 0);
+            });
+            TGrepParams p = Params(u"old");
+            p.ReplaceText = u"new";
+            p.Backup = true;
+            ASSERT_TRUE(Rewrite(gmReplace, p));
+            EXPECT_EQ(Read("a.txt"), change.after);
+            struct stat now {};
+            ASSERT_EQ(stat(path.c_str(), &now), 0);
+            EXPECT_EQ(now.st_mode & 07777, change.mode);
+            EXPECT_EQ(FolderNames(root), std::vector<std::string>{"a.txt"})
+                << "no backup, no temporary";
+            EXPECT_EQ(Rows(),
+                      (std::vector<TRowView>{{"a.txt", -1, 0, true, std::u16string(change.row)}}));
+            chmod(path.c_str(), 0644);
+        }
     }
 }
 

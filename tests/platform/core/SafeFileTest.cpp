@@ -47,6 +47,24 @@ TEST(SafeFile, ReplacesContentKeepingModeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(LeftoverCount(dir), 1);
 }
 
+// The user narrows the mode while the new text is being written: the saved file keeps the
+// narrower mode, never the one it had when the save began.
+TEST(SafeFile, AModeChangedDuringTheSaveIsTheModeTheFileKeeps) {
+    TempFolder dir;
+    const std::string path = dir / "a.txt";
+    TempFolder::Write(path, "old");
+    chmod(path.c_str(), 0644);
+    TAtomicFile file;
+    ASSERT_TRUE(file.Begin(path));
+    ASSERT_TRUE(file.Write("new"));
+    chmod(path.c_str(), 0444);
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(TempFolder::Read(path), "new");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
 TEST(SafeFile, NewFileGetsTheUsualModeAndEmptyContentIsWritten) {
     TempFolder dir;
     const std::string path = dir / "new.txt";
