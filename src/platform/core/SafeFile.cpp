@@ -120,9 +120,65 @@ std::string SpareNameOf(const std::string& target, const std::string& folder) {
 
 // Removes the temporary files and unfinished copies of old bytes that killed writers of
 // `target` left. A complete copy stays: the user decides about it.
+// The writer of a name that LeftByDeadWriters(target, tag) gave.
+pid_t WriterOf(const std::string& left, const std::string& target, std::string_view tag) {
+    return TempWriter(NameOf(left), TempPrefix(target) + std::string(tag));
+}
+
 void RemoveStaleTemporaries(const std::string& target) {
-    for (std::string_view tag : {"", "part-"})
-        for (const std::string& name : LeftByDeadWriters(target, tag)) unlink(name.c_str());
+    // The new text of a save cut off in place tells whether the file took it whole: it stays
+    // as long as that save's copy of the old bytes does.
+    std::vector<pid_t> keptCopies;
+    for (const std::string& copy : LeftByDeadWriters(target, "old-"))
+        keptCopies.push_back(WriterOf(copy, target, "old-"));
+    for (const std::string& name : LeftByDeadWriters(target, "part-")) unlink(name.c_str());
+    for (const std::string& name : LeftByDeadWriters(target, ""))
+        if (std::find(keptCopies.begin(), keptCopies.end(), WriterOf(name, target, "")) ==
+            keptCopies.end())
+            unlink(name.c_str());
+}
+
+// Removes the new text that the dead writer of the kept copy `copy` left beside it.
+void RemoveNewTextOf(const std::string& copy) {
+    const std::string name = NameOf(copy);
+    const std::size_t at = name.rfind(".tev-old-");
+    if (at == std::string::npos) return;
+    const std::string prefix = name.substr(0, at) + ".tev-";
+    const pid_t writer = TempWriter(name, prefix + "old-");
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(FolderOf(copy).c_str()), closedir);
+    if (writer <= 0 || !dir) return;
+    while (const dirent* e = readdir(dir.get()))
+        if (TempWriter(e->d_name, prefix) == writer) unlinkat(dirfd(dir.get()), e->d_name, 0);
+}
+
+// The two files hold the same bytes.
+bool SameContents(const std::string& a, const std::string& b) {
+    const int fa = open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fb = open(b.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat sa, sb;
+    bool same = fa >= 0 && fb >= 0 && fstat(fa, &sa) == 0 && fstat(fb, &sb) == 0 &&
+                S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
+    std::vector<char> bufA(1 << 18), bufB(1 << 18);
+    for (off_t at = 0; same && at < sa.st_size;) {
+        const ssize_t n = pread(fa, bufA.data(), bufA.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = false;
+            break;
+        }
+        ssize_t m = 0;
+        while (m < n) {
+            const ssize_t r = pread(fb, bufB.data() + m, static_cast<std::size_t>(n - m), at + m);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            m += r;
+        }
+        same = m == n && std::memcmp(bufA.data(), bufB.data(), static_cast<std::size_t>(n)) == 0;
+        at += n;
+    }
+    if (fa >= 0) close(fa);
+    if (fb >= 0) close(fb);
+    return same;
 }
 
 // The names of a file's extended attributes; false when they cannot be listed (a file
@@ -434,9 +490,11 @@ TFileResult TAtomicFile::CommitInPlace() {
     step(TInPlaceStep::CopyKept);
 
     TFileResult result = TFileResult::Success();
-    if (const int e = Overwrite(fd_, targetFd_, mtime_, [&] { step(TInPlaceStep::TargetWritten); });
-        e != 0) {
-        result = TFileResult::Failure(e, "Cannot write", target_);
+    const int written =
+        Overwrite(fd_, targetFd_, mtime_, [&] { step(TInPlaceStep::TargetWritten); });
+    if (written == 0) step(TInPlaceStep::TargetWhole);
+    if (written != 0) {
+        result = TFileResult::Failure(written, "Cannot write", target_);
         // The old bytes go back with their date, so the file does not look changed by
         // another program; only when that fails too does the copy stay for the user.
         if (Overwrite(keep, targetFd_, originalTime_) != 0) {
@@ -495,10 +553,26 @@ std::vector<std::string> OrphanedOldCopies(const std::string& path,
                                            const std::string& spareFolder) {
     std::string target;
     if (!ResolveWriteTarget(path, target)) return {};
-    std::vector<std::string> copies = LeftByDeadWriters(target, "old-");
-    if (!spareFolder.empty())
-        for (std::string& copy : LeftByDeadWriters(SpareNameOf(target, spareFolder), "old-"))
+    std::vector<std::string> copies;
+    const auto collect = [&](const std::string& beside) {
+        const std::vector<std::string> newTexts = LeftByDeadWriters(beside, "");
+        for (std::string& copy : LeftByDeadWriters(beside, "old-")) {
+            // A save cut off after the file had taken its new text whole (while the disk
+            // was still being synced, say) lost nothing: its copy and new text go unasked.
+            const pid_t writer = WriterOf(copy, beside, "old-");
+            const auto newText = std::find_if(
+                newTexts.begin(), newTexts.end(),
+                [&](const std::string& name) { return WriterOf(name, beside, "") == writer; });
+            if (newText != newTexts.end() && SameContents(*newText, target)) {
+                unlink(copy.c_str());
+                unlink(newText->c_str());
+                continue;
+            }
             copies.push_back(std::move(copy));
+        }
+    };
+    collect(target);
+    if (!spareFolder.empty()) collect(SpareNameOf(target, spareFolder));
     return copies;
 }
 
@@ -528,6 +602,7 @@ TFileResult RestoreOldCopy(const std::string& copy, const std::string& path) {
     close(to);
     close(from);
     if (e != 0) return TFileResult::Failure(e, "Cannot write", target);
+    RemoveNewTextOf(copy);
     unlink(copy.c_str());
     return TFileResult::Success();
 }
@@ -538,7 +613,10 @@ TFileResult MoveOldCopy(const std::string& copy, const std::string& folder, std:
     std::string name = NameOf(copy);
     if (!name.empty() && name[0] == '.') name.erase(0, 1);
     movedTo = folder + "/" + name;
-    if (rename(copy.c_str(), movedTo.c_str()) == 0) return TFileResult::Success();
+    if (rename(copy.c_str(), movedTo.c_str()) == 0) {
+        RemoveNewTextOf(copy);
+        return TFileResult::Success();
+    }
     if (errno != EXDEV) return TFileResult::Failure(errno, "Cannot move", copy);
     // Another file system: copied whole and on the disk before the original goes.
     if (TFileResult r = WriteFileAtomically(movedTo, ""); !r) return r;
@@ -554,6 +632,7 @@ TFileResult MoveOldCopy(const std::string& copy, const std::string& folder, std:
         unlink(movedTo.c_str());
         return TFileResult::Failure(e, "Cannot move", copy);
     }
+    RemoveNewTextOf(copy);
     unlink(copy.c_str());
     return TFileResult::Success();
 }

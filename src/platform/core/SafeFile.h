@@ -10,7 +10,8 @@
 // ".<name>.tev-part-<pid>-XXXXXX" and renamed to ".<name>.tev-old-<pid>-XXXXXX" only once it
 // is whole on the disk, so that only a complete copy ever carries that name. Beginning a save
 // removes the temporary files and unfinished copies that dead processes left for the same
-// target; a complete copy stays until the user has been offered it (OrphanedOldCopies).
+// target; a complete copy, with the new text its writer left, stays until the user has been
+// offered it (OrphanedOldCopies).
 // On any failure the original stays as it was (or, in place, is put back from the kept
 // copy, whose name the message gives when even that fails) and the caller gets the error
 // number captured at the failing call together with a message naming the file.
@@ -56,9 +57,10 @@ TFileResult ResolveWriteTarget(const std::string& path, std::string& target);
 
 // The points of an in-place save at which OnInPlaceStep runs.
 enum class TInPlaceStep {
-    CopyWritten,   // the old bytes are in the unfinished copy
-    CopyKept,      // the copy is complete under its final name
-    TargetWritten  // the new bytes are over the start of the file, not yet cut to size
+    CopyWritten,    // the old bytes are in the unfinished copy
+    CopyKept,       // the copy is complete under its final name
+    TargetWritten,  // the new bytes are over the start of the file, not yet cut to size
+    TargetWhole     // the file holds the new bytes whole, on the disk; the copy still stands
 };
 
 // Writes a file in pieces under the saving rule. Nothing is visible at the target until
@@ -121,7 +123,9 @@ void RemoveDeadWritersTemporaries(const std::string& path);
 
 // The complete copies of old bytes that in-place saves of the file at `path` kept beside it
 // and whose writers are gone: each such save was cut off, and the file may be mixed.
-// `spareFolder`, when given, is searched too (TAtomicFile::SetSpareFolder).
+// `spareFolder`, when given, is searched too (TAtomicFile::SetSpareFolder). A save cut off
+// after the file held its new text whole (the new text it left beside the copy is what the
+// file holds) lost nothing: its copy and new text are removed here and not listed.
 std::vector<std::string> OrphanedOldCopies(const std::string& path,
                                            const std::string& spareFolder = {});
 // The file at `path` exists and the user may write it, but not create a file in its folder:

@@ -393,20 +393,29 @@ TEST(SafeFile, ADuplicateDescriptorKeepsTheWritersLockOnTheFileThatTakesTheName)
     close(inPlace);
 }
 
+// Cut off before the file was touched or once it held the new text whole, nothing is lost
+// and nothing is offered; in between, the old bytes are.
 TEST(SafeFile, AnInPlaceSaveCutOffLeavesACompleteCopyToOfferOrNoneAtAll) {
     const std::string oldBytes(300000, 'o');
-    const std::string newBytes = "new";
+    const std::string sameSize(300000, 'n');
     struct Case {
         TInPlaceStep killedAt;
+        std::string newBytes;
         bool offered;
+        std::string left;  // in the file, when nothing is offered
     } cases[] = {
-        {TInPlaceStep::CopyWritten, false},
-        {TInPlaceStep::CopyKept, true},
-        {TInPlaceStep::TargetWritten, true},
+        {TInPlaceStep::CopyWritten, "new", false, oldBytes},
+        {TInPlaceStep::CopyKept, "new", true, ""},
+        {TInPlaceStep::TargetWritten, "new", true, ""},
+        // As long as the old text: whole before it is cut to size.
+        {TInPlaceStep::TargetWritten, sameSize, false, sameSize},
+        {TInPlaceStep::TargetWhole, "new", false, "new"},
     };
     for (const Case& c : cases) {
+        const std::string& newBytes = c.newBytes;
         for (bool restore : {true, false}) {
-            SCOPED_TRACE(static_cast<int>(c.killedAt) * 10 + restore);
+            SCOPED_TRACE(static_cast<int>(c.killedAt) * 100 +
+                         static_cast<int>(newBytes.size() > 3) * 10 + restore);
             TempFolder dir;
             const std::string path = dir / "a.txt";
             TempFolder::Write(path, oldBytes);
@@ -428,7 +437,7 @@ TEST(SafeFile, AnInPlaceSaveCutOffLeavesACompleteCopyToOfferOrNoneAtAll) {
             if (!c.offered) {
                 RemoveDeadWritersTemporaries(path);  // as the next open or save does
                 EXPECT_EQ(LeftoverCount(dir), 2);    // the file and its other name
-                EXPECT_EQ(TempFolder::Read(path), oldBytes);
+                EXPECT_TRUE(TempFolder::Read(path) == c.left);
                 break;
             }
             RemoveDeadWritersTemporaries(path);  // a complete copy stays for the user

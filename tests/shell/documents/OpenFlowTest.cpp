@@ -5,9 +5,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/ChildProcess.h"
 #include "common/HeldLock.h"
@@ -198,6 +200,27 @@ protected:
         return LoadFinishOf(*host.editor, plan.readOnly);
     }
 
+    // A file of 2000 lines, "a.txt" with the second name "b.txt" (so that it is saved in
+    // place), whose save of `newText` was killed at `step`; its old text.
+    std::string SaveCutOffAt(platform::TInPlaceStep step, const std::string& newText) {
+        std::string oldText;
+        for (int i = 0; i < 2000; ++i) oldText += std::string(98, 'o') + "\r\n";
+        const std::string path = box / "a.txt";
+        std::remove(path.c_str());
+        std::remove((box / "b.txt").c_str());
+        TempFolder::Write(path, oldText);
+        EXPECT_EQ(link(path.c_str(), (box / "b.txt").c_str()), 0);
+        EXPECT_EQ(test::RunInChild([&] {
+                      auto* file = new platform::TAtomicFile;  // never destroyed, as in a kill
+                      file->OnInPlaceStep = [step](platform::TInPlaceStep at) {
+                          if (at == step) _exit(0);
+                      };
+                      return file->Begin(path) && file->Write(newText) && file->Commit() ? 1 : 2;
+                  }),
+                  0);
+        return oldText;
+    }
+
     TempFolder box;
     test::TScriptedPrompter prompter;
     test::TFakeSaveHost host;
@@ -249,24 +272,11 @@ TEST_F(LoadFlowTest, AFileRewrittenAfterItsReadIsAskedAboutBeforeASaveOverIt) {
 }
 
 TEST_F(LoadFlowTest, OpeningAFileWhoseInPlaceSaveWasCutOffOffersTheOldContentBack) {
-    std::string oldText;
-    for (int i = 0; i < 2000; ++i) oldText += std::string(98, 'o') + "\r\n";
     test::ScopedEnv cache("XDG_CACHE_HOME", (box / "cache").c_str());
     for (bool restore : {true, false}) {
         SCOPED_TRACE(restore);
         const std::string path = box / "a.txt";
-        std::remove(path.c_str());
-        std::remove((box / "b.txt").c_str());
-        TempFolder::Write(path, oldText);
-        ASSERT_EQ(link(path.c_str(), (box / "b.txt").c_str()), 0);  // saved in place
-        ASSERT_EQ(test::RunInChild([&] {
-                      auto* file = new platform::TAtomicFile;  // killed mid-way
-                      file->OnInPlaceStep = [](platform::TInPlaceStep at) {
-                          if (at == platform::TInPlaceStep::TargetWritten) _exit(0);
-                      };
-                      return file->Begin(path) && file->Write("new") && file->Commit() ? 1 : 2;
-                  }),
-                  0);
+        const std::string oldText = SaveCutOffAt(platform::TInPlaceStep::TargetWritten, "new");
         const std::string mixed = TempFolder::Read(path);
         ASSERT_NE(mixed, oldText);
         prompter.questions.clear();
@@ -293,6 +303,22 @@ TEST_F(LoadFlowTest, OpeningAFileWhoseInPlaceSaveWasCutOffOffersTheOldContentBac
             EXPECT_EQ(moved, 1);
         }
     }
+}
+
+// The save was cut off while the file, already holding its new text whole, was being
+// synced: the old copy holds nothing the user could want, and the file opens unasked.
+TEST_F(LoadFlowTest, OpeningAFileWhoseInPlaceSaveWasCutOffOnceItWasWholeAsksNothing) {
+    SaveCutOffAt(platform::TInPlaceStep::TargetWhole, "new\r\n");
+    EXPECT_TRUE(OpensWithoutQuestions(W("a.txt"), kLoadNormal, fnd::ccAuto, false, settings));
+    Load("a.txt");
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_TRUE(prompter.infos.empty());
+    EXPECT_EQ(host.editor->Lines().GetTextStr(), "new\r\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(box.Path()))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(LoadFlowTest, CharactersWithoutAShiftJisFormLeaveTheDocumentReadOnlyWithANotice) {
