@@ -448,8 +448,16 @@ platform::TFileResult AddToRecentDocs(std::u16string_view fileName, std::string_
         return platform::TFileResult::Failure(EINVAL, "record a recent document", path);
     if (const std::size_t slash = xbelPath.rfind('/'); slash != std::string::npos)
         platform::ForceDirectories(xbelPath.substr(0, slash));
+    // The lock file would stay in the user's data folder among other programs' files.
     platform::TFileLock lock;
-    if (platform::TFileResult r = lock.Lock(xbelPath, kLockTimeoutMs); !r) return r;
+    if (platform::TFileResult r =
+            lock.Lock(xbelPath, kLockTimeoutMs, platform::TLockFileFate::Removed);
+        !r)
+        return r;
+    // A file the user made read-only is theirs to keep as it is.
+    if (const int attributes = platform::FileAttributes(xbelPath);
+        attributes != -1 && (attributes & platform::faReadOnly) != 0)
+        return platform::TFileResult::Failure(EACCES, "record a recent document in", xbelPath);
     std::string text;
     if (platform::TFileResult r =
             platform::ReadRegularFile(xbelPath, text, kMaxBookmarkFileBytes + 1);

@@ -3,8 +3,9 @@
 // recently-used.xbel in the user's data folder, which file choosers and file managers read.
 // A document is recorded as a bookmark of its file URI with its MIME type and this program
 // as one of the applications that used it (a second use counts up and renews the times).
-// The file is shared with every other program of the desktop: it is changed under a lock,
-// written by the saving rule, and left as it is when it cannot be read as a bookmark file.
+// The file is shared with every other program of the desktop: it is changed under a lock
+// that leaves no file behind, written by the saving rule, and left as it is when it cannot
+// be read as a bookmark file or the user made it read-only.
 
 #include <optional>
 #include <string>
@@ -36,7 +37,8 @@ std::optional<std::string> RecordRecentUse(std::string_view xbel, const TRecentU
 // The bookmark file of the user's desktop.
 std::string RecentDocumentsPath();
 // Records the document `fileName` (an absolute path) in the bookmark file at `xbelPath`.
-// A file that cannot be read as a bookmark file stays as it is and the result fails.
+// A file that cannot be read as a bookmark file, or is read-only, stays as it is and the
+// result fails.
 platform::TFileResult AddToRecentDocs(std::u16string_view fileName, std::string_view mimeType,
                                       const std::string& xbelPath = RecentDocumentsPath());
 

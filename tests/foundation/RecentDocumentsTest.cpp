@@ -5,11 +5,17 @@
 #include "foundation/RecentDocuments.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "common/TempFolder.h"
 #include "platform/core/FileAccess.h"
+#include "platform/core/NativeText.h"
 
 using namespace tev;
 using namespace tev::foundation;
@@ -129,6 +135,62 @@ TEST(RecentDocumentsTest, TheFileIsWrittenWholeAndLeftAloneWhenItCannotBeRead) {
     ASSERT_TRUE(platform::ReadRegularFile(xbel, text));
     EXPECT_EQ(text, broken);
     EXPECT_FALSE(AddToRecentDocs(u"relative.txt", "text/plain", xbel));
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Several editors record at once: every document is in the file, and nothing but the file
+// is left in the user's data folder.
+TEST(RecentDocumentsTest, EditorsRecordingAtOnceLoseNoDocumentAndLeaveNoLockFile) {
+    test::TempFolder dir;
+    const std::string xbel = dir / "share/recently-used.xbel";
+    constexpr int kEditors = 4, kEach = 10;
+    std::vector<pid_t> children;
+    for (int i = 0; i < kEditors; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            for (int j = 0; j < kEach; ++j)
+                ok = ok &&
+                     AddToRecentDocs(u"/home/u/" + platform::NativeToWide(std::to_string(i)) +
+                                         u"-" + platform::NativeToWide(std::to_string(j)) + u".txt",
+                                     "text/plain", xbel);
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::string text;
+    ASSERT_TRUE(platform::ReadRegularFile(xbel, text));
+    EXPECT_EQ(Count(text, "<bookmark "), std::size_t{kEditors * kEach});
+    EXPECT_EQ(Names(dir / "share"), std::vector<std::string>{"recently-used.xbel"});
+}
+
+TEST(RecentDocumentsTest, AFileTheUserMadeReadOnlyIsLeftAsItIs) {
+    test::TempFolder dir;
+    const std::string xbel = dir / "recently-used.xbel";
+    test::TempFolder::Write(xbel, kDesktopFile);
+    ASSERT_EQ(chmod(xbel.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(xbel.c_str(), &before), 0);
+    EXPECT_FALSE(AddToRecentDocs(u"/home/u/new.txt", "text/plain", xbel));
+    struct stat after {};
+    ASSERT_EQ(stat(xbel.c_str(), &after), 0);
+    EXPECT_EQ(test::TempFolder::Read(xbel), kDesktopFile);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"recently-used.xbel"});
 }
 
 TEST(RecentDocumentsTest, AFileUriEscapesWhatAPathMayHoldAsTheDesktopDoes) {

@@ -138,30 +138,47 @@ std::string TFileLock::LockFileFor(const std::string& target) {
     return target.substr(0, nameStart) + "." + target.substr(nameStart) + ".lock";
 }
 
-TFileResult TFileLock::Lock(const std::string& path, int timeoutMs) {
+TFileResult TFileLock::Lock(const std::string& path, int timeoutMs, TLockFileFate fate) {
     Unlock();
     std::string target;
     if (TFileResult r = ResolveWriteTarget(path, target); !r) return r;
-    // O_NOFOLLOW: a link planted under the lock file's name must not redirect the open.
-    const int fd = open(LockFileFor(target).c_str(),
-                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot create the lock file of", target);
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return TFileResult::Failure(EINVAL, "Cannot use the lock file of", target);
-    }
+    const std::string lockPath = LockFileFor(target);
+    const bool removed = fate == TLockFileFate::Removed;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     auto pause = std::chrono::microseconds(200);
+    int fd = -1;
     for (;;) {
+        if (fd < 0) {
+            // O_NOFOLLOW: a link planted under the lock file's name must not redirect the open.
+            fd = open(lockPath.c_str(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return TFileResult::Failure(errno, "Cannot create the lock file of", target);
+            struct stat st;
+            if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                close(fd);
+                return TFileResult::Failure(EINVAL, "Cannot use the lock file of", target);
+            }
+        }
         struct flock fl {};
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
-        if (fcntl(fd, F_OFD_SETLK, &fl) == 0) break;
+        if (fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+            // A lock file that its last holder removed meanwhile orders nobody: the lock is
+            // taken again on the one that stands under the name now.
+            struct stat mine, named;
+            if (!removed || (fstat(fd, &mine) == 0 && stat(lockPath.c_str(), &named) == 0 &&
+                             mine.st_dev == named.st_dev && mine.st_ino == named.st_ino))
+                break;
+            close(fd);
+            fd = -1;
+            continue;
+        }
         const int e = errno;
         if (e != EAGAIN && e != EACCES && e != EINTR) {
             // The file system keeps no locks: the cycle runs unordered, as it would without.
             close(fd);
+            if (removed) unlink(lockPath.c_str());
             return TFileResult::Success();
         }
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -172,14 +189,17 @@ TFileResult TFileLock::Lock(const std::string& path, int timeoutMs) {
         pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
     fd_ = fd;
+    if (removed) removeAtUnlock_ = lockPath;
     return TFileResult::Success();
 }
 
 void TFileLock::Unlock() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
+    if (fd_ < 0) return;
+    // Removed while still held, so that nobody takes a lock on a name about to go.
+    if (!removeAtUnlock_.empty()) unlink(removeAtUnlock_.c_str());
+    removeAtUnlock_.clear();
+    close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace tev::platform

@@ -80,10 +80,18 @@ private:
 // file system keeps no locks.
 bool LockedAgainstWriting(const std::string& path, const TLockedFile* own = nullptr);
 
+// What becomes of a TFileLock's lock file when the lock is given up.
+enum class TLockFileFate {
+    Kept,    // it stays, for the next holder
+    Removed  // it goes, for a file in a folder that is not the program's own
+};
+
 // An exclusive lock held while the object lives, for a read-change-write cycle of a file
 // that is replaced by a rename (which would leave a lock on the file itself behind on the
 // old inode): the lock lives on a hidden file beside it, ".<name>.lock", which is created
-// when missing and never removed.
+// when missing and, unless asked otherwise, never removed. A removed lock file is unlinked
+// while still locked, and a waiter that then gets the lock on the unlinked file takes it
+// again on the file under the name, so that the lock orders its holders either way.
 class TFileLock {
 public:
     // How long Lock waits for another holder before it gives up.
@@ -96,7 +104,8 @@ public:
 
     // Locks for the file `path` (the file a symbolic link names). On a file system that
     // keeps no locks it succeeds without a lock. The failure names `path`.
-    TFileResult Lock(const std::string& path, int timeoutMs = kDefaultTimeoutMs);
+    TFileResult Lock(const std::string& path, int timeoutMs = kDefaultTimeoutMs,
+                     TLockFileFate fate = TLockFileFate::Kept);
     void Unlock();
 
     // The lock file that stands for `path` (already resolved).
@@ -104,6 +113,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string removeAtUnlock_;
 };
 
 }  // namespace tev::platform

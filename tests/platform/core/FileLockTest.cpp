@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stop_token>
+#include <thread>
 
 #include "common/HeldLock.h"
 #include "common/TempFolder.h"
@@ -43,6 +45,39 @@ TEST(FileLock, ASecondHolderWaitsAndGivesUpNamingTheFile) {
 
     first.Unlock();
     EXPECT_TRUE(second.Lock(path, 30));
+}
+
+// A lock that leaves no file: while held it keeps the next holder waiting, and the one who
+// waited through a removal holds a lock that still keeps a third off.
+TEST(FileLock, ALockFileThatIsRemovedStillOrdersItsHolders) {
+    TempFolder dir;
+    const std::string path = dir / "recently-used.xbel";
+    const std::string lockFile = dir / ".recently-used.xbel.lock";
+    {
+        TFileLock first;
+        ASSERT_TRUE(first.Lock(path, 30, TLockFileFate::Removed));
+        EXPECT_TRUE(std::filesystem::exists(lockFile));
+        TFileLock second;
+        EXPECT_EQ(second.Lock(path, 30, TLockFileFate::Removed).error, EBUSY);
+    }
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
+
+    // The second holder opened the lock file before the first removed it.
+    TFileLock first;
+    ASSERT_TRUE(first.Lock(path, 30, TLockFileFate::Removed));
+    TFileLock second;
+    TFileResult taken;
+    std::thread waiter([&] { taken = second.Lock(path, 5000, TLockFileFate::Removed); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    first.Unlock();
+    waiter.join();
+    ASSERT_TRUE(taken);
+    TFileLock third;
+    EXPECT_EQ(third.Lock(path, 30, TLockFileFate::Removed).error, EBUSY);
+    second.Unlock();
+    EXPECT_TRUE(third.Lock(path, 30, TLockFileFate::Removed));
+    third.Unlock();
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
 }
 
 TEST(FileLock, TheLockStandsBesideTheFileALinkNames) {
