@@ -96,11 +96,44 @@ std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable, std:
     return out;
 }
 
+char16_t Cp932ComposeKana(char16_t kana, char16_t mark) {
+    constexpr char16_t kVoiced = 0x3099, kSemiVoiced = 0x309A;
+    if (mark != kVoiced && mark != kSemiVoiced) return 0;
+    // Katakana compose as the hiragana 0x60 below them do (ヷ to ヺ, which have none, have
+    // no code page 932 form either).
+    const bool katakana = kana >= 0x30A1 && kana <= 0x30FE;
+    const char16_t h = katakana ? static_cast<char16_t>(kana - 0x60) : kana;
+    char16_t composed = 0;
+    if (mark == kVoiced) {
+        // か to ぢ, and つ to と past the small っ: the voiced kana is the code after; は to
+        // ほ: the two codes after are the voiced and the semi-voiced kana.
+        if (h >= 0x304B && h <= 0x3061 && (h - 0x304B) % 2 == 0) composed = h + 1;
+        if (h >= 0x3064 && h <= 0x3068 && (h - 0x3064) % 2 == 0) composed = h + 1;
+        if (h >= 0x306F && h <= 0x307B && (h - 0x306F) % 3 == 0) composed = h + 1;
+        if (h == 0x3046) composed = 0x3094;  // ゔ
+        if (h == 0x309D) composed = 0x309E;  // ゞ
+    } else if (h >= 0x306F && h <= 0x307B && (h - 0x306F) % 3 == 0) {
+        composed = h + 2;  // ぱ to ぽ
+    }
+    if (composed == 0) return 0;
+    if (katakana) composed += 0x60;
+    return Cp932RoundTrips(composed) ? composed : 0;
+}
+
 std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused) {
     std::string out;
     std::size_t count = 0, from = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char16_t u = text[i];
+        if (i + 1 < text.size()) {
+            if (const char16_t composed = Cp932ComposeKana(u, text[i + 1])) {
+                out += Utf16ToCp932(text.substr(from, i - from));
+                out += Utf16ToCp932(std::u16string_view(&composed, 1));
+                i += 2;
+                from = i;
+                continue;
+            }
+        }
         const std::size_t n =
             IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
         if (IsSurrogate(u) || Cp932EncodeUnit(u) == kCp932NoCode) {

@@ -231,9 +231,16 @@ std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* bad = nullptr);
 std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable = nullptr,
                          std::size_t* lossy = nullptr);
 
-// UTF-16 to Shift-JIS for text the user types or pastes: a character without a form (see
-// Utf16ToCp932; one-way forms are written) is left out rather than written as "?", and
-// counted in `refused`.
+// A kana (hiragana or katakana) followed by U+3099 or U+309A, the combining voiced and
+// semi-voiced sound marks, as the one composed kana code page 932 holds ("か" + U+3099 is
+// "が"); 0 when the two do not compose or the composed kana has no form.
+char16_t Cp932ComposeKana(char16_t kana, char16_t mark);
+
+// UTF-16 to Shift-JIS for text that comes from outside (typed, committed by the input
+// method, pasted, dropped): the one mapping of such text. A kana with a combining sound
+// mark is written as its composed kana (nothing else is normalised: a compatibility
+// ideograph keeps its own code), one-way forms as their code (U+00A5 as "\\"), and a
+// character without a form is left out rather than written as "?", counted in `refused`.
 std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused = nullptr);
 
 // True when some character of `text` has no code page 932 form that decodes back to it.

@@ -221,20 +221,19 @@ std::vector<std::uint16_t> CharsOf(const QKeyEvent& e, std::uint16_t vk, std::si
 }  // namespace
 
 std::vector<std::uint16_t> CharCodesOf(QStringView text, std::size_t* refused) {
-    std::vector<std::uint16_t> codes;
     std::size_t left = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const std::u16string unit(reinterpret_cast<const char16_t*>(text.data() + i), n);
+    const std::string sjis =
+        Utf16ToCp932Holding(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()),
+                                                static_cast<std::size_t>(text.size())),
+                            &left);
+    std::vector<std::uint16_t> codes;
+    for (std::size_t i = 0; i < sjis.size();) {
+        const std::size_t n = Cp932CharLength(sjis, i);
+        const auto first = static_cast<std::uint8_t>(sjis[i]);
+        codes.push_back(
+            n == 2 ? static_cast<std::uint16_t>(first << 8 | static_cast<std::uint8_t>(sjis[i + 1]))
+                   : first);
         i += n;
-        std::size_t none = 0;
-        const std::string sjis = Utf16ToCp932Holding(unit, &none);
-        left += none;
-        if (sjis.size() == 2)
-            codes.push_back(static_cast<std::uint16_t>(static_cast<std::uint8_t>(sjis[0]) << 8 |
-                                                       static_cast<std::uint8_t>(sjis[1])));
-        else if (sjis.size() == 1)
-            codes.push_back(static_cast<std::uint8_t>(sjis[0]));
     }
     if (refused) *refused += left;
     return codes;

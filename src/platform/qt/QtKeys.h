@@ -28,8 +28,9 @@ QKeyCombination QtKeyOfVirtualKey(std::uint16_t vk);
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
 
-// The code page 932 codes of a text, one per character (lead byte high for double-byte
-// characters); a character without a form is left out and counted in `refused`.
+// The code page 932 codes of a text by the mapping of text from outside
+// (Utf16ToCp932Holding), one per character (lead byte high for double-byte characters); a
+// character without a form is left out and counted in `refused`.
 std::vector<std::uint16_t> CharCodesOf(QStringView text, std::size_t* refused = nullptr);
 
 }  // namespace tev::platform

@@ -120,7 +120,9 @@ TEST(Cp932, UnmappableCharactersAreFlagged) {
 }
 
 // What the user types or pastes: a character without any form is left out, never written
-// as "?"; a one-way form (an input method's wave dash) is typed as its code page 932 twin.
+// as "?"; a one-way form (an input method's wave dash) is typed as its code page 932 twin;
+// a kana with a combining sound mark (text copied from a PDF) goes in composed, and nothing
+// else is normalised.
 TEST(Cp932, TypedTextLeavesOutWhatHasNoFormAndKeepsTheRest) {
     struct Case {
         std::u16string text;
@@ -133,8 +135,23 @@ TEST(Cp932, TypedTextLeavesOutWhatHasNoFormAndKeepsTheRest) {
         {u"〜¥", "\x81\x60\\", 0},
         {std::u16string(1, char16_t(0xDC00)) + u"\u8868", "\x95\x5C", 1},
         {u"", "", 0},
+        {u"か\u3099き", "\x82\xAA\x82\xAB", 0},                        // がき
+        {u"カ\u3099イト\u3099", "\x83\x4B\x83\x43\x83\x68", 0},        // ガイド
+        {u"は\u309Aひ\u3099ホ\u309A", "\x82\xCF\x82\xD1\x83\x7C", 0},  // ぱびポ
+        {u"つ\u3099ウ\u3099ヽ\u3099", "\x82\xC3\x83\x94\x81\x53", 0},  // づヴヾ
+        // No composed form in Shift-JIS (ゔ, さ with the semi-voiced mark, a mark after a
+        // letter): the kana goes in and the mark is left out.
+        {u"う\u3099さ\u309Aa\u3099",
+         "\x82\xA4\x82\xB3"
+         "a",
+         3},
+        {u"\u3099か", "\x82\xA9", 1},  // a mark before its kana combines with nothing
+        // Compatibility ideographs of the NEC and IBM rows keep their own codes, where a
+        // normalisation would make them their unified twins.
+        {u"\uF929\uFA11", "\xFA\xE0\xFA\xB1", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
         std::size_t refused = 99;
         EXPECT_EQ(Utf16ToCp932Holding(c.text, &refused), c.bytes);
         EXPECT_EQ(refused, c.refused);

@@ -1,7 +1,7 @@
 // Opening, reading again and saving through a real editor window, the way the user meets
 // them: reading the file again in another encoding, a result list handed over by the grep
-// tool, saving a read-only document, and characters that Shift-JIS cannot hold typed,
-// pasted or dropped into the text.
+// tool, saving a read-only document, and text typed, committed, pasted or dropped into the
+// document: characters that Shift-JIS cannot hold and kana with combining sound marks.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,9 @@
 #include <QMimeData>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 #include "colouring/FountainLoader.h"
 #include "colouring/languages/KestoHTMLFountain.h"
@@ -25,6 +28,7 @@
 
 using namespace tev;
 using namespace tev::shell;
+namespace fnd = tev::foundation;
 
 namespace {
 
@@ -42,6 +46,36 @@ protected:
         std::string text;
         for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
         return text;
+    }
+
+    // Text from outside, the ways it reaches the document.
+    void Paste(TEditorForm* w, std::u16string_view text) {
+        QApplication::clipboard()->setText(
+            QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        Settle();
+        w->Action("ActionPaste")->trigger();
+    }
+    static void Commit(TEditorForm* w, std::u16string_view text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(
+            QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        QApplication::sendEvent(w->HostOf(w->MainEditor()), &commit);
+    }
+    static void PressWithText(TEditorForm* w, std::u16string_view text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier,
+                        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        QApplication::sendEvent(w->HostOf(w->MainEditor()), &press);
+    }
+    // Each way in, one after the other, and none of them tells of anything left out.
+    void TakenInWithoutANotice(
+        std::initializer_list<std::pair<const char*, std::function<void()>>> ways) {
+        for (const auto& [what, input] : ways) {
+            SCOPED_TRACE(what);
+            questions.clear();
+            input();
+            Settle();
+            EXPECT_TRUE(questions.empty());
+        }
     }
 
     std::u16string fileAnswer;
@@ -183,4 +217,24 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
     EXPECT_EQ(test::TempFolder::Read(file),
               "\xEF\xBB\xBF"
               "eabcdz\r\n");
+}
+
+// Kana with combining sound marks, as text copied from many PDFs arrives, go in as the
+// composed kana Shift-JIS holds, so that ガイド stays ガイド and not カイト; a compatibility
+// ideograph of the NEC and IBM rows keeps its own code, which a normalisation would change.
+// Nothing is refused, and the UTF-8 file gets back what came in.
+TEST_F(DocumentFlowTest, DecomposedKanaGoInComposedAndCompatibilityIdeographsAsTheyAre) {
+    const std::string file = File("kana.txt", "\r\n");
+    TEditorForm* w = OpenForm(file);
+    ASSERT_NE(w, nullptr);
+    w->MainEditor()->SetCharCode(fnd::ccUTF8N);
+    TakenInWithoutANotice({
+        {"pasted", [&] { Paste(w, u"\u30AB\u3099\u30A4\u30C8\u3099\uF929"); }},
+        {"committed by the input method", [&] { Commit(w, u"\u3072\u3099\u30D8\u309A"); }},
+        {"typed by a key", [&] { PressWithText(w, u"\u306F\u309A"); }},
+    });
+    EXPECT_EQ(Text(w->MainEditor()), fnd::WideToSJIS(u"ガイド\uF929びペぱ\r\n"));
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(test::TempFolder::Read(file),
+              QString::fromUtf16(u"ガイド\uF929びペぱ\r\n").toUtf8().toStdString());
 }
