@@ -207,4 +207,8 @@ bool HasUnmappableChars(std::u16string_view text) {
     return platform::Cp932HasUnmappable(text);
 }
 
+std::string InputToSJIS(std::u16string_view text, std::size_t* refused, bool* otherOneWay) {
+    return platform::Utf16ToCp932Holding(text, refused, otherOneWay);
+}
+
 }  // namespace tev::foundation

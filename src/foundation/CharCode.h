@@ -39,6 +39,13 @@ inline constexpr TConvCode cvUTF8 = 10;
 inline constexpr TConvCode cvUTF7 = 11;
 inline constexpr TConvCode cvUnknown = 99;
 
+// Which of the seven characters that code page 932 and the JIS X 0208 table give different
+// code points (platform::kCp932JisTwins) a Unicode text spells the JIS-table way: bit k
+// for twin k. A document keeps the spelling of its file, and a save in a Unicode encoding
+// writes those twins so again; 0 is the code page's spelling throughout. The same type as
+// platform::TJisSpelling, named without the codec's header.
+using TJisSpelling = std::uint8_t;
+
 using TLineBreakCode = int;
 inline constexpr TLineBreakCode lbNone = 0;
 inline constexpr TLineBreakCode lbCRLF = 1;
@@ -76,5 +83,11 @@ std::u16string AnsiToWideJ(std::string_view text);
 std::string WideToAnsiJ(std::u16string_view text);
 // True when some character has no Shift-JIS form that decodes back to it ("¥" included).
 bool HasUnmappableChars(std::u16string_view text);
+// Text from outside (typed, committed by the input method, pasted, dropped) as Shift-JIS by
+// the program's one mapping of such text (platform::Utf16ToCp932Holding): a character
+// without a form is left out and counted in `refused`; `otherOneWay` is set when one was
+// written in a one-way form other than a twin's JIS-table form (U+00A5 as "\\").
+std::string InputToSJIS(std::u16string_view text, std::size_t* refused = nullptr,
+                        bool* otherOneWay = nullptr);
 
 }  // namespace tev::foundation

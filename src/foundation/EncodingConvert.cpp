@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "foundation/ByteWords.h"
 #include "foundation/EncodingDetect.h"
@@ -13,6 +14,9 @@
 #include "platform/core/Utf8.h"
 
 namespace tev::foundation {
+
+static_assert(std::is_same_v<TJisSpelling, platform::TJisSpelling>);
+
 namespace {
 
 using platform::Cp932IsLeadByte;
@@ -177,9 +181,17 @@ inline char* PutUnit(char16_t u, bool bigEndian, char* p) {
     return p + 2;
 }
 
+// The unit a Unicode text of `spelling` holds for a decoded unit; Respell false spares the
+// common text of the code page's spelling the look at each unit.
+template <bool Respell>
+inline char16_t Spelt(char16_t u, TJisSpelling spelling) {
+    if constexpr (Respell) return platform::Cp932Respell(u, spelling);
+    return u;
+}
+
 // Code page 932 bytes to UTF-16 (room for two bytes per input byte).
-template <bool BigEndian>
-char* DecodeSjisToUtf16(std::string_view sjis, char* p, std::size_t& bad) {
+template <bool BigEndian, bool Respell>
+char* DecodeSjisToUtf16(std::string_view sjis, char* p, std::size_t& bad, TJisSpelling spelling) {
     bad += platform::Cp932Decode(
         sjis,
         [&](const unsigned char* ascii) {
@@ -192,7 +204,7 @@ char* DecodeSjisToUtf16(std::string_view sjis, char* p, std::size_t& bad) {
                 for (int k = 0; k < 16; ++k) p = PutUnit(ascii[k], BigEndian, p);
             }
         },
-        [&](char16_t u) { p = PutUnit(u, BigEndian, p); });
+        [&](char16_t u) { p = PutUnit(Spelt<Respell>(u, spelling), BigEndian, p); });
     return p;
 }
 
@@ -201,7 +213,9 @@ bool DropsInMode(char32_t ch, int mode) {
 }
 
 // Code page 932 bytes to UTF-8 (room for three bytes per input byte); mode as SjisToUtf8.
-char* DecodeSjisToUtf8(std::string_view sjis, int mode, char* p, std::size_t& bad) {
+template <bool Respell = false>
+char* DecodeSjisToUtf8(std::string_view sjis, int mode, char* p, std::size_t& bad,
+                       TJisSpelling spelling = 0) {
     bad += platform::Cp932Decode(
         sjis,
         [&](const unsigned char* ascii) {
@@ -214,21 +228,47 @@ char* DecodeSjisToUtf8(std::string_view sjis, int mode, char* p, std::size_t& ba
             }
         },
         [&](char16_t u) {
-            if (!DropsInMode(u, mode)) p = platform::PutUtf8(p, u);
+            if (!DropsInMode(u, mode)) p = platform::PutUtf8(p, Spelt<Respell>(u, spelling));
         });
     return p;
 }
 
-// The codec's encoder, adding what it met to `counts` when it goes.
+// The characters of Shift-JIS text that are the codes of the twins of `twins`.
+std::size_t CountTwinCodes(std::string_view sjis, TJisSpelling twins) {
+    std::size_t count = 0;
+    // Every twin's code has the lead byte 81.
+    for (std::size_t i = sjis.find('\x81'); i != std::string_view::npos && i + 1 < sjis.size();
+         i = sjis.find('\x81', i + 1)) {
+        if (!platform::Cp932IsCharStart(sjis, i)) continue;
+        for (std::size_t k = 0; k < platform::kCp932JisTwinCount; ++k)
+            count +=
+                ((twins >> k) & 1) && At(sjis, i + 1) == (platform::kCp932JisTwins[k].code & 0xFF);
+    }
+    return count;
+}
+
+// The codec's encoder, adding what it met to `counts` once its output is known. The loop
+// notes only which twins it met in their JIS-table form: both forms of a twin become the
+// twin's code, so where it met some, the output's count of their codes beside the one-way
+// forms counted tells whether the code page's form was met too.
 class TCountingEncoder : public platform::TCp932Encoder {
 public:
     explicit TCountingEncoder(TConvertCounts& counts) : counts_(counts) {}
-    ~TCountingEncoder() {
-        counts_.unmappable += unmappable;
-        counts_.lossy += lossy;
-    }
     TCountingEncoder(const TCountingEncoder&) = delete;
     TCountingEncoder& operator=(const TCountingEncoder&) = delete;
+
+    // Adds what writing `out` met to the counts, once the encoder is done.
+    void Settle(std::string_view out) {
+        counts_.unmappable += unmappable;
+        counts_.lossy += lossy;
+        const TJisSpelling twins = JisTableSpelt();
+        if (twins == 0) return;
+        counts_.jisTableSpelt |= twins;
+        if (MetOtherOneWay() || CountTwinCodes(out, twins) > lossy)
+            counts_.twinsMixed = true;
+        else
+            counts_.jisTwins += lossy;  // every one-way form met was a twin's
+    }
 
 private:
     TConvertCounts& counts_;
@@ -265,6 +305,7 @@ inline char* CopyAsciiRun(const unsigned char* s, std::size_t n, std::size_t& po
 // sequence is one "?" counted bad, a character beyond U+FFFF one "?" counted unmappable.
 char* EncodeUtf8ToSjis(std::string_view utf8, std::size_t pos, char* p, TConvertCounts& counts) {
     TCountingEncoder encoder(counts);
+    char* const start = p;
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
     std::size_t bad = 0;
@@ -309,6 +350,7 @@ char* EncodeUtf8ToSjis(std::string_view utf8, std::size_t pos, char* p, TConvert
         }
     }
     counts.bad += bad;
+    encoder.Settle({start, static_cast<std::size_t>(p - start)});
     return p;
 }
 
@@ -320,6 +362,7 @@ char* EncodeUtf16ToSjis(std::string_view bytes, bool bigEndian, char* p, TConver
     const std::size_t units = bytes.size() / 2;
     if (bytes.size() % 2 != 0) ++counts.bad;
     TCountingEncoder encoder(counts);
+    char* const start = p;
     const int hi = bigEndian ? 0 : 1;
     auto unitAt = [&](std::size_t k) {
         return static_cast<char16_t>((s[2 * k + hi] << 8) | s[2 * k + 1 - hi]);
@@ -335,27 +378,34 @@ char* EncodeUtf16ToSjis(std::string_view bytes, bool bigEndian, char* p, TConver
             p = encoder.Put(u, p);
         }
     }
+    encoder.Settle({start, static_cast<std::size_t>(p - start)});
     return p;
 }
 
 void SjisToUtf16Into(std::string_view sjis, bool bigEndian, std::string& out,
-                     TConvertCounts& counts) {
+                     TConvertCounts& counts, TJisSpelling spelling) {
     // Sized exactly (one unit per character, counted far faster than converted): fewer
     // fresh pages to touch, and nothing held unused.
     WriteBounded(out, 2 + 2 * platform::Cp932CharCount(sjis), [&](char* p) {
         p = PutUnit(0xFEFF, bigEndian, p);
-        return bigEndian ? DecodeSjisToUtf16<true>(sjis, p, counts.bad)
-                         : DecodeSjisToUtf16<false>(sjis, p, counts.bad);
+        std::size_t& bad = counts.bad;
+        if (spelling != 0)
+            return bigEndian ? DecodeSjisToUtf16<true, true>(sjis, p, bad, spelling)
+                             : DecodeSjisToUtf16<false, true>(sjis, p, bad, spelling);
+        return bigEndian ? DecodeSjisToUtf16<true, false>(sjis, p, bad, 0)
+                         : DecodeSjisToUtf16<false, false>(sjis, p, bad, 0);
     });
 }
 
-void SjisToUtf8Into(std::string_view sjis, bool mark, std::string& out, TConvertCounts& counts) {
+void SjisToUtf8Into(std::string_view sjis, bool mark, std::string& out, TConvertCounts& counts,
+                    TJisSpelling spelling) {
     WriteBounded(out, 3 + 3 * sjis.size(), [&](char* p) {
         if (mark) {
             std::memcpy(p, "\xEF\xBB\xBF", 3);
             p += 3;
         }
-        return DecodeSjisToUtf8(sjis, 0, p, counts.bad);
+        return spelling != 0 ? DecodeSjisToUtf8<true>(sjis, 0, p, counts.bad, spelling)
+                             : DecodeSjisToUtf8(sjis, 0, p, counts.bad);
     });
 }
 
@@ -377,16 +427,19 @@ void Utf16ToSjisInto(std::string_view bytes, bool bigEndian, std::string& out,
 
 // Converts UTF-16 units to Shift-JIS, appending and counting.
 void AppendCp932(std::u16string_view units, std::string& out, TConvertCounts& counts) {
-    std::size_t unmappable = 0, lossy = 0;
-    out += platform::Utf16ToCp932(units, &unmappable, &lossy);
-    counts.unmappable += unmappable;
-    counts.lossy += lossy;
+    TCountingEncoder encoder(counts);
+    const std::size_t from = out.size();
+    platform::Utf16ToCp932(units, encoder, out);
+    encoder.Settle(std::string_view(out).substr(from));
 }
 
-std::u16string DecodeCp932(std::string_view sjis, TConvertCounts& counts) {
+// Shift-JIS to UTF-16 units, the twins of `spelling` in their JIS-table form.
+std::u16string DecodeCp932(std::string_view sjis, TConvertCounts& counts, TJisSpelling spelling) {
     std::size_t bad = 0;
     std::u16string units = platform::Cp932ToUtf16(sjis, &bad);
     counts.bad += bad;
+    if (spelling != 0)
+        for (char16_t& u : units) u = platform::Cp932Respell(u, spelling);
     return units;
 }
 
@@ -743,7 +796,7 @@ namespace {
 // The hub's table: which transform serves source -> target, into `out`. "Unchanged" copies
 // the text; false means the conversion is not offered.
 bool Convert(std::string_view text, TConvCode source, TConvCode target, std::string& out,
-             TConvertCounts& counts) {
+             TConvertCounts& counts, TJisSpelling spelling) {
     auto unchanged = [&] {
         out.assign(text);
         return true;
@@ -799,20 +852,20 @@ bool Convert(std::string_view text, TConvCode source, TConvCode target, std::str
         case cvUTF16LE:
         case cvUTF16BE:
             if (source == cvSJIS) {
-                SjisToUtf16Into(text, target == cvUTF16BE, out, counts);
+                SjisToUtf16Into(text, target == cvUTF16BE, out, counts, spelling);
                 return true;
             }
             break;
         case cvUTF8BOM:
         case cvUTF8:
             if (source == cvSJIS) {
-                SjisToUtf8Into(text, target == cvUTF8BOM, out, counts);
+                SjisToUtf8Into(text, target == cvUTF8BOM, out, counts, spelling);
                 return true;
             }
             break;
         case cvUTF7:
             if (source == cvSJIS) {
-                out = WideToUtf7(DecodeCp932(text, counts), true);
+                out = WideToUtf7(DecodeCp932(text, counts, spelling), true);
                 return true;
             }
             break;
@@ -826,17 +879,17 @@ bool Convert(std::string_view text, TConvCode source, TConvCode target, std::str
 }  // namespace
 
 bool ConvertTextInto(std::string_view text, TConvCode source, TConvCode target, std::string& out,
-                     TConvertCounts& counts) {
+                     TConvertCounts& counts, TJisSpelling spelling) {
     counts = {};
     // Text that lies in `out` itself would move under the conversion's feet.
     const std::less<const char*> before;
     if (!before(text.data(), out.data()) && before(text.data(), out.data() + out.capacity())) {
         std::string converted;
-        const bool ok = Convert(text, source, target, converted, counts);
+        const bool ok = Convert(text, source, target, converted, counts, spelling);
         out = std::move(converted);
         return ok;
     }
-    return Convert(text, source, target, out, counts);
+    return Convert(text, source, target, out, counts, spelling);
 }
 
 bool ConvertToSjisInPlace(std::string& text, TConvCode source, TConvertCounts& counts) {
@@ -863,9 +916,10 @@ bool ConvertToSjisInPlace(std::string& text, TConvCode source, TConvertCounts& c
     return true;
 }
 
-TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target) {
+TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target,
+                           TJisSpelling spelling) {
     TConvertResult r;
-    r.ok = ConvertTextInto(text, source, target, r.text, r.counts);
+    r.ok = ConvertTextInto(text, source, target, r.text, r.counts, spelling);
     return r;
 }
 

@@ -19,12 +19,26 @@ struct TConvertCounts {
     std::size_t bad = 0;         // bytes that form no character of the source encoding
     std::size_t unmappable = 0;  // characters that the target encoding cannot hold
     std::size_t lossy = 0;       // written in a one-way form, such as U+00A5 as "\"
+    // Unicode to Shift-JIS: the twins met in their JIS-table form, how many of `lossy` those
+    // were, and whether the text also spells one of them the code page's way (or holds
+    // another one-way form, beside which the two cannot be told apart).
+    TJisSpelling jisTableSpelt = 0;
+    std::size_t jisTwins = 0;
+    bool twinsMixed = false;
     TConvertCounts& operator+=(const TConvertCounts& o) {
         bad += o.bad;
         unmappable += o.unmappable;
         lossy += o.lossy;
+        jisTableSpelt |= o.jisTableSpelt;
+        jisTwins += o.jisTwins;
+        twinsMixed = twinsMixed || o.twinsMixed;
         return *this;
     }
+    // The spelling a save can write back as it came: the twins met the JIS-table way, unless
+    // the text spells them both ways (a save would change one of the two).
+    TJisSpelling SpellingToKeep() const { return twinsMixed ? 0 : jisTableSpelt; }
+    // The characters a save with SpellingToKeep() would not write back as they came.
+    std::size_t Lost() const { return unmappable + lossy - (SpellingToKeep() != 0 ? jisTwins : 0); }
 };
 
 // The result of the conversion hub. `ok` false means the conversion is not offered: the
@@ -36,13 +50,16 @@ struct TConvertResult {
     explicit operator bool() const { return ok; }
 };
 
-TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target);
+// Shift-JIS text converted to a Unicode encoding writes the twins of `spelling` in their
+// JIS-table form; every other conversion ignores it.
+TConvertResult ConvertText(std::string_view text, TConvCode source, TConvCode target,
+                           TJisSpelling spelling = 0);
 // ConvertText into a buffer the caller keeps: `out` is overwritten with the result (its
 // capacity is kept, so converting file after file allocates only when a file needs more
 // than any before it) and `counts` with what the conversion met. False, with `out` empty,
 // when the hub does not offer the conversion. `text` may even lie in `out`.
 bool ConvertTextInto(std::string_view text, TConvCode source, TConvCode target, std::string& out,
-                     TConvertCounts& counts);
+                     TConvertCounts& counts, TJisSpelling spelling = 0);
 // ConvertTextInto Shift-JIS within `text`'s own buffer, so that a large file needs no second
 // one: offered for EUC-JP, UTF-8 and UTF-16, whose characters never grow. False, with `text`
 // untouched, for any other source.

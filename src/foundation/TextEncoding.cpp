@@ -66,7 +66,7 @@ bool HasTextWriter(TCharCode code) {
     }
 }
 
-TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code) {
+TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code, TJisSpelling spelling) {
     switch (code) {
         case ccSJIS:
         case ccRaw:
@@ -76,22 +76,22 @@ TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code) {
         case ccEUC:
             return ConvertForSave(sjis, code);
         case ccUTF8:
-            return ConvertText(sjis, cvSJIS, cvUTF8BOM);
+            return ConvertText(sjis, cvSJIS, cvUTF8BOM, spelling);
         case ccUTF8N:
-            return ConvertText(sjis, cvSJIS, cvUTF8);
+            return ConvertText(sjis, cvSJIS, cvUTF8, spelling);
         case ccUnicode:
         case ccUnicodeBE:
             // The UTF-16 leg writes the byte-order mark itself.
-            return ConvertText(sjis, cvSJIS, code == ccUnicode ? cvUTF16LE : cvUTF16BE);
+            return ConvertText(sjis, cvSJIS, code == ccUnicode ? cvUTF16LE : cvUTF16BE, spelling);
         case ccUTF7:
-            return ConvertText(sjis, cvSJIS, cvUTF7);
+            return ConvertText(sjis, cvSJIS, cvUTF7, spelling);
         default:
             return {};
     }
 }
 
-bool EncodeText(std::string_view sjis, TCharCode code, std::string& bytes) {
-    TConvertResult r = EncodeTextForSave(sjis, code);
+bool EncodeText(std::string_view sjis, TCharCode code, std::string& bytes, TJisSpelling spelling) {
+    TConvertResult r = EncodeTextForSave(sjis, code, spelling);
     if (!r || r.counts.bad != 0 || r.counts.unmappable != 0 || r.counts.lossy != 0) return false;
     if (code != ccSJIS && code != ccRaw) {
         // Some conversions change a character rather than fail on it (JIS has no half-width

@@ -28,14 +28,17 @@ bool DecodeTextInPlace(std::string& bytes, TCharCode code, TConvertCounts* count
 // with and without mark, UTF-16 LE and BE with mark, UTF-7.
 bool HasTextWriter(TCharCode code);
 
-// The bytes of a file holding Shift-JIS text in `code`, byte-order mark included. Not ok
-// for a code without a writer; the counts tell what could not be written as it stands
-// (each such character became "?").
-TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code);
+// The bytes of a file holding Shift-JIS text in `code`, byte-order mark included; a Unicode
+// encoding writes the twins of `spelling` (the file's, as its load found it) in their
+// JIS-table form. Not ok for a code without a writer; the counts tell what could not be
+// written as it stands (each such character became "?").
+TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code, TJisSpelling spelling = 0);
 
-// Shift-JIS text in `code` as the bytes of a file, only when every character is written
-// as it stands and the bytes read back as the same text. False when the code cannot be
-// written or some character has no form in it or would not read back the same.
-bool EncodeText(std::string_view sjis, TCharCode code, std::string& bytes);
+// Shift-JIS text in `code` (and `spelling`, as EncodeTextForSave) as the bytes of a file,
+// only when every character is written as it stands and the bytes read back as the same
+// text. False when the code cannot be written or some character has no form in it or would
+// not read back the same.
+bool EncodeText(std::string_view sjis, TCharCode code, std::string& bytes,
+                TJisSpelling spelling = 0);
 
 }  // namespace tev::foundation

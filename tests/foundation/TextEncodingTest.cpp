@@ -1,7 +1,11 @@
 #include "foundation/TextEncoding.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+
 #include "common/TextForms.h"
+#include "common/UnicodeFiles.h"
 
 using namespace tev::foundation;
 
@@ -160,3 +164,64 @@ TEST(TextEncoding, DecodingInPlaceGivesWhatDecodingIntoANewStringGives) {
 }
 
 }  // namespace
+
+// Text that Linux's converters wrote by the JIS X 0208 table spells seven characters with
+// other code points than code page 932 does. A file that spells each of them one way only
+// reads as their Shift-JIS characters without loss and writes back byte for byte in its
+// own spelling; one that spells a character both ways cannot, and says so.
+TEST(TextEncoding, TheJisTableSpellingOfAUnicodeFileWritesBackByteForByte) {
+    using tev::test::kJisTwinCases;
+    const TCharCode codes[] = {ccUTF8N, ccUTF8, ccUnicode, ccUnicodeBE, ccUTF7};
+    for (TCharCode code : codes) {
+        for (std::size_t k = 0; k < std::size(kJisTwinCases); ++k) {
+            const auto& twin = kJisTwinCases[k];
+            for (const bool jis : {true, false}) {
+                SCOPED_TRACE(testing::Message() << int(code) << " twin " << k << " jis " << jis);
+                const char16_t c = jis ? twin.jisTable : twin.codePage;
+                const std::u16string text = u"前" + std::u16string(1, c) + u"後\r\n";
+                const std::string file = tev::test::UnicodeFileBytes(text, code);
+                TConvertCounts counts;
+                std::string sjis;
+                ASSERT_TRUE(DecodeText(file, code, sjis, &counts));
+                EXPECT_EQ(sjis, Sjis(u"前") + twin.sjis + Sjis(u"後\r\n"));
+                EXPECT_EQ(counts.Lost(), 0u);
+                const TJisSpelling spelling = counts.SpellingToKeep();
+                EXPECT_EQ(spelling, jis ? 1u << k : 0u);
+                std::string back;
+                ASSERT_TRUE(EncodeText(sjis, code, back, spelling));
+                EXPECT_EQ(back, file);
+            }
+        }
+    }
+
+    struct Case {
+        std::u16string text;
+        TJisSpelling keep;
+        std::size_t lost;
+    } cases[] = {
+        {u"\u301C\uFF5E", 0, 1},                      // 〜 both ways: the one-way form is lost
+        {u"\u301C\u2225\u2014\u301C", 0b1000001, 0},  // each its own way
+        {u"\u301C\U0001F600", 0b1, 1},                // an emoji is lost whatever the spelling
+        {u"\u2212\uFF0D\u00A2", 0, 2},                // one mixed twin keeps the code page's table
+        // Beside another one-way form, lost anyway, the twins are not told apart from it:
+        // the code page's table.
+        {u"\u301C\u00A5", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(tev::test::UnicodeFileBytes(c.text, ccUTF8N)));
+        TConvertCounts counts;
+        std::string sjis;
+        ASSERT_TRUE(
+            DecodeText(tev::test::UnicodeFileBytes(c.text, ccUTF8N), ccUTF8N, sjis, &counts));
+        EXPECT_EQ(counts.SpellingToKeep(), c.keep);
+        EXPECT_EQ(counts.Lost(), c.lost);
+    }
+}
+
+// A document from a Shift-JIS file has the code page's spelling: saved as UTF-8 it takes
+// the code page's code points, as before.
+TEST(TextEncoding, ShiftJisTextSavedAsUnicodeTakesTheCodePagesCodePoints) {
+    const TConvertResult r = EncodeTextForSave("\x81\x60\x81\x5C", ccUTF8N);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.text, "\xEF\xBD\x9E\xE2\x80\x95");  // U+FF5E U+2015
+}

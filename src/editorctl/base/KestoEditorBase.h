@@ -363,6 +363,11 @@ public:
     void SetCharCode(TCharCode Value) { FCharCode = Value; }
     TCharCode DetectedCode() const { return FDetectedCode; }
     void SetDetectedCode(TCharCode Value) { FDetectedCode = Value; }
+    // How the document's file spells the characters whose Unicode code points differ between
+    // the JIS table and code page 932, as its load found it; a save in a Unicode encoding
+    // spells them so again.
+    foundation::TJisSpelling JisSpelling() const { return FJisSpelling; }
+    void SetJisSpelling(foundation::TJisSpelling Value) { FJisSpelling = Value; }
     TLineBreakCode LineBreak() const { return FLineBreak; }
     void SetLineBreak(TLineBreakCode Value) { FLineBreak = Value; }
     const std::u16string& FileName() const { return FFileName; }
@@ -786,6 +791,7 @@ private:
     bool FNulltoSpace = true;
     TCharCode FCharCode = foundation::ccSJIS;
     TCharCode FDetectedCode = foundation::ccSJIS;
+    foundation::TJisSpelling FJisSpelling = 0;
     int FMaxReadSize = 0;
     std::u16string FFileName;
     bool FParenComment = true;

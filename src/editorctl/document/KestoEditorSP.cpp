@@ -94,6 +94,7 @@ void TKestoEditorSP::ReadThreadEnded(TReadResult& Result) {
     if (Result.Succeeded) {
         LargeFileRule(FReadFileName);
         SetCharCode(Result.UsedCode);
+        SetJisSpelling(Result.Spelling);
         SetDetectedCode(Result.DetectedCode);
         SetLineBreak(Result.LineBreak);
         FFallbackCharCode = Result.FallbackCode;

@@ -128,7 +128,8 @@ std::int64_t TKestoEditorSP::GetSaveByteCount(const TKestoEditorBase& Editor, fn
                                               TLineBreakCode LineBreak) {
     const std::string text =
         ConvertLineBreaksForSave(Editor.GetText(0), std::max(LineBreak, fnd::lbCRLF));
-    const fnd::TConvertResult r = fnd::EncodeTextForSave(text, fnd::ConvCodeToCharCode(Code));
+    const fnd::TConvertResult r =
+        fnd::EncodeTextForSave(text, fnd::ConvCodeToCharCode(Code), Editor.JisSpelling());
     return r ? static_cast<std::int64_t>(r.text.size()) : 0;
 }
 

@@ -193,7 +193,7 @@ bool TKestoEditors2::EncodeForSave(const std::u16string& FileName, TCharCode Cod
         text = GetText(0);
     }
     text = ConvertLineBreaksForSave(text, LineBreak);
-    fnd::TConvertResult r = fnd::EncodeTextForSave(text, Code);
+    fnd::TConvertResult r = fnd::EncodeTextForSave(text, Code, JisSpelling());
     if (!r || r.counts.bad != 0 || r.counts.unmappable != 0) {
         // Writing "?" for what the code cannot hold would lose text without a word.
         FShortErrorText =
@@ -265,7 +265,7 @@ std::string TKestoEditors2::SaveToMemoryStream(std::string_view Text) const {
     lines.SetText(Text);
     std::string joined;
     for (int i = 0; i < lines.Count(); ++i) joined.append(lines[i]).append("\r\n");
-    fnd::TConvertResult r = fnd::EncodeTextForSave(joined, CharCode());
+    fnd::TConvertResult r = fnd::EncodeTextForSave(joined, CharCode(), JisSpelling());
     return r ? std::move(r.text) : std::string();
 }
 

@@ -116,7 +116,9 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
     r.Text = std::move(t.Text);
     r.LineBreak = t.LineBreak;
     r.NulCount = t.NulCount;
-    r.LostCount = static_cast<std::int64_t>(t.Counts.unmappable + t.Counts.lossy);
+    // Twins spelt the JIS-table way throughout are kept, not lost: the save writes them so.
+    r.LostCount = static_cast<std::int64_t>(t.Counts.Lost());
+    r.Spelling = t.Counts.SpellingToKeep();
     if (r.NulCount > 0) Warn(r, fnd::NulCharsMessage(name, r.NulCount));
     if (t.Counts.bad > 0) Warn(r, fnd::PartlyConvertedMessage(name, r.FallbackCode));
     if (r.LostCount > 0 && q.CheckUnicode) {

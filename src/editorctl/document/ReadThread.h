@@ -66,9 +66,10 @@ struct TReadResult {
     foundation::TCharCode CandidateCode2 = foundation::ccSJIS;
     std::u16string CandidatePreview1;
     std::u16string CandidatePreview2;
-    std::int64_t NulCount = 0;   // NUL characters that became spaces
-    std::int64_t LostCount = 0;  // characters without a Shift-JIS form that became "?"
-    std::u16string Message;      // for the user; the error text of a failed load
+    std::int64_t NulCount = 0;              // NUL characters that became spaces
+    std::int64_t LostCount = 0;             // characters without a Shift-JIS form that became "?"
+    foundation::TJisSpelling Spelling = 0;  // the file's spelling, for a save to keep
+    std::u16string Message;                 // for the user; the error text of a failed load
     std::u16string ShortMessage;
     int MessageKind = kReadMessageNone;
     bool Warning = false;            // Message is a warning on a loaded text

@@ -47,6 +47,7 @@ void TDocumentImport::ImportEnd(TXdoc2txtThread& Thread) {
     // Untitled either way: the text is not the bytes of the document it came from.
     FEditor.SetFileName(u"");
     FEditor.SetCharCode(foundation::ccSJIS);
+    FEditor.SetJisSpelling(0);
     FEditor.SetLineCountAfterLoad(FEditor.Lines().Count());
     FEditor.SetModified(succeeded);
     GiveBack();

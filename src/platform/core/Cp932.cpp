@@ -75,10 +75,10 @@ std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* bad) {
     return out;
 }
 
-std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable, std::size_t* lossy) {
-    std::string out(text.size() * 2, '\0');
-    char* p = out.data();
-    TCp932Encoder encoder;
+void Utf16ToCp932(std::u16string_view text, TCp932Encoder& encoder, std::string& out) {
+    const std::size_t from = out.size();
+    out.resize(from + text.size() * 2);
+    char* p = out.data() + from;
     const std::size_t len = text.size();
     for (std::size_t i = 0; i < len; ++i) {
         const char16_t u = text[i];
@@ -91,6 +91,12 @@ std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable, std:
         }
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable, std::size_t* lossy) {
+    std::string out;
+    TCp932Encoder encoder;
+    Utf16ToCp932(text, encoder, out);
     if (unmappable) *unmappable = encoder.unmappable;
     if (lossy) *lossy = encoder.lossy;
     return out;
@@ -120,15 +126,18 @@ char16_t Cp932ComposeKana(char16_t kana, char16_t mark) {
     return Cp932RoundTrips(composed) ? composed : 0;
 }
 
-std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused) {
+std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused, bool* otherOneWay) {
     std::string out;
+    TCp932Encoder encoder;
     std::size_t count = 0, from = 0;
+    // Each run of characters that go in as they are is written at once.
+    auto flush = [&](std::size_t to) { Utf16ToCp932(text.substr(from, to - from), encoder, out); };
     for (std::size_t i = 0; i < text.size();) {
         const char16_t u = text[i];
         if (i + 1 < text.size()) {
             if (const char16_t composed = Cp932ComposeKana(u, text[i + 1])) {
-                out += Utf16ToCp932(text.substr(from, i - from));
-                out += Utf16ToCp932(std::u16string_view(&composed, 1));
+                flush(i);
+                Utf16ToCp932(std::u16string_view(&composed, 1), encoder, out);
                 i += 2;
                 from = i;
                 continue;
@@ -137,14 +146,15 @@ std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused) 
         const std::size_t n =
             IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
         if (IsSurrogate(u) || Cp932EncodeUnit(u) == kCp932NoCode) {
-            out += Utf16ToCp932(text.substr(from, i - from));
+            flush(i);
             ++count;
             from = i + n;
         }
         i += n;
     }
-    out += Utf16ToCp932(text.substr(from));
+    flush(text.size());
     if (refused) *refused = count;
+    if (otherOneWay) *otherOneWay = encoder.MetOtherOneWay();
     return out;
 }
 

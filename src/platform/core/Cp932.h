@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,38 @@ inline std::size_t Cp932CharStart(std::string_view text, std::size_t index) {
     return Cp932IsCharStart(text, index) ? index : index - 1;
 }
 
+// The seven characters that code page 932 and the JIS X 0208 table give different code
+// points: the Shift-JIS code of each, the unit the code page decodes it to and the unit of
+// the JIS table, which glibc's EUC-JP and Shift_JIS converters (and so most Japanese text
+// converted on Linux) use. The codec decodes to the code page's unit and encodes both.
+struct TCp932JisTwin {
+    std::uint16_t code;
+    char16_t codePage;
+    char16_t jisTable;
+};
+inline constexpr TCp932JisTwin kCp932JisTwins[] = {
+    {0x8160, u'\uFF5E', u'\u301C'},  // 〜
+    {0x8161, u'\u2225', u'\u2016'},  // ‖
+    {0x817C, u'\uFF0D', u'\u2212'},  // −
+    {0x8191, u'\uFFE0', u'\u00A2'},  // ¢
+    {0x8192, u'\uFFE1', u'\u00A3'},  // £
+    {0x81CA, u'\uFFE2', u'\u00AC'},  // ¬
+    {0x815C, u'\u2015', u'\u2014'},  // ―
+};
+inline constexpr std::size_t kCp932JisTwinCount = std::size(kCp932JisTwins);
+
+// How a text spells the twins: bit k stands for kCp932JisTwins[k].
+using TJisSpelling = std::uint8_t;
+
+// The unit a text that spells the twins of `jisTable` the JIS-table way holds for the
+// decoded unit `u`: the twin's JIS-table unit, or `u` itself.
+constexpr char16_t Cp932Respell(char16_t u, TJisSpelling jisTable) {
+    for (std::size_t k = 0; k < kCp932JisTwinCount; ++k)
+        if (u == kCp932JisTwins[k].codePage && ((jisTable >> k) & 1))
+            return kCp932JisTwins[k].jisTable;
+    return u;
+}
+
 // The codec's tables, constant data made at build time, for loops that convert many
 // characters and cannot afford a call per character. Each is indexed by a 16-bit value:
 // - decode[code]: what Cp932DecodeCode gives;
@@ -103,9 +136,11 @@ inline std::size_t Cp932CharStart(std::string_view text, std::size_t index) {
 // - oneWay: bit `unit` set when the unit has a code that decodes to another unit (the
 //   "best fit" forms, counted as lossy);
 // - written[unit]: what an encoder writes for the unit, in one word: the bytes in bits
-//   0-15 (the first in the low byte), their count in bits 24-31, kWrittenOneWay for a
+//   0-15 (the first in the low byte), their count in bits 30-31, kWrittenOneWay for a
 //   one-way form and kWrittenNone for a unit without a form (written as one "?");
-//   surrogates count as without a form.
+//   surrogates count as without a form. A one-way form also has the bit kWrittenTwinShift
+//   + k when it is the JIS-table unit of twin k, else kWrittenOtherOneWay; no other unit
+//   has any of those bits, so that the words of a text or-ed together tell which it met.
 struct TCp932Tables {
     const char16_t* decode;
     const std::uint16_t* encode;
@@ -115,6 +150,9 @@ struct TCp932Tables {
 };
 inline constexpr std::uint32_t kWrittenOneWay = 1u << 16;
 inline constexpr std::uint32_t kWrittenNone = 1u << 17;
+inline constexpr int kWrittenTwinShift = 18;
+inline constexpr std::uint32_t kWrittenOtherOneWay = 1u << 25;
+inline constexpr int kWrittenCountShift = 30;
 const TCp932Tables& Cp932Tables();
 inline constexpr std::uint16_t kCp932NoCode = 0xFFFF;
 
@@ -182,9 +220,9 @@ std::size_t Cp932Decode(std::string_view sjis, Ascii16&& ascii16, Unit&& unit) {
 // The encoding side for converters that write straight into their output: Put writes a
 // unit that is no surrogate as its one or two bytes, or "?" when it has no form, counting
 // the characters without a form (`unmappable`) and those written in a one-way form
-// (`lossy`, such as U+00A5 as "\\"); it needs room for two bytes at `p` whatever it writes.
-// Unmappable writes the "?" of a character known to have none (a supplementary
-// character).
+// (`lossy`, such as U+00A5 as "\\" or a twin's JIS-table unit as the twin's code), and
+// noting which one-way forms it met; it needs room for two bytes at `p` whatever it writes.
+// Unmappable writes the "?" of a character known to have none (a supplementary character).
 class TCp932Encoder {
 public:
     char* Put(char16_t u, char* p) {
@@ -194,18 +232,26 @@ public:
         p[1] = static_cast<char>(w >> 8);
         lossy += (w >> 16) & 1;
         unmappable += (w >> 17) & 1;
-        return p + (w >> 24);
+        // One instruction: the loops that load files run through here for every character.
+        met_ |= w;
+        return p + (w >> kWrittenCountShift);
     }
     char* Unmappable(char* p) {
         ++unmappable;
         *p++ = '?';
         return p;
     }
+    // The twins met in their JIS-table form; whether any other one-way form was met.
+    TJisSpelling JisTableSpelt() const {
+        return static_cast<TJisSpelling>((met_ >> kWrittenTwinShift) & 0x7F);
+    }
+    bool MetOtherOneWay() const { return (met_ & kWrittenOtherOneWay) != 0; }
 
     std::size_t unmappable = 0, lossy = 0;
 
 private:
     const std::uint32_t* const written_ = Cp932Tables().written;
+    std::uint32_t met_ = 0;
 };
 
 // The UTF-16 unit of a single byte (code < 0x100) or a double-byte code (lead * 256 +
@@ -226,10 +272,12 @@ bool Cp932RoundTrips(char16_t unit);
 std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* bad = nullptr);
 
 // UTF-16 to Shift-JIS. A code point without a form (a surrogate pair counts as one) becomes
-// one "?"; `unmappable` counts them. One-way forms (U+00A5 -> 5C) are written and counted
-// in `lossy` because they do not decode back to the same character.
+// one "?"; `unmappable` counts them. One-way forms (U+00A5 -> 5C, a twin's JIS-table unit)
+// are written and counted in `lossy` because they do not decode back to the same character.
 std::string Utf16ToCp932(std::u16string_view text, std::size_t* unmappable = nullptr,
                          std::size_t* lossy = nullptr);
+// The same, appending to `out` and counting in `encoder`.
+void Utf16ToCp932(std::u16string_view text, TCp932Encoder& encoder, std::string& out);
 
 // A kana (hiragana or katakana) followed by U+3099 or U+309A, the combining voiced and
 // semi-voiced sound marks, as the one composed kana code page 932 holds ("か" + U+3099 is
@@ -239,9 +287,11 @@ char16_t Cp932ComposeKana(char16_t kana, char16_t mark);
 // UTF-16 to Shift-JIS for text that comes from outside (typed, committed by the input
 // method, pasted, dropped): the one mapping of such text. A kana with a combining sound
 // mark is written as its composed kana (nothing else is normalised: a compatibility
-// ideograph keeps its own code), one-way forms as their code (U+00A5 as "\\"), and a
-// character without a form is left out rather than written as "?", counted in `refused`.
-std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused = nullptr);
+// ideograph keeps its own code), a twin's JIS-table unit as the twin's code, other one-way
+// forms as their code too (U+00A5 as "\\", setting `otherOneWay`), and a character without
+// a form is left out rather than written as "?", counted in `refused`.
+std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused = nullptr,
+                                bool* otherOneWay = nullptr);
 
 // True when some character of `text` has no code page 932 form that decodes back to it.
 bool Cp932HasUnmappable(std::u16string_view text);

@@ -724,6 +724,7 @@ void TDiffForm::RunDiff() {
         TDiffEditor& pane = i == kLeft ? *left_ : *right_;
         pane.SetFileName(side.source.fileName);
         pane.SetCharCode(side.source.code);
+        pane.SetJisSpelling(side.source.spelling);
         pane.SetLineBreak(side.source.lineBreak);
         pane.DiffCharCode = side.source.code;
         pane.DiffLineBreak = side.source.lineBreak;
@@ -1091,6 +1092,7 @@ TDocumentHandOver TDiffForm::PaneDocument(TDiffEditor& pane, const TSide& side) 
     if (!d.fileName.empty()) d.documentName = d.fileName;
     d.modified = pane.Modified();
     d.code = pane.CharCode();
+    d.spelling = pane.JisSpelling();
     d.lineBreak = pane.LineBreak();
     d.fountain = pane.Fountain();
     d.locked = false;

@@ -22,6 +22,7 @@ struct TDocumentHandOver {
     std::u16string documentName;  // the window's document name (empty while untitled)
     std::u16string untitledNo;
     foundation::TCharCode code = foundation::ccSJIS;
+    foundation::TJisSpelling spelling = 0;
     foundation::TLineBreakCode lineBreak = foundation::lbCRLF;
     bool modified = false;
     bool readOnly = false;

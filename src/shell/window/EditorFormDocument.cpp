@@ -362,6 +362,7 @@ void TEditorForm::ClearDocumentForReload() {
 void TEditorForm::ApplyNewDocumentSettings() {
     const prefs::TSettingsVars& s = AppSettings();
     main_->SetCharCode(prefs::DefaultSaveEncoding(s.FDefaultMoji));
+    main_->SetJisSpelling(0);
     main_->SetLineBreak(fnd::LineBreakFromName(s.FDefaultCr));
     main_->SetNulltoSpace(s.FReadNullChange);
     main_->SetFileShareMode(s.ShareMode);

@@ -16,6 +16,7 @@ TDocumentHandOver TEditorForm::HandOverDocument(bool withText) const {
     d.documentName = DocumentName();
     d.untitledNo = UntitledNumber();
     d.code = editor.CharCode();
+    d.spelling = editor.JisSpelling();
     d.lineBreak = editor.LineBreak();
     d.modified = editor.Modified();
     d.readOnly = readOnly_;
@@ -43,6 +44,7 @@ void TEditorForm::TakeDocument(const TDocumentHandOver& d) {
     TWindowEditor& editor = *main_;
     editor.SetFileName(d.fileName);
     editor.SetCharCode(d.code);
+    editor.SetJisSpelling(d.spelling);
     editor.SetLineBreak(d.lineBreak);
     editor.AssignText(d.text + (d.endsWithLineBreak ? "\r\n" : ""));
     if (!d.untitledNo.empty()) SetUntitledNumber(d.untitledNo);

@@ -315,6 +315,34 @@ TEST_F(ReadThread, CharactersWithoutAShiftJisFormAreCountedAndReportedWhenAsked)
     EXPECT_EQ(r.Message, fnd::PartlyConvertedMessage(bad.FileName, r.FallbackCode));
 }
 
+// A UTF-8 file that Linux's converters wrote spells 〜 and − by the JIS table: nothing is
+// lost and the load hands on that spelling for the save; a file that spells 〜 both ways, or
+// holds an emoji beside it, is reported as before.
+TEST_F(ReadThread, TheJisTableSpellingOfAFileIsNoLossAndIsHandedOn) {
+    struct Case {
+        std::string bytes;
+        fnd::TJisSpelling spelling;
+        std::int64_t lost;
+    } cases[] = {
+        {"10\xE3\x80\x9C"
+         "12 \xE2\x88\x92\r\n",
+         0b101, 0},                                     // U+301C U+2212
+        {"\xE3\x80\x9C \xEF\xBD\x9E\r\n", 0, 1},        // U+301C U+FF5E
+        {"\xE3\x80\x9C \xF0\x9F\x98\x80\r\n", 0b1, 1},  // U+301C, an emoji
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        TReadRequest q = Request("jis.txt", c.bytes);
+        q.CheckUnicode = true;
+        TReadResult r = ReadTextFile(q);
+        ASSERT_TRUE(r.Succeeded);
+        EXPECT_EQ(r.UsedCode, fnd::ccUTF8N);
+        EXPECT_EQ(r.Spelling, c.spelling);
+        EXPECT_EQ(r.LostCount, c.lost);
+        EXPECT_EQ(r.MessageKind, c.lost > 0 ? kReadMessageNotSjis : kReadMessageNone);
+    }
+}
+
 TEST_F(ReadThread, AU16FeffAfterAUtf16MarkIsALostCharacterThatLeavesTheFileReadOnly) {
     TReadRequest q = Request("feff.txt", std::string("\xFF\xFE\xFF\xFE"
                                                      "a\0b\0c\0",

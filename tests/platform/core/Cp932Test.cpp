@@ -128,34 +128,63 @@ TEST(Cp932, TypedTextLeavesOutWhatHasNoFormAndKeepsTheRest) {
         std::u16string text;
         std::string bytes;
         std::size_t refused;
+        bool otherOneWay;
     } cases[] = {
-        {u"aゔb", "ab", 1},
-        {u"ゔ😀", "", 2},
-        {u"x😀y?", "xy?", 1},
-        {u"〜¥", "\x81\x60\\", 0},
-        {std::u16string(1, char16_t(0xDC00)) + u"\u8868", "\x95\x5C", 1},
-        {u"", "", 0},
-        {u"か\u3099き", "\x82\xAA\x82\xAB", 0},                        // がき
-        {u"カ\u3099イト\u3099", "\x83\x4B\x83\x43\x83\x68", 0},        // ガイド
-        {u"は\u309Aひ\u3099ホ\u309A", "\x82\xCF\x82\xD1\x83\x7C", 0},  // ぱびポ
-        {u"つ\u3099ウ\u3099ヽ\u3099", "\x82\xC3\x83\x94\x81\x53", 0},  // づヴヾ
+        {u"aゔb", "ab", 1, false},
+        {u"ゔ😀", "", 2, false},
+        {u"x😀y?", "xy?", 1, false},
+        {u"〜¥", "\x81\x60\\", 0, true},
+        {u"〜", "\x81\x60", 0, false},  // a twin's JIS-table form stands for its character
+        {std::u16string(1, char16_t(0xDC00)) + u"\u8868", "\x95\x5C", 1, false},
+        {u"", "", 0, false},
+        {u"か\u3099き", "\x82\xAA\x82\xAB", 0, false},                        // がき
+        {u"カ\u3099イト\u3099", "\x83\x4B\x83\x43\x83\x68", 0, false},        // ガイド
+        {u"は\u309Aひ\u3099ホ\u309A", "\x82\xCF\x82\xD1\x83\x7C", 0, false},  // ぱびポ
+        {u"つ\u3099ウ\u3099ヽ\u3099", "\x82\xC3\x83\x94\x81\x53", 0, false},  // づヴヾ
         // No composed form in Shift-JIS (ゔ, さ with the semi-voiced mark, a mark after a
         // letter): the kana goes in and the mark is left out.
         {u"う\u3099さ\u309Aa\u3099",
          "\x82\xA4\x82\xB3"
          "a",
-         3},
-        {u"\u3099か", "\x82\xA9", 1},  // a mark before its kana combines with nothing
+         3, false},
+        {u"\u3099か", "\x82\xA9", 1, false},  // a mark before its kana combines with nothing
         // Compatibility ideographs of the NEC and IBM rows keep their own codes, where a
         // normalisation would make them their unified twins.
-        {u"\uF929\uFA11", "\xFA\xE0\xFA\xB1", 0},
+        {u"\uF929\uFA11", "\xFA\xE0\xFA\xB1", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         std::size_t refused = 99;
-        EXPECT_EQ(Utf16ToCp932Holding(c.text, &refused), c.bytes);
+        bool otherOneWay = !c.otherOneWay;
+        EXPECT_EQ(Utf16ToCp932Holding(c.text, &refused, &otherOneWay), c.bytes);
         EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(otherOneWay, c.otherOneWay);
     }
+}
+
+// The encoder tells which of the seven characters that the JIS table and the code page give
+// different code points it met in their JIS-table form, and whether it met another one-way
+// form; the decoded code page unit of a twin spelt the JIS-table way is respelt.
+TEST(Cp932, TheEncoderTellsHowTheTwinsOfTheJisTableAreSpelt) {
+    TCp932Encoder encoder;
+    std::string out;
+    Utf16ToCp932(u"\u301C\u2225\u2014\u2015 \u00A5", encoder, out);
+    EXPECT_EQ(out, "\x81\x60\x81\x61\x81\x5C\x81\x5C \\");
+    EXPECT_EQ(encoder.lossy, 3u);                   // 〜 and ― the JIS-table way, and ¥
+    EXPECT_EQ(encoder.JisTableSpelt(), 0b1000001);  // 〜 and ―
+    EXPECT_TRUE(encoder.MetOtherOneWay());
+    TCp932Encoder twinsOnly;
+    out.clear();
+    Utf16ToCp932(u"\u2212\uFF5E", twinsOnly, out);
+    EXPECT_EQ(twinsOnly.JisTableSpelt(), 0b100);
+    EXPECT_FALSE(twinsOnly.MetOtherOneWay());
+    for (std::size_t k = 0; k < kCp932JisTwinCount; ++k) {
+        const TCp932JisTwin& twin = kCp932JisTwins[k];
+        EXPECT_EQ(Cp932DecodeCode(twin.code), twin.codePage);
+        EXPECT_EQ(Cp932Respell(twin.codePage, TJisSpelling(1u << k)), twin.jisTable);
+        EXPECT_EQ(Cp932Respell(twin.codePage, TJisSpelling(~(1u << k))), twin.codePage);
+    }
+    EXPECT_EQ(Cp932Respell(u'あ', 0x7F), u'あ');
 }
 
 // The sixteen- and sixty-four-byte forms of the character rule agree with the rule walked

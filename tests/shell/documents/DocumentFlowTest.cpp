@@ -1,7 +1,8 @@
 // Opening, reading again and saving through a real editor window, the way the user meets
 // them: reading the file again in another encoding, a result list handed over by the grep
-// tool, saving a read-only document, and text typed, committed, pasted or dropped into the
-// document: characters that Shift-JIS cannot hold and kana with combining sound marks.
+// tool, saving a read-only document, Unicode files that spell characters by the JIS table,
+// and text typed, committed, pasted or dropped into the document: characters that
+// Shift-JIS cannot hold, kana with combining sound marks and the JIS table's code points.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 #include "colouring/FountainLoader.h"
 #include "colouring/languages/KestoHTMLFountain.h"
+#include "common/UnicodeFiles.h"
 #include "foundation/CharCode.h"
 #include "foundation/TextStream.h"
 #include "shell/commands/EditorCommands.h"
@@ -219,6 +221,55 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
               "eabcdz\r\n");
 }
 
+// Text that Linux's converters wrote from EUC-JP or Shift_JIS spells seven characters by the
+// JIS table, where the code page gives other code points. A file spelling one of them either
+// way opens editable without a notice, and saved after a character typed elsewhere, its
+// bytes are the file's own beside that character, in every Unicode encoding.
+TEST_F(DocumentFlowTest, UnicodeFilesOfEitherSpellingOpenEditableAndSaveBackByteForByte) {
+    int n = 0;
+    for (const test::TUnicodeCodeCase& encoding : test::kUnicodeCodeCases) {
+        for (const test::TJisTwinCase& twin : test::kJisTwinCases) {
+            for (const bool jis : {true, false}) {
+                const char16_t c = jis ? twin.jisTable : twin.codePage;
+                SCOPED_TRACE(::testing::Message() << encoding.name << " U+" << std::hex << int(c));
+                const std::u16string text =
+                    u"会議は10時" + std::u16string(1, c) + u"12時です。\r\n";
+                const std::string file = File("twin" + std::to_string(++n) + ".txt",
+                                              test::UnicodeFileBytes(text, encoding.code));
+                questions.clear();
+                TEditorForm* w = OpenForm(file);
+                ASSERT_NE(w, nullptr);
+                EXPECT_TRUE(questions.empty());
+                EXPECT_FALSE(w->ReadOnly());
+                Type(w, QStringLiteral("x"));
+                w->Action("ActionFileSave")->trigger();
+                EXPECT_TRUE(questions.empty());
+                EXPECT_EQ(test::TempFolder::Read(file),
+                          test::UnicodeFileBytes(u"x" + text, encoding.code));
+                delete w;
+                Settle();
+            }
+        }
+    }
+}
+
+// A file that spells 〜 both ways cannot be saved without changing one of them: it opens
+// read-only with the notice, as a file holding characters Shift-JIS lacks does.
+TEST_F(DocumentFlowTest, AFileSpellingACharacterBothWaysOpensReadOnlyWithTheNotice) {
+    for (const std::u16string& text :
+         {std::u16string(u"\u301C\uFF5E\r\n"), std::u16string(u"\u301C\U0001F600\r\n")}) {
+        const std::string file = File("both.txt", test::UnicodeFileBytes(text, fnd::ccUTF8N));
+        questions.clear();
+        TEditorForm* w = OpenForm(file);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->ReadOnly());
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0], fnd::NotSjisMessage(W(file)));
+        delete w;
+        Settle();
+    }
+}
+
 // Kana with combining sound marks, as text copied from many PDFs arrives, go in as the
 // composed kana Shift-JIS holds, so that ガイド stays ガイド and not カイト; a compatibility
 // ideograph of the NEC and IBM rows keeps its own code, which a normalisation would change.
@@ -237,4 +288,28 @@ TEST_F(DocumentFlowTest, DecomposedKanaGoInComposedAndCompatibilityIdeographsAsT
     w->Action("ActionFileSave")->trigger();
     EXPECT_EQ(test::TempFolder::Read(file),
               QString::fromUtf16(u"ガイド\uF929びペぱ\r\n").toUtf8().toStdString());
+}
+
+// The code points of the JIS table that an input method commits (fcitx5 and IBus give U+301C
+// for 〜) go in as their Shift-JIS characters without a notice. The document keeps its
+// file's spelling: its 〜 and − go back the JIS-table way, whichever way they came in, and
+// the ‖ it never spelt the code page's way.
+TEST_F(DocumentFlowTest, TheJisTablesCodePointsGoInAsTheirCharactersAndSaveInTheFilesSpelling) {
+    const std::string file =
+        File("in.txt", test::UnicodeFileBytes(u"\u301C\u2212\r\n", fnd::ccUTF8N));
+    TEditorForm* w = OpenForm(file);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->ReadOnly());
+    TakenInWithoutANotice({
+        {"committed by the input method", [&] { Commit(w, u"\u301C\u2016"); }},
+        {"pasted", [&] { Paste(w, u"\u2212\uFF5E\uFF0D"); }},
+        {"typed by a key", [&] { PressWithText(w, u"\u00AC"); }},
+    });
+    EXPECT_EQ(Text(w->MainEditor()),
+              "\x81\x60\x81\x61\x81\x7C\x81\x60\x81\x7C\x81\xCA"
+              "\x81\x60\x81\x7C\r\n");
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(test::TempFolder::Read(file),
+              test::UnicodeFileBytes(u"\u301C\u2225\u2212\u301C\u2212\uFFE2\u301C\u2212\r\n",
+                                     fnd::ccUTF8N));
 }

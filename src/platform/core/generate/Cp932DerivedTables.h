@@ -108,6 +108,9 @@ inline std::unique_ptr<TCp932DerivedTables> DeriveCp932Tables() {
     t->encode[0xF8F1] = 0xFD;
     t->encode[0xF8F2] = 0xFE;
     t->encode[0xF8F3] = 0xFF;
+    // Text converted by the JIS table spells the twins its own way: each is written as the
+    // code of its code page twin, whatever the converter's best fit makes of it.
+    for (const TCp932JisTwin& twin : kCp932JisTwins) t->encode[twin.jisTable] = twin.code;
     for (int u = 0; u < 0x10000; ++u) {
         const std::uint16_t code = t->encode[u];
         if (code != kNone && t->decode[code] != u)
@@ -116,13 +119,18 @@ inline std::unique_ptr<TCp932DerivedTables> DeriveCp932Tables() {
     for (int u = 0; u < 0x10000; ++u) {
         const std::uint16_t code = u < 0x80 ? static_cast<std::uint16_t>(u) : t->encode[u];
         if (code == kNone || IsSurrogate(static_cast<char16_t>(u))) {
-            t->written[u] = '?' | (1u << 24) | kWrittenNone;
+            t->written[u] = '?' | (1u << kWrittenCountShift) | kWrittenNone;
         } else if (code > 0xFF) {
-            t->written[u] = (code >> 8) | ((code & 0xFFu) << 8) | (2u << 24);
+            t->written[u] = (code >> 8) | ((code & 0xFFu) << 8) | (2u << kWrittenCountShift);
         } else {
-            t->written[u] = code | (1u << 24);
+            t->written[u] = code | (1u << kWrittenCountShift);
         }
-        if (u >= 0x80 && (t->oneWay[u >> 6] >> (u & 63)) & 1) t->written[u] |= kWrittenOneWay;
+        if (u >= 0x80 && (t->oneWay[u >> 6] >> (u & 63)) & 1)
+            t->written[u] |= kWrittenOneWay | kWrittenOtherOneWay;
+    }
+    for (std::size_t k = 0; k < kCp932JisTwinCount; ++k) {
+        std::uint32_t& jis = t->written[kCp932JisTwins[k].jisTable];
+        jis = (jis & ~kWrittenOtherOneWay) | (1u << (kWrittenTwinShift + k));
     }
     return t;
 }
