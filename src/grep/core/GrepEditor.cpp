@@ -183,6 +183,7 @@ void TKestoEditorSpGrep::Clear() {
     text_.clear();
     bytes_.clear();
     charCode_ = fnd::ccSJIS;
+    spelling_ = 0;
     lineBreak_ = fnd::lbNone;
     certain_ = true;
     keptBytes_ = false;
@@ -237,8 +238,10 @@ bool TKestoEditorSpGrep::LoadFromFile(const std::string& path, fnd::TCharCode co
 
     if ((code == fnd::ccSJIS || code == fnd::ccRaw) && !forRewrite) {
         text_ = std::move(raw);  // the common case reads the bytes as they are, uncopied
-    } else if (!fnd::DecodeText(raw, code, text_)) {
-        return fail(TGrepLoadFailure::NotDecodable);
+    } else {
+        fnd::TConvertCounts met;
+        if (!fnd::DecodeText(raw, code, text_, &met)) return fail(TGrepLoadFailure::NotDecodable);
+        spelling_ = met.SpellingToKeep();
     }
     if (text_.size() > kGrepMaxUnbrokenText && text_.find_first_of(kCrLf) == std::string::npos)
         return fail(TGrepLoadFailure::UnbrokenLine);
@@ -344,7 +347,7 @@ void TKestoEditorSpGrep::BuildLines() {
         std::string again;
         if (joined != text_)
             roundTrip_ = TRewriteCheck::MixedLineBreaks;
-        else if (!fnd::EncodeText(joined, charCode_, again) || again != bytes_)
+        else if (!fnd::EncodeText(joined, charCode_, again, spelling_) || again != bytes_)
             roundTrip_ = TRewriteCheck::NoRoundTrip;
     }
 }
@@ -491,7 +494,7 @@ TRewriteCheck TKestoEditorSpGrep::CheckRewritable() {
 
 bool TKestoEditorSpGrep::EncodeForSave(std::string& bytes) {
     BuildLines();
-    return fnd::EncodeText(JoinedText(saveLineBreak_), saveCode_, bytes);
+    return fnd::EncodeText(JoinedText(saveLineBreak_), saveCode_, bytes, spelling_);
 }
 
 }  // namespace tev::grep

@@ -66,6 +66,8 @@ public:
 
     // The code the text was read with (ccUnknown when detection failed).
     foundation::TCharCode CharCode() const { return charCode_; }
+    // How a Unicode file spells the twins of the JIS table; a rewrite spells them so again.
+    foundation::TJisSpelling JisSpelling() const { return spelling_; }
     // The file's first line break, lbNone when it has none.
     foundation::TLineBreakCode LineBreak() const { return lineBreak_; }
     // The text as loaded (later edits go to Lines()).
@@ -117,6 +119,7 @@ private:
     int loadError_ = 0;
     platform::TFileStatus readFrom_;
     foundation::TCharCode charCode_ = foundation::ccSJIS;
+    foundation::TJisSpelling spelling_ = 0;
     foundation::TLineBreakCode lineBreak_ = foundation::lbNone;
     bool certain_ = true;
     bool keptBytes_ = false;

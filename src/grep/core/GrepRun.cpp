@@ -776,9 +776,13 @@ bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewrit
     data.JournalFolder = journalFolder_;
     data.WriteHook = writeHook_;
     data.Helpers = helpers_ >= 0 ? helpers_ : DefaultGrepHelpers();
+    // The fields' text is typed: it takes the mapping of typed text (an input method's wave
+    // dash finds the files' 〜), but no other one-way form ("¥" would search for "\").
+    std::size_t refused = 0;
+    bool oneWay = false;
     if (GrepModeUsesPattern(mode)) {
-        if (fnd::HasUnmappableChars(params.FindText)) return refuse(kGrepFindTextNotSjisText);
-        data.FindText = fnd::WideToSJIS(params.FindText);
+        data.FindText = fnd::InputToSJIS(params.FindText, &refused, &oneWay);
+        if (refused > 0 || oneWay) return refuse(kGrepFindTextNotSjisText);
         try {
             // Compiled here once so that a refused pattern stops the run before any file is
             // read; the worker compiles its own copy.
@@ -788,8 +792,8 @@ bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewrit
         }
     }
     if (mode == gmReplace) {
-        if (fnd::HasUnmappableChars(params.ReplaceText)) return refuse(kGrepReplaceTextNotSjisText);
-        data.ReplaceText = fnd::WideToSJIS(params.ReplaceText);
+        data.ReplaceText = fnd::InputToSJIS(params.ReplaceText, &refused, &oneWay);
+        if (refused > 0 || oneWay) return refuse(kGrepReplaceTextNotSjisText);
     }
     return true;
 }

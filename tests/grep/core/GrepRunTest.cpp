@@ -12,6 +12,7 @@
 
 #include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
+#include "common/UnicodeFiles.h"
 #include "foundation/MessageTexts.h"
 #include "grep/core/GrepTestSupport.h"
 #include "grep/core/GrepTexts.h"
@@ -169,6 +170,7 @@ TEST_F(GrepRun, ARefusedSearchReadsNoFile) {
         {u"$", true, {}, std::u16string(fnd::AppMessageTexts[fnd::kMsgEmptyMatchUnsupported])},
         {u"(", true, {}, {}},  // the engine's own words follow the table's
         {u"😀", false, {}, std::u16string(kGrepFindTextNotSjisText)},
+        {u"¥", false, {}, std::u16string(kGrepFindTextNotSjisText)},  // not a search for "\\"
         {u"x", false, u"/no/such/folder", u"/no/such/folder" + std::u16string(kGrepNotExistsText)},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -232,6 +234,49 @@ TEST_F(GrepRun, ReplacingRewritesOnlyWhatSavesBackSafely) {
                           {"ro.txt", -1, 0, true, std::u16string(kGrepReadOnlyText)},
                       }));
     EXPECT_TRUE(runner.HitFiles().empty());
+}
+
+// UTF-8 and UTF-16 files that Linux's converters wrote spell 〜 and − by the JIS table. The
+// wave dash an input method types in the find field (U+301C) finds them, and a replace
+// rewrites each file in its own spelling, the bytes beside the replaced text unchanged; a
+// file that spells 〜 both ways would change on saving and is left alone.
+TEST_F(GrepRun, FilesSpeltByTheJisTableAreFoundAndRewrittenInTheirOwnSpelling) {
+    using tev::test::UnicodeFileBytes;
+    const std::u16string jis = u"10時\u301C12時\r\n\u2212\u301C\r\n";
+    const std::u16string page = u"10時\uFF5E12時\r\n";
+    const std::u16string mixed = u"10時\u301C12時\uFF5E\r\n";
+    Write("a_jis.txt", UnicodeFileBytes(jis, fnd::ccUTF8N));
+    Write("b_jis16.txt", UnicodeFileBytes(jis, fnd::ccUnicodeBE));
+    Write("c_mixed.txt", UnicodeFileBytes(mixed, fnd::ccUTF8N));
+    Write("d_page.txt", UnicodeFileBytes(page, fnd::ccUTF8));
+
+    ASSERT_TRUE(Search(Params(u"時\u301C")));
+    std::vector<std::pair<std::string, std::int64_t>> hits;
+    for (const TRowView& r : Rows()) hits.emplace_back(r.file, r.line);
+    EXPECT_EQ(hits, (std::vector<std::pair<std::string, std::int64_t>>{
+                        {"a_jis.txt", 1},
+                        {"b_jis16.txt", 1},
+                        {"c_mixed.txt", 1},
+                        {"c_mixed.txt", 1},
+                        {"d_page.txt", 1},
+                    }));
+
+    sink = {};
+    TGrepParams p = Params(u"\u301C");
+    p.ReplaceText = u"\uFF5E\uFF5E";  // typed the code page's way: the file's way is written
+    ASSERT_TRUE(Rewrite(gmReplace, p));
+    const std::u16string jisAfter = u"10時\u301C\u301C12時\r\n\u2212\u301C\u301C\r\n";
+    EXPECT_EQ(Read("a_jis.txt"), UnicodeFileBytes(jisAfter, fnd::ccUTF8N));
+    EXPECT_EQ(Read("b_jis16.txt"), UnicodeFileBytes(jisAfter, fnd::ccUnicodeBE));
+    EXPECT_EQ(Read("c_mixed.txt"), UnicodeFileBytes(mixed, fnd::ccUTF8N));
+    EXPECT_EQ(Read("d_page.txt"), UnicodeFileBytes(u"10時\uFF5E\uFF5E12時\r\n", fnd::ccUTF8));
+    const std::u16string two = u"2" + std::u16string(kGrepReplacedText);
+    EXPECT_EQ(Rows(), (std::vector<TRowView>{
+                          {"a_jis.txt", -1, 0, false, two},
+                          {"b_jis16.txt", -1, 0, false, two},
+                          {"c_mixed.txt", -1, 0, true, std::u16string(kGrepNoRoundTripText)},
+                          {"d_page.txt", -1, 0, false, u"1" + std::u16string(kGrepReplacedText)},
+                      }));
 }
 
 TEST_F(GrepRun, BackupsAreCopiesThatTheRunNeverTakesUpAgain) {
