@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -31,6 +32,7 @@
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
+#include "common/UnicodeFiles.h"
 #include "editorctl/oneline/KestoEditorBaseOneRow.h"
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "foundation/CharCode.h"
@@ -47,6 +49,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
+#include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
@@ -275,6 +278,37 @@ TEST_F(FormGrep, AReplaceRunReportsAReadOnlyFileAsAnErrorRow) {
     EXPECT_EQ(f.Histories().Replace.front(), u"new");
     grid.SetRow(1);
     EXPECT_TRUE(f.PreviewEditor()->FileName().empty()) << "a replace report shows no preview";
+}
+
+// The wave dash an input method commits in the find field (U+301C, the JIS table's) finds
+// the 〜 of a UTF-8 file that Linux's converters wrote the same way, and a replace rewrites
+// the file in that spelling, every other byte as it was.
+TEST_F(FormGrep, AWaveDashCommittedInTheFindFieldFindsAndReplacesItInTheFilesSpelling) {
+    const std::string root = Tree("jis");
+    const std::u16string text = u"会議は10時\u301C12時です。\r\n\u2212\r\n";
+    test::TempFolder::Write(root + "/a.txt", test::UnicodeFileBytes(text, foundation::ccUTF8N));
+    TFormGrep2005& f = Open({W(root), u"*.txt", u""});
+    auto commit = [](uikit::TKestoSpTBXEditableComboBoxSJIS& combo, const char16_t* typed) {
+        auto* host = combo.findChild<platform::TControlHost*>();
+        ASSERT_NE(host, nullptr);
+        QInputMethodEvent e;
+        e.setCommitString(QString::fromUtf16(typed));
+        QApplication::sendEvent(host, &e);
+    };
+    commit(*f.ComboBoxFindStr(), u"時\u301C");
+    f.StartSearch();
+    WaitForRun();
+    EXPECT_TRUE(messages_.empty());
+    ASSERT_EQ(f.Grid()->RowCount(), 2) << "the one hit under the header";
+    EXPECT_EQ(f.Grid()->Cells(1, 1), u"a.txt");
+
+    commit(*f.ComboBoxReplaceStr(), u"時\u301C\u2212");
+    f.TabSet()->setCurrentIndex(1);
+    f.StartRewriteOperation(u"置換", gmReplace);
+    WaitForRun();
+    EXPECT_EQ(test::TempFolder::Read(root + "/a.txt"),
+              test::UnicodeFileBytes(u"会議は10時\u301C\u221212時です。\r\n\u2212\r\n",
+                                     foundation::ccUTF8N));
 }
 
 TEST_F(FormGrep, ARequestOnTheSocketDuringARunCancelsItAndAppliesItsItems) {

@@ -223,8 +223,9 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
 
 // Text that Linux's converters wrote from EUC-JP or Shift_JIS spells seven characters by the
 // JIS table, where the code page gives other code points. A file spelling one of them either
-// way opens editable without a notice, and saved after a character typed elsewhere, its
-// bytes are the file's own beside that character, in every Unicode encoding.
+// way opens editable without a notice; saved under a new name as it stands, its bytes are
+// the file's own, and saved after a character typed elsewhere, the file's own beside that
+// character, in every Unicode encoding.
 TEST_F(DocumentFlowTest, UnicodeFilesOfEitherSpellingOpenEditableAndSaveBackByteForByte) {
     int n = 0;
     for (const test::TUnicodeCodeCase& encoding : test::kUnicodeCodeCases) {
@@ -241,10 +242,15 @@ TEST_F(DocumentFlowTest, UnicodeFilesOfEitherSpellingOpenEditableAndSaveBackByte
                 ASSERT_NE(w, nullptr);
                 EXPECT_TRUE(questions.empty());
                 EXPECT_FALSE(w->ReadOnly());
+                const std::string copy = file + ".copy";
+                fileAnswer = W(copy);
+                w->Action("ActionFileSaveAs")->trigger();
+                EXPECT_EQ(test::TempFolder::Read(copy),
+                          test::UnicodeFileBytes(text, encoding.code));
                 Type(w, QStringLiteral("x"));
                 w->Action("ActionFileSave")->trigger();
                 EXPECT_TRUE(questions.empty());
-                EXPECT_EQ(test::TempFolder::Read(file),
+                EXPECT_EQ(test::TempFolder::Read(copy),
                           test::UnicodeFileBytes(u"x" + text, encoding.code));
                 delete w;
                 Settle();
@@ -254,10 +260,11 @@ TEST_F(DocumentFlowTest, UnicodeFilesOfEitherSpellingOpenEditableAndSaveBackByte
 }
 
 // A file that spells 〜 both ways cannot be saved without changing one of them: it opens
-// read-only with the notice, as a file holding characters Shift-JIS lacks does.
+// read-only with the notice, as a file holding characters Shift-JIS lacks does, whichever
+// way it spells the seven.
 TEST_F(DocumentFlowTest, AFileSpellingACharacterBothWaysOpensReadOnlyWithTheNotice) {
-    for (const std::u16string& text :
-         {std::u16string(u"\u301C\uFF5E\r\n"), std::u16string(u"\u301C\U0001F600\r\n")}) {
+    for (const char16_t* text : {u"\u301C\uFF5E\r\n", u"\u301C\U0001F600\r\n",
+                                 u"\u2212\uD55C\uAE00\r\n", u"\uFF5E\U00020BB7\r\n"}) {
         const std::string file = File("both.txt", test::UnicodeFileBytes(text, fnd::ccUTF8N));
         questions.clear();
         TEditorForm* w = OpenForm(file);
@@ -312,4 +319,18 @@ TEST_F(DocumentFlowTest, TheJisTablesCodePointsGoInAsTheirCharactersAndSaveInThe
     EXPECT_EQ(test::TempFolder::Read(file),
               test::UnicodeFileBytes(u"\u301C\u2225\u2212\u301C\u2212\uFFE2\u301C\u2212\r\n",
                                      fnd::ccUTF8N));
+}
+
+// A document from a Shift-JIS file spells the seven the code page's way: saved as UTF-8 it
+// takes the code page's code points, as it always did, the 〜 an input method committed too.
+TEST_F(DocumentFlowTest, AShiftJisDocumentSavedAsUtf8TakesTheCodePagesCodePoints) {
+    const std::u16string text = u"会議は10時\uFF5E12時\u2015\uFF0Dです。\r\n";
+    const std::string file = File("sjis.txt", fnd::WideToSJIS(text));
+    TEditorForm* w = OpenForm(file);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->MainEditor()->CharCode(), fnd::ccSJIS);
+    Commit(w, u"\u301C");
+    w->MainEditor()->SetCharCode(fnd::ccUTF8N);
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(test::TempFolder::Read(file), test::UnicodeFileBytes(u"\uFF5E" + text, fnd::ccUTF8N));
 }
