@@ -58,6 +58,10 @@ void ProvidePagesNow(char* begin, char* end) {
 #endif
 }
 
+void GiveBackFreeHeap() {
+    malloc_trim(0);
+}
+
 void TakeHeapInLargePages() {
     mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
     mallopt(M_TRIM_THRESHOLD, 32 * kMiB);

@@ -22,6 +22,10 @@ void PreferLargePages(char* begin, char* end);
 // cost. Only a hint; the bytes stay as they are.
 void ProvidePagesNow(char* begin, char* end);
 
+// Gives the heap's free memory back to the system, wherever it lies in the heap: after large
+// blocks in its middle were freed, which the heap would otherwise keep for good.
+void GiveBackFreeHeap();
+
 // The program's heap in large pages where the system offers them: every window takes a few
 // MiB of fresh memory (its images, its widgets), and where first touching a page is dear that
 // is a large part of what a new window costs. Blocks of up to 32 MiB (window images among

@@ -19,6 +19,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/core/MemoryPages.h"
+#include "platform/qt/CoveredWindows.h"
 #include "platform/qt/FontMap.h"
 #include "platform/qt/KeptLook.h"
 #include "platform/qt/QtDragDrop.h"
@@ -380,10 +381,23 @@ void TControlHost::Relayout() {
     hBar_->Bar()->setGeometry(border_, border_ + client.height(), client.width(), extent);
     hBar_->Bar()->setVisible(hBar_->Visible());
 
+    const QSize oldSize = dropped_          ? droppedSize_
+                          : image_.isNull() ? QSize()
+                                            : image_.deviceIndependentSize().toSize();
+    if (dropped_) {
+        droppedSize_ = client.size();
+        pending_ = QRegion(client);
+    } else if (!MakeImage(client)) {
+        return;
+    }
+    if (oldSize != client.size()) Deliver(sink_, [](IControlEvents& s) { s.Resize(); });
+}
+
+bool TControlHost::MakeImage(const QRect& client) {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(client.size()) * dpr).toSize();
     const QSize oldSize = image_.isNull() ? QSize() : image_.deviceIndependentSize().toSize();
-    if (image_.size() == pixels && image_.devicePixelRatio() == dpr) return;
+    if (image_.size() == pixels && image_.devicePixelRatio() == dpr) return false;
     canvas_.Flush();
     KeepHeapInLargePages();
     QImage image(pixels, QImage::Format_RGB32);
@@ -402,7 +416,23 @@ void TControlHost::Relayout() {
     // As a window without full redraw on resize: only what was not there is damaged.
     pending_ = (pending_ | (QRegion(client) - QRegion(kept))) & client;
     canvas_.SetTarget(&image_, QRegion(client));
-    if (oldSize != client.size()) Deliver(sink_, [](IControlEvents& s) { s.Resize(); });
+    return true;
+}
+
+void TControlHost::DropImage() {
+    if (dropped_ || image_.isNull()) return;
+    canvas_.Flush();
+    droppedSize_ = image_.deviceIndependentSize().toSize();
+    // The canvas keeps pointing at the empty image: it draws nothing until the image is back.
+    image_ = QImage();
+    dropped_ = true;
+    pending_ = QRegion(ClientRect());
+}
+
+void TControlHost::TakeImageBack() {
+    if (!dropped_) return;
+    dropped_ = false;
+    MakeImage(ClientRect());
 }
 
 void TControlHost::resizeEvent(QResizeEvent*) {
@@ -429,7 +459,7 @@ void TControlHost::PaintAheadOfFirstExpose() {
 }
 
 void TControlHost::PaintPending() {
-    if (painting_ || pending_.isEmpty()) return;
+    if (painting_ || dropped_ || pending_.isEmpty()) return;
     const QRegion region = pending_ & ClientRect();
     pending_ = QRegion();
     if (!sink_ || region.isEmpty()) return;
@@ -450,6 +480,7 @@ void TControlHost::ScrollRect(int dx, int dy, const TRect& scroll, const TRect* 
     QRect area = ToQRect(scroll) & ClientRect();
     if (clip) area &= ToQRect(*clip);
     if (area.isEmpty() || (dx == 0 && dy == 0)) return;
+    if (dropped_) return;  // all of it is drawn again anyway
     canvas_.Flush();
     const QRect from = area.translated(-dx, -dy) & area;
     if (!from.isEmpty()) {
@@ -468,6 +499,10 @@ void TControlHost::ScrollRect(int dx, int dy, const TRect& scroll, const TRect* 
 }
 
 QImage TControlHost::BackingImage() {
+    if (dropped_) {
+        TakeImageBack();
+        PaintPending();
+    }
     canvas_.Flush();
     return image_;
 }
@@ -669,6 +704,7 @@ void TControlHost::ProvideBackingStorePages() {
 
 void TControlHost::paintEvent(QPaintEvent* e) {
     exposed_ = true;
+    TakeImageBack();
     KeepHeapInLargePages();
     if (image_.devicePixelRatio() != devicePixelRatioF()) Relayout();
     // The window's image is fresh memory at its first paint, and this control covers most of
@@ -718,6 +754,8 @@ void TControlHost::paintEvent(QPaintEvent* e) {
 // ---- keyboard
 
 bool TControlHost::event(QEvent* e) {
+    // A window of controls is a window of large images: covered, it gives them back.
+    if (e->type() == QEvent::Show) GiveBackImagesWhileCovered(window());
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;

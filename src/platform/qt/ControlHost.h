@@ -58,6 +58,10 @@ public:
 
     // The client area's pixels as last painted (without caret and composition).
     QImage BackingImage();
+    // Lets the image go while nobody can see the window (it is covered): what is drawn
+    // meanwhile is dropped, and the next paint draws the whole client area into a new image.
+    void DropImage();
+    bool HoldsImage() const { return !dropped_; }
     QScrollBar* QtScrollBar(TScrollBarKind kind) const;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -95,6 +99,9 @@ private:
     void UpdateClient(const QRect& rect);
     void UpdateClient(const QRegion& region);
     void Relayout();
+    // A new image for `client` when the one held has another size; false when it fits.
+    bool MakeImage(const QRect& client);
+    void TakeImageBack();
     void PaintPending();
     // A shown window waits for the window manager before its first paint: what the control
     // has to draw is drawn into its image meanwhile, so that the paint only copies it.
@@ -127,12 +134,14 @@ private:
     IControlEvents* sink_ = nullptr;
     int border_ = 0;
     QImage image_;
+    bool dropped_ = false;
+    QSize droppedSize_;  // the client size when the image went
     QRegion pending_;
     TQtCanvas canvas_;
     TQtClipboard clipboard_;
     bool painting_ = false;
-    bool exposed_ = false;      // a paint event came
-    bool aheadQueued_ = false;  // a paint ahead waits in the event loop
+    bool exposed_ = false;                 // a paint event came
+    bool aheadQueued_ = false;             // a paint ahead waits in the event loop
     const void* providedStore_ = nullptr;  // the window image whose memory was taken at once
     bool focus_ = false;
     std::unique_ptr<TCaret> caret_;

@@ -1,0 +1,162 @@
+#include "platform/qt/CoveredWindows.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QBackingStore>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/core/MemoryPages.h"
+#include "platform/qt/ControlHost.h"
+
+#if QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+// X11's headers define names (Bool, None, Status, Expose) that collide with Qt's; they come
+// last.
+#include <X11/Xlib.h>
+#undef Expose
+#endif
+
+namespace tev::platform {
+
+#if QT_CONFIG(xcb)
+namespace {
+
+// Covered windows seldom come alone (a stack of them, while many open): the heap is given
+// back once for all when no window has been covered for that long.
+constexpr int kGiveBackDelayMs = 300;
+constexpr int kUncoverDelayMs = 15;
+
+class TCoverWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    static TCoverWatch* Instance() {
+        static QPointer<TCoverWatch> watch;
+        if (!watch && qApp) watch = new TCoverWatch(qApp);
+        return watch;
+    }
+
+    void Watch(QWidget* window) {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        Display* display = x11 ? x11->display() : nullptr;
+        QWindow* handle = window->windowHandle();
+        if (!display || !handle) return;
+        const auto id = static_cast<::Window>(handle->winId());
+        if (windows_.contains(id)) return;
+        // Added to what Qt asks of the window, which the server keeps per client.
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, id, &attributes)) return;
+        XSelectInput(display, id, attributes.your_event_mask | VisibilityChangeMask);
+        XFlush(display);
+        windows_.insert(id, window);
+        handle->installEventFilter(this);
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this, id, window] {
+            windows_.remove(id);
+            covered_.remove(window);
+        });
+    }
+
+    bool Covered(const QWidget* window) const { return covered_.contains(window); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
+        const auto* notice = static_cast<const xcb_visibility_notify_event_t*>(message);
+        const QPointer<QWidget> window = windows_.value(notice->window);
+        if (!window) return false;
+        if (notice->state != XCB_VISIBILITY_FULLY_OBSCURED) {
+            hidden_.remove(notice->window);
+            UncoverSoon(window);
+            return false;
+        }
+        // Given back once the events that came with the notice have run, if still covered.
+        hidden_.insert(notice->window);
+        QMetaObject::invokeMethod(
+            this,
+            [this, window, id = notice->window] {
+                if (window && hidden_.contains(id)) Cover(window);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // The server asks for pixels, or the window shows anew: it is painted whole first.
+        if (e->type() == QEvent::Expose || e->type() == QEvent::Show) {
+            QWidget* window = qobject_cast<QWidget*>(watched);
+            if (!window)
+                for (auto it = windows_.cbegin(); it != windows_.cend() && !window; ++it)
+                    if (it.value() && it.value()->windowHandle() == watched) window = it.value();
+            if (window) UncoverSoon(window);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    explicit TCoverWatch(QObject* parent) : QObject(parent) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        giveBack_.setSingleShot(true);
+        giveBack_.setInterval(kGiveBackDelayMs);
+        connect(&giveBack_, &QTimer::timeout, this, [] { GiveBackFreeHeap(); });
+    }
+
+    void Cover(QWidget* window) {
+        if (!window->isVisible() || covered_.contains(window)) return;
+        covered_.insert(window);
+        // Nothing is painted until it can be seen: what changes meanwhile is drawn then.
+        window->setUpdatesEnabled(false);
+        // The hosts carry no meta-object of their own: found among the widgets by their type.
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (auto* host = dynamic_cast<TControlHost*>(child)) host->DropImage();
+        // A window image of another size than the window's is painted whole at the next paint.
+        if (QBackingStore* store = window->backingStore()) store->resize(QSize(1, 1));
+        giveBack_.start();
+    }
+
+    // Painted a moment later, within a frame: a window closed meanwhile (the one above closed
+    // and this one is next, as when the program closes its windows at its end) is not painted.
+    void UncoverSoon(QWidget* window) {
+        if (!covered_.contains(window)) return;
+        QTimer::singleShot(kUncoverDelayMs, this, [this, guarded = QPointer<QWidget>(window)] {
+            if (guarded && guarded->isVisible() && covered_.remove(guarded))
+                guarded->setUpdatesEnabled(true);
+        });
+    }
+
+    QHash<::Window, QPointer<QWidget>> windows_;
+    QSet<::Window> hidden_;
+    QSet<const QWidget*> covered_;
+    QTimer giveBack_;
+};
+
+}  // namespace
+
+void GiveBackImagesWhileCovered(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    if (TCoverWatch* watch = TCoverWatch::Instance()) watch->Watch(window);
+}
+
+bool ImagesGivenBack(const QWidget* window) {
+    const TCoverWatch* watch = TCoverWatch::Instance();
+    return watch && watch->Covered(window);
+}
+
+#else
+
+void GiveBackImagesWhileCovered(QWidget*) {}
+
+bool ImagesGivenBack(const QWidget*) {
+    return false;
+}
+
+#endif
+
+}  // namespace tev::platform

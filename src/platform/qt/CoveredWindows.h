@@ -1,0 +1,19 @@
+#pragma once
+// A top-level window wholly covered by other windows gives back the memory of its pictures
+// while it stays covered: its window image (the backing store) and the images of its engine
+// controls. As soon as any part of it can be seen again it is painted whole, within a frame.
+// The display says which windows are covered only on X11 without a compositor; elsewhere the
+// windows keep their images as before.
+
+class QWidget;
+
+namespace tev::platform {
+
+// Watches `window`, a top-level widget that has its native window, from now on; watching it
+// again changes nothing.
+void GiveBackImagesWhileCovered(QWidget* window);
+
+// Whether `window` is covered and has given its images back.
+bool ImagesGivenBack(const QWidget* window);
+
+}  // namespace tev::platform

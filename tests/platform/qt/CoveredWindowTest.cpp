@@ -1,0 +1,121 @@
+#include "platform/qt/CoveredWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+
+#include "QtTestApp.h"
+#include "platform/qt/ControlHost.h"
+
+using namespace tev::platform;
+
+namespace {
+
+// A control that paints its whole client area in one colour, counting the paints.
+struct TColourControl : IControlEvents {
+    TColor colour = clBlue;
+    int paints = 0;
+    void Paint(ICanvas& canvas, const TRect& clip) override {
+        ++paints;
+        canvas.SetBrushColor(colour);
+        canvas.FillRect(clip);
+    }
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// What the X server shows at the middle of `widget`.
+QRgb OnScreenAtMiddle(const QWidget& widget) {
+    const QPoint middle = widget.mapToGlobal(widget.rect().center());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, middle.x(), middle.y(), 1, 1)
+        .toImage()
+        .pixel(0, 0);
+}
+
+}  // namespace
+
+// A window wholly covered by another lets its images go; what changed in it meanwhile is on
+// the screen, painted whole, as soon as it is uncovered.
+TEST(CoveredWindow, GivesBackItsImagesAndShowsItsTextWhenUncovered) {
+    tev::testing::QtTestApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "only an X server says which windows are covered";
+    TColourControl control;
+    QWidget under;
+    under.setGeometry(100, 100, 300, 200);
+    auto* host = new TControlHost(&under);
+    host->setGeometry(under.rect());
+    host->SetEventSink(&control);
+    under.show();
+    ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*host) == qRgb(0, 0, 255); }));
+
+    QWidget over;
+    over.setGeometry(50, 50, 400, 300);
+    over.setPalette(QPalette(Qt::green));
+    over.setAutoFillBackground(true);
+    over.show();
+    ASSERT_TRUE(WaitFor([&] { return ImagesGivenBack(&under); }));
+    EXPECT_FALSE(host->HoldsImage());
+    EXPECT_EQ(OnScreenAtMiddle(*host), qRgb(0, 255, 0));
+
+    // Changed while covered: drawn on nothing, and not lost.
+    control.colour = clRed;
+    host->InvalidateAll();
+    host->Update();
+    const int paintsCovered = control.paints;
+    over.hide();
+    ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*host) == qRgb(255, 0, 0); }));
+    EXPECT_FALSE(ImagesGivenBack(&under));
+    EXPECT_TRUE(host->HoldsImage());
+    EXPECT_GT(control.paints, paintsCovered);
+    // The whole client area, not only what was changed last.
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, under.x(), under.y(), under.width(), under.height())
+                             .toImage();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    shown.save(QString::fromStdString((folder / "covered-window-uncovered.png").string()));
+    const QRect client(host->mapTo(&under, QPoint(0, 0)),
+                       QSize(host->ClientSize().Width, host->ClientSize().Height));
+    for (const QPoint p :
+         {client.topLeft() + QPoint(2, 2), client.bottomRight() - QPoint(2, 2), client.center()})
+        EXPECT_EQ(shown.pixel(p), qRgb(255, 0, 0)) << p.x() << "," << p.y();
+    host->SetEventSink(nullptr);
+}
+
+// A window whose covered image is asked for gets it drawn anew.
+TEST(CoveredWindow, AControlDrawsItsImageAgainWhenAskedWhileItHasNone) {
+    tev::testing::QtTestApp();
+    TColourControl control;
+    TControlHost host;
+    host.resize(120, 40);
+    host.SetEventSink(&control);
+    host.show();
+    host.InvalidateAll();
+    host.Update();
+    host.DropImage();
+    EXPECT_FALSE(host.HoldsImage());
+    control.colour = clRed;
+    const QImage image = host.BackingImage();
+    EXPECT_TRUE(host.HoldsImage());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), qRgb(255, 0, 0));
+    host.SetEventSink(nullptr);
+}
