@@ -1,9 +1,13 @@
 // The start-up: the time from starting a program with a 1 MiB Shift-JIS file to the first
-// paint of its text area holding the file's text, for the editor and, in the same run and
-// alternating with it, for a bare Qt Widgets program that converts the file once and shows
-// it in a QPlainTextEdit. Then a 100 MiB file, which the editor reads in the background:
-// the time to its window's first paint, and the longest the editor's event loop was kept
-// from a 10 ms timer until the text was shown, beside a plain read of the file.
+// paint of its text area holding the file's text, for the editor as it ships (TevEditor2)
+// and, in the same run and alternating with it, for a bare Qt Widgets program that converts
+// the file once and shows it in a QPlainTextEdit. Both are watched alike by a library loaded
+// into them (PaintWatchPreload.cpp), which sees the paints and ends the program as a user
+// does, by closing its windows. Then a 100 MiB file, which the editor reads in the
+// background: the time to its window's first paint, and the longest the editor's event loop
+// was kept from a 10 ms timer until the text was shown, beside a plain read of the file;
+// for that the editor runs in bench_startup_editor, which lets a file of that size in without
+// asking.
 //
 // Usage: bench_startup [runs (21)] [large-file runs (5)] [large file MiB (100)]
 // Both programs run in one fresh home (HOME, XDG folders, settings database), on an X
@@ -121,6 +125,22 @@ bool HoldsFile(const TReport& r, long long lines) {
     return it != r.end() && (it->second == lines || it->second == lines + 1);
 }
 
+// A text area painted in a window titled with the file's name, not loading it any more.
+bool PaintedTitled(const TReport& r) {
+    return r.count("first_paint_ns") && r.count("window_width");
+}
+
+// The watch goes into the programs started from now on.
+void WatchPaints(const std::string& fileName) {
+    setenv("LD_PRELOAD", (BinFolder() + "libbench_paint_watch.so").c_str(), 1);
+    setenv("TEV_BENCH_TITLE", fileName.c_str(), 1);
+}
+
+void StopWatchingPaints() {
+    unsetenv("LD_PRELOAD");
+    unsetenv("TEV_BENCH_TITLE");
+}
+
 // The plain read of a file into fresh memory, in ms.
 double ReadMs(const std::string& path) {
     const std::int64_t t0 = MonotonicNs();
@@ -161,7 +181,8 @@ int main(int argc, char** argv) {
     const long long largeLines =
         LineCount(WriteProse(large, static_cast<std::size_t>(largeMiB) << 20));
 
-    const std::string editor = BinFolder() + "bench_startup_editor";
+    const std::string editor = BinFolder() + "TevEditor2";
+    const std::string largeEditor = BinFolder() + "bench_startup_editor";
     const std::string reference = BinFolder() + "bench_startup_reference";
     std::printf("platform: %s; load average before: %s\n", display.Name().c_str(),
                 tev::bench::LoadAverage().c_str());
@@ -169,15 +190,16 @@ int main(int argc, char** argv) {
     // The editor's window size at its first start with these settings; the reference shows
     // the text in a window of the same size.
     gErrors = box / "errors.txt";
-    std::optional<TReport> first = Run({editor, "text", small}, docs);
-    if (!first || !HoldsFile(*first, smallLines)) {
+    WatchPaints("small.txt");
+    std::optional<TReport> first = Run({editor, small}, docs);
+    if (!first || !PaintedTitled(*first)) {
         std::fprintf(stderr, "the editor did not show the 1 MiB file%s\n%s",
                      first ? "" : " (it failed or took too long)", Errors().c_str());
         return 1;
     }
     const std::string width = std::to_string((*first)["window_width"]);
     const std::string height = std::to_string((*first)["window_height"]);
-    const std::vector<std::string> ours = {editor, "text", small};
+    const std::vector<std::string> ours = {editor, small};
     const std::vector<std::string> ref = {reference, width, height, small};
 
     // Untimed warm-up of both, then alternating runs so that both see the same machine.
@@ -189,7 +211,7 @@ int main(int argc, char** argv) {
     std::vector<TReport> oursReports, refReports;
     for (int i = 0; i < runs; ++i) {
         const std::optional<TReport> r = Run(ref, docs), o = Run(ours, docs);
-        if (!r || !o || !HoldsFile(*r, smallLines) || !HoldsFile(*o, smallLines)) {
+        if (!r || !o || !PaintedTitled(*r) || !PaintedTitled(*o)) {
             std::fprintf(stderr, "run %d failed: a program ended early or showed other text\n", i);
             return 1;
         }
@@ -210,7 +232,8 @@ int main(int argc, char** argv) {
     std::printf("RATIO startup_1mib %.3f\n", oursMedian / refMedian);
 
     // The large file: the editor only; the read of the file is the floor of its load.
-    const std::vector<std::string> oursLarge = {editor, "responsive", large};
+    StopWatchingPaints();
+    const std::vector<std::string> oursLarge = {largeEditor, "responsive", large};
     Run(oursLarge, docs);
     std::vector<double> paintMs, stallMs, loadedMs, readMs;
     std::vector<TReport> largeReports;

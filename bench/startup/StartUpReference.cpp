@@ -1,10 +1,13 @@
 // The reference of the start-up benchmark: a bare Qt Widgets program that reads a Shift-JIS
-// file, converts it once and shows it in a QPlainTextEdit; it reports when the text area
-// first painted with the text, and ends.
+// file, converts it once and shows it in a QPlainTextEdit titled with the file's name. The
+// benchmark's watch, loaded into it as into the editor, reports when its text area first
+// painted (PaintWatchPreload.cpp).
 //
 // Usage: bench_startup_reference WIDTH HEIGHT FILE
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <cstdio>
@@ -15,9 +18,7 @@
 using namespace tev::bench;
 
 int main(int argc, char** argv) {
-    Report("main_ns", MonotonicNs());
-    TPaintWatch app(argc, argv);
-    Report("application_ns", MonotonicNs());
+    QApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s WIDTH HEIGHT FILE\n", argv[0]);
         return 2;
@@ -38,12 +39,7 @@ int main(int argc, char** argv) {
     QPlainTextEdit edit;
     edit.setPlainText(text);
     edit.resize(std::atoi(argv[1]), std::atoi(argv[2]));
-    app.OnPainted = [&edit](QObject* painted) {
-        if (painted != edit.viewport()) return;
-        Report("first_paint_ns", MonotonicNs());
-        Report("lines", edit.document()->blockCount());
-        EndMeasured();
-    };
+    edit.setWindowTitle(QFileInfo(file.fileName()).fileName());
     edit.show();
     Report("shown_ns", MonotonicNs());
     return QApplication::exec();
