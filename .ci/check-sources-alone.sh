@@ -3,7 +3,12 @@
 # does, as far as the compiler's checks go (-fsyntax-only: no code is made): a file that does
 # not include what it uses fails here, where the test command's batches would hide it, and so
 # does a warning of the compiler's front end. Configures build-alone/ for its commands.
-# With files named (check-sources-alone.sh FILE...), checks those alone.
+# With files named (check-sources-alone.sh FILE...), checks those alone. With --all, checks
+# the whole tree. Without either, checks the sources changed since the commit named in
+# .ci/sources-alone-base (where the whole tree last passed) and those that include a header
+# changed since then: on two cores without a compiler cache the whole tree takes half an hour,
+# more than CI can give it. When that commit is not in the history (a shallow clone), the whole
+# tree is checked. After a passing --all run, name its commit in that file.
 #
 # When build/ is configured as the test command's unity build, the files that it compiles on
 # their own anyway (each batch's first, and those it leaves out of the batches) are left to
@@ -13,12 +18,37 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$root/build-alone
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 
+all=0
+if [ "${1:-}" = --all ]; then
+  all=1
+  shift
+fi
 declare -A named=()
 for file in "$@"; do
   file=$(realpath -m "$file")
   [ -f "$file" ] || { echo "FAIL: no such file: $file" >&2; exit 1; }
   named[$file]=1
 done
+
+# The sources changed since the last whole pass, and those including a header changed since.
+declare -A changed=()
+base=$(cat "$root/.ci/sources-alone-base" 2>/dev/null || true)
+if [ $all -eq 0 ] && [ ${#named[@]} -eq 0 ] && [ -n "$base" ] &&
+  git -C "$root" cat-file -e "$base^{commit}" 2>/dev/null; then
+  while IFS= read -r path; do
+    case $path in
+      *.cpp) [ -f "$root/$path" ] && changed[$root/$path]=1 ;;
+      *.h)
+        while IFS= read -r includer; do
+          changed[$root/$includer]=1
+        done < <(cd "$root" && grep -rlE --include='*.cpp' \
+                   "^#include [\"<]([^\">]*/)?$(basename "$path" | sed 's/\./\\./g')[\">]" src tests bench || true)
+        ;;
+    esac
+  done < <(git -C "$root" diff --name-only "$base" HEAD -- src tests bench)
+  changed[none]=1 # marks the mode even when nothing changed
+  echo "checking the sources changed since ${base:0:12} and the includers of its changed headers"
+fi
 
 declare -A unity_alone=()
 if [ ${#named[@]} -eq 0 ] && compgen -G "$root/build/CMakeFiles/*/Unity/unity_*_cxx.cxx" >/dev/null; then
@@ -41,6 +71,8 @@ while IFS= read -r command; do
   source=${command##* }
   if [ ${#named[@]} -gt 0 ]; then
     [ -z "${named[$source]:-}" ] || printf '%s\n' "$command"
+  elif [ ${#changed[@]} -gt 0 ] && [ -z "${changed[$source]:-}" ]; then
+    continue
   elif [ -z "${unity_alone[$source]:-}" ]; then
     printf '%s\n' "$command"
   fi
@@ -63,8 +95,13 @@ if (cd "$dir" && xargs -d '\n' -P "$(nproc)" -n 1 sh -c '
       printf "%s\n" "$out" >&2
       echo "FAIL: does not compile on its own: ${1##* }" >&2
       exit 1' sh <check-commands); then
-  echo "each of the $total source files compiles on its own ($checked checked here," \
-       "$((total - checked)) by the test command's build)"
+  if [ ${#changed[@]} -gt 0 ]; then
+    echo "the $checked sources changed since the last whole pass, or including a changed header," \
+         "compile on their own"
+  else
+    echo "each of the $total source files compiles on its own ($checked checked here," \
+         "$((total - checked)) by the test command's build)"
+  fi
 else
   echo "FAIL: not every one of the $total source files compiles on its own (above)" >&2
   exit 1
