@@ -4,7 +4,8 @@
 //   start    <pid>
 //   open     <pid>  <file>        (a window loaded a file)
 //   closing  <pid>                (a window's save question began)
-//   message  <pid>  <text>        (a message box, answered with its default button)
+//   message  <pid>  <text>  <buttons>  (a message box, answered with its default button;
+//                                      its buttons as "OK", "Abort", "Yes/No/Cancel"...)
 //   end      <pid>  <exit code>
 // "editor.closedelay" beside it, when it is there, holds how many milliseconds each save
 // question takes, as a user who thinks before answering; the event loop runs meanwhile.
@@ -14,6 +15,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
@@ -65,7 +68,13 @@ int main(int argc, char** argv) {
         std::string line = platform::WideToNative(text);
         for (char& c : line)
             if (c == '\r' || c == '\n') c = ' ';
-        Log("message", line);
+        std::string names;
+        for (const auto& [bit, name] :
+             {std::pair{foundation::mbYes, "Yes"}, std::pair{foundation::mbNo, "No"},
+              std::pair{foundation::mbOK, "OK"}, std::pair{foundation::mbCancel, "Cancel"},
+              std::pair{foundation::mbAbort, "Abort"}})
+            if (buttons & bit) names += (names.empty() ? "" : "/") + std::string(name);
+        Log("message", line + '\t' + names);
         return foundation::DefaultButtonResult(buttons);
     };
     const int rc = shell::StartApplication(context);

@@ -155,24 +155,42 @@ void THandOverTiming::Sleep(milliseconds duration) const {
 namespace {
 
 // A folder of the hand-over, made for the user alone; anything else there is refused.
-TFileResult UserOnlyFolder(const std::string& folder) {
+THandOverFolderProblem UserOnlyFolder(const std::string& folder) {
+    const auto fault = [&](THandOverFolderFault f, int error) {
+        return THandOverFolderProblem{f, folder, error};
+    };
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return TFileResult::Failure(errno, "Cannot create the hand-over folder", folder);
+        return fault(THandOverFolderFault::CannotCreate, errno);
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0)
-        return TFileResult::Failure(errno, "Cannot read the hand-over folder", folder);
-    if (!S_ISDIR(st.st_mode))
-        return TFileResult::Failure(ENOTDIR, "The hand-over folder is not a folder", folder);
-    if (st.st_uid != geteuid())
-        return TFileResult::Failure(EPERM, "The hand-over folder belongs to another user", folder);
-    if ((st.st_mode & 077) != 0)
-        return TFileResult::Failure(EPERM, "Other users may enter the hand-over folder", folder);
-    return TFileResult::Success();
+    if (lstat(folder.c_str(), &st) != 0) return fault(THandOverFolderFault::CannotCreate, errno);
+    if (!S_ISDIR(st.st_mode)) return fault(THandOverFolderFault::NotAFolder, ENOTDIR);
+    if (st.st_uid != geteuid()) return fault(THandOverFolderFault::OtherUser, EPERM);
+    if ((st.st_mode & 077) != 0) return fault(THandOverFolderFault::OpenToOthers, EPERM);
+    return fault(THandOverFolderFault::None, 0);
+}
+
+const char* FaultText(THandOverFolderFault fault) {
+    switch (fault) {
+        case THandOverFolderFault::CannotCreate:
+            return "Cannot create the hand-over folder";
+        case THandOverFolderFault::NotAFolder:
+            return "The hand-over folder is not a folder";
+        case THandOverFolderFault::OtherUser:
+            return "The hand-over folder belongs to another user";
+        case THandOverFolderFault::OpenToOthers:
+            return "Other users may enter the hand-over folder";
+        case THandOverFolderFault::None:
+            break;
+    }
+    return "";
 }
 
 // Longer names are shortened to a hash, so that every socket path fits its address.
 constexpr std::size_t kMaxDisplayName = 40;
 
+// One name for each display: what a file name cannot hold is written as "%" and two hex
+// digits (and so is "%" itself), and a shortened name begins "%%", which no written-out
+// name does.
 std::string PlainDisplayName(std::string_view prefix, std::string_view name) {
     std::string out(prefix);
     if (name.size() > kMaxDisplayName) {
@@ -180,9 +198,17 @@ std::string PlainDisplayName(std::string_view prefix, std::string_view name) {
         for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-        return out + hex;
+        return out + "%%" + hex;
     }
-    for (const char c : name) out += c == '/' || c == '\0' ? '_' : c;
+    for (const char c : name) {
+        if (c == '/' || c == '\0' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
     return out;
 }
 
@@ -208,14 +234,20 @@ std::string CurrentDisplayKey() {
     return DisplayKey(wayland ? wayland : "", x ? x : "");
 }
 
-TFileResult HandOverFolder(std::string& folder) {
+THandOverFolderProblem CheckHandOverFolder() {
     const std::string runtime = UserRuntimeHome();
     const std::string user =
         runtime.empty() ? "/tmp/Kesto-" + std::to_string(geteuid()) : runtime + "/Kesto";
-    folder = user;
-    if (TFileResult r = UserOnlyFolder(user); !r) return r;
-    folder = user + "/" + CurrentDisplayKey();
-    return UserOnlyFolder(folder);
+    if (THandOverFolderProblem p = UserOnlyFolder(user); p.fault != THandOverFolderFault::None)
+        return p;
+    return UserOnlyFolder(user + "/" + CurrentDisplayKey());
+}
+
+TFileResult HandOverFolder(std::string& folder) {
+    const THandOverFolderProblem p = CheckHandOverFolder();
+    folder = p.folder;
+    if (p.fault == THandOverFolderFault::None) return TFileResult::Success();
+    return TFileResult::Failure(p.error, FaultText(p.fault), p.folder);
 }
 
 std::string GrepSocketName(long long pid) {

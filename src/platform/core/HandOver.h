@@ -53,13 +53,31 @@ struct THandOverTiming {
 // The display a program shows its windows on, as a plain file name: "wayland-" and the
 // Wayland display's name when there is one (WAYLAND_DISPLAY), else "x11-" and the X display
 // (DISPLAY) without its screen number, else "nodisplay". Each display of a user has its own
-// editor, so a file handed over appears on the screen it was asked from.
+// editor, so a file handed over appears on the screen it was asked from: two displays never
+// share a name ("/" and "%" are written out as "%2F" and "%25"; a name too long for a socket's
+// path is shortened to a hash).
 std::string DisplayKey(std::string_view waylandDisplay, std::string_view xDisplay);
 std::string CurrentDisplayKey();
 
+// What keeps a folder of the hand-over from being used.
+enum class THandOverFolderFault {
+    None,
+    CannotCreate,  // missing, and it cannot be made
+    NotAFolder,    // a file or a symbolic link stands under its name
+    OtherUser,     // another user made it
+    OpenToOthers   // other users may enter it
+};
+struct THandOverFolderProblem {
+    THandOverFolderFault fault = THandOverFolderFault::None;
+    std::string folder;  // the folder at fault; without a fault, the display's folder
+    int error = 0;       // errno of the failing call
+};
+
 // The folder of the locks and sockets of this display, created (mode 0700) when missing:
 // $XDG_RUNTIME_DIR/Kesto/<display key>, or /tmp/Kesto-<uid>/<display key> when there is no
-// runtime folder.
+// runtime folder. The user's folder above it must be the user's alone too.
+THandOverFolderProblem CheckHandOverFolder();
+// The same as a result: `folder` is the display's folder, or the one at fault.
 TFileResult HandOverFolder(std::string& folder);
 // The socket of an instance name ("TevEditor"); fails also for a name that is not a plain
 // file name, or a path too long for a socket address.

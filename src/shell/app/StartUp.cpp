@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <cstdio>
 #include <memory>
 
 #include "foundation/MessageTexts.h"
+#include "platform/core/HandOver.h"
 #include "platform/core/MemoryPages.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
@@ -101,14 +103,18 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     if (lock)
         if (TFileResult r = hidden.AcceptHandOvers(std::move(lock)); !r) alone = r.message;
     if (!alone.empty()) {
+        // The system's own words are for whoever reads the standard error.
+        std::fprintf(stderr, "TevEditor: %s\n", alone.c_str());
+        const std::u16string reason = HandOverFolderReason(platform::CheckHandOverFolder());
         // A silent start exists only to take files: without a window and unable to take them
         // it would hold the instance lock for nothing, and every later start would wait on it.
         if (plan.mode == TCommandLinePlan::Silent) {
-            foundation::MsgErrorAbort(nullptr, SilentStartEndsMessage(alone));
+            foundation::MsgErrorAbort(nullptr, SilentStartEndsMessage(reason));
             SetEditorWindowFactory({});
             return 1;
         }
-        foundation::MsgErrorAbort(nullptr, RunningAloneMessage(alone));
+        foundation::ShowOwnedMessage(nullptr, RunningAloneMessage(reason), foundation::mtWarning,
+                                     foundation::mbOK);
     }
 
     const std::unique_ptr<QObject> endRequests = WatchEndRequests(hidden);
@@ -143,15 +149,38 @@ std::u16string HandOverFailedMessage(const std::string& reason) {
     return u"起動中のエディタにファイルを渡せませんでした。\r\n" + platform::NativeToWide(reason);
 }
 
-std::u16string RunningAloneMessage(const std::string& reason) {
-    return u"後から起動したエディタのファイルを受け取れないため、このエディタは単独で動作します。\r"
-           u"\n" +
-           platform::NativeToWide(reason);
+std::u16string HandOverFolderReason(const platform::THandOverFolderProblem& problem) {
+    const std::u16string folder =
+        u"ファイル受け渡し用のフォルダ「" + platform::NativeToWide(problem.folder) + u"」";
+    switch (problem.fault) {
+        case platform::THandOverFolderFault::CannotCreate:
+            return folder + u"を作成できません。";
+        case platform::THandOverFolderFault::NotAFolder:
+            return folder +
+                   u"の名前で、フォルダではないもの（ファイルまたはシンボリックリンク）"
+                   u"が置かれています。";
+        case platform::THandOverFolderFault::OtherUser:
+            return folder + u"は、他のユーザーが作成したものです。";
+        case platform::THandOverFolderFault::OpenToOthers:
+            return folder +
+                   u"に、他のユーザーも入れる設定になっています。"
+                   u"\r\nアクセス権を所有者だけにする（chmod 700）と、"
+                   u"次の起動から受け取れるようになります。";
+        case platform::THandOverFolderFault::None:
+            break;
+    }
+    return u"ファイルを受け渡すための接続を用意できませんでした。";
 }
 
-std::u16string SilentStartEndsMessage(const std::string& reason) {
+std::u16string RunningAloneMessage(const std::u16string& reason) {
+    return u"後から起動したエディタのファイルを受け取れないため、このエディタは単独で動作します。\r"
+           u"\n" +
+           reason + u"\r\n\r\n[OK]を押すと、このまま単独で動作します。";
+}
+
+std::u16string SilentStartEndsMessage(const std::u16string& reason) {
     return u"後から起動したエディタのファイルを受け取れないため、エディタを終了します。\r\n" +
-           platform::NativeToWide(reason);
+           reason;
 }
 
 THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceLock& lock,

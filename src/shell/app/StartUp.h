@@ -55,10 +55,12 @@ THandOverResult HandOverToRunningInstance(const std::u16string& text, platform::
 
 // What the user is told when a later start could not hand its items over, and when this
 // editor cannot take hand-overs (an untrusted folder, a socket that cannot be made), so that
-// it runs on its own.
+// it runs on its own: the reason in the user's words, what happens, and the box's one
+// button (OK) going on with it.
 std::u16string HandOverFailedMessage(const std::string& reason);
-std::u16string RunningAloneMessage(const std::string& reason);
+std::u16string HandOverFolderReason(const platform::THandOverFolderProblem& problem);
+std::u16string RunningAloneMessage(const std::u16string& reason);
 // Said by a start with "/SILENT" that cannot take files either: it ends.
-std::u16string SilentStartEndsMessage(const std::string& reason);
+std::u16string SilentStartEndsMessage(const std::u16string& reason);
 
 }  // namespace tev::shell

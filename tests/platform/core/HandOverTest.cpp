@@ -99,7 +99,10 @@ TEST(HandOverDisplay, TheKeyNamesTheWaylandOrElseTheXDisplayAsAPlainFileName) {
         const char* key;
     } cases[] = {
         {"wayland-0", ":0", "wayland-wayland-0"},
-        {"/run/user/1000/wayland-1", "", "wayland-_run_user_1000_wayland-1"},
+        {"/run/user/1000/wayland-1", "", "wayland-%2Frun%2Fuser%2F1000%2Fwayland-1"},
+        {"", "a/b:0", "x11-a%2Fb:0"},
+        {"", "a_b:0", "x11-a_b:0"},
+        {"", "a%2Fb:0", "x11-a%252Fb:0"},
         {"", ":91", "x11-:91"},
         {"", ":91.1", "x11-:91"},
         {"", "unix:3", "x11-:3"},
@@ -113,6 +116,8 @@ TEST(HandOverDisplay, TheKeyNamesTheWaylandOrElseTheXDisplayAsAPlainFileName) {
     EXPECT_LE(a.size(), 24u);
     EXPECT_NE(a, b);
     EXPECT_EQ(a.find('/'), std::string::npos);
+    // and never the name of a display whose name looks like the shortened one.
+    EXPECT_NE(DisplayKey("", a.substr(4)), a);
 }
 
 TEST_F(HandOverTest, AnEditorOnOneDisplayIsNotReachedFromAnother) {
@@ -151,6 +156,7 @@ TEST_F(HandOverTest, TheFolderIsMadeForTheUserAloneAndAnyOtherIsRefused) {
     TFileResult r = HandOverFolder(folder);
     EXPECT_FALSE(r);
     EXPECT_NE(r.message.find("Other users"), std::string::npos) << r.message;
+    EXPECT_EQ(CheckHandOverFolder().fault, THandOverFolderFault::OpenToOthers);
     chmod(folder.c_str(), 0700);
 
     if (geteuid() == 0) {
@@ -158,6 +164,7 @@ TEST_F(HandOverTest, TheFolderIsMadeForTheUserAloneAndAnyOtherIsRefused) {
         r = HandOverFolder(folder);
         EXPECT_FALSE(r);
         EXPECT_NE(r.message.find("another user"), std::string::npos) << r.message;
+        EXPECT_EQ(CheckHandOverFolder().fault, THandOverFolderFault::OtherUser);
     }
     rmdir(folder.c_str());
 
@@ -165,6 +172,8 @@ TEST_F(HandOverTest, TheFolderIsMadeForTheUserAloneAndAnyOtherIsRefused) {
     mkdir((dir_ / "elsewhere").c_str(), 0700);
     ASSERT_EQ(symlink((dir_ / "elsewhere").c_str(), folder.c_str()), 0);
     EXPECT_FALSE(HandOverFolder(folder));
+    EXPECT_EQ(CheckHandOverFolder().fault, THandOverFolderFault::NotAFolder);
+    EXPECT_EQ(CheckHandOverFolder().folder, Folder());
     unlink(folder.c_str());
     TempFolder::Write(folder, "x");
     EXPECT_FALSE(HandOverFolder(folder));

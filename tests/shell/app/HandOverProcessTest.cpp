@@ -156,9 +156,10 @@ TEST_F(HandOverProcessTest, ASocketInAFolderOthersMayEnterIsNeverUsed) {
         const char* what;
         mode_t mode;
         uid_t owner;
+        const char* reason;  // in the box the user sees
     } cases[] = {
-        {"a folder others may enter", 0755, geteuid()},
-        {"a folder of another user", 0700, 65534},
+        {"a folder others may enter", 0755, geteuid(), "他のユーザーも入れる設定になっています"},
+        {"a folder of another user", 0700, 65534, "他のユーザーが作成したものです"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +185,15 @@ TEST_F(HandOverProcessTest, ASocketInAFolderOthersMayEnterIsNeverUsed) {
         EXPECT_EQ(Opened().back().second, file);
         std::this_thread::sleep_for(300ms);
         EXPECT_LT(accept(listener, nullptr, nullptr), 0);
+        // The box says why in Japanese, that the editor goes on alone, and its one button
+        // goes on.
+        std::string said;
+        for (const TLogLine& l : Log())
+            if (l.what == "message" && l.pid == PidOf("start", started_ - 1)) said = l.detail;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("単独で動作します"), std::string::npos) << said;
+        EXPECT_EQ(said.find("hand-over"), std::string::npos) << said;
+        EXPECT_TRUE(said.ends_with("\tOK")) << said;
         editor.Kill(SIGKILL);
         editor.Wait();
         close(listener);
