@@ -21,6 +21,7 @@
 #include "shell/commands/FindCommands.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
+#include "uikit/forms/KestoMessageForm.h"
 
 namespace tev::shell {
 namespace {
@@ -143,13 +144,21 @@ void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool 
 }
 
 void NoticeUnmappableInput(TEditorForm& window) {
-    // Later, out of the input method's event, and once for a burst of typing.
-    constexpr const char* kPending = "UnmappableInputNotice";
+    // Later, out of the input method's event, and once for a burst of typing: a notice still
+    // shown stays the one. It takes neither the focus nor a key, so that the typing goes on
+    // into the document and cannot answer it unseen.
+    static constexpr const char* kPending = "UnmappableInputPending";
+    static constexpr const char* kNotice = "UnmappableInputNotice";
     if (window.property(kPending).toBool()) return;
     window.setProperty(kPending, true);
     QTimer::singleShot(0, &window, [w = &window] {
         w->setProperty(kPending, false);
-        if (!w->Destroying()) fnd::MsgInfoOK(static_cast<QWidget*>(w), fnd::NotSjisInputMessage());
+        if (w->Destroying() ||
+            w->findChild<uikit::TKestoMessageForm*>(kNotice, Qt::FindDirectChildrenOnly))
+            return;
+        if (uikit::TKestoMessageForm* notice =
+                uikit::ShowKestoNotice(fnd::NotSjisInputMessage(), fnd::mtInformation, w))
+            notice->setObjectName(kNotice);
     });
 }
 

@@ -220,6 +220,18 @@ std::u16string TKestoMessageForm::CopyText() const {
            captions + crlf + divider;
 }
 
+bool TKestoMessageForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && leavesFocusToOwner_ && OwnerForm() &&
+        OwnerForm()->isVisible())
+        QMetaObject::invokeMethod(
+            this,
+            [owner = QPointer<QWidget>(OwnerForm())] {
+                if (owner) owner->activateWindow();
+            },
+            Qt::QueuedConnection);
+    return TNeoSDIDialog::event(e);
+}
+
 void TKestoMessageForm::keyPressEvent(QKeyEvent* e) {
     const QKeySequence pressed(e->keyCombination());
     QList<QKeySequence> copyKeys{QKeySequence(Qt::CTRL | Qt::Key_C)};
@@ -282,6 +294,24 @@ TModalResult ShowKestoMessageForm(std::u16string_view text, TMsgDlgType type,
     if (!form) return mrCancel;
     delete form.data();
     return result;
+}
+
+TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, QWidget* owner) {
+    if (!QApplication::instance()) return nullptr;
+    TKestoMessageForm* form = CreateKestoMessageForm(text, type, foundation::mbOK, owner).release();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setAttribute(Qt::WA_ShowWithoutActivating);
+    form->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    form->setWindowModality(Qt::NonModal);
+    form->SetLeavesFocusToOwner(true);
+    // Nothing in it takes a key: a click on "OK" closes it and leaves the focus where it was.
+    for (QWidget* child : form->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+    const QRect work = WorkAreaOf(owner);
+    form->move(form->x() - work.left(), form->y() - work.top());
+    platform::PositionMessageForm(form, owner);
+    MessageBeepByType(type);
+    form->show();
+    return form;
 }
 
 TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,

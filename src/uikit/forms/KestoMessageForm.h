@@ -76,7 +76,12 @@ public:
     // The box as text: caption, message and button captions between dividers of 27 "-".
     std::u16string CopyText() const;
 
+    // A box that leaves the focus to its owner: made active all the same (by a desktop that
+    // activates whatever is shown), it hands the activation back.
+    void SetLeavesFocusToOwner(bool on) { leavesFocusToOwner_ = on; }
+
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -93,6 +98,7 @@ private:
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     TMsgDlgType type_ = foundation::mtInformation;
+    bool leavesFocusToOwner_ = false;
     std::u16string text_;
     int helpContext_ = 0;
     std::u16string helpFile_;
@@ -110,6 +116,10 @@ TModalResult ShowKestoMessageForm(std::u16string_view text, TMsgDlgType type,
                                   std::u16string_view helpFile, int top, int left, int helpContext);
 TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,
                              QWidget* owner, int helpContext);
+// A box with only "OK" that stays until the user closes it with the mouse, shown without
+// taking the focus from its owner: what the user types meanwhile goes on into the owner, and
+// no typed key answers the box. It goes with its owner; nullptr without an application.
+TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, QWidget* owner);
 // A custom box with only "OK", centred or at a given left and top.
 void KestoShowMessage(std::u16string_view text, QWidget* owner);
 void KestoShowMessagePos(std::u16string_view text, int x, int y, QWidget* owner);

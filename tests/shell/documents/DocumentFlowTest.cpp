@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -27,6 +28,7 @@
 #include "shell/documents/CaretHistory.h"
 #include "shell/window/Highlighter.h"
 #include "shell/window/RealWindowFixture.h"
+#include "uikit/forms/KestoMessageForm.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -212,8 +214,14 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
         c.input();
         Settle();
         EXPECT_EQ(Text(w->MainEditor()), c.text);
-        ASSERT_EQ(questions.size(), 1u);
-        EXPECT_EQ(questions[0], foundation::NotSjisInputMessage());
+        EXPECT_TRUE(questions.empty());
+        auto* notice = w->findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->Text(), foundation::NotSjisInputMessage());
+        notice->DefaultButton()->click();
+        Settle();
+        EXPECT_EQ(w->findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice"), nullptr);
     }
     w->Action("ActionFileSave")->trigger();
     EXPECT_EQ(test::TempFolder::Read(file),

@@ -6,13 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 
+#include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "foundation/TextStream.h"
 #include "platform/qt/FormHelpers.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/window/RealWindowFixture.h"
+#include "uikit/forms/KestoMessageForm.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -134,3 +141,42 @@ TEST_F(EditorEventsTest, MovingWithCtrlOrAltHeldTurnsBoxModeOnAndAPlainPressEnds
 }
 
 }  // namespace
+
+// "ABゔCD EF" typed into a Shift-JIS document, each key as the desktop delivers it (to the
+// widget with the focus) once the program has taken the one before: the refused character's
+// notice shows and stays, and every other key, the blank included, is in the saved bytes.
+TEST_F(EditorEventsTest, KeysTypedAfterARefusedCharacterAllReachTheDocumentAndTheNoticeStays) {
+    const std::string file = File("sjis.txt", foundation::WideToSJIS(u"日本\r\n"));
+    TEditorForm* w = OpenForm(file);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->MainEditor()->CharCode(), foundation::ccSJIS);
+    QWidget* host = w->HostOf(w->MainEditor());
+    w->activateWindow();
+    host->setFocus();
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), host);
+    for (const QChar c : QString::fromUtf16(u"ABゔCD EF")) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        const int key = c == u' '                            ? Qt::Key_Space
+                        : c.isLetter() && c.unicode() < 0x80 ? c.unicode()
+                                                             : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+        Settle();
+    }
+    auto* notice = w->findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->Text(), foundation::NotSjisInputMessage());
+    EXPECT_TRUE(questions.empty()) << "no modal box";
+    EXPECT_EQ(QApplication::focusWidget(), host);
+    w->Action("ActionFileSave")->trigger();
+    Settle();
+    EXPECT_EQ(test::TempFolder::Read(file), foundation::WideToSJIS(u"ABCD EF日本\r\n"));
+    notice->DefaultButton()->click();
+    Settle();
+    EXPECT_EQ(w->findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice"), nullptr);
+}
