@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <utility>
 
 #include "platform/qt/QtCanvas.h"
 #include "uikit/controls/TextWidths.h"
@@ -57,8 +58,26 @@ bool TTBXKestoToolStatusBar::GripShown() const {
 }
 
 void TTBXKestoToolStatusBar::UpdateLayout() {
+    // Showing the grip lays the bar, its form and the form's bars out again at once, which
+    // resizes the bar and asks here once more: a change made from inside that would delete
+    // the grip under its own show. A question asked meanwhile is answered once the change is
+    // done, from the event loop.
+    if (changingGrip_) {
+        if (!std::exchange(gripAskedAgain_, true))
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    gripAskedAgain_ = false;
+                    UpdateLayout();
+                },
+                Qt::QueuedConnection);
+        return;
+    }
     const bool shown = GripShown();
-    if (shown != isSizeGripEnabled()) setSizeGripEnabled(shown);
+    if (shown == isSizeGripEnabled()) return;
+    changingGrip_ = true;
+    setSizeGripEnabled(shown);
+    changingGrip_ = false;
 }
 
 bool TTBXKestoToolStatusBar::event(QEvent* e) {

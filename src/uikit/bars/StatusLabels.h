@@ -40,6 +40,8 @@ protected:
 private:
     bool sizeGrip_ = true;
     QWidget* watched_ = nullptr;
+    bool changingGrip_ = false;
+    bool gripAskedAgain_ = false;
 };
 
 // The borderless panel beside the tab strip: the row-and-column label and the lock and
