@@ -1,8 +1,9 @@
 #pragma once
-// Debian's openbox managing the test's X server while it lives, for the tests whose fault
-// shows only where a window manager decides the focus and the stacking. Running() is false
-// on another platform than xcb, or when openbox is not installed or does not take the
-// server within a few seconds.
+// A window manager on the test's X server, for the tests whose fault shows only where a
+// window manager decides the frames, the focus and the stacking: the one already there, else
+// Debian's openbox, started here and ended with the object. Running() is false on another
+// platform than xcb, or when no window manager runs and openbox is not installed or does not
+// take the server within a few seconds.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,6 +25,7 @@ class TWindowManager {
 public:
     TWindowManager() {
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+        if ((running_ = Managed())) return;
         char* const args[] = {const_cast<char*>("openbox"), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -35,18 +37,17 @@ public:
             pid_ = -1;
             return;
         }
-        // It manages the server once it names its check window on the root.
         for (int tries = 0; tries < 100 && !running_; ++tries) {
             if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
                 pid_ = -1;
                 return;
             }
-            QProcess probe;
-            probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            running_ =
-                probe.waitForFinished(2000) && probe.readAllStandardOutput().contains("window id");
+            running_ = Managed();
             if (!running_) QThread::msleep(50);
         }
+        // It names its check window before it has taken over the screen: a window mapped in
+        // between is never managed.
+        if (running_) QThread::msleep(1000);
     }
     ~TWindowManager() {
         if (pid_ <= 0) return;
@@ -60,6 +61,13 @@ public:
     bool Running() const { return running_; }
 
 private:
+    // A window manager names its check window on the root window.
+    static bool Managed() {
+        QProcess probe;
+        probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        return probe.waitForFinished(2000) && probe.readAllStandardOutput().contains("window id");
+    }
+
     pid_t pid_ = -1;
     bool running_ = false;
 };

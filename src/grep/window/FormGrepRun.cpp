@@ -19,6 +19,7 @@
 #include "grep/window/GrepResultGrid.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/FormHelpers.h"
 #include "platform/qt/QtText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/controls/KestoTntEditableComboBox.h"
@@ -260,12 +261,18 @@ void TFormGrep2005::SaveSettings() {
 void TFormGrep2005::LoadWindowPlacement() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Left and Top place the frame, as the desktop's window positions do, and the frame
+    // around the stored client size fits the work area too: the client's room is the work
+    // area less the frame's widths at the right and bottom.
+    const platform::TFrameMargins frame = platform::FrameMarginsOf(this);
     const TGrepPlacement p = grep::LoadWindowPlacement(
-        store_.get(), platform::Bounds(work.left(), work.top(), work.width(), work.height()));
-    // Left and Top place the frame, as the desktop's window positions do.
+        store_.get(),
+        platform::Bounds(work.left(), work.top(), work.width() - frame.Left - frame.Right,
+                         work.height() - frame.Top - frame.Bottom));
     resize(p.Width, p.Height);
     move(p.Left, p.Top);
     if (p.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    platform::KeepFrameInWorkAreaOnceFramed(this);
 }
 
 void TFormGrep2005::SaveWindowPlacement() {

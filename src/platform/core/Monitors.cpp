@@ -1,6 +1,7 @@
 #include "platform/core/Monitors.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace tev::platform {
 namespace {
@@ -63,6 +64,23 @@ TRect FitInArea(int left, int top, int width, int height, const TRect& area) {
     fit(left, width, area.Left, area.Right, l, w);
     fit(top, height, area.Top, area.Bottom, t, h);
     return Bounds(l, t, w, h);
+}
+
+TRect FitFrameInArea(int left, int top, int width, int height, const TFrameMargins& frame,
+                     const TRect& area, TPoint minimum) {
+    const long long frameWidth = static_cast<long long>(frame.Left) + frame.Right;
+    const long long frameHeight = static_cast<long long>(frame.Top) + frame.Bottom;
+    const auto outer = [](long long client, long long margins, int least) {
+        return static_cast<int>(std::clamp(std::max<long long>(client, least) + margins, 1LL,
+                                           static_cast<long long>(INT_MAX)));
+    };
+    const TRect fit = FitInArea(left, top, outer(width, frameWidth, minimum.X),
+                                outer(height, frameHeight, minimum.Y), area);
+    const int clientWidth =
+        static_cast<int>(std::max<long long>(fit.Width() - frameWidth, std::max(minimum.X, 1)));
+    const int clientHeight =
+        static_cast<int>(std::max<long long>(fit.Height() - frameHeight, std::max(minimum.Y, 1)));
+    return Bounds(fit.Left, fit.Top, clientWidth, clientHeight);
 }
 
 TRect CenteredRect(const TRect& rect, const TRect& within) {

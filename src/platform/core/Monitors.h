@@ -41,6 +41,22 @@ TRect FullyVisibleRect(const TRect& rect, const TRect& area);
 // A window of that place and size made to fit `area`: the size cut to the area's (at least
 // 1 by 1), then moved fully into it. Any int is taken, however far off, without overflow.
 TRect FitInArea(int left, int top, int width, int height, const TRect& area);
+
+// The widths of a window's frame (title bar, borders) around its client area.
+struct TFrameMargins {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TFrameMargins&, const TFrameMargins&) = default;
+};
+// A window whose frame has its corner at (left, top) around a client area of width × height,
+// made to fit `area` frame and all, as FitInArea fits a rectangle; the client is never made
+// smaller than `minimum` (a window that cannot be smaller then keeps its corner in the area).
+// The result is the frame's corner (Left, Top) and the client's size (Width(), Height()), as a
+// window is moved and sized.
+TRect FitFrameInArea(int left, int top, int width, int height, const TFrameMargins& frame,
+                     const TRect& area, TPoint minimum = {});
 // `rect` centred on `within`.
 TRect CenteredRect(const TRect& rect, const TRect& within);
 // Where a message form goes: centred on its owner when the point (owner left + form left,

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -9,6 +11,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 
 namespace tev::platform {
@@ -196,6 +199,82 @@ int FormMonitorWorkWidth(const QWidget* form) {
 
 int FormMonitorWorkHeight(const QWidget* form) {
     return MonitorWorkHeight(ScreenIndexOf(form));
+}
+
+TFrameMargins FrameMarginsOf(const QWidget* form) {
+    const auto of = [](const QWidget* w) {
+        const QRect frame = w->frameGeometry(), client = w->geometry();
+        return TFrameMargins{client.left() - frame.left(), client.top() - frame.top(),
+                             frame.right() - client.right(), frame.bottom() - client.bottom()};
+    };
+    const auto framed = [](const QWidget* w) {
+        return w && w->isWindow() && w->isVisible() && w->frameGeometry() != w->geometry();
+    };
+    if (framed(form)) return of(form);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != form && other->windowType() == Qt::Window && framed(other)) return of(other);
+    const QStyle* style = QApplication::style();
+    const int border = std::max(0, style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    return {border, CaptionAndFrameHeight(form), border, border};
+}
+
+bool KeepFrameInWorkArea(QWidget* form) {
+    if (!form || !form->isVisible() || form->windowState() != Qt::WindowNoState) return false;
+    const bool framed = form->frameGeometry() != form->geometry();
+    const QScreen* screen = form->screen();
+    if (!screen) return framed;
+    const QRect work = screen->availableGeometry();
+    const QPoint corner = form->pos();  // a window's position is that of its frame
+    const QSize least = form->minimumSize();
+    const TRect fit =
+        FitFrameInArea(corner.x(), corner.y(), form->width(), form->height(), FrameMarginsOf(form),
+                       ToRect(work), TPoint{least.width(), least.height()});
+    if (fit.Width() != form->width() || fit.Height() != form->height())
+        form->resize(fit.Width(), fit.Height());
+    if (fit.Left != corner.x() || fit.Top != corner.y()) form->move(fit.Left, fit.Top);
+    return framed;
+}
+
+namespace {
+
+// Watches a window from its placement until the desktop has framed it.
+class TFrameWatch : public QObject {
+public:
+    static constexpr const char* kName = "tevFrameWatch";
+
+    explicit TFrameWatch(QWidget* form) : QObject(form), form_(form) {
+        setObjectName(QLatin1String(kName));
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (watched != form_ || (type != QEvent::Show && type != QEvent::Move &&
+                                 type != QEvent::Resize && type != QEvent::WindowStateChange))
+            return false;
+        if (type == QEvent::Show && !shown_.isValid()) shown_.start();
+        // Past the moment even a busy desktop takes to frame a window, any move is the user's.
+        constexpr qint64 kFramingMs = 10000;
+        const bool late = shown_.isValid() && shown_.elapsed() > kFramingMs;
+        if (late || (form_->isVisible() && KeepFrameInWorkArea(form_))) {
+            form_->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* form_;
+    QElapsedTimer shown_;
+};
+
+}  // namespace
+
+void KeepFrameInWorkAreaOnceFramed(QWidget* form) {
+    if (!form ||
+        form->findChild<QObject*>(QLatin1String(TFrameWatch::kName), Qt::FindDirectChildrenOnly))
+        return;
+    new TFrameWatch(form);
 }
 
 int MakeFullyVisibleOn(QWidget* form, int index) {

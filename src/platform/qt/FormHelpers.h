@@ -61,6 +61,19 @@ int MonitorWorkHeight(int index);
 int FormMonitorWorkWidth(const QWidget* form);
 int FormMonitorWorkHeight(const QWidget* form);
 
+// The frame the desktop puts around a window: the form's own once it has one, else that of
+// another framed window of the program (the desktop frames them alike), else the style's
+// guess of a title bar and borders.
+TFrameMargins FrameMarginsOf(const QWidget* form);
+// A normal window whose frame juts out of the work area of its screen is moved, and cut where
+// it is larger, to lie within it (never below its minimum size); true when the desktop has
+// framed it, so that its frame is known.
+bool KeepFrameInWorkArea(QWidget* form);
+// For a window placed before it is shown, from a guess of its frame: KeepFrameInWorkArea once
+// the desktop has framed it, whenever it is shown, moved or sized until then, and for a
+// moment at most, so that the user's own moves are left alone.
+void KeepFrameInWorkAreaOnceFramed(QWidget* form);
+
 // Moves the form into the work area of monitor ValidMonitorIndex(index); returns that index.
 int MakeFullyVisibleOn(QWidget* form, int index);
 // Centres a message form on its owner when the owner is on a monitor, else on the screen.

@@ -658,6 +658,10 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
         scratch.LoadFromStore(false, true);
         data.vars = scratch.Vars;
     }
+    // A hand-edited file may give sizes no window can take.
+    for (int* side : {&data.vars.ChildWidth, &data.vars.ChildHeight, &data.vars.FSizeYoko,
+                      &data.vars.FSizeTate})
+        *side = std::clamp(*side, kMinWindowSide, kMaxWindowSide);
     for (std::string_view ident : {"FBeforeMacro"}) {
         if (ini.ValueExists(kMainSection, std::string(ident) + "_c") &&
             !foundation::LoadStreamFromIni(fileName, kMainSection, ident))

@@ -35,6 +35,11 @@ inline constexpr std::string_view kPhraseBreakMarker = "*?\\?*";
 inline constexpr int kMaxShortcuts = 10000;
 // The file size in MB from which an open asks first, unless the user set another.
 inline constexpr int kDefaultMaxReadSizeMB = 5;
+// The window sides a settings file may give, as the settings page lets the user choose them
+// (and no larger than a window of the X server can be); the placement fits them to the
+// screen and the window's minimum.
+inline constexpr int kMinWindowSide = 100;
+inline constexpr int kMaxWindowSide = 32767;
 
 // A setting that names a program the editor runs later, with the value an import would give.
 struct TProgramSetting {

@@ -66,9 +66,13 @@ void PlaceLikeLastWindow(const TPlacementInput& in, TPlacement& out) {
 }
 
 // The stored values may come from a hand-edited or imported settings file: a window far
-// larger than the screen never finishes laying itself out, and one off every monitor cannot
-// be reached. The window goes on the monitor its corner is on, else the chosen one.
+// larger than the screen never finishes laying itself out, one off every monitor cannot be
+// reached, and one below its minimum is laid out as if it were larger. The window goes, frame
+// and all, on the monitor its corner is on, else the chosen one.
 void KeepInWorkArea(const TPlacementInput& in, TPlacement& out) {
+    if (out.size)
+        out.size = TPoint{std::max({out.size->X, in.minimum.X, 1}),
+                          std::max({out.size->Y, in.minimum.Y, 1})};
     if (in.monitors.empty() || (!out.size && !out.position)) return;
     const platform::TMonitorInfo* monitor =
         &in.monitors[platform::ValidMonitorIndex(in.monitors, in.settings->FMonitorNo)];
@@ -78,7 +82,8 @@ void KeepInWorkArea(const TPlacementInput& in, TPlacement& out) {
     const TRect& work = monitor->WorkareaRect;
     const TPoint size = out.size.value_or(TPoint{1, 1});
     const TPoint corner = out.position.value_or(TPoint{work.Left, work.Top});
-    const TRect fit = platform::FitInArea(corner.X, corner.Y, size.X, size.Y, work);
+    const TRect fit =
+        platform::FitFrameInArea(corner.X, corner.Y, size.X, size.Y, in.frame, work, in.minimum);
     if (out.size) out.size = TPoint{fit.Width(), fit.Height()};
     if (out.position) out.position = TPoint{fit.Left, fit.Top};
 }
@@ -184,7 +189,12 @@ void AdjustEditorWindowParams(TBasicEditorTevForm* window, bool isCompare) {
     in.monitors = platform::ScreenMonitors();
     in.captionAndFrame = platform::CaptionAndFrameHeight(window);
     in.applicationTag = App().ApplicationTag;
+    in.frame = platform::FrameMarginsOf(window);
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    in.minimum = TPoint{minimum.width(), minimum.height()};
     ApplyPlacement(window, PlaceEditorWindow(in));
+    // Until the desktop has framed it, its frame is a guess.
+    platform::KeepFrameInWorkAreaOnceFramed(window);
 }
 
 std::vector<TRect> CascadeRects(const TRect& area, int count, int step) {

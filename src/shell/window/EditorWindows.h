@@ -38,6 +38,10 @@ struct TPlacementInput {
     platform::TMonitorList monitors;
     int captionAndFrame = 0;
     int applicationTag = 9;
+    // The frame the desktop puts around the window, which must fit the work area too, and
+    // the smallest client area the window can have.
+    platform::TFrameMargins frame;
+    platform::TPoint minimum;
 };
 struct TPlacement {
     std::optional<platform::TPoint> position;  // else the system's
@@ -45,6 +49,8 @@ struct TPlacement {
     Qt::WindowState state = Qt::WindowNoState;
     bool ownTaskbarEntry = false;
 };
+// Stored and fixed sizes are kept within what the window can be: at least its minimum, and,
+// with its frame, within the work area of its monitor.
 TPlacement PlaceEditorWindow(const TPlacementInput& input);
 void AdjustEditorWindowParams(TBasicEditorTevForm* window, bool isCompare);
 

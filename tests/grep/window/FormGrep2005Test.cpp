@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -33,6 +34,7 @@
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
 #include "common/UnicodeFiles.h"
+#include "common/WindowManager.h"
 #include "editorctl/oneline/KestoEditorBaseOneRow.h"
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "foundation/CharCode.h"
@@ -614,9 +616,30 @@ TEST_F(FormGrep, AStoredSizeBeyondTheScreenOpensTheWindowOnTheScreen) {
     }
     TFormGrep2005& f = Open({});
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(work.contains(f.frameGeometry().topLeft()));
-    EXPECT_LE(f.width(), work.width());
-    EXPECT_LE(f.height(), work.height());
+    EXPECT_TRUE(work.contains(f.frameGeometry()));
+}
+
+// On a small screen with a window manager (the test is registered to run on a 1024×600 X
+// screen): the window of the stored 740×600 fits with its frame, its status line on the
+// screen.
+TEST_F(FormGrep, OnASmallScreenTheWindowFitsWithItsFrameAndKeepsItsStatusLine) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    test::TWindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "no window manager";
+    TFormGrep2005& f = Open({});
+    // The window manager frames the window a moment after it is shown, and the window then
+    // takes its place within the screen, which the window manager confirms in turn.
+    const QRect work = f.screen()->availableGeometry();
+    for (auto end = std::chrono::steady_clock::now() + 30s;
+         (f.frameGeometry() == f.geometry() || !work.contains(f.frameGeometry())) &&
+         std::chrono::steady_clock::now() < end;)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_NE(f.frameGeometry(), f.geometry()) << "the window manager framed the window";
+    EXPECT_TRUE(work.contains(f.frameGeometry()));
+    const QStatusBar* bar = f.statusBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(f.screen()->geometry().contains(bar->mapToGlobal(bar->rect().bottomRight())));
 }
 
 TEST_F(FormGrep, ClosingSavesThePlacementAndTabWidth) {

@@ -127,6 +127,47 @@ TEST(EditorWindowPlacementTest, NewWindowsGoWhereTheSettingsSay) {
     }
 }
 
+// A 1024×600 screen whose desktop frames windows with a 24-pixel title bar: the stored
+// figures, whatever they are, give a window that fits with its frame and is never smaller than
+// the window can be laid out.
+TEST(EditorWindowPlacementTest, OnASmallScreenAWindowFitsWithItsFrameAndNoSmallerThanItCanBe) {
+    using tev::platform::TPoint;
+    struct Case {
+        const char* what;
+        bool first;
+        int width, height;
+        std::optional<TPoint> position, size;
+        bool fixed = false;
+    } cases[] = {
+        {"the defaults", true, 800, 600, TPoint{0, 0}, TPoint{800, 571}},
+        {"the defaults for a later window", false, 800, 600, std::nullopt, TPoint{800, 571}},
+        {"no size", true, 0, 0, TPoint{0, 0}, TPoint{480, 200}},
+        {"one pixel", false, 1, 1, std::nullopt, TPoint{480, 200}},
+        {"too narrow for the status bar", true, 470, 600, TPoint{0, 0}, TPoint{480, 571}},
+        {"negative", false, -300, -1, std::nullopt, TPoint{480, 200}},
+        {"larger than the screen", true, 99999, 99999, TPoint{0, 0}, TPoint{1022, 571}},
+        {"a fixed size of nothing", false, 0, 0, std::nullopt, TPoint{480, 200}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tev::prefs::TSettingsVars s;
+        s.ChildLeft = s.ChildTop = 0;
+        s.ChildWidth = s.FSizeYoko = c.width;
+        s.ChildHeight = s.FSizeTate = c.height;
+        s.FFixSize = c.fixed;
+        TPlacementInput in;
+        in.settings = &s;
+        in.firstEditorWindow = c.first;
+        in.monitors = {{{0, 0, 1024, 600}, {0, 0, 1024, 600}, true}};
+        in.captionAndFrame = 24;
+        in.frame = {1, 24, 1, 5};
+        in.minimum = {480, 200};
+        const TPlacement p = PlaceEditorWindow(in);
+        EXPECT_EQ(p.position, c.position);
+        EXPECT_EQ(p.size, c.size);
+    }
+}
+
 TEST(EditorWindowPlacementTest, ArrangedWindowsShareTheWorkArea) {
     const TRect area{0, 0, 1200, 900};
     const std::vector<TRect> cascade = CascadeRects(area, 3, 30);

@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <thread>
 
+#include "common/TempFolder.h"
+#include "common/WindowManager.h"
 #include "shell/window/RealWindowFixture.h"
 
 using namespace tev;
@@ -51,6 +58,40 @@ protected:
 
 }  // namespace
 
+TEST_F(WindowPlacementTest, AWindowOpensWithinTheScreenWhateverSizeWasStored) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        int width, height;
+    } cases[] = {
+        {"nothing", 0, 0},
+        {"one pixel", 1, 1},
+        {"narrow", 200, 600},
+        {"just too narrow for the status bar", 470, 600},
+        {"negative", -300, -1},
+        {"larger than the screen", screen.width() + 500, screen.height() * 3},
+        {"no height", 800, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first window takes its place too, a later one its size only.
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(first ? "first window" : "later window");
+            prefs::TSettingsVars& s = AppSettings();
+            TEditorForm* earlier = first ? nullptr : FirstWindow();
+            s.ChildLeft = s.ChildTop = 0;
+            s.ChildWidth = c.width;
+            s.ChildHeight = c.height;
+            TEditorForm* w = FirstWindow();
+            ASSERT_NE(w, nullptr);
+            ASSERT_NE(w, earlier);
+            EXPECT_TRUE(w->isVisible());
+            ExpectFits(*w);
+            CloseAll();
+        }
+    }
+}
+
 TEST_F(WindowPlacementTest, AWindowTheUserMakesNarrowKeepsItsStatusBar) {
     TEditorForm* w = FirstWindow();
     ASSERT_NE(w, nullptr);
@@ -61,4 +102,63 @@ TEST_F(WindowPlacementTest, AWindowTheUserMakesNarrowKeepsItsStatusBar) {
         EXPECT_TRUE(w->isVisible());
         ExpectFits(*w);
     }
+}
+
+TEST_F(WindowPlacementTest, SizesFromAnImportedFileAreKeptToWhatAWindowCanBe) {
+    const std::u16string file = W(box_ / "settings.ini");
+    ASSERT_TRUE(Hidden().ExportSettings(file));
+    std::string text = test::TempFolder::Read(box_ / "settings.ini");
+    for (const char* name : {"ChildWidth", "ChildHeight", "FSizeYoko", "FSizeTate"}) {
+        const std::regex line(std::string("(^|\n)") + name + "=[^\r\n]*");
+        ASSERT_TRUE(std::regex_search(text, line)) << name;
+        text = std::regex_replace(text, line, std::string("$1") + name + "=0");
+    }
+    test::TempFolder::Write(box_ / "settings.ini", text);
+    ASSERT_TRUE(Hidden().ImportSettings(file, [](const auto&) { return true; }));
+    const prefs::TSettingsVars& s = AppSettings();
+    EXPECT_GE(s.ChildWidth, prefs::kMinWindowSide);
+    EXPECT_GE(s.ChildHeight, prefs::kMinWindowSide);
+    EXPECT_GE(s.FSizeYoko, prefs::kMinWindowSide);
+    EXPECT_GE(s.FSizeTate, prefs::kMinWindowSide);
+    // The next start's first window, and one of a fixed size.
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        AppSettings().FFixSize = fixed;
+        TEditorForm* w = FirstWindow();
+        ASSERT_NE(w, nullptr);
+        ExpectFits(*w);
+        CloseAll();
+    }
+}
+
+// On a small screen with a window manager (the test is registered to run on a 1024×600 X
+// screen): the first window, with the stored 800×600 of the defaults, fits the screen frame
+// and all, its status bar on the screen.
+TEST_F(WindowPlacementTest, OnASmallScreenTheFirstWindowFitsWithItsFrame) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    test::TWindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "no window manager";
+    TEditorForm* w = FirstWindow();
+    ASSERT_NE(w, nullptr);
+    // The window manager frames the window a moment after it is shown, and the window then
+    // takes its place within the screen, which the window manager confirms in turn.
+    const QRect work = w->screen()->availableGeometry();
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         (w->frameGeometry() == w->geometry() || !work.contains(w->frameGeometry())) &&
+         std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        Settle();
+    ASSERT_NE(w->frameGeometry(), w->geometry()) << "the window manager framed the window";
+    ExpectFits(*w);
+    const QStatusBar* bar = w->findChild<QStatusBar*>();
+    const QPoint barCorner = bar->mapToGlobal(bar->rect().bottomRight());
+    EXPECT_TRUE(w->screen()->geometry().contains(barCorner));
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const QString name = QString::fromStdString((folder / "first-window-").string()) +
+                         QString::number(w->screen()->geometry().width()) + u'x' +
+                         QString::number(w->screen()->geometry().height()) + QStringLiteral(".png");
+    EXPECT_TRUE(w->screen()->grabWindow(0).save(name));
 }
