@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <chrono>
@@ -40,6 +41,7 @@
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/forms/FormOwnedForm.h"
 #include "uikit/forms/HintWindows.h"
+#include "uikit/forms/ModalRunner.h"
 
 namespace tev::shell {
 namespace {
@@ -382,7 +384,8 @@ TBasicEditorTevForm* TFormHidden::OpenParameterFields(const TParameterFields& fi
 void TFormHidden::WaitUntilDocumentRead(TBasicEditorTevForm* window) {
     const QPointer<TBasicEditorTevForm> alive(window);
     const auto read = [&alive] {
-        return !alive || alive->Destroying() || (!alive->LoadPending() && !alive->Loading);
+        return !alive || alive->Destroying() || (!alive->LoadPending() && !alive->Loading) ||
+               App().EndRequested;
     };
     if (read()) return;
     // A window that never gets to its load (it cannot be shown) does not hold the
@@ -717,6 +720,19 @@ bool TFormHidden::event(QEvent* e) {
 bool TFormHidden::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
         case uikit::WM_TEV_CLOSE: {
+            // An end asked for by a signal may come while a question or dialog waits in a
+            // loop of its own, with the window that asked it on the stack below: each is
+            // answered as cancelled, and the windows are closed only from the program's own
+            // loop, once they have all returned.
+            if (App().EndRequested && QThread::currentThread()->loopLevel() > 1) {
+                uikit::RejectRunningModals();
+                for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+                    QApplication::activePopupWidget()->close();
+                QTimer::singleShot(kEndRetry, this, [this] {
+                    uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CLOSE));
+                });
+                return true;
+            }
             // A window held by a run (a long replace) ends its run first; the close comes
             // back until it has.
             bool held = false;

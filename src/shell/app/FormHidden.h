@@ -162,6 +162,9 @@ private:
     // Runs the event loop until the window has read its file (or has gone).
     static void WaitUntilDocumentRead(TBasicEditorTevForm* window);
     static constexpr std::chrono::seconds kDocumentReadWait{60};
+    // How often an end asked for from outside looks again whether the dialogs it cancelled
+    // have returned.
+    static constexpr std::chrono::milliseconds kEndRetry{10};
     foundation::TCharCode DefaultOpenEncoding() const;
 
     class TPeers;

@@ -129,7 +129,10 @@ bool TBasicEditorTevForm::AppMessage(uikit::TAppMessage& m) {
                 foundation::MsgErrorAbort(
                     static_cast<QWidget*>(this),
                     foundation::AppMessageText(foundation::kMsgStartedWithDefaults));
-            if (std::exchange(loadPending_, false)) LoadDocument(pending_);
+            // A window that is closing, or a program that is ending, opens nothing more.
+            if (std::exchange(loadPending_, false) && !Destroying() && !closeRequested_ &&
+                !closePosted_ && !App().AppClosing)
+                LoadDocument(pending_);
             return true;
         case uikit::WM_TEV_MAXIMIZE:
         case uikit::WM_TEV_RESTORE:

@@ -8,6 +8,12 @@ TModalHook& Hook() {
     return hook;
 }
 
+// The dialogs whose loops run, outermost first.
+std::vector<QPointer<QDialog>>& Running() {
+    static std::vector<QPointer<QDialog>> running;
+    return running;
+}
+
 }  // namespace
 
 void SetModalHook(TModalHook hook) {
@@ -17,7 +23,17 @@ void SetModalHook(TModalHook hook) {
 int ExecModal(QDialog& dialog) {
     // A copy, so that a hook may replace itself while it answers.
     if (const TModalHook hook = Hook()) return hook(dialog);
+    Running().emplace_back(&dialog);
+    struct TPop {
+        ~TPop() { Running().pop_back(); }
+    } pop;
     return dialog.exec();
+}
+
+void RejectRunningModals() {
+    const std::vector<QPointer<QDialog>> running = Running();
+    for (auto it = running.rbegin(); it != running.rend(); ++it)
+        if (*it) (*it)->reject();
 }
 
 }  // namespace tev::uikit

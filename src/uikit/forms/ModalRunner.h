@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 namespace tev::uikit {
 
@@ -18,6 +19,9 @@ void SetModalHook(TModalHook hook);
 // Runs the dialog's loop (or the hook) and returns its result code. The dialog may go while
 // its loop runs (its owner closed): callers hold it in a QPointer before reading it.
 int ExecModal(QDialog& dialog);
+// Answers every dialog whose loop ExecModal is running as cancelled (innermost first), so
+// that the code waiting on them goes on; the loops end once control returns to them.
+void RejectRunningModals();
 
 // Runs a dialog made for this one question with the given modality and reads its answer once
 // it has ended; no answer when the dialog went meanwhile, with its owner. The dialog is

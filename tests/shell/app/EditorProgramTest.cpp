@@ -83,6 +83,45 @@ TEST_F(EditorProgramTest, ARequestToEndClosesAWindowStillLoadingAHandedOverFile)
     EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
 }
 
+// A logout (SIGTERM) at any point of a hand-over of a large file: before the later start
+// reaches the editor, while the window is being made, while the file asks whether to open
+// it. The editor ends by itself, in order, every time.
+TEST_F(EditorProgramTest, AnEndRequestedAtAnyPointOfAHandOverEndsTheEditorInOrder) {
+    const std::string small = box_ / "small.txt";
+    const std::string large = box_ / "large.txt";
+    TempFolder::Write(small, "small\r\n");
+    {
+        std::string line(98, 'a');
+        line += "\r\n";
+        std::string text;
+        text.reserve(50u << 20);
+        while (text.size() + line.size() <= (50u << 20)) text += line;
+        TempFolder::Write(large, text);
+    }
+    // Milliseconds after the later start; -1: once it has handed over and ended.
+    for (const int delay : {0, 100, 200, 300, 500, 800, -1}) {
+        SCOPED_TRACE(delay);
+        RunningProgram editor = Start({small});
+        ASSERT_TRUE(Listening()) << editor.Errors();
+        RunningProgram later = Start({large});
+        if (delay < 0)
+            EXPECT_EQ(later.Wait(), 0) << later.Errors();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        editor.Kill(SIGTERM);
+        const bool ended = editor.EndsWithin(10s);
+        if (!ended) editor.Kill(SIGKILL);
+        EXPECT_TRUE(ended) << editor.Errors();
+        EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+        const std::string errors = editor.Errors();
+        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+        // A later start that found no editor any more became one itself.
+        later.Kill(SIGKILL);
+        later.Wait();
+    }
+}
+
 // A desktop where fcitx5 is installed but not running (the user types through IBus, or
 // without an input method): the editor asks for the input method's state, and starts none.
 TEST_F(EditorProgramTest, AskingForTheInputMethodsStateStartsNoInputMethod) {
