@@ -200,6 +200,8 @@ public:
         if (pid_ > 0) ::kill(pid_, signal);
     }
     std::string Errors() const { return TempFolder::Read(errorFile_); }
+    // The process id while the program has not been waited for, else -1.
+    pid_t Pid() const { return pid_; }
 
 private:
     void Reaped(int raw) {

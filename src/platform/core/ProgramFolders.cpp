@@ -97,7 +97,9 @@ std::string UserDirectory(const std::string& kind) {
     return fallback;
 }
 
-bool ForceDirectories(const std::string& folder) {
+namespace {
+
+bool MakeFolders(const std::string& folder, mode_t mode) {
     if (folder.empty()) return false;
     struct stat st;
     if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
@@ -106,8 +108,18 @@ bool ForceDirectories(const std::string& folder) {
     const auto slash = parent.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !ForceDirectories(parent.substr(0, slash)))
         return false;
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return false;
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool ForceDirectories(const std::string& folder) {
+    return MakeFolders(folder, 0777);
+}
+
+bool ForcePrivateFolder(const std::string& folder) {
+    return MakeFolders(folder, 0700);
 }
 
 }  // namespace tev::platform

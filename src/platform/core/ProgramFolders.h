@@ -29,5 +29,7 @@ std::string UserDirectory(const std::string& kind);
 // Creates a folder with all missing parents (mode 0777 less the umask); true when it
 // exists afterwards.
 bool ForceDirectories(const std::string& folder);
+// The same, the last folder made for the owner alone (0700) when it is missing.
+bool ForcePrivateFolder(const std::string& folder);
 
 }  // namespace tev::platform

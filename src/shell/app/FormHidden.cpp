@@ -538,10 +538,21 @@ void TFormHidden::CloseHiddenForm() {
         DoClose();
         return;
     }
+    // An end asked for from outside asks nothing and keeps going until every window has
+    // closed (one may still be on its way out).
+    if (App().EndRequested) {
+        CloseAgainSoon();
+        return;
+    }
     // A save question was cancelled: the program goes on with the windows that are left.
     quitting_ = false;
     App().AppQuitting = false;
-    App().EndRequested = false;
+}
+
+void TFormHidden::CloseAgainSoon() {
+    QTimer::singleShot(kEndRetry, this, [this] {
+        uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CLOSE));
+    });
 }
 
 void TFormHidden::QuitAllWindows() {
@@ -728,9 +739,7 @@ bool TFormHidden::AppMessage(uikit::TAppMessage& m) {
                 uikit::RejectRunningModals();
                 for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
                     QApplication::activePopupWidget()->close();
-                QTimer::singleShot(kEndRetry, this, [this] {
-                    uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CLOSE));
-                });
+                CloseAgainSoon();
                 return true;
             }
             // A window held by a run (a long replace) ends its run first; the close comes

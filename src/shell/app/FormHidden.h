@@ -163,8 +163,9 @@ private:
     static void WaitUntilDocumentRead(TBasicEditorTevForm* window);
     static constexpr std::chrono::seconds kDocumentReadWait{60};
     // How often an end asked for from outside looks again whether the dialogs it cancelled
-    // have returned.
+    // have returned and the windows have gone.
     static constexpr std::chrono::milliseconds kEndRetry{10};
+    void CloseAgainSoon();
     foundation::TCharCode DefaultOpenEncoding() const;
 
     class TPeers;

@@ -1,12 +1,17 @@
 #include "shell/documents/Backup.h"
 
 #include <cstdio>
+#include <string>
 
+#include "editorctl/document/KestoEditors2.h"
+#include "foundation/CharCode.h"
 #include "foundation/PathHelpers.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/ProgramFolders.h"
 #include "platform/core/Trash.h"
 #include "prefs/model/SettingsVars.h"
+#include "prefs/model/UserFolders.h"
 
 namespace tev::shell {
 
@@ -67,6 +72,33 @@ std::u16string BackupFailedQuestion(std::u16string_view fileName, std::u16string
     if (!reason.empty()) text += u"\r\n" + platform::NativeToWide(reason);
     text += u"\r\n\r\nバックアップなしで保存しますか?";
     return text;
+}
+
+std::u16string KeepUnsavedText(editorctl::TKestoEditors2& editor, std::u16string_view documentName,
+                               const platform::TLocalDateTime& now) {
+    const std::u16string folder = prefs::GetUserFolderBase(1) + u"Unsaved/";
+    // Unsaved text may be private: the folder is the user's alone.
+    const bool made = platform::ForcePrivateFolder(platform::WideToNative(folder));
+    std::u16string name = fnd::WideExtractFileName(documentName);
+    std::u16string ext = fnd::WideExtractFileExt(name);
+    name.resize(name.size() - ext.size());
+    if (ext.empty()) ext = u".txt";
+    name += u"_" + BackupTimeStamp(now);
+    std::u16string path = folder + name + ext;
+    for (int n = 2; fnd::WideFileExists(path); ++n)
+        path = folder + name + u"-" + platform::NativeToWide(std::to_string(n)) + ext;
+    const bool kept =
+        made && (editor.SaveToFileEncoded(path, editor.CharCode(), editor.LineBreak(), false) ||
+                 editor.SaveToFileEncoded(path, fnd::ccUTF8N, editor.LineBreak(), false));
+    // The program is ending: the standard error is where the session's log keeps this.
+    const std::string document = platform::WideToNative(documentName);
+    if (kept)
+        std::fprintf(stderr, "TevEditor: the unsaved text of \"%s\" was kept in \"%s\"\n",
+                     document.c_str(), platform::WideToNative(path).c_str());
+    else
+        std::fprintf(stderr, "TevEditor: the unsaved text of \"%s\" could not be kept\n",
+                     document.c_str());
+    return kept ? path : std::u16string();
 }
 
 }  // namespace tev::shell

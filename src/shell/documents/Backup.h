@@ -16,6 +16,10 @@ namespace tev::prefs {
 struct TSettingsVars;
 }
 
+namespace tev::editorctl {
+class TKestoEditors2;
+}
+
 namespace tev::shell {
 
 struct TBackupOptions {
@@ -41,6 +45,15 @@ std::u16string BackupFileName(std::u16string_view fileName, const TBackupOptions
 platform::TFileResult MakeBackup(std::u16string_view fileName, const TBackupOptions& options,
                                  const platform::TLocalDateTime& now,
                                  std::u16string* backupName = nullptr);
+
+// When the program is ended from outside (a logout, a kill) nobody is there to answer the
+// save question: the unsaved text is written aside instead, under the saving rule, into the
+// user's folder of kept texts (made for the user alone), named after `documentName` with the
+// time stamp and its extension (".txt" without one), in the editor's encoding and line
+// breaks, or in UTF-8 when that encoding cannot hold the text. The name written; empty when
+// nothing could be.
+std::u16string KeepUnsavedText(editorctl::TKestoEditors2& editor, std::u16string_view documentName,
+                               const platform::TLocalDateTime& now);
 
 // The question after a failed backup: save without one?
 std::u16string BackupFailedQuestion(std::u16string_view fileName, std::u16string_view backupName,

@@ -25,6 +25,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/SystemInfo.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtText.h"
 #include "shell/actions/RunTimeMenus.h"
@@ -37,6 +38,7 @@
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/commands/NumberInputCommands.h"
+#include "shell/documents/Backup.h"
 #include "shell/documents/FileDialogs.h"
 #include "shell/documents/FlowPrompter.h"
 #include "shell/documents/OpenFlow.h"
@@ -1062,6 +1064,10 @@ bool TDiffForm::SavePane(TDiffEditor& pane, TSide& side, std::u16string name) {
 bool TDiffForm::AskSavePane(TDiffEditor& pane, TSide& side) {
     if (!pane.Modified()) return true;
     const std::u16string name = PaneName(side.source, pane.FileName(), true);
+    if (App().EndRequested) {
+        KeepUnsavedText(pane, name, platform::LocalDateTimeNow());
+        return true;
+    }
     switch (fnd::MsgWarnYesNoCancel(
         static_cast<QWidget*>(this),
         name + u"\r\n" + std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveChangesQuestion]))) {

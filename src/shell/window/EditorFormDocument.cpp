@@ -8,6 +8,7 @@
 #include "colouring/FountainParser.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/SystemInfo.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
@@ -16,6 +17,7 @@
 #include "shell/app/SharedProcedures.h"
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/EditorCommands.h"
+#include "shell/documents/Backup.h"
 #include "shell/documents/CaretHistory.h"
 #include "shell/documents/FlowPrompter.h"
 #include "shell/documents/SaveNames.h"
@@ -390,6 +392,10 @@ void TEditorForm::ResetWindowToUntitled() {
 
 bool TEditorForm::QuerySaveChanges() {
     if (!main_->Modified()) return true;
+    if (App().EndRequested) {
+        KeepUnsavedText(*main_, fileName_, platform::LocalDateTimeNow());
+        return true;
+    }
     BringWindowToFront(this, true);
     UpdateEditorCommands();
     const auto text = [](int id) { return std::u16string(fnd::AppMessageTexts[id]); };

@@ -5,7 +5,12 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <QProcess>
 
@@ -119,6 +124,83 @@ TEST_F(EditorProgramTest, AnEndRequestedAtAnyPointOfAHandOverEndsTheEditorInOrde
         // A later start that found no editor any more became one itself.
         later.Kill(SIGKILL);
         later.Wait();
+    }
+}
+
+namespace {
+
+// What an xdotool command prints; empty when it fails or is not installed.
+std::string XdoTool(const std::string& arguments) {
+    std::string out;
+    if (FILE* pipe = popen(("timeout 20 xdotool " + arguments + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The program's visible windows, as xdotool names them.
+std::vector<std::string> VisibleWindows(int pid) {
+    std::vector<std::string> ids;
+    const std::string out = XdoTool("search --onlyvisible --pid " + std::to_string(pid) + " .");
+    for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+        ids.push_back(out.substr(at, end - at));
+    return ids;
+}
+
+template <class TCondition>
+bool WaitFor(TCondition condition) {
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(50ms))
+        if (condition()) return true;
+    return false;
+}
+
+}  // namespace
+
+// Text typed into an untitled window, then a logout or a kill (SIGTERM), with nobody to answer
+// the save question: the editor ends at once by itself, and the text is kept aside as it
+// would have been saved. Also when the user had already asked to end and the question was on
+// the screen.
+TEST_F(EditorProgramTest, ASignalEndsAnEditorWithUnsavedTextAtOnceKeepingTheText) {
+    if (!std::getenv("DISPLAY") || XdoTool("version").empty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    tev::test::ScopedEnv onX("QT_QPA_PLATFORM", "xcb");
+    const std::string kept = box_ / "data/KestoSoft/TevEditor/Unsaved";
+    for (const bool questionShown : {false, true}) {
+        SCOPED_TRACE(questionShown);
+        std::filesystem::remove_all(kept);
+        RunningProgram editor = Start({});
+        ASSERT_TRUE(Listening()) << editor.Errors();
+        std::vector<std::string> windows;
+        ASSERT_TRUE(WaitFor([&] { return !(windows = VisibleWindows(editor.Pid())).empty(); }));
+        const std::string window = windows.front();
+        const std::string caption = XdoTool("getwindowname " + window);
+        XdoTool("mousemove --window " + window + " 200 200");
+        XdoTool("windowfocus --sync " + window);
+        XdoTool("type --delay 30 'keep me'");
+        // The caption marks the document as changed once the keys are in.
+        ASSERT_TRUE(WaitFor([&] { return XdoTool("getwindowname " + window) != caption; }));
+        if (questionShown) {
+            // ファイル(F) › 終了(X): the save question opens and waits for its answer.
+            XdoTool("key --delay 200 alt+f x");
+            ASSERT_TRUE(WaitFor([&] { return VisibleWindows(editor.Pid()).size() > 1; }));
+        }
+        editor.Kill(SIGTERM);
+        const bool ended = editor.EndsWithin(10s);
+        if (!ended) editor.Kill(SIGKILL);
+        EXPECT_TRUE(ended) << editor.Errors();
+        EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+        std::vector<std::string> files;
+        if (std::filesystem::is_directory(kept))
+            for (const auto& entry : std::filesystem::directory_iterator(kept))
+                files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u) << editor.Errors();
+        EXPECT_EQ(TempFolder::Read(files.front()), "keep me");
+        EXPECT_NE(editor.Errors().find(files.front()), std::string::npos) << editor.Errors();
+        EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
     }
 }
 

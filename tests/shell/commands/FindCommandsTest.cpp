@@ -16,6 +16,8 @@
 #include <csignal>
 #include <deque>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "foundation/CharCode.h"
 #include "platform/qt/MainThreadWakeup.h"
@@ -355,17 +357,27 @@ TEST_F(FindCommandsTest, ARequestToEndDuringAReplaceAllStopsItAndTheProgramEndsI
     const QPointer<TEditorForm> alive(w);
     const std::unique_ptr<QObject> endRequests = WatchEndRequests(Hidden());
     const TOnProgressBox onBox([](QProgressDialog&) { std::raise(SIGTERM); });
-    // The save question of the window with its replacements: not saved.
-    answers = {fnd::mrNo};
     Request(w, uikit::WM_TEV_REPLACEREQUEST, "a", "b", 0,
             kAll | SearchOptionBit(engine::sfrReplaceAllFile));
     for (int i = 0; i < 100 && !terminated; ++i) Pump();
     EXPECT_TRUE(onBox.Shown());
     EXPECT_TRUE(alive.isNull());
     EXPECT_TRUE(terminated);
-    // No count waits for an answer at the end: the save question alone was asked.
-    EXPECT_EQ(asked.size(), 1u);
+    // Nothing waits for an answer at the end, neither a count nor the save question: the
+    // file is as it was, and the replaced text is kept aside.
+    EXPECT_TRUE(asked.empty());
     EXPECT_EQ(test::TempFolder::Read(box_ / "long.txt"), text);
+    const std::string kept = box_ / "data/KestoSoft/TevEditor/Unsaved";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kept))
+        files.push_back(entry.path().filename());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files.front().starts_with("long_") && files.front().ends_with(".txt"))
+        << files.front();
+    const std::string replaced = test::TempFolder::Read(kept + "/" + files.front());
+    // What the run had replaced when it stopped, line for line.
+    EXPECT_EQ(replaced.size(), text.size());
+    EXPECT_GT(std::count(replaced.begin(), replaced.end(), 'b'), 0);
 }
 
 TEST_F(FindCommandsTest, AReplaceInTheSelectionLeavesTheRestAndTellsNoCount) {
