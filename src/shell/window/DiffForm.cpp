@@ -1221,6 +1221,7 @@ bool TDiffForm::ReloadDocument(fnd::TCharCode code) {
         return false;
     }
     pane.SetCharCode(r.CharCode);
+    pane.SetJisSpelling(r.Counts.SpellingToKeep());
     pane.SetModified(false);
     sides_[kRight].source.diskWatch.Record(pane.FileName());
     std::optional<std::string> read[2];
