@@ -1,6 +1,6 @@
 # Installing: the four programs in one program folder (each finds its siblings beside its own
-# file), links to the two that users start in bin/, desktop entries, icons, manual pages and
-# AppStream metadata; CPack makes a Debian package of the same.
+# file), links to them in bin/, desktop entries, icons, manual pages and AppStream metadata;
+# CPack makes a Debian package of the same.
 
 set(TEV_PROGRAM_DIR lib/tev-editor)
 set(TEV_RELEASE_DATE 2026-12-14)
@@ -14,11 +14,53 @@ set(TEV_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS TevEditor2 TevEditor TevGrep TevUnInstall RUNTIME DESTINATION ${TEV_PROGRAM_DIR})
-# The links are made in the build tree and installed as files, so that the install manifest
-# names them and an uninstall from it removes them.
+set(TEV_PROGRAMS TevEditor2 TevEditor TevGrep TevUnInstall)
+
+# Debian's hardening, as dpkg-buildflags gives it with hardening=+all, for the programs and
+# every layer built into them: stack protection, format checks, relocations read-only and
+# bound at start, and checked string and memory functions where the build optimises (the
+# checks need the optimiser; a sanitizer build checks those calls itself).
+set(TEV_HARDENING_COMPILE -fstack-protector-strong -Wformat -Werror=format-security)
+if(NOT TEV_SANITIZE)
+  list(APPEND TEV_HARDENING_COMPILE $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+endif()
+function(tev_harden target)
+  get_property(done GLOBAL PROPERTY TEV_HARDENED_${target})
+  if(done)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY TEV_HARDENED_${target} TRUE)
+  target_compile_options(${target} PRIVATE ${TEV_HARDENING_COMPILE})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL EXECUTABLE)
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  endif()
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    if(library MATCHES "^tev_" AND TARGET ${library})
+      get_target_property(library_type ${library} TYPE)
+      if(NOT library_type STREQUAL INTERFACE_LIBRARY)
+        tev_harden(${library})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+foreach(program IN LISTS TEV_PROGRAMS)
+  tev_harden(${program})
+endforeach()
+
+install(TARGETS ${TEV_PROGRAMS} RUNTIME DESTINATION ${TEV_PROGRAM_DIR})
+# The compiler's notes are no part of a program, and Debian ships none (as dh_strip does).
+foreach(program IN LISTS TEV_PROGRAMS)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TEV_PROGRAM_DIR}/${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
+# Each program is a command its manual page describes. The links are made in the build tree
+# and installed as files, so that the install manifest names them and an uninstall from it
+# removes them.
 file(MAKE_DIRECTORY ${TEV_PACKAGING_DIR}/bin)
-foreach(program TevEditor TevGrep)
+foreach(program IN LISTS TEV_PROGRAMS)
   file(CREATE_LINK ../${TEV_PROGRAM_DIR}/${program} ${TEV_PACKAGING_DIR}/bin/${program} SYMBOLIC)
   install(FILES ${TEV_PACKAGING_DIR}/bin/${program} DESTINATION bin)
 endforeach()
@@ -50,7 +92,7 @@ add_custom_command(OUTPUT ${TEV_PACKAGING_DIR}/changelog.gz
                    DEPENDS ${TEV_PACKAGING_DIR}/changelog
                    WORKING_DIRECTORY ${TEV_PACKAGING_DIR} VERBATIM)
 foreach(language "" ja)
-  foreach(program TevEditor2 TevEditor TevGrep TevUnInstall)
+  foreach(program IN LISTS TEV_PROGRAMS)
     set(page man/${language}/${program}.1)
     string(REPLACE "//" "/" page ${page})
     get_filename_component(folder ${TEV_PACKAGING_DIR}/${page} DIRECTORY)
