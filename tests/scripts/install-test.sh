@@ -52,7 +52,7 @@ if [ -f "$source/data/TevDefault.ini" ]; then
   cmp -s "$source/data/TevDefault.ini" "$prefix/lib/tev-editor/TevDefault.ini" ||
     fail "TevDefault.ini is not in the program folder"
 fi
-for program in TevEditor TevGrep; do
+for program in TevEditor2 TevEditor TevGrep TevUnInstall; do
   [ -L "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] || fail "no link bin/$program"
 done
 for icon in tev-editor tev-grep; do
@@ -67,8 +67,8 @@ while IFS= read -r -d '' file; do
   grep -qxF "$file" "$manifest" || fail "$file is not in the install manifest"
 done < <(find "$prefix" \( -type f -o -type l \) -print0)
 
-# Manual pages: English and Japanese for each program, found by man and rendered, each naming
-# the command-line items of its program.
+# Manual pages: English and Japanese for each program, found by man from the program's place
+# on PATH and rendered, each naming the command-line items of its program.
 command -v man >/dev/null || fail "man is missing (man-db)"
 declare -A items=([TevEditor2]="/SILENT /T /M /H= /S= /G= /I="
                   [TevEditor]="/S= /G= /H= /I="
@@ -76,7 +76,7 @@ declare -A items=([TevEditor2]="/SILENT /T /M /H= /S= /G= /I="
                   [TevUnInstall]="TEV_REGISTRY")
 for program in TevEditor2 TevEditor TevGrep TevUnInstall; do
   for language in en ja; do
-    found=$(MANPATH=$prefix/share/man man -L "$language" -w "$program" 2>/dev/null) ||
+    found=$(unset MANPATH && PATH=$prefix/bin:$PATH man -L "$language" -w "$program" 2>/dev/null) ||
       fail "man does not find the $language page of $program"
     if [ "$language" = ja ]; then
       [ "$found" = "$prefix/share/man/ja/man1/$program.1.gz" ] ||
@@ -87,7 +87,7 @@ for program in TevEditor2 TevEditor TevGrep TevUnInstall; do
     fi
     text=$(LC_ALL=C.UTF-8 MANWIDTH=100 man -E UTF-8 -l "$found" 2>"$tmp/man.err") ||
       fail "man -l cannot render $found: $(cat "$tmp/man.err")"
-    [ -z "$(grep -v "can't break line\|cannot adjust line" "$tmp/man.err")" ] ||
+    [ ! -s "$tmp/man.err" ] ||
       fail "man -l warns on $found: $(cat "$tmp/man.err")"
     for item in ${items[$program]}; do
       grep -qF -- "$item" <<<"$text" || fail "$found does not name $item"
