@@ -1,8 +1,7 @@
 // The editor as the start-up benchmark starts it: the program's own start-up and windows,
 // in an application that watches the document window's editor control paint.
 //
-// Usage: bench_startup_editor text|responsive [the editor's command line]
-//   text        reports the control's first paint once the file's text is in it, and ends.
+// Usage: bench_startup_editor responsive|many [the editor's command line]
 //   responsive  reports the control's first paint whatever it shows, then, until the first
 //               paint with the text, the longest the event loop kept a 10 ms timer waiting
 //               beyond its time; the window takes files of any size without asking.
@@ -174,9 +173,9 @@ void EndWhenMeasured() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "responsive") != 0 &&
-                     std::strcmp(argv[1], "many") != 0)) {
-        std::fprintf(stderr, "usage: %s text|responsive|many [file...]\n", argv[0]);
+    if (argc < 2 ||
+        (std::strcmp(argv[1], "responsive") != 0 && std::strcmp(argv[1], "many") != 0)) {
+        std::fprintf(stderr, "usage: %s responsive|many [file...]\n", argv[0]);
         return 2;
     }
     gResponsive = std::strcmp(argv[1], "responsive") == 0;
@@ -211,16 +210,14 @@ int main(int argc, char** argv) {
         }
         if (!firstPainted) {
             firstPainted = true;
-            Report(gResponsive ? "first_paint_ns" : "empty_paint_ns", MonotonicNs());
-            if (gResponsive) stalls.Start();
+            Report("first_paint_ns", MonotonicNs());
+            stalls.Start();
         }
         if (!ShowsLoadedText(*form)) return;
-        Report(gResponsive ? "loaded_paint_ns" : "first_paint_ns", MonotonicNs());
-        if (gResponsive) {
-            stalls.Tick();
-            Report("max_stall_ns", stalls.WorstNs());
-            if (stalls.WorstEndNs() > 0) Report("max_stall_end_ns", stalls.WorstEndNs());
-        }
+        Report("loaded_paint_ns", MonotonicNs());
+        stalls.Tick();
+        Report("max_stall_ns", stalls.WorstNs());
+        if (stalls.WorstEndNs() > 0) Report("max_stall_end_ns", stalls.WorstEndNs());
         ReportLoaded(*form);
         measured = true;
         EndWhenMeasured();
