@@ -1,5 +1,6 @@
 #include "foundation/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -451,18 +452,59 @@ std::string TMemIniFile::SectionKey(std::string_view name) const {
     return fold_ ? fold_(name) : SjisUpperCase(name);
 }
 
+std::uint32_t TMemIniFile::KeyHash(std::string_view key) {
+    const std::uint64_t h = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Open addressing: a slot holds its key's hash, so a probe reads a section's name only when
+// the hashes agree, and the table grows without reading any name.
+TMemIniFile::TSectionSlot* TMemIniFile::Probe(std::string_view key, std::uint32_t hash) const {
+    const std::size_t mask = sectionSlots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        TSectionSlot& slot = sectionSlots_[at];
+        if (slot.section == 0 ||
+            (slot.hash == hash && SectionKey(sections_[slot.section - 1].name) == key))
+            return &slot;
+    }
+}
+
+void TMemIniFile::IndexSection(std::size_t i) const {
+    // Kept at most three quarters full.
+    if ((indexedSections_ + 1) * 4 > sectionSlots_.size() * 3) {
+        std::vector<TSectionSlot> old(std::max<std::size_t>(sectionSlots_.size() * 2, 16));
+        old.swap(sectionSlots_);
+        const std::size_t mask = sectionSlots_.size() - 1;
+        for (const TSectionSlot& slot : old) {
+            if (slot.section == 0) continue;
+            std::size_t at = slot.hash & mask;
+            while (sectionSlots_[at].section != 0) at = (at + 1) & mask;
+            sectionSlots_[at] = slot;
+        }
+    }
+    const std::string key = SectionKey(sections_[i].name);
+    const std::uint32_t hash = KeyHash(key);
+    TSectionSlot* slot = Probe(key, hash);
+    // A later section of a name already there is never the one found.
+    if (slot->section != 0) return;
+    *slot = {hash, static_cast<std::uint32_t>(i + 1)};
+    ++indexedSections_;
+}
+
 std::optional<std::size_t> TMemIniFile::SectionIndex(std::string_view name) const {
     if (!indexValid_) {
-        sectionIndex_.clear();
         // Sized once: a file of many sections is indexed without rehashing it as it grows.
-        sectionIndex_.reserve(sections_.size());
-        for (std::size_t i = 0; i < sections_.size(); ++i)
-            sectionIndex_.try_emplace(SectionKey(sections_[i].name), i);
+        std::size_t slots = 16;
+        while (slots * 3 < (sections_.size() + 1) * 4) slots *= 2;
+        sectionSlots_.assign(slots, TSectionSlot{});
+        indexedSections_ = 0;
+        for (std::size_t i = 0; i < sections_.size(); ++i) IndexSection(i);
         indexValid_ = true;
     }
-    const auto it = sectionIndex_.find(SectionKey(name));
-    if (it == sectionIndex_.end()) return std::nullopt;
-    return it->second;
+    const std::string key = SectionKey(name);
+    const TSectionSlot* slot = Probe(key, KeyHash(key));
+    if (slot->section == 0) return std::nullopt;
+    return slot->section - 1;
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const {
@@ -477,8 +519,7 @@ TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
 THashedStringList& TMemIniFile::AddSection(std::string_view name) {
     sections_.push_back(Section{std::string(name), {}});
     ConfigureLines(sections_.back().lines);
-    // A later section of a name already there is never the one found.
-    if (indexValid_) sectionIndex_.try_emplace(SectionKey(name), sections_.size() - 1);
+    if (indexValid_) IndexSection(sections_.size() - 1);
     return sections_.back().lines;
 }
 

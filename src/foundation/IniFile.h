@@ -199,8 +199,17 @@ private:
     TFileEncoding encoding_ = TFileEncoding::Bytes;
     bool caseSensitive_ = false;
     std::deque<Section> sections_;  // grows without moving the sections read so far
+    struct TSectionSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t section = 0;  // its index + 1; 0 in an empty slot
+    };
+    static std::uint32_t KeyHash(std::string_view key);
+    TSectionSlot* Probe(std::string_view key, std::uint32_t hash) const;
+    void IndexSection(std::size_t i) const;
+
     mutable bool indexValid_ = false;
-    mutable std::unordered_map<std::string, std::size_t> sectionIndex_;
+    mutable std::vector<TSectionSlot> sectionSlots_;  // a power of two of them
+    mutable std::size_t indexedSections_ = 0;
 };
 
 // The file as it is on disk now, read and parsed once for every caller while any of them

@@ -183,6 +183,25 @@ TEST(IniFile, ThousandsOfKeysAnswerFromTheHash) {
     EXPECT_EQ(names.Count(), 5000);
 }
 
+TEST(IniFile, ThousandsOfSectionsAnswerFromTheIndexAsItGrowsAndShrinks) {
+    TMemIniFile ini("");
+    EXPECT_EQ(ini.ReadString("S0", "a", "-"), "-");  // the index is built while still empty
+    for (int i = 0; i < 3000; ++i) ini.WriteInteger("S" + std::to_string(i), "a", i);
+    ini.AddSection("s17").Add("a=-17");  // a later section of the same name, other case
+    EXPECT_EQ(ini.ReadInteger("s17", "a", 0), 17);
+    for (int i : {0, 1, 1499, 2999})
+        EXPECT_EQ(ini.ReadInteger("s" + std::to_string(i), "a", -1), i);
+    EXPECT_EQ(ini.ReadString("S3000", "a", "-"), "-");
+    ini.EraseSection("S5");
+    ini.EraseSection("S17");  // the later one comes forward
+    EXPECT_EQ(ini.ReadString("S5", "a", "-"), "-");
+    EXPECT_EQ(ini.ReadInteger("S17", "a", 0), -17);
+    EXPECT_EQ(ini.ReadInteger("S2999", "a", -1), 2999);
+    ini.SetCaseSensitive(true);
+    EXPECT_EQ(ini.ReadString("S17", "a", "-"), "-");
+    EXPECT_EQ(ini.ReadInteger("s17", "a", 0), -17);
+}
+
 TEST(IniFile, AFileWithAByteOrderMarkKeepsItsSectionsAndItsEncoding) {
     const std::u16string before = u"[Main]\r\nA=1\r\n[Other]\r\nC=3\r\n";
     const std::u16string after = u"[Main]\r\nA=1\r\n\r\n[Other]\r\nC=3\r\nB=2\r\n\r\n";
