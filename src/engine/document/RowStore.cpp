@@ -29,6 +29,33 @@ std::uint32_t RowLength(std::size_t n) {
 
 }  // namespace
 
+TRowPages::~TRowPages() {
+    // Room past the last block handed out was never touched, or only by a large page the
+    // last block began: whole pages of it go back.
+    if (!chunk_) return;
+    auto* const data = reinterpret_cast<char*>(chunk_.get());
+    platform::GiveBackPages(data + used_, data + size_);
+}
+
+std::shared_ptr<TRowRecord[]> TRowPages::Take(int count) {
+    // A few large pages at a time: each load takes only what it needs beyond the last chunk.
+    constexpr std::size_t kChunkBytes = std::size_t{8} << 20;
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(TRowRecord);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!chunk_ || size_ - used_ < bytes) {
+        size_ = std::max(kChunkBytes, bytes);
+        chunk_.reset(new unsigned char[size_]);
+        used_ = 0;
+        auto* const data = reinterpret_cast<char*>(chunk_.get());
+        platform::PreferLargePages(data, data + size_);
+    }
+    // The chunk's bytes hold the records from here on; TRowRecord is trivial, so they need
+    // no construction.
+    auto* const records = reinterpret_cast<TRowRecord*>(chunk_.get() + used_);
+    used_ += bytes;
+    return std::shared_ptr<TRowRecord[]>(chunk_, records);
+}
+
 void TRowStore::TooLong() {
     ThrowTooLong();
 }
@@ -91,7 +118,7 @@ void TRowStore::GrowRows(TBlock& block, int needed) {
     if (needed <= block.capacity) return;
     const int capacity =
         std::min(kBlockRows, std::max({needed, 2 * block.capacity, kMinBlockRows}));
-    std::unique_ptr<TRowRecord[]> rows(new TRowRecord[static_cast<std::size_t>(capacity)]);
+    std::shared_ptr<TRowRecord[]> rows(new TRowRecord[static_cast<std::size_t>(capacity)]);
     if (block.count > 0)
         std::memcpy(rows.get(), block.rows.get(),
                     static_cast<std::size_t>(block.count) * sizeof(TRowRecord));
@@ -243,7 +270,13 @@ void TRowStore::AddTailRoom() {
     if (blocks_.empty() || blocks_.back().count == kBlockRows) {
         TBlock block;
         block.start = count_;
-        if (!blocks_.empty()) GrowRows(block, kBlockRows);  // a long list: full blocks
+        if (pages_) {
+            // A large text's stretch: full blocks from the first.
+            block.rows = pages_->Take(kBlockRows);
+            block.capacity = kBlockRows;
+        } else if (!blocks_.empty()) {
+            GrowRows(block, kBlockRows);  // a long list: full blocks
+        }
         blocks_.push_back(std::move(block));
     }
     TBlock& block = blocks_.back();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,28 @@ struct TRowExtra {
     bool wide = false;  // the row's state is the six values below, not the record's bytes
     int bracket = -2, element = 0, wrapped = 0, remain = 0, startToken = 0, prevToken = 0;
     bool Plain() const { return dataStr.empty() && data == 0 && !wide; }
+};
+
+class TRowStore;
+
+// Room for whole blocks of row records, handed to several threads at once while a large text
+// is cut: the records of millions of rows come in large pages, a page fault for hundreds of
+// blocks rather than one for every few rows, and never from the heap one block at a time.
+// A block keeps the pages it lies in alive; room never handed out is given back when this
+// goes.
+class TRowPages {
+public:
+    TRowPages() = default;
+    TRowPages(const TRowPages&) = delete;
+    TRowPages& operator=(const TRowPages&) = delete;
+    ~TRowPages();
+    // Room for `count` records, not initialised.
+    std::shared_ptr<TRowRecord[]> Take(int count);
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<unsigned char[]> chunk_;
+    std::size_t used_ = 0, size_ = 0;
 };
 
 class TRowStore {
@@ -115,6 +138,9 @@ public:
         ++count_;
     }
 
+    // For loading in parallel: full blocks of rows appended from now on take their records
+    // from `pages`, which must outlive the appending (nullptr: from the heap again).
+    void TakeBlocksFrom(TRowPages* pages) { pages_ = pages; }
     // For loading in parallel: appends, in order, the rows that stores of their own recorded
     // by AppendPiece from pieces of the buffer AdoptRoom or AdoptText gave this store last.
     // Their records move over whole; the parts are left empty.
@@ -143,7 +169,7 @@ public:
 
 private:
     struct TBlock {
-        std::unique_ptr<TRowRecord[]> rows;
+        std::shared_ptr<TRowRecord[]> rows;  // its own, or a share of a TRowPages' pages
         int count = 0, capacity = 0;
         int start = 0;  // the index of its first row in the list
         // Its own bytes: rows written into it; `live` counts the bytes of its rows there.
@@ -197,6 +223,7 @@ private:
     static std::uint64_t NewRevision();
     void Changed() { revision_ = NewRevision(); }
     bool sharedMayBeUnused_ = false;  // a block stopped using the shared buffers
+    TRowPages* pages_ = nullptr;      // where full blocks take their records while loading
     // The block of the last row looked up: rows are mostly read in order.
     mutable std::atomic<int> hint_{0};
 };

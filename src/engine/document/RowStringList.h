@@ -186,8 +186,12 @@ public:
         Changing();
         const std::vector<std::string_view> stretches =
             LineStretches(rows_.AdoptText(std::move(text)));
-        // Each stretch's rows go to a store of its own, joined in order when all are cut.
+        // Each stretch's rows go to a store of its own, joined in order when all are cut;
+        // the records of a text of several stretches come in large pages shared by all.
+        TRowPages pages;
         std::vector<TRowStore> parts(stretches.size());
+        if (parts.size() > 1)
+            for (TRowStore& part : parts) part.TakeBlocksFrom(&pages);
         RunShared(static_cast<int>(stretches.size()), [&](int k) {
             TRowStore& part = parts[static_cast<std::size_t>(k)];
             cut(stretches[static_cast<std::size_t>(k)],

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -384,4 +386,59 @@ TEST(RowStore, AShortAdoptedTextKeepsItsBytesWhenMoreTextsAreLoaded) {
     EXPECT_EQ(list.Get(0), "ab");
     EXPECT_EQ(list.Get(1), "cd");
     EXPECT_EQ(list.Get(41), std::string(40, 'A' + 39 % 26));
+}
+
+// A text of several stretches is cut on several threads into blocks that share large pages
+// of records: rows inserted, deleted, rewritten and exchanged in and across those blocks
+// (they split, join and go), the rows handed to another list and the first list gone, every
+// row is still the model's.
+TEST(RowStore, RowsCutOnSeveralThreadsStayTheModelsThroughEditsAndHandOver) {
+    std::mt19937 rng(86);
+    std::vector<std::string> model;
+    std::string text;
+    while (text.size() < (std::size_t{5} << 20)) {
+        model.push_back(std::string(rng() % 40, static_cast<char>('a' + rng() % 26)));
+        text += model.back() + "\n";
+    }
+    auto list = std::make_unique<TList>();
+    list->AppendPieces(std::move(text), kCutAtLf);
+    ASSERT_EQ(list->Count(), static_cast<int>(model.size()));
+    auto anywhere = [&] { return static_cast<int>(rng() % model.size()); };
+    for (int step = 0; step < 400; ++step) {
+        const int at = anywhere();
+        switch (step % 4) {
+            case 0: {
+                const int n = static_cast<int>(rng() % (2 * TRowStore::kBlockRows));
+                list->InsertItems(at, n);
+                model.insert(model.begin() + at, static_cast<std::size_t>(n), std::string());
+                break;
+            }
+            case 1: {
+                const int n = std::min(static_cast<int>(rng() % (3 * TRowStore::kBlockRows)),
+                                       static_cast<int>(model.size()) - at - 1);
+                list->DeleteItems(at, n);
+                model.erase(model.begin() + at, model.begin() + at + n);
+                break;
+            }
+            case 2:
+                model[static_cast<std::size_t>(at)] = "put " + std::to_string(step);
+                list->Put(at, model[static_cast<std::size_t>(at)]);
+                break;
+            default: {
+                const int other = anywhere();
+                list->Exchange(at, other);
+                std::swap(model[static_cast<std::size_t>(at)],
+                          model[static_cast<std::size_t>(other)]);
+                break;
+            }
+        }
+    }
+    TList other;
+    other.SwapRows(*list);
+    list.reset();
+    ASSERT_EQ(other.Count(), static_cast<int>(model.size()));
+    for (int r = 0; r < other.Count(); ++r)
+        ASSERT_EQ(std::string_view(other.Get(r)), model[static_cast<std::size_t>(r)]) << r;
+    other.Clear();
+    EXPECT_EQ(other.Count(), 0);
 }
