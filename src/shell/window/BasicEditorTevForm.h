@@ -73,6 +73,9 @@ public:
 
     bool Reused = false;
     bool Loading = false;
+    // An open is asking the user (a large file, an encoding) before it reads: the window is
+    // promised to that file, and neither reused nor given another file meanwhile.
+    bool AskingToOpen = false;
     int Tag = 0;
     bool CloseRequested() const { return closeRequested_; }
     bool ClosePosted() const { return closePosted_; }

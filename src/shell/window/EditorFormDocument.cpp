@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <chrono>
 
 #include "colouring/FountainLoader.h"
@@ -79,7 +80,7 @@ bool TEditorForm::OpenDocumentFile(const TOpenRequest& request) {
 }
 
 bool TEditorForm::LoadsWithoutQuestions(const TOpenRequest& request) const {
-    return !Loading && !main_->IsLoading() &&
+    return !Loading && !AskingToOpen && !main_->IsLoading() &&
            OpensWithoutQuestions(request.fileName, LoadModeOf(request), request.encoding,
                                  readOnly_ || request.readOnly,
                                  TOpenSettings::FromSettings(AppSettings(), UserMaxReadSizeMB()));
@@ -98,11 +99,14 @@ void TEditorForm::TakeInQuietLoad() {
 bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode,
                                     bool keepAutomatic, fnd::TCharCode code) {
     TWindowEditor& editor = *main_;
-    if (Loading || editor.IsLoading()) return false;
+    if (Loading || AskingToOpen || editor.IsLoading()) return false;
     TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
-    const TLoadStart start =
-        shell::LoadDocument(editor, prompter, AppSettings(), UserMaxReadSizeMB(), fileName,
-                            loadMode, keepAutomatic, code, readOnly_);
+    // A question's box lets other requests in, a hand-over among them.
+    const TLoadStart start = [&] {
+        const QScopedValueRollback asking(AskingToOpen, true);
+        return shell::LoadDocument(editor, prompter, AppSettings(), UserMaxReadSizeMB(), fileName,
+                                   loadMode, keepAutomatic, code, readOnly_);
+    }();
     loadPlan_ = start.plan;
     // A file that is gone, or that the control could not start reading, leaves an untitled
     // window as a failed read does; a load the user declined leaves the window as it was.

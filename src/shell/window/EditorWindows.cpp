@@ -390,8 +390,9 @@ bool IsFormUsable(TNoBasicForm* form) {
 bool ReuseEmptyWindow(TBasicEditorTevForm* form) {
     // A compare window has no document of its own to give up for another.
     if (!IsFormUsable(form) || form->IsCompareWindow()) return false;
-    const bool untouched = !form->Reused && !form->Loading && form->IsUntitled() &&
-                           form->MainEditorEmpty() && form->Tag == 0 && !form->MainEditorModified();
+    const bool untouched = !form->Reused && !form->Loading && !form->AskingToOpen &&
+                           form->IsUntitled() && form->MainEditorEmpty() && form->Tag == 0 &&
+                           !form->MainEditorModified();
     form->Reused = true;
     if (untouched) BringWindowToFront(form, true);
     return untouched;

@@ -527,6 +527,42 @@ TEST_F(EditorFormTest, AFileOfTheUsersReadLimitOrMoreAsksBeforeItIsRead) {
     }
 }
 
+TEST_F(EditorFormTest, AFileHandedOverWhileAnOpenAsksGetsAWindowOfItsOwn) {
+    std::string mebibyte;
+    while (mebibyte.size() < 1024 * 1024) mebibyte += std::string(62, 'x') + "\r\n";
+    const std::string big = File("big.txt", mebibyte);
+    const std::string other = File("other.txt", "other\r\n");
+    Hidden().Prefs().UserProp().SetMaxReadSize(1);
+    std::vector<QPointer<TEditorForm>> earlier;
+    for (const foundation::TModalResult answer : {foundation::mrYes, foundation::mrCancel}) {
+        SCOPED_TRACE(answer == foundation::mrYes ? "read" : "declined");
+        // The window asked is the program's only one, which a hand-over would take.
+        TEditorForm* w = NewForm();
+        for (const QPointer<TEditorForm>& old : earlier)
+            if (old) old->close();
+        Settle();
+        int asked = 0;
+        // Another start hands a file over while the large file's question waits.
+        foundation::SetShowOwnedMessage([&](foundation::TMessageOwner, std::u16string_view,
+                                            foundation::TMsgDlgType, foundation::TMsgDlgButtons) {
+            if (asked++ == 0) Hidden().OpenParameterList({W(other)}, true);
+            return answer;
+        });
+        TOpenRequest request;
+        request.fileName = W(big);
+        w->OpenDocumentFile(request);
+        Settle();
+        foundation::SetShowOwnedMessage({});
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(w->DocumentName(), answer == foundation::mrYes ? W(big) : u"");
+        auto* shower = dynamic_cast<TEditorForm*>(EditorWindowByFileName(W(other)));
+        ASSERT_NE(shower, nullptr) << "the handed-over file is open";
+        EXPECT_NE(shower, w);
+        EXPECT_EQ(Text(shower->MainEditor()), "other\r\n");
+        earlier = {w, shower};
+    }
+}
+
 TEST_F(EditorFormTest, ReopeningAClosedFileBringsBackTheCaretAndTheBookmarksByLogicalLine) {
     AppSettings().FSaveRowCol = true;
     AppSettings().FSaveShiori = true;
