@@ -332,10 +332,12 @@ TCommandInputs TBasicEditorForm::CommandInputs(const TWindowEditor* editor,
     in.ownedDialogOpen = OwnedDialogState() != 0;
     in.sqlHighlighter = IsSqlFountain(*MainEditor());
     in.lineCount = MainEditor()->Lines().Count();
-    if (!withClipboard) return in;
-    const platform::IClipboard& clipboard = HostOf(MainEditor())->Clipboard();
+    // A window whose editor is not placed yet (or any more) has no clipboard to ask.
+    platform::TControlHost* mainHost = HostOf(MainEditor());
+    if (!withClipboard || !mainHost) return in;
     try {
-        const TClipboardFacts& facts = TClipboardFactsCache::Instance().Facts(clipboard);
+        const TClipboardFacts& facts =
+            TClipboardFactsCache::Instance().Facts(mainHost->Clipboard());
         in.clipboardHasText = facts.hasText;
         in.clipboardHasBoxFormat = facts.hasBoxFormat;
         in.clipboardTextHasCr = facts.textHasCr;
