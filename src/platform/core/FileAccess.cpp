@@ -9,16 +9,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "platform/core/FileLock.h"
 #include "platform/core/MemoryPages.h"
 #include "platform/core/ProgramFolders.h"
+#include "platform/core/WorkerThread.h"
 
 namespace tev::platform {
 namespace {
@@ -180,21 +183,12 @@ TFileResult ReadPiece(int fd, const std::string& path, char* data, std::size_t w
     }
 }
 
-// ReadOpenFile of a file whose status is `st`.
-TFileResult ReadOpenFileOfStatus(int fd, const struct stat& st, const std::string& path,
-                                 std::string& bytes, std::int64_t maxBytes, std::stop_token stop) {
-    bytes.clear();
-    if (st.st_size > maxBytes) return TFileResult::Failure(EFBIG, "Too large", path);
-    // Read straight into the text, with a byte to spare so that the end is found without
-    // growing it; a file that grows meanwhile is read on.
+// Reads on from `done` (the bytes before it read already; `bytes` as long as its room) to the
+// end of the file, growing the room when the file grew, and leaves `bytes` as long as what
+// was read.
+TFileResult ReadOn(int fd, const std::string& path, std::string& bytes, std::size_t done,
+                   std::int64_t maxBytes, const std::stop_token& stop) {
     constexpr std::size_t kPiece = std::size_t{4} << 20;
-    const auto size = static_cast<std::size_t>(st.st_size) + 1;
-    if (size >= kLargePagesFrom && bytes.capacity() < size) {
-        bytes.reserve(size);
-        PreferLargePages(bytes.data(), bytes.data() + bytes.capacity());
-    }
-    bytes.resize(size);
-    std::size_t done = 0;
     for (;;) {
         if (stop.stop_requested()) {
             bytes.clear();
@@ -218,6 +212,22 @@ TFileResult ReadOpenFileOfStatus(int fd, const struct stat& st, const std::strin
     return TFileResult::Success();
 }
 
+// ReadOpenFile of a file whose status is `st`.
+TFileResult ReadOpenFileOfStatus(int fd, const struct stat& st, const std::string& path,
+                                 std::string& bytes, std::int64_t maxBytes, std::stop_token stop) {
+    bytes.clear();
+    if (st.st_size > maxBytes) return TFileResult::Failure(EFBIG, "Too large", path);
+    // Read straight into the text, with a byte to spare so that the end is found without
+    // growing it; a file that grows meanwhile is read on.
+    const auto size = static_cast<std::size_t>(st.st_size) + 1;
+    if (size >= kLargePagesFrom && bytes.capacity() < size) {
+        bytes.reserve(size);
+        PreferLargePages(bytes.data(), bytes.data() + bytes.capacity());
+    }
+    bytes.resize(size);
+    return ReadOn(fd, path, bytes, 0, maxBytes, stop);
+}
+
 }  // namespace
 
 int OpenRegularFile(const std::string& path, bool forWriting) {
@@ -231,6 +241,65 @@ TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, st
     struct stat st;
     if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
     return ReadOpenFileOfStatus(fd, st, path, bytes, maxBytes, std::move(stop));
+}
+
+TFileResult ReadOpenFileOnAllCores(int fd, const std::string& path, std::string& bytes,
+                                   std::int64_t maxBytes, std::stop_token stop) {
+    // Below this one thread reads about as fast as several are started.
+    constexpr std::size_t kAtOnceFrom = std::size_t{32} << 20;
+    // Pieces a few times as many as the cores: one thread the system leaves waiting holds up
+    // little.
+    constexpr std::size_t kPiece = std::size_t{4} << 20;
+    bytes.clear();
+    struct stat st;
+    if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+    const auto size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+    if (size < kAtOnceFrom || st.st_size > maxBytes)
+        return ReadOpenFileOfStatus(fd, st, path, bytes, maxBytes, std::move(stop));
+    // The room, a byte to spare, is provided on all cores before the string takes it as its
+    // size: zeroing it is then one pass over memory that is there, not a page fault a page.
+    bytes.reserve(size + 1);
+    char* const room = bytes.data();
+    PreferLargePages(room, room + bytes.capacity());
+    const int pieces = static_cast<int>((size + 1 + kPiece - 1) / kPiece);
+    auto pieceOf = [&](int k, std::size_t end) {
+        const std::size_t from = static_cast<std::size_t>(k) * kPiece;
+        return std::pair(from, std::min(end, from + kPiece));
+    };
+    TWorkerThread::RunShared(pieces, [&](int k) {
+        const auto [from, to] = pieceOf(k, size + 1);
+        ProvidePagesNow(room + from, room + to);
+    });
+    bytes.resize(size + 1);
+    std::vector<TFileResult> results(static_cast<std::size_t>(pieces));
+    std::atomic<bool> shrank{false};
+    TWorkerThread::RunShared(pieces, [&](int k) {
+        auto [at, to] = pieceOf(k, size);
+        while (at < to) {
+            TFileResult& r = results[static_cast<std::size_t>(k)];
+            if (stop.stop_requested()) {
+                r = TFileResult::Failure(ECANCELED, "Stopped reading", path);
+                return;
+            }
+            std::size_t n = 0;
+            if (r = ReadPiece(fd, path, bytes.data() + at, to - at, at, n); !r) return;
+            if (n == 0) {
+                shrank = true;
+                return;
+            }
+            at += n;
+        }
+    });
+    for (TFileResult& r : results) {
+        if (!r) {
+            bytes.clear();
+            return std::move(r);
+        }
+    }
+    // A file cut short while its pieces were read is read again whole, one piece after
+    // another; one that grew is read on, as a single read does.
+    if (shrank) return ReadOpenFile(fd, path, bytes, maxBytes, std::move(stop));
+    return ReadOn(fd, path, bytes, size, maxBytes, stop);
 }
 
 TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::int64_t maxBytes,

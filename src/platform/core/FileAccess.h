@@ -86,6 +86,11 @@ TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, st
 int OpenRegularFile(const std::string& path, bool forWriting);
 TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes,
                          std::int64_t maxBytes = INT64_MAX, std::stop_token stop = {});
+// ReadOpenFile, a large file's pieces read at once on several threads, each into its place:
+// the work of one read (the memory provided, the bytes copied) spread over the cores. A
+// file cut short meanwhile is read again whole; one that grew is read on.
+TFileResult ReadOpenFileOnAllCores(int fd, const std::string& path, std::string& bytes,
+                                   std::int64_t maxBytes = INT64_MAX, std::stop_token stop = {});
 
 // Copies a regular file under the saving rule; with keepTime the copy gets the source's
 // modification time (a failure to set it is ignored). Copying a file onto itself (the same

@@ -78,7 +78,7 @@ bool TLockedFile::IsFileAt(const std::string& path) const {
 TFileResult TLockedFile::ReadAll(const std::string& path, std::string& bytes, std::int64_t maxBytes,
                                  std::stop_token stop) const {
     if (fd_ < 0) return TFileResult::Failure(EBADF, "Not open", path);
-    return ReadOpenFile(fd_, path, bytes, maxBytes, std::move(stop));
+    return ReadOpenFileOnAllCores(fd_, path, bytes, maxBytes, std::move(stop));
 }
 
 namespace {

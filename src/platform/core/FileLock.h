@@ -55,8 +55,8 @@ public:
     std::optional<bool> LockedByOthers(bool forWriting) const;
     // The file is the one `path` names now (the same device and inode).
     bool IsFileAt(const std::string& path) const;
-    // The whole file from its start; fails with EFBIG beyond maxBytes and with ECANCELED once
-    // `stop` turns. `path` names the file in failures.
+    // The whole file from its start, a large one on several threads; fails with EFBIG beyond
+    // maxBytes and with ECANCELED once `stop` turns. `path` names the file in failures.
     TFileResult ReadAll(const std::string& path, std::string& bytes, std::int64_t maxBytes,
                         std::stop_token stop = {}) const;
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stop_token>
+#include <string>
 #include <vector>
 
 #include "common/FileSizeLimit.h"
@@ -101,6 +103,37 @@ TEST(FileAccess, ReadsAFileOfManyMegabytesWholeIntoAFreshOrAUsedString) {
     std::string used(content.size() * 2, 'x');
     ASSERT_TRUE(ReadRegularFile(path, used));
     EXPECT_TRUE(used == content);
+}
+
+// A large file is read in pieces on several threads, each into its place: the bytes are the
+// file's at every piece's edge, also for a last piece cut short, and the cap and a stop hold
+// as for a single read.
+TEST(FileAccess, ReadsALargeFileOnAllCoresAsASingleReadDoes) {
+    TempFolder dir;
+    const std::string path = dir / "large.bin";
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    for (const std::size_t size : {32 * kMiB - 1, 32 * kMiB + 8 * kMiB + 4099}) {
+        SCOPED_TRACE(size);
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = static_cast<char>((i * 131 + i / 4096) & 0xFF);
+        TempFolder::Write(path, content);
+        const int fd = OpenRegularFile(path, false);
+        ASSERT_GE(fd, 0);
+        std::string bytes("left from before");
+        ASSERT_TRUE(ReadOpenFileOnAllCores(fd, path, bytes));
+        EXPECT_TRUE(bytes == content);
+        EXPECT_EQ(
+            ReadOpenFileOnAllCores(fd, path, bytes, static_cast<std::int64_t>(size) - 1).error,
+            EFBIG);
+        EXPECT_TRUE(bytes.empty());
+        std::stop_source stop;
+        stop.request_stop();
+        EXPECT_EQ(ReadOpenFileOnAllCores(fd, path, bytes, INT64_MAX, stop.get_token()).error,
+                  ECANCELED);
+        EXPECT_TRUE(bytes.empty());
+        close(fd);
+    }
 }
 
 TEST(FileAccess, ReadsTheStartOfARegularFile) {
