@@ -5,11 +5,13 @@
 #include <QBackingStore>
 #include <QEvent>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 #include "platform/core/MemoryPages.h"
 #include "platform/qt/ControlHost.h"
@@ -32,6 +34,8 @@ namespace {
 // back once for all when no window has been covered for that long.
 constexpr int kGiveBackDelayMs = 300;
 constexpr int kUncoverDelayMs = 15;
+
+int stayUnpainted = 0;  // holds alive
 
 class TCoverWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -63,6 +67,13 @@ public:
     }
 
     bool Covered(const QWidget* window) const { return covered_.contains(window); }
+
+    // The windows that showed again while the hold lasted, painted now if still open.
+    void PaintHeld() {
+        const QList<QPointer<QWidget>> held = std::exchange(held_, {});
+        for (const QPointer<QWidget>& window : held)
+            if (window) UncoverSoon(window);
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -126,14 +137,20 @@ private:
     void UncoverSoon(QWidget* window) {
         if (!covered_.contains(window)) return;
         QTimer::singleShot(kUncoverDelayMs, this, [this, guarded = QPointer<QWidget>(window)] {
-            if (guarded && guarded->isVisible() && covered_.remove(guarded))
-                guarded->setUpdatesEnabled(true);
+            if (!guarded || !guarded->isVisible() || !covered_.contains(guarded)) return;
+            if (stayUnpainted > 0) {
+                if (!held_.contains(guarded)) held_.append(guarded);
+                return;
+            }
+            covered_.remove(guarded);
+            guarded->setUpdatesEnabled(true);
         });
     }
 
     QHash<::Window, QPointer<QWidget>> windows_;
     QSet<::Window> hidden_;
     QSet<const QWidget*> covered_;
+    QList<QPointer<QWidget>> held_;
     QTimer giveBack_;
 };
 
@@ -149,7 +166,20 @@ bool ImagesGivenBack(const QWidget* window) {
     return watch && watch->Covered(window);
 }
 
+TCoveredWindowsStayUnpainted::TCoveredWindowsStayUnpainted(bool hold) : hold_(hold) {
+    if (hold_) ++stayUnpainted;
+}
+
+TCoveredWindowsStayUnpainted::~TCoveredWindowsStayUnpainted() {
+    if (!hold_ || --stayUnpainted > 0) return;
+    if (TCoverWatch* watch = TCoverWatch::Instance()) watch->PaintHeld();
+}
+
 #else
+
+TCoveredWindowsStayUnpainted::TCoveredWindowsStayUnpainted(bool hold) : hold_(hold) {}
+
+TCoveredWindowsStayUnpainted::~TCoveredWindowsStayUnpainted() = default;
 
 void GiveBackImagesWhileCovered(QWidget*) {}
 

@@ -16,4 +16,18 @@ void GiveBackImagesWhileCovered(QWidget* window);
 // Whether `window` is covered and has given its images back.
 bool ImagesGivenBack(const QWidget* window);
 
+// While one lives, a covered window that shows again stays unpainted: the program is closing
+// its windows one after the other, and the one uncovered is next. The windows still open and
+// visible when the last one goes are painted then.
+class TCoveredWindowsStayUnpainted {
+public:
+    explicit TCoveredWindowsStayUnpainted(bool hold = true);
+    ~TCoveredWindowsStayUnpainted();
+    TCoveredWindowsStayUnpainted(const TCoveredWindowsStayUnpainted&) = delete;
+    TCoveredWindowsStayUnpainted& operator=(const TCoveredWindowsStayUnpainted&) = delete;
+
+private:
+    bool hold_;
+};
+
 }  // namespace tev::platform

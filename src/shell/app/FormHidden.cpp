@@ -20,6 +20,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
 #include "platform/core/MemoryPages.h"
+#include "platform/qt/CoveredWindows.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/QtCanvas.h"
 #include "prefs/model/UserFolders.h"
@@ -508,6 +509,8 @@ void TFormHidden::StopClipboardWatch() {
 void TFormHidden::CloseEditorWindowsLastToFirst() {
     std::vector<QPointer<TBasicEditorTevForm>> windows;
     for (TBasicEditorTevForm* w : EditorWindows()) windows.emplace_back(w);
+    // An end from outside asks nothing: each window the one before uncovers closes next.
+    const platform::TCoveredWindowsStayUnpainted unpainted(App().EndRequested);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if (!*it || (*it)->Destroying()) continue;
         (*it)->close();

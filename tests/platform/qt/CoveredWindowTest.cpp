@@ -48,6 +48,33 @@ QRgb OnScreenAtMiddle(const QWidget& widget) {
         .pixel(0, 0);
 }
 
+// A window of one blue control, shown, under `over` (a green window that covers it whole),
+// shown once the window under it is painted.
+class TCoveredSetup {
+public:
+    TCoveredSetup() {
+        under.setGeometry(100, 100, 300, 200);
+        host = new TControlHost(&under);
+        host->setGeometry(under.rect());
+        host->SetEventSink(&control);
+        over.setGeometry(50, 50, 400, 300);
+        over.setPalette(QPalette(Qt::green));
+        over.setAutoFillBackground(true);
+    }
+    ~TCoveredSetup() { host->SetEventSink(nullptr); }
+    bool ShowCovered() {
+        under.show();
+        if (!WaitFor([&] { return OnScreenAtMiddle(*host) == qRgb(0, 0, 255); })) return false;
+        over.show();
+        return WaitFor([&] { return ImagesGivenBack(&under); });
+    }
+
+    TColourControl control;
+    QWidget under;
+    TControlHost* host = nullptr;
+    QWidget over;
+};
+
 }  // namespace
 
 // A window wholly covered by another lets its images go; what changed in it meanwhile is on
@@ -56,21 +83,12 @@ TEST(CoveredWindow, GivesBackItsImagesAndShowsItsTextWhenUncovered) {
     tev::testing::QtTestApp();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "only an X server says which windows are covered";
-    TColourControl control;
-    QWidget under;
-    under.setGeometry(100, 100, 300, 200);
-    auto* host = new TControlHost(&under);
-    host->setGeometry(under.rect());
-    host->SetEventSink(&control);
-    under.show();
-    ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*host) == qRgb(0, 0, 255); }));
-
-    QWidget over;
-    over.setGeometry(50, 50, 400, 300);
-    over.setPalette(QPalette(Qt::green));
-    over.setAutoFillBackground(true);
-    over.show();
-    ASSERT_TRUE(WaitFor([&] { return ImagesGivenBack(&under); }));
+    TCoveredSetup setup;
+    TColourControl& control = setup.control;
+    QWidget& under = setup.under;
+    TControlHost* host = setup.host;
+    QWidget& over = setup.over;
+    ASSERT_TRUE(setup.ShowCovered());
     EXPECT_FALSE(host->HoldsImage());
     EXPECT_EQ(OnScreenAtMiddle(*host), qRgb(0, 255, 0));
 
@@ -97,7 +115,6 @@ TEST(CoveredWindow, GivesBackItsImagesAndShowsItsTextWhenUncovered) {
     for (const QPoint p :
          {client.topLeft() + QPoint(2, 2), client.bottomRight() - QPoint(2, 2), client.center()})
         EXPECT_EQ(shown.pixel(p), qRgb(255, 0, 0)) << p.x() << "," << p.y();
-    host->SetEventSink(nullptr);
 }
 
 // A window whose covered image is asked for gets it drawn anew.
@@ -118,4 +135,31 @@ TEST(CoveredWindow, AControlDrawsItsImageAgainWhenAskedWhileItHasNone) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), qRgb(255, 0, 0));
     host.SetEventSink(nullptr);
+}
+
+// While the program closes its windows one after the other, a window uncovered stays
+// unpainted (it closes next); one still open when the closing is over is painted then.
+TEST(CoveredWindow, StaysUnpaintedWhileWindowsCloseAndIsPaintedOnceThatIsOver) {
+    tev::testing::QtTestApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "only an X server says which windows are covered";
+    TCoveredSetup setup;
+    TColourControl& control = setup.control;
+    TControlHost* host = setup.host;
+    ASSERT_TRUE(setup.ShowCovered());
+
+    const int paintsCovered = control.paints;
+    control.colour = clRed;
+    {
+        const TCoveredWindowsStayUnpainted closing;
+        setup.over.close();
+        // Long enough for an uncovered window to be painted, were it not held.
+        WaitFor([] { return false; }, 300);
+        EXPECT_TRUE(ImagesGivenBack(&setup.under));
+        EXPECT_FALSE(host->HoldsImage());
+        EXPECT_EQ(control.paints, paintsCovered);
+    }
+    ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*host) == qRgb(255, 0, 0); }));
+    EXPECT_FALSE(ImagesGivenBack(&setup.under));
+    EXPECT_TRUE(host->HoldsImage());
 }
