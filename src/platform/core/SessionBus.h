@@ -1,6 +1,9 @@
 #pragma once
 // How the process reaches the user's session bus.
 
+#include <memory>
+#include <string>
+
 namespace tev::platform {
 
 // D-Bus looks for the session bus at the address in the environment, then at the socket in the
@@ -10,5 +13,32 @@ namespace tev::platform {
 // widgets are made) paid 10-15 ms for it. The address is then set to the socket's place, so that
 // a connection fails at once, or reaches a bus started there since. Call before any use of D-Bus.
 void SkipSessionBusLaunchThatCannotWork();
+
+// Where D-Bus would have dbus-launch find or start the session bus (no address, no socket in the
+// runtime folder, a display, dbus-launch installed), it forks the process for it at the first use
+// of the bus, as the first window is made: by then the process is large and runs many threads,
+// and the fork and the copies of its pages that follow held the window up for over 100 ms. This
+// runs dbus-launch from the start instead, as D-Bus runs it, without copying the process
+// (posix_spawn), while the start goes on, and `Take` puts the address it gave where D-Bus looks
+// first. Where dbus-launch fails, or a user of the bus comes before `Take`, D-Bus launches it
+// itself as before. Elsewhere this does what SkipSessionBusLaunchThatCannotWork does.
+// Make it while the process runs one thread: it changes the environment.
+class TSessionBusLaunch {
+public:
+    // `launcher`: the dbus-launch to run (tests give their own); empty: the one D-Bus runs.
+    explicit TSessionBusLaunch(const std::string& launcher = {});
+    // Stops a dbus-launch that still runs, when `Take` was not called.
+    ~TSessionBusLaunch();
+    TSessionBusLaunch(const TSessionBusLaunch&) = delete;
+    TSessionBusLaunch& operator=(const TSessionBusLaunch&) = delete;
+
+    // Waits for dbus-launch, if one was run, and gives D-Bus its address. Call before the
+    // process's own first use of the bus; safe to call more than once.
+    void Take();
+
+private:
+    struct TRun;
+    std::unique_ptr<TRun> run_;
+};
 
 }  // namespace tev::platform

@@ -64,6 +64,7 @@ bool ReadWindowModeFlag() {
 
 int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                      std::unique_ptr<TInstanceLock> lock, const std::string& lockProblem) {
+    platform::TSessionBusLaunch sessionBus;
     std::unique_ptr<QApplication> ownApp;
     // The settings and fontconfig's set-up need no application: they are read on workers
     // while the application connects to the display.
@@ -98,6 +99,8 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     hidden.Create();
     App().ApplicationTag = windowMode ? 9 : 0;
     App().UntitledCounter = 0;
+    // The window is the first user of the bus.
+    sessionBus.Take();
     hidden.OpenCommandLine(plan, c.currentFolder);
     std::string alone = lockProblem;
     if (lock)

@@ -42,8 +42,8 @@ TEST(SessionBus, TheAddressIsSetOnlyWhereLaunchingABusCouldNotWork) {
         const char* name;
         const char* address;  // set beforehand
         const char* display;
-        bool socket;        // the runtime folder holds a bus socket
-        bool launcher;      // dbus-launch on PATH
+        bool socket;           // the runtime folder holds a bus socket
+        bool launcher;         // dbus-launch on PATH
         const char* sub;       // the runtime folder's name
         const char* expected;  // "" for unset; "@X" for the bus in the runtime folder, named X
     } cases[] = {
@@ -57,8 +57,8 @@ TEST(SessionBus, TheAddressIsSetOnlyWhereLaunchingABusCouldNotWork) {
          "@my%20run%3D1"},
     };
     for (const auto& c : cases) {
-        const auto root = std::filesystem::temp_directory_path() /
-                          ("tev-bus-" + std::to_string(getpid()));
+        const auto root =
+            std::filesystem::temp_directory_path() / ("tev-bus-" + std::to_string(getpid()));
         std::filesystem::remove_all(root);
         const auto runtime = root / c.sub;
         const auto bin = root / "bin";
@@ -80,4 +80,68 @@ TEST(SessionBus, TheAddressIsSetOnlyWhereLaunchingABusCouldNotWork) {
         }
         std::filesystem::remove_all(root);
     }
+}
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(SessionBus, ALaunchAheadHandsTheAddressDbusLaunchGaveToDBus) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("tev-bus-ahead-" + std::to_string(getpid()));
+    const struct {
+        const char* name;
+        const char* address;  // set beforehand
+        const char* display;
+        bool socket;         // the runtime folder holds a bus socket
+        const char* answer;  // what the launcher prints, in printf's notation
+        int exitCode;
+        bool runs;             // the launcher is run
+        const char* expected;  // the address afterwards; "" for unset
+    } cases[] = {
+        {"the launcher's address", nullptr, ":9", false,
+         "unix:path=/tmp/dbus-Ab1,guid=0f\\000\\001\\002\\003\\004", 0, true,
+         "unix:path=/tmp/dbus-Ab1,guid=0f"},
+        {"a failed launch leaves it to D-Bus", nullptr, ":9", false, "", 1, true, ""},
+        {"an answer without its end is none", nullptr, ":9", false, "unix:path=/x", 0, true, ""},
+        {"an address given", "unix:path=/elsewhere", ":9", false, "", 0, false,
+         "unix:path=/elsewhere"},
+        {"no display: nothing is launched", nullptr, nullptr, false, "", 0, false, ""},
+        {"a bus listening in the runtime folder", nullptr, ":9", true, "", 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(root);
+        const auto runtime = root / "run";
+        std::filesystem::create_directories(runtime);
+        if (c.socket) MakeSocket((runtime / "bus").string());
+        const auto launcher = root / "dbus-launch";
+        std::ofstream(launcher) << "#!/bin/sh\necho \"$@\" > '" << (root / "args").string()
+                                << "'\nprintf '" << c.answer << "'\nexit " << c.exitCode << "\n";
+        std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+        {
+            const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", c.address);
+            const ScopedEnv display("DISPLAY", c.display);
+            const ScopedEnv run("XDG_RUNTIME_DIR", runtime.c_str());
+            TSessionBusLaunch launch(launcher.string());
+            launch.Take();
+            const std::string args = ReadAll(root / "args");
+            if (c.runs && args.empty()) {
+                std::filesystem::remove_all(root);
+                GTEST_SKIP() << "no machine id here: D-Bus cannot launch a bus either";
+            }
+            EXPECT_EQ(!args.empty(), c.runs) << c.name;
+            if (c.runs) {
+                EXPECT_TRUE(args.starts_with("--autolaunch ")) << args;
+                EXPECT_TRUE(args.ends_with(" --binary-syntax --close-stderr\n")) << args;
+            }
+            const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+            EXPECT_EQ(now ? std::string(now) : std::string(), c.expected) << c.name;
+        }
+    }
+    std::filesystem::remove_all(root);
 }
