@@ -415,10 +415,10 @@ int TEditorScreenStrings::UpdateRowStates(int Index, bool Invalidate) {
     return changed;
 }
 
-void TEditorScreenStrings::InitRowStates() {
+void TEditorScreenStrings::InitRowStates(bool noneComputed) {
     IRowListView* ref = Editor();
     if (!ref || ref->Loading() || ref->Destroying()) return;
-    ClearStatesFrom(0);
+    if (!noneComputed) ClearStatesFrom(0);
     statesFountain_ = ref->ActiveFountain();
     const int n = Count();
     if (n == 0) return;

@@ -90,7 +90,9 @@ public:
     // converges, at most two screen heights on, and returns how many rows changed (counted
     // only with Invalidate, which also repaints them in every view).
     int UpdateRowStates(int Index, bool Invalidate);
-    void InitRowStates();
+    // noneComputed: no row holds a computed state (the rows were all just made), so there is
+    // none to clear first, which would be a look at every row.
+    void InitRowStates(bool noneComputed = false);
     // While held, a change leaves the states after it alone (UpdateRowStates with Invalidate
     // does nothing); the last release clears them from the first row changed meanwhile and
     // computes them again from there. A run of many changes (a replace-all, the undo of one)

@@ -201,7 +201,8 @@ void TEditorStrings::Reload(Fill&& fill) {
     TEditorScreenStrings& list = List();
     list.Clear();
     fill(list);
-    list.InitRowStates();
+    // The list was emptied, and `fill` brings only rows whose state was never computed.
+    list.InitRowStates(true);
 }
 
 void TEditorStrings::LoadText(std::string_view text) {

@@ -41,7 +41,8 @@ public:
     void SetWholeText(std::string_view text);
     // SetWholeText in two steps, so that a long text is cut into rows away from the editor
     // (on a worker thread): `rows` made of `text` with the settings taken from the list
-    // before, the rows keeping the text's buffer; then the text replaced by those rows.
+    // before, the rows keeping the text's buffer; then the text replaced by those rows (as
+    // CutText made them: marks may be set, no row state computed).
     static void CutText(std::string&& text, const TRowCutSettings& settings,
                         TEditorStringList& rows);
     void TakeRows(TEditorStringList& rows, const TRowCutSettings& used);
