@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Process.h"
 #include "platform/core/WorkerThread.h"
@@ -119,25 +120,33 @@ TSessionBusLaunch::TSessionBusLaunch(const std::string& launcher) {
         setenv(kAddressName, SocketAddress().c_str(), 0);
         return;
     }
-    const std::string id = MachineId();
     // Without an id D-Bus cannot launch either, and says why itself.
+    std::string id = MachineId();
     if (id.empty()) return;
     std::memcpy(gAddressEntry, kPendingName, kNameSize);
     gAddressEntry[kNameSize] = '=';
     gAddressEntry[kNameSize + 1] = '\0';
     if (putenv(gAddressEntry) != 0) return;
+    launcher_ = program;
+    machineId_ = std::move(id);
+}
+
+void TSessionBusLaunch::Start() {
+    if (launcher_.empty() || run_) return;
     run_ = std::make_unique<TRun>();
-    run_->worker.Start([run = run_.get(), program, id](std::stop_token stop) {
-        TCaptureLimits limits;
-        limits.Timeout = kLaunchTimeout;
-        run->result = RunProcessCaptured(
-            {program, "--autolaunch", id, "--binary-syntax", "--close-stderr"}, limits, stop);
-    });
+    run_->worker.Start(
+        [run = run_.get(), program = launcher_, id = machineId_](std::stop_token stop) {
+            TCaptureLimits limits;
+            limits.Timeout = kLaunchTimeout;
+            run->result = RunProcessCaptured(
+                {program, "--autolaunch", id, "--binary-syntax", "--close-stderr"}, limits, stop);
+        });
 }
 
 TSessionBusLaunch::~TSessionBusLaunch() = default;
 
 void TSessionBusLaunch::Take() {
+    launcher_.clear();
     if (!run_) return;
     run_->worker.Join();
     const std::string address =

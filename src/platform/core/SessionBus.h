@@ -18,13 +18,13 @@ void SkipSessionBusLaunchThatCannotWork();
 // runtime folder, a display, dbus-launch installed), it forks the process for it at the first use
 // of the bus, as the first window is made: by then the process is large and runs many threads,
 // and the fork and the copies of its pages that follow held the window up for over 100 ms. This
-// runs dbus-launch from the start instead, as D-Bus runs it, without copying the process
-// (posix_spawn), while the start goes on, and `Take` puts the address it gave where D-Bus looks
-// first. Where dbus-launch fails, or a user of the bus comes before `Take`, D-Bus launches it
-// itself as before. Elsewhere this does what SkipSessionBusLaunchThatCannotWork does.
-// Make it while the process runs one thread: it changes the environment.
+// runs dbus-launch ahead instead, as D-Bus runs it but without copying the process (posix_spawn),
+// while the start goes on, and `Take` puts the address it gave where D-Bus looks first. Where
+// dbus-launch fails, or a user of the bus comes before `Take`, D-Bus launches it itself as before.
+// Elsewhere this does what SkipSessionBusLaunchThatCannotWork does.
 class TSessionBusLaunch {
 public:
+    // Readies the environment for the address: make it while the process runs one thread.
     // `launcher`: the dbus-launch to run (tests give their own); empty: the one D-Bus runs.
     explicit TSessionBusLaunch(const std::string& launcher = {});
     // Stops a dbus-launch that still runs, when `Take` was not called.
@@ -32,12 +32,15 @@ public:
     TSessionBusLaunch(const TSessionBusLaunch&) = delete;
     TSessionBusLaunch& operator=(const TSessionBusLaunch&) = delete;
 
-    // Waits for dbus-launch, if one was run, and gives D-Bus its address. Call before the
+    // Runs dbus-launch on a worker, where it is wanted.
+    void Start();
+    // Waits for dbus-launch, if it was started, and gives D-Bus its address. Call before the
     // process's own first use of the bus; safe to call more than once.
     void Take();
 
 private:
     struct TRun;
+    std::string launcher_, machineId_;  // empty: nothing to run
     std::unique_ptr<TRun> run_;
 };
 

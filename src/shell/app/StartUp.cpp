@@ -79,6 +79,8 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
         ownApp = c.makeApplication ? c.makeApplication(*c.argc, c.argv)
                                    : std::make_unique<QApplication>(*c.argc, c.argv);
     warmUp.ApplicationMade();
+    // Beside the application's own connection to the display, dbus-launch's would slow both.
+    sessionBus.Start();
     QApplication* app = qApp;
     uikit::KeepStandardIcons();
     platform::KeepDrawingOnOneHelperThread();

@@ -128,6 +128,7 @@ TEST(SessionBus, ALaunchAheadHandsTheAddressDbusLaunchGaveToDBus) {
             const ScopedEnv display("DISPLAY", c.display);
             const ScopedEnv run("XDG_RUNTIME_DIR", runtime.c_str());
             TSessionBusLaunch launch(launcher.string());
+            launch.Start();
             launch.Take();
             const std::string args = ReadAll(root / "args");
             if (c.runs && args.empty()) {
