@@ -24,7 +24,9 @@ constexpr int kCloseTimeoutMs = 10000;
 constexpr double kTextAreaShare = 0.4;
 const char16_t kLoadingMark[] = u"読み込み中";
 
-const bool gLoaded = (Report("main_ns", MonotonicNs()), true);
+// The programs a watched program starts (dbus-launch, a helper) run without the watch, as they
+// do for a user: with it they would load Qt as they start.
+const bool gLoaded = (Report("main_ns", MonotonicNs()), unsetenv("LD_PRELOAD"), true);
 
 bool IsTextArea(const QWidget& w) {
     const QWidget* window = w.window();
