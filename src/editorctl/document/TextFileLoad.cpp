@@ -1,15 +1,12 @@
 #include "editorctl/document/TextFileLoad.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 
 #include "foundation/EncodingConvert.h"
 #include "foundation/EncodingDetect.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/TextStream.h"
-#include "platform/core/WorkerThread.h"
 
 namespace tev::editorctl {
 
@@ -47,48 +44,16 @@ TTextLoadResult DecodeLoadedBytes(std::string bytes, std::u16string_view fileNam
     return r;
 }
 
-namespace {
-
-// Whether a line beginning at `start` or after it, before `before`, is longer than `limit`;
-// `start` begins a line.
-bool LongLineFrom(std::string_view text, std::size_t start, std::size_t before, std::size_t limit) {
-    while (start < before && text.size() - start > limit) {
+bool HasLineLongerThan(std::string_view text, std::size_t limit) {
+    std::size_t start = 0;  // a line starts here
+    while (text.size() - start > limit) {
         // The last break within the line's first limit + 1 bytes: the line ends at or before
-        // it, and so does every line that begins before it; the next one starts after it.
+        // it, and the next one starts after it.
         const std::size_t last = text.substr(start, limit + 1).find_last_of("\r\n");
         if (last == std::string_view::npos) return true;
         start += last + 1;
     }
     return false;
-}
-
-// The first CR or LF in text[from, to), or `to`.
-std::size_t FirstBreak(std::string_view text, std::size_t from, std::size_t to) {
-    const char* const p = text.data() + from;
-    for (const char c : {'\n', '\r'}) {
-        if (const void* at = std::memchr(p, c, to - from))
-            to = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
-    }
-    return to;
-}
-
-}  // namespace
-
-bool HasLineLongerThan(std::string_view text, std::size_t limit) {
-    // A large text is looked at in pieces on several threads, each taking the lines that
-    // begin in it (the one going on into it is the piece's before).
-    constexpr std::size_t kPiece = std::size_t{8} << 20;
-    if (text.size() < 2 * kPiece) return LongLineFrom(text, 0, text.size(), limit);
-    const int pieces = static_cast<int>((text.size() + kPiece - 1) / kPiece);
-    std::atomic<bool> longer{false};
-    platform::TWorkerThread::RunShared(pieces, [&](int k) {
-        std::size_t from = static_cast<std::size_t>(k) * kPiece;
-        const std::size_t to = std::min(text.size(), from + kPiece);
-        if (k > 0) from = FirstBreak(text, from - 1, to) + 1;
-        if (!longer.load(std::memory_order_relaxed) && LongLineFrom(text, from, to, limit))
-            longer = true;
-    });
-    return longer;
 }
 
 std::u16string ReadFailedText() {

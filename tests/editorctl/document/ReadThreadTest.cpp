@@ -122,39 +122,6 @@ TEST(TextFileLoad, ALineLongerThanTheLimitIsFoundWhereverItLiesAndHoweverLinesEn
     for (const TCase& c : cases) EXPECT_EQ(HasLineLongerThan(c.text, kLimit), c.longer) << c.text;
 }
 
-// A large text is looked at in pieces of 8 MiB on several threads: a long line is found
-// wherever it lies against their edges (across one, from one, up to one, over a whole piece,
-// at the end), and a line of the limit there is not taken for one.
-TEST(TextFileLoad, ALongLineOfALargeTextIsFoundWhereverItLiesAgainstThePiecesEdges) {
-    constexpr std::size_t kLimit = 100, kPiece = std::size_t{8} << 20;
-    const std::size_t size = 2 * kPiece + 12345;
-    struct TCase {
-        std::size_t start, length;
-        bool longer;
-    } cases[] = {
-        {kPiece - 50, kLimit + 1, true},  {kPiece - 50, kLimit, false},
-        {kPiece, kLimit + 1, true},       {kPiece, kLimit, false},
-        {kPiece - 101, kLimit + 1, true}, {kPiece - 100, kLimit, false},
-        {kPiece + 1, kLimit + 1, true},   {kPiece - 5, kPiece + 10, true},
-        {size - 101, kLimit + 1, true},   {size - 100, kLimit, false},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.start << " " << c.length);
-        // Short lines ending in LF, CR or CR LF all around the line, which ends in a break
-        // unless it ends the text.
-        std::string text(size, 'a');
-        const char* const breaks[] = {"\n", "\r", "\r\n"};
-        for (std::size_t at = 7, k = 0; at + 2 < size; at += 11, ++k) {
-            const std::string_view b = breaks[k % 3];
-            text.replace(at, b.size(), b);
-        }
-        text[c.start - 1] = '\n';
-        text.replace(c.start, c.length, c.length, 'x');
-        if (c.start + c.length < size) text[c.start + c.length] = '\r';
-        EXPECT_EQ(HasLineLongerThan(text, kLimit), c.longer);
-    }
-}
-
 TEST_F(ReadThread, AskedForRowsItCutsTheTextAndLeavesALargeFileUnwrapped) {
     const std::string line(50, 'w');
     engine::TRowCutSettings wrapAt20;
