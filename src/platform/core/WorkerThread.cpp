@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,33 +99,49 @@ void TWorkerThread::StartDetached(std::function<void()> body) {
 
 void TWorkerThread::RunShared(int count, const std::function<void(int)>& job) {
     if (count <= 0) return;
-    // One slot per job, each written by the thread that took the job and read after the join.
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
-    std::atomic<int> next{0};
+    // Shared with the helpers, which may start only after the jobs are all done (the system
+    // left them waiting): such a helper finds no job left, touches nothing of the caller's and
+    // ends. The caller waits for the jobs taken, never for a helper to start or end.
+    struct TBatch {
+        std::atomic<int> next{0};
+        int count = 0;
+        const std::function<void(int)>* job = nullptr;  // read only while a job is left
+        // One slot per job, each written by the thread that took the job and read after all
+        // are done.
+        std::vector<std::exception_ptr> errors;
+        std::mutex mutex;
+        std::condition_variable allDone;
+        int done = 0;  // under `mutex`
+    };
+    const auto batch = std::make_shared<TBatch>();
+    batch->count = count;
+    batch->job = &job;
+    batch->errors.resize(static_cast<std::size_t>(count));
     // Each thread takes the next job not yet taken: a thread the system leaves waiting holds
     // up one job at most, not a share of them all.
-    auto take = [&] {
-        for (int k; (k = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+    const auto take = [](TBatch& b) {
+        for (int k; (k = b.next.fetch_add(1, std::memory_order_relaxed)) < b.count;) {
             try {
-                job(k);
+                (*b.job)(k);
             } catch (...) {
-                errors[static_cast<std::size_t>(k)] = std::current_exception();
+                b.errors[static_cast<std::size_t>(k)] = std::current_exception();
             }
+            const std::lock_guard<std::mutex> lock(b.mutex);
+            if (++b.done == b.count) b.allDone.notify_all();
         }
     };
     const int helpers = std::min(count, HardwareConcurrency()) - 1;
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(helpers));
     for (int k = 0; k < helpers; ++k) {
         try {
-            threads.emplace_back(take);
+            std::thread([batch, take] { take(*batch); }).detach();
         } catch (...) {
             break;  // the threads there are do the jobs
         }
     }
-    take();
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& e : errors)
+    take(*batch);
+    std::unique_lock<std::mutex> lock(batch->mutex);
+    batch->allDone.wait(lock, [&] { return batch->done == count; });
+    for (const std::exception_ptr& e : batch->errors)
         if (e) std::rethrow_exception(e);
 }
 
