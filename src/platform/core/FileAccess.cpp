@@ -258,6 +258,8 @@ TFileResult ReadOpenFileOnAllCores(int fd, const std::string& path, std::string&
         return ReadOpenFileOfStatus(fd, st, path, bytes, maxBytes, std::move(stop));
     // The room, a byte to spare, is provided on all cores before the string takes it as its
     // size: zeroing it is then one pass over memory that is there, not a page fault a page.
+    // Within the room reserved the string never moves, so the pieces are read where they lie
+    // while it grows.
     bytes.reserve(size + 1);
     char* const room = bytes.data();
     PreferLargePages(room, room + bytes.capacity());
@@ -270,10 +272,23 @@ TFileResult ReadOpenFileOnAllCores(int fd, const std::string& path, std::string&
         const auto [from, to] = pieceOf(k, size + 1);
         ProvidePagesNow(room + from, room + to);
     });
-    bytes.resize(size + 1);
+    // The string takes its room a piece at a time (zeroing it) in the first job, and each
+    // piece is read as soon as it is the string's: the zeroing and the reads go on at once.
+    std::atomic<int> sized{0};
     std::vector<TFileResult> results(static_cast<std::size_t>(pieces));
     std::atomic<bool> shrank{false};
-    TWorkerThread::RunShared(pieces, [&](int k) {
+    TWorkerThread::RunShared(pieces + 1, [&](int job) {
+        if (job == 0) {
+            for (int k = 0; k < pieces; ++k) {
+                bytes.resize(pieceOf(k, size + 1).second);
+                sized.store(k + 1, std::memory_order_release);
+                sized.notify_all();
+            }
+            return;
+        }
+        const int k = job - 1;
+        for (int now; (now = sized.load(std::memory_order_acquire)) <= k;)
+            sized.wait(now, std::memory_order_acquire);
         auto [at, to] = pieceOf(k, size);
         while (at < to) {
             TFileResult& r = results[static_cast<std::size_t>(k)];
@@ -282,7 +297,7 @@ TFileResult ReadOpenFileOnAllCores(int fd, const std::string& path, std::string&
                 return;
             }
             std::size_t n = 0;
-            if (r = ReadPiece(fd, path, bytes.data() + at, to - at, at, n); !r) return;
+            if (r = ReadPiece(fd, path, room + at, to - at, at, n); !r) return;
             if (n == 0) {
                 shrank = true;
                 return;
