@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "foundation/EncodingConvert.h"
 #include "foundation/MessageTexts.h"
@@ -11,6 +12,7 @@
 #include "foundation/Utf7.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/WorkerThread.h"
 
 namespace tev::foundation {
 namespace {
@@ -109,14 +111,30 @@ std::int64_t ReplaceNulsForCode(TMemoryStream& stream, TCharCode code) {
 }
 
 std::int64_t ReplaceNulsInStream(TMemoryStream& stream, TCharCode code) {
+    // A loaded file is walked here whole, and seldom holds a zero byte: found by memchr, a
+    // large file's pieces at once on several threads.
+    constexpr std::size_t kPiece = std::size_t{8} << 20;
+    char* const from =
+        stream.Bytes.data() + std::min(MarkLength(stream, code), stream.Bytes.size());
+    const auto size = static_cast<std::size_t>(stream.Bytes.data() + stream.Bytes.size() - from);
+    const int pieces = static_cast<int>(std::max<std::size_t>(1, (size + kPiece - 1) / kPiece));
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(pieces));
+    auto replace = [&](int k) {
+        char* p = from + static_cast<std::size_t>(k) * kPiece;
+        char* const end = from + std::min(size, (static_cast<std::size_t>(k) + 1) * kPiece);
+        std::int64_t& count = counts[static_cast<std::size_t>(k)];
+        while (p < end &&
+               (p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p))))) {
+            *p++ = ' ';
+            ++count;
+        }
+    };
+    if (pieces == 1)
+        replace(0);
+    else
+        platform::TWorkerThread::RunShared(pieces, replace);
     std::int64_t count = 0;
-    // A loaded file is walked here whole, and seldom holds a zero byte: found by memchr.
-    char* p = stream.Bytes.data() + std::min(MarkLength(stream, code), stream.Bytes.size());
-    char* const end = stream.Bytes.data() + stream.Bytes.size();
-    while ((p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p))))) {
-        *p++ = ' ';
-        ++count;
-    }
+    for (const std::int64_t c : counts) count += c;
     return count;
 }
 

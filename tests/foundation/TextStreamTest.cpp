@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/HeldLock.h"
 #include "common/TempFolder.h"
@@ -123,6 +126,28 @@ TEST(TextStream, NulsBecomeSpacesAfterTheMark) {
         EXPECT_EQ(s.Bytes, c.out) << int(c.code);
         EXPECT_EQ(s.Position, 1u);
     }
+}
+
+// A large file's NUL bytes are found in pieces on several threads: each one at the edges of
+// those pieces (counted from after the mark) becomes a space and is counted once, and the
+// mark itself stays.
+TEST(TextStream, NulsOfALargeFileAtThePiecesEdgesAreEachReplacedOnce) {
+    constexpr std::size_t kPiece = std::size_t{8} << 20;
+    const std::string_view mark = "\xEF\xBB\xBF";
+    std::string bytes(3 * kPiece + 5, 'a');
+    bytes.replace(0, mark.size(), mark);
+    std::vector<std::size_t> nuls;
+    for (const std::size_t edge : {kPiece, 2 * kPiece})
+        for (const std::size_t at : {edge + mark.size() - 1, edge + mark.size()})
+            nuls.push_back(at);
+    nuls.push_back(mark.size());
+    nuls.push_back(bytes.size() - 1);
+    for (const std::size_t at : nuls) bytes[at] = '\0';
+    std::string expected = bytes;
+    for (const std::size_t at : nuls) expected[at] = ' ';
+    TMemoryStream s{bytes, 0};
+    EXPECT_EQ(ReplaceNulsForCode(s, ccUTF8), static_cast<std::int64_t>(nuls.size()));
+    EXPECT_TRUE(s.Bytes == expected);
 }
 
 TEST(TextStream, OpenProbesLeaveTheCurrentDirectoryAndRefuseAFifo) {
