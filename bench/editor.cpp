@@ -8,13 +8,14 @@
 // - one typed line break in the middle of the 1.5 M-line document.
 // Then key to pixel, as the user waits for a typed letter: the 1.5 M-line document (about
 // 100 MB of Shift-JIS program text with CR LF) open in an editor window, the caret at its
-// end; from a key press sent to the focused editor until the editor has painted the letter
-// (the end of its next paint); beside a QPlainTextEdit holding the same text, of the same
-// size, its cursor at the end, the same key sent to it until its viewport has painted. The
-// sides take turns, a key each, settled in between (nothing painted for half a second; the
-// caret does not blink), after an untimed key each; `RATIO keystroke_to_pixel_x_qt` from
-// the medians. On an X server with a window manager where one is installed (see
-// XDisplay.h), else offscreen.
+// end; from a key press sent to the focused editor until its window has shown the letter
+// (the end of the window's update that painted the editor, with whatever else of the window
+// it painted and the flush to the display); beside a QPlainTextEdit holding the same text, of
+// the same size, its cursor at the end, the same key sent to it until its window has shown
+// its viewport's paint alike. The sides take turns, a key each, settled in between (nothing
+// painted for half a second; the caret does not blink), after an untimed key each;
+// `RATIO keystroke_to_pixel_x_qt` from the medians. On an X server with a window manager
+// where one is installed (see XDisplay.h), else offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QKeyEvent>
@@ -260,21 +261,44 @@ BENCHMARK(BM_KeystrokeInTheMiddle)
     ->Iterations(300);
 BENCHMARK(BM_LineBreakInTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// One key sent to `target` once the windows have settled, until `paintedNs` (set when the
-// widget watched paints) is set; the seconds to that paint's end, -1 when none came.
-double KeyToPixel(QWidget* target, std::int64_t& paintedNs) {
+// Notes when a window has put on the screen a paint of the widget watched: the end of the
+// update that painted it, with every other widget of the window that it painted and the
+// flush to the display, which is when the pixel can be seen.
+class TFlushWatch : public QObject {
+public:
+    QWidget* watched = nullptr;
+    bool painted = false;      // set by the paint watch
+    std::int64_t shownNs = 0;  // set here
+
+    bool eventFilter(QObject* window, QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest || inside_) return false;
+        inside_ = true;
+        window->event(e);
+        inside_ = false;
+        if (painted && shownNs == 0) shownNs = bench::MonotonicNs();
+        return true;
+    }
+
+private:
+    bool inside_ = false;
+};
+
+// One key sent to `target` once the windows have settled, until the window has shown its
+// paint of `flush.watched`; the seconds it took, -1 when none came.
+double KeyToPixel(QWidget* target, TFlushWatch& flush) {
     bench::Settle();
-    paintedNs = 0;
+    flush.painted = false;
+    flush.shownNs = 0;
     const std::int64_t t0 = bench::MonotonicNs();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(target, &press);
     QCoreApplication::sendEvent(target, &release);
-    while (paintedNs == 0) {
+    while (flush.shownNs == 0) {
         bench::Pump();
         if (bench::MonotonicNs() - t0 > 60'000'000'000) return -1;
     }
-    return static_cast<double>(paintedNs - t0) / 1e9;
+    return static_cast<double>(flush.shownNs - t0) / 1e9;
 }
 
 int KeyToPixelBeside(int argc, char** argv) {
@@ -288,10 +312,9 @@ int KeyToPixelBeside(int argc, char** argv) {
     int rc = 0;
     {
         bench::TWindowBench windows(argc, argv);
-        QWidget* painting = nullptr;
-        std::int64_t paintedNs = 0;
+        TFlushWatch flush;
         windows.OnPainted = [&](QObject* painted) {
-            if (painted == painting) paintedNs = bench::gLastPaintNs;
+            if (painted == flush.watched) flush.painted = true;
         };
         bench::TEditorSession session;
         shell::TEditorForm* w = bench::TEditorSession::Open(file);
@@ -309,6 +332,8 @@ int KeyToPixelBeside(int argc, char** argv) {
             edit.setPlainText(decode(QByteArray::fromStdString(Source())));
             edit.resize(w->size());
             edit.show();
+            w->installEventFilter(&flush);
+            edit.installEventFilter(&flush);
             edit.activateWindow();
             edit.moveCursor(QTextCursor::End);
             bench::Settle();
@@ -316,12 +341,12 @@ int KeyToPixelBeside(int argc, char** argv) {
             for (int i = 0; i <= 15; ++i) {
                 w->activateWindow();
                 host->setFocus();
-                painting = host;
-                const double o = KeyToPixel(host, paintedNs);
+                flush.watched = host;
+                const double o = KeyToPixel(host, flush);
                 edit.activateWindow();
                 edit.setFocus();
-                painting = edit.viewport();
-                const double q = KeyToPixel(&edit, paintedNs);
+                flush.watched = edit.viewport();
+                const double q = KeyToPixel(&edit, flush);
                 if (o < 0 || q < 0) {
                     std::fprintf(stderr, "a key was not painted\n");
                     rc = 1;
