@@ -1,6 +1,9 @@
 #include "shell/actions/EditorActions.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/ConversionCommands.h"
@@ -725,9 +728,15 @@ std::span<const TActionDef> EditorActionTable() {
 }
 
 const TActionDef* FindActionDef(std::string_view name) {
-    const auto it = std::find_if(std::begin(kActions), std::end(kActions),
-                                 [name](const TActionDef& d) { return d.Name == name; });
-    return it == std::end(kActions) ? nullptr : &*it;
+    // Asked for every command state at each change of the text: looked up, not scanned.
+    static const std::unordered_map<std::string_view, const TActionDef*> byName = [] {
+        std::unordered_map<std::string_view, const TActionDef*> map;
+        map.reserve(std::size(kActions));
+        for (const TActionDef& def : kActions) map.try_emplace(def.Name, &def);
+        return map;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 std::span<const TMenuEntry> MenuBarLayout() {
