@@ -448,7 +448,7 @@ void TWindowBars::SetStatusLabel(std::string_view name, const std::u16string& te
         label->setText(caption);
         label->updateGeometry();
     }
-    label->setToolTip(Q(hint));
+    if (const QString tip = Q(hint); label->toolTip() != tip) label->setToolTip(tip);
 }
 
 void TWindowBars::ShowKeyLockState() {
@@ -532,15 +532,16 @@ void TWindowBars::ShowCaretPosition(editorctl::TKestoEditorBase& editor) {
 }
 
 void TWindowBars::CheckEncodingAction() {
+    const std::string_view checked =
+        form_.StateEditor() ? EncodingActionName(form_.StateEditor()->CharCode()) : "";
+    // Each action is set once to its state, so that one left checked changes nothing in the
+    // menus that show it.
     for (const char* name : {"ActionSJIS", "ActionUTF8", "ActionUNICODE", "ActionUNICODEBE",
                              "ActionJIS", "ActionEUC", "ActionUTF8N", "ActionUTF7"})
         if (QAction* a = form_.Action(name)) {
             a->setCheckable(true);
-            a->setChecked(false);
+            a->setChecked(name == checked);
         }
-    if (!form_.StateEditor()) return;
-    const std::string_view checked = EncodingActionName(form_.StateEditor()->CharCode());
-    if (QAction* a = checked.empty() ? nullptr : form_.Action(checked)) a->setChecked(true);
 }
 
 void TWindowBars::ShowExtPrefsName() {
@@ -789,6 +790,11 @@ void TWindowBars::UpdateFileActions(TBasicEditorTevForm* target) {
 
 void TWindowBars::ApplyTabColours() {
     const prefs::TSettingsVars& s = AppSettings();
+    // Called at each change of the document: the bar is painted again only for new colours.
+    const bool changed = tabBar_->UseSelectedColors != s.FTabStrong ||
+                         (s.FTabStrong && (tabBar_->SelectedColor != s.FTabBackColor ||
+                                           tabBar_->SelectedFontColor != s.FTabFontColor));
+    if (!changed) return;
     tabBar_->UseSelectedColors = s.FTabStrong;
     if (s.FTabStrong) {
         tabBar_->SelectedColor = s.FTabBackColor;

@@ -8,6 +8,7 @@
 // A file enters the window only through OpenDocumentFile and leaves it only through
 // SaveDocumentToFile; the open, save and backup flows build on those two.
 
+#include <QFont>
 #include <QKeySequence>
 #include <QPointer>
 #include <map>
@@ -217,6 +218,11 @@ private:
     bool resizeArmed_ = false;
     bool readOnly_ = false;
     bool closeWithoutQuestion_ = false;
+    // What the caption was last made from, and the caption: each change of the document asks
+    // for it again, and it is measured again only when something it shows has changed.
+    std::optional<TCaptionState> captionState_;
+    QFont captionFont_;
+    QString caption_;
     // Where the user was in the text before it was read again: the next finished load puts
     // the caret, the scroll position and the numbered bookmarks back.
     struct TReloadView {

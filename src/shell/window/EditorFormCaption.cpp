@@ -1,8 +1,10 @@
 #include "shell/window/EditorForm.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QPointer>
+#include <utility>
 
 #include "platform/qt/FirstPaint.h"
 #include "shell/app/AppState.h"
@@ -46,13 +48,18 @@ TCaptionState TEditorForm::CaptionState() const {
 
 void TEditorForm::RefreshWindowCaption() {
     if (Destroying() || !main_) return;
-    const QFontMetrics metrics(font());
-    const std::u16string caption =
-        BuildWindowCaption(CaptionState(), [&metrics](std::u16string_view text) {
-            return metrics.horizontalAdvance(
-                QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-        });
-    setWindowTitle(QString::fromStdU16String(caption));
+    TCaptionState state = CaptionState();
+    if (state != captionState_ || font() != captionFont_ || windowTitle() != caption_) {
+        const QFontMetrics metrics(font());
+        caption_ = QString::fromStdU16String(
+            BuildWindowCaption(state, [&metrics](std::u16string_view text) {
+                return metrics.horizontalAdvance(
+                    QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+            }));
+        setWindowTitle(caption_);
+        captionState_ = std::move(state);
+        captionFont_ = font();
+    }
     RefreshWindowBars(*this);
 }
 

@@ -28,6 +28,8 @@ struct TCaptionState {
     bool compare = false;
     bool recording = false;  // the key-macro recorder records
     bool loading = false;    // the main editor loads
+
+    bool operator==(const TCaptionState&) const = default;
 };
 
 inline constexpr int kCaptionWidthReserve = 250;

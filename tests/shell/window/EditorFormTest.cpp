@@ -114,10 +114,18 @@ TEST_F(EditorFormTest, TypingMarksTheCaptionModifiedAndSavingWritesTheTextAndCle
     EXPECT_EQ(Title(w), u"無題(更新)");
     EXPECT_TRUE(w->Action("ActionFileSave")->isEnabled());
     EXPECT_TRUE(w->Action("ActionUndo")->isEnabled());
+    // Made again at the next change, whatever set the caption meanwhile.
+    w->setWindowTitle(QStringLiteral("x"));
+    Type(w, QStringLiteral("2"));
+    EXPECT_EQ(Title(w), u"無題(更新)");
+    EXPECT_TRUE(w->Action("ActionSJIS")->isChecked());
+    for (const char* other : {"ActionUTF8", "ActionEUC", "ActionJIS"})
+        EXPECT_FALSE(w->Action(other)->isChecked()) << other;
 
     fileAnswer = W(box_ / "q.sql");
     w->Action("ActionFileSave")->trigger();  // untitled: saves under a new name
-    EXPECT_EQ(test::TempFolder::Read(box_ / "q.sql"), foundation::WideToSJIS(u"select 1; -- 日本"));
+    EXPECT_EQ(test::TempFolder::Read(box_ / "q.sql"),
+              foundation::WideToSJIS(u"select 1; -- 日本2"));
     EXPECT_EQ(Title(w), u"q.sql");
     EXPECT_EQ(w->DocumentName(), fileAnswer);
     EXPECT_FALSE(w->Action("ActionFileSave")->isEnabled());
