@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QVariant>
@@ -210,9 +211,19 @@ TFrameMargins FrameMarginsOf(const QWidget* form) {
     const auto framed = [](const QWidget* w) {
         return w && w->isWindow() && w->isVisible() && w->frameGeometry() != w->geometry();
     };
-    if (framed(form)) return of(form);
+    // The last window found framed answers for the next: the list of top-level widgets holds
+    // every window's menus, so walking it for each of many new windows costs dearly.
+    static QPointer<const QWidget> lastFramed;
+    if (framed(form)) {
+        if (form->windowType() == Qt::Window) lastFramed = form;
+        return of(form);
+    }
+    if (lastFramed && lastFramed != form && framed(lastFramed)) return of(lastFramed);
     for (const QWidget* other : QApplication::topLevelWidgets())
-        if (other != form && other->windowType() == Qt::Window && framed(other)) return of(other);
+        if (other != form && other->windowType() == Qt::Window && framed(other)) {
+            lastFramed = other;
+            return of(other);
+        }
     const QStyle* style = QApplication::style();
     const int border = std::max(0, style->pixelMetric(QStyle::PM_DefaultFrameWidth));
     return {border, CaptionAndFrameHeight(form), border, border};
