@@ -381,8 +381,10 @@ int main(int argc, char** argv) {
         if (figures.count("max_unpainted_ns") && figures.at("windows") == starts)
             std::printf(
                 "%d documents at once: the longest a window stayed unpainted once shown "
-                "%.0f ms   (goal <= 1000)\n",
-                starts, static_cast<double>(figures.at("max_unpainted_ns")) / 1e6);
+                "%.0f ms   (goal <= 1000); %lld covered by a later one before they painted\n",
+                starts, static_cast<double>(figures.at("max_unpainted_ns")) / 1e6,
+                static_cast<long long>(
+                    figures.count("covered_unpainted") ? figures.at("covered_unpainted") : 0));
         else
             std::printf("%d documents at once: the windows' paints could not be watched\n", starts);
     }

@@ -6,9 +6,11 @@
 //               paint with the text, the longest the event loop kept a 10 ms timer waiting
 //               beyond its time; the window takes files of any size without asking.
 //   many        opens each file given in its own window; reports the longest any window went
-//               from being shown to its control's first paint, and when the last window
-//               painted its text; ends.
+//               from being shown to its control's first paint, or, for a window covered whole
+//               by a later one before it painted, to when it was seen covered (within 20 ms);
+//               and when the last window had painted its text or was covered; ends.
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/CoveredWindows.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/StartUp.h"
 #include "shell/window/EditorForm.h"
@@ -76,6 +79,7 @@ public:
     std::int64_t ShownNs() const { return shownNs_; }
     bool painted = false;
     bool paintedText = false;
+    bool settled = false;  // its text painted, or covered before it painted
 
 private:
     // In the user's editor settings where they hold the size, and on the window's editor.
@@ -183,10 +187,35 @@ int main(int argc, char** argv) {
     const int windows = argc - 2;
     int windowsWithText = 0;
     std::int64_t longestUnpainted = 0;
+    int coveredUnpainted = 0;
     Report("main_ns", MonotonicNs());
     TStallMeter stalls;
     bool firstPainted = false;
     bool measured = false;
+    // A window covered whole before it painted needs no paint until it is uncovered.
+    QTimer coverWatch;
+    auto settle = [&] {
+        if (measured) return;
+        const std::int64_t now = MonotonicNs();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<TBenchEditorForm*>(w);
+            if (!window || window->settled || window->painted || window->ShownNs() == 0 ||
+                !platform::ImagesGivenBack(window))
+                continue;
+            window->settled = true;
+            ++windowsWithText;
+            ++coveredUnpainted;
+            longestUnpainted = std::max(longestUnpainted, now - window->ShownNs());
+        }
+        if (windowsWithText < windows) return;
+        Report("windows", windowsWithText);
+        Report("covered_unpainted", coveredUnpainted);
+        Report("max_unpainted_ns", longestUnpainted);
+        Report("all_painted_ns", now);
+        measured = true;
+        coverWatch.stop();
+        EndWhenMeasured();
+    };
     auto onPainted = [&](QObject* painted) {
         if (measured) return;
         EndOnDialog(painted);
@@ -200,12 +229,8 @@ int main(int argc, char** argv) {
                 longestUnpainted = std::max(longestUnpainted, now - window->ShownNs());
             if (window->paintedText || form->Loading || form->MainEditor()->IsLoading()) return;
             window->paintedText = true;
-            if (++windowsWithText < windows) return;
-            Report("windows", windowsWithText);
-            Report("max_unpainted_ns", longestUnpainted);
-            Report("all_painted_ns", now);
-            measured = true;
-            EndWhenMeasured();
+            if (!std::exchange(window->settled, true)) ++windowsWithText;
+            settle();
             return;
         }
         if (!firstPainted) {
@@ -229,11 +254,16 @@ int main(int argc, char** argv) {
     context.windowFactory = [] { return new TBenchEditorForm(); };
     context.argc = &argc;
     context.argv = argv;
+    if (gMany) {
+        QObject::connect(&coverWatch, &QTimer::timeout, settle);
+        coverWatch.setInterval(20);
+    }
     // The editor makes its application where its own start makes it.
-    context.makeApplication = [&onPainted](int& appArgc, char** appArgv) {
+    context.makeApplication = [&onPainted, &coverWatch](int& appArgc, char** appArgv) {
         auto app = std::make_unique<TPaintWatch>(appArgc, appArgv);
         Report("application_ns", MonotonicNs());
         app->OnPainted = onPainted;
+        if (gMany) coverWatch.start();
         return std::unique_ptr<QApplication>(std::move(app));
     };
     return shell::StartApplication(context);
