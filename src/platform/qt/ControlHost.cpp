@@ -381,6 +381,11 @@ void TControlHost::Relayout() {
     hBar_->Bar()->setGeometry(border_, border_ + client.height(), client.width(), extent);
     hBar_->Bar()->setVisible(hBar_->Visible());
 
+    // A new window held unpainted may be covered before it is ever seen: its image waits.
+    if (!dropped_ && image_.isNull() && !exposed_ && NewWindowsHeldUnpainted()) {
+        dropped_ = true;
+        droppedSize_ = QSize();
+    }
     const QSize oldSize = dropped_          ? droppedSize_
                           : image_.isNull() ? QSize()
                                             : image_.deviceIndependentSize().toSize();

@@ -34,8 +34,12 @@ namespace {
 // back once for all when no window has been covered for that long.
 constexpr int kGiveBackDelayMs = 300;
 constexpr int kUncoverDelayMs = 15;
+// Far longer than the next of many windows takes to be made and shown over a new one, and
+// short enough not to be seen as a window left blank.
+constexpr int kNewWindowSeenMs = 150;
 
 int stayUnpainted = 0;  // holds alive
+int newUnpainted = 0;   // holds of new windows alive
 
 class TCoverWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -63,7 +67,16 @@ public:
         connect(window, &QObject::destroyed, this, [this, id, window] {
             windows_.remove(id);
             covered_.remove(window);
+            fresh_.remove(window);
         });
+        if (newUnpainted > 0 && window->updatesEnabled()) Hold(window);
+    }
+
+    // The new windows still held, painted now unless covered.
+    void ReleaseNew() {
+        const QList<QPointer<QWidget>> held = std::exchange(freshList_, {});
+        for (const QPointer<QWidget>& window : held)
+            if (window) Release(window);
     }
 
     bool Covered(const QWidget* window) const { return covered_.contains(window); }
@@ -119,9 +132,24 @@ private:
         connect(&giveBack_, &QTimer::timeout, this, [] { GiveBackFreeHeap(); });
     }
 
+    void Hold(QWidget* window) {
+        fresh_.insert(window);
+        freshList_.append(window);
+        window->setUpdatesEnabled(false);
+        QTimer::singleShot(kNewWindowSeenMs, this, [this, guarded = QPointer<QWidget>(window)] {
+            if (guarded) Release(guarded);
+        });
+    }
+
+    void Release(QWidget* window) {
+        if (!fresh_.remove(window) || covered_.contains(window)) return;
+        window->setUpdatesEnabled(true);
+    }
+
     void Cover(QWidget* window) {
         if (!window->isVisible() || covered_.contains(window)) return;
         covered_.insert(window);
+        fresh_.remove(window);
         // Nothing is painted until it can be seen: what changes meanwhile is drawn then.
         window->setUpdatesEnabled(false);
         // The hosts carry no meta-object of their own: found among the widgets by their type.
@@ -151,6 +179,8 @@ private:
     QSet<::Window> hidden_;
     QSet<const QWidget*> covered_;
     QList<QPointer<QWidget>> held_;
+    QSet<const QWidget*> fresh_;  // new windows not yet seen
+    QList<QPointer<QWidget>> freshList_;
     QTimer giveBack_;
 };
 
@@ -175,9 +205,32 @@ TCoveredWindowsStayUnpainted::~TCoveredWindowsStayUnpainted() {
     if (TCoverWatch* watch = TCoverWatch::Instance()) watch->PaintHeld();
 }
 
+TNewWindowsPaintWhenSeen::TNewWindowsPaintWhenSeen(bool hold) : hold_(hold) {
+    if (hold_) ++newUnpainted;
+}
+
+TNewWindowsPaintWhenSeen::~TNewWindowsPaintWhenSeen() {
+    if (!hold_ || --newUnpainted > 0) return;
+    if (TCoverWatch* watch = TCoverWatch::Instance()) watch->ReleaseNew();
+}
+
+bool NewWindowsHeldUnpainted() {
+    if (newUnpainted == 0) return false;
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->display();
+}
+
 #else
 
 TCoveredWindowsStayUnpainted::TCoveredWindowsStayUnpainted(bool hold) : hold_(hold) {}
+
+TNewWindowsPaintWhenSeen::TNewWindowsPaintWhenSeen(bool hold) : hold_(hold) {}
+
+TNewWindowsPaintWhenSeen::~TNewWindowsPaintWhenSeen() = default;
+
+bool NewWindowsHeldUnpainted() {
+    return false;
+}
 
 TCoveredWindowsStayUnpainted::~TCoveredWindowsStayUnpainted() = default;
 

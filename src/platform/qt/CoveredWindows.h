@@ -30,4 +30,23 @@ private:
     bool hold_;
 };
 
+// While one lives, a window shown for the first time stays unpainted until it is seen: many
+// windows are opening one over the other, and each but the last is covered whole by the next
+// a moment after it shows. A new window is painted once it has stayed in sight that moment,
+// or when the last of these goes; one covered first is painted when it is uncovered, as any
+// covered window. Its engine controls make no image until then.
+class TNewWindowsPaintWhenSeen {
+public:
+    explicit TNewWindowsPaintWhenSeen(bool hold = true);
+    ~TNewWindowsPaintWhenSeen();
+    TNewWindowsPaintWhenSeen(const TNewWindowsPaintWhenSeen&) = delete;
+    TNewWindowsPaintWhenSeen& operator=(const TNewWindowsPaintWhenSeen&) = delete;
+
+private:
+    bool hold_;
+};
+
+// Whether new windows are held unpainted now (see above).
+bool NewWindowsHeldUnpainted();
+
 }  // namespace tev::platform

@@ -49,9 +49,9 @@ namespace {
 
 TFormHidden* instance = nullptr;
 
-// Between the files of many opened at once: each window paints and reads its file before the
-// next is made, rather than all staying blank until the last. Input waits, and so do later
-// hand-overs and end requests.
+// Between the files of many opened at once: each window reads its file, and paints if it is in
+// sight, before the next is made, rather than all staying blank until the last. Input waits, and so
+// do later hand-overs and end requests.
 void LetWindowsPaint() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers);
@@ -286,6 +286,7 @@ void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bo
     const TSameFileBatch sameFiles;
     const uikit::TKeyTurnsHeld keys;
     const platform::TManyWindowsHeap heap(items.size() > 1);
+    const platform::TNewWindowsPaintWhenSeen seen(items.size() > 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
         // Many windows at once: the memory the next takes is provided while this one is made.
         platform::KeepHeapInLargePages(items.size() > 1);
@@ -319,6 +320,7 @@ void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool re
     const TTabBarBatch batch;
     const uikit::TKeyTurnsHeld keys;
     const platform::TManyWindowsHeap heap(names.size() > 1);
+    const platform::TNewWindowsPaintWhenSeen seen(names.size() > 1);
     for (std::size_t i = 0; i < names.size(); ++i) {
         TParameterFields fields;
         fields.fileName = names[i];

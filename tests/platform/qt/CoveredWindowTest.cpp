@@ -163,3 +163,39 @@ TEST(CoveredWindow, StaysUnpaintedWhileWindowsCloseAndIsPaintedOnceThatIsOver) {
     EXPECT_FALSE(ImagesGivenBack(&setup.under));
     EXPECT_TRUE(host->HoldsImage());
 }
+
+// While many windows open one over the other, a new window covered whole by the next before it
+// was seen is never painted nor given an image until it is uncovered; a new window left in
+// sight is painted a moment after it shows.
+TEST(CoveredWindow, ANewWindowCoveredBeforeItIsSeenIsPaintedOnlyWhenUncovered) {
+    tev::testing::QtTestApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "only an X server says which windows are covered";
+    TCoveredSetup setup;
+    TColourControl aside;
+    QWidget inSight;
+    inSight.setGeometry(600, 100, 200, 150);
+    auto* asideHost = new TControlHost(&inSight);
+    asideHost->setGeometry(inSight.rect());
+    asideHost->SetEventSink(&aside);
+    {
+        const TNewWindowsPaintWhenSeen seen;
+        EXPECT_TRUE(NewWindowsHeldUnpainted());
+        setup.under.show();
+        setup.over.show();
+        inSight.show();
+        ASSERT_TRUE(WaitFor([&] { return ImagesGivenBack(&setup.under); }));
+        ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*asideHost) == qRgb(0, 0, 255); }));
+        // Long past the moment a window in sight waits.
+        WaitFor([] { return false; }, 400);
+        EXPECT_EQ(setup.control.paints, 0);
+        EXPECT_FALSE(setup.host->HoldsImage());
+    }
+    EXPECT_FALSE(NewWindowsHeldUnpainted());
+    EXPECT_EQ(setup.control.paints, 0);
+    setup.over.hide();
+    ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*setup.host) == qRgb(0, 0, 255); }));
+    EXPECT_GT(setup.control.paints, 0);
+    EXPECT_TRUE(setup.host->HoldsImage());
+    asideHost->SetEventSink(nullptr);
+}
