@@ -1,5 +1,6 @@
 #include "platform/core/SessionBus.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,15 +91,20 @@ std::string SocketAddress() {
     return address;
 }
 
+// An address as D-Bus writes them: printable, without spaces.
+bool IsPlainAddress(std::string_view address) {
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    return !address.empty();
+}
+
 // The address in dbus-launch's binary answer (the address and its NUL, then numbers); empty
 // when it is not one.
 std::string AnsweredAddress(const std::string& answer) {
     const std::size_t end = answer.find('\0');
-    if (end == std::string::npos || end == 0) return {};
+    if (end == std::string::npos) return {};
     const std::string address = answer.substr(0, end);
-    for (const char c : address)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return {};
-    return address;
+    return IsPlainAddress(address) ? address : std::string();
 }
 
 }  // namespace
@@ -131,8 +137,20 @@ TSessionBusLaunch::TSessionBusLaunch(const std::string& launcher) {
     machineId_ = std::move(id);
 }
 
-void TSessionBusLaunch::Start() {
+std::string TSessionBusLaunch::LaunchedBusSelection() const {
+    if (launcher_.empty()) return {};
+    const passwd* user = getpwuid(getuid());
+    if (!user || !user->pw_name) return {};
+    return "_DBUS_SESSION_BUS_SELECTION_" + std::string(user->pw_name) + "_" + machineId_;
+}
+
+void TSessionBusLaunch::Start(const std::string& found) {
     if (launcher_.empty() || run_) return;
+    if (IsPlainAddress(found)) {
+        launcher_.clear();
+        Publish(found);
+        return;
+    }
     run_ = std::make_unique<TRun>();
     run_->worker.Start(
         [run = run_.get(), program = launcher_, id = machineId_](std::stop_token stop) {
@@ -152,6 +170,10 @@ void TSessionBusLaunch::Take() {
     const std::string address =
         run_->result.Succeeded() ? AnsweredAddress(run_->result.Output) : std::string();
     run_.reset();
+    Publish(address);
+}
+
+void TSessionBusLaunch::Publish(const std::string& address) {
     if (address.empty() || kNameSize + 1 + address.size() + 1 > sizeof gAddressEntry) return;
     std::memcpy(gAddressEntry + kNameSize + 1, address.c_str(), address.size() + 1);
     std::memcpy(gAddressEntry + 2, kAddressName + 2, kNameSize - 2);

@@ -32,13 +32,21 @@ public:
     TSessionBusLaunch(const TSessionBusLaunch&) = delete;
     TSessionBusLaunch& operator=(const TSessionBusLaunch&) = delete;
 
-    // Runs dbus-launch on a worker, where it is wanted.
-    void Start();
+    // The X selection whose owner dbus-launch gives the address of the bus it started for this
+    // user, machine and display; empty where nothing is to be launched.
+    std::string LaunchedBusSelection() const;
+    // Runs dbus-launch on a worker, where it is wanted. `found`: the address of the bus that
+    // dbus-launch started before, as it finds it (under LaunchedBusSelection on the display);
+    // given, it goes where D-Bus looks first and nothing is run.
+    void Start(const std::string& found = {});
     // Waits for dbus-launch, if it was started, and gives D-Bus its address. Call before the
     // process's own first use of the bus; safe to call more than once.
     void Take();
 
 private:
+    // Puts `address` where D-Bus looks first, while other threads may read the environment.
+    static void Publish(const std::string& address);
+
     struct TRun;
     std::string launcher_, machineId_;  // empty: nothing to run
     std::unique_ptr<TRun> run_;

@@ -14,6 +14,7 @@
 #include "platform/core/SessionBus.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
+#include "platform/qt/DisplaySessionBus.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTranslation.h"
 #include "platform/qt/StartWarmUp.h"
@@ -80,7 +81,9 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                                    : std::make_unique<QApplication>(*c.argc, c.argv);
     warmUp.ApplicationMade();
     // Beside the application's own connection to the display, dbus-launch's would slow both.
-    sessionBus.Start();
+    // The bus it started before for this display is found on the application's connection as
+    // it would find it: then nothing is run, and the window need not wait for it.
+    sessionBus.Start(platform::SessionBusOnDisplay(sessionBus.LaunchedBusSelection()));
     QApplication* app = qApp;
     uikit::KeepStandardIcons();
     platform::KeepDrawingOnOneHelperThread();

@@ -101,18 +101,25 @@ TEST(SessionBus, ALaunchAheadHandsTheAddressDbusLaunchGaveToDBus) {
         bool socket;         // the runtime folder holds a bus socket
         const char* answer;  // what the launcher prints, in printf's notation
         int exitCode;
+        const char* found;     // the address announced on the display, as the caller found it
         bool runs;             // the launcher is run
         const char* expected;  // the address afterwards; "" for unset
     } cases[] = {
         {"the launcher's address", nullptr, ":9", false,
-         "unix:path=/tmp/dbus-Ab1,guid=0f\\000\\001\\002\\003\\004", 0, true,
+         "unix:path=/tmp/dbus-Ab1,guid=0f\\000\\001\\002\\003\\004", 0, "", true,
          "unix:path=/tmp/dbus-Ab1,guid=0f"},
-        {"a failed launch leaves it to D-Bus", nullptr, ":9", false, "", 1, true, ""},
-        {"an answer without its end is none", nullptr, ":9", false, "unix:path=/x", 0, true, ""},
-        {"an address given", "unix:path=/elsewhere", ":9", false, "", 0, false,
-         "unix:path=/elsewhere"},
-        {"no display: nothing is launched", nullptr, nullptr, false, "", 0, false, ""},
-        {"a bus listening in the runtime folder", nullptr, ":9", true, "", 0, false, ""},
+        {"a failed launch leaves it to D-Bus", nullptr, ":9", false, "", 1, "", true, ""},
+        {"an answer without its end is none", nullptr, ":9", false, "unix:path=/x", 0, "", true,
+         ""},
+        {"a bus announced on the display: nothing is launched", nullptr, ":9", false,
+         "unix:path=/tmp/dbus-Ab1\\000", 0, "unix:path=/tmp/dbus-Cd2,guid=1e", false,
+         "unix:path=/tmp/dbus-Cd2,guid=1e"},
+        {"an announced address that is none is launched for", nullptr, ":9", false,
+         "unix:path=/tmp/dbus-Ab1\\000", 0, "unix:path=/tmp/a b", true, "unix:path=/tmp/dbus-Ab1"},
+        {"an address given", "unix:path=/elsewhere", ":9", false, "", 0, "unix:path=/announced",
+         false, "unix:path=/elsewhere"},
+        {"no display: nothing is launched", nullptr, nullptr, false, "", 0, "", false, ""},
+        {"a bus listening in the runtime folder", nullptr, ":9", true, "", 0, "", false, ""},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(root);
@@ -128,10 +135,12 @@ TEST(SessionBus, ALaunchAheadHandsTheAddressDbusLaunchGaveToDBus) {
             const ScopedEnv display("DISPLAY", c.display);
             const ScopedEnv run("XDG_RUNTIME_DIR", runtime.c_str());
             TSessionBusLaunch launch(launcher.string());
-            launch.Start();
+            const std::string selection = launch.LaunchedBusSelection();
+            launch.Start(c.found);
             launch.Take();
             const std::string args = ReadAll(root / "args");
-            if (c.runs && args.empty()) {
+            const bool wouldLaunch = !c.address && c.display && !c.socket;
+            if (wouldLaunch && selection.empty()) {
                 std::filesystem::remove_all(root);
                 GTEST_SKIP() << "no machine id here: D-Bus cannot launch a bus either";
             }
@@ -139,6 +148,13 @@ TEST(SessionBus, ALaunchAheadHandsTheAddressDbusLaunchGaveToDBus) {
             if (c.runs) {
                 EXPECT_TRUE(args.starts_with("--autolaunch ")) << args;
                 EXPECT_TRUE(args.ends_with(" --binary-syntax --close-stderr\n")) << args;
+                // dbus-launch's selection: its prefix, the user's name and the machine's id.
+                const std::string id = args.substr(13, args.find(' ', 13) - 13);
+                EXPECT_TRUE(selection.starts_with("_DBUS_SESSION_BUS_SELECTION_")) << selection;
+                EXPECT_TRUE(selection.ends_with("_" + id)) << selection;
+            }
+            if (!wouldLaunch) {
+                EXPECT_EQ(selection, "") << c.name;
             }
             const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
             EXPECT_EQ(now ? std::string(now) : std::string(), c.expected) << c.name;

@@ -1,0 +1,85 @@
+#include "platform/qt/DisplaySessionBus.h"
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#if QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace tev::platform {
+
+#if QT_CONFIG(xcb)
+namespace {
+
+// xcb's replies are the caller's to free.
+struct TFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using TReply = std::unique_ptr<T, TFree>;
+
+// The atom of `name` where the server knows it (no owner or property can be under a name it
+// does not know); XCB_ATOM_NONE otherwise.
+xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* c, const std::string& name) {
+    return xcb_intern_atom(c, 1, static_cast<std::uint16_t>(name.size()), name.data());
+}
+
+// An error is taken here with its reply, not left to the application's event queue, where
+// it would be reported as the program's fault.
+template <typename T>
+TReply<T> Taken(T* reply, xcb_generic_error_t* error) {
+    std::free(error);
+    return TReply<T>(reply);
+}
+
+xcb_atom_t TakeAtom(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    const auto reply = Taken(xcb_intern_atom_reply(c, cookie, &error), error);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+#endif
+
+std::string SessionBusOnDisplay(const std::string& selection) {
+#if QT_CONFIG(xcb)
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || selection.empty() || selection.size() > 0xffff) return {};
+    const xcb_intern_atom_cookie_t selectionAsked = AskAtom(c, selection);
+    const xcb_intern_atom_cookie_t addressAsked = AskAtom(c, "_DBUS_SESSION_BUS_ADDRESS");
+    const xcb_atom_t selectionAtom = TakeAtom(c, selectionAsked);
+    const xcb_atom_t addressAtom = TakeAtom(c, addressAsked);
+    if (selectionAtom == XCB_ATOM_NONE || addressAtom == XCB_ATOM_NONE) return {};
+    xcb_generic_error_t* error = nullptr;
+    const auto owner = Taken(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selectionAtom), &error), error);
+    if (!owner || owner->owner == XCB_WINDOW_NONE) return {};
+    // An owner gone meanwhile answers with an error: no address.
+    constexpr std::uint32_t kLongs = 1024;
+    error = nullptr;
+    const auto property =
+        Taken(xcb_get_property_reply(
+                  c, xcb_get_property(c, 0, owner->owner, addressAtom, XCB_ATOM_STRING, 0, kLongs),
+                  &error),
+              error);
+    if (!property || property->type != XCB_ATOM_STRING || property->format != 8 ||
+        property->bytes_after != 0)
+        return {};
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(property.get()));
+    std::string address(bytes,
+                        static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
+    // A property written with its terminating NUL.
+    if (const std::size_t end = address.find('\0'); end != std::string::npos) address.resize(end);
+    return address;
+#else
+    return {};
+#endif
+}
+
+}  // namespace tev::platform
