@@ -144,11 +144,17 @@ void InstallListMenus(TBasicEditorForm& window) {
         BuildFavouritesMenu(window);
     };
     QObject::connect(window.Menu("mnuFile"), &QMenu::aboutToShow, &window, build);
-    QObject::connect(window.Menu("mnuFileHistory"), &QMenu::aboutToShow, &window,
-                     [&window] { BuildHistoryMenu(window); });
-    QObject::connect(window.Menu("mnuFavoriteFiles"), &QMenu::aboutToShow, &window,
-                     [&window] { BuildFavouritesMenu(window); });
-    build();
+    // Each is filled as it is made (the file menu opening makes them) and again as it opens.
+    window.WhenMenuMade("mnuFileHistory", [&window](QMenu& menu) {
+        QObject::connect(&menu, &QMenu::aboutToShow, &window,
+                         [&window] { BuildHistoryMenu(window); });
+        BuildHistoryMenu(window);
+    });
+    window.WhenMenuMade("mnuFavoriteFiles", [&window](QMenu& menu) {
+        QObject::connect(&menu, &QMenu::aboutToShow, &window,
+                         [&window] { BuildFavouritesMenu(window); });
+        BuildFavouritesMenu(window);
+    });
 }
 
 }  // namespace tev::shell

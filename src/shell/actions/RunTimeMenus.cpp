@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string_view>
 
 #include "foundation/MessageTexts.h"
@@ -413,26 +414,39 @@ void ChooseOtherProgram(TBasicEditorForm& window) {
     if (!program.empty()) OpenWithOtherProgram(window, program, file);
 }
 
+// Fills the named submenu as it is made, and again each time it opens.
+static void FillAsItOpens(TBasicEditorForm& window, const char* name,
+                          const std::function<void()>& build) {
+    window.WhenMenuMade(name, [&window, build](QMenu& menu) {
+        QObject::connect(&menu, &QMenu::aboutToShow, &window, build);
+        build();
+    });
+}
+
 void InstallProgramMenus(TBasicEditorForm& window) {
     const auto openWith = [&window] { BuildOpenWithMenu(window); };
     const auto external = [&window] { BuildExternalFilesMenu(window); };
-    for (const char* name : {"mnuOpenWith", "mnuTool"})
-        if (QMenu* menu = window.Menu(name))
-            QObject::connect(menu, &QMenu::aboutToShow, &window, openWith);
-    for (const char* name : {"mnuGaibu", "mnuTool"})
-        if (QMenu* menu = window.Menu(name))
-            QObject::connect(menu, &QMenu::aboutToShow, &window, external);
-    // Built now too, so that their items' keys work before the menus first open.
-    openWith();
-    external();
+    // Made as the tool menu opens; a key of one of their items makes them with the window (see
+    // ApplyShortcutList).
+    FillAsItOpens(window, "mnuOpenWith", openWith);
+    FillAsItOpens(window, "mnuGaibu", external);
+    if (QMenu* tool = window.Menu("mnuTool")) {
+        QObject::connect(tool, &QMenu::aboutToShow, &window, openWith);
+        QObject::connect(tool, &QMenu::aboutToShow, &window, external);
+    }
 }
 
 void InstallRunTimeMenus(TBasicEditorForm& window) {
     // Each submenu is filled as the menu that holds it opens, so that its entry is offered
     // exactly while it has something, and again as it opens itself.
-    const auto on = [&window](const char* name, auto build) {
+    const auto on = [&window](const char* name, const std::function<void()>& build) {
         if (QMenu* menu = window.Menu(name))
             QObject::connect(menu, &QMenu::aboutToShow, &window, build);
+    };
+    const auto onMade = [&window](const char* name, const std::function<void()>& build) {
+        window.WhenMenuMade(name, [&window, build](QMenu& menu) {
+            QObject::connect(&menu, &QMenu::aboutToShow, &window, build);
+        });
     };
     InstallProgramMenus(window);
     const auto templates = [&window] { BuildTemplateMenu(window); };
@@ -440,13 +454,17 @@ void InstallRunTimeMenus(TBasicEditorForm& window) {
     const auto extPrefs = [&window] {
         if (QMenu* menu = window.Menu("mnuSubPrefs")) BuildExtPrefsMenu(window, *menu);
     };
-    on("mnuTemplate", templates);
+    onMade("mnuTemplate", templates);
     on("mnuFile", templates);
-    on("mnuMyComputer", drives);
+    // The folder menu may offer nothing else, and is offered only while it has something.
+    window.WhenMenuMade("mnuMyComputer", [&window, drives](QMenu& menu) {
+        QObject::connect(&menu, &QMenu::aboutToShow, &window, drives);
+        FillDriveMenu(window, false);
+    });
     on("mnuFolder", drives);
     const auto openFolders = [&window] { BuildOpenFoldersMenu(window); };
     on("mnuFolder", openFolders);
-    on("mnuOpenFolders", openFolders);
+    onMade("mnuOpenFolders", openFolders);
     for (const auto& [parent, folderMenus] :
          {std::pair{"mnuFile",
                     std::vector<const char*>{"mnuFavoriteFolders", "mnuFolderHistory",
@@ -456,14 +474,11 @@ void InstallRunTimeMenus(TBasicEditorForm& window) {
         for (const char* name : folderMenus) {
             const auto build = [&window, name] { BuildFolderMenu(window, name); };
             on(parent, build);
-            on(name, build);
-            build();
+            FillAsItOpens(window, name, build);
         }
     }
-    on("mnuSubPrefs", extPrefs);
+    onMade("mnuSubPrefs", extPrefs);
     on("mnuView", extPrefs);
-    // The folder menu may offer nothing else, and is offered only while it has something.
-    FillDriveMenu(window, false);
 
     // The status bar's popups: the display settings, and the lock of the document's file.
     auto* subPrefs = new QMenu(&window);

@@ -95,14 +95,12 @@ QToolBar* CreateMainToolbar(TBasicEditorForm& form) {
 
 void InstallToolbarMenus(TBasicEditorForm& form, QToolBar& bar) {
     // "表示 › ツールバー": the main toolbar shown or hidden, and remembered so.
-    if (QMenu* toolbars = form.Menu("mnuToolbars")) {
-        QAction* shown = bar.toggleViewAction();
-        shown->setText(QStringLiteral("メインツールバー(&M)"));
-        shown->setObjectName(QStringLiteral("mnuMainToolbar"));
-        QObject::connect(shown, &QAction::triggered, &form,
-                         [](bool on) { AppSettings().FShowMainToolbar = on; });
-        toolbars->addAction(shown);
-    }
+    QAction* shown = bar.toggleViewAction();
+    shown->setText(QStringLiteral("メインツールバー(&M)"));
+    shown->setObjectName(QStringLiteral("mnuMainToolbar"));
+    QObject::connect(shown, &QAction::triggered, &form,
+                     [](bool on) { AppSettings().FShowMainToolbar = on; });
+    form.WhenMenuMade("mnuToolbars", [shown](QMenu& toolbars) { toolbars.addAction(shown); });
     // The bars' own popup: their settings dialogs.
     auto* popup = new QMenu(&form);
     popup->setObjectName(QStringLiteral("TBXPopupToolbar"));

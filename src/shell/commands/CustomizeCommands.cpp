@@ -89,6 +89,19 @@ uikit::TShortCut StoredShortcut(const std::string& text) {
     return text.empty() || text == "0" ? 0 : uikit::KeyTextToShortCut(QString::fromStdString(text));
 }
 
+// Whether an item of that name is in the menu bar's menus made so far.
+bool FindMenuItem(TBasicEditorForm& window, const std::string& name) {
+    const QString wanted = QString::fromStdString(name);
+    const std::function<bool(const QMenu&)> in = [&](const QMenu& menu) {
+        for (const QAction* item : menu.actions())
+            if (item->menu() ? in(*item->menu()) : item->objectName() == wanted) return true;
+        return false;
+    };
+    for (const QAction* top : window.menuBar()->actions())
+        if (top->menu() && in(*top->menu())) return true;
+    return false;
+}
+
 prefs::TPreferences* Prefs() {
     TFormHidden* hidden = TFormHidden::Instance();
     return hidden ? &hidden->Prefs() : nullptr;
@@ -100,7 +113,11 @@ public:
     explicit TWindowCustomizer(TBasicEditorForm& form) : QObject(&form), form_(form) {
         setObjectName(QStringLiteral("SpTBXCustomizer1"));
     }
-    QMenuBar* CustomizeMenuBar() override { return form_.menuBar(); }
+    QMenuBar* CustomizeMenuBar() override {
+        // The dialogs list every item of every submenu.
+        form_.MakeAllMenus();
+        return form_.menuBar();
+    }
     std::vector<QToolBar*> CustomizeToolbars() override {
         std::vector<QToolBar*> bars;
         if (TWindowBars* own = WindowBarsOf(&form_))
@@ -210,6 +227,7 @@ void ToolbarCommand(TBasicEditorForm& window) {
 
 void KeyAssignCommand(TBasicEditorForm& window) {
     if (window.OwnedDialogState() != 0 || RaiseOpenCustomization(window)) return;
+    window.MakeAllMenus();
     for (QAction* top : window.menuBar()->actions())
         if (QMenu* menu = top->menu()) RefreshMenus(*menu);
     auto* dialog =
@@ -306,6 +324,14 @@ void ApplyShortcutList(TBasicEditorForm& window, bool first) {
             continue;
         uikit::SetItemShortCut(action, StoredShortcut(prefs->ShortcutKeys[i]));
     }
+    // A key stored for an item of a submenu not made yet (a run-time item: a program, a
+    // folder) works before its menu first opens, as it would in a menu made with the window.
+    for (int i = 0; i < count; ++i)
+        if (!window.Action(prefs->ShortcutCommands[i]) && StoredShortcut(prefs->ShortcutKeys[i]) &&
+            !FindMenuItem(window, prefs->ShortcutCommands[i])) {
+            window.MakeAllMenus();
+            break;
+        }
     for (QAction* top : window.menuBar()->actions())
         if (QMenu* menu = top->menu()) ApplyItemShortcuts(window, *menu);
 }
@@ -333,6 +359,7 @@ void ApplyItemShortcuts(TBasicEditorForm& window, QMenu& menu) {
 }
 
 std::vector<std::string> CollectShortcutList(TBasicEditorForm& window) {
+    window.MakeAllMenus();
     std::vector<std::string> list;
     std::set<std::string> seen;
     // Items hidden for the moment (the compare commands outside a compare window, say) keep

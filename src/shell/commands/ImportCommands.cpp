@@ -85,20 +85,20 @@ void ConverterImportCommand(TBasicEditorForm& window) {
 }
 
 void InstallImportMenus(TBasicEditorForm& window) {
-    QMenu* import = window.Menu("mnuImport");
-    if (!import) return;
-    auto* item = new QAction(QStringLiteral("xdoc2txtを使用してインポート(&X)"), import);
-    item->setObjectName(QStringLiteral("mnuXdoc2txt"));
-    const QPointer<TBasicEditorForm> alive(&window);
-    QObject::connect(item, &QAction::triggered, import, [alive] {
-        if (!alive) return;
-        try {
-            ConverterImportCommand(*alive);
-        } catch (const std::exception&) {
-            // The window stays usable.
-        }
+    window.WhenMenuMade("mnuImport", [&window](QMenu& import) {
+        auto* item = new QAction(QStringLiteral("xdoc2txtを使用してインポート(&X)"), &import);
+        item->setObjectName(QStringLiteral("mnuXdoc2txt"));
+        const QPointer<TBasicEditorForm> alive(&window);
+        QObject::connect(item, &QAction::triggered, &import, [alive] {
+            if (!alive) return;
+            try {
+                ConverterImportCommand(*alive);
+            } catch (const std::exception&) {
+                // The window stays usable.
+            }
+        });
+        import.addAction(item);
     });
-    import->addAction(item);
 }
 
 }  // namespace tev::shell

@@ -157,15 +157,15 @@ void InstallWindowCommands(TBasicEditorForm& window) {
     window.Action("ActionShowHelp")->setVisible(false);
     window.Action("ActionShowHelp")->setEnabled(false);
 
-    if (QMenu* all = window.Menu("mnuAllWindows")) {
-        all->addSeparator();
-        platform::AddMonitorMenu(all, nullptr);
-        for (QAction* item : all->actions())
-            if (item->menu() && item->menu() != all)
+    window.WhenMenuMade("mnuAllWindows", [&window](QMenu& all) {
+        all.addSeparator();
+        platform::AddMonitorMenu(&all, nullptr);
+        for (QAction* item : all.actions())
+            if (item->menu() && item->menu() != &all)
                 QObject::connect(item->menu(), &QMenu::triggered, &window, [&window](QAction* a) {
                     platform::HandleMonitorMenu(&window, a->data().toInt());
                 });
-    }
+    });
 
     // The tab popup offers every window's state too, after the encodings.
     if (TWindowBars* bars = WindowBarsOf(&window); bars && bars->TabPopup()) {

@@ -10,8 +10,10 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +98,8 @@ public:
     void FillFountainMenu();
     // Marks highlighter `index` as the window's in the menus and on the status bar.
     void CheckFountainItem(int index);
+    // Marks highlighter `index` in the highlighter menu, if it has been made.
+    void CheckFountainItems(int index);
 
     // --- find and replace ---
     // The search text and options of the editor into every other editor of the window, so
@@ -139,9 +143,19 @@ public:
     virtual bool SaveDocumentAs() = 0;
 
     // --- actions, menus and command states ---
+    // An action by name; for a submenu, its entry in the menu that holds it.
     QAction* Action(std::string_view name) const;
-    // A submenu of the menu bar by name, or the editor popup ("TBPopupMenuMemo").
+    // A submenu of the menu bar by name, or the editor popup ("TBPopupMenuMemo"). The menu
+    // bar's menus and the popup are made with the window, a submenu when the menu holding it
+    // first opens or when it is asked for here: most submenus of most windows are never
+    // opened, and every menu is a top-level widget, which Qt walks all of at each activation.
     QMenu* Menu(std::string_view name) const;
+    // The named menu if it has been made, else nil; it is not made for the asking.
+    QMenu* MadeMenu(std::string_view name) const;
+    // Runs `fill` on the named submenu once it is made: now if it is.
+    void WhenMenuMade(std::string_view name, std::function<void(QMenu&)> fill);
+    // Every submenu made, for what walks the whole menu tree.
+    void MakeAllMenus();
     // The window offers the command of that action: it has one, and the window has not
     // withdrawn it.
     bool OffersCommand(std::string_view action) const;
@@ -194,6 +208,9 @@ protected:
     void SettleCommandsOnceShown();
 
     QMenu* editorPopup_ = nullptr;
+    // While the window is made its menus are filled item by item: their entries' states wait
+    // for the end rather than follow every item.
+    bool menusBuilt_ = false;
     bool printerInstalled_ = false;
     bool shownOnce_ = false;
 
@@ -202,6 +219,21 @@ private:
     std::set<std::string, std::less<>> withdrawn_;
     std::u16string pendingOpenName_;
     std::map<std::string, QMenu*, std::less<>> menus_;
+    // A submenu not made yet: its entry, the menu that holds it, its layout and what fills it.
+    struct TPendingMenu {
+        QAction* entry = nullptr;
+        QMenu* holder = nullptr;
+        std::span<const TMenuEntry> layout;
+        std::vector<std::function<void(QMenu&)>> fills;
+    };
+    std::map<std::string, TPendingMenu, std::less<>> pendingMenus_;
+    // Fills a made menu from its layout; its submenus wait to be made.
+    void FillMenu(QMenu& menu, std::span<const TMenuEntry> layout);
+    QMenu* MakeMenu(std::string_view name);
+    // The submenus an opening menu holds are made before it shows.
+    void MakeSubmenusOf(const QMenu& menu);
+    // The state a submenu not made yet would have: whether its layout offers anything.
+    bool LayoutOffersAnything(std::span<const TMenuEntry> layout) const;
     QPointer<QWidget> findDialogs_[3];
     bool clipboardUpdateWaits_ = false;  // until the program's first paint
 };

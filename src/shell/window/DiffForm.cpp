@@ -137,6 +137,7 @@ TDiffForm::TDiffForm(platform::TWindowId first, platform::TWindowId second)
     for (auto* filler : findChildren<uikit::TTBXKestoAutoWidthItem*>()) filler->SetStretch(false);
     InitViewMenus();
     InstallWindowMenus();
+    menusBuilt_ = true;
     UpdateSubmenuStates();
     uikit::SetPopupMenu(leftHost_, editorPopup_);
     uikit::SetPopupMenu(rightHost_, editorPopup_);

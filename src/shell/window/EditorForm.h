@@ -211,9 +211,6 @@ private:
     bool changeCheckRunning_ = false;
     // What a high-resolution wheel turned short of a whole step.
     int wheelRemainder_ = 0;
-    // While the window is made its menus are filled item by item: their entries' states wait
-    // for the end rather than follow every item.
-    bool menusBuilt_ = false;
     // Cleared by a window-state message: the state change it causes is not reported.
     bool resizeArmed_ = false;
     bool readOnly_ = false;

@@ -114,48 +114,142 @@ void TBasicEditorForm::CreateActions(bool withKeys) {
         Action(checkable)->setCheckable(true);
 }
 
-void TBasicEditorForm::CreateMenus() {
-    auto build = [this](std::span<const TMenuEntry> layout, QMenu* root) {
-        std::stack<QMenu*> open;
-        if (root) open.push(root);
-        for (const TMenuEntry& entry : layout) {
-            switch (entry.Kind) {
-                case TMenuEntry::Begin: {
-                    const QString caption =
-                        QString::fromStdU16String(std::u16string(entry.Caption));
-                    QMenu* menu =
-                        open.empty() ? menuBar()->addMenu(caption) : open.top()->addMenu(caption);
-                    menu->setObjectName(QString::fromLatin1(entry.Name.data(), entry.Name.size()));
-                    menus_.emplace(std::string(entry.Name), menu);
-                    open.push(menu);
-                    break;
-                }
-                case TMenuEntry::End:
-                    open.pop();
-                    break;
-                case TMenuEntry::Separator: {
-                    QAction* separator = open.top()->addSeparator();
-                    if (!entry.Name.empty()) actions_.emplace(std::string(entry.Name), separator);
-                    break;
-                }
-                case TMenuEntry::Action:
-                    open.top()->addAction(Action(entry.Name));
-                    break;
+namespace {
+
+// The index of the End that closes the submenu beginning at `begin`.
+std::size_t SubmenuEnd(std::span<const TMenuEntry> layout, std::size_t begin) {
+    int depth = 0;
+    for (std::size_t i = begin; i < layout.size(); ++i) {
+        if (layout[i].Kind == TMenuEntry::Begin) ++depth;
+        if (layout[i].Kind == TMenuEntry::End && --depth == 0) return i;
+    }
+    return layout.size();
+}
+
+QString Caption(std::u16string_view caption) {
+    return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
+QString Latin1(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+void TBasicEditorForm::FillMenu(QMenu& menu, std::span<const TMenuEntry> layout) {
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const TMenuEntry& entry = layout[i];
+        switch (entry.Kind) {
+            case TMenuEntry::Begin: {
+                const std::size_t end = SubmenuEnd(layout, i);
+                // Named like the submenu, so that a menu read before it opens still says
+                // which submenu an entry leads to.
+                auto* item = new QAction(Caption(entry.Caption), &menu);
+                item->setObjectName(Latin1(entry.Name));
+                menu.addAction(item);
+                pendingMenus_.emplace(
+                    std::string(entry.Name),
+                    TPendingMenu{item, &menu, layout.subspan(i + 1, end - i - 1), {}});
+                i = end;
+                break;
             }
+            case TMenuEntry::End:
+                break;
+            case TMenuEntry::Separator: {
+                QAction* separator = menu.addSeparator();
+                if (!entry.Name.empty()) actions_.emplace(std::string(entry.Name), separator);
+                break;
+            }
+            case TMenuEntry::Action:
+                menu.addAction(Action(entry.Name));
+                break;
         }
-    };
-    build(MenuBarLayout(), nullptr);
+    }
+    connect(&menu, &QMenu::aboutToShow, this, [this, &menu] { MakeSubmenusOf(menu); });
+}
+
+QMenu* TBasicEditorForm::MakeMenu(std::string_view name) {
+    const auto it = pendingMenus_.find(name);
+    if (it == pendingMenus_.end()) return nullptr;
+    TPendingMenu pending = std::move(it->second);
+    pendingMenus_.erase(it);
+    auto* menu = new QMenu(pending.holder);
+    menu->setObjectName(Latin1(name));
+    // The entry already in its menu becomes the submenu's: its caption is the menu's title.
+    pending.entry->setMenu(menu);
+    menus_.emplace(std::string(name), menu);
+    FillMenu(*menu, pending.layout);
+    for (const auto& fill : pending.fills) fill(*menu);
+    menu->installEventFilter(this);
+    if (menusBuilt_) UpdateSubmenuStates();
+    return menu;
+}
+
+void TBasicEditorForm::MakeSubmenusOf(const QMenu& menu) {
+    std::vector<std::string> names;
+    for (const auto& [name, pending] : pendingMenus_)
+        if (menu.actions().contains(pending.entry)) names.push_back(name);
+    for (const std::string& name : names) MakeMenu(name);
+}
+
+void TBasicEditorForm::MakeAllMenus() {
+    while (!pendingMenus_.empty()) MakeMenu(std::string(pendingMenus_.begin()->first));
+}
+
+void TBasicEditorForm::WhenMenuMade(std::string_view name, std::function<void(QMenu&)> fill) {
+    if (const auto it = pendingMenus_.find(name); it != pendingMenus_.end())
+        it->second.fills.push_back(std::move(fill));
+    else if (QMenu* menu = Menu(name))
+        fill(*menu);
+}
+
+bool TBasicEditorForm::LayoutOffersAnything(std::span<const TMenuEntry> layout) const {
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const TMenuEntry& entry = layout[i];
+        if (entry.Kind == TMenuEntry::Action) {
+            if (const QAction* item = Action(entry.Name);
+                item && item->isVisible() && item->isEnabled())
+                return true;
+        } else if (entry.Kind == TMenuEntry::Begin) {
+            const std::size_t end = SubmenuEnd(layout, i);
+            if (const auto it = pendingMenus_.find(entry.Name); it != pendingMenus_.end()) {
+                const TPendingMenu& pending = it->second;
+                if (pending.entry->isVisible() &&
+                    (pending.fills.empty() ? LayoutOffersAnything(pending.layout)
+                                           : pending.entry->isEnabled()))
+                    return true;
+            } else if (const QMenu* menu = Menu(entry.Name);
+                       menu && menu->menuAction()->isVisible() && uikit::OffersAnything(*menu)) {
+                return true;
+            }
+            i = end;
+        }
+    }
+    return false;
+}
+
+void TBasicEditorForm::CreateMenus() {
+    const std::span<const TMenuEntry> bar = MenuBarLayout();
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+        if (bar[i].Kind != TMenuEntry::Begin) continue;
+        const std::size_t end = SubmenuEnd(bar, i);
+        QMenu* menu = menuBar()->addMenu(Caption(bar[i].Caption));
+        menu->setObjectName(Latin1(bar[i].Name));
+        menus_.emplace(std::string(bar[i].Name), menu);
+        FillMenu(*menu, bar.subspan(i + 1, end - i - 1));
+        i = end;
+    }
     editorPopup_ = new QMenu(this);
-    editorPopup_->setObjectName(
-        QString::fromLatin1(kEditorPopupName.data(), kEditorPopupName.size()));
+    editorPopup_->setObjectName(Latin1(kEditorPopupName));
     menus_.emplace(std::string(kEditorPopupName), editorPopup_);
-    build(EditorPopupLayout(), editorPopup_);
+    FillMenu(*editorPopup_, EditorPopupLayout());
 
     Menu("mnuHidden")->menuAction()->setVisible(false);
     // The popup's "整形(&T)" offers the items of the menu bar's "整形(&P)" themselves.
-    Menu("popSeikei")->addActions(Menu("mnuSeikei")->actions());
-    connect(Menu("popSeikei"), &QMenu::aboutToShow, this,
-            [this] { UpdateSortAndCommentCommands(); });
+    WhenMenuMade("popSeikei", [this](QMenu& menu) {
+        menu.addActions(Menu("mnuSeikei")->actions());
+        connect(&menu, &QMenu::aboutToShow, this, [this] { UpdateSortAndCommentCommands(); });
+    });
     // The popup names the tab-indent conversion in words of its own.
     if (QAction* tabs = Action("ActionTabIndentToSP"); editorPopup_->actions().contains(tabs)) {
         auto* item =
@@ -187,9 +281,11 @@ void TBasicEditorForm::CreateMenus() {
     });
     connect(Menu("mnuSeikei"), &QMenu::aboutToShow, this,
             [this] { UpdateSortAndCommentCommands(); });
-    connect(Menu("mnuOptionPrint"), &QMenu::aboutToShow, this, [this] {
-        UpdatePrintCommands();
-        UpdateSelectionCommands();
+    WhenMenuMade("mnuOptionPrint", [this](QMenu& menu) {
+        connect(&menu, &QMenu::aboutToShow, this, [this] {
+            UpdatePrintCommands();
+            UpdateSelectionCommands();
+        });
     });
     connect(editorPopup_, &QMenu::aboutToShow, this, [this] { EditorPopupShowing(); });
     InstallBookmarkMenus(*this);
@@ -242,12 +338,20 @@ void TEditorForm::SetupCommands() {
 QAction* TBasicEditorForm::Action(std::string_view name) const {
     if (const auto it = actions_.find(name); it != actions_.end()) return it->second;
     if (const auto it = menus_.find(name); it != menus_.end()) return it->second->menuAction();
+    if (const auto it = pendingMenus_.find(name); it != pendingMenus_.end())
+        return it->second.entry;
     return nullptr;
 }
 
-QMenu* TBasicEditorForm::Menu(std::string_view name) const {
+QMenu* TBasicEditorForm::MadeMenu(std::string_view name) const {
     const auto it = menus_.find(name);
     return it == menus_.end() ? nullptr : it->second;
+}
+
+QMenu* TBasicEditorForm::Menu(std::string_view name) const {
+    if (const auto it = menus_.find(name); it != menus_.end()) return it->second;
+    // Asked for, a submenu is made: it is the window's, however late.
+    return const_cast<TBasicEditorForm*>(this)->MakeMenu(name);
 }
 
 bool TBasicEditorForm::OffersCommand(std::string_view action) const {
@@ -357,8 +461,9 @@ void TBasicEditorForm::ApplyCommandStates(const TCommandStates& states) {
             continue;
         }
         // Only a command that exists is ever enabled.
-        const bool hasCommand =
-            FindActionDef(s.action) ? OffersCommand(s.action) : action->menu() != nullptr;
+        const bool hasCommand = FindActionDef(s.action)
+                                    ? OffersCommand(s.action)
+                                    : action->menu() != nullptr || pendingMenus_.contains(s.action);
         action->setEnabled(s.value && hasCommand);
     }
     UpdateSubmenuStates();
@@ -369,6 +474,10 @@ void TBasicEditorForm::OwnerDisableHook(bool disabled) {
 }
 
 void TBasicEditorForm::UpdateSubmenuStates() {
+    // A submenu not made yet follows its layout (the menus holding it count its entry); one
+    // filled at run time is judged once made, as the menu holding it opens.
+    for (const auto& [name, pending] : pendingMenus_)
+        if (pending.fills.empty()) pending.entry->setEnabled(LayoutOffersAnything(pending.layout));
     for (const auto& [name, menu] : menus_)
         if (menu != editorPopup_) menu->menuAction()->setEnabled(uikit::OffersAnything(*menu));
 }

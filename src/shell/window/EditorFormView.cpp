@@ -28,15 +28,21 @@ void TBasicEditorForm::InitViewMenus() {
     for (const char* name : {"ActionWrapNone", "ActionWrapAuto", "ActionWrapShitei"})
         wraps->addAction(Action(name));
     // Exactly one wrap mode is checked, the main editor's.
-    connect(Menu("mnuWrap"), &QMenu::aboutToShow, this, [this] {
-        const TWindowEditor& main = *MainEditor();
-        const char* mode = !main.WordWrap() && !main.AutoWrap() ? "ActionWrapNone"
-                           : main.AutoWrap()                    ? "ActionWrapAuto"
-                                                                : "ActionWrapShitei";
-        Action(mode)->setChecked(true);
+    WhenMenuMade("mnuWrap", [this](QMenu& menu) {
+        connect(&menu, &QMenu::aboutToShow, this, [this] {
+            const TWindowEditor& main = *MainEditor();
+            const char* mode = !main.WordWrap() && !main.AutoWrap() ? "ActionWrapNone"
+                               : main.AutoWrap()                    ? "ActionWrapAuto"
+                                                                    : "ActionWrapShitei";
+            Action(mode)->setChecked(true);
+        });
     });
     InstallListMenus(*this);
-    FillFountainMenu();
+    // The highlighter menu is filled as it is made, with the window's highlighter checked.
+    WhenMenuMade("TBItemStrong", [this](QMenu&) {
+        FillFountainMenu();
+        CheckFountainItems(HighlighterIndex);
+    });
     CheckFountainItem(ChooseFountain());
 }
 
@@ -87,7 +93,8 @@ void TBasicEditorForm::ToggleHighlighting() {
 }
 
 void TBasicEditorForm::FillFountainMenu() {
-    QMenu* menu = Menu("TBItemStrong");
+    QMenu* menu = MadeMenu("TBItemStrong");
+    if (!menu) return;
     menu->clear();
     BuildMenuFromList(*this, *menu, ListFountainNames(), true, kAppend, likFountain, kTagByPosition,
                       -1);
@@ -100,9 +107,13 @@ void TBasicEditorForm::FillFountainMenu() {
         }
 }
 
+void TBasicEditorForm::CheckFountainItems(int index) {
+    if (QMenu* menu = MadeMenu("TBItemStrong"))
+        for (QAction* item : menu->actions()) item->setChecked(item->data().toInt() == index);
+}
+
 void TBasicEditorForm::CheckFountainItem(int index) {
-    for (QAction* item : Menu("TBItemStrong")->actions())
-        item->setChecked(item->data().toInt() == index);
+    CheckFountainItems(index);
     colouring::TFountainLoader* loader = ProgramFountainLoader();
     if (loader)
         Action("ActionStrong")->setChecked(index != FountainIndex(&loader->GetTextFountain()));

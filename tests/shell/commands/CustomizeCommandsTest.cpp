@@ -306,6 +306,28 @@ TEST_F(CustomizeCommandsTest, AShortcutListEntryNamingNoCommandIsSkipped) {
     EXPECT_EQ(w->Action("ActionSelectAll")->iconText(), QStringLiteral("すべてを選択"));
 }
 
+TEST_F(CustomizeCommandsTest, AKeyOfAnItemMadeAtRunTimeHoldsBeforeItsMenuFirstOpens) {
+    // "ファイル履歴のクリア(&C)" of "ファイル › ファイル履歴から開く", never opened.
+    prefs::TPreferences& prefs = Hidden().Prefs();
+    AppSettings().FCustomShortCut = true;
+    prefs.ShortcutCommands.SetCommaText("MenuFileHistoryClear1");
+    prefs.ShortcutKeys.Clear();
+    prefs.ShortcutKeys.Add("Shift+Ctrl+F11");
+    TEditorForm* w = NewForm();
+    const QAction* clear = w->findChild<QAction*>(QStringLiteral("MenuFileHistoryClear1"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(uikit::ItemShortCut(clear), Parse("Shift+Ctrl+F11"));
+    // Without such a key the window makes its submenus as they open.
+    prefs.ShortcutCommands.Clear();
+    prefs.ShortcutKeys.Clear();
+    w = NewForm();
+    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("MenuFileHistoryClear1")), nullptr);
+    w->Menu("mnuFile")->aboutToShow();
+    clear = w->findChild<QAction*>(QStringLiteral("MenuFileHistoryClear1"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), QStringLiteral("ファイル履歴のクリア(&C)"));
+}
+
 TEST(TevDefaultIni, TheProgramFoldersDefaultsAreTheActionTablesAndTheBuiltInToolbars) {
     tev::testing::QtTestApp();
     // Written beside the build, for whoever wants to bring data/TevDefault.ini up to date.
