@@ -1,13 +1,16 @@
 #include "shell/bars/WindowToolbars.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "shell/actions/ActionIcons.h"
 #include "shell/app/AppState.h"
@@ -39,6 +42,26 @@ QString ButtonText(QString caption) {
     return caption.section(QLatin1Char('\t'), 0, 0).remove(accelerator).trimmed();
 }
 
+// The quick-search box: editable, its drop-down list made as it first drops down. Made with
+// the box, as making a box editable makes it, the list is four widgets, one of them a window,
+// in every editor window.
+class TQuickSearchBox : public QComboBox {
+public:
+    explicit TQuickSearchBox(QWidget* parent) : QComboBox(parent) {
+        setLineEdit(new QLineEdit(this));
+    }
+    void showPopup() override {
+        // What making the box editable does to its list: a list made for a popping-up style
+        // would have no scroll bar.
+        if (!std::exchange(listMade_, true))
+            view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QComboBox::showPopup();
+    }
+
+private:
+    bool listMade_ = false;
+};
+
 }  // namespace
 
 std::span<const std::string_view> DefaultToolbarLayout() {
@@ -64,9 +87,8 @@ QToolBar* CreateMainToolbar(TBasicEditorForm& form) {
         if (item == kSeparator) {
             bar->addSeparator();
         } else if (item == kQuickSearch) {
-            auto* combo = new QComboBox(bar);
+            auto* combo = new TQuickSearchBox(bar);
             combo->setObjectName(QStringLiteral("TBXComboBoxISelect"));
-            combo->setEditable(true);
             combo->setMinimumWidth(140);
             // The quick search behind it comes with its own commands.
             combo->setEnabled(false);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -78,6 +79,12 @@ TEST_F(QuickSearchTest, EnterInTheBoxSearchesItsTextAndItsListShowsTheHistorysCo
     QApplication::sendEvent(box, &press);
     box->hidePopup();
     EXPECT_EQ(box->findText(QStringLiteral("a,b")), 0);
+    // The list drops down as an editable box's list does, made as it first drops down.
+    box->showPopup();
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_EQ(box->view()->model()->index(0, 0).data().toString(), QStringLiteral("a,b"));
+    EXPECT_EQ(box->view()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    box->hidePopup();
 
     box->setEditText(QStringLiteral("two"));
     EXPECT_TRUE(Start(w)->isEnabled());
