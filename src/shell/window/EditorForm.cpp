@@ -2,6 +2,7 @@
 #include "shell/app/AppState.h"
 
 #include <QMenu>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -84,6 +85,11 @@ TEditorForm::~TEditorForm() {
     ConnectEditorEvents(main_.get(), false);
     split_.reset();
     main_.reset();
+    // The menus and the toolbar go before the actions they show: an action that goes first
+    // takes itself out of each of them, and the toolbar lays itself out again for each.
+    delete menuWidget();
+    qDeleteAll(findChildren<QToolBar*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
 }
 
 std::unique_ptr<TWindowEditor> TEditorForm::CreateEditor(platform::TControlHost*& host) {
