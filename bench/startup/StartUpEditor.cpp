@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     gResponsive = std::strcmp(argv[1], "responsive") == 0;
     gMany = std::strcmp(argv[1], "many") == 0;
     const int windows = argc - 2;
-    int windowsWithText = 0;
+    int windowsSettled = 0;
     std::int64_t longestUnpainted = 0;
     int coveredUnpainted = 0;
     Report("main_ns", MonotonicNs());
@@ -203,12 +203,12 @@ int main(int argc, char** argv) {
                 !platform::ImagesGivenBack(window))
                 continue;
             window->settled = true;
-            ++windowsWithText;
+            ++windowsSettled;
             ++coveredUnpainted;
             longestUnpainted = std::max(longestUnpainted, now - window->ShownNs());
         }
-        if (windowsWithText < windows) return;
-        Report("windows", windowsWithText);
+        if (windowsSettled < windows) return;
+        Report("windows", windowsSettled);
         Report("covered_unpainted", coveredUnpainted);
         Report("max_unpainted_ns", longestUnpainted);
         Report("all_painted_ns", now);
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
                 longestUnpainted = std::max(longestUnpainted, now - window->ShownNs());
             if (window->paintedText || form->Loading || form->MainEditor()->IsLoading()) return;
             window->paintedText = true;
-            if (!std::exchange(window->settled, true)) ++windowsWithText;
+            if (!std::exchange(window->settled, true)) ++windowsSettled;
             settle();
             return;
         }

@@ -67,16 +67,16 @@ public:
         connect(window, &QObject::destroyed, this, [this, id, window] {
             windows_.remove(id);
             covered_.remove(window);
-            fresh_.remove(window);
         });
         if (newUnpainted > 0 && window->updatesEnabled()) Hold(window);
     }
 
     // The new windows still held, painted now unless covered.
     void ReleaseNew() {
-        const QList<QPointer<QWidget>> held = std::exchange(freshList_, {});
+        const QList<QPointer<QWidget>> held = fresh_;
         for (const QPointer<QWidget>& window : held)
             if (window) Release(window);
+        fresh_.clear();
     }
 
     bool Covered(const QWidget* window) const { return covered_.contains(window); }
@@ -133,8 +133,7 @@ private:
     }
 
     void Hold(QWidget* window) {
-        fresh_.insert(window);
-        freshList_.append(window);
+        fresh_.append(window);
         window->setUpdatesEnabled(false);
         QTimer::singleShot(kNewWindowSeenMs, this, [this, guarded = QPointer<QWidget>(window)] {
             if (guarded) Release(guarded);
@@ -142,14 +141,14 @@ private:
     }
 
     void Release(QWidget* window) {
-        if (!fresh_.remove(window) || covered_.contains(window)) return;
+        if (!fresh_.removeOne(window) || covered_.contains(window)) return;
         window->setUpdatesEnabled(true);
     }
 
     void Cover(QWidget* window) {
         if (!window->isVisible() || covered_.contains(window)) return;
         covered_.insert(window);
-        fresh_.remove(window);
+        fresh_.removeOne(window);
         // Nothing is painted until it can be seen: what changes meanwhile is drawn then.
         window->setUpdatesEnabled(false);
         // The hosts carry no meta-object of their own: found among the widgets by their type.
@@ -179,8 +178,7 @@ private:
     QSet<::Window> hidden_;
     QSet<const QWidget*> covered_;
     QList<QPointer<QWidget>> held_;
-    QSet<const QWidget*> fresh_;  // new windows not yet seen
-    QList<QPointer<QWidget>> freshList_;
+    QList<QPointer<QWidget>> fresh_;  // new windows not yet seen
     QTimer giveBack_;
 };
 
@@ -224,6 +222,8 @@ bool NewWindowsHeldUnpainted() {
 
 TCoveredWindowsStayUnpainted::TCoveredWindowsStayUnpainted(bool hold) : hold_(hold) {}
 
+TCoveredWindowsStayUnpainted::~TCoveredWindowsStayUnpainted() = default;
+
 TNewWindowsPaintWhenSeen::TNewWindowsPaintWhenSeen(bool hold) : hold_(hold) {}
 
 TNewWindowsPaintWhenSeen::~TNewWindowsPaintWhenSeen() = default;
@@ -231,8 +231,6 @@ TNewWindowsPaintWhenSeen::~TNewWindowsPaintWhenSeen() = default;
 bool NewWindowsHeldUnpainted() {
     return false;
 }
-
-TCoveredWindowsStayUnpainted::~TCoveredWindowsStayUnpainted() = default;
 
 void GiveBackImagesWhileCovered(QWidget*) {}
 

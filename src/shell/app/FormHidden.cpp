@@ -50,8 +50,8 @@ namespace {
 TFormHidden* instance = nullptr;
 
 // Between the files of many opened at once: each window reads its file, and paints if it is in
-// sight, before the next is made, rather than all staying blank until the last. Input waits, and so
-// do later hand-overs and end requests.
+// sight, before the next is made, rather than all staying blank until the last. Input waits, and
+// so do later hand-overs and end requests.
 void LetWindowsPaint() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers);
