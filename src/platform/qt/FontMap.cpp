@@ -54,19 +54,23 @@ QString SubstituteFontFamily(const QString& stored) {
     if (it != cache.constEnd()) return *it;
     QString family = stored;
     switch (KindOf(stored)) {
+        // The IPA fonts first: drawn to the widths of the fonts these names stand for, they are
+        // what printing uses in place of Noto CJK, so the screen shows the printed face. Being
+        // TrueType, they also open and draw in a fraction of the time of Noto CJK's CFF
+        // collections, which every start pays for its first window.
         case TKind::FixedGothic:
-            family = FirstInstalled({"Noto Sans Mono CJK JP", "IPAGothic", "TakaoGothic",
-                                     "VL Gothic", "Noto Sans CJK JP"},
+            family = FirstInstalled({"IPAGothic", "TakaoGothic", "VL Gothic",
+                                     "Noto Sans Mono CJK JP", "Noto Sans CJK JP"},
                                     stored);
             break;
         case TKind::Gothic:
-            family = FirstInstalled({"Noto Sans CJK JP", "IPAPGothic", "TakaoPGothic", "VL PGothic",
+            family = FirstInstalled({"IPAPGothic", "TakaoPGothic", "VL PGothic", "Noto Sans CJK JP",
                                      "Noto Sans Mono CJK JP"},
                                     stored);
             break;
         case TKind::Mincho:
             family = FirstInstalled(
-                {"Noto Serif CJK JP", "IPAMincho", "TakaoMincho", "Noto Sans Mono CJK JP"}, stored);
+                {"IPAMincho", "TakaoMincho", "Noto Serif CJK JP", "Noto Sans Mono CJK JP"}, stored);
             break;
         case TKind::Other:
             break;

@@ -459,21 +459,21 @@ TEST_F(ControlHostTest, ClipboardTextAndNamedFormats) {
 
 TEST(FontMap, StoredJapaneseNamesMapToInstalledFonts) {
     tev::testing::QtTestApp();
+    // Both the IPA fonts and Noto CJK are installed here: the IPA ones, which printing uses,
+    // are chosen.
     EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ ゴシック")),
-              QStringLiteral("Noto Sans Mono CJK JP"));
-    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("ms gothic")),
-              QStringLiteral("Noto Sans Mono CJK JP"));
+              QStringLiteral("IPAGothic"));
+    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("ms gothic")), QStringLiteral("IPAGothic"));
     EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ Ｐゴシック")),
-              QStringLiteral("Noto Sans CJK JP"));
-    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ 明朝")),
-              QStringLiteral("Noto Serif CJK JP"));
+              QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ 明朝")), QStringLiteral("IPAMincho"));
     EXPECT_EQ(SubstituteFontFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
     TFont font;
     font.SetName(Sjis(u"ＭＳ ゴシック"));
     font.SetSize(12);
     font.SetStyle(fsBold);
     const QFont q = ToQFont(font);
-    EXPECT_EQ(q.family(), QStringLiteral("Noto Sans Mono CJK JP"));
+    EXPECT_EQ(q.family(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(q.pixelSize(), 16);
     EXPECT_TRUE(q.bold());
 }
@@ -485,7 +485,7 @@ TEST(FontMap, TheDefaultFixedSysReadsAtItsOwnSizeOnScreenAndPaper) {
     font.SetName("FixedSys");
     font.SetSize(8);
     const QFont q = ToQFont(font);
-    EXPECT_EQ(q.family(), QStringLiteral("Noto Sans Mono CJK JP"));
+    EXPECT_EQ(q.family(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(q.pixelSize(), 16);
     const QFontMetrics metrics(q);
     EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('M')), 8) << "cells as wide as FixedSys's";
