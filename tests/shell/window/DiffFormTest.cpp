@@ -1141,20 +1141,23 @@ TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
     auto* left = form->CodeEdit1();
     const QImage pane = form->HostOf(left)->grab().toImage();
     const int x0 = left->ImagebarWidth(), x1 = x0 + left->LeftbarWidth();
+    // From the first inked column of a row's number to its last; 0 for none.
     const auto inked = [&](int row) {
-        int columns = 0;
+        int first = -1, last = -1;
         const int y0 = left->GetTopMargin() + row * left->RowHeight();
         for (int x = x0; x < x1; ++x) {
             bool ink = false;
             for (int y = y0; y < y0 + left->RowHeight() && !ink; ++y)
                 ink = qGray(pane.pixel(x, y)) < 128;
-            columns += ink;
+            if (!ink) continue;
+            if (first < 0) first = x;
+            last = x;
         }
-        return columns;
+        return first < 0 ? 0 : last - first + 1;
     };
     EXPECT_GT(inked(0), 0);
     EXPECT_EQ(inked(3), 0) << "a filler row has no line number";
-    EXPECT_LT(inked(4), 2 * inked(0)) << "one number, not two";
+    EXPECT_LE(inked(4), left->ColWidth() + 1) << "one digit's width: one number, not two";
 }
 
 // The compare window's "ファイル(&F)" menu, and "ツール(&T)" with its settings submenu, opened on
