@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #if QT_CONFIG(xcb)
@@ -45,11 +46,10 @@ xcb_atom_t TakeAtom(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
 }  // namespace
 #endif
 
-std::string SessionBusOnDisplay(const std::string& selection) {
 #if QT_CONFIG(xcb)
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+namespace {
+
+std::string SessionBusOnConnection(xcb_connection_t* c, const std::string& selection) {
     if (!c || selection.empty() || selection.size() > 0xffff) return {};
     const xcb_intern_atom_cookie_t selectionAsked = AskAtom(c, selection);
     const xcb_intern_atom_cookie_t addressAsked = AskAtom(c, "_DBUS_SESSION_BUS_ADDRESS");
@@ -77,9 +77,52 @@ std::string SessionBusOnDisplay(const std::string& selection) {
     // A property written with its terminating NUL.
     if (const std::size_t end = address.find('\0'); end != std::string::npos) address.resize(end);
     return address;
+}
+
+}  // namespace
+#endif
+
+std::string SessionBusOnDisplay(const std::string& selection) {
+#if QT_CONFIG(xcb)
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return SessionBusOnConnection(x11 ? x11->connection() : nullptr, selection);
 #else
     return {};
 #endif
+}
+
+std::string SessionBusOnOwnConnection(const std::string& display, const std::string& selection) {
+#if QT_CONFIG(xcb)
+    if (display.empty() || selection.empty()) return {};
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    std::string address;
+    if (!xcb_connection_has_error(c)) address = SessionBusOnConnection(c, selection);
+    xcb_disconnect(c);
+    return address;
+#else
+    return {};
+#endif
+}
+
+TSessionBusOnDisplayAhead::TSessionBusOnDisplayAhead(const std::string& selection, int argc,
+                                                     char** argv)
+    : selection_(selection) {
+    const char* display = std::getenv("DISPLAY");
+    bool named = false;
+    for (int i = 1; i < argc && !named; ++i) named = std::strcmp(argv[i], "-display") == 0;
+    ahead_ = display && *display && !selection.empty() && !named;
+    if (ahead_)
+        worker_.Start([this, display = std::string(display)](std::stop_token) {
+            found_ = SessionBusOnOwnConnection(display, selection_);
+        });
+}
+
+std::string TSessionBusOnDisplayAhead::Take() {
+    worker_.Join();
+    if (!ahead_) return SessionBusOnDisplay(selection_);
+    // Off X, the display's bus is not the session's.
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? found_ : std::string();
 }
 
 }  // namespace tev::platform

@@ -66,6 +66,10 @@ bool ReadWindowModeFlag() {
 int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                      std::unique_ptr<TInstanceLock> lock, const std::string& lockProblem) {
     platform::TSessionBusLaunch sessionBus;
+    // On the application's connection the answer would wait behind all the application asked
+    // of the server as it connected.
+    platform::TSessionBusOnDisplayAhead busOnDisplay(sessionBus.LaunchedBusSelection(), *c.argc,
+                                                     c.argv);
     std::unique_ptr<QApplication> ownApp;
     // The settings and fontconfig's set-up need no application: they are read on workers
     // while the application connects to the display.
@@ -81,9 +85,9 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                                    : std::make_unique<QApplication>(*c.argc, c.argv);
     warmUp.ApplicationMade();
     // Beside the application's own connection to the display, dbus-launch's would slow both.
-    // The bus it started before for this display is found on the application's connection as
-    // it would find it: then nothing is run, and the window need not wait for it.
-    sessionBus.Start(platform::SessionBusOnDisplay(sessionBus.LaunchedBusSelection()));
+    // Where it started a bus before for this display, found as it would find it, nothing is
+    // run, and the window need not wait for it.
+    sessionBus.Start(busOnDisplay.Take());
     QApplication* app = qApp;
     uikit::KeepStandardIcons();
     platform::KeepDrawingOnOneHelperThread();

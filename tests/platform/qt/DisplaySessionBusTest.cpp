@@ -28,11 +28,17 @@ xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
     return atom;
 }
 
+// What was asked on `c` is done before another connection looks.
+void Settle(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 }  // namespace
 #endif
 
 // dbus-launch's bus is found as dbus-launch finds it: the address its selection's owner
-// carries as text; anything else there is no address.
+// carries as text; anything else there is no address. The same on the application's
+// connection, on one of its own to the display, and looked for ahead of the application.
 TEST(DisplaySessionBus, FindsTheAddressTheSelectionsOwnerAnnounces) {
     tev::testing::QtTestApp();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -41,11 +47,27 @@ TEST(DisplaySessionBus, FindsTheAddressTheSelectionsOwnerAnnounces) {
     xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const std::string selection = "_DBUS_SESSION_BUS_SELECTION_tevtest_" + std::to_string(getpid());
-    EXPECT_EQ(SessionBusOnDisplay(selection), "") << "a selection the server never heard of";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display);
+    // As a start looks ahead: a command line naming the display is left to the application.
+    char program[] = "TevEditor2", option[] = "-display";
+    std::string named = display;
+    char* plain[] = {program, nullptr};
+    char* naming[] = {program, option, named.data(), nullptr};
+    const auto expectBoth = [&](const std::string& expected, const char* name) {
+        Settle(c);
+        EXPECT_EQ(SessionBusOnDisplay(selection), expected) << name;
+        EXPECT_EQ(SessionBusOnOwnConnection(display, selection), expected) << name << ", own";
+        EXPECT_EQ(TSessionBusOnDisplayAhead(selection, 1, plain).Take(), expected)
+            << name << ", ahead";
+        EXPECT_EQ(TSessionBusOnDisplayAhead(selection, 3, naming).Take(), expected)
+            << name << ", -display";
+    };
+    expectBoth("", "a selection the server never heard of");
 
     const xcb_atom_t selectionAtom = Atom(c, selection);
     const xcb_atom_t addressAtom = Atom(c, "_DBUS_SESSION_BUS_ADDRESS");
-    EXPECT_EQ(SessionBusOnDisplay(selection), "") << "a selection without an owner";
+    expectBoth("", "a selection without an owner");
 
     const struct {
         const char* name;
@@ -71,10 +93,11 @@ TEST(DisplaySessionBus, FindsTheAddressTheSelectionsOwnerAnnounces) {
                                 static_cast<std::uint32_t>(t.value.size() * 8 / t.format),
                                 t.value.data());
         xcb_set_selection_owner(c, owner, selectionAtom, XCB_CURRENT_TIME);
-        EXPECT_EQ(SessionBusOnDisplay(selection), t.expected) << t.name;
+        expectBoth(t.expected, t.name);
         xcb_destroy_window(c, owner);
     }
     // The owner's window goes with the program that announced the bus, and the selection with it.
-    EXPECT_EQ(SessionBusOnDisplay(selection), "") << "an owner gone";
+    expectBoth("", "an owner gone");
+    EXPECT_EQ(SessionBusOnOwnConnection(":65000", selection), "") << "a display not there";
 #endif
 }
