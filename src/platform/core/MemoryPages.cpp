@@ -58,6 +58,12 @@ void ProvidePagesNow(char* begin, char* end) {
 #endif
 }
 
+void MapPagesNow(const char* begin, const char* end) {
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (!begin || end <= begin || page == 0) return;
+    for (const volatile char* p = begin; p < end; p += page) (void)*p;
+}
+
 void GiveBackFreeHeap() {
     malloc_trim(0);
 }

@@ -22,6 +22,13 @@ void PreferLargePages(char* begin, char* end);
 // cost. Only a hint; the bytes stay as they are.
 void ProvidePagesNow(char* begin, char* end);
 
+// Reads a byte of each page of [begin, end), so that the pages are mapped for the program.
+// Where the system maps each page for the program only as it is first touched, even when
+// already provided (a virtual machine that keeps page tables of its own), every first touch
+// is dear: done on a worker, the thread that then writes the memory finds it mapped. The
+// memory must stay allocated, and unwritten by other threads, until this returns.
+void MapPagesNow(const char* begin, const char* end);
+
 // Gives the heap's free memory back to the system, wherever it lies in the heap: after large
 // blocks in its middle were freed, which the heap would otherwise keep for good.
 void GiveBackFreeHeap();

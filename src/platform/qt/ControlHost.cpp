@@ -14,11 +14,13 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionSlider>
+#include <QWindow>
 #include <exception>
 #include <tuple>
 
 #include "platform/core/Cp932.h"
 #include "platform/core/MemoryPages.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/qt/CoveredWindows.h"
 #include "platform/qt/FontMap.h"
 #include "platform/qt/KeptLook.h"
@@ -319,6 +321,45 @@ TControlHost::TControlHost(QWidget* parent)
     Relayout();
 }
 
+// Maps the pages of a window's new backing store on a worker while the window waits for its
+// first expose. Whatever could have Qt write into the store, or make a new one in its place,
+// comes to the window or its widget as one of these events: it waits for the worker first.
+class TControlHost::TStoreAhead : public QObject {
+public:
+    TStoreAhead(QWidget& top, const char* begin, const char* end) {
+        top.installEventFilter(this);
+        if (QWindow* handle = top.windowHandle()) handle->installEventFilter(this);
+        worker_.Start([begin, end](std::stop_token) {
+            ProvidePagesNow(const_cast<char*>(begin), const_cast<char*>(end));
+            MapPagesNow(begin, end);
+        });
+    }
+    ~TStoreAhead() override { worker_.Join(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::Expose:
+            case QEvent::UpdateRequest:
+            case QEvent::UpdateLater:
+            case QEvent::Paint:
+            case QEvent::Resize:
+            case QEvent::Hide:
+            case QEvent::Close:
+            case QEvent::PlatformSurface:
+            case QEvent::WinIdChange:
+                worker_.Join();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    TWorkerThread worker_;
+};
+
 TControlHost::~TControlHost() {
     canvas_.Flush();
     IControlEvents* sink = sink_;
@@ -454,6 +495,7 @@ void TControlHost::Invalidate(const TRect& rect) {
 
 void TControlHost::PaintAheadOfFirstExpose() {
     if (exposed_ || aheadQueued_ || !isVisible()) return;
+    ProvideBackingStoreAhead();
     aheadQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         aheadQueued_ = false;
@@ -695,6 +737,23 @@ void TControlHost::PaintPreedit(QPainter& p) const {
     p.restore();
 }
 
+void TControlHost::ProvideBackingStoreAhead() {
+    QWidget* top = window();
+    QBackingStore* store = top->backingStore();
+    // Qt makes the store at the window's first paint; one made already is provided there. A
+    // window held unpainted, or minimised, may not paint for long: its store waits as before.
+    if (storeAhead_ || providedStore_ || !store || !top->windowHandle() || store->paintDevice() ||
+        top->isMinimized() || NewWindowsHeldUnpainted())
+        return;
+    store->resize(top->size());
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return;
+    const auto* image = static_cast<const QImage*>(device);
+    providedStore_ = image->constBits();
+    const auto* bytes = reinterpret_cast<const char*>(image->constBits());
+    storeAhead_ = std::make_unique<TStoreAhead>(*top, bytes, bytes + image->sizeInBytes());
+}
+
 void TControlHost::ProvideBackingStorePages() {
     QBackingStore* store = window()->backingStore();
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
@@ -709,6 +768,7 @@ void TControlHost::ProvideBackingStorePages() {
 
 void TControlHost::paintEvent(QPaintEvent* e) {
     exposed_ = true;
+    storeAhead_.reset();
     TakeImageBack();
     KeepHeapInLargePages();
     if (image_.devicePixelRatio() != devicePixelRatioF()) Relayout();

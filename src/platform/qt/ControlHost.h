@@ -130,6 +130,9 @@ private:
     QRect PreeditFocusRect() const;
     void PaintPreedit(QPainter& p) const;
     void ProvideBackingStorePages();
+    // The window's backing store made as the window shows, before its first expose, and its
+    // memory provided and mapped on a worker meanwhile: the first paint writes all of it.
+    void ProvideBackingStoreAhead();
 
     IControlEvents* sink_ = nullptr;
     int border_ = 0;
@@ -143,6 +146,8 @@ private:
     bool exposed_ = false;                 // a paint event came
     bool aheadQueued_ = false;             // a paint ahead waits in the event loop
     const void* providedStore_ = nullptr;  // the window image whose memory was taken at once
+    class TStoreAhead;
+    std::unique_ptr<TStoreAhead> storeAhead_;  // mapping the window image's pages on a worker
     bool focus_ = false;
     std::unique_ptr<TCaret> caret_;
     std::unique_ptr<THostScrollBar> hBar_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -198,4 +199,27 @@ TEST(CoveredWindow, ANewWindowCoveredBeforeItIsSeenIsPaintedOnlyWhenUncovered) {
     EXPECT_GT(setup.control.paints, 0);
     EXPECT_TRUE(setup.host->HoldsImage());
     asideHost->SetEventSink(nullptr);
+}
+
+// A window's backing store is made as the window shows, while the window manager has yet to
+// let it paint, and its first paint draws into that one.
+TEST(BackingStoreAhead, IsMadeAsTheWindowShowsAndTakesItsFirstPaint) {
+    tev::testing::QtTestApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "Qt makes the other platforms' stores with their windows";
+    TCoveredSetup setup;
+    QWidget& window = setup.under;
+    window.show();
+    setup.host->InvalidateAll();
+    QBackingStore* store = window.backingStore();
+    ASSERT_NE(store, nullptr);
+    const QPaintDevice* ahead = store->paintDevice();
+    ASSERT_NE(ahead, nullptr) << "made before the first expose";
+    ASSERT_EQ(ahead->devType(), QInternal::Image);
+    EXPECT_EQ(QSize(ahead->width(), ahead->height()), window.size() * window.devicePixelRatio());
+    const uchar* bits = static_cast<const QImage*>(ahead)->constBits();
+    ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*setup.host) == qRgb(0, 0, 255); }));
+    ASSERT_EQ(store->paintDevice()->devType(), QInternal::Image);
+    EXPECT_EQ(static_cast<const QImage*>(store->paintDevice())->constBits(), bits)
+        << "the first paint drew into it";
 }
