@@ -99,7 +99,7 @@ TColor FromQColor(const QColor& color) {
 }
 
 // Fonts in use with their metrics and glyph sources: the font itself, and the font Qt
-// takes for Japanese text when the first lacks a character.
+// takes for Japanese text when the first lacks a character (none when the font covers it).
 struct TQtCanvas::TFontCache {
     struct TEntry {
         TFontKey key;
@@ -130,7 +130,10 @@ struct TQtCanvas::TFontCache {
         e.metrics.AveCharWidth = fm.horizontalAdvance(QLatin1Char('x'));
         e.metrics.MaxCharWidth = fm.maxWidth();
         e.primary = QRawFont::fromFont(e.font);
-        e.japanese = QRawFont::fromFont(e.font, QFontDatabase::Japanese);
+        // A font that covers Japanese is its own fallback: looked up for Japanese, it would
+        // only be loaded a second time.
+        if (!e.primary.supportedWritingSystems().contains(QFontDatabase::Japanese))
+            e.japanese = QRawFont::fromFont(e.font, QFontDatabase::Japanese);
         entries.push_back(std::move(e));
         return entries.back();
     }

@@ -85,6 +85,9 @@ protected:
         QApplication::sendEvent(host.get(), &e);
     }
 
+    // The text "iiWWあい日本x" as drawn, a glyph starting at each of its cells.
+    void ExpectTextOnTheCellGrid();
+
     TKeyboardStateGuard keys;
     TTestControl control;
     std::unique_ptr<TControlHost> host;
@@ -105,17 +108,26 @@ std::filesystem::path OutputFile(const char* name) {
 }  // namespace
 
 // Text drawn through the canvas puts every byte in its own cell of the given width, with a
-// proportional font too: narrow "i" and wide "W" take one cell each, "あ" two.
+// proportional font too: narrow "i" and wide "W" take one cell each, "あ" two. The Japanese
+// comes from the font where it has it, else from its Japanese fallback.
 TEST_F(ControlHostTest, TextLiesOnTheCellGridWithAProportionalFont) {
-    control.font.SetName(Sjis(u"Noto Sans CJK JP"));
-    control.font.SetSize(12);  // 16 pixels
-    control.font.SetColor(clBlack);
-    control.text = Sjis(u"iiWWあい日本x");
-    host->InvalidateAll();
-    host->Update();
+    for (const char16_t* family : {u"DejaVu Sans", u"Noto Sans CJK JP"}) {
+        SCOPED_TRACE(QString::fromUtf16(family).toStdString());
+        control.font.SetName(Sjis(family));
+        control.font.SetSize(12);  // 16 pixels
+        control.font.SetColor(clBlack);
+        control.text = Sjis(u"iiWWあい日本x");
+        control.paints.clear();
+        host->InvalidateAll();
+        host->Update();
+        ASSERT_EQ(control.paints.size(), 1u);
+        ExpectTextOnTheCellGrid();
+    }
+}
+
+void ControlHostTest::ExpectTextOnTheCellGrid() {
     const QImage image =
         host->BackingImage().scaled(host->ClientSize().Width, host->ClientSize().Height);
-    ASSERT_EQ(control.paints.size(), 1u);
     image.save(QString::fromStdString(OutputFile("platform-qt-grid.png").string()));
     host->grab().save(QString::fromStdString(OutputFile("platform-qt-host.png").string()));
     {
