@@ -43,12 +43,6 @@ xcb_atom_t TakeAtom(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-}  // namespace
-#endif
-
-#if QT_CONFIG(xcb)
-namespace {
-
 std::string SessionBusOnConnection(xcb_connection_t* c, const std::string& selection) {
     if (!c || selection.empty() || selection.size() > 0xffff) return {};
     const xcb_intern_atom_cookie_t selectionAsked = AskAtom(c, selection);
