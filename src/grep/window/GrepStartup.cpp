@@ -8,6 +8,7 @@
 #include "grep/window/FormGrep2005.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
+#include "platform/qt/FontMap.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTranslation.h"
 #include "uikit/forms/KestoMessageForm.h"
@@ -23,6 +24,7 @@ void PrepareGrepApplication(QApplication& app) {
 }
 
 int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
+    platform::UseInterfaceFontWithJapanese();
     PrepareGrepApplication(app);
     RemoveWhatKilledRunsLeft();
     TFormGrep2005 form(std::move(arguments));

@@ -1,8 +1,11 @@
 #include "platform/qt/FontMap.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <initializer_list>
+
+#include <fontconfig/fontconfig.h>
 
 #include "platform/core/Cp932.h"
 
@@ -81,6 +84,26 @@ QString SubstituteFontFamily(const QString& stored) {
 
 namespace {
 
+// Asked of fontconfig, which Qt asks for a family name it does not list itself (an alias such
+// as "Sans Serif"): Qt's own answer would load the font.
+bool HasKanaAndKanji(const QString& family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcCharSet* chars = nullptr;
+    const bool has = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+                     FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x30A2) &&
+                     FcCharSetHasChar(chars, 0x65E5);
+    FcPatternDestroy(match);
+    return has;
+}
+
 bool IsFixedSys(const TFont& font) {
     return Key(QString::fromStdU16String(Cp932ToUtf16(font.Name()))) == QStringLiteral("fixedsys");
 }
@@ -107,6 +130,14 @@ QFont ToQFont(const TFont& font) {
     f.setKerning(false);
     if (font.Pitch() == TFontPitch::fpFixed) f.setFixedPitch(true);
     return f;
+}
+
+void UseInterfaceFontWithJapanese() {
+    QFont font = QApplication::font();
+    const QString japanese = SubstituteFontFamily(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
+    if (KindOf(japanese) != TKind::Other || HasKanaAndKanji(font.family())) return;
+    font.setFamilies({japanese});
+    QApplication::setFont(font);
 }
 
 }  // namespace tev::platform

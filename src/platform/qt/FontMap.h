@@ -27,4 +27,12 @@ int PrintPointSize(const TFont& font);
 // pixels, style bits. Kerning is off, since text goes on a fixed cell grid.
 QFont ToQFont(const TFont& font);
 
+// The interface speaks Japanese. Where the desktop's font has no kana or kanji of its own (as
+// DejaVu Sans, fontconfig's choice outside a Japanese locale), every caption would draw in two
+// faces and every start would look up and load a fallback for them: the interface then takes
+// the stand-in of "ＭＳ Ｐゴシック", the font its forms were drawn in, at the desktop's size.
+// Where no Japanese font is installed, or the desktop's has Japanese, nothing changes.
+// Called once the application is made, before its first widget.
+void UseInterfaceFontWithJapanese();
+
 }  // namespace tev::platform

@@ -15,6 +15,7 @@
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/DisplaySessionBus.h"
+#include "platform/qt/FontMap.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTranslation.h"
 #include "platform/qt/StartWarmUp.h"
@@ -46,6 +47,7 @@ std::unique_ptr<QApplication> guiForMessages;
 void ShowStartMessage(TStartContext& c, const std::u16string& text) {
     if (!QApplication::instance()) {
         guiForMessages = std::make_unique<QApplication>(*c.argc, c.argv);
+        platform::UseInterfaceFontWithJapanese();
         platform::InstallQtJapaneseTranslation(*guiForMessages);
         InstallMessageBoxes(c);
     }
@@ -102,6 +104,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     App().IsFirstInstance = true;
     SetEditorWindowFactory(c.windowFactory);
     InstallSameFileDialog();
+    platform::UseInterfaceFontWithJapanese();
     platform::WarmUpFirstWidgets();
 
     hidden.OnTerminate = [] { QCoreApplication::quit(); };

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextCharFormat>
 #include <filesystem>
 #include <optional>
@@ -488,6 +490,35 @@ TEST(FontMap, StoredJapaneseNamesMapToInstalledFonts) {
     EXPECT_EQ(q.family(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(q.pixelSize(), 16);
     EXPECT_TRUE(q.bold());
+}
+
+TEST(FontMap, TheInterfaceTakesAJapaneseFontWhereTheDesktopsHasNone) {
+    tev::testing::QtTestApp();
+    const QFont usual = QApplication::font();
+    struct Case {
+        const char* desktop;
+        const char* expected;
+    } cases[] = {
+        {"DejaVu Sans", "IPAPGothic"},     // no kana or kanji of its own
+        {"IPAGothic", "IPAGothic"},        // has them: the desktop's choice stands
+        {"Noto Sans CJK JP", "Noto Sans CJK JP"},
+    };
+    for (const Case& c : cases) {
+        QFont desktop(QString::fromLatin1(c.desktop));
+        desktop.setPointSize(11);
+        desktop.setBold(true);
+        QApplication::setFont(desktop);
+        UseInterfaceFontWithJapanese();
+        const QFont now = QApplication::font();
+        EXPECT_EQ(now.family(), QString::fromLatin1(c.expected)) << c.desktop;
+        EXPECT_EQ(now.pointSize(), 11) << c.desktop;
+        EXPECT_TRUE(now.bold()) << c.desktop;
+        // A caption in kana and kanji draws in the interface font itself, with no fallback.
+        const QRawFont drawn = QRawFont::fromFont(now);
+        EXPECT_EQ(drawn.familyName(), QString::fromLatin1(c.expected)) << c.desktop;
+        EXPECT_TRUE(drawn.supportsCharacter(U'日') && drawn.supportsCharacter(U'あ')) << c.desktop;
+    }
+    QApplication::setFont(usual);
 }
 
 TEST(FontMap, TheDefaultFixedSysReadsAtItsOwnSizeOnScreenAndPaper) {
