@@ -1,10 +1,12 @@
 #include "platform/qt/StartWarmUp.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QThreadPool>
+#include <cstdlib>
 
 #include <fontconfig/fontconfig.h>
 
@@ -27,6 +29,11 @@ TStartWarmUp::TStartWarmUp() {
         QFontDatabase::families();
         // The first icon read looks through the image format plugins' descriptions first.
         QImageReader::supportedImageFormats();
+        // The first widget whose state changes has Qt ask the session bus whether an
+        // assistive technology listens, connecting to the bus there and then. Where its
+        // address is known by now, the connection is made here instead. (A bus still being
+        // launched has none yet: the window connects to it as before.)
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) QDBusConnection::sessionBus();
     });
 }
 

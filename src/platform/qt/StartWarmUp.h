@@ -22,10 +22,11 @@ void KeepDrawingOnOneHelperThread();
 // Made before the application: fontconfig reads its configuration and font caches (most of
 // what the font list costs) while the application connects to the display. Once told the
 // application is made, the same thread reads the list of the system's font families, which Qt
-// shares between threads, so that the first font lookup finds it ready or under way. (The
-// session bus is not opened ahead on a thread: measured, it saved nothing; and where none runs
-// and dbus-launch is there to start one, that forks, which holds up the main thread as long as
-// it would save.) Joined when this ends.
+// shares between threads, so that the first font lookup finds it ready or under way, then
+// connects to the session bus where its address is known, which the first window would
+// otherwise wait for. (No bus is launched ahead: where none runs and dbus-launch is there to
+// start one, that forks, which holds up the main thread as long as it would save.) Joined
+// when this ends.
 class TStartWarmUp {
 public:
     TStartWarmUp();
