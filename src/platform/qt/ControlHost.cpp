@@ -505,6 +505,12 @@ void TControlHost::PaintAheadOfFirstExpose() {
     });
 }
 
+void TControlHost::PaintAheadNow() {
+    if (exposed_ || !aheadQueued_) return;
+    PaintPending();
+    canvas_.Flush();
+}
+
 void TControlHost::PaintPending() {
     if (painting_ || dropped_ || pending_.isEmpty()) return;
     const QRegion region = pending_ & ClientRect();

@@ -56,6 +56,10 @@ public:
     IControlEvents* EventSink() const override { return sink_; }
     void SetEventSink(IControlEvents* sink) override { sink_ = sink; }
 
+    // A shown window waiting for its first paint draws what it has to draw from the event
+    // loop, behind whatever waits there (the window manager's answers): this draws it now,
+    // for a caller that has just put in what the first paint is to show.
+    void PaintAheadNow();
     // The client area's pixels as last painted (without caret and composition).
     QImage BackingImage();
     // Lets the image go while nobody can see the window (it is covered): what is drawn

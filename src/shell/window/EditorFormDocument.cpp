@@ -10,6 +10,7 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/qt/ControlHost.h"
 #include "prefs/model/TextProcedures.h"
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
@@ -92,8 +93,9 @@ void TEditorForm::TakeInQuietLoad() {
     constexpr std::chrono::milliseconds kLongestWait{50};
     if (!QuietLoadStarted() || !main_->Reading() || loadPlan_.bytes > kLargestWaitedBytes) return;
     // The control's report posts the window's end of the load: it is taken at once too.
-    if (main_->FinishReadWithin(kLongestWait))
-        QCoreApplication::sendPostedEvents(this, uikit::TAppMessageEvent::EventType());
+    if (!main_->FinishReadWithin(kLongestWait)) return;
+    QCoreApplication::sendPostedEvents(this, uikit::TAppMessageEvent::EventType());
+    mainHost_->PaintAheadNow();
 }
 
 bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode,

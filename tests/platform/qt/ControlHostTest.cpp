@@ -183,9 +183,24 @@ TEST(ControlHostAhead, WhatAWindowWaitingForItsFirstPaintHasToDrawIsDrawnMeanwhi
     ASSERT_EQ(control.paints.size(), 1u);
     EXPECT_TRUE(InkBetween(host.BackingImage(), 0, 6 * control.cellWidth));
 
+    // A caller that has just put in what the first paint shows has it drawn at once; what
+    // the event loop then holds for the window draws nothing again.
+    control.text = Sjis(u"日本語の文");
+    host.InvalidateAll();
+    host.PaintAheadNow();
+    ASSERT_EQ(control.paints.size(), 2u);
+    EXPECT_TRUE(InkBetween(host.BackingImage(), 6 * control.cellWidth, 10 * control.cellWidth));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control.paints.size(), 2u);
+    host.PaintAheadNow();
+    EXPECT_EQ(control.paints.size(), 2u) << "nothing waits to be drawn";
+
     host.removeEventFilter(&holdPaints);
     host.repaint();
-    EXPECT_EQ(control.paints.size(), 1u) << "the paint only shows what was drawn";
+    EXPECT_EQ(control.paints.size(), 2u) << "the paint only shows what was drawn";
+    host.InvalidateAll();
+    host.PaintAheadNow();
+    EXPECT_EQ(control.paints.size(), 2u) << "a painted window draws in its own paints";
     host.SetEventSink(nullptr);
 }
 
