@@ -826,7 +826,12 @@ void TControlHost::paintEvent(QPaintEvent* e) {
 
 bool TControlHost::event(QEvent* e) {
     // A window of controls is a window of large images: covered, it gives them back.
-    if (e->type() == QEvent::Show) GiveBackImagesWhileCovered(window());
+    if (e->type() == QEvent::Show) {
+        GiveBackImagesWhileCovered(window());
+        // The window is made but not yet mapped: the display makes the store at once, where
+        // once mapped it would answer only after the window manager's own requests.
+        if (!exposed_) ProvideBackingStoreAhead();
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;

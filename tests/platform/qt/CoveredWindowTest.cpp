@@ -210,14 +210,14 @@ TEST(BackingStoreAhead, IsMadeAsTheWindowShowsAndTakesItsFirstPaint) {
     TCoveredSetup setup;
     QWidget& window = setup.under;
     window.show();
-    setup.host->InvalidateAll();
     QBackingStore* store = window.backingStore();
     ASSERT_NE(store, nullptr);
     const QPaintDevice* ahead = store->paintDevice();
-    ASSERT_NE(ahead, nullptr) << "made before the first expose";
+    ASSERT_NE(ahead, nullptr) << "made as the window shows, with nothing yet to draw";
     ASSERT_EQ(ahead->devType(), QInternal::Image);
     EXPECT_EQ(QSize(ahead->width(), ahead->height()), window.size() * window.devicePixelRatio());
     const uchar* bits = static_cast<const QImage*>(ahead)->constBits();
+    setup.host->InvalidateAll();
     ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*setup.host) == qRgb(0, 0, 255); }));
     ASSERT_EQ(store->paintDevice()->devType(), QInternal::Image);
     EXPECT_EQ(static_cast<const QImage*>(store->paintDevice())->constBits(), bits)
