@@ -13,7 +13,8 @@
 namespace tev::platform {
 
 void WarmUpFirstWidgets() {
-    // Kana and kanji in the interface's font make Qt choose and load the fallback for them.
+    // Kana and kanji in the interface's font make Qt load its glyphs, or choose and load the
+    // fallback for them.
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("日本語のかなカナ"));
 }
 

@@ -8,9 +8,9 @@
 namespace tev::platform {
 
 // What the first widgets of a window pay on the main thread, for a caller that has other work
-// under way meanwhile (the settings being read): the interface's first Japanese text loads the
-// fallback of its font. Qt loads fonts under one lock for all threads, so this cannot go to a
-// thread of its own beside the window's own font loads.
+// under way meanwhile (the settings being read): the interface's first Japanese text loads its
+// font, or the fallback of a font without Japanese. Qt loads fonts under one lock for all
+// threads, so this cannot go to a thread of its own beside the window's own font loads.
 void WarmUpFirstWidgets();
 
 // Qt's raster engine hands each fill of more than about a hundred spans (a line down a scroll
