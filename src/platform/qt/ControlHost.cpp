@@ -743,6 +743,17 @@ void TControlHost::PaintPreedit(QPainter& p) const {
     p.restore();
 }
 
+namespace {
+
+// The image a window's backing store paints into, where it has one.
+const QImage* StoreImage(QBackingStore* store) {
+    const QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device)
+                                                           : nullptr;
+}
+
+}  // namespace
+
 void TControlHost::ProvideBackingStoreAhead() {
     QWidget* top = window();
     QBackingStore* store = top->backingStore();
@@ -752,20 +763,16 @@ void TControlHost::ProvideBackingStoreAhead() {
         top->isMinimized() || NewWindowsHeldUnpainted())
         return;
     store->resize(top->size());
-    QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return;
-    const auto* image = static_cast<const QImage*>(device);
+    const QImage* image = StoreImage(store);
+    if (!image) return;
     providedStore_ = image->constBits();
     const auto* bytes = reinterpret_cast<const char*>(image->constBits());
     storeAhead_ = std::make_unique<TStoreAhead>(*top, bytes, bytes + image->sizeInBytes());
 }
 
 void TControlHost::ProvideBackingStorePages() {
-    QBackingStore* store = window()->backingStore();
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) return;
-    const auto* image = static_cast<const QImage*>(device);
-    if (image->constBits() == providedStore_) return;
+    const QImage* image = StoreImage(window()->backingStore());
+    if (!image || image->constBits() == providedStore_) return;
     providedStore_ = image->constBits();
     // Only a hint to the system: the bytes stay as they are.
     auto* bytes = const_cast<char*>(reinterpret_cast<const char*>(image->constBits()));

@@ -134,8 +134,10 @@ QFont ToQFont(const TFont& font) {
 
 void UseInterfaceFontWithJapanese() {
     QFont font = QApplication::font();
-    const QString japanese = SubstituteFontFamily(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
-    if (KindOf(japanese) != TKind::Other || HasKanaAndKanji(font.family())) return;
+    const QString stored = QString::fromUtf16(u"ＭＳ Ｐゴシック");
+    const QString japanese = SubstituteFontFamily(stored);
+    // With no stand-in installed the name comes back as stored.
+    if (japanese == stored || HasKanaAndKanji(font.family())) return;
     font.setFamilies({japanese});
     QApplication::setFont(font);
 }
