@@ -495,7 +495,8 @@ public:
     // "}" typed on a line of blanks inside a block: the line loses one indent step and gets
     // the "}"; False, with nothing changed, outside a block or on a line with text.
     bool ClosingBraceStep();
-    // The selection's spaces to tabs at tab stops, or its tabs to spaces, as one edit.
+    // The selection's spaces to tabs at tab stops, or its tabs to spaces, as one edit (a box
+    // as a box); nothing changes when there is nothing to convert.
     void ConvertSpacesToTabs();
     void ConvertTabsToSpaces();
     // Every tab of the text expanded, or the leading blanks of every line as tabs (a partial
@@ -514,7 +515,13 @@ public:
     void SetSelLines(const platform::TStringList& List, bool ForceStream = false);
     // The rows the selection touches: a selection ending at a row start leaves that row out.
     virtual int GetSelRowCount() const;
-    // The selected lines sorted without regard to case; the final line break stays.
+    // A stream selection that takes the text's final line break: it ends after it, where no
+    // row is.
+    bool SelectionTakesFinalBreak() const {
+        return GetSelected() && !SelectionMode() && SelEndIndex() < 0 && SelEndRow() >= RowCount();
+    }
+    // The selected lines sorted without regard to case; the final line break of a stream
+    // stays, a box's rows are sorted inside its columns.
     virtual void SortSelectedLines(bool Ascending);
     void GotoLineStart();
     void GotoLineEnd();

@@ -174,6 +174,7 @@ void TKestoEditorBase::ConvertSelectedLines(
         const bool box = SelectionMode();
         // A stream keeps its final line break only when the selection had one.
         if (!box && !selected.ends_with('\n') && text.size() >= 2) text.resize(text.size() - 2);
+        if (text == selected) return;
         {
             platform::TUpdateGuard<engine::TEditorStrings> update(Lines());
             PasteReplacement(text, true);
@@ -313,15 +314,28 @@ void TKestoEditorBase::SortSelectedLines(bool Ascending) {
     list.SetCaseSensitive(false);
     list.SetDuplicates(platform::TDuplicates::dupAccept);
     GetSelectedLines(list);
-    // A selection ending at a row start keeps its final line break where it is.
-    const bool finalBreak = SelEndIndex() < 0 && list.Count() > 0 && list[list.Count() - 1].empty();
-    if (finalBreak) list.Delete(list.Count() - 1);
+    // A stream selection ending at a row start keeps its final line break where it is: the
+    // empty entry after it stays last. Past the text's final line break there is no row to
+    // give that entry.
+    bool finalBreak = false;
+    if (!SelectionMode() && SelEndIndex() < 0) {
+        finalBreak = SelectionTakesFinalBreak();
+        if (!finalBreak && list.Count() > 0 && list[list.Count() - 1].empty()) {
+            list.Delete(list.Count() - 1);
+            finalBreak = true;
+        }
+    }
     list.Sort();
     platform::TStringList ordered;
     for (int i = 0; i < list.Count(); ++i) ordered.Add(list[Ascending ? i : list.Count() - 1 - i]);
     if (finalBreak) ordered.Add("");
     platform::TUpdateGuard<engine::TEditorStrings> update(Lines());
     engine::TUndoGroup group(GetUndoObj());
+    // A box's rows are sorted inside its columns; the rest of each row stays.
+    if (SelectionMode()) {
+        SetSelLines(ordered);
+        return;
+    }
     DeleteSelection();
     SetSelLines(ordered, true);
 }

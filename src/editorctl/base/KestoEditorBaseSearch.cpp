@@ -745,8 +745,7 @@ int TKestoEditorBase::ReplaceInStringLines(std::string_view Replacement, std::st
 }
 
 void TKestoEditorBase::PasteReplacement(std::string_view Text, bool KeepFinalBreak) {
-    // Box selections are replaced as stream text until the box paste takes them.
-    SetSelTextBuf(AsPasted(Text, KeepFinalBreak));
+    ReplaceSelText(AsPasted(Text, KeepFinalBreak));
 }
 
 bool TKestoEditorBase::ReplaceSelection(std::string_view Replacement) {

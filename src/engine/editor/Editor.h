@@ -735,7 +735,10 @@ public:
     // Each line of Text into a row of its own at the caret's column, or at the
     // selection's first column over the rows it leaves: short rows padded with spaces,
     // rows added past the end; every pasted row ends with a line break. One undo step.
-    void PasteBoxText(std::string_view Text);
+    void PasteBoxText(std::string_view Text) { PasteBox(Text, false); }
+    // The selection rewritten as Text: a box by the box paste, which leaves the end of the
+    // text as it was (a last row without a line break keeps none), a stream as stream text.
+    void ReplaceSelText(std::string_view Text);
     // How many characters of the last paste had no Shift-JIS form (they were left out, and
     // OnUnmappableInput told).
     std::size_t LastPasteUnmappable() const { return FPasteUnmappable; }
@@ -884,6 +887,9 @@ private:
     // Replaces the selection by Text, which goes in where the selection began (a box: at
     // its left edge on its first row); the caret goes Length bytes after it.
     void ReplaceSelection(std::string_view Text, int Length);
+    // The box paste; with KeepTextEnd a last row without a line break stays the last
+    // without one.
+    void PasteBox(std::string_view Text, bool KeepTextEnd);
 
     // Indentation helpers: rewrites the leading blanks of the line-start rows of the
     // selection by NewBlanks (nullopt leaves a row alone), keeping the selection on the

@@ -49,7 +49,14 @@ void TEditor::PasteFromClipboard() {
     InputRefused(FPasteUnmappable);
 }
 
-void TEditor::PasteBoxText(std::string_view Text) {
+void TEditor::ReplaceSelText(std::string_view Text) {
+    if (FSelectionMode)
+        PasteBox(Text, true);
+    else
+        SetSelTextBuf(Text);
+}
+
+void TEditor::PasteBox(std::string_view Text, bool KeepTextEnd) {
     if (FReadOnly) return;
     Text = Text.substr(0, Text.find('\0'));
     if (Text.empty()) {
@@ -110,9 +117,13 @@ void TEditor::PasteBoxText(std::string_view Text) {
         caretRow = j;
         caretIndex = at + static_cast<int>(line.size());
     }
-    // Every pasted row ends with a line break.
+    // Every pasted row ends with a line break; a rewrite that reaches the text's last row
+    // leaves the text ending as it did.
+    const bool endWithoutBreak =
+        KeepTextEnd && first < n && last == n - 1 && FList->GetRowAttribute(n - 1) == raEof;
     for (int i = 0; i < rows.Count(); ++i)
         if (rows.GetRowAttribute(i) == raEof) rows.SetRowAttribute(i, raCrlf);
+    if (endWithoutBreak && rows.Count() > 0) rows.SetRowAttribute(rows.Count() - 1, raEof);
 
     int offset = 0;
     for (int i = 0; i < caretRow; ++i)

@@ -50,8 +50,10 @@ std::u16string QuoteText(std::u16string_view text, char16_t quote) {
 
 void QuoteSelection(engine::TEditor& editor, char16_t quote) {
     if (editor.ReadOnly() || !editor.GetSelected()) return;
-    const std::u16string text = foundation::SJISToWide(editor.GetSelText());
-    editor.SetSelText(foundation::WideToSJIS(QuoteText(text, quote)));
+    std::string text = editor.GetSelText();
+    // Every row of a box ends with a line break: the quotes go around its rows.
+    if (editor.SelectionMode() && text.ends_with("\r\n")) text.resize(text.size() - 2);
+    editor.ReplaceSelText(foundation::WideToSJIS(QuoteText(foundation::SJISToWide(text), quote)));
 }
 
 TEditorLinesText EditorLinesText(const engine::TEditor& editor, int first, int last, int limit) {

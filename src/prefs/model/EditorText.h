@@ -27,8 +27,8 @@ std::string WrapTextAtBytes(std::string_view text, int width);
 
 // The text between two quote characters, each quote inside doubled.
 std::u16string QuoteText(std::u16string_view text, char16_t quote);
-// Replaces the editor's selection by itself quoted so; nothing without a selection or in a
-// read-only editor.
+// Replaces the editor's selection by itself quoted so, a box as a box whose first row begins
+// and last row ends with the quote; nothing without a selection or in a read-only editor.
 void QuoteSelection(engine::TEditor& editor, char16_t quote);
 
 // Lines `first` to `last` of an editor (0-based, only those that exist), each followed by

@@ -19,8 +19,8 @@ using foundation::kFullWidthSpace;
 
 using TLinesUpdate = platform::TUpdateGuard<engine::TEditorStrings>;
 
-// The selection replaced by `convert` of it, the caret after the new text, as one update of
-// the lines. Nothing without a selection or in an editor that may not change.
+// The selection replaced by `convert` of it (a box as a box), the caret after the new text,
+// as one update of the lines. Nothing without a selection or in an editor that may not change.
 template <class TConvert>
 void ReplaceSelection(TBasicEditorForm& window, TConvert&& convert) {
     TWindowEditor* editor = window.ActiveEditor();
@@ -30,7 +30,7 @@ void ReplaceSelection(TBasicEditorForm& window, TConvert&& convert) {
     const std::string text = convert(*editor, old);
     if (text != old) {
         TLinesUpdate update(editor->Lines());
-        editor->SetSelText(text);
+        editor->ReplaceSelText(text);
     }
     AfterEdit(window);
 }
@@ -74,12 +74,7 @@ void ConvertSelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& edi
         TLinesUpdate update(editor.Lines());
         const std::string old = editor.GetSelText();
         const std::string text = foundation::ConvertZenHan(kind, old);
-        if (text != old) {
-            if (editor.SelectionMode())
-                editor.PasteBoxText(text);
-            else
-                editor.SetSelText(text);
-        }
+        if (text != old) editor.ReplaceSelText(text);
     } catch (const std::exception&) {
         // What was converted stays; the view is put back below.
     }

@@ -437,14 +437,7 @@ int ReplaceInSelectionWithOniguruma(TFindEditor& editor, std::string_view replac
     helper->SetFindString(editor.FindString());
     const int count = helper->ReplaceAll(replaceText, true, true);
     if (count <= 0) return count;
-    const std::string replaced = helper->Lines().GetTextStr();
-    if (editor.SelectionMode()) {
-        platform::TStringList rows;
-        rows.SetText(replaced);
-        editor.SetSelLines(rows);
-    } else {
-        editor.SetSelTextBuf(replaced);
-    }
+    editor.ReplaceSelText(helper->Lines().GetTextStr());
     return count;
 }
 

@@ -79,11 +79,11 @@ void RewriteSelectedLines(TBasicEditorForm& window, TRewrite&& rewrite) {
     AfterEdit(window);
 }
 
-// The selection replaced by `text` as one update of the lines.
+// The selection replaced by `text` (a box as a box) as one update of the lines.
 void ReplaceSelection(TBasicEditorForm& window, TWindowEditor& editor, std::string_view text) {
     if (text != editor.GetSelText()) {
         TLinesUpdate update(editor.Lines());
-        editor.SetSelText(text);
+        editor.ReplaceSelText(text);
     }
     AfterEdit(window);
 }

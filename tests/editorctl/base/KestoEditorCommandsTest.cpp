@@ -118,15 +118,68 @@ TEST_F(TextCommands, SelectionConversionsChangeOnlyTheSelectedLinesAndSelectThem
     EXPECT_EQ(editor->GetSelText(), "a       b\r\n        c\r\n");
 }
 
-TEST_F(TextCommands, SortingSelectedLinesIgnoresCaseAndKeepsTheFinalLineBreak) {
-    for (bool ascending : {true, false}) {
-        SCOPED_TRACE(ascending);
-        SetText("b\r\nC\r\na\r\nz");
-        Select(0, 0, 3, 0);
-        editor->SortSelectedLines(ascending);
-        EXPECT_EQ(Text(), ascending ? "a\r\nb\r\nC\r\nz" : "C\r\nb\r\na\r\nz");
+TEST_F(TextCommands, BoxConversionsGoBackIntoTheBoxAndChangeNothingWithNothingToConvert) {
+    // Rows 0 to 2, columns 4 to 8: four spaces, an empty row and a tab.
+    const std::string text = "ab      cd\r\n\r\nabcd\tef\r\nxyz";
+    struct Case {
+        const char* name;
+        void (TKestoEditorBase::*convert)();
+        std::string expected;
+    } cases[] = {
+        {"spaces to tabs", &TKestoEditorBase::ConvertSpacesToTabs,
+         "ab  \tcd\r\n    \r\nabcd\tef\r\nxyz"},
+        {"tabs to spaces", &TKestoEditorBase::ConvertTabsToSpaces,
+         "ab      cd\r\n    \r\nabcd    ef\r\nxyz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(text);
+        editor->SetSelectionMode(true);
+        Select(0, 4, 2, 8);
+        (editor.get()->*c.convert)();
+        EXPECT_EQ(Text(), c.expected);
         editor->Undo();
-        EXPECT_EQ(Text(), "b\r\nC\r\na\r\nz") << "one undo step";
+        EXPECT_EQ(Text(), text) << "one undo step";
+        editor->SetSelectionMode(false);
+    }
+    SetText("a b\r\nc");
+    editor->SetModified(false);
+    Select(0, 0, 1, 1);
+    editor->ConvertTabsToSpaces();
+    EXPECT_FALSE(editor->Modified()) << "no tab";
+    EXPECT_EQ(editor->GetSelText(), "a b\r\nc");
+}
+
+TEST_F(TextCommands, SortingSelectedLinesIgnoresCaseAndKeepsTheFinalLineBreak) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool box;
+        int r1, c1, r2, c2;
+        std::string ascending, descending;
+    } cases[] = {
+        {"to the start of a line", "b\r\nC\r\na\r\nz", false, 0, 0, 3, 0, "a\r\nb\r\nC\r\nz",
+         "C\r\nb\r\na\r\nz"},
+        {"all, with the text's final line break", "c\r\nb\r\na\r\n", false, 0, 0, -1, 0,
+         "a\r\nb\r\nc\r\n", "c\r\nb\r\na\r\n"},
+        {"a box sorts inside its columns", "1c2\r\n3a4\r\n5B6\r\nrest", true, 0, 1, 2, 2,
+         "1a2\r\n3B4\r\n5c6\r\nrest", "1c2\r\n3B4\r\n5a6\r\nrest"},
+    };
+    for (const Case& c : cases) {
+        for (bool ascending : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (ascending ? " ascending" : " descending"));
+            SetText(c.text);
+            editor->SetSelectionMode(c.box);
+            if (c.r2 < 0)
+                editor->SelectAll();
+            else
+                Select(c.r1, c.c1, c.r2, c.c2);
+            editor->SortSelectedLines(ascending);
+            EXPECT_EQ(Text(), ascending ? c.ascending : c.descending);
+            editor->Undo();
+            EXPECT_EQ(Text(), c.text) << "one undo step";
+            editor->SetSelectionMode(false);
+        }
     }
 }
 

@@ -100,6 +100,41 @@ TEST_F(EditorClipboardTest, ABoxPastedOverABoxFillsItsRowsAndContinuesBelow) {
     EXPECT_EQ(Text(), "aQdef\r\nadef\r\nabcdef\r\nabcdef");
 }
 
+TEST_F(EditorClipboardTest, ARewrittenBoxStaysInItsColumnsAndTheTextEndsAsItDid) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int lastRow;
+        std::string rewrite;
+        std::string expected;
+    } cases[] = {
+        {"over the last row, no final line break", "abcd\r\nefgh\r\nijkl", 2, "1\r\n2\r\n",
+         "abcd\r\ne1h\r\ni2l"},
+        {"lines past the last row, no final line break", "abcd\r\nefgh\r\nij", 2,
+         "1\r\n2\r\n3\r\n4", "abcd\r\ne1h\r\ni2\r\n 3\r\n 4"},
+        {"over the last row, a final line break", "abcd\r\nefgh\r\n", 1, "X\r\nY\r\n",
+         "aXd\r\neYh\r\n"},
+        {"above the last row", "abcd\r\nefgh\r\nijkl", 1, "1\r\n2", "a1d\r\ne2h\r\nijkl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(c.text);
+        editor->SetSelectionMode(true);
+        Select(c.lastRow - 1, 1, c.lastRow, 3);
+        editor->ReplaceSelText(c.rewrite);
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_TRUE(editor->SelectionMode());
+        editor->Undo();
+        EXPECT_EQ(Text(), c.text) << "one undo step";
+    }
+    // A stream takes the text as it is.
+    editor->SetSelectionMode(false);
+    SetText("abcd\r\nefgh");
+    Select(0, 1, 1, 3);
+    editor->ReplaceSelText("1\r\n2");
+    EXPECT_EQ(Text(), "a1\r\n2h");
+}
+
 TEST_F(EditorClipboardTest, PlainTextOverABoxGoesInAsAStreamAtItsTopLeftCorner) {
     SetText("abcdef\r\nabcdef\r\nabcdef");
     editor->SetSelectionMode(true);

@@ -86,6 +86,16 @@ TEST_F(EditorTextTest, QuotingDoublesTheQuotesInsideAndNeedsAWritableSelection) 
     editor->SetReadOnly(false);
     QuoteSelection(*editor, u'\'');
     EXPECT_EQ(editor->Lines().Get(0), foundation::WideToSJIS(u"x = '日本''語';"));
+
+    // A box: its first row begins and its last row ends with the quote, the rows stay.
+    editor->Lines().SetText("a1b\r\nc2d\r\nrest");
+    editor->SetSelectionMode(true);
+    editor->SetRowCol(0, 1);
+    editor->StartSelection();
+    editor->SetRowCol(1, 2);
+    editor->ExtendSelection();
+    QuoteSelection(*editor, u'"');
+    EXPECT_EQ(editor->Lines().GetTextStr(), "a\"1b\r\nc2\"d\r\nrest");
 }
 
 TEST_F(EditorTextTest, LinesOfAWrappedEditorComeWholeAndOnlyWhereTheyExist) {
