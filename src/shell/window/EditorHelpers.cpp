@@ -50,6 +50,45 @@ void SelectLines(editorctl::TKestoEditorBase& editor, int first, int last) {
     editor.ExtendSelection();
 }
 
+// Box mode left while whole lines are selected as a stream, and back when the edit is over.
+class TStreamSelection {
+public:
+    explicit TStreamSelection(editorctl::TKestoEditorBase& editor)
+        : editor_(editor), box_(editor.SelectionMode()) {
+        if (box_) editor_.SetSelectionMode(false);
+    }
+    ~TStreamSelection() {
+        if (box_) editor_.SetSelectionMode(true);
+    }
+    TStreamSelection(const TStreamSelection&) = delete;
+    TStreamSelection& operator=(const TStreamSelection&) = delete;
+
+private:
+    editorctl::TKestoEditorBase& editor_;
+    bool box_;
+};
+
+// A box selection by the corner it was started from and the caret's corner.
+struct TBoxCorners {
+    int anchorRow = 0, anchorCol = 0, caretRow = 0, caretCol = 0;
+};
+
+std::optional<TBoxCorners> SelectedBox(const editorctl::TKestoEditorBase& editor) {
+    if (!editor.SelectionMode() || !editor.GetSelected()) return std::nullopt;
+    const int row = editor.Row(), col = editor.Col();
+    return TBoxCorners{row == editor.SelStartRow() ? editor.SelEndRow() : editor.SelStartRow(),
+                       col == editor.SelStartCol() ? editor.SelEndCol() : editor.SelStartCol(),
+                       row, col};
+}
+
+void SelectBox(editorctl::TKestoEditorBase& editor, const TBoxCorners& box) {
+    editor.CleanSelection();
+    editor.SetRowCol(box.anchorRow, box.anchorCol);
+    editor.StartSelection();
+    editor.SetRowCol(box.caretRow, box.caretCol);
+    editor.ExtendSelection();
+}
+
 // Puts the top row and column of `view` back, wherever the caret now stands.
 void RestoreScroll(editorctl::TKestoEditorBase& editor,
                    const editorctl::TEditorViewPosition& view) {
@@ -73,13 +112,21 @@ void RewriteLines(editorctl::TKestoEditorBase& editor, const TLineRange& range,
     }
     if (!changed) return;
     const bool hadSelection = editor.GetSelLength() > 0;
+    const std::optional<TBoxCorners> box = SelectedBox(editor);
     editorctl::TEditorViewPosition view;
     editor.SaveViewPosition(view);
-    SelectLines(editor, range.first, range.last);
-    editor.SetSelText(text);
-    if (hadSelection) {
-        // The changed lines stay selected for the next command.
+    {
+        const TStreamSelection stream(editor);
         SelectLines(editor, range.first, range.last);
+        editor.SetSelText(text);
+        // The changed lines stay selected for the next command.
+        if (hadSelection && !box) SelectLines(editor, range.first, range.last);
+    }
+    if (box) {
+        // A box stays selected where it was: the lines kept their rows.
+        SelectBox(editor, *box);
+        RestoreScroll(editor, view);
+    } else if (hadSelection) {
         RestoreScroll(editor, view);
     } else {
         editor.CleanSelection();
@@ -279,8 +326,8 @@ TLineRange SelectedLineRange(const editorctl::TKestoEditorBase& editor) {
     }
     range.first = editor.RowToLine(editor.SelStartRow());
     range.last = editor.RowToLine(editor.SelEndRow());
-    // A selection that ends where a line begins leaves that line alone.
-    if (range.last > range.first && editor.SelEndCol() == 0 &&
+    // A stream selection that ends where a line begins leaves that line alone.
+    if (!editor.SelectionMode() && range.last > range.first && editor.SelEndCol() == 0 &&
         editor.LineToRow(range.last) == editor.SelEndRow())
         --range.last;
     return range;
@@ -322,7 +369,7 @@ void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper) {
 
 void ConvertSelectedCharacters(editorctl::TKestoEditorBase& editor, bool toFullWidth,
                                const TWidthChoice& choice) {
-    if (!IsEditorWritable(editor) || editor.SelectionMode() || editor.GetSelLength() <= 0) return;
+    if (!IsEditorWritable(editor) || editor.GetSelLength() <= 0) return;
     const std::string old = editor.GetSelText();
     std::string text = old;
     const auto apply = [&](bool on, foundation::TZenHanKind full, foundation::TZenHanKind half) {
@@ -333,6 +380,11 @@ void ConvertSelectedCharacters(editorctl::TKestoEditorBase& editor, bool toFullW
     apply(choice.kana, foundation::zhKanaToFullWidth, foundation::zhKanaToHalfWidth);
     apply(choice.symbols, foundation::zhSymbolsToFullWidth, foundation::zhSymbolsToHalfWidth);
     if (text == old) return;
+    if (editor.SelectionMode()) {
+        // The rows of a box go back into its columns.
+        editor.ReplaceSelText(text);
+        return;
+    }
     const int start = editor.GetSelStart();
     editor.SetSelText(text);
     editor.SetSelStart(start);
@@ -399,16 +451,19 @@ void PasteAtLineEnds(editorctl::TKestoEditorBase& editor, std::string_view joint
     }
     editorctl::TEditorViewPosition view;
     editor.SaveViewPosition(view);
-    if (last >= first) {
-        SelectLines(editor, first, last);
-    } else {
+    {
+        const TStreamSelection stream(editor);
+        if (last >= first) {
+            SelectLines(editor, first, last);
+        } else {
+            editor.CleanSelection();
+            if (count > 0)
+                editor.SetRowColFromOffset(editor.LineToRow(count - 1),
+                                           static_cast<int>(editor.Lines().Get(count - 1).size()));
+        }
+        editor.SetSelText(text);
         editor.CleanSelection();
-        if (count > 0)
-            editor.SetRowColFromOffset(editor.LineToRow(count - 1),
-                                       static_cast<int>(editor.Lines().Get(count - 1).size()));
     }
-    editor.SetSelText(text);
-    editor.CleanSelection();
     editor.RestoreViewPosition(view, false);
 }
 

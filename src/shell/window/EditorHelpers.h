@@ -108,7 +108,9 @@ inline constexpr unsigned kImeModeUnknown = 2;
 std::u16string BookmarkNumberText(std::uint16_t marks);
 
 // The logical lines a line command acts on: those the selection touches, without a last
-// line that the selection only reaches at its start; the caret's line without a selection.
+// line that a stream selection only reaches at its start; the caret's line without a
+// selection. The line commands take these lines whole, in stream mode, also from a box,
+// which afterwards is selected again as it was.
 struct TLineRange {
     int first = 0;
     int last = -1;
@@ -123,8 +125,8 @@ void UncommentSqlLines(editorctl::TKestoEditorBase& editor);
 void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper);
 
 // Width conversions of the selected text, in the order digits, letters, kana, symbols, to
-// full or half width; the result stays selected. Nothing without a stream selection or in a
-// read-only editor.
+// full or half width; a stream's result stays selected, a box's goes back into its columns.
+// Nothing without a selection or in a read-only editor.
 struct TWidthChoice {
     bool letters = false;
     bool digits = false;

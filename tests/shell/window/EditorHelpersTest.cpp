@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "colouring/EditorFountain.h"
 #include "colouring/languages/CppFountain.h"
@@ -132,6 +134,44 @@ TEST_F(LineEditTest, ALinesFirstLetterChangesCaseAfterItsBlanksButNoDoubleByteCh
     EXPECT_EQ(Text(), fnd::WideToSJIS(u" \t　Select\r\nＡbc\r\nFrom"));
     ChangeLineInitialCase(*editor, false);
     EXPECT_EQ(Text(), fnd::WideToSJIS(u" \t　select\r\nＡbc\r\nfrom"));
+}
+
+TEST_F(LineEditTest, TheLineHelpersTakeTheWholeLinesABoxSpansAndLeaveTheBoxAsItWas) {
+    // A box over rows 1 to 3, columns 2 to 5, started at its top left; the caret below right.
+    const std::string text = "keep\r\n  xy zw\r\n\r\nab\r\nend";
+    using TEdit = std::function<void(editorctl::TKestoEditorBase&)>;
+    const struct {
+        const char* name;
+        TEdit edit;
+        std::string expected;
+        bool boxKept;
+    } cases[] = {
+        {"line initial case", [](auto& e) { ChangeLineInitialCase(e, true); },
+         "keep\r\n  Xy zw\r\n\r\nAb\r\nend", true},
+        {"comment markers", [](auto& e) { CommentOutSqlLines(e); },
+         "keep\r\n--  xy zw\r\n--\r\n--ab\r\nend", true},
+        {"paste at line ends", [](auto& e) { PasteAtLineEnds(e, "+"); },
+         "keep\r\n  xy zw\r\n\r\nab+P\r\nend+Q", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(text);
+        Clipboard().SetText("P\r\nQ");
+        editor->SetBoxSelectMode(true, false);
+        Select(1, 2, 3, 5);
+        c.edit(*editor);
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_TRUE(editor->SelectionMode()) << "box mode stays on";
+        EXPECT_EQ(editor->GetSelected(), c.boxKept);
+        if (c.boxKept) {
+            EXPECT_EQ(std::tuple(editor->SelStartRow(), editor->SelStartCol(), editor->SelEndRow(),
+                                 editor->SelEndCol()),
+                      std::tuple(1, 2, 3, 5));
+        }
+        EXPECT_EQ(std::pair(editor->Row(), editor->Col()), std::pair(3, 5));
+        ExpectOneUndoStepBackTo(text);
+        editor->SetBoxSelectMode(false, false);
+    }
 }
 
 TEST_F(LineEditTest, AReadOnlyEditorIsLeftAlone) {
