@@ -188,6 +188,8 @@ void DeleteLineBreaksCommand(TBasicEditorForm& window) {
         }
         joined += text[i];
     }
+    // The text's last line break stays: no line follows it to be joined.
+    if (editor->SelectionTakesFinalBreak()) joined += kCrLf;
     ReplaceSelection(window, *editor, joined);
 }
 

@@ -111,9 +111,15 @@ TEST_F(LineCommandsTest, TheSelectionCommandsRewriteTheSelectedText) {
         {"ActionFrontTrim", fw + "\t a \r\nb", "a \r\nb"},
         {"ActionDeleteCRLF", "a\r\nb\r\nc", "abc"},
         {"ActionDeleteCRLFCRLF", "a\r\n\r\n\r\nb", "a\r\nb\r\n"},
+        // With the text's final line break, which stays.
+        {"ActionDoubleTrim", "a \r\nb \r\n", "a\r\nb\r\n"},
+        {"ActionFrontTrim", " a\r\n b\r\n", "a\r\nb\r\n"},
+        {"ActionDeleteCRLF", "a\r\nb\r\nc\r\n", "abc\r\n"},
+        {"ActionDeleteCRLFCRLF", "a\r\n\r\nb\r\n", "a\r\nb\r\n"},
+        {"ActionSort2", "a\r\nc\r\nb\r\n", "c\r\nb\r\na\r\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
+        SCOPED_TRACE(std::string(c.action) + " on " + c.before);
         SetText(c.before);
         SelectAll();
         Trigger(c.action);
