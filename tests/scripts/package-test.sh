@@ -8,7 +8,7 @@
 # Usage: package-test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-command -v lintian >/dev/null || { echo "lintian is not installed: skipped"; exit 77; }
+command -v lintian >/dev/null || { echo "skipped: lintian is not installed"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
