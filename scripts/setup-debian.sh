@@ -17,6 +17,8 @@ packages=(
 if [ "${1:-}" != run ]; then
   packages+=(
     xvfb xauth x11-utils xdg-utils desktop-file-utils
+    # Keys typed into a program's window as the desktop delivers them.
+    xdotool
     # The package's tests: its manual pages, AppStream metadata and the Debian package itself.
     man-db appstream dpkg-dev file lintian
     # A private session bus for the tests of what the desktop says over D-Bus.
