@@ -96,6 +96,7 @@ function(tev_add_layer name dir)
     set(test_env "QT_QPA_PLATFORM=offscreen;TEV_REGISTRY=${CMAKE_BINARY_DIR}/test-registry.db"
                  "XDG_RUNTIME_DIR=${runtime}")
     if(TEV_TESTS_WHOLE)
+      list(APPEND test_env "GTEST_OUTPUT=xml:${TEV_TEST_RESULTS}/${test_target}.xml")
       add_test(NAME ${test_target} COMMAND ${test_target} --gtest_brief=1)
       set_tests_properties(${test_target} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 1200
                            FIXTURES_REQUIRED ${test_target}_runtime)
