@@ -4,9 +4,15 @@
 # title names the file and its middle is dark with the file's text, a screen of "■". Ends the
 # editor by its process id. On an X server of its own when Xvfb is there (the window is saved
 # as build/screenshots/run-command.png), else offscreen, where only the editor coming up and
-# listening for files can be seen.
+# listening for files can be seen. With --fresh, the run command goes without the programs
+# that only the tests need, as on a fresh machine (.ci/without-test-programs.sh), while the X
+# server and the look at the window have them, as a desktop has its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
+fresh=()
+if [ "${1:-}" = --fresh ]; then
+  fresh=(bash "$root/.ci/without-test-programs.sh")
+fi
 tmp=$(mktemp -d)
 editor=""
 xvfb=""
@@ -68,7 +74,7 @@ else
 fi
 
 # The run command builds first; once it has become the editor, the window must follow soon.
-(cd "$tmp" && exec bash "$root/scripts/run.sh" "$file") >"$tmp/run.log" 2>&1 &
+(cd "$tmp" && exec "${fresh[@]}" bash "$root/scripts/run.sh" "$file") >"$tmp/run.log" 2>&1 &
 editor=$!
 program=$root/build/bin/TevEditor2
 while [ "$(readlink "/proc/$editor/exe" 2>/dev/null)" != "$program" ]; do

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing TevEditor need on Debian; `setup-debian.sh run`
 # only what building and running the programs need, for the run command. Idempotent: quiet
-# when everything is already there.
+# when everything is already there. With --list, names the packages one a line and installs
+# nothing.
 set -euo pipefail
+list=no
+if [ "${*: -1}" = --list ]; then
+  list=yes
+  set -- "${@:1:$#-1}"
+fi
 
 packages=(
   cmake ninja-build g++ pkg-config ccache git
@@ -31,6 +37,11 @@ if [ "${1:-}" != run ]; then
     # Japanese manual pages.
     openbox manpages-ja
   )
+fi
+
+if [ $list = yes ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 # One query for all of them: the check runs at every start of the run command.
