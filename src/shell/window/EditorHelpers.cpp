@@ -77,8 +77,8 @@ std::optional<TBoxCorners> SelectedBox(const editorctl::TKestoEditorBase& editor
     if (!editor.SelectionMode() || !editor.GetSelected()) return std::nullopt;
     const int row = editor.Row(), col = editor.Col();
     return TBoxCorners{row == editor.SelStartRow() ? editor.SelEndRow() : editor.SelStartRow(),
-                       col == editor.SelStartCol() ? editor.SelEndCol() : editor.SelStartCol(),
-                       row, col};
+                       col == editor.SelStartCol() ? editor.SelEndCol() : editor.SelStartCol(), row,
+                       col};
 }
 
 void SelectBox(editorctl::TKestoEditorBase& editor, const TBoxCorners& box) {
