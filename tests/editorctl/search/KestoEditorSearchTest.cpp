@@ -298,6 +298,14 @@ TYPED_TEST(SearchFrame, ReplaceInSelectionReplacesOnlyTheSelectedHits) {
     EXPECT_FALSE(this->editor->Modified());
     EXPECT_EQ(this->editor->ReplaceInSelection("X"), 2);
     EXPECT_EQ(this->Text(), "ab X\r\nX ab\r\n");
+
+    // A box keeps its rows, and the last row its missing line break.
+    this->SetText("ab ab\r\nab ab\r\nab ab");
+    this->editor->SetSelectionMode(true);
+    this->Select(0, 1, 2, 4);
+    this->Find("b");
+    EXPECT_EQ(this->editor->ReplaceInSelection("X"), 3);
+    EXPECT_EQ(this->Text(), "aX ab\r\naX ab\r\naX ab");
 }
 
 TYPED_TEST(SearchFrame, ReplaceSelectionReplacesTheHitFoundLast) {
