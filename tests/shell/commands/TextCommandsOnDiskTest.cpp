@@ -22,7 +22,9 @@
 
 #include "common/UnicodeFiles.h"
 #include "foundation/CharCode.h"
+#include "shell/commands/FileCommands.h"
 #include "shell/dialogs/InputOwnedDialog.h"
+#include "shell/documents/FileDialogs.h"
 #include "shell/window/RealWindowFixture.h"
 #include "tools/texttools/FormDEL.h"
 #include "tools/texttools/FormDup.h"
@@ -202,7 +204,10 @@ TAnswer Modeless(TPlay play) {
 
 class TextCommandsOnDiskTest : public test::RealWindowFixture {
 protected:
-    ~TextCommandsOnDiskTest() override { uikit::SetModalHook({}); }
+    ~TextCommandsOnDiskTest() override {
+        uikit::SetModalHook({});
+        SetFileListQuery({});
+    }
 
     static void Press(TEditorForm* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                       int times = 1) {
@@ -389,6 +394,22 @@ TEST_F(TextCommandsOnDiskTest, PastesInsertionsAndDeletionsTakeABoxAsTheEditorDo
           Doc(Join(
               {kL0, u"  alpha\t>P1", u">P2", u"  x \t", u"", u"--dup   ", u"\tｶﾞ end", kL5}))}},
     };
+    // The file read at the caret holds "F1".
+    const std::u16string inserted = W(File("in.txt", "F1"));
+    commands.push_back(
+        {{u"ファイル(&F)", u"カーソル位置への読み込み(&I)"},
+         {Set({{4, u"\tF1  be\tｶﾞ end"}}), Doc(Join({u"select  F1\tｶﾞ end", kL5})),
+          Doc(kL0 + u"\nF1"), Set({{1, u"  alpha\tF1  x \t"}, {3, u"--dup   "}, {4, u"\tｶﾞ end"}})},
+         {[inserted] {
+              SetFileListQuery(
+                  [inserted](TBasicEditorForm&, std::u16string_view, const TOpenDialogOptions&) {
+                      TOpenDialogAnswer answer;
+                      answer.names = {inserted};
+                      answer.code = fnd::cvSJIS;
+                      return std::optional<TOpenDialogAnswer>(answer);
+                  });
+          },
+          {}}});
     Hidden().Prefs().Phrases[0] = "PH";
     // Text put in place of a selection goes in as a stream, a box's place at its corner.
     commands.push_back({{u"整形(&P)", u"定型句挿入(&T)", u"定型句1挿入(&1)"},
