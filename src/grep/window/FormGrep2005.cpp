@@ -52,7 +52,7 @@
 #include "platform/qt/QtText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/controls/KestoTntEditableComboBox.h"
-#include "uikit/theme/ThemedDrawing.h"
+#include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ToolbarThemePainter.h"
 
 namespace tev::grep {
@@ -106,6 +106,8 @@ TFormGrep2005::TFormGrep2005(std::vector<std::u16string> arguments, QWidget* par
     programFolder_ = foundation::WideIncludeTrailingBackslash(
         platform::NativeToWide(platform::ExecutableFolder()));
     editorExePath_ = GetEditorExePath(programFolder_);
+    // The editor's theme, before the controls are made: they are drawn in it from the start.
+    uikit::UseStoredTheme(LoadGrepTheme(store_.get()));
     CreateControls();
     model_ =
         std::make_unique<TGrepRunModel>(grid_->Results(), static_cast<TGrepResultView&>(*this));
@@ -117,7 +119,6 @@ TFormGrep2005::TFormGrep2005(std::vector<std::u16string> arguments, QWidget* par
     CreateActions();
     tabShown_.assign(6, true);
     ApplyTabLayout(0);
-    uikit::SetCurrentThemeName(LoadGrepTheme(store_.get()));
     LoadSettings();
     FillCombosFromMRU();
     if (arguments.empty()) arguments.push_back(programFolder_ + u"TevGrep");

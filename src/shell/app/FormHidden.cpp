@@ -30,6 +30,7 @@
 #include "shell/app/HandOverReceiver.h"
 #include "shell/app/MessageRouting.h"
 #include "shell/app/SharedProcedures.h"
+#include "shell/app/ThemeApply.h"
 #include "shell/bars/OpenWindowList.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/PrefsCommands.h"
@@ -229,6 +230,9 @@ void TFormHidden::Create() {
     SetAppSettings(&prefs_->Vars);
     // The notice waits for the first window (WM_TEV_DEFERREDOPEN).
     app.SettingsLoadFailed = prefs_->LoadFailed;
+    // The stored theme before any window is made: every window and dialog is drawn in it from
+    // the start, and none has to be drawn again.
+    ApplyThemeEverywhere(true);
     ApplyHintStyle();
     userFountainKind_ = std::make_unique<prefs::TSQLEUserFountainKind>([this] {
         colouring::TFountainLoader* loader = fountains_->FountainLoader();
@@ -715,6 +719,7 @@ void TFormHidden::ApplyStoredSettings(int keywordFolderBefore) {
     prefs::EnsureMacroFolder(v.FMacroDirIchi);
     // Read again under the settings that now say what it keeps.
     ReleaseCaretHistory();
+    ApplyThemeEverywhere(true);
     ApplyHintStyle();
 }
 

@@ -5,20 +5,14 @@
 #include "prefs/model/TextProcedures.h"
 #include "shell/app/AppState.h"
 #include "shell/window/EditorWindows.h"
-#include "uikit/theme/ThemeRegistry.h"
 #include "uikit/theme/ThemeStyles.h"
-#include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::shell {
 
 void ApplyCurrentTheme() {
-    const std::string& stored = AppSettings().FThemeString;
-    // An empty setting leaves the theme as it is; a name the program does not draw (one of
-    // the Windows version's themes) shows the desktop's own look.
-    if (stored.empty()) return;
-    const std::string name = uikit::DrawnThemeName(stored);
-    uikit::SetCurrentThemeName(name);
-    uikit::ApplyThemeStyle(name);
+    // A name the program does not draw (one of the Windows version's themes) shows the
+    // desktop's own look.
+    uikit::UseStoredTheme(AppSettings().FThemeString);
 }
 
 void ApplyThemeEverywhere(bool broadcast) {

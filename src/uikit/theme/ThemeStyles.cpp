@@ -10,6 +10,8 @@
 #include <map>
 #include <utility>
 
+#include "uikit/theme/ThemeRegistry.h"
+#include "uikit/theme/ThemedDrawing.h"
 #include "uikit/theme/ruvev/RuvevTheme.h"
 
 namespace tev::uikit {
@@ -102,6 +104,13 @@ void ApplyThemeStyle(std::string_view name) {
     if (QStyle* start = QStyleFactory::create(StartStyleName().isEmpty() ? QStringLiteral("Fusion")
                                                                          : StartStyleName()))
         QApplication::setStyle(new TStandardIconsStyle(start));
+}
+
+void UseStoredTheme(std::string_view stored) {
+    if (stored.empty()) return;
+    const std::string name = DrawnThemeName(stored);
+    SetCurrentThemeName(name);
+    ApplyThemeStyle(name);
 }
 
 void KeepStandardIcons() {

@@ -18,6 +18,9 @@ QStyle* CreateThemeStyle(std::string_view name);
 // The theme's style becomes the application's; a theme without a style of its own puts back
 // the style the application began with. Nothing changes when the style already matches.
 void ApplyThemeStyle(std::string_view name);
+// A theme name as the settings keep it becomes the current theme, drawn by its style: a name
+// that is not registered gives the desktop's own look; an empty one changes nothing.
+void UseStoredTheme(std::string_view stored);
 
 // The application's style as it starts (the desktop's, or the one asked for on the command
 // line), made to keep the standard pictures it draws for every window, such as a menu bar's or

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -56,6 +57,7 @@
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/controls/KestoTntEditableComboBox.h"
+#include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::grep {
@@ -597,16 +599,35 @@ TEST_F(FormGrep, AFolderNamedBeyondShiftJisIsSearchedAndComesBackFromTheHistory)
     EXPECT_EQ(next.Grid()->Cells(1, 1), u"é😀.txt");
 }
 
-TEST_F(FormGrep, TheEditorsToolbarThemeIsTakenAtCreation) {
-    {
-        platform::TRegistryStore store(tmp_ / "registry.db");
-        store.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString", "Default");
+// The theme the editor's theme dialog stored draws the window from its creation; a name the
+// program does not draw gives the desktop's look.
+TEST_F(FormGrep, TheEditorsStoredThemeDrawsTheWindowFromItsCreation) {
+    struct Case {
+        const char* stored;
+        const char* drawn;
+        bool dark;
+    } const cases[] = {{"Ruvev", "Ruvev", true},
+                       {"Default", "Default", false},
+                       {"Office11Adaptive", "Default", false},
+                       {"ruvev", "Ruvev", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            platform::TRegistryStore store(tmp_ / "registry.db");
+            store.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString",
+                              c.stored);
+        }
+        TFormGrep2005& f = Open({});
+        f.resize(740, 560);
+        QApplication::processEvents();
+        EXPECT_EQ(uikit::CurrentThemeName(), c.drawn);
+        EXPECT_EQ(f.style()->objectName() == "Ruvev", c.dark);
+        const QImage bar = f.statusBar()->grab().toImage();
+        EXPECT_EQ(qGray(bar.pixel(bar.width() / 2, bar.height() / 2)) < 110, c.dark)
+            << "the status line";
+        form_.reset();
     }
-    const std::string before = uikit::CurrentThemeName();
-    Open({});
-    EXPECT_EQ(uikit::CurrentThemeName(), "Default");
-    EXPECT_TRUE(uikit::IsClassicTheme());
-    uikit::SetCurrentThemeName(before);
+    uikit::UseStoredTheme("Default");
 }
 
 TEST_F(FormGrep, AStoredSizeBeyondTheScreenOpensTheWindowOnTheScreen) {

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolTip>
 #include <thread>
 #include <vector>
@@ -11,7 +16,14 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/QtCanvas.h"
 #include "prefs/model/Preferences.h"
+#include "shell/commands/ProgramListCommands.h"
+#include "shell/window/DiffForm.h"
+#include "shell/ThemeDialogSteps.h"
 #include "shell/window/RealWindowFixture.h"
+#include "tools/programs/FormTheme.h"
+#include "uikit/controls/SpTBXKestoPrefsPanel.h"
+#include "uikit/theme/ThemeStyles.h"
+#include "uikit/theme/ThemedDrawing.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -40,6 +52,14 @@ protected:
         v.UserDefFlgEx = true;
         change(v);
         ASSERT_TRUE(Hidden().SaveSettings());
+    }
+    // The owned dialog of that class the window has now.
+    template <class T>
+    static T* OwnedDialog(QWidget* w) {
+        Pump();
+        for (QDialog* d : w->findChildren<QDialog*>())
+            if (auto* found = dynamic_cast<T*>(d)) return found;
+        return nullptr;
     }
 };
 
@@ -107,6 +127,58 @@ TEST_F(SettingsAtStart, AResizedWindowComesBackAtItsSizeAfterARestart) {
     Restart();
     TEditorForm* again = NewForm();
     EXPECT_EQ(again->size(), QSize(700, 500));
+}
+
+// The mean grey (0 black to 255 white) of a widget's picture.
+int MeanGrey(QWidget& w) {
+    QCoreApplication::processEvents();
+    const QImage shot = w.grab().toImage();
+    long long sum = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) sum += qGray(shot.pixel(x, y));
+    return shot.isNull() ? -1 : static_cast<int>(sum / (shot.width() * shot.height()));
+}
+
+TEST_F(SettingsAtStart, TheThemeChosenBeforeARestartDrawsEveryWindowAfterIt) {
+    TEditorForm* w = NewForm();
+    test::ChooseThemeInItsDialog(*w, "Ruvev");
+    // The program ends and starts again in the desktop's look, as a new process would.
+    Restart([] {
+        uikit::UseStoredTheme("Default");
+        ASSERT_NE(QApplication::style()->objectName(), "Ruvev");
+    });
+    EXPECT_EQ(uikit::CurrentThemeName(), "Ruvev");
+
+    TEditorForm* editor = NewForm();
+    editor->resize(640, 400);
+    editor->show();
+    Settle();
+    EXPECT_EQ(editor->style()->objectName(), "Ruvev");
+    EXPECT_LT(MeanGrey(*editor->menuBar()), 110) << "the editor window's menu bar";
+    // A compare window of two more windows.
+    TEditorForm* left = NewForm();
+    TEditorForm* right = NewForm();
+    QPointer<TDiffForm> compare = TDiffForm::OpenCompareWindow(left->Id(), right->Id());
+    ASSERT_TRUE(compare);
+    compare->resize(640, 400);
+    compare->show();
+    Settle();
+    EXPECT_EQ(compare->style()->objectName(), "Ruvev");
+    EXPECT_LT(MeanGrey(*compare->menuBar()), 110) << "the compare window's menu bar";
+    // A dialog of the window.
+    OpenThemeDialog(*editor);
+    auto* theme = OwnedDialog<tools::TFormTheme>(editor);
+    ASSERT_TRUE(theme);
+    theme->show();
+    EXPECT_EQ(theme->style()->objectName(), "Ruvev");
+    EXPECT_LT(MeanGrey(*theme), 110) << "the theme dialog";
+    theme->close();
+    // Closed without giving its texts back as windows.
+    AppSettings().FNeoSDI = false;
+    delete compare.data();
+    AppSettings().FNeoSDI = true;
+    Hidden().Prefs().Vars.FThemeString = "Default";
+    uikit::UseStoredTheme("Default");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
+#include "shell/ThemeDialogSteps.h"
 #include "shell/app/ThemeApply.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
@@ -219,15 +220,7 @@ TEST_F(ProgramListCommandsTest, StatusItemsAndThemeReachEveryWindowAndTheStore) 
     EXPECT_EQ(prefs.Vars.FStatusBtnList.Count(), 0) << "written to the store";
     status->close();
 
-    OpenThemeDialog(*first);
-    auto* theme = Dialog<tools::TFormTheme>(first);
-    ASSERT_TRUE(theme);
-    const QList<QListWidgetItem*> ruvev =
-        theme->ListBoxTheme()->findItems("Ruvev", Qt::MatchExactly);
-    ASSERT_EQ(ruvev.size(), 1);
-    theme->ListBoxTheme()->setCurrentItem(ruvev[0]);
-    theme->OKBtn()->click();
-    Pump();
+    test::ChooseThemeInItsDialog(*first, "Ruvev");
     EXPECT_EQ(prefs.Vars.FThemeString, "Ruvev");
     EXPECT_EQ(uikit::CurrentThemeName(), "Ruvev");
     prefs.Vars.FThemeString.clear();
