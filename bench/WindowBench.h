@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "XDisplay.h"
 #include "platform/core/MainThread.h"
@@ -26,13 +27,17 @@ inline std::int64_t gLastPaintNs = 0;
 
 class TWindowBench {
 public:
-    TWindowBench(int& argc, char** argv) : app_(argc, argv) {
+    // With `ownDisplay` false, the application takes the display already set (that of a
+    // TScreenUser).
+    TWindowBench(int& argc, char** argv, bool ownDisplay = true)
+        : display_(ownDisplay ? std::make_unique<TXDisplay>() : nullptr), app_(argc, argv) {
         app_.OnPainted = [this](QObject* painted) {
             gLastPaintNs = MonotonicNs();
             if (OnPainted) OnPainted(painted);
         };
         QApplication::setCursorFlashTime(0);
-        std::printf("platform: %s; load average before: %s\n", display_.Name().c_str(),
+        std::printf("platform: %s; load average before: %s\n",
+                    display_ ? display_->Name().c_str() : "the screen's display",
                     LoadAverage().c_str());
     }
     ~TWindowBench() { std::printf("load average after: %s\n", LoadAverage().c_str()); }
@@ -41,7 +46,7 @@ public:
     std::function<void(QObject* painted)> OnPainted;
 
 private:
-    TXDisplay display_;
+    std::unique_ptr<TXDisplay> display_;
     TPaintWatch app_;
 };
 

@@ -3,6 +3,10 @@
 // benchmark's own (Xvfb, 1280x1024) managed by openbox, as a desktop is, when both are
 // installed; else the offscreen platform. It sets DISPLAY and QT_QPA_PLATFORM for the
 // process and the programs it starts, and ends the server and its window manager with itself.
+// Given a folder, the server keeps its screen's picture in a file there ("Xvfb_screen0", an
+// XWD image), so that a watcher can read it without asking the server. The server takes the
+// first free display number, or the one TEV_BENCH_DISPLAY names (on a machine whose users
+// share out the numbers).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,15 +29,21 @@ namespace tev::bench {
 
 class TXDisplay {
 public:
-    TXDisplay() {
+    explicit TXDisplay(const std::string& pictureFolder = {}) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
             Offscreen();
             return;
         }
         const std::string fd = std::to_string(fds[1]);
-        const std::vector<std::string> argv = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
-                                               "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+        std::vector<std::string> argv = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
+                                         "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+        if (const char* number = std::getenv("TEV_BENCH_DISPLAY"); number && *number)
+            argv.insert(argv.begin() + 1, std::string(":") + number);
+        if (!pictureFolder.empty()) {
+            argv.push_back("-fbdir");
+            argv.push_back(pictureFolder);
+        }
         // The write end must stay open in the server: it is not close-on-exec there.
         server_ = Spawn(argv, fds[1]);
         close(fds[1]);

@@ -6,17 +6,17 @@
 // /dev/null), on program source with LF.
 //
 // The compare window, as the user waits for it: two 10 MB Shift-JIS files of Japanese prose
-// with CR LF, the second with 30 edits, open in two editor windows (loaded untimed, as a
-// user had them open); the clock runs from F11 pressed in the second window (with one other
-// window open, the compare starts at once) until the maximised compare window has shown
-// both compared panes with their marks and counters and painted its last (it then paints
-// nothing for half a second; the caret does not blink). Beside it `diff -w` on the same two
-// files, since the window ignores blanks by default and counts what diff -w counts: from
-// its start (through sh, about a millisecond) until it has written its differences to
-// /dev/null and ended. On an X server with a window manager where one is installed (see
-// XDisplay.h), else offscreen. Both sides start with the files in the page cache, one
-// untimed run of each goes first and the sides alternate; prints
-// `RATIO compare_window_x_diff` from the medians.
+// with CR LF, the second with 30 edits, opened in TevEditor2 as it ships, started as a program
+// of its own on an X server of the benchmark's (see outside/ScreenUser.h) with settings of its
+// own (the compare window maximised and blanks ignored: the defaults); the opening is not
+// timed. The clock runs from F11 going down on the keyboard in the second file's window (with
+// one other window open, the compare starts at once) until the compare window has come and
+// the screen's picture has been still for 600 ms, the caret's blink not counted; the still
+// time is not counted either. Beside it `diff -w` on the same two files, since the window
+// ignores blanks by default and counts what diff -w counts, as a program of its own under the
+// same watch of the screen: from its start until it has written its differences to /dev/null
+// and ended. Both sides start with the files in the page cache, one untimed run of each goes
+// first and the sides alternate; prints `RATIO compare_window_x_diff` from the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,28 +32,20 @@
 #include <string_view>
 #include <vector>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QThread>
-
-#include "EditorSession.h"
 #include "JapaneseProse.h"
 #include "MedianTimes.h"
+#include "XDisplay.h"
 #include "common/ProgramSandbox.h"
+#include "outside/ProgramAtScreen.h"
+#include "outside/ScreenUser.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/Process.h"
-#include "platform/qt/ControlHost.h"
-#include "shell/window/DiffForm.h"
-#include "shell/window/EditorForm.h"
-#include "shell/window/EditorWindows.h"
 #include "tools/diff/CompareRows.h"
 #include "tools/diff/KestoDiff.h"
 #include "tools/diff/LineTable.h"
 
 using namespace tev::tools;
-namespace shell = tev::shell;
 namespace fs = std::filesystem;
 
 namespace {
@@ -241,72 +233,22 @@ void WriteCrLfLines(const fs::path& path, const std::vector<std::string>& lines)
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-using TNs = std::int64_t;
-using tev::bench::gLastPaintNs;
-using tev::bench::Pump;
-using tev::bench::Settle;
-
-// When one of the compare window's widgets last finished painting.
-TNs gLastComparePaintNs = 0;
-
-void NoteComparePaint(QObject* painted) {
-    auto* widget = qobject_cast<QWidget*>(painted);
-    if (widget && dynamic_cast<shell::TDiffForm*>(widget->window()))
-        gLastComparePaintNs = gLastPaintNs;
-}
-
-shell::TDiffForm* ShownCompareWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<shell::TDiffForm*>(w); form && form->isVisible()) return form;
-    return nullptr;
-}
-
-// F11 pressed in `second`, until the compare window has compared and painted its last: the
-// time it took, nothing when it did not compare. The compare window is closed afterwards,
-// untimed.
-std::optional<double> CompareByKey(shell::TEditorForm* second, int* changed = nullptr) {
-    second->activateWindow();
-    second->raise();
-    second->HostOf(second->MainEditor())->setFocus();
-    Settle();
-    QWidget* target = QApplication::focusWidget();
-    if (!target) target = second->HostOf(second->MainEditor());
-    const TNs t0 = tev::bench::MonotonicNs();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QCoreApplication::sendEvent(target, &release);
-    shell::TDiffForm* form = nullptr;
-    TNs compared = 0;
-    for (;;) {
-        Pump();
-        const TNs now = tev::bench::MonotonicNs();
-        if (!form) form = ShownCompareWindow();
-        if (form && !compared && !form->Comparing() && form->CodeEdit2()->RowCount() > 0)
-            compared = now;
-        // Compared, painted since, and quiet for long enough.
-        if (compared && gLastComparePaintNs > compared &&
-            now - gLastPaintNs >= tev::bench::kSettledNs)
-            break;
-        if (now - t0 > 120'000'000'000) return std::nullopt;
-        QThread::usleep(200);
-    }
-    const double seconds = static_cast<double>(gLastPaintNs - t0) / 1e9;
-    const bool ok = form->MessageText().empty() && form->isMaximized();
-    if (changed) *changed = form->DeletedCount() + form->ChangedCount() + form->AddedCount();
-    shell::AppSettings().FNeoSDI = false;
-    delete form;
-    shell::AppSettings().FNeoSDI = true;
-    Settle();
-    if (!ok) return std::nullopt;
-    return seconds;
-}
-
-// diff -w on the pair, from its start to its end.
-double GnuDiffWSeconds(const std::string& diffProgram, const TFilePair& files) {
-    const TNs t0 = tev::bench::MonotonicNs();
-    if (!CompareGnu(diffProgram, files, {"-w"})) return -1;
-    return static_cast<double>(tev::bench::MonotonicNs() - t0) / 1e9;
+// F11 pressed in the second file's window of an editor started afresh with both files, until
+// the compare window has come and the picture is still: the time it took.
+double CompareAtScreen(tev::bench::TScreenUser& user, const tev::test::ProgramSandbox& box,
+                       const TFilePair& files) {
+    const tev::bench::TProgramAtScreen editor(user, box, "TevEditor2", {files.first, files.second},
+                                              fs::path(files.second).filename().string());
+    const std::vector<tev::bench::TClientWindow> before = user.Clients();
+    const std::int64_t t0 = user.Key("F11");
+    const std::optional<std::int64_t> end = user.WaitStill(t0, [&] {
+        for (const tev::bench::TClientWindow& c : tev::bench::NewClients(before, user.Clients()))
+            if (!tev::bench::IsMessageBox(c.name)) return true;
+        return false;
+    });
+    if (!end) throw std::runtime_error("the compare window did not come");
+    if (const char* picture = std::getenv("TEV_BENCH_PICTURE")) user.SavePicture(picture);
+    return static_cast<double>(*end - t0) / 1e9;
 }
 
 }  // namespace
@@ -315,8 +257,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // The editor's settings and files go to a home of the run's own.
     const tev::test::ProgramSandbox sandbox;
-    tev::bench::TWindowBench windows(argc, argv);
-    windows.OnPainted = NoteComparePaint;
+    tev::bench::TScreenUser user;
+    std::printf("screen: %s; load average before: %s\n", user.Describe().c_str(),
+                tev::bench::LoadAverage().c_str());
 
     const TScratchFolder scratch;
     const fs::path& folder = scratch.path;
@@ -362,27 +305,6 @@ int main(int argc, char** argv) {
             haveGnu = false;
         }
     }
-    const tev::bench::TEditorSession session;
-    // The user's settings: the compare window maximised and blanks ignored (the defaults).
-    shell::AppSettings().FDiffMax = 1;
-    shell::AppSettings().FIgnoreBlank = true;
-    // Each compare takes the windows it compares: both are opened again for each, untimed.
-    const auto compare = [&window](int* changed = nullptr) -> std::optional<double> {
-        shell::TEditorForm* const first = tev::bench::TEditorSession::Open(window.first);
-        shell::TEditorForm* const second = tev::bench::TEditorSession::Open(window.second);
-        if (!first || !second) return std::nullopt;
-        const std::optional<double> took = CompareByKey(second, changed);
-        for (shell::TBasicEditorTevForm* w : shell::EditorWindows()) delete w;
-        Settle();
-        return took;
-    };
-    int changed = 0;
-    if (!compare(&changed)) {
-        std::fprintf(stderr, "the compare window did not compare %s\n", window.name.c_str());
-        return 1;
-    }
-    std::printf("%s in the window: %d rows differ\n", window.name.c_str(), changed);
-
     const auto add = [](const TFilePair& p, const std::string& name, auto run) {
         benchmark::RegisterBenchmark(
             name.c_str(),
@@ -424,28 +346,35 @@ int main(int argc, char** argv) {
     }
 
     // The compare window beside diff -w, alternating, after an untimed run of each.
-    if (haveGnu) {
+    if (haveGnu && !user.Ready())
+        std::printf("\nThe compare window is not timed: it needs Xvfb, openbox and XTest (%s).\n",
+                    user.Describe().c_str());
+    if (haveGnu && user.Ready()) {
         const int runs = window.iterations;
         std::vector<double> ours, gnu;
-        for (int i = 0; i <= runs; ++i) {
-            const double g = GnuDiffWSeconds(diffProgram, window);
-            const std::optional<double> o = compare();
-            if (g < 0 || !o) {
-                std::fprintf(stderr, "a compare failed\n");
-                return 1;
+        try {
+            for (int i = 0; i <= runs; ++i) {
+                const std::optional<double> g =
+                    user.TimePeer({diffProgram, "-w", window.first, window.second}, "", {1});
+                if (!g) throw std::runtime_error("diff -w failed");
+                const double o = CompareAtScreen(user, sandbox, window);
+                if (i == 0) continue;
+                gnu.push_back(*g * 1e3);
+                ours.push_back(o * 1e3);
             }
-            if (i == 0) continue;
-            gnu.push_back(g * 1e3);
-            ours.push_back(*o * 1e3);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
         }
         const double o = tev::bench::Median(ours), g = tev::bench::Median(gnu);
         std::printf("\n%s, F11 to the settled compare window beside diff -w, median of %d:\n",
                     window.name.c_str(), runs);
-        std::printf("  compare window %8.1f ms  (min %.1f)\n", o,
+        std::printf("  compare window in TevEditor2 %8.1f ms  (min %.1f)\n", o,
                     *std::min_element(ours.begin(), ours.end()));
-        std::printf("  diff -w        %8.1f ms  (min %.1f)\n", g,
+        std::printf("  diff -w                      %8.1f ms  (min %.1f)\n", g,
                     *std::min_element(gnu.begin(), gnu.end()));
         std::printf("RATIO compare_window_x_diff %.3f\n", o / g);
+        std::printf("load average after: %s\n", tev::bench::LoadAverage().c_str());
     }
     benchmark::Shutdown();
     return 0;

@@ -14,14 +14,18 @@
 //   has painted its last (nothing for half a second after), beside `rg -F -E shift_jis`
 //   from its start until it has written every hit line to a file and ended (for Japanese
 //   words case makes no difference), and beside the core alone and a plain
-//   decode-and-match (iconv to UTF-8, every hit's line kept). The window runs on an X server
-//   with a window manager where one is installed (see XDisplay.h), else offscreen. The
-//   window run also gives the longest its event loop let input wait, the time Stop takes to
-//   end a run and drain what was on its way, and the memory of the result grid beside the
-//   hits' own text.
+//   decode-and-match (iconv to UTF-8, every hit's line kept). The window's time is taken as a
+//   user waits for it in TevGrep as it ships, started as a program of its own with the
+//   folder, the mask and the word on its command line, on an X server of the benchmark's
+//   (see outside/ScreenUser.h): from Return going down on the keyboard until the screen's
+//   picture has been still for 600 ms (the caret's blink not counted, nor the still time),
+//   with rg under the same watch of the screen. The grep window is also run in this process,
+//   on the same screen, for the longest its event loop let input wait, the time Stop takes
+//   to end a run and drain what was on its way, and the memory of the result grid beside
+//   the hits' own text.
 //
 // Every side reads the same files warm: an untimed run first, then the median of three (on
-// the real tree the sides take turns, round by round). Prints one line per figure; a
+// the real tree the sides take turns, round by round, five rounds). Prints one line per figure; a
 // ratio is ours / reference (below 1 means ours is faster), and `RATIO
 // grep_window_real_x_rg` for the many-hit word. An argument "large" or "real" runs one
 // tree's figures alone.
@@ -38,19 +42,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "WindowBench.h"
+#include "common/ProgramSandbox.h"
 #include "foundation/CharCode.h"
 #include "foundation/EncodingConvert.h"
 #include "grep/core/GrepRun.h"
 #include "grep/window/FormGrep2005.h"
 #include "grep/window/GrepResultGrid.h"
 #include "grep/window/GrepStartup.h"
+#include "outside/ProgramAtScreen.h"
+#include "outside/ScreenUser.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
@@ -459,6 +468,19 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// TevGrep started with the folder, the mask and the word, the search started with Return:
+// seconds until the picture is still.
+double GrepAtScreen(bench::TScreenUser& user, const test::ProgramSandbox& box,
+                    const std::string& root, const std::string& utf8Word) {
+    const bench::TProgramAtScreen grep(user, box, "TevGrep", {root, "*.*", utf8Word},
+                                       platform::WideToNative(grep::kGrepCaption));
+    const std::int64_t t0 = user.Key("Return");
+    const std::optional<std::int64_t> end = user.WaitStill(t0);
+    if (!end) throw std::runtime_error("TevGrep did not settle");
+    if (const char* picture = std::getenv("TEV_BENCH_PICTURE")) user.SavePicture(picture);
+    return static_cast<double>(*end - t0) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -470,10 +492,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", base.c_str());
         return 1;
     }
-    // The window keeps its histories in a store of the run's own.
-    setenv("TEV_REGISTRY", (base + "/registry.db").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
-    bench::TWindowBench windows(argc, argv);
+    // The window keeps its histories in a home and a store of the run's own; this process
+    // and TevGrep started from outside show their windows on the same screen.
+    const test::ProgramSandbox box;
+    bench::TScreenUser user;
+    if (!user.Ready())
+        std::printf("TevGrep is not timed from outside: it needs Xvfb, openbox and XTest (%s)\n",
+                    user.Describe().c_str());
+    bench::TWindowBench windows(argc, argv, !user.Ready());
     grep::PrepareGrepApplication(*qApp);
 
     // "large" or "real" runs the figures of that tree alone; "core" and "window" only the
@@ -534,21 +560,33 @@ int main(int argc, char** argv) {
             const grep::TGrepParams p = Params(real, word, foundation::ccAuto, false);
             // The sides take turns, so that a change of the machine's load meets them alike:
             // a round of each untimed, then three timed rounds.
-            std::vector<double> rgs, cores, plains, windows, waits;
+            std::vector<double> rgs, cores, plains, windows, waits, outside, rgsWatched;
             std::size_t plainRows = 0;
             TWindowRun window;
-            for (int round = 0; round < 4; ++round) {
+            for (int round = 0; round < 6; ++round) {
                 const double rg = Seconds([&] { RunTool(Rg(utf8Word, real), out + ".rg"); });
                 const double core = Seconds([&] { RunCore(p); });
                 const double plain =
                     Seconds([&] { plainRows = PlainDecodeAndMatch(real, utf8Word).size(); });
                 window = RunWindow(real, word);
+                double rgWatched = 0, atScreen = 0;
+                if (user.Ready()) {
+                    const std::optional<double> r =
+                        user.TimePeer({"rg", "-F", "-E", "shift_jis", "-n", "--hidden",
+                                       "--no-ignore", utf8Word, real},
+                                      out + ".rg-watched");
+                    if (!r) throw std::runtime_error("rg failed");
+                    rgWatched = *r;
+                    atScreen = GrepAtScreen(user, box, real, utf8Word);
+                }
                 if (round == 0) continue;
                 rgs.push_back(rg);
                 cores.push_back(core);
                 plains.push_back(plain);
                 windows.push_back(window.seconds);
                 waits.push_back(window.longestWaitMs);
+                rgsWatched.push_back(rgWatched);
+                outside.push_back(atScreen);
             }
             const double rgSeconds = Median(rgs), core = Median(cores), plain = Median(plains),
                          windowMedian = Median(windows);
@@ -578,10 +616,14 @@ int main(int argc, char** argv) {
                 plainRows, window.rows, Median(waits), stops.c_str(), window.gridBytes / 1048576.0,
                 window.heapBytes / 1048576.0, window.hitTextBytes / 1048576.0,
                 static_cast<double>(window.gridBytes) / static_cast<double>(window.hitTextBytes));
-            std::printf("%s-WINDOW window_s=%.3f rg_s=%.3f window/rg=%.2f\n", label, windowMedian,
-                        rgSeconds, windowMedian / rgSeconds);
-            if (word == kManyWord)
-                std::printf("RATIO grep_window_real_x_rg %.3f\n", windowMedian / rgSeconds);
+            std::printf("%s-WINDOW window_s=%.3f rg_s=%.3f window/rg=%.2f (in this process)\n",
+                        label, windowMedian, rgSeconds, windowMedian / rgSeconds);
+            if (user.Ready()) {
+                const double a = Median(outside), r = Median(rgsWatched);
+                std::printf("%s-TEVGREP tevgrep_s=%.3f rg_s=%.3f tevgrep/rg=%.2f (from outside)\n",
+                            label, a, r, a / r);
+                if (word == kManyWord) std::printf("RATIO grep_window_real_x_rg %.3f\n", a / r);
+            }
         }
     std::error_code ec;
     fs::remove_all(base, ec);

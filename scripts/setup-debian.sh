@@ -33,9 +33,9 @@ if [ "${1:-}" != run ]; then
     unrtf
     # Only for benchmarks, accuracy comparisons and reading the PDFs tests print; never linked.
     nkf uchardet ripgrep grep libc-bin diffutils poppler-utils
-    # The window benchmarks run on Xvfb managed by a window manager, and grep a real tree of
-    # Japanese manual pages.
-    openbox manpages-ja
+    # The window benchmarks run on Xvfb managed by a window manager, press keys through the X
+    # server, and grep a real tree of Japanese manual pages.
+    openbox libxtst-dev manpages-ja
   )
 fi
 

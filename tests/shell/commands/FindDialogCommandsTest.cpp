@@ -133,6 +133,31 @@ TEST_F(FindDialogCommandsTest, ReplaceAllReplacesEveryHitOfTheFile) {
     EXPECT_FALSE(w->ReplaceDialogShown);
 }
 
+// As the user asks it: the words typed, "ファイル先頭から開始" on, no question per hit, with
+// undo and in the fast mode, the caret at the start of the first hit.
+TEST_F(FindDialogCommandsTest, ReplaceAllFromTheFilesStartTakesEveryHitWithUndoAndFast) {
+    const std::string line = fnd::WideToSJIS(u"旧称のテキスト行です\r\n");
+    const std::string replaced = fnd::WideToSJIS(u"新しい名称のテキスト行です\r\n");
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast" : "with undo");
+        told.clear();
+        TEditorForm* w = OpenForm(line + line + "x" + line);
+        auto* d = Command<tools::TSQLFormReplace>(w, "ActionReplace", TFindDialogKind::Replace);
+        ASSERT_NE(d, nullptr);
+        d->ComboBox1()->SetText(u"旧称");
+        d->ComboBox2()->SetText(u"新しい名称");
+        d->chkReplaceConfirm()->setChecked(false);
+        d->ChkFileAll()->setChecked(true);
+        d->ChkFasrReplace()->setChecked(fast);
+        d->btnAll()->click();
+        Settle();
+
+        EXPECT_EQ(Text(w), replaced + replaced + "x" + replaced);
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told.back().find(u"3個の置き換え"), std::u16string::npos);
+    }
+}
+
 TEST_F(FindDialogCommandsTest, ReplaceIsNotOfferedInAReadOnlyWindow) {
     TEditorForm* w = OpenForm("abc");
     w->SetReadOnly(true);

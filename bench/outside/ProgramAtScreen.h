@@ -1,0 +1,81 @@
+#pragma once
+// A program of the build started as the user starts it, on the screen of a TScreenUser (see
+// ScreenUser.h), in the sandbox's home: its questions on the way up answered with their
+// default, its windows settled before anything is timed, and ended by SIGTERM afterwards.
+
+#include <signal.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ScreenUser.h"
+#include "common/ProgramSandbox.h"
+
+namespace tev::bench {
+
+// Whether a window is one of the program's message boxes (their captions).
+inline bool IsMessageBox(const std::string& name) {
+    for (const char* caption : {"確認", "警告", "情報", "エラー"})
+        if (name == caption) return true;
+    return false;
+}
+
+class TProgramAtScreen {
+public:
+    // Starts `program` (a file name in the build's program folder) with `arguments`, then
+    // waits until a window whose name holds `windowPart` is active, has its file read and the
+    // screen is still, answering each message box on the way with its default button; where
+    // another window came to the front, the user brings that one forward.
+    TProgramAtScreen(TScreenUser& user, const test::ProgramSandbox& box, const std::string& program,
+                     const std::vector<std::string>& arguments, const std::string& windowPart) {
+        std::vector<std::string> argv = {std::string(TEV_BIN_DIR) + "/" + program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        running_ = std::make_unique<test::RunningProgram>(argv, box / "home", box / "errors.txt");
+        const auto ready = [&](const std::string& name) {
+            return name.find(windowPart) != std::string::npos &&
+                   name.find("読み込み中") == std::string::npos;
+        };
+        const std::int64_t end = NowNs() + 300'000'000'000;
+        for (;;) {
+            if (running_->EndsWithin(std::chrono::milliseconds(0)))
+                throw std::runtime_error(program + " ended: " + running_->Errors());
+            if (NowNs() > end) throw std::runtime_error(program + " did not show " + windowPart);
+            const std::string active = user.NameOf(user.ActiveWindow());
+            if (IsMessageBox(active)) {
+                user.Settle();
+                user.Key("Return");
+            } else if (ready(active)) {
+                if (user.Settle() && user.NameOf(user.ActiveWindow()) == active) break;
+            } else {
+                for (const TClientWindow& c : user.Clients())
+                    if (ready(c.name)) user.Activate(c.id);
+            }
+            user.Settle();
+        }
+    }
+    ~TProgramAtScreen() {
+        if (!running_) return;
+        running_->Kill(SIGTERM);
+        if (!running_->EndsWithin(std::chrono::seconds(30))) running_->Kill(SIGKILL);
+        running_->Wait();
+    }
+    TProgramAtScreen(const TProgramAtScreen&) = delete;
+    TProgramAtScreen& operator=(const TProgramAtScreen&) = delete;
+
+    pid_t Pid() const { return running_->Pid(); }
+
+private:
+    std::unique_ptr<test::RunningProgram> running_;
+};
+
+// Whether a window named `name` has come that was not among `before`.
+inline bool HasNewWindow(TScreenUser& user, const std::vector<TClientWindow>& before,
+                         const std::string& name) {
+    for (const TClientWindow& c : NewClients(before, user.Clients()))
+        if (c.name == name) return true;
+    return false;
+}
+
+}  // namespace tev::bench
