@@ -36,6 +36,8 @@ if [ "${1:-}" != run ]; then
     # The window benchmarks run on Xvfb managed by a window manager, press keys through the X
     # server, and grep a real tree of Japanese manual pages.
     openbox libxtst-dev manpages-ja
+    # Some tests run under the ja_JP.UTF-8 locale of a Japanese desktop, made below.
+    locales
   )
 fi
 
@@ -53,13 +55,23 @@ missing=()
 for p in "${packages[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+japanese=""
+if [ "${1:-}" != run ] && ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  japanese=1
+fi
+[ ${#missing[@]} -eq 0 ] && [ -z "$japanese" ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [ -n "$japanese" ]; then
+  echo "Making the ja_JP.UTF-8 locale"
+  $sudo localedef -i ja_JP -c -f UTF-8 -A /usr/share/locale/locale.alias ja_JP.UTF-8
+fi

@@ -41,15 +41,55 @@ TKind KindOf(const QString& stored) {
 }
 
 QString FirstInstalled(std::initializer_list<const char*> candidates, const QString& otherwise) {
-    const QStringList installed = QFontDatabase::families();
     for (const char* c : candidates) {
-        const QString family = QString::fromLatin1(c);
-        if (installed.contains(family, Qt::CaseInsensitive)) return family;
+        const QString family = InstalledFamilyNamed(QString::fromLatin1(c));
+        if (!family.isEmpty()) return family;
     }
     return otherwise;
 }
 
 }  // namespace
+
+QStringList FontFamilyNames(const QString& name) {
+    QStringList names;
+    if (name.isEmpty()) return names;
+    // Fontconfig matches a family by any of its names, whatever their language.
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(name.toUtf8().constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* value = nullptr;
+        for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &value) == FcResultMatch;
+             ++k) {
+            const QString other = QString::fromUtf8(reinterpret_cast<const char*>(value));
+            if (!names.contains(other)) names << other;
+        }
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    return names;
+}
+
+QString InstalledFamilyNamed(const QString& name) {
+    static QHash<QString, QString> cache;
+    auto it = cache.constFind(name);
+    if (it != cache.constEnd()) return *it;
+    const QStringList listed = QFontDatabase::families();
+    auto listedAs = [&listed](const QString& family) {
+        for (const QString& l : listed)
+            if (l.compare(family, Qt::CaseInsensitive) == 0) return l;
+        return QString();
+    };
+    QString found = listedAs(name);
+    if (found.isEmpty())
+        for (const QString& other : FontFamilyNames(name))
+            if (found.isEmpty()) found = listedAs(other);
+    cache.insert(name, found);
+    return found;
+}
 
 QString SubstituteFontFamily(const QString& stored) {
     static QHash<QString, QString> cache;
@@ -76,6 +116,10 @@ QString SubstituteFontFamily(const QString& stored) {
                 {"IPAMincho", "TakaoMincho", "Noto Serif CJK JP", "Noto Sans Mono CJK JP"}, stored);
             break;
         case TKind::Other:
+            // A name the desktop lists in another language ("IPAゴシック" stored on a Japanese
+            // desktop, read on an English one) is the family listed here.
+            if (const QString listed = InstalledFamilyNamed(stored); !listed.isEmpty())
+                family = listed;
             break;
     }
     cache.insert(stored, family);

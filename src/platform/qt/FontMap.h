@@ -4,14 +4,27 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include "platform/core/Graphics.h"
 
 namespace tev::platform {
 
+// Every name of the installed families that have `name` among their names (in any
+// language, case and blanks aside), in each language their fonts give one for; empty when
+// none has.
+QStringList FontFamilyNames(const QString& name);
+// The name the font list gives the installed family that has `name` among its names (in
+// any language, case aside); empty when no installed family has. A family has a name in
+// each language its font gives one for, and the list shows it under the desktop's: the IPA
+// fonts are "IPAゴシック" and "IPA明朝" under a Japanese locale, "IPAGothic" and "IPAMincho"
+// under others.
+QString InstalledFamilyNamed(const QString& name);
+
 // The installed family to use for a stored family name: the Japanese gothic (fixed and
 // proportional) and mincho names of the other platform map to installed Japanese fonts,
-// Noto Sans Mono CJK JP first for the fixed gothic ones; other names are kept.
+// the IPA fonts first; another name is kept, in the spelling the font list gives it when
+// it names an installed family.
 QString SubstituteFontFamily(const QString& stored);
 
 // The other platform's "FixedSys" (the editor's and the printer's default font) is a raster

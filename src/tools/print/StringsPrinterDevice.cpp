@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPicture>
@@ -179,11 +178,12 @@ QString TextLayerFamily(const QString& family) {
                   {"Noto Sans CJK JP", {"IPAPGothic", "TakaoPGothic", "VL PGothic"}},
                   {"Noto Serif CJK JP", {"IPAMincho", "IPAPMincho", "TakaoMincho"}}};
     for (const auto& kind : kKinds) {
-        if (family.compare(QLatin1String(kind.noto), Qt::CaseInsensitive) != 0) continue;
-        const QStringList installed = QFontDatabase::families();
+        const QString noto = platform::InstalledFamilyNamed(QString::fromLatin1(kind.noto));
+        if (noto.isEmpty() || family.compare(noto, Qt::CaseInsensitive) != 0) continue;
         for (const char* candidate : kind.instead)
-            if (installed.contains(QLatin1String(candidate), Qt::CaseInsensitive))
-                return QString::fromLatin1(candidate);
+            if (QString listed = platform::InstalledFamilyNamed(QString::fromLatin1(candidate));
+                !listed.isEmpty())
+                return listed;
     }
     return family;
 }

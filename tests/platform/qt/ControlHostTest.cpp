@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QRawFont>
@@ -14,6 +17,7 @@
 #include <optional>
 
 #include "QtTestApp.h"
+#include "common/FontNames.h"
 #include "common/TextForms.h"
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
@@ -486,23 +490,51 @@ TEST_F(ControlHostTest, ClipboardTextAndNamedFormats) {
     EXPECT_EQ(clip.Text(), "x\r\ny");
 }
 
-TEST(FontMap, StoredJapaneseNamesMapToInstalledFonts) {
+// Both the IPA fonts and Noto CJK are installed here. A Japanese desktop lists the IPA
+// fonts by their Japanese names ("IPAゴシック"), others by their English ones ("IPAGothic"):
+// the fonts are found by either name under either locale (the test also runs under
+// ja_JP.UTF-8).
+TEST(FontMap, StoredJapaneseNamesMapToInstalledFontsByAnyOfTheirNames) {
     tev::testing::QtTestApp();
-    // Both the IPA fonts and Noto CJK are installed here: the IPA ones, which printing uses,
-    // are chosen.
-    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ ゴシック")),
-              QStringLiteral("IPAGothic"));
-    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("ms gothic")), QStringLiteral("IPAGothic"));
-    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ Ｐゴシック")),
-              QStringLiteral("IPAPGothic"));
-    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf16(u"ＭＳ 明朝")), QStringLiteral("IPAMincho"));
-    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+    const QStringList listed = QFontDatabase::families();
+    if (QLocale::system().language() == QLocale::Japanese) {
+        ASSERT_TRUE(listed.contains(QString::fromUtf16(u"IPAゴシック"))) << "the names listed";
+    }
+    const struct {
+        const char16_t* stored;
+        const char* expected;  // the family's English name
+    } cases[] = {
+        // The IPA fonts, which printing uses, are chosen.
+        {u"ＭＳ ゴシック", "IPAGothic"},
+        {u"ms gothic", "IPAGothic"},
+        {u"FixedSys", "IPAGothic"},
+        {u"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {u"ＭＳ 明朝", "IPAMincho"},
+        // A family stored by either of its names is the one listed.
+        {u"IPAゴシック", "IPAGothic"},
+        {u"IPAGothic", "IPAGothic"},
+        {u"ipa明朝", "IPAMincho"},
+        {u"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QString::fromUtf16(c.stored);
+        SCOPED_TRACE(stored.toStdString());
+        const QString family = SubstituteFontFamily(stored);
+        EXPECT_TRUE(listed.contains(family)) << family.toStdString();
+        EXPECT_TRUE(tev::test::FamilyAlsoNamed(family, QString::fromLatin1(c.expected)))
+            << family.toStdString();
+        EXPECT_EQ(InstalledFamilyNamed(QString::fromLatin1(c.expected)), family);
+    }
+    // A name no installed family has is kept as stored.
+    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("No Such Font")), QStringLiteral("No Such Font"));
+    EXPECT_EQ(InstalledFamilyNamed(QStringLiteral("No Such Font")), QString());
     TFont font;
     font.SetName(Sjis(u"ＭＳ ゴシック"));
     font.SetSize(12);
     font.SetStyle(fsBold);
     const QFont q = ToQFont(font);
-    EXPECT_EQ(q.family(), QStringLiteral("IPAGothic"));
+    EXPECT_TRUE(tev::test::FamilyAlsoNamed(q.family(), QStringLiteral("IPAGothic")));
+    EXPECT_EQ(QFontInfo(q).family(), q.family()) << "the font drawn is the one named";
     EXPECT_EQ(q.pixelSize(), 16);
     EXPECT_TRUE(q.bold());
 }
@@ -519,18 +551,20 @@ TEST(FontMap, TheInterfaceTakesAJapaneseFontWhereTheDesktopsHasNone) {
         {"Noto Sans CJK JP", "Noto Sans CJK JP"},
     };
     for (const Case& c : cases) {
-        QFont desktop(QString::fromLatin1(c.desktop));
+        QFont desktop(InstalledFamilyNamed(QString::fromLatin1(c.desktop)));
         desktop.setPointSize(11);
         desktop.setBold(true);
         QApplication::setFont(desktop);
         UseInterfaceFontWithJapanese();
         const QFont now = QApplication::font();
-        EXPECT_EQ(now.family(), QString::fromLatin1(c.expected)) << c.desktop;
+        EXPECT_TRUE(tev::test::FamilyAlsoNamed(now.family(), QString::fromLatin1(c.expected)))
+            << c.desktop << ": " << now.family().toStdString();
         EXPECT_EQ(now.pointSize(), 11) << c.desktop;
         EXPECT_TRUE(now.bold()) << c.desktop;
         // A caption in kana and kanji draws in the interface font itself, with no fallback.
         const QRawFont drawn = QRawFont::fromFont(now);
-        EXPECT_EQ(drawn.familyName(), QString::fromLatin1(c.expected)) << c.desktop;
+        EXPECT_TRUE(tev::test::FamilyAlsoNamed(drawn.familyName(), QString::fromLatin1(c.expected)))
+            << c.desktop << ": " << drawn.familyName().toStdString();
         EXPECT_TRUE(drawn.supportsCharacter(U'日') && drawn.supportsCharacter(U'あ')) << c.desktop;
     }
     QApplication::setFont(usual);
@@ -543,7 +577,7 @@ TEST(FontMap, TheDefaultFixedSysReadsAtItsOwnSizeOnScreenAndPaper) {
     font.SetName("FixedSys");
     font.SetSize(8);
     const QFont q = ToQFont(font);
-    EXPECT_EQ(q.family(), QStringLiteral("IPAGothic"));
+    EXPECT_TRUE(tev::test::FamilyAlsoNamed(q.family(), QStringLiteral("IPAGothic")));
     EXPECT_EQ(q.pixelSize(), 16);
     const QFontMetrics metrics(q);
     EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('M')), 8) << "cells as wide as FixedSys's";

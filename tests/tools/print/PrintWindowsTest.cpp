@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,9 +25,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 
+#include "common/FontNames.h"
 #include "common/TempFolder.h"
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
@@ -440,10 +443,14 @@ TEST(PrintToPdf, WithoutAQueueThePrintDialogWritesAPdfOfEveryPageAndItsText) {
     EXPECT_GE(count, 2);
     EXPECT_TRUE(info.contains(QStringLiteral("印刷見本.txt"))) << "the job's title";
     // "FixedSys" printed in the Japanese monospace font it stands for here.
-    QString family = QFontInfo(PrintFont(shared->Font(), 1200)).family().toLower();
-    family.remove(u' ');
+    // A PDF names it by its English name, which the font list gives only outside a Japanese
+    // locale.
+    const QString family = QFontInfo(PrintFont(shared->Font(), 1200)).family();
     const QString fonts = Output(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)});
-    EXPECT_TRUE(fonts.toLower().contains(family)) << family.toStdString() << fonts.toStdString();
+    bool named = false;
+    for (QString name : platform::FontFamilyNames(family))
+        named = named || fonts.toLower().contains(name.toLower().remove(u' '));
+    EXPECT_TRUE(named) << family.toStdString() << fonts.toStdString();
     QString text = Output(QStringLiteral("pdftotext"),
                           {QStringLiteral("-layout"), QString::fromStdString(pdf), "-"});
     // Without a font whose glyphs a PDF names rightly, "行" reads back as the Kangxi radical
@@ -524,13 +531,18 @@ TEST(PrintToPdf, TheFirstLineStandsWhereAPrintersPrintableAreaBeginsAndMarginsCo
 }
 
 // Noto's CJK fonts give some kanji back as Kangxi radicals through Qt's PDF text layer; the
-// IPA fonts map each glyph once, and printing prefers them where installed.
+// IPA fonts map each glyph once, and printing prefers them where installed, under every
+// locale: a Japanese desktop lists them by their Japanese names (the test also runs under
+// ja_JP.UTF-8).
 TEST(PrintToPdf, APageOfEveryJisKanjiReadsBackAsPrintedThroughTheFontPrintingPrefers) {
     EnsureApp();
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         << "pdftotext (poppler-utils, scripts/setup-debian.sh) reads the PDF";
-    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("IPAGothic")))
-        << "fonts-ipafont-gothic (scripts/setup-debian.sh)";
+    if (QLocale::system().language() == QLocale::Japanese) {
+        ASSERT_EQ(QString::fromLatin1(std::setlocale(LC_CTYPE, nullptr)).left(5),
+                  QStringLiteral("ja_JP"))
+            << "the ja_JP.UTF-8 locale (scripts/setup-debian.sh)";
+    }
     std::string all;  // Shift-JIS
     for (int lead = 0x88; lead <= 0xEA; ++lead) {
         if (lead > 0x9F && lead < 0xE0) continue;
@@ -543,18 +555,34 @@ TEST(PrintToPdf, APageOfEveryJisKanjiReadsBackAsPrintedThroughTheFontPrintingPre
     ASSERT_EQ(all.size(), 2u * 6355) << "the two JIS levels of kanji";
     TPrintLines lines;
     for (std::size_t i = 0; i < all.size(); i += 80) lines.Add(all.substr(i, 80));
-    test::TPdfPrinter pdf;
-    auto printer = engine::CreateComponent<TStringsPrinter>();
-    printer->Font().SetName(Sjis(u"ＭＳ ゴシック"));
-    printer->Font().SetSize(10);
-    ASSERT_TRUE(printer->Print(lines));
-    const QString family = QFontInfo(PrintFont(printer->Font(), 1200)).family();
-    EXPECT_EQ(family, QStringLiteral("IPAGothic"));
-    const QString fonts = Output(QStringLiteral("pdffonts"), {QString::fromStdString(pdf.File())});
-    EXPECT_TRUE(fonts.contains(QStringLiteral("IPAGothic"))) << fonts.toStdString();
-    QString text = Output(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.File()), "-"});
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_EQ(text, QString::fromStdU16String(platform::Cp932ToUtf16(all)));
+    const struct {
+        const char16_t* stored;
+        const char* printed;  // the font's English family name, its PDF name
+    } fonts[] = {
+        {u"FixedSys", "IPAGothic"},  // the print font's default
+        {u"ＭＳ ゴシック", "IPAGothic"},
+        {u"ＭＳ 明朝", "IPAMincho"},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.printed);
+        ASSERT_FALSE(platform::InstalledFamilyNamed(QString::fromLatin1(f.printed)).isEmpty())
+            << "fonts-ipafont-gothic, fonts-ipafont-mincho (scripts/setup-debian.sh)";
+        test::TPdfPrinter pdf;
+        auto printer = engine::CreateComponent<TStringsPrinter>();
+        printer->Font().SetName(Sjis(f.stored));
+        printer->Font().SetSize(10);
+        ASSERT_TRUE(printer->Print(lines));
+        const QString family = QFontInfo(PrintFont(printer->Font(), 1200)).family();
+        EXPECT_TRUE(tev::test::FamilyAlsoNamed(family, QString::fromLatin1(f.printed)))
+            << family.toStdString();
+        const QString used =
+            Output(QStringLiteral("pdffonts"), {QString::fromStdString(pdf.File())});
+        EXPECT_TRUE(used.contains(QString::fromLatin1(f.printed))) << used.toStdString();
+        QString text =
+            Output(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.File()), "-"});
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(text, QString::fromStdU16String(platform::Cp932ToUtf16(all)));
+    }
 }
 
 TEST_F(PrintWindows, ThePreviewCountsEveryPageInOneLayoutAndDrawsOnlyThePageShown) {
