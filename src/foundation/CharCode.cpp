@@ -211,4 +211,12 @@ std::string InputToSJIS(std::u16string_view text, std::size_t* refused, bool* ot
     return platform::Utf16ToCp932Holding(text, refused, otherOneWay);
 }
 
+std::optional<std::string> SearchTextToSJIS(std::u16string_view text) {
+    std::size_t refused = 0;
+    bool oneWay = false;
+    std::string sjis = InputToSJIS(text, &refused, &oneWay);
+    if (refused > 0 || oneWay) return std::nullopt;
+    return sjis;
+}
+
 }  // namespace tev::foundation

@@ -3,6 +3,7 @@
 // between Shift-JIS bytes and UTF-16.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,5 +90,14 @@ bool HasUnmappableChars(std::u16string_view text);
 // written in a one-way form other than a twin's JIS-table form (U+00A5 as "\\").
 std::string InputToSJIS(std::u16string_view text, std::size_t* refused = nullptr,
                         bool* otherOneWay = nullptr);
+// Find or replace text as Shift-JIS, taken as typed text is (InputToSJIS); nothing when a
+// character has no form or only a one-way form other than a twin's: a search for what would
+// stand in its place ("?", or "\" for "¥") finds other text.
+std::optional<std::string> SearchTextToSJIS(std::u16string_view text);
+// The refusals of such text.
+inline constexpr std::u16string_view kFindTextNotSjisText =
+    u"検索文字列にShift-JISで表せない文字が含まれています。";
+inline constexpr std::u16string_view kReplaceTextNotSjisText =
+    u"置換文字列にShift-JISで表せない文字が含まれています。";
 
 }  // namespace tev::foundation

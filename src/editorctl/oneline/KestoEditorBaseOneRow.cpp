@@ -34,9 +34,11 @@ void TKestoEditorBaseOneRow::PasteFromClipboard() {
     if (ReadOnly() || !Surface()) return;
     const platform::IClipboard& clipboard = Surface()->Clipboard();
     if (!clipboard.HasText()) return;
-    const std::string text = clipboard.Text();
+    std::size_t leftOut = 0;
+    const std::string text = clipboard.Text(&leftOut);
     SetSelTextBuf(FirstLine(text.substr(0, text.find('\0'))));
     SetModified(true);
+    InputRefused(leftOut);
 }
 
 void TKestoEditorBaseOneRow::Char(const platform::TCharEvent& e) {

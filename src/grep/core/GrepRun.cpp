@@ -778,11 +778,10 @@ bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewrit
     data.Helpers = helpers_ >= 0 ? helpers_ : DefaultGrepHelpers();
     // The fields' text is typed: it takes the mapping of typed text (an input method's wave
     // dash finds the files' 〜), but no other one-way form ("¥" would search for "\").
-    std::size_t refused = 0;
-    bool oneWay = false;
     if (GrepModeUsesPattern(mode)) {
-        data.FindText = fnd::InputToSJIS(params.FindText, &refused, &oneWay);
-        if (refused > 0 || oneWay) return refuse(kGrepFindTextNotSjisText);
+        std::optional<std::string> find = fnd::SearchTextToSJIS(params.FindText);
+        if (!find) return refuse(kGrepFindTextNotSjisText);
+        data.FindText = std::move(*find);
         try {
             // Compiled here once so that a refused pattern stops the run before any file is
             // read; the worker compiles its own copy.
@@ -792,8 +791,9 @@ bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewrit
         }
     }
     if (mode == gmReplace) {
-        data.ReplaceText = fnd::InputToSJIS(params.ReplaceText, &refused, &oneWay);
-        if (refused > 0 || oneWay) return refuse(kGrepReplaceTextNotSjisText);
+        std::optional<std::string> replacement = fnd::SearchTextToSJIS(params.ReplaceText);
+        if (!replacement) return refuse(kGrepReplaceTextNotSjisText);
+        data.ReplaceText = std::move(*replacement);
     }
     return true;
 }

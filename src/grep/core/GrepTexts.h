@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "foundation/CharCode.h"
+
 namespace tev::grep {
 
 // Status.
@@ -12,10 +14,9 @@ inline constexpr std::u16string_view kGrepFinishedText = u"終了しました。
 inline constexpr std::u16string_view kGrepCancelledText = u"キャンセルされました。";
 inline constexpr std::u16string_view kGrepNotExistsText = u" は存在しません。";
 inline constexpr std::u16string_view kGrepBadConditionText = u"検索条件が不正です。";
-inline constexpr std::u16string_view kGrepFindTextNotSjisText =
-    u"検索文字列にShift-JISで表せない文字が含まれています。";
+inline constexpr std::u16string_view kGrepFindTextNotSjisText = foundation::kFindTextNotSjisText;
 inline constexpr std::u16string_view kGrepReplaceTextNotSjisText =
-    u"置換文字列にShift-JISで表せない文字が含まれています。";
+    foundation::kReplaceTextNotSjisText;
 
 // Questions before a rewriting run.
 // Followed by CR LF and the table's "処理を実行できません。".

@@ -221,7 +221,8 @@ void TFormGrep2005::ShowPreview() {
     if (params.Options.WholeWord) options |= editorctl::ExOption(editorctl::keWholeWord);
     if (params.Options.Regexp) options |= editorctl::ExOption(editorctl::keRegexp);
     preview_->SetExSearchOptions(options);
-    preview_->SetFindString(foundation::WideToSJIS(params.FindText));
+    // Text that no file can hold marks nothing (its "?" would mark question marks).
+    preview_->SetFindString(foundation::SearchTextToSJIS(params.FindText).value_or(""));
     try {
         preview_->SetCol(0);
         preview_->SetTopCol(0);

@@ -88,7 +88,12 @@ void SaveMRUList(platform::TRegistryStore* store, std::string_view section,
         platform::TRegistryStore::TTransaction batch(s);
         s.DeleteKey(key);
         s.CreateKey(key);
-        const bool wide = KeptWhole(section);
+        // A text that Shift-JIS cannot hold is kept whole too: as "?" it would come back as a
+        // search for question marks.
+        const bool wide = KeptWhole(section) ||
+                          std::any_of(items.begin(), items.end(), [](const std::u16string& item) {
+                              return foundation::HasUnmappableChars(item);
+                          });
         if (wide) s.WriteString(key, kWideMark, "1");
         for (std::size_t i = 0; i < items.size() && i < kGrepHistoryLimit; ++i)
             s.WriteString(

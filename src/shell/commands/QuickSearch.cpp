@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/app/AppState.h"
@@ -12,6 +14,7 @@
 #include "shell/commands/SharedFind.h"
 #include "shell/window/BasicEditorForm.h"
 #include "shell/window/EditorHelpers.h"
+#include "uikit/controls/ShiftJisLineEdit.h"
 
 namespace tev::shell {
 namespace {
@@ -24,9 +27,10 @@ QAction* QuickSearchStart(TBasicEditorForm& window) {
     return window.findChild<QAction*>(QStringLiteral("TBXItem15"));
 }
 
+// The box's text as the editors take typed text (the box holds no other).
 std::string BoxText(TBasicEditorForm& window) {
     QComboBox* box = QuickSearchBox(window);
-    return box ? foundation::WideToSJIS(box->currentText().toStdU16String()) : std::string();
+    return box ? foundation::InputToSJIS(box->currentText().toStdU16String()) : std::string();
 }
 
 // The caret comes back into view three rows above the bottom when the search left it out.
@@ -112,10 +116,16 @@ void FindClipboardCommand(TBasicEditorForm& window) {
     platform::TControlHost* host = window.HostOf(editor);
     if (!editor || !host) return;
     std::string text;
+    std::size_t leftOut = 0;
     try {
-        text = host->Clipboard().Text();
+        text = host->Clipboard().Text(&leftOut);
     } catch (const std::exception&) {
         // A clipboard that cannot be read holds no text.
+    }
+    // Without the characters Shift-JIS cannot hold, the text would find other text.
+    if (leftOut > 0) {
+        foundation::MsgErrorAbort(&window, foundation::kFindTextNotSjisText);
+        return;
     }
     QuickFind(window, *editor, text);
 }
@@ -146,7 +156,10 @@ void InstallQuickSearch(TBasicEditorForm& window) {
     box->setInsertPolicy(QComboBox::NoInsert);
     auto* filter = new TQuickSearchFilter(window, *box);
     box->installEventFilter(filter);
-    if (box->lineEdit()) box->lineEdit()->installEventFilter(filter);
+    if (box->lineEdit()) {
+        box->lineEdit()->installEventFilter(filter);
+        uikit::KeepShiftJisText(*box->lineEdit());
+    }
     QObject::connect(box, &QComboBox::editTextChanged, start,
                      [start](const QString& text) { start->setEnabled(!text.isEmpty()); });
     QObject::connect(start, &QAction::triggered, &window,

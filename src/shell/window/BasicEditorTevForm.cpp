@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <optional>
 
+#include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/FormHelpers.h"
@@ -52,8 +54,11 @@ void TBasicEditorTevForm::SetParameterFields(const TParameterFields& fields) {
     parameterFields_.jump = fields.jump;
     if (!fields.jump) return;
     parameterFields_ = fields;
-    if (!fields.findText.empty()) {
-        FindText = foundation::WideToSJIS(fields.findText);
+    // A find text that no document can hold finds nothing: searching for what would stand in
+    // its place would find other text.
+    const std::optional<std::string> find = foundation::SearchTextToSJIS(fields.findText);
+    if (find && !find->empty()) {
+        FindText = *find;
         FindTextTyped = FindText;
         SearchOptions = 1;  // downwards only
     }

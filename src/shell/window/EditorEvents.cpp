@@ -6,12 +6,10 @@
 #include <QDragMoveEvent>
 #include <QEvent>
 #include <QLabel>
-#include <QTimer>
 
 #include "colouring/FountainParser.h"
 #include "editorctl/document/KestoEditorSP.h"
 #include "foundation/MessageTexts.h"
-#include "foundation/TextStream.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/ui/VirtualKeys.h"
@@ -27,7 +25,6 @@ namespace tev::shell {
 namespace {
 
 using platform::TShiftState;
-namespace fnd = foundation;
 
 // The press may start dragging the selection out; the drag waits this long for the mouse to
 // stay near the press.
@@ -144,22 +141,7 @@ void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool 
 }
 
 void NoticeUnmappableInput(TEditorForm& window) {
-    // Later, out of the input method's event, and once for a burst of typing: a notice still
-    // shown stays the one. It takes neither the focus nor a key, so that the typing goes on
-    // into the document and cannot answer it unseen.
-    static constexpr const char* kPending = "UnmappableInputPending";
-    static constexpr const char* kNotice = "UnmappableInputNotice";
-    if (window.property(kPending).toBool()) return;
-    window.setProperty(kPending, true);
-    QTimer::singleShot(0, &window, [w = &window] {
-        w->setProperty(kPending, false);
-        if (w->Destroying() ||
-            w->findChild<uikit::TKestoMessageForm*>(kNotice, Qt::FindDirectChildrenOnly))
-            return;
-        if (uikit::TKestoMessageForm* notice =
-                uikit::ShowKestoNotice(fnd::NotSjisInputMessage(), fnd::mtInformation, w))
-            notice->setObjectName(kNotice);
-    });
+    uikit::NoticeUnmappableInput(&window, [w = &window] { return w->Destroying(); });
 }
 
 void EditorKeyDown(TEditorForm& window, TEventEditor& editor, std::uint16_t key,

@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <chrono>
+#include <optional>
 
 #include "colouring/FountainLoader.h"
 #include "colouring/FountainParser.h"
+#include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/SystemInfo.h"
@@ -345,8 +347,9 @@ void TEditorForm::LoadDocument(const TOpenRequest& request) {
 
 void TEditorForm::JumpTo(int line, int column) {
     const TParameterFields& fields = ParameterFields();
-    if (fields.jump && !fields.findText.empty()) {
-        const std::string text = fnd::WideToSJIS(fields.findText);
+    const std::optional<std::string> find = fnd::SearchTextToSJIS(fields.findText);
+    if (fields.jump && find && !find->empty()) {
+        const std::string& text = *find;
         const auto options = static_cast<editorctl::TKestoExSearchOptions>(fields.searchOptions);
         SetFindSettings(*main_, text, options);
         if (split_) SetFindSettings(*split_, text, options);

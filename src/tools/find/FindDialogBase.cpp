@@ -173,6 +173,17 @@ bool TFindDialogBase::AcceptPattern(editorctl::TKestoExSearchOptions options,
     return false;
 }
 
+bool TFindDialogBase::TakeSearchText(const std::u16string& text, std::u16string_view refusal,
+                                     std::string& sjis) {
+    std::optional<std::string> taken = foundation::SearchTextToSJIS(text);
+    if (!taken) {
+        foundation::MsgErrorAbort(this, refusal);
+        return false;
+    }
+    sjis = std::move(*taken);
+    return true;
+}
+
 void TFindDialogBase::StoreSearchAreaOfTarget() {
     editorctl::TKestoEditorBase* editor = TargetEditor();
     if (editor && editor->GetSelLength() > 0) editor->StoreSearchArea();

@@ -80,6 +80,10 @@ protected:
     void RememberText(uikit::TKestoSpTBXEditableComboBoxSJIS* combo);
     // False, after telling the user, when the pattern cannot be searched for.
     bool AcceptPattern(editorctl::TKestoExSearchOptions options, const std::string& pattern);
+    // A field's text as Shift-JIS; false, after telling the user `refusal`, when some of its
+    // characters have none (text the field was given and could not hold whole).
+    bool TakeSearchText(const std::u16string& text, std::u16string_view refusal,
+                        std::string& sjis);
     // The selection of the target editor becomes its search area, when there is one.
     void StoreSearchAreaOfTarget();
     // The dialog's stored options, read and written in the program's settings store.

@@ -267,8 +267,10 @@ void TFormSearchAll::SpeedButton1Click() {
     if (chkCase_->isChecked()) ex |= ExOption(editorctl::keMatchCase);
     if (chkWord_->isChecked()) ex |= ExOption(editorctl::keWholeWord);
     if (chkRegexp_->isChecked()) ex |= ExOption(editorctl::keRegexp);
-    const std::string pattern = foundation::WideToSJIS(combo_->GetText());
-    if (pattern.empty() || !AcceptPattern(ex, pattern)) return;
+    std::string pattern;
+    if (!TakeSearchText(combo_->GetText(), foundation::kFindTextNotSjisText, pattern) ||
+        pattern.empty() || !AcceptPattern(ex, pattern))
+        return;
     searchEditor_->SetExSearchOptions(ex);
     searchEditor_->SetFindString(pattern);
     RememberText(combo_);

@@ -188,19 +188,21 @@ void TSQLFormReplace::EnterPressed() {
 
 void TSQLFormReplace::Replace(TReplaceButton button) {
     const std::u16string text = combo1_->GetText();
-    if (text.empty()) return;
-    const std::string pattern = foundation::WideToSJIS(text);
+    std::string pattern;
+    if (text.empty() || !TakeSearchText(text, foundation::kFindTextNotSjisText, pattern)) return;
     const editorctl::TKestoExSearchOptions ex = ExOptions();
     if (!AcceptPattern(ex, pattern)) return;
-    RememberText(combo1_);
     const std::u16string replacement = combo2_->GetText();
+    std::string replaceText;
+    if (!TakeSearchText(replacement, foundation::kReplaceTextNotSjisText, replaceText)) return;
+    RememberText(combo1_);
     if (!replacement.empty()) RememberText(combo2_);
     SaveStoredOptions(TFindOptionsSection::Replace, CurrentOptions());
 
     TFindRequest request;
     request.FindText = pattern;
     request.FindTextTyped = pattern;
-    request.ReplaceText = foundation::WideToSJIS(replacement);
+    request.ReplaceText = replaceText;
     request.ExSearchOptions = ex;
     const auto bit = [](engine::TSearchOption o) { return SearchOptionBit(o); };
     switch (button) {

@@ -199,8 +199,8 @@ void TSQLFormSearch::EnterPressed() {
 
 void TSQLFormSearch::btnOKClick() {
     const std::u16string text = combo_->GetText();
-    if (text.empty()) return;
-    const std::string pattern = foundation::WideToSJIS(text);
+    std::string pattern;
+    if (text.empty() || !TakeSearchText(text, foundation::kFindTextNotSjisText, pattern)) return;
     const editorctl::TKestoExSearchOptions ex = ExOptions();
     if (!AcceptPattern(ex, pattern)) return;
     RememberText(combo_);

@@ -6,8 +6,10 @@
 #include "editorctl/oneline/KestoEditorBaseOneRow.h"
 #include "engine/settings/StoreComponent.h"
 #include "foundation/CharCode.h"
+#include "platform/core/PairedCallGuard.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/ui/KeyboardState.h"
+#include "uikit/forms/KestoMessageForm.h"
 
 namespace tev::uikit {
 
@@ -31,7 +33,7 @@ QWidget* TKestoSpTBXEditableComboBoxSJIS::CreateField(const std::u16string& text
     Editor_ = engine::TEditor::Create<editorctl::TKestoEditorBaseOneRowInternal>();
     editorctl::TKestoEditorBaseOneRowInternal& editor = *Editor_;
     editor.SetSurface(host);
-    editor.Lines().SetTextStr(foundation::WideToSJIS(text));
+    HoldText(text);
     editor.Imagebar().SetVisible(false);
     editor.Leftbar().SetVisible(false);
     editor.Ruler().SetVisible(false);
@@ -48,7 +50,11 @@ QWidget* TKestoSpTBXEditableComboBoxSJIS::CreateField(const std::u16string& text
     editor.SetWantReturns(false);
     editor.SetWantTabs(false);
     editor.Caret().SetFreeCaret(false);
-    editor.OnChange = [this](platform::TPersistent*) { FieldChanged(); };
+    editor.OnChange = [this](platform::TPersistent*) {
+        if (!FSettingField) FWholeText.clear();
+        FieldChanged();
+    };
+    editor.OnUnmappableInput = [this](platform::TPersistent*) { NoticeUnmappableInput(window()); };
     editor.OnKeyDown = [this](platform::TPersistent*, std::uint16_t& key,
                               platform::TShiftState shift) { FieldKeyDown(key, shift); };
     editor.OnKeyPress = [this](platform::TPersistent*, std::uint16_t& key) { FieldKeyPress(key); };
@@ -76,11 +82,19 @@ void TKestoSpTBXEditableComboBoxSJIS::keyPressEvent(QKeyEvent* e) {
 }
 
 std::u16string TKestoSpTBXEditableComboBoxSJIS::FieldText() const {
-    return foundation::SJISToWide(Editor_->Lines().GetTextStr());
+    return FWholeText.empty() ? foundation::SJISToWide(Editor_->Lines().GetTextStr()) : FWholeText;
+}
+
+void TKestoSpTBXEditableComboBoxSJIS::HoldText(const std::u16string& text) {
+    const platform::TScopedValue<bool> setting(FSettingField, true);
+    std::size_t refused = 0;
+    bool oneWay = false;
+    Editor_->Lines().SetTextStr(foundation::InputToSJIS(text, &refused, &oneWay));
+    FWholeText = refused > 0 || oneWay ? text : std::u16string();
 }
 
 void TKestoSpTBXEditableComboBoxSJIS::SetFieldText(const std::u16string& text, bool selectAll) {
-    Editor_->Lines().SetTextStr(foundation::WideToSJIS(text));
+    HoldText(text);
     // After its last byte: the text may have lost a line break on the way in.
     Editor_->SetSelStart(Editor_->GetTextLen());
     if (selectAll) Editor_->SelectAll();

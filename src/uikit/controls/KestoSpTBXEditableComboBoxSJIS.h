@@ -4,6 +4,12 @@
 // closed, Enter and Esc go to the editor (which adds nothing for Enter and empties itself for
 // Esc) and then to the owner's key events; an Enter that nobody takes goes on to the dialog
 // (its default button).
+//
+// Characters without a Shift-JIS form, typed, committed by the input method, pasted or
+// dropped, are left out with the editor's notice. Text given whole (SetText, an item of the
+// list) that the field cannot hold shows without them, but stays the field's text until the
+// field is edited, so that the search refuses it rather than search for what stands in its
+// place.
 
 #include <memory>
 #include <string>
@@ -45,6 +51,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Puts `text` into the editor, what it can hold of it.
+    void HoldText(const std::u16string& text);
+    // What the field was given, while it shows less of it.
+    std::u16string FWholeText;
+    bool FSettingField = false;
     std::unique_ptr<colouring::TNoneFountain> FFountain;
     std::unique_ptr<editorctl::TKestoEditorBaseOneRowInternal> Editor_;
 };

@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "foundation/SystemHelpers.h"
+#include "foundation/TextStream.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtClipboard.h"
@@ -312,6 +314,24 @@ TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, Q
     MessageBeepByType(type);
     form->show();
     return form;
+}
+
+void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing) {
+    // It takes neither the focus nor a key, so that the typing goes on into the field and
+    // cannot answer it unseen.
+    static constexpr const char* kPending = "UnmappableInputPending";
+    static constexpr const char* kNotice = "UnmappableInputNotice";
+    if (!owner || owner->property(kPending).toBool()) return;
+    owner->setProperty(kPending, true);
+    QTimer::singleShot(0, owner, [owner, going = std::move(ownerGoing)] {
+        owner->setProperty(kPending, false);
+        if ((going && going()) ||
+            owner->findChild<TKestoMessageForm*>(kNotice, Qt::FindDirectChildrenOnly))
+            return;
+        if (TKestoMessageForm* notice =
+                ShowKestoNotice(foundation::NotSjisInputMessage(), foundation::mtInformation, owner))
+            notice->setObjectName(kNotice);
+    });
 }
 
 TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,

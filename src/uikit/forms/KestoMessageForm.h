@@ -120,6 +120,11 @@ TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlg
 // taking the focus from its owner: what the user types meanwhile goes on into the owner, and
 // no typed key answers the box. It goes with its owner; nullptr without an application.
 TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, QWidget* owner);
+// The notice that characters typed, committed by the input method, pasted or dropped into
+// `owner` had no Shift-JIS form and were left out, shown as ShowKestoNotice shows a box:
+// later, out of the input's own event, and once for a burst of typing (a notice still shown
+// stays the one). Nothing while `ownerGoing` says the owner is on its way out.
+void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing = {});
 // A custom box with only "OK", centred or at a given left and top.
 void KestoShowMessage(std::u16string_view text, QWidget* owner);
 void KestoShowMessagePos(std::u16string_view text, int x, int y, QWidget* owner);

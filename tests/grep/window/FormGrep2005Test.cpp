@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -40,6 +41,7 @@
 #include "editorctl/results/KestoEditorExGrep.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
+#include "foundation/TextStream.h"
 #include "grep/core/GateAtMarker.h"
 #include "grep/core/GrepTexts.h"
 #include "grep/window/FormGrep2005.h"
@@ -57,6 +59,7 @@
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/controls/KestoTntEditableComboBox.h"
+#include "uikit/forms/KestoMessageForm.h"
 #include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ThemedDrawing.h"
 
@@ -313,6 +316,62 @@ TEST_F(FormGrep, AWaveDashCommittedInTheFindFieldFindsAndReplacesItInTheFilesSpe
     EXPECT_EQ(test::TempFolder::Read(root + "/a.txt"),
               test::UnicodeFileBytes(u"会議は10時\u301C\u221212時です。\r\n\u2212\r\n",
                                      foundation::ccUTF8N));
+}
+
+// Find text that Shift-JIS cannot hold, from the command line, the editor's request or the
+// history: Enter refuses the run with its own words and searches nothing (a search for "??"
+// would list the question marks of other files). Typed or committed, such characters never
+// reach the field, and the editor's notice says so.
+TEST_F(FormGrep, FindTextBeyondShiftJisIsRefusedFromEveryWayInAndSearchesNothing) {
+    const std::string root = Tree("ko");
+    test::TempFolder::Write(root + "/a.txt", "what??\r\n");
+    test::TempFolder::Write(root + "/b.txt", test::UnicodeFileBytes(u"한국\r\n", foundation::ccUTF8N));
+    const std::u16string folder = W(root);
+    const struct {
+        const char* way;
+        std::function<TFormGrep2005&()> open;
+    } cases[] = {
+        {"the command line", [&]() -> TFormGrep2005& { return Open({folder, u"*.txt", u"한국"}); }},
+        {"the editor's request",
+         [&]() -> TFormGrep2005& {
+             TFormGrep2005& f = Open({folder, u"*.txt", u"x"});
+             f.HandleRequest(u"\"/opt/tev/TevGrep\"*?\\?*\"" + folder +
+                             u"\"*?\\?*\"*.txt\"*?\\?*\"한국\"*?\\?*\"EXE=TevEditor\"");
+             return f;
+         }},
+        // The runs above put it there, as every run does with its text.
+        {"the history",
+         [&]() -> TFormGrep2005& {
+             TFormGrep2005& f = Open({folder, u"*.txt", u""});
+             EXPECT_EQ(f.ComboBoxFindStr()->Items().front(), u"한국");
+             f.ComboBoxFindStr()->SetItemIndex(0);
+             return f;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        TFormGrep2005& f = c.open();
+        EXPECT_EQ(f.ComboBoxFindStr()->GetText(), u"한국");
+        ASSERT_TRUE(Button("TBXButtonFind")->isEnabled());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&f, &enter);
+        EXPECT_FALSE(f.Running());
+        EXPECT_EQ(f.StatusText(), kGrepFindTextNotSjisText);
+        EXPECT_LE(f.Grid()->RowCount(), 1) << "no file was searched";
+        f.close();
+    }
+
+    TFormGrep2005& f = Open({folder, u"*.txt", u""});
+    auto* host = f.ComboBoxFindStr()->findChild<platform::TControlHost*>();
+    ASSERT_NE(host, nullptr);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"what한"));
+    QApplication::sendEvent(host, &commit);
+    EXPECT_EQ(f.ComboBoxFindStr()->GetText(), u"what");
+    QApplication::processEvents();
+    const auto* notice = f.findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->Text(), foundation::NotSjisInputMessage());
 }
 
 TEST_F(FormGrep, ARequestOnTheSocketDuringARunCancelsItAndAppliesItsItems) {

@@ -99,6 +99,22 @@ TEST_F(GrepSettings, FoldersAndMasksKeepEveryCharacterAndOlderShiftJisHistoriesS
     EXPECT_EQ(LoadMRUList(&store_, "MRUFile"), std::vector<std::u16string>{u"/srv/検索+テスト"});
 }
 
+// A find or replace text that Shift-JIS cannot hold (one a run refused) comes back whole,
+// to be refused again, never as a search for "?"; the others stay Shift-JIS.
+TEST_F(GrepSettings, AFindTextBeyondShiftJisComesBackWholeFromTheHistory) {
+    TGrepHistories h;
+    h.Find = {u"한국", u"検索語"};
+    h.Replace = {u"¥100"};
+    SaveMRULists(&store_, h);
+    const TGrepHistories back = LoadMRULists(&store_);
+    EXPECT_EQ(back.Find, h.Find);
+    EXPECT_EQ(back.Replace, h.Replace);
+    h.Find = {u"検索語"};
+    SaveMRULists(&store_, h);
+    EXPECT_EQ(store_.ReadString(main_ + "\\MRUString", "MRU1"), foundation::WideToSJIS(u"検索語"));
+    EXPECT_EQ(LoadMRULists(&store_).Find, h.Find);
+}
+
 TEST_F(GrepSettings, MainValuesKeepGIsSQLYusenAndRefuseABadTabIndex) {
     store_.WriteInteger(main_, "GIsSQLYusen", 5);
     store_.WriteInteger(main_, "TABCOUNT", 9);

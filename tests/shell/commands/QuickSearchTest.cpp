@@ -7,7 +7,10 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -15,8 +18,10 @@
 
 #include "common/Screenshot.h"
 #include "foundation/CharCode.h"
+#include "foundation/TextStream.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/window/RealWindowFixture.h"
+#include "uikit/forms/KestoMessageForm.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -92,6 +97,45 @@ TEST_F(QuickSearchTest, EnterInTheBoxSearchesItsTextAndItsListShowsTheHistorysCo
     EXPECT_EQ(w->MainEditor()->GetSelText(), "two");
     box->setEditText(QString());
     EXPECT_FALSE(Start(w)->isEnabled()) << "nothing to search for";
+}
+
+// Typed or pasted into the box, characters that Shift-JIS cannot hold are left out with the
+// editor's notice, so that the box never searches for what would stand in their place; the
+// clipboard's text with such characters is not searched at all.
+TEST_F(QuickSearchTest, TextBeyondShiftJisIsNeverSearchedAsQuestionMarks) {
+    TEditorForm* w = NewForm();
+    Type(w, QStringLiteral("what?? one\r\ntwo"));
+    QComboBox* box = Box(w);
+    box->setEditText(QString());
+    for (const QChar c : QString::fromUtf16(u"t한w")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box->lineEdit(), &key);
+    }
+    EXPECT_EQ(box->currentText(), QStringLiteral("tw"));
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 2);
+    box->lineEdit()->setText(QStringLiteral("wo"));
+    box->lineEdit()->setCursorPosition(0);
+    QApplication::clipboard()->setText(QString::fromUtf16(u"😀t"));
+    box->lineEdit()->paste();
+    EXPECT_EQ(box->currentText(), QStringLiteral("two"));
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 1) << "after what was pasted";
+    Settle();
+    const auto notices = w->findChildren<uikit::TKestoMessageForm*>("UnmappableInputNotice");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.front()->Text(), foundation::NotSjisInputMessage());
+    w->MainEditor()->SetRowCol(0, 0);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->MainEditor()->GetSelText(), "two");
+
+    w->MainEditor()->SetRowCol(0, 0);
+    w->MainEditor()->SetSelLength(0);
+    QApplication::clipboard()->setText(QString::fromUtf16(u"what한"));
+    questions.clear();
+    w->Action("ActionFindClip")->trigger();
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], foundation::kFindTextNotSjisText);
+    EXPECT_TRUE(w->MainEditor()->GetSelText().empty()) << "nothing was searched";
 }
 
 TEST_F(QuickSearchTest, TheLowerPaneOfASplitFindsWhatTheUpperSearched) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "common/RecordedMessages.h"
+#include "foundation/CharCode.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "editorctl/results/KestoEditorExGrep.h"
@@ -106,6 +107,15 @@ TEST_F(SearchAll, ALoneCaretIsRefusedAndLeavesAnEmptyList) {
     ::tev::test::RecordedMessages boxes;
     TFormSearchAll* d = Search(u"^", false, true);
     EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(d->StringGrid1()->RowCount(), 1);
+    EXPECT_TRUE(window_->history.empty());
+}
+
+TEST_F(SearchAll, FindTextBeyondShiftJisIsRefusedAndListsNothing) {
+    ::tev::test::RecordedMessages boxes;
+    TFormSearchAll* d = Search(u"abc😀");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, foundation::kFindTextNotSjisText);
     EXPECT_EQ(d->StringGrid1()->RowCount(), 1);
     EXPECT_TRUE(window_->history.empty());
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "common/RecordedMessages.h"
+#include "foundation/CharCode.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "platform/core/RegistryStore.h"
@@ -254,6 +255,22 @@ TEST_F(ReplaceDialog, ADollarAsARegularExpressionIsRefused) {
     Settle();
     EXPECT_FALSE(dialog_.isNull());
     EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(window_->requests.empty());
+}
+
+// A replacement from the history that Shift-JIS cannot hold is refused with its own words;
+// nothing is replaced with what would stand in its place.
+TEST_F(ReplaceDialog, AReplacementBeyondShiftJisIsRefused) {
+    ::tev::test::RecordedMessages boxes;
+    TSQLFormReplace* d = Open(false, 0, {u"한국"});
+    d->ComboBox1()->SetText(u"abc");
+    d->ComboBox2()->SetItemIndex(0);
+    EXPECT_EQ(d->ComboBox2()->GetText(), u"한국");
+    d->btnAll()->click();
+    Settle();
+    EXPECT_FALSE(dialog_.isNull());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, foundation::kReplaceTextNotSjisText);
     EXPECT_TRUE(window_->requests.empty());
 }
 

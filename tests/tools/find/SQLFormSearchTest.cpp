@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -15,11 +16,15 @@
 #include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "foundation/CharCode.h"
+#include "foundation/TextStream.h"
 #include "platform/core/RegistryStore.h"
+#include "platform/qt/ControlHost.h"
 #include "tools/find/FindFakes.h"
 #include "tools/find/SQLFormSearch.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/controls/PopupMenu.h"
+#include "uikit/forms/KestoMessageForm.h"
 
 namespace tev::tools {
 namespace {
@@ -295,6 +300,37 @@ TEST_F(FindDialog, ALoneCaretAsARegularExpressionIsRefusedAndTheDialogStays) {
     Settle();
     ASSERT_EQ(window_->requests.size(), 1u);
     EXPECT_EQ(window_->requests[0].FindText, "^");
+}
+
+// Text from the history that Shift-JIS cannot hold stays the field's text and is refused
+// with the search's own words (a search for what stands in its place, "??", would find
+// other text); typed or committed, such characters are left out with the editor's notice.
+TEST_F(FindDialog, FindTextBeyondShiftJisIsRefusedAndSuchCharactersTypedAreLeftOutWithANotice) {
+    ::tev::test::RecordedMessages boxes;
+    TSQLFormSearch* d = Open(false, {}, {u"한국", u"abc"});
+    d->ComboBox1()->SetItemIndex(0);
+    EXPECT_EQ(d->ComboBox1()->GetText(), u"한국");
+    ASSERT_TRUE(d->btnOK()->isEnabled());
+    d->btnOK()->click();
+    Settle();
+    ASSERT_FALSE(dialog_.isNull());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, foundation::kFindTextNotSjisText);
+    EXPECT_TRUE(window_->requests.empty());
+    EXPECT_TRUE(window_->Posted().empty());
+
+    d->ComboBox1()->SetText(u"");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"abc한"));
+    QApplication::sendEvent(d->ComboBox1()->findChild<platform::TControlHost*>(), &commit);
+    Settle();
+    const auto* notice = d->findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->Text(), foundation::NotSjisInputMessage());
+    d->btnOK()->click();
+    Settle();
+    ASSERT_EQ(window_->requests.size(), 1u);
+    EXPECT_EQ(window_->requests[0].FindText, "abc");
 }
 
 TEST_F(FindDialog, EscClosesWithoutARequestAndF3DoesNothingWithoutAText) {

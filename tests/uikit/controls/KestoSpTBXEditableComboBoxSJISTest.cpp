@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,10 +20,12 @@
 #include "colouring/EditorFountain.h"
 #include "editorctl/oneline/KestoEditorBaseOneRow.h"
 #include "foundation/CharCode.h"
+#include "foundation/TextStream.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/QtTestApp.h"
 #include "platform/ui/KeyboardState.h"
 #include "uikit/controls/KestoSpTBXComboComboBox.h"
+#include "uikit/forms/KestoMessageForm.h"
 
 using namespace tev;
 using namespace tev::uikit;
@@ -250,6 +253,89 @@ TEST_F(SjisComboBox, PastedOrSetTextKeepsOnlyItsFirstLine) {
     EXPECT_EQ(combo->GetText(), u"set");
     EXPECT_EQ(changes, before + 1) << "setting the text raises OnChange once";
     EXPECT_EQ(combo->GetEditor()->RowCount(), 1);
+}
+
+// Typed, committed by the input method, pasted: characters without a Shift-JIS form are
+// left out, the field keeps the rest, and the editor's notice says so, once for a burst.
+TEST_F(SjisComboBox, CharactersWithoutAShiftJisFormAreLeftOutWithTheEditorsNotice) {
+    combo->show();
+    const struct {
+        const char* way;
+        std::function<void()> enter;
+        std::u16string kept;
+    } cases[] = {
+        {"typed", [this] { Type(u"aéb한"); }, u"ab"},
+        {"committed",
+         [this] {
+             QInputMethodEvent commit;
+             commit.setCommitString(QString::fromUtf16(u"検索한국"));
+             QApplication::sendEvent(Host(), &commit);
+         },
+         u"検索"},
+        {"pasted",
+         [this] {
+             QApplication::clipboard()->setText(QString::fromUtf16(u"x😀y"));
+             combo->PasteFromClipboard();
+         },
+         u"xy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        combo->SetText(u"");
+        c.enter();
+        EXPECT_EQ(combo->GetText(), c.kept);
+        EXPECT_EQ(foundation::SJISToWide(combo->GetEditor()->Lines().GetTextStr()), c.kept);
+        QApplication::processEvents();
+        const auto notices = combo->findChildren<TKestoMessageForm*>("UnmappableInputNotice");
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices.front()->Text(), foundation::NotSjisInputMessage());
+        EXPECT_TRUE(notices.front()->isVisible());
+        delete notices.front();
+    }
+    // Text that Shift-JIS holds goes in without a word.
+    combo->SetText(u"");
+    Type(u"語〜");
+    QApplication::processEvents();
+    EXPECT_EQ(combo->GetText(), u"語～");
+    EXPECT_TRUE(combo->findChildren<TKestoMessageForm*>("UnmappableInputNotice").isEmpty());
+}
+
+// Text given whole (by the program, or chosen in the list) that the field cannot hold shows
+// what it can, but stays the field's text, so that a search refuses it instead of searching
+// for what stands in its place; an edit makes the field's own text the text again.
+TEST_F(SjisComboBox, TextGivenWholeThatTheFieldCannotHoldStaysItsTextUntilEdited) {
+    combo->show();
+    const struct {
+        std::u16string given;
+        std::u16string shown;
+    } cases[] = {
+        {u"한국", u""},
+        {u"what😀", u"what"},
+        {u"¥100", u"\\100"},  // shown in its one-way form, never searched so
+        {u"日本〜", u"日本～"},   // held: the text is what the field shows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.given).toStdString());
+        combo->SetText(c.given);
+        EXPECT_EQ(foundation::SJISToWide(combo->GetEditor()->Lines().GetTextStr()), c.shown);
+        const bool held = c.given == u"日本〜";
+        EXPECT_EQ(combo->GetText(), held ? c.shown : c.given);
+        Type(u"x");
+        EXPECT_EQ(combo->GetText(), c.shown + u"x");
+    }
+    combo->SetItems({u"한국", u"alpha"});
+    combo->SetItemIndex(0);
+    EXPECT_EQ(combo->GetText(), u"한국");
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->GetText(), u"alpha");
+    // Given before the field exists, it is kept whole too.
+    TKestoSpTBXEditableComboBoxSJIS later;
+    later.SetText(u"한국");
+    later.CreateHandle();
+    EXPECT_EQ(later.GetText(), u"한국");
+    QApplication::processEvents();
+    EXPECT_TRUE(combo->findChildren<TKestoMessageForm*>("UnmappableInputNotice").isEmpty())
+        << "given text is no input";
 }
 
 TEST_F(SjisComboBox, TextAndItemIndexGivenBeforeTheWindowExistsShowWhenItIsCreated) {
