@@ -26,6 +26,8 @@ struct TAppState {
     bool QuitRequested = false;  // a quit of every window runs
     bool SessionEnding = false;  // the desktop session asked to end
     bool EndRequested = false;   // a signal asked the program to end
+    // The unsaved text of a window so ended could be kept nowhere: the exit status says so.
+    bool UnsavedTextLost = false;
     bool TrayIconShown = false;
     // The window list needs a refresh (set at start-up, when windows come and go).
     bool PendingWindowListChange = true;

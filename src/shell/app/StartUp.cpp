@@ -144,7 +144,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                      [&hidden] { hidden.HiddenFormShutdown(); });
     const int rc = QApplication::exec();
     SetEditorWindowFactory({});
-    return rc;
+    return rc != 0 ? rc : App().UnsavedTextLost ? 1 : 0;
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include "foundation/PathHelpers.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
-#include "platform/core/ProgramFolders.h"
 #include "platform/core/Trash.h"
+#include "platform/core/UserOnlyFiles.h"
 #include "prefs/model/SettingsVars.h"
 #include "prefs/model/UserFolders.h"
+#include "shell/app/AppState.h"
 
 namespace tev::shell {
 
@@ -74,31 +75,45 @@ std::u16string BackupFailedQuestion(std::u16string_view fileName, std::u16string
     return text;
 }
 
+std::vector<std::string> UnsavedTextFolders() {
+    std::u16string own = prefs::GetUserFolderBase(1) + u"Unsaved";
+    std::vector<std::string> folders{platform::WideToNative(own)};
+    for (std::string& other : platform::UserOnlyFallbackFolders("TevEditor-Unsaved"))
+        folders.push_back(std::move(other));
+    return folders;
+}
+
 std::u16string KeepUnsavedText(editorctl::TKestoEditors2& editor, std::u16string_view documentName,
-                               const platform::TLocalDateTime& now) {
-    const std::u16string folder = prefs::GetUserFolderBase(1) + u"Unsaved/";
-    // Unsaved text may be private: the folder is the user's alone.
-    const bool made = platform::ForcePrivateFolder(platform::WideToNative(folder));
+                               const platform::TLocalDateTime& now,
+                               const std::vector<std::string>& folders) {
     std::u16string name = fnd::WideExtractFileName(documentName);
     std::u16string ext = fnd::WideExtractFileExt(name);
     name.resize(name.size() - ext.size());
     if (ext.empty()) ext = u".txt";
     name += u"_" + BackupTimeStamp(now);
-    std::u16string path = folder + name + ext;
-    for (int n = 2; fnd::WideFileExists(path); ++n)
-        path = folder + name + u"-" + platform::NativeToWide(std::to_string(n)) + ext;
-    const bool kept =
-        made && (editor.SaveToFileEncoded(path, editor.CharCode(), editor.LineBreak(), false) ||
-                 editor.SaveToFileEncoded(path, fnd::ccUTF8N, editor.LineBreak(), false));
+    std::string bytes;
+    const bool encoded =
+        editor.EncodeForSave(std::u16string(documentName), editor.CharCode(), editor.LineBreak(),
+                             false, bytes) ||
+        editor.EncodeForSave(std::u16string(documentName), fnd::ccUTF8N, editor.LineBreak(), false,
+                             bytes);
+    platform::TKeptFile kept;
+    if (encoded)
+        kept = platform::KeepUserOnlyFile(folders, platform::WideToNative(name),
+                                          platform::WideToNative(ext), bytes);
     // The program is ending: the standard error is where the session's log keeps this.
+    for (const platform::TFileResult& refused : kept.refused)
+        std::fprintf(stderr, "TevEditor: %s\n", refused.message.c_str());
     const std::string document = platform::WideToNative(documentName);
-    if (kept)
+    if (!kept.path.empty()) {
         std::fprintf(stderr, "TevEditor: the unsaved text of \"%s\" was kept in \"%s\"\n",
-                     document.c_str(), platform::WideToNative(path).c_str());
-    else
-        std::fprintf(stderr, "TevEditor: the unsaved text of \"%s\" could not be kept\n",
-                     document.c_str());
-    return kept ? path : std::u16string();
+                     document.c_str(), kept.path.c_str());
+        return platform::NativeToWide(kept.path);
+    }
+    std::fprintf(stderr, "TevEditor: the unsaved text of \"%s\" could not be kept\n",
+                 document.c_str());
+    App().UnsavedTextLost = true;
+    return {};
 }
 
 }  // namespace tev::shell

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/SafeFile.h"
 #include "platform/core/SystemInfo.h"
@@ -46,14 +47,21 @@ platform::TFileResult MakeBackup(std::u16string_view fileName, const TBackupOpti
                                  const platform::TLocalDateTime& now,
                                  std::u16string* backupName = nullptr);
 
+// The folders that take the unsaved text of a program ended from outside, in the order to
+// try them: the user's folder of kept texts, then the user's own folders of last resort
+// (platform::UserOnlyFallbackFolders).
+std::vector<std::string> UnsavedTextFolders();
+
 // When the program is ended from outside (a logout, a kill) nobody is there to answer the
-// save question: the unsaved text is written aside instead, under the saving rule, into the
-// user's folder of kept texts (made for the user alone), named after `documentName` with the
-// time stamp and its extension (".txt" without one), in the editor's encoding and line
-// breaks, or in UTF-8 when that encoding cannot hold the text. The name written; empty when
-// nothing could be.
+// save question: the unsaved text is written aside instead, as a new file readable by the
+// user alone, into the first of `folders` that takes it (platform::KeepUserOnlyFile), named
+// after `documentName` with the time stamp and its extension (".txt" without one), in the
+// editor's encoding and line breaks, or in UTF-8 when that encoding cannot hold the text.
+// The standard error says where it went, or why no folder took it. The name written; empty
+// when nothing could be.
 std::u16string KeepUnsavedText(editorctl::TKestoEditors2& editor, std::u16string_view documentName,
-                               const platform::TLocalDateTime& now);
+                               const platform::TLocalDateTime& now,
+                               const std::vector<std::string>& folders = UnsavedTextFolders());
 
 // The question after a failed backup: save without one?
 std::u16string BackupFailedQuestion(std::u16string_view fileName, std::u16string_view backupName,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,7 +31,7 @@ using tev::test::TempFolder;
 namespace {
 
 class EditorProgramTest : public ::testing::Test {
-protected:
+public:
     EditorProgramTest() { box_.CopyProgram("TevEditor2", "TevEditor2"); }
 
     RunningProgram Start(const std::vector<std::string>& args) {
@@ -47,6 +49,7 @@ protected:
         return false;
     }
 
+protected:
     ProgramSandbox box_;
     tev::test::ScopedEnv offscreen_{"QT_QPA_PLATFORM", "offscreen"};
     int started_ = 0;
@@ -157,12 +160,48 @@ bool WaitFor(TCondition condition) {
     return false;
 }
 
+// Starts the editor, types "keep me" into its untitled window (with the save question on the
+// screen when asked), ends it with SIGTERM as a logout or a kill does, and gives its exit
+// status; -1 when it did not end by itself.
+int TypeThenEndBySignal(RunningProgram& editor, bool questionShown) {
+    if (!EditorProgramTest::Listening()) return -2;
+    std::vector<std::string> windows;
+    if (!WaitFor([&] { return !(windows = VisibleWindows(editor.Pid())).empty(); })) return -3;
+    const std::string window = windows.front();
+    const std::string caption = XdoTool("getwindowname " + window);
+    XdoTool("mousemove --window " + window + " 200 200");
+    XdoTool("windowfocus --sync " + window);
+    XdoTool("type --delay 30 'keep me'");
+    // The caption marks the document as changed once the keys are in.
+    if (!WaitFor([&] { return XdoTool("getwindowname " + window) != caption; })) return -4;
+    if (questionShown) {
+        // ファイル(F) › 終了(X): the save question opens and waits for its answer.
+        XdoTool("key --delay 200 alt+f x");
+        if (!WaitFor([&] { return VisibleWindows(editor.Pid()).size() > 1; })) return -5;
+    }
+    editor.Kill(SIGTERM);
+    if (!editor.EndsWithin(10s)) {
+        editor.Kill(SIGKILL);
+        editor.Wait();
+        return -1;
+    }
+    return editor.Wait();
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    if (std::filesystem::is_directory(folder) && !std::filesystem::is_symlink(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files.push_back(entry.path());
+    return files;
+}
+
 }  // namespace
 
 // Text typed into an untitled window, then a logout or a kill (SIGTERM), with nobody to answer
 // the save question: the editor ends at once by itself, and the text is kept aside as it
-// would have been saved. Also when the user had already asked to end and the question was on
-// the screen.
+// would have been saved, readable by the user alone. Also when the user had already asked to
+// end and the question was on the screen.
 TEST_F(EditorProgramTest, ASignalEndsAnEditorWithUnsavedTextAtOnceKeepingTheText) {
     if (!std::getenv("DISPLAY") || XdoTool("version").empty())
         GTEST_SKIP() << "needs an X server and xdotool";
@@ -172,35 +211,76 @@ TEST_F(EditorProgramTest, ASignalEndsAnEditorWithUnsavedTextAtOnceKeepingTheText
         SCOPED_TRACE(questionShown);
         std::filesystem::remove_all(kept);
         RunningProgram editor = Start({});
-        ASSERT_TRUE(Listening()) << editor.Errors();
-        std::vector<std::string> windows;
-        ASSERT_TRUE(WaitFor([&] { return !(windows = VisibleWindows(editor.Pid())).empty(); }));
-        const std::string window = windows.front();
-        const std::string caption = XdoTool("getwindowname " + window);
-        XdoTool("mousemove --window " + window + " 200 200");
-        XdoTool("windowfocus --sync " + window);
-        XdoTool("type --delay 30 'keep me'");
-        // The caption marks the document as changed once the keys are in.
-        ASSERT_TRUE(WaitFor([&] { return XdoTool("getwindowname " + window) != caption; }));
-        if (questionShown) {
-            // ファイル(F) › 終了(X): the save question opens and waits for its answer.
-            XdoTool("key --delay 200 alt+f x");
-            ASSERT_TRUE(WaitFor([&] { return VisibleWindows(editor.Pid()).size() > 1; }));
-        }
-        editor.Kill(SIGTERM);
-        const bool ended = editor.EndsWithin(10s);
-        if (!ended) editor.Kill(SIGKILL);
-        EXPECT_TRUE(ended) << editor.Errors();
-        EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
-        std::vector<std::string> files;
-        if (std::filesystem::is_directory(kept))
-            for (const auto& entry : std::filesystem::directory_iterator(kept))
-                files.push_back(entry.path());
+        EXPECT_EQ(TypeThenEndBySignal(editor, questionShown), 0) << editor.Errors();
+        const std::vector<std::string> files = FilesIn(kept);
         ASSERT_EQ(files.size(), 1u) << editor.Errors();
         EXPECT_EQ(TempFolder::Read(files.front()), "keep me");
         EXPECT_NE(editor.Errors().find(files.front()), std::string::npos) << editor.Errors();
         EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_all);
+        EXPECT_EQ(std::filesystem::status(files.front()).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+// The folder of kept texts cannot be used: the text goes to the user's own folder in the
+// temporary folder, else in the runtime folder; only when no place takes it does the editor
+// say so and end with a failing status. A folder others may enter is closed to them first.
+TEST_F(EditorProgramTest, ASignalEndsAnEditorKeepingTheTextWhereverItCanOrSayingItCouldNot) {
+    if (!std::getenv("DISPLAY") || XdoTool("version").empty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    tev::test::ScopedEnv onX("QT_QPA_PLATFORM", "xcb");
+    tev::test::ScopedEnv tmp("TMPDIR", (box_ / "tmp").c_str());
+    std::filesystem::create_directories(box_ / "tmp");
+    const std::string own = box_ / "data/KestoSoft/TevEditor/Unsaved";
+    const std::string temporary = box_ / ("tmp/TevEditor-Unsaved-" + std::to_string(geteuid()));
+    const std::string runtime = box_ / "run/TevEditor-Unsaved";
+    const struct {
+        const char* what;
+        std::vector<std::string> files;  // files planted at these folders' names
+        bool linkAtOwn;                  // a link to a folder elsewhere at the own folder's name
+        std::string keptIn;              // "" for nowhere
+    } cases[] = {
+        {"a folder others may enter", {}, false, own},
+        {"a link at its name", {}, true, temporary},
+        {"a file at its name", {own}, false, temporary},
+        {"only the runtime folder", {own, temporary}, false, runtime},
+        {"no place", {own, temporary, runtime}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& folder : {own, temporary, runtime})
+            std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(box_ / "elsewhere");
+        std::filesystem::create_directories(box_ / "data/KestoSoft/TevEditor");
+        std::filesystem::create_directories(box_ / "elsewhere");
+        if (c.keptIn == own) {
+            std::filesystem::create_directories(own);
+            chmod(own.c_str(), 0755);
+        }
+        for (const std::string& file : c.files) TempFolder::Write(file, "");
+        if (c.linkAtOwn) std::filesystem::create_directory_symlink(box_ / "elsewhere", own);
+        RunningProgram editor = Start({});
+        const int status = TypeThenEndBySignal(editor, false);
+        const std::string errors = editor.Errors();
+        EXPECT_TRUE(FilesIn(box_ / "elsewhere").empty());
+        if (c.keptIn.empty()) {
+            EXPECT_EQ(status, 1) << errors;
+            EXPECT_NE(errors.find("could not be kept"), std::string::npos) << errors;
+            continue;
+        }
+        EXPECT_EQ(status, 0) << errors;
+        const std::vector<std::string> files = FilesIn(c.keptIn);
+        ASSERT_EQ(files.size(), 1u) << errors;
+        EXPECT_EQ(TempFolder::Read(files.front()), "keep me");
+        EXPECT_NE(errors.find("was kept in \"" + files.front() + "\""), std::string::npos) << errors;
+        if (c.keptIn != own) EXPECT_NE(errors.find(own), std::string::npos) << "why not there";
+        EXPECT_EQ(std::filesystem::status(c.keptIn).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+        EXPECT_EQ(std::filesystem::status(files.front()).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
 }
 

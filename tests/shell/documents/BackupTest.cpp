@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
+#include "colouring/EditorFountain.h"
 #include "common/TempFolder.h"
+#include "editorctl/document/KestoEditors2.h"
+#include "foundation/CharCode.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "shell/app/AppState.h"
 
 namespace tev::shell {
 namespace {
@@ -100,6 +105,63 @@ TEST(Backup, ACopyThatCannotBeMadeFailsWithAMessageNamingTheFile) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.message.find("a.txt"), std::string::npos) << r.message;
     EXPECT_EQ(test::TempFolder::Read(file), "old");
+}
+
+// The unsaved text of a window ended from outside goes, as a new file of the user's alone
+// and in the document's encoding and line breaks, into the first folder that takes it; a
+// link planted at its name is neither followed nor replaced, and only when no folder takes
+// it does the program's exit status say so.
+TEST(KeepUnsavedText, TheTextGoesToTheFirstFolderThatTakesItAsANewFileOfTheUsersAlone) {
+    colouring::RegisterEditorFountain();
+    auto editor = engine::TEditor::Create<editorctl::TKestoEditors2>();
+    editor->AssignText(foundation::WideToSJIS(u"日本語\r\n二行目"));
+    editor->SetCharCode(foundation::ccSJIS);
+    editor->SetLineBreak(foundation::lbLF);
+    const std::string expected = foundation::WideToSJIS(u"日本語\n二行目");
+    const std::string name = "memo_20240305-101500123";
+    const struct {
+        const char* what;
+        const char* plantAtFirst;  // "link": a link to a file of the user's at the file's name
+        const char* kept;          // the file written, under the test's folder; "" for none
+    } cases[] = {
+        {"a free folder", "", "data/Unsaved/memo_20240305-101500123.txt"},
+        {"a link at the file's name", "link", "data/Unsaved/memo_20240305-101500123-2.txt"},
+        {"a link at the folder's name", "folder link", "fallback/memo_20240305-101500123.txt"},
+        {"no folder takes it", "files", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        App().UnsavedTextLost = false;
+        test::TempFolder box;
+        const std::string first = box / "data/Unsaved", second = box / "fallback";
+        std::filesystem::create_directories(box / "data");
+        test::TempFolder::Write(box / "precious", "precious");
+        const std::string plant = c.plantAtFirst;
+        if (plant == "link") {
+            mkdir(first.c_str(), 0700);
+            std::filesystem::create_symlink(box / "precious", first + "/" + name + ".txt");
+        } else if (plant == "folder link") {
+            std::filesystem::create_directory_symlink(box / "data", first);
+        } else if (plant == "files") {
+            test::TempFolder::Write(first, "");
+            test::TempFolder::Write(second, "");
+        }
+        const std::u16string kept =
+            KeepUnsavedText(*editor, u"/home/u/memo.txt", kTime, {first, second});
+        EXPECT_EQ(test::TempFolder::Read(box / "precious"), "precious");
+        if (*c.kept == 0) {
+            EXPECT_EQ(kept, u"");
+            EXPECT_TRUE(App().UnsavedTextLost);
+            continue;
+        }
+        EXPECT_EQ(kept, platform::NativeToWide(box / c.kept));
+        EXPECT_EQ(test::TempFolder::Read(box / c.kept), expected);
+        struct stat st {};
+        ASSERT_EQ(lstat((box / c.kept).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_FALSE(App().UnsavedTextLost);
+    }
+    App().UnsavedTextLost = false;
 }
 
 }  // namespace
