@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 #include <QThread>
 #include <cerrno>
@@ -61,11 +62,19 @@ public:
     bool Running() const { return running_; }
 
 private:
-    // A window manager names its check window on the root window.
+    // A window manager names its check window on the root window, and the check window names
+    // itself: a manager that has ended leaves the root's name behind it a while.
     static bool Managed() {
-        QProcess probe;
-        probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        return probe.waitForFinished(2000) && probe.readAllStandardOutput().contains("window id");
+        const auto checkWindow = [](const QStringList& where) {
+            QProcess probe;
+            probe.start(QStringLiteral("xprop"), where + QStringList{"_NET_SUPPORTING_WM_CHECK"});
+            if (!probe.waitForFinished(2000)) return QString();
+            const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+            const int at = out.indexOf(QStringLiteral("window id # "));
+            return at < 0 ? QString() : out.mid(at + 12).trimmed();
+        };
+        const QString id = checkWindow({"-root"});
+        return !id.isEmpty() && checkWindow({"-id", id}) == id;
     }
 
     pid_t pid_ = -1;

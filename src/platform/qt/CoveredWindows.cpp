@@ -41,6 +41,15 @@ constexpr int kNewWindowSeenMs = 150;
 int stayUnpainted = 0;  // holds alive
 int newUnpainted = 0;   // holds of new windows alive
 
+// Updates back on, and the whole window drawn at once. A sync that came while updates were off
+// left Qt's list of dirty widgets as it was; with that list not empty, the update that turning
+// updates on asks for posts no request of its own, and the window would show what was last on
+// the screen there (a closed dialog, another window) until something else asks for a paint.
+void PaintWhole(QWidget* window) {
+    window->setUpdatesEnabled(true);
+    window->repaint();
+}
+
 class TCoverWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
     static TCoverWatch* Instance() {
@@ -49,18 +58,19 @@ public:
         return watch;
     }
 
-    void Watch(QWidget* window) {
+    void Watch(QWidget* window, bool again = false) {
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         Display* display = x11 ? x11->display() : nullptr;
         QWindow* handle = window->windowHandle();
         if (!display || !handle) return;
         const auto id = static_cast<::Window>(handle->winId());
-        if (windows_.contains(id)) return;
+        if (windows_.contains(id) && !again) return;
         // Added to what Qt asks of the window, which the server keeps per client.
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, id, &attributes)) return;
         XSelectInput(display, id, attributes.your_event_mask | VisibilityChangeMask);
         XFlush(display);
+        if (windows_.contains(id)) return;
         windows_.insert(id, window);
         handle->installEventFilter(this);
         window->installEventFilter(this);
@@ -91,6 +101,15 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // The server asks a covered window for pixels: whatever told it so, it is in sight.
+        if ((event->response_type & 0x7f) == XCB_EXPOSE) {
+            const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+            if (const QPointer<QWidget> window = windows_.value(expose->window)) {
+                hidden_.remove(expose->window);
+                UncoverSoon(window);
+            }
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
         const auto* notice = static_cast<const xcb_visibility_notify_event_t*>(message);
         const QPointer<QWidget> window = windows_.value(notice->window);
@@ -142,7 +161,7 @@ private:
 
     void Release(QWidget* window) {
         if (!fresh_.removeOne(window) || covered_.contains(window)) return;
-        window->setUpdatesEnabled(true);
+        PaintWhole(window);
     }
 
     void Cover(QWidget* window) {
@@ -170,7 +189,7 @@ private:
                 return;
             }
             covered_.remove(guarded);
-            guarded->setUpdatesEnabled(true);
+            PaintWhole(guarded);
         });
     }
 
@@ -187,6 +206,11 @@ private:
 void GiveBackImagesWhileCovered(QWidget* window) {
     if (!window || !window->isWindow()) return;
     if (TCoverWatch* watch = TCoverWatch::Instance()) watch->Watch(window);
+}
+
+void WatchAgainAfterFlagsChange(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    if (TCoverWatch* watch = TCoverWatch::Instance()) watch->Watch(window, true);
 }
 
 bool ImagesGivenBack(const QWidget* window) {
@@ -233,6 +257,8 @@ bool NewWindowsHeldUnpainted() {
 }
 
 void GiveBackImagesWhileCovered(QWidget*) {}
+
+void WatchAgainAfterFlagsChange(QWidget*) {}
 
 bool ImagesGivenBack(const QWidget*) {
     return false;

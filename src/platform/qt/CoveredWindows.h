@@ -13,6 +13,10 @@ namespace tev::platform {
 // again changes nothing.
 void GiveBackImagesWhileCovered(QWidget* window);
 
+// Tells the display again what the watch needs to hear of `window`: a change of a shown
+// window's flags has Qt select its events anew, without the watch's.
+void WatchAgainAfterFlagsChange(QWidget* window);
+
 // Whether `window` is covered and has given its images back.
 bool ImagesGivenBack(const QWidget* window);
 

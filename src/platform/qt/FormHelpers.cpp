@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/qt/CoveredWindows.h"
+
 namespace tev::platform {
 namespace {
 
@@ -45,6 +47,7 @@ void SetStaysOnTop(TWindowId id, bool on) {
         // focus to another window, which then takes the keys the user types next.
         form->overrideWindowFlags(flags);
         native->setFlags(flags);
+        WatchAgainAfterFlagsChange(form);
         return;
     }
     form->setWindowFlags(flags);

@@ -1,0 +1,337 @@
+// What the screen shows of an editor window, on an X server that openbox manages without a
+// compositor, after each way the window can be covered and shown again: a sibling window raised
+// over it and back, every dialog of its menus closed over it (at the default size and
+// maximised), another program's window, minimising, another desktop. Each time the screen's
+// picture of the window is compared with what the window draws of itself now; the picture of
+// another window or of a closed dialog fails.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "common/WindowManager.h"
+#include "shell/window/EditorWindows.h"
+#include "shell/window/RealWindowFixture.h"
+#include "uikit/forms/ModalRunner.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+// Lines of text that fill the window, unlike another window's.
+std::string Lines(const std::string& mark, int count, int width) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string line = mark + " " + std::to_string(i) + " ";
+        while (static_cast<int>(line.size()) < width) line += mark;
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+class WindowPictureOnX : public test::RealWindowFixture {
+protected:
+    // One window manager for all the tests, started outside any test's sandbox (which ends
+    // what was started in it): one ended leaves its mark on the screen a while.
+    static void SetUpTestSuite() {
+        testing_app();
+        manager_ = std::make_unique<test::TWindowManager>();
+    }
+    static void TearDownTestSuite() { manager_.reset(); }
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        if (!manager_->Running()) GTEST_SKIP() << "needs an X server that openbox manages";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "needs xdotool";
+    }
+
+    static void Xdotool(const QStringList& args) {
+        QProcess::execute(QStringLiteral("xdotool"), args);
+    }
+    static bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+        return QTest::qWaitFor(
+            [&] {
+                Settle();
+                return done();
+            },
+            ms);
+    }
+    static bool Activate(QWidget* w) {
+        Xdotool({"windowactivate", "--sync", QString::number(w->winId())});
+        return WaitFor([w] { return w->isActiveWindow(); });
+    }
+
+    // How many of the window's pixels on the screen differ from what it draws of itself.
+    static double Difference(QWidget* w, QImage* screen = nullptr) {
+        const QRect place = w->geometry();
+        const QImage shown =
+            w->screen()
+                ->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (screen) *screen = shown;
+        if (shown.size() != own.size()) return 1.0;
+        qint64 differ = 0;
+        for (int y = 0; y < own.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(own.constScanLine(y));
+            for (int x = 0; x < own.width(); ++x)
+                if (a[x] != b[x]) ++differ;
+        }
+        return double(differ) / (double(own.width()) * own.height());
+    }
+
+    // The screen comes to show the window's own picture, and keeps it: a caret's blink may
+    // differ, nothing more.
+    static void ExpectShowsItself(QWidget* w, const std::string& what) {
+        SCOPED_TRACE(what);
+        constexpr double kCaretAndNoMore = 0.002;
+        QImage screen;
+        const bool shown = WaitFor([&] { return Difference(w, &screen) < kCaretAndNoMore; }, 4000);
+        if (shown) {
+            // Still so a moment later: nothing stale comes back.
+            QTest::qWait(300);
+            Settle();
+        }
+        const double difference = Difference(w, &screen);
+        if (difference >= kCaretAndNoMore) {
+            const std::filesystem::path folder =
+                std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+            std::filesystem::create_directories(folder);
+            std::string name = "window-picture-failed-" + what + ".png";
+            for (char& c : name)
+                if (c == ' ' || c == '/') c = '-';
+            screen.save(QString::fromStdString((folder / name).string()));
+        }
+        EXPECT_LT(difference, kCaretAndNoMore)
+            << "the screen shows something else where the window is";
+    }
+
+    // A letter typed at the document's start through the X server is drawn as it goes in;
+    // then it is taken back.
+    static void TypeAndSee(TEditorForm* w, char letter, const std::string& what) {
+        Xdotool({"key", QString(QChar(letter))});
+        ASSERT_TRUE(WaitFor([&] { return Text(w->MainEditor()).front() == letter; }));
+        ExpectShowsItself(w, what);
+        Xdotool({"key", "BackSpace"});
+        ASSERT_TRUE(WaitFor([&] { return Text(w->MainEditor()).front() != letter; }));
+    }
+
+    static void SaveScreen(const std::string& name) {
+        const std::filesystem::path folder =
+            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QString::fromStdString((folder / name).string()));
+    }
+
+    // A top-level widget shown now that was not among `before`.
+    static QWidget* NewTopLevel(const std::set<QWidget*>& before) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !before.count(top) && top->windowType() != Qt::Popup &&
+                top->windowType() != Qt::ToolTip && !top->inherits("QMenu"))
+                return top;
+        return nullptr;
+    }
+
+    // Runs `open` (which may run a modal dialog's loop until the dialog closes), and presses
+    // `key` in the dialog it brings up once that is active: the presses come from a timer,
+    // so that they reach a dialog whose loop holds the test. False when no dialog came up or
+    // it stayed open.
+    static bool AnswerDialog(const std::function<void()>& open, const QString& key,
+                             QPointer<QWidget>* shown = nullptr) {
+        std::set<QWidget*> before;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible()) before.insert(top);
+        QPointer<QWidget> dialog;
+        QElapsedTimer seen;
+        bool pressed = false;
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!dialog) {
+                dialog = NewTopLevel(before);
+                if (dialog) seen.start();
+                return;
+            }
+            // A moment for the desktop to give it the keys.
+            if (pressed || !dialog->isActiveWindow() || seen.elapsed() < 200) return;
+            pressed = true;
+            Xdotool({"key", key});
+        });
+        answer.start();
+        QTimer::singleShot(0, open);
+        const bool done = WaitFor([&] { return pressed && (!dialog || !dialog->isVisible()); });
+        answer.stop();
+        if (shown) *shown = dialog;
+        return done;
+    }
+
+    static inline std::unique_ptr<test::TWindowManager> manager_;
+};
+
+}  // namespace
+
+TEST_F(WindowPictureOnX, TwoWindowsAtOnePlaceRaisedInTurnEachShowsItsOwnText) {
+    TEditorForm* a = OpenForm(File("a.txt", Lines("AAAA", 60, 90)));
+    TEditorForm* b = OpenForm(File("b.txt", Lines("b", 8, 12)));
+    for (TEditorForm* w : {a, b}) w->move(40, 40);
+    Settle();
+    for (int round = 0; round < 6; ++round) {
+        for (TEditorForm* w : {a, b}) {
+            ASSERT_TRUE(Activate(w));
+            ExpectShowsItself(w, w == a ? "a raised" : "b raised");
+            // The next key goes into the document shown, and the screen follows it.
+            TypeAndSee(w, 'x', w == a ? "a typed into" : "b typed into");
+        }
+    }
+    SaveScreen("window-picture-raised.png");
+    // The window manager's own switch.
+    for (int round = 0; round < 4; ++round) {
+        TEditorForm* next = a->isActiveWindow() ? b : a;
+        Xdotool({"key", "alt+Tab"});
+        ASSERT_TRUE(WaitFor([next] { return next->isActiveWindow(); }));
+        ExpectShowsItself(next, next == a ? "a by alt+Tab" : "b by alt+Tab");
+    }
+    // The one above minimised, then a third window opened over both and closed, as a file
+    // handed to the program opens one.
+    ASSERT_TRUE(Activate(b));
+    Xdotool({"windowminimize", "--sync", QString::number(b->winId())});
+    ASSERT_TRUE(WaitFor([b] { return b->isMinimized(); }));
+    ExpectShowsItself(a, "b minimised over a");
+    TEditorForm* c = OpenForm(File("c.txt", Lines("c", 3, 5)));
+    c->move(40, 40);
+    ASSERT_TRUE(Activate(c));
+    ExpectShowsItself(c, "c opened over a");
+    c->close();
+    ASSERT_TRUE(WaitFor([c = QPointer<TEditorForm>(c)] { return !c || !c->isVisible(); }));
+    ExpectShowsItself(a, "c closed over a");
+    ASSERT_TRUE(Activate(a));
+    TypeAndSee(a, 'x', "a typed into after c closed");
+}
+
+// Every dialog the menus open, closed over a window of the default size and over a maximised
+// one: the window shows itself again at once, and what is typed next.
+TEST_F(WindowPictureOnX, EveryDialogClosedOverTheWindowLeavesItsOwnPicture) {
+    TEditorForm* w = OpenForm(File("dialogs.txt", Lines("本文です", 60, 90)));
+    ASSERT_NE(w, nullptr);
+    const char* const dialogs[] = {
+        "ActionFileOpen",       "ActionFileSaveAs",   "ActionPrinterSetup", "ActionPrefs",
+        "ActionExecFountain",   "ActionUserFountain", "ActionExtPrefs",     "ActionToolbar",
+        "ActionTheme",          "ActionStatusbar",    "ActionKeyAssign",    "ActionFind",
+        "ActionReplace",        "ActionGyo",          "ActionTeikeiSettei", "ActionGFile",
+        "ActionFavoritePrefs",  "ActionWriteToIni",   "ActionReadFromIni",  "ActionZenkaku",
+        "ActionHankaku",        "ActionInsertGyoTop", "ActionDelGyoTop",    "ActionShiteiCRLF",
+        "ActionExchangeEncode", "ActionShiteiOpen",   "ActionWideCount",    "ActionFileBytes",
+        "ActionExecMacros",     "ActionReadMacro",    "ActionSaveMacro",    "ActionConcatiGyoEndO",
+    };
+    TWindowEditor* editor = w->MainEditor();
+    // Text on the clipboard, for the commands that add it to the lines.
+    QApplication::clipboard()->setText(QStringLiteral("example"));
+    // A macro to run and save: a caret move recorded.
+    ASSERT_TRUE(Activate(w));
+    w->Action("ActionRecMacro")->trigger();
+    Xdotool({"key", "Right"});
+    ASSERT_TRUE(WaitFor([&] { return editor->Col() > 0; }));
+    w->Action("ActionRecMacro")->trigger();
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "default size");
+        if (maximised) w->showMaximized();
+        ASSERT_TRUE(Activate(w));
+        ASSERT_TRUE(WaitFor([&] { return w->isMaximized() == maximised; }));
+        for (const char* name : dialogs) {
+            SCOPED_TRACE(name);
+            QAction* action = w->Action(name);
+            ASSERT_NE(action, nullptr);
+            // Some commands ask for a selection to act on before their dialog.
+            if (!action->isEnabled()) Xdotool({"key", "ctrl+a"});
+            ASSERT_TRUE(WaitFor([&] { return action->isEnabled(); }));
+            ASSERT_TRUE(AnswerDialog([action] { action->trigger(); }, QStringLiteral("Escape")))
+                << "no dialog came up, or Escape left it open";
+            ASSERT_TRUE(WaitFor([&] { return w->isActiveWindow(); }));
+            ExpectShowsItself(w, std::string(name) + (maximised ? " maximised" : ""));
+            if (HasFatalFailure()) return;
+        }
+        // What is typed after the last dialog is drawn as it goes in.
+        editor->CleanSelection();
+        editor->SetRowCol(0, 0);
+        TypeAndSee(w, 'y', maximised ? "typed maximised" : "typed");
+    }
+    SaveScreen("window-picture-after-dialogs.png");
+}
+
+// Saved through the save dialog answered with Enter: the file is written, and the window shows
+// its text, not the dialog.
+TEST_F(WindowPictureOnX, SaveAsAnsweredLeavesTheWindowsPicture) {
+    TEditorForm* w = OpenForm(File("save.txt", Lines("save", 40, 70)));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Activate(w));
+    Xdotool({"key", "z"});
+    ASSERT_TRUE(WaitFor([w] { return Text(w->MainEditor()).front() == 'z'; }));
+    // The proposed name is the file's own: Enter, then the question whether to overwrite it.
+    answers.push_back(foundation::mrYes);
+    ASSERT_TRUE(
+        AnswerDialog([w] { w->Action("ActionFileSaveAs")->trigger(); }, QStringLiteral("Return")));
+    ASSERT_TRUE(WaitFor([&] { return !w->MainEditor()->Modified(); }));
+    EXPECT_EQ(test::TempFolder::Read(box_ / "save.txt").front(), 'z');
+    ExpectShowsItself(w, "saved as");
+}
+
+// Covered by another program's window, minimised, and sent to another desktop: each time it
+// shows again, it shows itself.
+TEST_F(WindowPictureOnX, CoveredByAnotherProgramMinimisedOrOnAnotherDesktopItShowsItselfAgain) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xmessage")).isEmpty())
+        GTEST_SKIP() << "needs xmessage";
+    TEditorForm* w = OpenForm(File("covered.txt", Lines("covered", 60, 90)));
+    ASSERT_NE(w, nullptr);
+    w->move(40, 40);
+    ASSERT_TRUE(Activate(w));
+    ExpectShowsItself(w, "first shown");
+    for (int round = 0; round < 3; ++round) {
+        // Another program's window, larger than this one, over it and gone.
+        QProcess other;
+        other.start(QStringLiteral("xmessage"),
+                    {"-geometry", "1100x900+0+0", "-name", "tevcover", QString(2000, QChar('#'))});
+        ASSERT_TRUE(other.waitForStarted());
+        ASSERT_TRUE(WaitFor([&] { return !w->isActiveWindow(); }));
+        QTest::qWait(400);
+        // Changed meanwhile: drawn once it is seen again.
+        w->MainEditor()->SetSelStart(0);
+        Type(w, QStringLiteral("q"));
+        other.kill();
+        other.waitForFinished();
+        ExpectShowsItself(w, "another program's window gone");
+        ASSERT_TRUE(Activate(w));
+        Key(w, Qt::Key_Backspace);
+
+        // Minimised and restored.
+        Xdotool({"windowminimize", "--sync", QString::number(w->winId())});
+        ASSERT_TRUE(WaitFor([w] { return w->isMinimized(); }));
+        ASSERT_TRUE(Activate(w));
+        ExpectShowsItself(w, "restored");
+
+        // Another desktop and back.
+        Xdotool({"set_desktop", "1"});
+        QTest::qWait(300);
+        Xdotool({"set_desktop", "0"});
+        ASSERT_TRUE(Activate(w));
+        ExpectShowsItself(w, "desktop switched back");
+    }
+}
