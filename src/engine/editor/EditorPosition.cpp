@@ -513,7 +513,7 @@ int TEditor::RowMarginInView() const {
 }
 
 void TEditor::ScrollCaretInView() {
-    if (!Focused()) return;
+    if (!HandleAllocated() || !FSurface->FocusComing()) return;
     // Whatever moved last, the caret or the view, the caret ends up inside the window.
     const int margin = RowMarginInView();
     if (FRow < FTopRow + margin)

@@ -385,6 +385,11 @@ std::unique_ptr<ITimer> TControlHost::CreateTimer() {
 
 void TControlHost::SetFocus() {
     setFocus(Qt::OtherFocusReason);
+    focusAsked_ = !focus_;
+}
+
+bool TControlHost::FocusComing() const {
+    return focus_ || (focusAsked_ && isVisible() && window()->focusWidget() == this);
 }
 
 QRect TControlHost::ClientRect() const {
@@ -1174,12 +1179,14 @@ HRESULT TControlHost::DoDragDrop(std::shared_ptr<IDataObject> Data, std::shared_
 // ---- focus
 
 void TControlHost::focusInEvent(QFocusEvent*) {
+    focusAsked_ = false;
     if (focus_) return;
     focus_ = true;
     Deliver(sink_, [](IControlEvents& s) { s.FocusIn(); });
 }
 
 void TControlHost::focusOutEvent(QFocusEvent*) {
+    focusAsked_ = false;
     if (!focus_) return;
     focus_ = false;
     // Keys released while another window has the focus must not stay down here.

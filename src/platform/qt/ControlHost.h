@@ -31,6 +31,7 @@ public:
     bool Showing() const override { return isVisible(); }
     bool HasFocus() const override { return focus_; }
     void SetFocus() override;
+    bool FocusComing() const override;
     TSize Size() const override { return {width(), height()}; }
     TSize ClientSize() const override;
     void Invalidate(const TRect& rect) override;
@@ -153,6 +154,7 @@ private:
     class TStoreAhead;
     std::unique_ptr<TStoreAhead> storeAhead_;  // mapping the window image's pages on a worker
     bool focus_ = false;
+    bool focusAsked_ = false;  // SetFocus waits for the window to be active
     std::unique_ptr<TCaret> caret_;
     std::unique_ptr<THostScrollBar> hBar_;
     std::unique_ptr<THostScrollBar> vBar_;

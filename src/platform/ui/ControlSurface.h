@@ -54,6 +54,10 @@ public:
     virtual bool HasFocus() const = 0;
     // Delivers FocusIn at once when the window can take the focus.
     virtual void SetFocus() = 0;
+    // Has the focus, or was given it by SetFocus and takes it as soon as its window is active
+    // (a desktop may activate a window a moment later). A caret moved meanwhile is followed by
+    // the view, as it would be where the window took the focus at once.
+    virtual bool FocusComing() const { return HasFocus(); }
 
     // The whole control, scroll bars included, and the client area without them.
     virtual TSize Size() const = 0;

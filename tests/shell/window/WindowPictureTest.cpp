@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -333,5 +334,73 @@ TEST_F(WindowPictureOnX, CoveredByAnotherProgramMinimisedOrOnAnotherDesktopItSho
         Xdotool({"set_desktop", "0"});
         ASSERT_TRUE(Activate(w));
         ExpectShowsItself(w, "desktop switched back");
+    }
+}
+
+// Found with the find dialog from the top of the file, the hit is in view, wherever the view
+// was and whether the lines wrap or not.
+TEST_F(WindowPictureOnX, AFindFromTheTopOfTheFileScrollsTheViewToTheHit) {
+    std::string text;
+    constexpr int kLines = 5000;
+    for (int i = 0; i < kLines; ++i) {
+        const char* word = i == 30 ? " nearthetop" : i == kLines - 40 ? " neartheend" : "";
+        text += "行 " + std::to_string(i) + word + " " + std::string(120, 'w') + "\r\n";
+    }
+    TEditorForm* w = OpenForm(File("find.txt", text));
+    ASSERT_NE(w, nullptr);
+    TWindowEditor* editor = w->MainEditor();
+    struct Case {
+        const char* start;
+        const char* word;
+        int line;
+    } cases[] = {
+        {"ctrl+End", "neartheend", kLines - 40},
+        {"ctrl+Home", "neartheend", kLines - 40},
+        {"ctrl+End", "nearthetop", 30},
+    };
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "not wrapped");
+        w->Action(wrapped ? "ActionWrapAuto" : "ActionWrapNone")->trigger();
+        Settle();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.start) + " " + c.word);
+            ASSERT_TRUE(Activate(w));
+            Xdotool({"key", c.start});
+            ASSERT_TRUE(WaitFor([&] { return (editor->Row() == 0) == (c.start[5] == 'H'); }));
+            std::set<QWidget*> before;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible()) before.insert(top);
+            Xdotool({"key", "ctrl+f"});
+            QPointer<QWidget> dialog;
+            ASSERT_TRUE(WaitFor([&] {
+                dialog = NewTopLevel(before);
+                return dialog && dialog->isActiveWindow();
+            }));
+            QTest::qWait(200);
+            Xdotool({"key", "ctrl+a"});
+            Xdotool({"type", c.word});
+            QCheckBox* fromTop = nullptr;
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                if (box->text().contains(QStringLiteral("ファイル先頭から開始"))) fromTop = box;
+            ASSERT_NE(fromTop, nullptr);
+            if (!fromTop->isChecked()) Xdotool({"key", "alt+s"});
+            ASSERT_TRUE(WaitFor([&] { return fromTop->isChecked(); }));
+            Xdotool({"key", "Return"});
+            ASSERT_TRUE(WaitFor([&] { return editor->GetSelText() == c.word; }));
+            // The view follows within the moment the desktop takes to activate the window.
+            const bool inView = WaitFor(
+                [&] {
+                    return editor->Row() >= editor->TopRow() &&
+                           editor->Row() < editor->TopRow() + editor->VisibleRows();
+                },
+                2000);
+            EXPECT_TRUE(inView) << "caret row " << editor->Row() << ", view from "
+                                << editor->TopRow() << " for " << editor->VisibleRows();
+            EXPECT_EQ(editor->RowToLine(editor->Row()), c.line);
+            if (dialog && dialog->isVisible()) {
+                dialog->close();
+                Settle();
+            }
+        }
     }
 }
