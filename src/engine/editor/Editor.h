@@ -372,6 +372,8 @@ public:
     int ColWidth() const { return FColWidth; }
     int RowHeight() const override { return FRowHeight; }
     int GetRowHeight() const { return FRowHeight; }
+    // The height the control needs to show `Rows` whole rows with a horizontal scroll bar.
+    int HeightForRows(int Rows) const;
     int GetTextLeft() const;
     int GetTopMargin() const;
     int ImagebarWidth() const { return FImagebarWidth; }

@@ -10,6 +10,13 @@ namespace tev::engine {
 
 using platform::GetSystemMetrics;
 
+namespace {
+
+// Below the last whole row: the control's border and a little air.
+constexpr int kRowsBottomGap = 5;
+
+}  // namespace
+
 int TEditor::WrapByteLimit() const {
     return WordWrap() ? FList->WrapOption().WrapByte() : 0;
 }
@@ -41,10 +48,15 @@ void TEditor::UpdateMetrics() {
     UpdateImagebarWidth();
     const platform::TSize size = FSurface->Size();
     const bool hBar = FSurface->ScrollBar(platform::sbHorizontal).Visible();
-    FVisibleRows = std::max(1, (size.Height - GetTopMargin() - 5 -
+    FVisibleRows = std::max(1, (size.Height - GetTopMargin() - kRowsBottomGap -
                                 (hBar ? GetSystemMetrics(platform::SM_CYHSCROLL) : 0)) /
                                    FRowHeight);
     UpdateVisibleColumns();
+}
+
+int TEditor::HeightForRows(int Rows) const {
+    return GetTopMargin() + kRowsBottomGap + GetSystemMetrics(platform::SM_CYHSCROLL) +
+           Rows * FRowHeight;
 }
 
 void TEditor::UpdateVisibleColumns() {

@@ -260,6 +260,14 @@ void TEditorForm::ApplyUserSettingsToEditor(TWindowEditor& editor) {
     if (platform::TControlHost* host = HostOf(&editor))
         host->setAttribute(Qt::WA_InputMethodEnabled,
                            prefs::ImeModeFromSetting(s.FFocusedIME) != prefs::TImeMode::Disable);
+    if (&editor == main_.get()) KeepRowsInSight();
+}
+
+void TEditorForm::KeepRowsInSight() {
+    // However small a size was stored, imported or dragged, a window keeps a few rows of text
+    // between its bars: the layout stops the window there.
+    constexpr int kLeastRows = 5;
+    panelEditor_->setMinimumHeight(main_->HeightForRows(kLeastRows));
 }
 
 void TEditorForm::ApplyColourSettingsToEditor(TWindowEditor& editor) {

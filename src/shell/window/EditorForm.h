@@ -117,6 +117,8 @@ public:
     void ApplyColourSettingsToEditor(TWindowEditor& editor);
     // The settings once more onto the whole window (they changed).
     void ApplySettingsToWindow();
+    // The least height of the editors' area, from the main editor's rows as they are drawn now.
+    void KeepRowsInSight();
     // The fountain colouring the document, or nil.
     engine::TFountainBase* DocumentFountain() const { return main_->Fountain(); }
 

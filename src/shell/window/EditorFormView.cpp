@@ -67,6 +67,7 @@ int TEditorForm::ChooseFountain() {
         // The display settings of the document's extension, when an entry serves it.
         ApplyExtPrefsToEditor(*editor, main_->FileName());
     }
+    KeepRowsInSight();
     if (TWindowBars* bars = WindowBarsOf(this)) bars->ShowExtPrefsName();
     return FountainIndex(fountain);
 }

@@ -143,9 +143,18 @@ void Arrange(TBasicEditorTevForm* window,
                                .WorkareaRect;
     const std::vector<TRect> places = rects(area, static_cast<int>(windows.size()));
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        windows[i]->setGeometry(places[i].Left, places[i].Top, places[i].Width(),
-                                places[i].Height());
-        windows[i]->raise();
+        // Each place is the whole window's, frame and all: the client is what is left inside.
+        TBasicEditorTevForm* w = windows[i];
+        const platform::TFrameMargins frame = platform::FrameMarginsOf(w);
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        const TRect& place = places[i];
+        const TRect fitted = platform::FitFrameInArea(
+            place.Left, place.Top, place.Width() - frame.Left - frame.Right,
+            place.Height() - frame.Top - frame.Bottom, frame, area,
+            TPoint{least.width(), least.height()});
+        w->move(fitted.Left, fitted.Top);
+        w->resize(fitted.Width(), fitted.Height());
+        w->raise();
     }
     BringWindowToFront(window, true);
 }

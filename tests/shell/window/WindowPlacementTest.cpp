@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <regex>
 #include <thread>
+#include <vector>
 
 #include "common/TempFolder.h"
 #include "common/WindowManager.h"
@@ -39,6 +41,8 @@ protected:
         EXPECT_TRUE(bar->isVisible());
         EXPECT_LE(bar->geometry().right(), w.rect().right());
         EXPECT_LE(bar->geometry().bottom(), w.rect().bottom());
+        // Between the bars, a few rows of text.
+        EXPECT_GE(w.MainEditor()->VisibleRows(), 5);
     }
     static std::string Text(const QRect& r) {
         return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
@@ -161,4 +165,56 @@ TEST_F(WindowPlacementTest, OnASmallScreenTheFirstWindowFitsWithItsFrame) {
                          QString::number(w->screen()->geometry().width()) + u'x' +
                          QString::number(w->screen()->geometry().height()) + QStringLiteral(".png");
     EXPECT_TRUE(w->screen()->grabWindow(0).save(name));
+}
+
+// Tiled side by side, one above the other, or cascaded, on a screen a window manager frames:
+// every window lies within the work area frame and all, its caption and status bar on the
+// screen.
+TEST_F(WindowPlacementTest, ArrangedWindowsLieWithTheirFramesInTheWorkArea) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    test::TWindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "no window manager";
+    std::vector<TEditorForm*> windows;
+    for (int i = 0; i < 3; ++i) windows.push_back(FirstWindow());
+    const auto framed = [&] {
+        for (const TEditorForm* w : windows)
+            if (w->frameGeometry() == w->geometry()) return false;
+        return true;
+    };
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !framed() && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        Settle();
+    ASSERT_TRUE(framed());
+    const QRect work = windows.front()->screen()->availableGeometry();
+    for (const char* how : {"ActionHORIZONTAL", "ActionVERTICAL", "ActionCasCade"}) {
+        SCOPED_TRACE(how);
+        windows.front()->Action(how)->trigger();
+        // The window manager moves the frames a moment later.
+        const auto inArea = [&] {
+            for (const TEditorForm* w : windows)
+                if (!work.contains(w->frameGeometry())) return false;
+            return true;
+        };
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             !inArea() && std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+            Settle();
+        for (const TEditorForm* w : windows) {
+            EXPECT_TRUE(work.contains(w->frameGeometry()))
+                << Text(w->frameGeometry()) << " in " << Text(work);
+            ExpectFits(*w);
+        }
+    }
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    windows.front()->Action("ActionHORIZONTAL")->trigger();
+    for (int i = 0; i < 20; ++i) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(windows.front()->screen()->grabWindow(0).save(
+        QString::fromStdString((folder / "tiled-windows.png").string())));
 }
