@@ -240,6 +240,7 @@ double CompareAtScreen(tev::bench::TScreenUser& user, const tev::test::ProgramSa
     const tev::bench::TProgramAtScreen editor(user, box, "TevEditor2", {files.first, files.second},
                                               fs::path(files.second).filename().string());
     const std::vector<tev::bench::TClientWindow> before = user.Clients();
+    const tev::bench::TProfile profile(editor.Pid());
     const std::int64_t t0 = user.Key("F11");
     const std::optional<std::int64_t> end = user.WaitStill(t0, [&] {
         for (const tev::bench::TClientWindow& c : tev::bench::NewClients(before, user.Clients()))

@@ -474,6 +474,7 @@ double GrepAtScreen(bench::TScreenUser& user, const test::ProgramSandbox& box,
                     const std::string& root, const std::string& utf8Word) {
     const bench::TProgramAtScreen grep(user, box, "TevGrep", {root, "*.*", utf8Word},
                                        platform::WideToNative(grep::kGrepCaption));
+    const bench::TProfile profile(grep.Pid());
     const std::int64_t t0 = user.Key("Return");
     const std::optional<std::int64_t> end = user.WaitStill(t0);
     if (!end) throw std::runtime_error("TevGrep did not settle");

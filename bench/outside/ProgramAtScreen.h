@@ -5,9 +5,12 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScreenUser.h"
@@ -68,6 +71,32 @@ public:
 
 private:
     std::unique_ptr<test::RunningProgram> running_;
+};
+
+// With TEV_BENCH_PROFILE naming a file, perf records the program from before the timed part
+// until the end of the scope (for a look at where the time goes); else nothing.
+class TProfile {
+public:
+    explicit TProfile(pid_t pid) {
+        const char* file = std::getenv("TEV_BENCH_PROFILE");
+        if (!file || !*file || pid <= 0) return;
+        recorder_ = std::make_unique<test::RunningProgram>(
+            std::vector<std::string>{"/usr/bin/perf", "record", "--call-graph=dwarf,32768", "-F",
+                                     "2000", "-o", file, "-p", std::to_string(pid)},
+            "", "/dev/null");
+        // Attached before the keys go.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ~TProfile() {
+        if (!recorder_) return;
+        recorder_->Kill(SIGINT);
+        recorder_->Wait();
+    }
+    TProfile(const TProfile&) = delete;
+    TProfile& operator=(const TProfile&) = delete;
+
+private:
+    std::unique_ptr<test::RunningProgram> recorder_;
 };
 
 // Whether a window named `name` has come that was not among `before`.

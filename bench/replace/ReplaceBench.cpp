@@ -116,9 +116,13 @@ public:
         user_.Type(kWith);
         user_.Settle();
         const std::vector<bench::TClientWindow> before = user_.Clients();
-        const std::int64_t t0 = user_.Key("alt+a");
-        const std::optional<std::int64_t> end =
-            user_.WaitStill(t0, [&] { return bench::HasNewWindow(user_, before, "情報"); });
+        std::int64_t t0 = 0;
+        std::optional<std::int64_t> end;
+        {
+            const bench::TProfile profile(editor.Pid());
+            t0 = user_.Key("alt+a");
+            end = user_.WaitStill(t0, [&] { return bench::HasNewWindow(user_, before, "情報"); });
+        }
         if (!end) throw std::runtime_error("the count's box did not come");
         const double seconds = static_cast<double>(*end - t0) / 1e9;
         if (const char* picture = std::getenv("TEV_BENCH_PICTURE")) user_.SavePicture(picture);

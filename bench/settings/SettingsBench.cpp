@@ -102,9 +102,14 @@ public:
             user_.Type(u"big.ini");
             user_.Settle();
             const std::vector<tev::bench::TClientWindow> before = user_.Clients();
-            const std::int64_t t0 = user_.Key("Return");
-            const std::optional<std::int64_t> end = user_.WaitStill(
-                t0, [&] { return tev::bench::HasNewWindow(user_, before, "情報"); });
+            std::int64_t t0 = 0;
+            std::optional<std::int64_t> end;
+            {
+                const tev::bench::TProfile profile(editor.Pid());
+                t0 = user_.Key("Return");
+                end = user_.WaitStill(
+                    t0, [&] { return tev::bench::HasNewWindow(user_, before, "情報"); });
+            }
             if (!end) throw std::runtime_error("the box after the import did not come");
             ms = static_cast<double>(*end - t0) / 1e6;
             if (const char* picture = std::getenv("TEV_BENCH_PICTURE")) user_.SavePicture(picture);
