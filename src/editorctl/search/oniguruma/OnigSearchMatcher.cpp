@@ -1,5 +1,7 @@
 #include "editorctl/search/oniguruma/OnigSearchMatcher.h"
 
+#include <algorithm>
+
 #include "editorctl/regex/RegExpScanner.h"
 #include "editorctl/search/EscapeSequences.h"
 #include "foundation/StringUtils.h"
@@ -25,12 +27,29 @@ void TOnigSearchMatcher::SetPattern(std::string_view pattern, TKestoExSearchOpti
     // Oniguruma reads the other escapes itself, an escaped backslash as a backslash.
     const std::string compiled =
         HasExOption(options, keEscSeq) ? UniformLineBreakEscapes(pattern) : std::string(pattern);
+    const bool matchCase = HasExOption(options, keMatchCase);
+    byBytes_ = false;
     try {
-        search_.SetPattern(compiled, {regExp, HasExOption(options, keMatchCase)});
+        search_.SetPattern(compiled, {regExp, matchCase});
     } catch (const ERegExpParser& e) {
         refusal_ = e.what();
         throw;
     }
+    bool foldAscii = false;
+    if (!regExp && search_.LiteralFoundAsBytes(compiled, matchCase, foldAscii)) {
+        bytes_ = TSjisLiteralMatcher(compiled, !foldAscii, false);
+        byBytes_ = true;
+    }
+}
+
+bool TOnigSearchMatcher::FindHit(std::string_view text, std::size_t from, std::size_t base) const {
+    if (!byBytes_) return search_.Find(text, from, hit_);
+    const std::size_t at = bytes_.Find(text, from, std::min(base, from));
+    if (at == TSjisLiteralMatcher::npos) return false;
+    hit_.Start = at;
+    hit_.Length = bytes_.Length();
+    hit_.Captures.assign(1, {true, at, bytes_.Length()});
+    return true;
 }
 
 bool TOnigSearchMatcher::Accept(std::string_view text, const TRegexHit& hit,
@@ -50,11 +69,11 @@ bool TOnigSearchMatcher::Accept(std::string_view text, const TRegexHit& hit,
     return true;
 }
 
-bool TOnigSearchMatcher::Find(std::string_view text, std::size_t from, std::size_t,
+bool TOnigSearchMatcher::Find(std::string_view text, std::size_t from, std::size_t base,
                               TSearchMatch& match) const {
     if (!refusal_.empty()) throw ERegExpParser(refusal_, 0);
     while (from <= text.size()) {
-        if (!search_.Find(text, from, hit_)) return false;
+        if (!FindHit(text, from, base)) return false;
         if (Accept(text, hit_, match)) return true;
         if (joined_ && text.substr(hit_.Start, hit_.Length).find('\n') != std::string_view::npos) {
             match.Start = hit_.Start;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editorctl/search/SearchMatcher.h"
+#include "editorctl/search/SjisLiteralMatcher.h"
 #include "editorctl/search/oniguruma/OnigurumaSearch.h"
 
 namespace tev::editorctl {
@@ -41,8 +42,14 @@ public:
 
 private:
     bool Accept(std::string_view text, const TRegexHit& hit, TSearchMatch& match) const;
+    // The first hit from `from` on into hit_, whole word or not: a literal that Oniguruma
+    // finds where its bytes stand (LiteralFoundAsBytes) by its bytes, else by Oniguruma.
+    bool FindHit(std::string_view text, std::size_t from, std::size_t base) const;
 
     TOnigurumaSearch search_;
+    // Such a literal is found by its bytes many times faster than Oniguruma finds it.
+    TSjisLiteralMatcher bytes_;
+    bool byBytes_ = false;
     mutable TRegexHit hit_;  // kept, so a search allocates nothing once warm
     std::string refusal_;
     bool regExp_ = false;

@@ -1,6 +1,7 @@
 #include "editorctl/search/oniguruma/OnigurumaSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -165,6 +166,39 @@ bool TOnigurumaSearch::Search(std::string_view text, std::size_t start, std::siz
         capture.Matched = true;
         capture.Start = static_cast<std::size_t>(region.beg[i]);
         capture.Length = static_cast<std::size_t>(region.end[i] - region.beg[i]);
+    }
+    return true;
+}
+
+bool TOnigurumaSearch::LiteralFoundAsBytes(std::string_view pattern, bool matchCase,
+                                           bool& foldAscii) const {
+    foldAscii = false;
+    const TImpl& d = *impl_;
+    if (!d.Library.Bound() || pattern.empty()) return false;
+    const OnigEncoding encoding = d.Library.Api().EncodingSjis;
+    // A character begins with a lead byte, and takes two bytes, by both rules alike.
+    for (int b = 0; b < 256; ++b) {
+        const OnigUChar bytes[2] = {static_cast<OnigUChar>(b), 0x40};
+        const int length = encoding->mbc_enc_len(bytes);
+        if (length != (platform::Cp932IsLeadByte(static_cast<std::uint8_t>(b)) ? 2 : 1))
+            return false;
+    }
+    const auto* p = reinterpret_cast<const OnigUChar*>(pattern.data());
+    for (std::size_t i = 0; i < pattern.size();) {
+        const std::size_t length = platform::Cp932CharLength(pattern, i);
+        const auto c = static_cast<std::uint8_t>(pattern[i]);
+        if ((length == 1 && platform::Cp932IsLeadByte(c)) || c == '\r' || c == '\n') return false;
+        if (!matchCase) {
+            OnigCaseFoldCodeItem items[ONIGENC_GET_CASE_FOLD_CODES_MAX_NUM];
+            const int n = encoding->get_case_fold_codes_by_str(ONIGENC_CASE_FOLD_MIN, p + i,
+                                                               p + i + length, items);
+            const bool letter = length == 1 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+            if (n != 0 && !(letter && n == 1 && items[0].byte_len == 1 && items[0].code_len == 1 &&
+                            items[0].code[0] == static_cast<OnigCodePoint>(c ^ 0x20)))
+                return false;
+            foldAscii = foldAscii || n != 0;
+        }
+        i += length;
     }
     return true;
 }

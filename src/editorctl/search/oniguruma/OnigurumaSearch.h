@@ -73,6 +73,13 @@ public:
     // The hit that starts last at or before byte `from`; it may reach past `from`.
     std::optional<TRegexHit> FindBackward(std::string_view text, std::size_t from) const;
 
+    // Whether Oniguruma, given `pattern` as literal text, finds it just where its bytes
+    // stand at a character start of the text (as TSjisLiteralMatcher finds it): Oniguruma's
+    // Shift-JIS lead bytes are the program's, the pattern is whole characters without a line
+    // break, and without match case none of its characters has other cases than an ASCII
+    // letter's, which `foldAscii` then says. False too where the library is not bound.
+    bool LiteralFoundAsBytes(std::string_view pattern, bool matchCase, bool& foldAscii) const;
+
     // Every hit of `text` replaced by `replacement` with its capture references substituted
     // (SubstituteCaptures): the number of hits. With none, `result` is `text` unchanged.
     int ReplaceAll(std::string_view text, std::string_view replacement, std::string& result) const;
