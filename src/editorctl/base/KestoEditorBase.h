@@ -30,6 +30,7 @@
 #include "engine/editor/Editor.h"
 #include "foundation/CharCode.h"
 #include "foundation/UninitializedAllocator.h"
+#include "platform/core/FunctionRef.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/core/StringList.h"
 
@@ -663,6 +664,21 @@ protected:
     // after the last replacement. Asks OnReplaceProgress now and then; false when it stopped.
     bool ReplaceLineByLine(int Row, int Offset, std::string_view Prepared, const TLineHits& Hits,
                            int& Count);
+    // The hits of a logical line for a fast replace-all: Text is the line without its line
+    // break; hits in order, from byte From on, with their groups where the replacement
+    // needs them.
+    using TLineHitsAtOnce = platform::TFunctionRef<void(
+        int FirstRow, std::string_view Text, std::size_t From, std::vector<TSearchInfo>& Hits)>;
+    enum class TAtOnce { Done, Stopped, NotHere };
+    // The work of ReplaceLineByLine without word wrap, in two passes: every line's hits
+    // found and its new text made with the text unchanged, then all lines rewritten at once
+    // (TEditorScreenStrings::RewriteRows: one undo record, each row written in place), the
+    // caret where ReplaceLineByLine leaves it. NotHere, with nothing changed, with word wrap
+    // on or where a hit reaches a line break or a replacement holds one: ReplaceLineByLine
+    // does the work then. Stopped when OnReplaceProgress stopped it: what was found so far
+    // is replaced.
+    TAtOnce ReplaceLinesAtOnce(int Row, int Offset, std::string_view Prepared, TLineHitsAtOnce Hits,
+                               int& Count);
     // A run of replacements: one undo step, and nothing painted until it ends.
     class TReplaceRun {
     public:

@@ -12,6 +12,7 @@
 #include "engine/editor/RowPainter.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/core/StringList.h"
@@ -850,6 +851,105 @@ bool TKestoEditorBase::ReplaceLineByLine(int Row, int Offset, std::string_view P
     return true;
 }
 
+TKestoEditorBase::TAtOnce TKestoEditorBase::ReplaceLinesAtOnce(int Row, int Offset,
+                                                               std::string_view Prepared,
+                                                               TLineHitsAtOnce Hits, int& Count) {
+    if (WordWrap()) return TAtOnce::NotHere;
+    // First the hits of every line, each with its replacement (one for all of them where
+    // it takes nothing of the hit), the text left as it is.
+    struct THit {
+        int row;
+        int start, length;    // 0-based byte in the line
+        std::size_t replace;  // into replacements
+    };
+    std::vector<THit> found;
+    std::vector<std::string> replacements;
+    std::vector<TSearchInfo> hits;
+    std::string buffer;
+    bool stopped = false;
+    const std::uint64_t revision = List().TextRevision();
+    auto from = static_cast<std::size_t>(std::max(Offset, 0));
+    for (int row = Row; row >= 0 && row < RowCount();) {
+        if (!ReplaceGoesOn(row)) {
+            stopped = true;
+            break;
+        }
+        // What the program did meanwhile may have changed the text the hits were found in.
+        if (List().TextRevision() != revision) return TAtOnce::NotHere;
+        const std::string_view text = LineOfRow(row, buffer);
+        hits.clear();
+        Hits(row, text, from, hits);
+        from = 0;
+        std::size_t taken = 0;  // where the line's hits so far end
+        for (const TSearchInfo& hit : hits) {
+            const auto start = static_cast<std::size_t>(hit.Start - 1);
+            if (hit.Start < 1 || hit.Length < 0 || start < taken ||
+                start + static_cast<std::size_t>(hit.Length) > text.size())
+                return TAtOnce::NotHere;
+            taken = start + static_cast<std::size_t>(hit.Length);
+            std::string replacement = ReplacementForHit(Prepared, hit);
+            if (replacement.find_first_of("\r\n") != std::string::npos) return TAtOnce::NotHere;
+            if (replacements.empty() || replacement != replacements.back())
+                replacements.push_back(std::move(replacement));
+            found.push_back({row, hit.Start - 1, hit.Length, replacements.size() - 1});
+        }
+        if (GetRowAttribute(row) == engine::raEof) break;
+        ++row;
+    }
+    if (found.empty()) return stopped ? TAtOnce::Stopped : TAtOnce::Done;
+
+    // Then the new lines in one buffer made to measure, which the rows keep as their bytes:
+    // each line with its line break after it, as rows of a loaded text lie, so that a search
+    // of their stretches goes on over them.
+    std::size_t size = 0;
+    for (std::size_t k = 0, lineEnd = 0; k < found.size(); k = lineEnd) {
+        for (lineEnd = k; lineEnd < found.size() && found[lineEnd].row == found[k].row;) ++lineEnd;
+        size += ListString(found[k].row).size() + kCrLf.size();
+        for (std::size_t h = k; h < lineEnd; ++h)
+            size +=
+                replacements[found[h].replace].size() - static_cast<std::size_t>(found[h].length);
+    }
+    std::string texts;
+    texts.reserve(size);
+    platform::PreferLargePages(texts.data(), texts.data() + size);
+    std::vector<engine::TEditorScreenStrings::TRowRewrite> rewrites;
+    std::vector<std::size_t> starts, ends;
+    int endRow = -1;
+    std::size_t endOffset = 0;
+    for (std::size_t k = 0, lineEnd = 0; k < found.size(); k = lineEnd) {
+        const int row = found[k].row;
+        const std::string_view text = LineOfRow(row, buffer);
+        const std::size_t begin = texts.size();
+        std::size_t copied = 0;
+        for (lineEnd = k; lineEnd < found.size() && found[lineEnd].row == row; ++lineEnd) {
+            const THit& hit = found[lineEnd];
+            const auto start = static_cast<std::size_t>(hit.start);
+            texts.append(text, copied, start - copied);
+            texts += replacements[hit.replace];
+            copied = start + static_cast<std::size_t>(hit.length);
+        }
+        endRow = row;
+        endOffset = texts.size() - begin;
+        texts.append(text, copied);
+        // Hits replaced by themselves leave the line, and the modified flag, as they were.
+        if (std::string_view(texts).substr(begin) == text) {
+            texts.resize(begin);
+            continue;
+        }
+        rewrites.push_back({row, {}});
+        starts.push_back(begin);
+        ends.push_back(texts.size());
+        if (GetRowAttribute(row) != engine::raEof) texts += kCrLf;
+    }
+    for (std::size_t k = 0; k < rewrites.size(); ++k)
+        rewrites[k].Text = std::string_view(texts).substr(starts[k], ends[k] - starts[k]);
+    if (!List().RewriteRows(std::move(texts), rewrites)) return TAtOnce::NotHere;
+    Count += static_cast<int>(found.size());
+    CleanSelection();
+    SetRowColFromOffset(std::min(endRow, std::max(RowCount() - 1, 0)), static_cast<int>(endOffset));
+    return stopped ? TAtOnce::Stopped : TAtOnce::Done;
+}
+
 void TKestoEditorBase::ReplaceWholeText(std::string_view Text, std::string Replaced) {
     // Hits replaced by themselves leave the text as it was, and unmodified.
     if (Replaced == Text) return;
@@ -896,16 +996,26 @@ int TKestoEditorBase::FastReplaceAll(std::string_view Replacement, bool, bool Wh
             const TReplaceRun run(*this);
             // Each line searched by itself, the first from the start on; every hit is taken,
             // wherever it lies.
-            ReplaceLineByLine(
+            const auto lineHits = [&](std::string_view text, std::size_t from,
+                                      std::vector<TSearchInfo>& hits) {
+                from = std::min(from, text.size());
+                CollectHits(matcher, text.substr(from), hits);
+                for (TSearchInfo& hit : hits) hit.Start += static_cast<int>(from);
+            };
+            const TAtOnce atOnce = ReplaceLinesAtOnce(
                 row, static_cast<int>(offset), with,
-                [&](int first, std::string_view line, std::size_t from,
-                    std::vector<TSearchInfo>& hits) {
-                    const std::string_view text = LineWithoutBreak(first, line);
-                    from = std::min(from, text.size());
-                    CollectHits(matcher, text.substr(from), hits);
-                    for (TSearchInfo& hit : hits) hit.Start += static_cast<int>(from);
+                [&](int, std::string_view text, std::size_t from, std::vector<TSearchInfo>& hits) {
+                    lineHits(text, from, hits);
                 },
                 count);
+            if (atOnce == TAtOnce::NotHere)
+                ReplaceLineByLine(
+                    row, static_cast<int>(offset), with,
+                    [&](int first, std::string_view line, std::size_t from,
+                        std::vector<TSearchInfo>& hits) {
+                        lineHits(LineWithoutBreak(first, line), from, hits);
+                    },
+                    count);
         }
         RestoreViewPosition(view, false);
         return count;

@@ -81,6 +81,8 @@ void TEditorUndoObj::AddRedoData(const TUndoData& record) {
     copy->RowAttribute = record.RowAttribute;
     copy->Text = record.Text;
     copy->Group = record.Group;
+    copy->Rows = record.Rows;
+    copy->Ends = record.Ends;
     FRedoList.Add(std::move(copy));
 }
 
@@ -95,6 +97,17 @@ void TEditorUndoObj::ClearLists() {
 
 bool TEditorUndoObj::Fits(const TUndoData& r) const {
     const int n = FList->Count();
+    if (!r.Rows.empty()) {
+        if (r.Rows.size() != r.Ends.size() || r.Rows.front() < 0 || r.Rows.back() >= n ||
+            r.Ends.back() > r.Text.size())
+            return false;
+        // Each still a whole line of one row.
+        for (const int row : r.Rows)
+            if (FList->GetRowAttribute(row) == raWrapped ||
+                (row > 0 && FList->GetRowAttribute(row - 1) == raWrapped))
+                return false;
+        return true;
+    }
     if (r.RowIndex < 0 || r.RowCount < 0 || r.RowIndex > n - r.RowCount) return false;
     if (r.RowCount > 0) {
         // What the change put in place ends a logical line.
@@ -113,6 +126,17 @@ constexpr int kHeldGroup = 64;
 
 TEditorUndoObj::TReplay TEditorUndoObj::Replay(const TUndoData& r) {
     TReplay x;
+    if (!r.Rows.empty()) {
+        std::vector<TEditorScreenStrings::TRowRewrite> rows(r.Rows.size());
+        for (std::size_t k = 0, begin = 0; k < rows.size(); begin = r.Ends[k++]) {
+            rows[k] = {r.Rows[k], std::string_view(r.Text).substr(begin, r.Ends[k] - begin)};
+            x.CurText += FList->Get(r.Rows[k]);
+            x.CurEnds.push_back(x.CurText.size());
+        }
+        x.CurCount = x.NewCount = static_cast<int>(rows.size());
+        FList->PutRewrites(rows);
+        return x;
+    }
     if (r.RowCount > 0)
         FList->GetRowsText(r.RowIndex, r.RowCount, x.CurAttribute, x.CurCount, x.CurText);
     if (r.RowAttribute == raInvalid) {
@@ -172,6 +196,7 @@ void TEditorUndoObj::Undo() {
         r.RowCount = x.NewCount;
         r.RowAttribute = x.CurAttribute;
         r.Text = std::move(x.CurText);
+        r.Ends = std::move(x.CurEnds);
         AddRedoData(r);
     });
 }
@@ -187,6 +212,8 @@ void TEditorUndoObj::Redo() {
             u->RowCount = x.NewCount;
             u->RowAttribute = x.CurAttribute;
             u->Text = std::move(x.CurText);
+            u->Rows = r.Rows;
+            u->Ends = std::move(x.CurEnds);
         }
     });
 }

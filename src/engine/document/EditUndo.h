@@ -26,6 +26,12 @@ struct TUndoData {
     std::string Text;  // the removed rows, each raCrlf row followed by CR LF
     // Records of one command share their group and undo as one step.
     std::uint64_t Group = 0;
+    // A record of rows rewritten in place, each a logical line of one row
+    // (TEditorScreenStrings::RewriteRows): the rows in order, and where each one's text ends
+    // in Text, the texts one after another without line breaks; RowIndex, RowCount and
+    // RowAttribute are not read. Empty for a record of a range of rows.
+    std::vector<int> Rows;
+    std::vector<std::size_t> Ends;
 };
 
 class TUndoDataList {
@@ -104,6 +110,7 @@ private:
         int CurCount = 0;
         TRowAttribute CurAttribute = raInvalid;
         std::string CurText;
+        std::vector<std::size_t> CurEnds;  // of a record of rewritten rows
     };
     // Whether the record still describes the rows: a record that does not fit is never
     // replayed onto other text.

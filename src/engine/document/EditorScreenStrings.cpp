@@ -1,10 +1,12 @@
 #include "engine/document/EditorScreenStrings.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "engine/document/DoubleByteText.h"
 #include "engine/document/WordWrap.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/core/PairedCallGuard.h"
 
 namespace tev::engine {
@@ -275,6 +277,67 @@ bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Te
     const int parsed = UpdateRowStates(start, true);
     RecordChange(start, oldCount, parsed, rows.Count());
     return true;
+}
+
+bool TEditorScreenStrings::RewriteRows(std::string&& Texts, std::span<const TRowRewrite> Rows) {
+    if (Rows.empty()) return true;
+    if (FWordWrap || Rows.front().Row < 0 || Rows.back().Row >= Count()) return false;
+    const std::less<const char*> before;
+    const char* const end = Texts.data() + Texts.size();
+    for (std::size_t k = 0; k < Rows.size(); ++k) {
+        const std::string_view text = Rows[k].Text;
+        if ((k > 0 && Rows[k].Row <= Rows[k - 1].Row) ||
+            (!text.empty() &&
+             (before(text.data(), Texts.data()) || before(end, text.data() + text.size()))) ||
+            text.find_first_of("\r\n") != std::string_view::npos)
+            return false;
+    }
+    platform::TUpdateGuard<TEditorScreenStrings> update(*this);
+    if (TUndoData* undo = FUndoObj->RecordingSuspended() ? nullptr : FUndoObj->NewUndoData()) {
+        std::size_t size = 0;
+        for (const TRowRewrite& r : Rows) size += Get(r.Row).size();
+        // Megabytes of fresh memory come in large pages where the system offers them: page
+        // by page, first touching them would cost more than copying the text.
+        undo->Text.reserve(size);
+        platform::PreferLargePages(undo->Text.data(), undo->Text.data() + size);
+        undo->Rows.reserve(Rows.size());
+        undo->Ends.reserve(Rows.size());
+        for (const TRowRewrite& r : Rows) {
+            undo->Text += Get(r.Row);
+            undo->Rows.push_back(r.Row);
+            undo->Ends.push_back(undo->Text.size());
+        }
+    }
+    std::vector<TPiece> pieces;
+    pieces.reserve(Rows.size());
+    for (const TRowRewrite& r : Rows)
+        pieces.push_back(
+            {r.Row, r.Text.empty() ? 0 : static_cast<std::size_t>(r.Text.data() - Texts.data()),
+             r.Text.size()});
+    PutPieces(std::move(Texts), pieces);
+    ResetRewrittenRows(Rows);
+    return true;
+}
+
+void TEditorScreenStrings::PutRewrites(std::span<const TRowRewrite> Rows) {
+    if (Rows.empty()) return;
+    platform::TUpdateGuard<TEditorScreenStrings> update(*this);
+    for (const TRowRewrite& r : Rows) Put(r.Row, r.Text);
+    ResetRewrittenRows(Rows);
+}
+
+void TEditorScreenStrings::ResetRewrittenRows(std::span<const TRowRewrite> Rows) {
+    for (const TRowRewrite& r : Rows) {
+        TRowState state;
+        state.RowAttribute = GetRowAttribute(r.Row);
+        state.RowMarks = GetRowMarks(r.Row);
+        SetRowState(r.Row, state);
+        if (GetData(r.Row) != 0) SetData(r.Row, 0);
+        if (!GetDataStr(r.Row).empty()) SetDataStr(r.Row, {});
+    }
+    const int first = Rows.front().Row, last = Rows.back().Row;
+    const int parsed = UpdateRowStates(first, true);
+    RecordChange(first, last - first + 1, parsed, last - first + 1);
 }
 
 void TEditorScreenStrings::PutRows(int Index, int OldCount, const TEditorStringList& NewRows) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,19 @@ public:
     // row Index; an empty Text deletes. False, with nothing changed, when the range lies
     // outside the rows or Index is the position after a last row without line break.
     bool ReplaceRows(int Index, int Count, std::string_view Text);
+    // A logical line of one row and the text (no line break) that takes its place.
+    struct TRowRewrite {
+        int Row = 0;
+        std::string_view Text;
+    };
+    // Without word wrap: each row of Rows (in order) takes its new text, a piece of Texts,
+    // as ReplaceRows of its line would leave it (marks kept, state computed anew, no data),
+    // all of them as one undo record that keeps their old texts; the list keeps Texts as
+    // the rows' bytes. False, with nothing changed, with word wrap on, rows out of order or
+    // past the last, or a text that holds a line break or lies outside Texts.
+    bool RewriteRows(std::string&& Texts, std::span<const TRowRewrite> Rows);
+    // The same with the texts copied and no undo record, for the undo and redo of one.
+    void PutRewrites(std::span<const TRowRewrite> Rows);
     // Replaces OldCount rows at Index by NewRows with their states; row marks stay with
     // their text.
     void PutRows(int Index, int OldCount, const TEditorStringList& NewRows);
@@ -162,6 +176,8 @@ protected:
 private:
     void NotifyEditors();
     void ClearChange();
+    // A rewritten row's state as a row of a new line, its marks kept; and the change noted.
+    void ResetRewrittenRows(std::span<const TRowRewrite> Rows);
     // The text of rows First..Last, each raCrlf row followed by CR LF.
     void AppendRowsText(int First, int Last, std::string& Text) const;
     // The row state the parser starts from at row Index: found by searching back for a

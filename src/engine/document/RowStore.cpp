@@ -209,6 +209,18 @@ void TRowStore::SetText(int index, std::string_view text) {
     if (sharedMayBeUnused_) DropSharedWhenUnused();
 }
 
+void TRowStore::SetPiece(int index, std::string_view piece) {
+    Changed();
+    TBlock& block = blocks_[static_cast<std::size_t>(Locate(index))];
+    TRowRecord& r = block.rows[index - block.start];
+    const std::uint32_t length = RowLength(piece.size());
+    Release(block, r);
+    if (length == 0) return;
+    r.text = piece.data();
+    r.length = length;
+    block.usesShared = true;
+}
+
 void TRowStore::ReserveShared(std::size_t bytes) {
     if (bytes == 0) return;
     TShared s;

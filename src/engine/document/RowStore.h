@@ -138,6 +138,10 @@ public:
         ++count_;
     }
 
+    // Replaces the text of row `index` by a piece of the buffer AdoptRoom or AdoptText gave
+    // last, which it then keeps.
+    void SetPiece(int index, std::string_view piece);
+
     // For loading in parallel: full blocks of rows appended from now on take their records
     // from `pages`, which must outlive the appending (nullptr: from the heap again).
     void TakeBlocksFrom(TRowPages* pages) { pages_ = pages; }

@@ -72,6 +72,17 @@ void TheStringList::Put(int index, std::string_view text) {
     Changed();
 }
 
+void TheStringList::PutPieces(std::string&& texts, std::span<const TPiece> pieces) {
+    for (const TPiece& p : pieces) {
+        CheckIndex(p.index);
+        if (p.offset > texts.size() || p.length > texts.size() - p.offset) IndexError();
+    }
+    Changing();
+    const std::string_view bytes = rows_.AdoptText(std::move(texts));
+    for (const TPiece& p : pieces) rows_.SetPiece(p.index, bytes.substr(p.offset, p.length));
+    Changed();
+}
+
 int TheStringList::Add(std::string_view text) {
     const int index = Count();
     Insert(index, text);

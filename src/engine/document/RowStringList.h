@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,13 @@ public:
     TRowText operator[](int index) const { return Get(index); }
     // Replaces the text only; the row keeps its state and marks.
     void Put(int index, std::string_view text);
+    // Put for many rows at once, each to a piece of `texts`, which the list keeps as their
+    // bytes rather than copying them. Announced as one change.
+    struct TPiece {
+        int index = 0;
+        std::size_t offset = 0, length = 0;
+    };
+    void PutPieces(std::string&& texts, std::span<const TPiece> pieces);
     int Add(std::string_view text);
     // A new row has the state of a row never computed (TRowState{}).
     void Insert(int index, std::string_view text);

@@ -448,3 +448,65 @@ TYPED_TEST(SearchFrame, ReplaceAllReplacesFromWhereItStarts) {
 
 }  // namespace
 }  // namespace tev::editorctl::testing
+
+namespace tev::editorctl::testing {
+namespace {
+
+// Without word wrap a fast replace-all finds every hit first and then rewrites the lines at
+// once; with word wrap (as wide as no line needs) it replaces line by line. Both leave the
+// same text, marks, caret and modified flag, and undo in one step to text and marks.
+TYPED_TEST(SearchFrame, AFastReplaceAllAtOnceLeavesWhatOneLineByLineLeaves) {
+    const std::string kyu = foundation::WideToSJIS(u"旧称"),
+                      shin = foundation::WideToSJIS(u"新しい名称");
+    const struct {
+        std::string find, text, with;
+        TKestoExSearchOptions options;
+    } cases[] = {
+        {kyu, kyu + "a\r\nb\r\n" + kyu + kyu + "\r\nc " + kyu, shin, 0},
+        {"ab", "xAB\r\n\r\nab ab\r\nno", "", 0},
+        {"ab", "xAB\r\nab\r\n", "ab", ExOption(keMatchCase)},  // a hit replaced by itself
+        {"b", "abc\r\nb", "\\t", ExOption(keRegexp)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find + " in " + c.text);
+        struct TResult {
+            std::string text;
+            std::vector<std::uint16_t> marks;
+            std::pair<int, int> caret;
+            bool modified = false;
+            int count = 0;
+        };
+        const auto run = [&](bool wrap) {
+            this->editor->SetWordWrap(false);
+            this->SetText(c.text);
+            this->editor->List().WrapOption().SetWrapByte(1000);
+            this->editor->SetWordWrap(wrap);
+            this->editor->SetModified(false);
+            for (int r = 0; r < this->editor->RowCount(); r += 2)
+                this->editor->List().SetRowMarks(r, engine::BookmarkBit(r));
+            this->editor->SetRowCol(this->editor->RowCount() - 1, 0);
+            this->Find(c.find, c.options);
+            TResult result;
+            result.count = this->editor->FastReplaceAll(c.with, true, true);
+            result.text = this->Text();
+            for (int r = 0; r < this->editor->RowCount(); ++r)
+                result.marks.push_back(this->editor->List().GetRowMarks(r));
+            result.caret = this->Caret();
+            result.modified = this->editor->Modified();
+            this->editor->Undo();
+            EXPECT_EQ(this->Text(), c.text);
+            for (int r = 0; r < this->editor->RowCount(); ++r)
+                EXPECT_EQ(this->editor->List().GetRowMarks(r), r % 2 ? 0 : engine::BookmarkBit(r));
+            return result;
+        };
+        const TResult atOnce = run(false), lineByLine = run(true);
+        EXPECT_EQ(atOnce.count, lineByLine.count);
+        EXPECT_EQ(atOnce.text, lineByLine.text);
+        EXPECT_EQ(atOnce.marks, lineByLine.marks);
+        EXPECT_EQ(atOnce.caret, lineByLine.caret);
+        EXPECT_EQ(atOnce.modified, lineByLine.modified);
+    }
+}
+
+}  // namespace
+}  // namespace tev::editorctl::testing

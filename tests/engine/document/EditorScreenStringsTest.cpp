@@ -383,3 +383,106 @@ TEST(EditorScreenStrings, AnEditWrapsAgainEveryEarlierRowWhoseBreakItCanMove) {
     view.List().Undo();
     EXPECT_EQ(Rows(view.List()), before);
 }
+
+namespace {
+
+// Rewrites the rows to the texts given, kept in one buffer the list takes.
+bool Rewrite(TEditorScreenStrings& list, const std::vector<std::pair<int, std::string>>& rows) {
+    std::string texts;
+    for (const auto& [row, text] : rows) texts += text;
+    std::vector<TEditorScreenStrings::TRowRewrite> rewrites;
+    std::size_t at = 0;
+    for (const auto& [row, text] : rows) {
+        rewrites.push_back({row, std::string_view(texts).substr(at, text.size())});
+        at += text.size();
+    }
+    return list.RewriteRows(std::move(texts), rewrites);
+}
+
+}  // namespace
+
+// Rows rewritten at once end as ReplaceRows of each line leaves them: text, line ends,
+// marks with their lines, no data, colouring as from scratch once painted; one undo record
+// puts back text and marks, and its redo the new text; what it cannot take changes nothing.
+TEST(EditorScreenStrings, RowsRewrittenAtOnceEndAsEachLinesReplacementLeavesThem) {
+    for (const bool finalBreak : {true, false}) {
+        SCOPED_TRACE(finalBreak ? "a final line break" : "no final line break");
+        std::string text;
+        for (int i = 0; i < 40; ++i) text += "row " + std::to_string(i) + "\r\n";
+        if (!finalBreak) text += "last";
+        TCommentFountain fountain;
+        TFakeView rewritten, replaced;
+        for (TFakeView* view : {&rewritten, &replaced}) {
+            view->fountain = &fountain;
+            view->rowHeight = 10;
+            view->screenHeight = 50;
+            view->initBracketsFull = true;
+            Load(*view, text);
+            view->List().InitRowStates();
+            for (const int row : {3, 7, 20}) view->List().SetRowMarks(row, BookmarkBit(row % 10));
+            view->List().SetData(7, 5);
+        }
+        const int last = rewritten.List().Count() - 1;
+        // A comment opened and closed further on, rows emptied, the last row too.
+        const std::vector<std::pair<int, std::string>> rows = {
+            {3, "/* row 3"}, {7, ""}, {12, "row twelve"}, {20, "*/ row 20"}, {last, "end"}};
+        {
+            const TRowStatesHold hold(rewritten.List());
+            ASSERT_TRUE(Rewrite(rewritten.List(), rows));
+        }
+        {
+            const TUndoGroup group(replaced.List().UndoObj());
+            const TRowStatesHold hold(replaced.List());
+            for (const auto& [row, line] : rows) {
+                const bool eof = replaced.List().GetRowAttribute(row) == raEof;
+                ASSERT_TRUE(replaced.List().ReplaceRows(row, 1, line + (eof ? "" : "\r\n")));
+            }
+        }
+        const auto expectAlike = [&] {
+            ASSERT_EQ(Rows(rewritten.List()), Rows(replaced.List()));
+            for (int r = 0; r < rewritten.List().Count(); ++r) {
+                EXPECT_EQ(rewritten.List().GetRowMarks(r), replaced.List().GetRowMarks(r)) << r;
+                EXPECT_EQ(rewritten.List().GetData(r), replaced.List().GetData(r)) << r;
+            }
+        };
+        expectAlike();
+        EXPECT_EQ(rewritten.List().UndoObj().UndoList().Count(), 1);
+        for (TFakeView* view : {&rewritten, &replaced}) {
+            EXPECT_TRUE(view->modified);
+            EXPECT_EQ(view->List().UpdateRowStates(last, false), 0);
+            const std::vector<TRowAttributeData> expected = ExpectedStates(view->List());
+            for (int r = 0; r <= last; ++r)
+                EXPECT_EQ(view->List().GetRowAttributeData(r), expected[r]) << r;
+        }
+        for (TFakeView* view : {&rewritten, &replaced}) view->List().Undo();
+        expectAlike();
+        EXPECT_EQ(rewritten.List().RowsToText(), text);
+        EXPECT_EQ(rewritten.List().GetRowMarks(3), BookmarkBit(3));
+        for (TFakeView* view : {&rewritten, &replaced}) view->List().Redo();
+        expectAlike();
+        for (TFakeView* view : {&rewritten, &replaced}) view->List().Undo();
+        expectAlike();
+        EXPECT_EQ(rewritten.List().RowsToText(), text);
+    }
+}
+
+TEST(EditorScreenStrings, RowsThatCannotBeRewrittenAtOnceAreLeftAsTheyWere) {
+    TFakeView view;
+    Load(view, "a\r\nb\r\nc\r\n");
+    using TRows = std::vector<std::pair<int, std::string>>;
+    const TRows refused[] = {
+        {{1, "x\r\ny"}},       // a line break
+        {{2, "x"}, {1, "y"}},  // out of order
+        {{1, "x"}, {3, "y"}},  // past the last row
+    };
+    for (const TRows& rows : refused) EXPECT_FALSE(Rewrite(view.List(), rows));
+    // A text that is no piece of the buffer given.
+    const std::string elsewhere = "elsewhere";
+    const TEditorScreenStrings::TRowRewrite outside[] = {{1, elsewhere}};
+    EXPECT_FALSE(view.List().RewriteRows(std::string("x"), outside));
+    WrapAtTwenty(view.List());
+    EXPECT_FALSE(Rewrite(view.List(), {{1, "x"}})) << "word wrap on";
+    EXPECT_EQ(view.List().RowsToText(), "a\r\nb\r\nc\r\n");
+    EXPECT_TRUE(view.List().UndoObj().UndoList().Empty());
+    EXPECT_FALSE(view.modified);
+}

@@ -325,14 +325,30 @@ int TKestoEditorOnig::ReplaceAllLines(std::string_view Replacement, bool Fast) {
         SaveViewPosition(view);
         {
             const TReplaceRun run(*this);
-            ReplaceLineByLine(
-                0, 0, with,
-                [this](int first, std::string_view, std::size_t, std::vector<TSearchInfo>& hits) {
-                    // Each hit with its groups, for the replacement's references.
-                    CollectOnigRowHits(first, false);
+            // Each hit with its groups where the replacement may refer to them; else the
+            // hits as filed for stretches of lines, each stretch searched once.
+            const bool captures = Matcher().HasCaptures();
+            const auto lineHits = [this, captures](int first, std::vector<TSearchInfo>& hits) {
+                CollectOnigRowHits(first, !captures);
+                if (captures) {
                     hits.swap(HitList());
+                    return;
+                }
+                for (const TRowHit& hit : Hits()) hits.push_back({hit.Start, hit.Length, {}});
+            };
+            const TAtOnce atOnce = ReplaceLinesAtOnce(
+                0, 0, with,
+                [&](int first, std::string_view, std::size_t, std::vector<TSearchInfo>& hits) {
+                    lineHits(first, hits);
                 },
                 count);
+            if (atOnce == TAtOnce::NotHere)
+                ReplaceLineByLine(
+                    0, 0, with,
+                    [&](int first, std::string_view, std::size_t, std::vector<TSearchInfo>& hits) {
+                        lineHits(first, hits);
+                    },
+                    count);
         }
         RestoreViewPosition(view, false);
         return count;
