@@ -16,6 +16,7 @@
 #include "tools/find/FindOptions.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/controls/PopupMenu.h"
+#include "uikit/controls/PromptPushButton.h"
 #include "uikit/theme/UserColors.h"
 
 namespace tev::tools {
@@ -31,7 +32,7 @@ QString FindText(std::u16string_view text) {
 }
 
 QPushButton* MakeFindButton(QWidget* parent, const char* name, std::u16string_view caption) {
-    auto* b = new QPushButton(FindText(caption), parent);
+    auto* b = new uikit::TPromptPushButton(FindText(caption), parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
