@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/core/MemoryPages.h"
+
 namespace tev::tools {
 namespace {
 
@@ -108,6 +110,8 @@ std::string PaneText(std::span<const TPaneRow> rows, std::span<const std::string
     }
     std::string text;
     text.reserve(size);
+    // A pane of megabytes is written at once: in large pages where the system offers them.
+    platform::PreferLargePages(text.data(), text.data() + size);
     for (const TPaneRow& r : rows) {
         if (r.Line != kFillerRow) text += lines[static_cast<std::size_t>(r.Line)];
         text += "\r\n";

@@ -54,10 +54,15 @@ void NormalizeLine(std::string_view line, bool ignoreCase, bool ignoreBlanks, st
     if (!ignoreBlanks) {
         out.assign(line);
     } else {
-        // A trail byte is never a space or a tab, so dropping them byte by byte splits
-        // no character.
-        for (const char c : line)
-            if (c != ' ' && c != '\t') out += c;
+        // A trail byte is never a space or a tab, so dropping them splits no character.
+        out.reserve(line.size());
+        std::size_t run = 0;  // where the run of kept bytes began
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != ' ' && line[i] != '\t') continue;
+            out.append(line.substr(run, i - run));
+            run = i + 1;
+        }
+        out.append(line.substr(run));
     }
     if (!ignoreCase) return;
     for (std::size_t i = 0; i < out.size();) {

@@ -20,7 +20,9 @@ public:
     TLineTable(bool ignoreCase, bool ignoreBlanks);
 
     // The number of the line: 0 for the first distinct text, 1 for the next, and the
-    // same number again for a line equal to an earlier one after the ignore options.
+    // same number again for a line equal to an earlier one after the ignore options. The
+    // table keeps a line that the options leave as it is without copying it: such a line
+    // must stay readable while the table lives.
     std::uint32_t Number(std::string_view line);
     std::vector<std::uint32_t> NumberAll(std::span<const std::string> lines);
     // Makes room for `lines` more distinct lines at most, so that numbering a text of that
@@ -41,8 +43,12 @@ private:
 
     bool ignoreCase_;
     bool ignoreBlanks_;
-    std::vector<TSlot> slots_;                     // open addressing, a power of two in size
-    std::vector<std::string_view> texts_;          // each number's normalised text, in chunks_
+    // Open addressing, a power of two in size; megabytes for a large text, in large pages
+    // where the system offers them.
+    std::unique_ptr<TSlot[]> slots_;
+    std::size_t slotCount_ = 0;
+    // Each number's normalised text: the line itself, or a copy in chunks_.
+    std::vector<std::string_view> texts_;
     std::vector<std::unique_ptr<char[]>> chunks_;  // never moved once written
     char* free_ = nullptr;
     std::size_t freeSize_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -111,4 +112,24 @@ TEST(LineTable, NumbersManyLinesDensely) {
     ASSERT_EQ(numbers.size(), lines.size());
     EXPECT_EQ(table.Size(), 7000u);
     for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(numbers[i], i % 7000) << i;
+}
+
+TEST(LineTable, ALineTheOptionsLeaveAsItIsMeetsItsNormalisedTwinEitherWay) {
+    // A line without blanks or capitals is its own key; one with them is normalised: each
+    // finds the other whichever comes first.
+    const std::vector<std::pair<std::string, int>> lines = {
+        {"ab", 0}, {"a b", 0}, {"A\tB", 0}, {"xy", 1}, {"X Y", 1}, {"xy", 1}, {"ab", 0}};
+    for (const bool reversed : {false, true}) {
+        std::vector<std::pair<std::string, int>> order = lines;
+        if (reversed) std::reverse(order.begin(), order.end());
+        std::vector<std::string> texts;
+        for (const auto& [text, group] : order) texts.push_back(text);
+        TLineTable table(true, true);
+        const std::vector<std::uint32_t> numbers = table.NumberAll(texts);
+        EXPECT_EQ(table.Size(), 2u) << reversed;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            for (std::size_t j = 0; j < order.size(); ++j)
+                EXPECT_EQ(numbers[i] == numbers[j], order[i].second == order[j].second)
+                    << texts[i] << " / " << texts[j];
+    }
 }
