@@ -53,8 +53,10 @@ TEST(UserOnlyFiles, TheTextGoesToTheFirstFolderThatIsTheUsersAloneAndNothingElse
         bool kept;  // in the first folder
     } cases[] = {
         {"missing", [](const TempFolder&) {}, true},
-        {"open to others", [](const TempFolder& d) { MakeFolderWithMode(d / "data/Unsaved", 0755); }, true},
-        {"open to all", [](const TempFolder& d) { MakeFolderWithMode(d / "data/Unsaved", 0777); }, true},
+        {"open to others",
+         [](const TempFolder& d) { MakeFolderWithMode(d / "data/Unsaved", 0755); }, true},
+        {"open to all", [](const TempFolder& d) { MakeFolderWithMode(d / "data/Unsaved", 0777); },
+         true},
         {"a file at its name",
          [](const TempFolder& d) {
              fs::create_directories(d / "data");
@@ -74,13 +76,15 @@ TEST(UserOnlyFiles, TheTextGoesToTheFirstFolderThatIsTheUsersAloneAndNothingElse
              fs::create_directory_symlink(d / "elsewhere", d / "data/Unsaved");
          },
          false},
-        {"a file at its parent's name", [](const TempFolder& d) { TempFolder::Write(d / "data", "x"); },
-         false},
+        {"a file at its parent's name",
+         [](const TempFolder& d) { TempFolder::Write(d / "data", "x"); }, false},
         {"another user's folder",
          [root](const TempFolder& d) {
              MakeFolderWithMode(d / "data/Unsaved", 0777);
              // Only the superuser can give a folder to another user.
-             if (root) ASSERT_EQ(chown((d / "data/Unsaved").c_str(), 65534, 65534), 0);
+             if (root) {
+                 ASSERT_EQ(chown((d / "data/Unsaved").c_str(), 65534, 65534), 0);
+             }
          },
          !root},
     };
@@ -104,7 +108,9 @@ TEST(UserOnlyFiles, TheTextGoesToTheFirstFolderThatIsTheUsersAloneAndNothingElse
         EXPECT_EQ(fs::symlink_status(first).type(), before) << "left as it was";
         EXPECT_FALSE(fs::exists(d / "nowhere"));
         EXPECT_TRUE(EntriesOf(d / "elsewhere").empty());
-        if (fs::is_regular_file(first)) EXPECT_EQ(TempFolder::Read(first), "mine");
+        if (fs::is_regular_file(first)) {
+            EXPECT_EQ(TempFolder::Read(first), "mine");
+        }
         if (root && fs::is_directory(first) && !fs::is_symlink(first)) {
             EXPECT_TRUE(EntriesOf(first).empty());
             EXPECT_EQ(LinkModeOf(first), 0777u) << "another user's folder is theirs to change";
@@ -116,7 +122,9 @@ TEST(UserOnlyFiles, TheTextGoesToTheFirstFolderThatIsTheUsersAloneAndNothingElse
 // tried as an ordinary user, for whom permissions hold (the superuser writes anywhere).
 TEST(UserOnlyFiles, AFolderTheUserMayNotWriteGivesTheTextToTheNextOne) {
     TempFolder d;
-    if (geteuid() == 0) ASSERT_EQ(chown(d.Path().c_str(), 65534, 65534), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(d.Path().c_str(), 65534, 65534), 0);
+    }
     const struct {
         const char* what;
         const char* closed;  // made read-only, below the test's folder
@@ -158,8 +166,8 @@ TEST(UserOnlyFiles, AFileIsCreatedNewUnderTheFirstFreeNameNeverThroughALinkOrOve
     EXPECT_EQ(TempFolder::Read(folder + "/memo.txt"), "older");
     EXPECT_FALSE(fs::exists(d / "planted"));
     EXPECT_EQ(TempFolder::Read(d / "precious"), "precious");
-    EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"memo-2.txt", "memo-3.txt", "memo-4.txt",
-                                                       "memo.txt"}));
+    EXPECT_EQ(EntriesOf(folder),
+              (std::vector<std::string>{"memo-2.txt", "memo-3.txt", "memo-4.txt", "memo.txt"}));
 
     // A name longer than a file name may be is cut at a character's start.
     std::string stem;
@@ -196,10 +204,10 @@ TEST(UserOnlyFiles, TheFoldersOfLastResortAreTheTemporaryFoldersThenTheRuntimeFo
     tev::test::ScopedEnv tmp("TMPDIR", (d / "tmp").c_str());
     {
         tev::test::ScopedEnv run("XDG_RUNTIME_DIR", (d / "run").c_str());
-        EXPECT_EQ(UserOnlyFallbackFolders("TevEditor-Unsaved"),
-                  (std::vector<std::string>{d / "tmp/TevEditor-Unsaved-" +
-                                                std::to_string(geteuid()),
-                                            d / "run/TevEditor-Unsaved"}));
+        EXPECT_EQ(
+            UserOnlyFallbackFolders("TevEditor-Unsaved"),
+            (std::vector<std::string>{d / "tmp/TevEditor-Unsaved-" + std::to_string(geteuid()),
+                                      d / "run/TevEditor-Unsaved"}));
     }
     tev::test::ScopedEnv none("XDG_RUNTIME_DIR", nullptr);
     EXPECT_EQ(UserOnlyFallbackFolders("x").size(), 1u);

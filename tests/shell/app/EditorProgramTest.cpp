@@ -218,9 +218,9 @@ TEST_F(EditorProgramTest, ASignalEndsAnEditorWithUnsavedTextAtOnceKeepingTheText
         EXPECT_NE(editor.Errors().find(files.front()), std::string::npos) << editor.Errors();
         EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_all);
-        EXPECT_EQ(std::filesystem::status(files.front()).permissions() &
-                      std::filesystem::perms::all,
-                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(
+            std::filesystem::status(files.front()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
 }
 
@@ -274,13 +274,16 @@ TEST_F(EditorProgramTest, ASignalEndsAnEditorKeepingTheTextWhereverItCanOrSaying
         const std::vector<std::string> files = FilesIn(c.keptIn);
         ASSERT_EQ(files.size(), 1u) << errors;
         EXPECT_EQ(TempFolder::Read(files.front()), "keep me");
-        EXPECT_NE(errors.find("was kept in \"" + files.front() + "\""), std::string::npos) << errors;
-        if (c.keptIn != own) EXPECT_NE(errors.find(own), std::string::npos) << "why not there";
+        EXPECT_NE(errors.find("was kept in \"" + files.front() + "\""), std::string::npos)
+            << errors;
+        if (c.keptIn != own) {
+            EXPECT_NE(errors.find(own), std::string::npos) << "why not there";
+        }
         EXPECT_EQ(std::filesystem::status(c.keptIn).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_all);
-        EXPECT_EQ(std::filesystem::status(files.front()).permissions() &
-                      std::filesystem::perms::all,
-                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(
+            std::filesystem::status(files.front()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
 }
 
