@@ -179,6 +179,8 @@ protected:
     // The commands that open a dialog wait while one of the window's dialogs is open.
     void OwnerDisableHook(bool disabled) override;
     void changeEvent(QEvent* e) override;
+    // A submenu filled as it opens is offered (its entry enabled) as soon as it has items.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // On activation the caption, the commands' states and the key-macro recorder follow.
     void FollowActivation(QEvent* e);
     // The messages both windows answer alike.

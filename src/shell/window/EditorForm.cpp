@@ -191,10 +191,7 @@ bool TEditorForm::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     EditorDragEvent(*this, watched, e);
-    if ((e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) && menusBuilt_ &&
-        qobject_cast<QMenu*>(watched) && !Destroying())
-        UpdateSubmenuStates();
-    return TBasicEditorTevForm::eventFilter(watched, e);
+    return TBasicEditorForm::eventFilter(watched, e);
 }
 
 void TEditorForm::wheelEvent(QWheelEvent* e) {

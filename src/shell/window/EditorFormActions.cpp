@@ -473,6 +473,13 @@ void TBasicEditorForm::OwnerDisableHook(bool disabled) {
     if (!Destroying()) ApplyCommandStates(DialogCommandStates(disabled));
 }
 
+bool TBasicEditorForm::eventFilter(QObject* watched, QEvent* e) {
+    if ((e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) && menusBuilt_ &&
+        qobject_cast<QMenu*>(watched) && !Destroying())
+        UpdateSubmenuStates();
+    return TBasicEditorTevForm::eventFilter(watched, e);
+}
+
 void TBasicEditorForm::UpdateSubmenuStates() {
     // A submenu not made yet follows its layout (the menus holding it count its entry); one
     // filled at run time is judged once made, as the menu holding it opens.

@@ -42,6 +42,7 @@
 #include "platform/core/ProgramFolders.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
+#include "prefs/model/ExtPrefs.h"
 #include "prefs/pages/PagesDlg.h"
 #include "shell/ShellFixture.h"
 #include "shell/actions/RunTimeMenus.h"
@@ -754,6 +755,45 @@ TEST_F(DiffFormTest, TheAboutBoxAndTheThemeDialogOpenFromTheCompareWindow) {
     form->Action("ActionTheme")->trigger();
     Settle();
     EXPECT_NE(form->findChild<QDialog*>(), nullptr);
+}
+
+// The display settings switch of the view menu acts on both panes there; only the temporary
+// wrap settings are withdrawn, as the panes never wrap.
+TEST_F(DiffFormTest, TheDisplaySettingsSwitchActsOnBothPanesWhichStayUnwrapped) {
+    prefs::TExtPrefsObj& wide = Hidden().ExtPrefs().Add();
+    wide.SetViewName(foundation::WideToSJIS(u"広いタブ"));
+    wide.FileExtList().Add(".tab");
+    wide.SetOrgTab(true);
+    wide.SetTabSpaceCount(8);
+    wide.SetOrgWrap(true);
+    wide.SetWrapStyle(2);
+    Hidden().Prefs().UserProp().Caret().SetTabSpaceCount(4);
+    TDiffForm* form = Compare("a\tb\r\n", "a\tc\r\n");
+    ASSERT_NE(form, nullptr);
+    QMenu* view = form->Menu("mnuView");
+    ASSERT_NE(view, nullptr);
+    view->aboutToShow();
+    QMenu* sub = form->Menu("mnuSubPrefs");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->menuAction()->isEnabled());
+    sub->aboutToShow();
+    ASSERT_EQ(sub->actions().size(), 2);
+    EXPECT_TRUE(sub->actions()[1]->isEnabled());
+    sub->actions()[1]->trigger();
+    Settle();
+    for (TDiffForm::TDiffEditor* pane : {form->CodeEdit1(), form->CodeEdit2()}) {
+        EXPECT_EQ(pane->Caret().TabSpaceCount(), 8);
+        EXPECT_FALSE(pane->WordWrap());
+    }
+    view->aboutToShow();
+    EXPECT_TRUE(sub->menuAction()->isEnabled());
+    // The toolbars' submenu, filled as it opens too.
+    ASSERT_NE(form->Menu("mnuToolbars"), nullptr);
+    EXPECT_TRUE(form->Menu("mnuToolbars")->menuAction()->isEnabled());
+    QMenu* wrap = form->Menu("mnuWrap");
+    EXPECT_TRUE(!wrap || !wrap->menuAction()->isEnabled() || !wrap->menuAction()->isVisible())
+        << "the temporary wrap settings stay withdrawn";
+    Discard(form);
 }
 
 TEST_F(DiffFormTest, ThePanesScrollTogetherAndSplitEitherWay) {
