@@ -280,6 +280,11 @@ std::string DropFolderNameMessage() {
                            kCrLfW, M(kMsgActsAsCopyNotSave), kCrLfW, M(kMsgContinueQuestion)));
 }
 
+std::u16string NoDocumentReason(bool isFolder) {
+    if (isFolder) return u"フォルダのため、ファイルとして読み込めません。";
+    return std::u16string(AppMessageTexts[kMsgFileNotFound]);
+}
+
 std::u16string ManyFilesMessage(std::int64_t count) {
     return Join(DecimalW(count), M(kMsgOpeningFileCount), M(kMsgLoadMayTakeLong), kCrLfW, kCrLfW,
                 M(kMsgContinueQuestion));

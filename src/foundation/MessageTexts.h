@@ -241,6 +241,9 @@ std::u16string ClearConfirmMessage(std::u16string_view what);
 std::u16string ReplacedCountMessage(std::int64_t count);
 std::u16string ReplacedNextEditorMessage(std::int64_t count);
 std::u16string ReplacedAllFilesMessage(std::int64_t count, std::int64_t total);
+// Why a name opens no document: a folder (`isFolder`) is no file to read; otherwise the name
+// names nothing.
+std::u16string NoDocumentReason(bool isFolder);
 
 // The window a box belongs to, as the GUI layer knows it; nullptr for none (the box is then
 // centred on the screen).

@@ -131,13 +131,14 @@ void TOpenDocument::Start() {
 void TOpenDocument::Execute() {
     const bool named = !fileName_.empty();
     const bool exists = named && FileExistsW(fileName_);
-    platform::PostToMainThread([self = shared_from_this(), named, exists] {
-        if (named) self->OpenOnMainThread(exists);
+    const bool folder = named && !exists && WideDirectoryExists(WideExpandFileName(fileName_));
+    platform::PostToMainThread([self = shared_from_this(), named, exists, folder] {
+        if (named) self->OpenOnMainThread(exists, folder);
         if (self->OnTerminate) self->OnTerminate();
     });
 }
 
-void TOpenDocument::OpenOnMainThread(bool exists) {
+void TOpenDocument::OpenOnMainThread(bool exists, bool folder) {
     const TShellThreadHooks hooks = Hooks();
     // The window may have closed while the worker ran: then nothing is opened or shown.
     if (window_ != platform::kNoWindow && !(hooks.WindowExists && hooks.WindowExists(window_)))
@@ -155,10 +156,7 @@ void TOpenDocument::OpenOnMainThread(bool exists) {
         OnError(*this, WideToSJIS(fileName_));
         return;
     }
-    std::u16string text = fileName_;
-    text += u"\r\n";
-    text += AppMessageTexts[kMsgFileNotFound];
-    MsgErrorAbort(nullptr, text);
+    MsgErrorAbort(nullptr, fileName_ + u"\r\n" + NoDocumentReason(folder));
 }
 
 }  // namespace tev::foundation

@@ -82,7 +82,7 @@ public:
 private:
     TOpenDocument(TWindowId window, bool mode, std::u16string fileName);
     void Execute();
-    void OpenOnMainThread(bool exists);
+    void OpenOnMainThread(bool exists, bool folder);
 
     TWindowId window_;
     bool mode_;

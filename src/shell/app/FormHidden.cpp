@@ -36,6 +36,7 @@
 #include "shell/commands/PrefsCommands.h"
 #include "shell/documents/CaretHistory.h"
 #include "shell/documents/DocumentDrop.h"
+#include "shell/documents/OpenFlow.h"
 #include "shell/window/EditorWindows.h"
 #include "tools/print/PrintCommand.h"
 #include "tools/print/StringsPrinter.h"
@@ -353,10 +354,7 @@ TBasicEditorTevForm* TFormHidden::OpenParameterFields(const TParameterFields& fi
         TBasicEditorTevForm* target = FirstEditorWindow();
         if (!target) target = NewEditorWindow(nullptr, false);
         BringWindowToFront(target, true);
-        foundation::MsgErrorAbort(
-            Owner(target),
-            name + u"\r\n" +
-                std::u16string(foundation::AppMessageTexts[foundation::kMsgFileNotFound]));
+        foundation::MsgErrorAbort(Owner(target), name + u"\r\n" + NoDocumentReason(name));
         return nullptr;
     }
     if (TBasicEditorTevForm* shower = EditorWindowByFileName(name)) {

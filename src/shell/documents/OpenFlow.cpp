@@ -25,6 +25,10 @@ constexpr std::u16string_view kNotRegularFileText = u"通常のファイルで�
 
 }  // namespace
 
+std::u16string NoDocumentReason(std::u16string_view fileName) {
+    return fnd::NoDocumentReason(fnd::WideDirectoryExists(fileName));
+}
+
 TOpenSettings TOpenSettings::FromSettings(const prefs::TSettingsVars& settings, int maxReadSizeMB) {
     TOpenSettings s;
     s.openDefMoji = settings.FOpenDefMoji;
@@ -66,7 +70,7 @@ TOpenPlan PlanDocumentOpen(std::u16string_view fileName, int loadMode, bool keep
     const std::string path = platform::WideToNative(fileName);
     platform::TFileStatus status;
     if (fileName.empty() || !platform::GetFileStatus(path, status) || status.isDirectory) {
-        plan.message = std::u16string(fileName) + u"\r\n" + AppMessageText(fnd::kMsgFileNotFound);
+        plan.message = std::u16string(fileName) + u"\r\n" + NoDocumentReason(fileName);
         return plan;
     }
     const auto refuse = [&](std::u16string_view why) {
@@ -300,8 +304,7 @@ bool MayReloadDocument(std::u16string_view fileName, bool modified, IFlowPrompte
     platform::TFileStatus status;
     if (fileName.empty() || !platform::GetFileStatus(platform::WideToNative(fileName), status) ||
         status.isDirectory) {
-        prompter.ShowError(std::u16string(fileName) + u"\r\n\r\n" +
-                           AppMessageText(fnd::kMsgFileNotFound));
+        prompter.ShowError(std::u16string(fileName) + u"\r\n\r\n" + NoDocumentReason(fileName));
         return false;
     }
     return !modified || prompter.AskYesCancel(std::u16string(fileName) + u"\r\n\r\n" +

@@ -93,6 +93,9 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
 bool OpensWithoutQuestions(std::u16string_view fileName, int loadMode, foundation::TCharCode code,
                            bool readOnly, const TOpenSettings& settings);
 
+// Why a name opens no document: it names a folder, or nothing at all.
+std::u16string NoDocumentReason(std::u16string_view fileName);
+
 // A file and its folder go first into the recent documents and folders.
 void AddToRecentLists(prefs::TSettingsVars& settings, std::u16string_view fileName);
 

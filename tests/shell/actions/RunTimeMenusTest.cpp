@@ -2,6 +2,7 @@
 // opening with another program, the templates and the display settings by extension.
 
 #include "shell/actions/RunTimeMenus.h"
+#include "shell/documents/OpenFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,31 @@ TEST_F(RunTimeMenusTest, TheDialogCommandsWaitWhileAnOwnedDialogIsOpen) {
             EXPECT_EQ(w->Action(name)->isEnabled(), !open) << name;
         }
     }
+}
+
+// A recent file whose name has become a folder's is refused as a folder when chosen from the
+// file history, as a missing one is reported missing.
+TEST_F(RunTimeMenusTest, ARecentFileThatIsNowAFolderIsRefusedSayingItIsAFolder) {
+    std::filesystem::create_directories(box_ / "was-a-file.txt");
+    const std::u16string folder = W(box_ / "was-a-file.txt");
+    AddToRecentLists(AppSettings(), folder);
+    TEditorForm* w = NewForm();
+    w->Menu("mnuFile")->aboutToShow();
+    QMenu* history = w->Menu("mnuFileHistory");
+    ASSERT_NE(history, nullptr);
+    history->aboutToShow();
+    QAction* item = nullptr;
+    for (QAction* a : history->actions())
+        if (a->toolTip().toStdU16String() == folder) item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    for (int i = 0; i < 200 && questions.empty(); ++i) {
+        Settle();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], folder + u"\r\nフォルダのため、ファイルとして読み込めません。");
+    EXPECT_TRUE(w->DocumentName().empty()) << "nothing read";
 }
 
 TEST_F(RunTimeMenusTest, AMissingFolderOrFileIsReportedByName) {

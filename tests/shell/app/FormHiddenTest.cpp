@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QTimer>
 #include <thread>
 
@@ -114,6 +116,20 @@ TEST_F(FormHiddenTest, AJumpToAnOpenFileOnlyMovesItsCaret) {
     // Opened again without a jump: the same-file question decides.
     Hidden().ReceiveHandOverText(Item(a));
     EXPECT_EQ(asked, 1);
+}
+
+// A folder named on the command line (or handed over by a later start) is refused as a folder,
+// not reported missing.
+TEST_F(FormHiddenTest, AFolderGivenAsAFileIsRefusedSayingItIsAFolder) {
+    std::filesystem::create_directories(box_ / "notes");
+    const std::u16string folder = W(box_ / "notes");
+    Hidden().ReceiveHandOverText(Item(folder));
+    Pump();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, folder + u"\r\nフォルダのため、ファイルとして読み込めません。");
+    EXPECT_EQ(boxes_.boxes[0].type, tev::foundation::mtError);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->loaded.empty()) << "nothing read";
 }
 
 TEST_F(FormHiddenTest, AMissingFileIsReportedAndTheOtherFilesStillOpen) {

@@ -108,6 +108,18 @@ TEST_F(DocumentDropTest, DroppedFilesOpenByTheirNamesAsTheyStandAndPicturesAreSk
     EXPECT_EQ(w->DocumentName(), W(quoted)) << "the empty window takes the first";
 }
 
+// A folder dropped among files is refused as a folder; the files open.
+TEST_F(DocumentDropTest, ADroppedFolderIsRefusedSayingItIsAFolder) {
+    const std::string folder = box_ / "dropped-folder";
+    std::filesystem::create_directories(folder);
+    const std::string plain = File("plain.txt", "p");
+    ASSERT_TRUE(Drop(w, {folder, plain}));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text,
+              W(folder) + u"\r\nフォルダのため、ファイルとして読み込めません。");
+    EXPECT_TRUE(Shown(plain));
+}
+
 TEST_F(DocumentDropTest, CancellingTheQuestionOpensNothingAndTheLimitItselfAsksNothing) {
     AppSettings().FDropFileCount = 2;
     const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");

@@ -67,12 +67,18 @@ protected:
     TOpenSettings settings{"", 0x20, 100, 3};
 };
 
-TEST_F(OpenPlanTest, AMissingFileOrAFolderGivesOnlyTheMessage) {
+// The message says what the name is: nothing at all, or a folder that exists.
+TEST_F(OpenPlanTest, AMissingFileOrAFolderGivesOnlyTheMessageSayingWhichItIs) {
     mkdir((box / "folder").c_str(), 0700);
-    for (const char* name : {"gone.txt", "folder"}) {
-        const TOpenPlan plan = Plan(name);
-        EXPECT_FALSE(plan.go);
-        EXPECT_EQ(plan.message, W(name) + u"\r\n" + u"ファイルが存在しません。");
+    const struct {
+        const char* name;
+        std::u16string why;
+    } cases[] = {{"gone.txt", u"ファイルが存在しません。"},
+                 {"folder", u"フォルダのため、ファイルとして読み込めません。"}};
+    for (const auto& c : cases) {
+        const TOpenPlan plan = Plan(c.name);
+        EXPECT_FALSE(plan.go) << c.name;
+        EXPECT_EQ(plan.message, W(c.name) + u"\r\n" + c.why);
     }
     EXPECT_TRUE(prompter.errors.empty() && prompter.infos.empty() && prompter.questions.empty());
 }
