@@ -41,7 +41,7 @@ void BuildExternalFilesMenu(TBasicEditorForm& window);
 void BuildTemplateMenu(TBasicEditorForm& window);
 void FillFolderSubmenu(TBasicEditorForm& window, QMenu& submenu, const std::u16string& folder);
 // The folder lists: the favourite folders and the folder history to open from and to save
-// into ("お気に入りフォルダから開く(&G)", "フォルダ履歴から開く(&G)",
+// into ("お気に入りフォルダから開く(&G)", "フォルダ履歴から開く(&D)",
 // "お気に入りフォルダに保存(&K)", "フォルダ履歴から保存(&R)"), and to show in the file manager
 // ("お気に入りフォルダ(&A)", "フォルダ履歴(&H)"), each with the settings of its list or the
 // clearing of the history.

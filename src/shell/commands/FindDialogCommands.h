@@ -10,7 +10,7 @@ class TBasicEditorForm;
 void OpenFindDialog(TBasicEditorForm& window);
 // "置換(&R)": the replace dialog on the active editor, unless it is read-only.
 void OpenReplaceDialog(TBasicEditorForm& window);
-// "このファイルをGrep(&C)": the grep tool on this file when FFileGrepUseGrep is on, else the list
+// "このファイルをGrep(&Y)": the grep tool on this file when FFileGrepUseGrep is on, else the list
 // of every hit in this file; nothing while an owned dialog is open.
 // The document window's alone: it searches the window's one file, and a compare window shows
 // two.

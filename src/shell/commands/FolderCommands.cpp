@@ -182,7 +182,7 @@ void InstallFolderMenus(TBasicEditorForm& window) {
         const QList<QAction*> items = folder->actions();
         const qsizetype at = items.indexOf(computer);
         QAction* next = at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr;
-        AddItem(*folder, window, "mnuMyDocuments", u"マイドキュメント(&D)", ShowDocumentsCommand,
+        AddItem(*folder, window, "mnuMyDocuments", u"マイドキュメント(&M)", ShowDocumentsCommand,
                 next);
         AddItem(*folder, window, "mnuSelectFolder", u"フォルダ選択(&F)", ChooseFolderCommand, next);
         const QList<QAction*> after = folder->actions();

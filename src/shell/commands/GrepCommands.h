@@ -6,10 +6,10 @@ namespace tev::shell {
 
 class TBasicEditorForm;
 
-// "Grepの起動(&K)": a new grep process, handed the document's folder, mask and search text.
+// "Grepの起動(&X)": a new grep process, handed the document's folder, mask and search text.
 // The grep window a reuse goes to stays the earlier one.
 void KidoGrepCommand(TBasicEditorForm& window);
-// "Grepの使い回し起動(&S)": the same request, search only, to the running grep window; one is
+// "Grepの使い回し起動(&Z)": the same request, search only, to the running grep window; one is
 // started when there is none.
 void SingleKidoGrepCommand(TBasicEditorForm& window);
 // A new grep process on the document's file itself.

@@ -245,7 +245,7 @@ void TBasicEditorForm::CreateMenus() {
     FillMenu(*editorPopup_, EditorPopupLayout());
 
     Menu("mnuHidden")->menuAction()->setVisible(false);
-    // The popup's "整形(&T)" offers the items of the menu bar's "整形(&P)" themselves.
+    // The popup's "整形(&E)" offers the items of the menu bar's "整形(&P)" themselves.
     WhenMenuMade("popSeikei", [this](QMenu& menu) {
         menu.addActions(Menu("mnuSeikei")->actions());
         connect(&menu, &QMenu::aboutToShow, this, [this] { UpdateSortAndCommentCommands(); });

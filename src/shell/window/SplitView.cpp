@@ -19,7 +19,7 @@ namespace {
 void UpdateSplitCommand(QAction* action, bool split) {
     if (!action) return;
     const QString caption =
-        split ? QStringLiteral("エディタの分割解除(&P)") : QStringLiteral("エディタの分割(&P)");
+        split ? QStringLiteral("エディタの分割解除(&G)") : QStringLiteral("エディタの分割(&G)");
     action->setChecked(split);
     action->setText(caption);
     action->setToolTip(caption);

@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include <thread>
 
 #include "colouring/EditorFountain.h"
+#include "common/MenuLetters.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
@@ -656,6 +658,16 @@ TEST_F(FormGrep, AFolderNamedBeyondShiftJisIsSearchedAndComesBackFromTheHistory)
     WaitForRun();
     ASSERT_EQ(next.Grid()->RowCount(), 2);
     EXPECT_EQ(next.Grid()->Cells(1, 1), u"é😀.txt");
+}
+
+// The popups of the result grid and the preview give each access letter to one item.
+TEST_F(FormGrep, EachPopupGivesEachAccessLetterToOneItem) {
+    TFormGrep2005& f = Open({});
+    const QList<QMenu*> menus = f.findChildren<QMenu*>();
+    ASSERT_FALSE(menus.isEmpty());
+    for (QMenu* menu : menus)
+        if (menu->menuAction()->associatedObjects().isEmpty())
+            test::ExpectUniqueAccessLetters(*menu, menu->objectName().toStdString());
 }
 
 // The theme the editor's theme dialog stored draws the window from its creation; a name the

@@ -291,7 +291,7 @@ TEST_F(FileCommandsTest, TheFileSearchStartsTheDesktopsSearchOnTheFolderOrNamesT
     }
 }
 
-// "デスクトップ(&D)" and "マイドキュメント(&D)" show the desktop's own folders (named in
+// "デスクトップ(&D)" and "マイドキュメント(&M)" show the desktop's own folders (named in
 // user-dirs.dirs, else ~/Desktop and ~/Documents), "ファイルの存在するフォルダを開く(&L)" the
 // document's; a folder that is not there (a fresh account, a deleted folder) is named in an
 // error box and the file manager is not asked.
@@ -364,7 +364,7 @@ TEST_F(FileCommandsTest, TheFolderMenuShowsItsFoldersAndItsScreenshotsAreKept) {
     for (QAction* a : folder->actions())
         if (a->isVisible() && !a->isSeparator()) captions << a->text();
     EXPECT_EQ(captions,
-              (QStringList{"デスクトップ(&D)", "マイコンピュータ(&C)", "マイドキュメント(&D)",
+              (QStringList{"デスクトップ(&D)", "マイコンピュータ(&C)", "マイドキュメント(&M)",
                            "フォルダ選択(&F)", "ファイルの存在するフォルダを開く(&L)",
                            "DOSプロンプト起動(&P)", "お気に入りフォルダ(&A)",
                            "お気に入りフォルダの設定(&V)", "開いているフォルダ(&O)",

@@ -514,7 +514,7 @@ TEST_F(TextCommandsOnDiskTest, TheConversionsRewriteTheSelectionAndABoxAsABox) {
                {4, u"\t be\tｶﾞ end"},
                {5, u"--dup xy"}}),
           Set({kPadded, {3, u"--dup    xy"}, {4, u"\t be\tｶﾞ end"}})}},
-        {{u"整形(&P)", u"選択範囲を文字変換(&M)", u"シングルコーテーションで囲む(&S)"},
+        {{u"整形(&P)", u"選択範囲を文字変換(&M)", u"シングルコーテーションで囲む(&Q)"},
          {Set({{4, u"\t''  be\tｶﾞ end"}}),
           Set({{0, u"select  'Zeta  Xb;"},
                {1, u"  alpha\tb''　かナ  x \t"},
@@ -656,7 +656,7 @@ TEST_F(TextCommandsOnDiskTest, ThePopupsOwnItemsDoWhatTheMenuBarsDo) {
         {{u"popup", u"矩形貼り付け"}, BoxPasted()},
         {{u"popup", u"タブインデントをスペースに変換(&M)"}, EveryTabExpanded()},
         // The popup's shaping menu holds the menu bar's items; one of the box's commands.
-        {{u"popup", u"整形(&T)", u"選択範囲で特定文字削除(&D)", u"行末のタブ・スペースを削除(&A)"},
+        {{u"popup", u"整形(&E)", u"選択範囲で特定文字削除(&D)", u"行末のタブ・スペースを削除(&A)"},
          LineEndsTrimmed()},
     };
     for (const TCommand& c : commands) Run(c);

@@ -1318,7 +1318,7 @@ TEST_F(EditorFormTest, ThePopupOffersThePhrasePaletteAndTheShapingMenusItems) {
 
     QMenu* shaping = w->Menu("popSeikei");
     ASSERT_NE(shaping, nullptr);
-    EXPECT_EQ(shaping->menuAction()->text(), QStringLiteral("整形(&T)"));
+    EXPECT_EQ(shaping->menuAction()->text(), QStringLiteral("整形(&E)"));
     EXPECT_EQ(shaping->actions(), w->Menu("mnuSeikei")->actions()) << "the same items";
     const int s = at(shaping->menuAction());
     EXPECT_EQ(items[s - 2], w->Action("ActionPopSelDelete"));

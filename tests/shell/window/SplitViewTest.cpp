@@ -72,11 +72,11 @@ TEST_F(SplitViewTest, TheSecondEditorStartsWithTheClientExtentOfItsPanel) {
         EXPECT_EQ(panel->orientation(), c.stacked ? Qt::Vertical : Qt::Horizontal);
         EXPECT_EQ(panel->widget(0), Host(w->SplitEditor())) << "above or on the left";
         EXPECT_EQ(panel->handleWidth(), kSplitterExtent);
-        EXPECT_EQ(w->Action("ActionSeparateWindow")->text(), u"エディタの分割解除(&P)");
+        EXPECT_EQ(w->Action("ActionSeparateWindow")->text(), u"エディタの分割解除(&G)");
         w->Action("ActionSeparateWindow")->trigger();
         test::SettleEditorForms();
         EXPECT_FALSE(w->HasSplitEditor());
-        EXPECT_EQ(w->Action("ActionSeparateWindow")->text(), u"エディタの分割(&P)");
+        EXPECT_EQ(w->Action("ActionSeparateWindow")->text(), u"エディタの分割(&G)");
     }
 }
 
