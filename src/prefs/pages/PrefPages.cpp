@@ -252,6 +252,12 @@ TPrefRow Hint(TPrefRow r, const char16_t* hint) {
     return r;
 }
 
+// A number row's words after its number.
+TPrefRow After(TPrefRow r, const char16_t* unit) {
+    r.unit = Q(unit);
+    return r;
+}
+
 TPrefRow Enables(TPrefRow r, std::vector<std::string> names) {
     r.enables = std::move(names);
     return r;
@@ -864,7 +870,8 @@ std::vector<TPrefPage> TPrefPages::EditorPages() {
               Hint(m.StoredBool("FWorryCheck", u"曖昧な時画面で選択", &V::FWorryCheck),
                    u"異なる文字コードの可能性が少しでもある時は選択画面を表示します"),
               m.Bool("FAutoUTF7", u"UTF7を自動判別", &V::FAutoUTF7),
-              m.Int(K::Number, "FDropFileCount", u"ファイル以上は警告", &V::FDropFileCount)},
+              After(m.Int(K::Number, "FDropFileCount", u"ドロップファイル数", &V::FDropFileCount),
+                    u"ファイル以上は警告")},
              1,
              "EncodingGroup"});
         p.groups.push_back({Q(u"前回編集時の環境再現"),
@@ -1354,6 +1361,7 @@ QWidget* TPrefPages::BuildControl(TBound& b, QWidget* parent) {
             b.widget = edit;
             line->addWidget(edit);
             line->addWidget(spin);
+            if (!row.unit.isEmpty()) line->addWidget(new QLabel(row.unit, cell));
             line->addStretch();
             b.container = cell;
             break;

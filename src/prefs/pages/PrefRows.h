@@ -40,6 +40,8 @@ struct TPrefRow {
     int max = 0;
     // Number and figure rows: what one click of the spin button adds or takes away.
     int step = 1;
+    // Number rows: the words after the number ("ファイル以上は警告"), when it has any.
+    QString unit;
     bool inverted = false;
     // Takes the whole width of its group instead of one column of it.
     bool wide = false;

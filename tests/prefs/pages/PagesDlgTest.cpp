@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -676,6 +677,34 @@ TEST_F(PagesDlgTest, EveryNumberEditHasItsSpinButtonBesideItSteppingWithinItsLim
     EXPECT_EQ(dialog_->EditorEx1().Caret().TabSpaceCount(), 4) << "the preview at once";
     ASSERT_TRUE(dialog_->ApplySettings());
     EXPECT_EQ(prefs_->UserProp().Caret().TabSpaceCount(), 4);
+}
+
+// A number stands between its caption, which leads to it, and the words that follow it, where
+// the row has any: "ドロップファイル数 [3] ファイル以上は警告".
+TEST_F(PagesDlgTest, EveryNumberEditIsCaptionedAndTheDropCountReadsAsASentence) {
+    Open();
+    for (uikit::TTBXKestoUpDown* spin : dialog_->findChildren<uikit::TTBXKestoUpDown*>()) {
+        auto* edit = qobject_cast<QLineEdit*>(spin->Associate());
+        // The wrap width is the value of the radio button "指定" just before it.
+        if (!edit || edit->objectName() == QStringLiteral("FShiteiByte")) continue;
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QList<QLabel*> captions = dialog_->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [edit](QLabel* l) {
+            return l->buddy() == edit && !l->text().isEmpty();
+        })) << "a number without a caption";
+    }
+    auto* drop = Find<QLineEdit>("FDropFileCount");
+    ShowPage(drop);
+    std::vector<std::pair<int, QString>> row;
+    for (QLabel* label : drop->parentWidget()->findChildren<QLabel*>())
+        row.emplace_back(label->geometry().left(), label->text());
+    std::sort(row.begin(), row.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[0].second, QString::fromUtf16(u"ドロップファイル数"));
+    EXPECT_LT(row[0].first, drop->geometry().left());
+    EXPECT_EQ(row[1].second, QString::fromUtf16(u"ファイル以上は警告"));
+    EXPECT_GT(row[1].first, drop->geometry().right());
 }
 
 // A dialog of the program in the dark theme, for a look by eye (also taken on an X server
