@@ -71,9 +71,13 @@ std::string IniPath(std::u16string_view fileName) {
 }
 
 // Writers read the whole file and write it back whole, so two processes writing at once
-// would each drop what the other wrote: the lock orders them from the read to the write.
+// would each drop what the other wrote: the lock orders them from the read to the write. The
+// file is the user's, in a folder of the user's choosing: its lock file goes with the lock.
 void LockForWriting(platform::TFileLock& lock, const std::string& path) {
-    if (platform::TFileResult r = lock.Lock(path); !r) throw ERegManagerError(r.message);
+    if (platform::TFileResult r = lock.Lock(path, platform::TFileLock::kDefaultTimeoutMs,
+                                            platform::TLockFileFate::Removed);
+        !r)
+        throw ERegManagerError(r.message);
 }
 
 void CheckReadable(const TMemIniFile& ini) {

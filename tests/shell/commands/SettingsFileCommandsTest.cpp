@@ -139,6 +139,22 @@ TEST_F(SettingsFileCommandsTest, AnExportReadBackRestoresToolbarsShortcutsAndSet
     EXPECT_EQ(ToolbarLayoutOf(*Toolbar(w)), custom);
 }
 
+// Nothing is left beside the export: no lock file, no temporary file.
+TEST_F(SettingsFileCommandsTest, AnExportLeavesNoFileButTheOneAskedFor) {
+    TEditorForm* w = NewForm();
+    Customise(w);
+    std::filesystem::create_directories(box_ / "exports");
+    answer = Path("exports/mine.ini");
+    for (int time = 0; time < 2; ++time) {
+        WriteToIniCommand(*w);
+        ASSERT_EQ(LastBox(), u"設定の書き込みに成功しました。");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(box_ / "exports"))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"mine.ini"}) << "export " << time + 1;
+    }
+}
+
 TEST_F(SettingsFileCommandsTest, EachFileIsRefusedByTheOtherCommand) {
     TEditorForm* w = NewForm();
     answer = Path("favorites.ini");
