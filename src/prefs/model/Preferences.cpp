@@ -39,6 +39,24 @@ constexpr std::string_view kProgramSettings[] = {
     "FIEPath",      "FNNPath", "FDblClickBrowser", "FDblClickMailer",
     "FXdoc2txtExe", "FGFILE",  "FOtherProcessList"};
 
+// Whether the file holds a section of the program's settings: one the table reads, the
+// editor properties, the fixed phrases or the shortcuts. Any other file would import every
+// setting's default.
+bool HoldsSettingsSection(const foundation::TMemIniFile& ini) {
+    platform::TStringList sections;
+    ini.ReadSections(sections);
+    const auto ours = [](std::string_view name) {
+        for (std::string_view own : {kUserPropSection, kPhrases, kShortcutSection})
+            if (platform::SameIdent(name, own)) return true;
+        for (const TSettingEntry& e : SettingsTable())
+            if (platform::SameIdent(name, e.section)) return true;
+        return false;
+    };
+    for (int i = 0; i < sections.Count(); ++i)
+        if (ours(sections[i])) return true;
+    return false;
+}
+
 std::string KeyOf(std::string_view section) {
     return std::string(kSettingsKey) + "\\" + std::string(section);
 }
@@ -643,6 +661,8 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
     const std::string application = ini.ReadString(kDocumentType, "Application", "");
     if (!application.empty() && !SameApplication(foundation::SJISToWide(application)))
         return reject(WrongApplicationMessage());
+
+    if (!HoldsSettingsSection(ini)) return reject(loadFailed);
 
     // Every setting read into a copy, as a load would read it.
     TImportData data;

@@ -155,6 +155,41 @@ TEST_F(SettingsFileCommandsTest, AnExportLeavesNoFileButTheOneAskedFor) {
     }
 }
 
+// A file that holds none of the program's sections would set every setting to its default:
+// it is refused with the import's failure text, and every setting stays as it was, stored too.
+TEST_F(SettingsFileCommandsTest, AFileWithNoneOfTheProgramsSectionsIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string text;
+    } const cases[] = {
+        {"another program's settings", "[Window]\r\nLeft=10\r\nTop=20\r\n[Fonts]\r\nName=Sans\r\n"},
+        {"an empty file", ""},
+        {"the identification alone",
+         "[DocumentType]\r\nDocumentType=PREFS\r\nApplication=TevEditor\r\n"},
+    };
+    TEditorForm* w = NewForm();
+    AppSettings().UserDefFlgEx = true;
+    AppSettings().FHintColor = 0x123456;
+    AppSettings().FWrap = !AppSettings().FWrap;
+    const bool wrap = AppSettings().FWrap;
+    ASSERT_TRUE(Hidden().SaveSettings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder::Write(box_ / "other.ini", c.text);
+        answer = Path("other.ini");
+        const std::size_t shown = boxes_.boxes.size();
+        ReadFromIniCommand(*w);
+        Settle();
+        ASSERT_EQ(boxes_.boxes.size(), shown + 1);
+        EXPECT_EQ(LastBox(), u"設定の読み込みに失敗しました。");
+        EXPECT_EQ(AppSettings().FHintColor, 0x123456);
+        EXPECT_EQ(AppSettings().FWrap, wrap);
+        Hidden().LoadSettings(false);
+        EXPECT_EQ(AppSettings().FHintColor, 0x123456) << "as stored";
+        EXPECT_EQ(AppSettings().FWrap, wrap) << "as stored";
+    }
+}
+
 TEST_F(SettingsFileCommandsTest, EachFileIsRefusedByTheOtherCommand) {
     TEditorForm* w = NewForm();
     answer = Path("favorites.ini");
