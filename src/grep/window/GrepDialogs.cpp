@@ -35,7 +35,13 @@ bool TFolderDlg::Execute() {
     if (FolderAnswer()) {
         if (!FolderAnswer()(*this, chosen)) return false;
     } else {
-        chosen = QFileDialog::getExistingDirectory(owner_, Q(Title), Q(Root)).toStdU16String();
+        // Run as every dialog of the program runs, through the one modal runner.
+        QFileDialog dialog(owner_, Q(Title), Q(Root));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        chosen = dialog.selectedFiles().front().toStdU16String();
     }
     if (chosen.empty()) return false;
     FolderName = std::move(chosen);

@@ -13,8 +13,7 @@
 namespace tev::platform {
 namespace {
 
-QColor SystemQColor(int index) {
-    const QPalette pal = QGuiApplication::palette();
+QColor SystemQColor(int index, const QPalette& pal) {
     switch (index) {
         case 0:
             return pal.color(QPalette::Button);  // clScrollBar
@@ -89,9 +88,14 @@ struct TFontKey {
 
 QColor ToQColor(TColor color) {
     if (color == clNone) return QColor(Qt::transparent);
-    if (IsSystemColor(color)) return SystemQColor(color & 0xFF);
+    if (IsSystemColor(color)) return SystemQColor(color & 0xFF, QGuiApplication::palette());
     const auto c = static_cast<std::uint32_t>(color);
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QColor ToQColor(TColor color, const QPalette& palette) {
+    if (IsSystemColor(color)) return SystemQColor(color & 0xFF, palette);
+    return ToQColor(color);
 }
 
 TColor FromQColor(const QColor& color) {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QRawFont>
 #include <QRegion>
 #include <functional>
@@ -19,6 +20,9 @@ namespace tev::platform {
 // A colour value as Qt draws it; system colours are resolved through the application's
 // palette. clNone gives a transparent colour.
 QColor ToQColor(TColor color);
+// The same, a system colour as `palette` gives it: the colours of a widget's own window, which
+// a dark theme's dialog sets apart from the application's.
+QColor ToQColor(TColor color, const QPalette& palette);
 // The colour as the model layers keep it (blue in the high byte).
 TColor FromQColor(const QColor& color);
 

@@ -12,6 +12,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/core/PairedCallGuard.h"
+#include "platform/qt/QtCanvas.h"
 #include "uikit/controls/KestoSpTBXComboComboBox.h"
 
 namespace tev::uikit {
@@ -65,15 +66,12 @@ void TKestoEditableComboBox::CreateHandle() {
     // A label's accelerator and a click focus the box, which hands the focus to its field.
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(Field_);
-    if (FColor != platform::clNone) ApplyFieldColor(FColor);
-    ApplyFieldFont(FFont);
 
     DropList_ = new TKestoSpTBXComboComboBox(this);
     DropList_->setFocusPolicy(Qt::NoFocus);
     DropList_->SetItemHeight(FItemHeight);
     DropList_->SetItems(FItems);
-    DropList_->SetColor(FColor);
-    DropList_->SetItemFont(FFont);
+    ApplyColors();
     DropList_->SetSorted(FSorted);
     DropList_->OnSelect = [this] { ListSelected(); };
     DropList_->OnDropDown = [this] { ListDroppingDown(); };
@@ -177,16 +175,34 @@ bool TKestoEditableComboBox::EditFocused() const {
 
 void TKestoEditableComboBox::SetColor(platform::TColor Value) {
     FColor = Value;
-    if (!Field_) return;
-    if (Value != platform::clNone) ApplyFieldColor(Value);
-    DropList_->SetColor(Value);
+    ApplyColors();
 }
 
 void TKestoEditableComboBox::SetEditFont(const platform::TFont& Value) {
     FFont.Assign(Value);
+    ApplyColors();
+}
+
+void TKestoEditableComboBox::ApplyColors() {
     if (!Field_) return;
-    ApplyFieldFont(FFont);
-    DropList_->SetItemFont(FFont);
+    // The field and its list draw system colours as the panel's window gives them: a dark
+    // theme's dialog has its fields dark with light text, not the application's white.
+    const QPalette& own = palette();
+    platform::TFont font;
+    font.Assign(FFont);
+    font.SetColor(platform::FromQColor(platform::ToQColor(FFont.Color(), own)));
+    if (FColor != platform::clNone) {
+        const platform::TColor back = platform::FromQColor(platform::ToQColor(FColor, own));
+        ApplyFieldColor(back);
+        DropList_->SetColor(back);
+    }
+    ApplyFieldFont(font);
+    DropList_->SetItemFont(font);
+}
+
+void TKestoEditableComboBox::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange) ApplyColors();
 }
 
 void TKestoEditableComboBox::FieldChanged() {

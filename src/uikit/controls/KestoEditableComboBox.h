@@ -103,6 +103,7 @@ protected:
     void FieldFocusChanged() { update(); }
 
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -112,6 +113,8 @@ protected:
 private:
     class TListKeys;
     void Relayout();
+    // The colour and font to the field and the list, system colours resolved.
+    void ApplyColors();
     void ListDroppingDown();
     void ListSelected();
     bool ButtonHot() const;

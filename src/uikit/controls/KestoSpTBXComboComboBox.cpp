@@ -75,6 +75,10 @@ void TKestoSpTBXComboComboBox::SetItemFont(const platform::TFont& Value) {
     const QFont font = platform::ToQFont(Value);
     setFont(font);
     view()->setFont(font);
+    // The items in the font's colour, on the colour of the list.
+    QPalette palette = view()->palette();
+    palette.setColor(QPalette::Text, platform::ToQColor(Value.Color()));
+    view()->setPalette(palette);
 }
 
 int TKestoSpTBXComboComboBox::DropDownWidth() const {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -33,8 +34,10 @@
 #include <thread>
 
 #include "colouring/EditorFountain.h"
+#include "common/DialogLooks.h"
 #include "common/MenuLetters.h"
 #include "common/ScopedEnv.h"
+#include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
 #include "common/UnicodeFiles.h"
@@ -62,6 +65,7 @@
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/controls/KestoTntEditableComboBox.h"
 #include "uikit/forms/KestoMessageForm.h"
+#include "uikit/forms/ModalRunner.h"
 #include "uikit/theme/ThemeStyles.h"
 #include "uikit/theme/ThemedDrawing.h"
 
@@ -685,8 +689,7 @@ TEST_F(FormGrep, TheEditorsStoredThemeDrawsTheWindowFromItsCreation) {
         SCOPED_TRACE(c.stored);
         {
             platform::TRegistryStore store(tmp_ / "registry.db");
-            store.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString",
-                              c.stored);
+            store.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString", c.stored);
         }
         TFormGrep2005& f = Open({});
         f.resize(740, 560);
@@ -882,6 +885,52 @@ TEST_F(FormGrepResults, TheHelpButtonsExplainMasksAndLineBreaksInRegularExpressi
     EXPECT_EQ(messages_[1],
               u"正規表現での検索時は、\"\\r\",\"\\r\\n\","
               u"\"\\n\"はすべて同じ改行として検索されます。");
+}
+
+// The window's dialogs, each opened the user's way: the folder button's folder browser, the
+// file the results are saved to, a help button's message. `framed`: a window manager frames
+// them, and each is looked at once framed.
+void LookAtEachGrepDialog(TFormGrep2005& f, bool framed,
+                          const std::function<void(QDialog&, const std::string&)>& look) {
+    std::string name;
+    int looked = 0;
+    uikit::SetModalHook([&](QDialog& dialog) {
+        ++looked;
+        test::ShowAndSettle(dialog, framed);
+        look(dialog, name);
+        dialog.done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    foundation::SetShowOwnedMessage({});
+    uikit::InstallMessageForm();
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"grep-folder", [&] { f.BrowseSearchFolder(); }},
+        {"grep-save-results", [&] { f.SaveResults(true); }},
+        {"grep-message", [&] { f.findChild<QToolButton*>("SpeedButtonHelp")->click(); }},
+    };
+    for (const auto& [which, open] : openers) {
+        name = which;
+        looked = 0;
+        open();
+        EXPECT_EQ(looked, 1) << which;
+    }
+    uikit::SetModalHook({});
+}
+
+TEST_F(FormGrepResults, UnderTheDarkThemeEachDialogShowsItsMarksAndFieldsReadably) {
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        store.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString", "Ruvev");
+    }
+    TFormGrep2005& f = Searched();
+    // The window keeps the desktop's light grey under the theme's bars.
+    test::ExpectMarksAndFieldsReadable(f, "grep-window");
+    LookAtEachGrepDialog(f, false, [](QDialog& dialog, const std::string& name) {
+        test::ExpectMarksAndFieldsReadable(dialog, name);
+        EXPECT_TRUE(test::SaveScreenshot(dialog, "ruvev-" + name));
+    });
+    form_.reset();
+    uikit::UseStoredTheme("Default");
 }
 
 TEST_F(FormGrepResults, CtrlASelectsTheWholeTextOfTheFocusedField) {

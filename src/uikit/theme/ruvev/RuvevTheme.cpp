@@ -357,7 +357,8 @@ void TRuvevTheme::PaintStatusBody(QPainter& p, const QRect& r) const {
               ruvev::Mix(ruvev::ShadeDark, colors_.ShadeBar, kBottom[i]));
 }
 
-void TRuvevTheme::PaintCheck(const QStyleOption* option, QPainter& p, bool radio) const {
+void TRuvevTheme::PaintCheck(const QStyleOption* option, QPainter& p, bool radio,
+                             bool onBase) const {
     const bool enabled = option->state & State_Enabled;
     const bool pushed = enabled && (option->state & State_Sunken);
     const bool hot = enabled && !pushed && (option->state & State_MouseOver);
@@ -368,8 +369,17 @@ void TRuvevTheme::PaintCheck(const QStyleOption* option, QPainter& p, bool radio
                            : hot  ? colors_.Button[4].Frame
                                   : shadow;
     const TColor fill = pushed ? colors_.Button[3].Fill : hot ? colors_.Button[4].Fill : clNone;
-    QColor mark = pushed || hot ? C(ruvev::kYellowText) : mixed ? C(shadow) : QColor(Qt::white);
-    if (!enabled) mark = option->palette.color(QPalette::Disabled, QPalette::WindowText);
+    // The plain mark is white on the theme's dark grey and the text colour where the box sits
+    // on a light window or list the theme leaves alone (a main window's bar, user colours).
+    const QPalette& palette = option->palette;
+    const QColor under = palette.color(onBase ? QPalette::Base : QPalette::Window);
+    const QColor text = palette.color(onBase ? QPalette::Text : QPalette::WindowText);
+    const QColor plain = qGray(under.rgb()) < 128  ? QColor(Qt::white)
+                         : qGray(text.rgb()) < 128 ? text
+                                                   : QColor(Qt::black);
+    QColor mark = pushed || hot ? C(ruvev::kYellowText) : mixed ? C(shadow) : plain;
+    if (!enabled)
+        mark = palette.color(QPalette::Disabled, onBase ? QPalette::Text : QPalette::WindowText);
     const QRect box = option->rect.adjusted(1, 1, -1, -1);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, radio);
@@ -459,10 +469,13 @@ void TRuvevTheme::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     }
     switch (element) {
         case PE_IndicatorCheckBox:
-            PaintCheck(option, *p, false);
+            PaintCheck(option, *p, false, false);
+            return;
+        case PE_IndicatorItemViewItemCheck:
+            PaintCheck(option, *p, false, true);
             return;
         case PE_IndicatorRadioButton:
-            PaintCheck(option, *p, true);
+            PaintCheck(option, *p, true, false);
             return;
         case PE_FrameLineEdit:
             PaintEditFrame(option, *p);

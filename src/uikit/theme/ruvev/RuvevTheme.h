@@ -50,7 +50,9 @@ private:
     void PaintMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void PaintTab(const QStyleOption* option, QPainter* painter) const;
     void PaintStatusBody(QPainter& p, const QRect& r) const;
-    void PaintCheck(const QStyleOption* option, QPainter& p, bool radio) const;
+    // A check box's or radio button's box and mark; `onBase` for a list's item, which sits on
+    // the list's own colour.
+    void PaintCheck(const QStyleOption* option, QPainter& p, bool radio, bool onBase) const;
     void PaintEditFrame(const QStyleOption* option, QPainter& p) const;
     // One half of a spin button, or a flat arrow button: its face, and with `arrow` the
     // triangle pointing that way.

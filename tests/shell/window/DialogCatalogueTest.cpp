@@ -1,0 +1,235 @@
+// Every dialog of the editor program, opened the user's way (its command in an editor window
+// or the compare window, or the question the program asks), looked at as it shows: under the
+// dark theme its marks and fields are readable and its picture is kept.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QScreen>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/DialogLooks.h"
+#include "foundation/MessageTexts.h"
+#include "shell/app/SharedProcedures.h"
+#include "shell/commands/MacroCommands.h"
+#include "shell/dialogs/SameFileDialog.h"
+#include "shell/documents/EncodingDialogs.h"
+#include "shell/window/DiffForm.h"
+#include "shell/window/RealWindowFixture.h"
+#include "uikit/forms/KestoMessageForm.h"
+#include "uikit/forms/ModalRunner.h"
+#include "uikit/theme/ThemeStyles.h"
+
+using namespace tev;
+using namespace tev::shell;
+
+namespace {
+
+struct TEntry {
+    std::string name;
+    // Opens the dialog from the window (or the compare window, when the entry says so).
+    std::function<void(TEditorForm& window, TDiffForm& compare)> open;
+};
+
+TEntry Command(const char* action, const std::string& name) {
+    return {name, [action](TEditorForm& window, TDiffForm&) {
+                QAction* a = window.Action(action);
+                ASSERT_NE(a, nullptr) << action;
+                a->trigger();
+            }};
+}
+
+TEntry CompareCommand(const char* action, const std::string& name) {
+    return {name, [action](TEditorForm&, TDiffForm& compare) {
+                QAction* a = compare.Action(action);
+                ASSERT_NE(a, nullptr) << action;
+                a->trigger();
+            }};
+}
+
+std::vector<TEntry> Catalogue() {
+    return {
+        Command("ActionFileOpen", "open"),
+        Command("ActionFileSaveAs", "save-as"),
+        Command("ActionShiteiOpen", "open-by-name"),
+        Command("ActionPrinterSetup", "page-setup"),
+        Command("ActionPreview", "preview"),
+        Command("ActionPrint", "print"),
+        Command("ActionFind", "find"),
+        Command("ActionReplace", "replace"),
+        Command("ActionSearchALL", "search-all"),
+        Command("ActionGyo", "go-to-line"),
+        Command("ActionWrapShitei", "wrap-width"),
+        Command("ActionShioriView", "bookmarks"),
+        Command("ActionPrefs", "settings"),
+        Command("ActionExtPrefs", "display-settings"),
+        Command("ActionExecFountain", "highlight-settings"),
+        Command("ActionUserFountain", "user-highlight-settings"),
+        Command("ActionToolbar", "toolbar-settings"),
+        Command("ActionKeyAssign", "key-assignment"),
+        Command("ActionTheme", "theme"),
+        Command("ActionStatusbar", "status-bar-settings"),
+        Command("ActionGFile", "external-files"),
+        Command("ActionFavoritePrefs", "favourite-folders"),
+        Command("mnuOpenWithPrefs", "open-with-settings"),
+        Command("ActionTeikeiSettei", "phrases"),
+        Command("ActionWriteToIni", "settings-export"),
+        Command("ActionReadFromIni", "settings-import"),
+        Command("ActionZenkaku", "full-width"),
+        Command("ActionHankaku", "half-width"),
+        Command("ActionDelDup", "duplicate-lines"),
+        Command("ActionExchangeEncode", "encoding-change"),
+        Command("ActionDelGyoTop", "delete-at-column"),
+        Command("ActionInsertGyoTop", "insert-at-column"),
+        Command("ActionWideCount", "character-count"),
+        Command("ActionFileBytes", "file-size"),
+        Command("ShowModal1", "about"),
+        Command("ActionTextDiff", "compare-choice"),
+        CompareCommand("ActionDiffSub", "compare-line-text"),
+        {"phrase-palette", [](TEditorForm& window, TDiffForm&) { PhrasePaletteCommand(window); }},
+        {"colour",
+         [](TEditorForm& window, TDiffForm&) {
+             platform::TColor colour = 0x00FF00;
+             ExecuteColorDialog(&window, colour);
+         }},
+        {"same-file",
+         [](TEditorForm& window, TDiffForm&) { AskSameFile(&window, window.FileName(), nullptr); }},
+        {"encoding-choice",
+         [](TEditorForm& window, TDiffForm&) {
+             TEncodingQuestion question;
+             question.kind = TEncodingQuestionKind::ChooseBetweenTwo;
+             question.fileName = window.FileName();
+             question.text1 = u"あいう";
+             question.text2 = u"縺ゅ＞縺";
+             RunEncodingDialog(&window, question);
+         }},
+        // Last: from here on the program's own message form answers.
+        {"message",
+         [](TEditorForm& window, TDiffForm&) {
+             foundation::SetShowOwnedMessage({});
+             uikit::InstallMessageForm();
+             foundation::MsgErrorAbort(static_cast<QWidget*>(&window),
+                                       u"ファイルが存在しません。\r\n/tmp/どこにもない.txt");
+         }},
+    };
+}
+
+class DialogCatalogue : public test::RealWindowFixture {
+protected:
+    DialogCatalogue() {
+        uikit::SetModalHook([this](QDialog& dialog) {
+            Look(dialog);
+            dialog.done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        });
+    }
+    ~DialogCatalogue() override {
+        uikit::SetModalHook({});
+        uikit::UseStoredTheme("Default");
+    }
+
+    // Opens every dialog of the catalogue, `look` at each as it shows; `lookAtWindows`, when
+    // given, looks at the editor window and the compare window first.
+    void EveryDialog(std::function<void(QDialog&, const std::string&)> look,
+                     const std::function<void(QWidget&, const std::string&)>& lookAtWindows = {}) {
+        look_ = std::move(look);
+        std::string lines;
+        for (int i = 1; i <= 30; ++i) lines += "行" + std::to_string(i) + " text\r\n";
+        TEditorForm* window = OpenForm(File("catalogue.txt", lines));
+        window->show();
+        TEditorForm* left = OpenForm(File("left.txt", "a\r\nb\r\n"));
+        TEditorForm* right = OpenForm(File("right.txt", "a\r\nc\r\n"));
+        QPointer<TDiffForm> compare = TDiffForm::OpenCompareWindow(left->Id(), right->Id());
+        ASSERT_TRUE(compare);
+        compare->show();
+        compare->WaitForComparison();
+        // Two more windows, so that the compare command asks which to compare with.
+        OpenForm(File("third.txt", "x\r\n"));
+        OpenForm(File("fourth.txt", "y\r\n"));
+        Settle();
+        if (lookAtWindows) {
+            lookAtWindows(*window, "editor-window");
+            lookAtWindows(*compare, "compare-window");
+        }
+        for (const TEntry& entry : Catalogue()) {
+            SCOPED_TRACE(entry.name);
+            name_ = entry.name;
+            looked_ = 0;
+            std::set<QWidget*> before;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible()) before.insert(top);
+            QApplication::setActiveWindow(window);
+            TWindowEditor* editor = window->MainEditor();
+            editor->SetRowCol(0, 0);
+            editor->StartSelection();
+            editor->SetRowCol(3, 2);
+            editor->ExtendSelection();
+            window->UpdateSelectionCommands();
+            entry.open(*window, *compare);
+            Settle();
+            // The dialogs that stay open beside the window.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(top);
+                    dialog && dialog->isVisible() && !before.count(top))
+                    Look(*dialog);
+            EXPECT_GE(looked_, 1) << "no dialog opened";
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(top);
+                    dialog && dialog->isVisible() && !before.count(top))
+                    dialog->close();
+            Settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            window->SetOwnedDialogState(0);
+        }
+        AppSettings().FNeoSDI = false;
+        delete compare.data();
+        AppSettings().FNeoSDI = true;
+    }
+
+    void Look(QDialog& dialog) {
+        ++looked_;
+        test::ShowAndSettle(dialog, false);
+        look_(dialog, name_);
+    }
+
+    // The whole screen on an X server, the dialog alone elsewhere.
+    static void SaveScreen(QDialog& dialog, const std::string& name) {
+        const std::filesystem::path folder =
+            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        const QPixmap shot = QGuiApplication::platformName() == QStringLiteral("xcb")
+                                 ? dialog.screen()->grabWindow(0)
+                                 : dialog.grab();
+        EXPECT_TRUE(shot.save(QString::fromStdString((folder / (name + ".png")).string())));
+    }
+
+    std::function<void(QDialog&, const std::string&)> look_;
+    std::string name_;
+    int looked_ = 0;
+};
+
+TEST_F(DialogCatalogue, UnderTheDarkThemeEveryDialogShowsItsMarksAndFieldsReadably) {
+    Hidden().Prefs().Vars.FThemeString = "Ruvev";
+    uikit::UseStoredTheme("Ruvev");
+    const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+    EveryDialog(
+        [onX](QDialog& dialog, const std::string& name) {
+            test::ExpectMarksAndFieldsReadable(dialog, name);
+            SaveScreen(dialog, std::string(onX ? "ruvev-" : "ruvev-offscreen-") + name);
+        },
+        [](QWidget& window, const std::string& name) {
+            window.activateWindow();
+            QApplication::processEvents();
+            // The compare window's option bar keeps the desktop's light grey.
+            test::ExpectMarksAndFieldsReadable(window, name);
+        });
+}
+
+}  // namespace
