@@ -1,7 +1,8 @@
 #pragma once
 // Whether a shown dialog shows each of its texts and buttons whole, inside itself, and fits a
 // 1024x768 screen; whether its labels' accelerators reach their fields; whether its check
-// marks, radio marks, edit fields and history boxes stand out from what they are drawn on.
+// marks, radio marks, edit fields and history boxes stand out from what they are drawn on;
+// whether it lies wholly in its screen's work area with its frame.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -230,6 +232,19 @@ inline void ShowAndSettle(QDialog& dialog, bool framed) {
     wait(std::chrono::seconds(5), [&] { return dialog.frameGeometry() != dialog.geometry(); });
     // The program looks for the frame every few hundredths of a second.
     wait(std::chrono::milliseconds(250), [] { return false; });
+}
+
+// The dialog, shown, lies wholly in its screen's work area with the frame the window manager
+// gave it, and could be made no larger than that area by its minimum size either.
+inline void ExpectWhollyInWorkArea(QWidget& dialog, const std::string& name) {
+    SCOPED_TRACE(name);
+    const QRect work = dialog.screen()->availableGeometry();
+    const QRect frame = dialog.frameGeometry(), client = dialog.geometry();
+    EXPECT_TRUE(work.contains(frame))
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height() << " in " << work.width() << "x" << work.height();
+    EXPECT_LE(dialog.minimumWidth() + frame.width() - client.width(), work.width());
+    EXPECT_LE(dialog.minimumHeight() + frame.height() - client.height(), work.height());
 }
 
 }  // namespace tev::test

@@ -8,6 +8,7 @@
 #include "grep/window/FormGrep2005.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
+#include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/FontMap.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTranslation.h"
@@ -21,6 +22,7 @@ void PrepareGrepApplication(QApplication& app) {
     platform::InstallMainThreadWakeup();
     colouring::RegisterEditorFountain();
     uikit::InstallMessageForm();
+    platform::KeepDialogsInWorkArea();
 }
 
 int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {

@@ -25,6 +25,7 @@
 #include "prefs/common/DialogText.h"
 #include "prefs/common/MemoEditMenu.h"
 #include "uikit/controls/CuteButton.h"
+#include "uikit/forms/ScrollingBody.h"
 
 namespace tev::prefs {
 namespace {
@@ -66,6 +67,9 @@ TFormFountain::TFormFountain(QWidget* window, TFountainFormContext context)
     setAttribute(Qt::WA_DeleteOnClose);
     Build();
     editMenu_ = CreateMemoEditMenu(*this);
+    // All of it, where the screen allows (a window's own first size is two thirds of the
+    // screen at most); it scrolls on a smaller one.
+    resize(sizeHint());
 }
 
 TFormFountain::~TFormFountain() {
@@ -115,9 +119,13 @@ void TFormFountain::Build() {
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
     buttons->addWidget(applyButton_);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(groups_, 1);
+    column->addWidget(BuildCommonPanel());
     auto* all = new QVBoxLayout(this);
-    all->addWidget(groups_, 1);
-    all->addWidget(BuildCommonPanel());
+    all->addWidget(new uikit::TScrollingBody(body), 1);
     all->addLayout(buttons);
 
     connect(applyButton_, &QPushButton::clicked, this, [this] { StoreColors(); });

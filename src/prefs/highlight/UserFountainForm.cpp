@@ -27,6 +27,7 @@
 #include "prefs/common/MemoEditMenu.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "uikit/controls/CuteButton.h"
+#include "uikit/forms/ScrollingBody.h"
 
 namespace tev::prefs {
 namespace {
@@ -231,9 +232,11 @@ void TFormUserFountain::Build() {
     right->addWidget(strings);
     right->addWidget(colours);
     right->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 3);
-    body->addLayout(right, 2);
+    auto* body = new QWidget;
+    auto* halves = new QHBoxLayout(body);
+    halves->setContentsMargins(0, 0, 0, 0);
+    halves->addLayout(left, 3);
+    halves->addLayout(right, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(newButton_);
     buttons->addWidget(status_, 1);
@@ -242,7 +245,7 @@ void TFormUserFountain::Build() {
     buttons->addWidget(applyButton_);
     auto* all = new QVBoxLayout(this);
     all->addWidget(tabs_);
-    all->addLayout(body, 1);
+    all->addWidget(new uikit::TScrollingBody(body), 1);
     all->addLayout(buttons);
 
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->setMaximumWidth(e == name_ ? 220 : 110);

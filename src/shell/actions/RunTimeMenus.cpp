@@ -36,6 +36,7 @@
 #include "shell/window/EditorWindows.h"
 #include "tools/programs/ProgramDialogsHost.h"
 #include "uikit/forms/ModalRunner.h"
+#include "uikit/forms/OpenLiteDialog.h"
 
 namespace tev::shell {
 namespace {
@@ -56,6 +57,7 @@ std::u16string AskForProgram(TBasicEditorForm& window) {
     QFileDialog dialog(&window, QStringLiteral("他のソフトの選択"), QStringLiteral("/usr/bin"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setFilter(QDir::Files | QDir::Executable | QDir::AllDirs | QDir::NoDotAndDotDot);
+    uikit::LetFileDialogNarrow(dialog);
     if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first().toStdU16String();

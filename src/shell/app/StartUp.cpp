@@ -14,6 +14,7 @@
 #include "platform/core/SessionBus.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/qt/DesktopIdentity.h"
+#include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/DisplaySessionBus.h"
 #include "platform/qt/FontMap.h"
 #include "platform/qt/MainThreadWakeup.h"
@@ -99,6 +100,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     // The program speaks Japanese; Qt's own dialogs and buttons speak it with it.
     platform::InstallQtJapaneseTranslation(*app);
     platform::InstallMainThreadWakeup();
+    platform::KeepDialogsInWorkArea();
     InstallMessageBoxes(c);
 
     App().IsFirstInstance = true;

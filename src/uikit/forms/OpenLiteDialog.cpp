@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "foundation/PathHelpers.h"
+#include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/QtText.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -43,6 +44,15 @@ QList<QUrl> PlacesUrls() {
 
 }  // namespace
 
+void LetFileDialogNarrow(QFileDialog& dialog) {
+    // Wide enough for a folder's name or a file type's, the rest shown as the list opens.
+    constexpr int kShownCharacters = 24;
+    for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(kShownCharacters);
+    }
+}
+
 void ApplyJapaneseCaptions(QFileDialog& dialog, std::u16string_view acceptCaption) {
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("ファイルの場所:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
@@ -53,6 +63,7 @@ void ApplyJapaneseCaptions(QFileDialog& dialog, std::u16string_view acceptCaptio
 
 TLiteFileDialog::TLiteFileDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog, true);
+    LetFileDialogNarrow(*this);
 }
 
 TLiteFileDialog::~TLiteFileDialog() {
@@ -217,7 +228,11 @@ void TApCustomOpenLiteDialogW::DoShow() {
         dialog_->resize(rememberedSize_);
     } else {
         dialog_->adjustSize();
-        if (!enableSizing_) dialog_->setFixedSize(dialog_->size());
+        // A size the user cannot change is one the screen can show.
+        if (!enableSizing_)
+            dialog_->setFixedSize(dialog_->size()
+                                      .boundedTo(platform::LargestClientSize(*dialog_))
+                                      .expandedTo(dialog_->minimumSizeHint()));
     }
     if (PosParams) PosParams(*dialog_);
     ApplyVisibleControls();

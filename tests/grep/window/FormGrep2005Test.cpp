@@ -60,6 +60,7 @@
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTestApp.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
@@ -931,6 +932,23 @@ TEST_F(FormGrepResults, UnderTheDarkThemeEachDialogShowsItsMarksAndFieldsReadabl
     });
     form_.reset();
     uikit::UseStoredTheme("Default");
+}
+
+// On a small screen with a window manager (the test is registered to run on a 1024x600 X
+// screen).
+TEST_F(FormGrepResults, OnASmallScreenEachDialogOpensWhollyOnItWithItsFrame) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    test::TWindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "no window manager";
+    platform::KeepDialogsInWorkArea();
+    TFormGrep2005& f = Searched();
+    LookAtEachGrepDialog(f, true, [](QDialog& dialog, const std::string& name) {
+        test::ExpectWhollyInWorkArea(dialog, name);
+        const std::filesystem::path shot = std::filesystem::path(TEV_BIN_DIR).parent_path() /
+                                           "screenshots" / ("dialog-on-1024x600-" + name + ".png");
+        EXPECT_TRUE(dialog.screen()->grabWindow(0).save(QString::fromStdString(shot.string())));
+    });
 }
 
 TEST_F(FormGrepResults, CtrlASelectsTheWholeTextOfTheFocusedField) {

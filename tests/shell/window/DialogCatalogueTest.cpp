@@ -1,6 +1,8 @@
 // Every dialog of the editor program, opened the user's way (its command in an editor window
 // or the compare window, or the question the program asks), looked at as it shows: under the
-// dark theme its marks and fields are readable and its picture is kept.
+// dark theme its marks and fields are readable and its picture is kept; on a small screen with
+// a window manager (the run on 1024x768 and 1024x600 screens) it lies wholly on the screen
+// with its frame, its minimum size included.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "common/DialogLooks.h"
+#include "common/WindowManager.h"
 #include "foundation/MessageTexts.h"
+#include "platform/qt/DialogsInWorkArea.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/commands/MacroCommands.h"
 #include "shell/dialogs/SameFileDialog.h"
@@ -124,6 +128,7 @@ std::vector<TEntry> Catalogue() {
 class DialogCatalogue : public test::RealWindowFixture {
 protected:
     DialogCatalogue() {
+        platform::KeepDialogsInWorkArea();
         uikit::SetModalHook([this](QDialog& dialog) {
             Look(dialog);
             dialog.done(QDialog::Rejected);
@@ -140,6 +145,12 @@ protected:
     void EveryDialog(std::function<void(QDialog&, const std::string&)> look,
                      const std::function<void(QWidget&, const std::string&)>& lookAtWindows = {}) {
         look_ = std::move(look);
+        // The file dialogs open in a folder of a long path, as a user's may be.
+        std::string deep = box_ / "home";
+        for (int i = 0; i < 4; ++i)
+            deep += "/とても長い名前のフォルダがここにも続いています" + std::to_string(i);
+        std::filesystem::create_directories(deep);
+        AppSettings().FLastDialogDir = W(deep);
         std::string lines;
         for (int i = 1; i <= 30; ++i) lines += "行" + std::to_string(i) + " text\r\n";
         TEditorForm* window = OpenForm(File("catalogue.txt", lines));
@@ -195,7 +206,7 @@ protected:
 
     void Look(QDialog& dialog) {
         ++looked_;
-        test::ShowAndSettle(dialog, false);
+        test::ShowAndSettle(dialog, framed_);
         look_(dialog, name_);
     }
 
@@ -213,6 +224,8 @@ protected:
     std::function<void(QDialog&, const std::string&)> look_;
     std::string name_;
     int looked_ = 0;
+    // A window manager frames the dialogs.
+    bool framed_ = false;
 };
 
 TEST_F(DialogCatalogue, UnderTheDarkThemeEveryDialogShowsItsMarksAndFieldsReadably) {
@@ -230,6 +243,20 @@ TEST_F(DialogCatalogue, UnderTheDarkThemeEveryDialogShowsItsMarksAndFieldsReadab
             // The compare window's option bar keeps the desktop's light grey.
             test::ExpectMarksAndFieldsReadable(window, name);
         });
+}
+
+TEST_F(DialogCatalogue, OnASmallScreenEveryDialogOpensWhollyOnItWithItsFrame) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    test::TWindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "no window manager";
+    framed_ = true;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    EveryDialog([&size](QDialog& dialog, const std::string& name) {
+        test::ExpectWhollyInWorkArea(dialog, name);
+        SaveScreen(dialog, "dialog-on-" + size + "-" + name);
+    });
 }
 
 }  // namespace
