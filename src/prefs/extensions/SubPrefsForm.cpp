@@ -22,6 +22,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/qt/InputHelpers.h"
 #include "prefs/common/DialogText.h"
+#include "uikit/controls/KestoTBXEdit.h"
 
 namespace tev::prefs {
 namespace {
@@ -119,7 +120,7 @@ void TSubPrefsForm::Build() {
 
     auto* extPanel = new QGroupBox(Q(u"拡張子"));
     auto* extLayout = new QVBoxLayout(extPanel);
-    extensions_ = new QPlainTextEdit;
+    extensions_ = new uikit::TTBXKestoMemo;
     extLayout->addWidget(extensions_);
     layout->addWidget(extPanel);
 

@@ -25,6 +25,7 @@
 #include "prefs/common/DialogText.h"
 #include "prefs/common/MemoEditMenu.h"
 #include "uikit/controls/CuteButton.h"
+#include "uikit/controls/KestoTBXEdit.h"
 #include "uikit/forms/ScrollingBody.h"
 
 namespace tev::prefs {
@@ -173,7 +174,7 @@ QWidget* TFormFountain::BuildTab(const TFountainTab& tab) {
     for (const TMemoField& m : tab.Memos) {
         QGridLayout* grid = gridOf(m.Page);
         const int col = memoColumns[grid]++;
-        auto* memo = new QPlainTextEdit;
+        auto* memo = new uikit::TTBXKestoMemo;
         memo->setObjectName(QString::fromLatin1(m.List.data(), static_cast<int>(m.List.size())));
         memo->setMinimumSize(100, m.List == "FileExtList" ? 60 : 120);
         if (m.List == "FileExtList") memo->setMaximumHeight(90);

@@ -27,6 +27,7 @@
 #include "prefs/common/MemoEditMenu.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "uikit/controls/CuteButton.h"
+#include "uikit/controls/KestoTBXEdit.h"
 #include "uikit/forms/ScrollingBody.h"
 
 namespace tev::prefs {
@@ -97,7 +98,7 @@ void TFormUserFountain::Build() {
     dGrid->addWidget(new QLabel(Q(u"表示名称")), 0, 0);
     dGrid->addWidget(name_, 0, 1);
     dGrid->addWidget(new QLabel(Q(u"用強調ファイル")), 0, 2);
-    ext_ = new QPlainTextEdit;
+    ext_ = new uikit::TTBXKestoMemo;
     ext_->setMaximumHeight(70);
     dGrid->addWidget(new QLabel(Q(u"拡張子")), 1, 0);
     dGrid->addWidget(ext_, 1, 1);
@@ -120,7 +121,7 @@ void TFormUserFountain::Build() {
     auto* words = new QGroupBox(Q(u"強調キーワード"));
     auto* wGrid = new QGridLayout(words);
     for (int i = 0; i < 5; ++i) {
-        auto* memo = new QPlainTextEdit;
+        auto* memo = new uikit::TTBXKestoMemo;
         memo->setMinimumSize(90, 90);
         keywords_[static_cast<size_t>(i)] = memo;
         wGrid->addWidget(new QLabel(Q(u"キーワード") + QString::number(i + 1)), 0, i);
@@ -201,7 +202,7 @@ void TFormUserFountain::Build() {
     auto* vars = new QGroupBox(Q(u"変数PreProcessor"));
     auto* vGrid = new QGridLayout(vars);
     for (int i = 0; i < 2; ++i) {
-        auto* memo = new QPlainTextEdit;
+        auto* memo = new uikit::TTBXKestoMemo;
         memo->setMaximumHeight(60);
         workers_[static_cast<size_t>(i)] = memo;
         workCase_[static_cast<size_t>(i)] = new QCheckBox(Q(u"大小文字区別"));

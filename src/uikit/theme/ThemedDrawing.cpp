@@ -150,7 +150,8 @@ void DrawThemedEditFrame(QPainter& canvas, const QRect& rect, bool enabled, bool
     option.palette = control ? control->palette() : QApplication::palette();
     option.state = QStyle::State_Sunken;
     if (enabled) option.state |= QStyle::State_Enabled;
-    if (hot) option.state |= QStyle::State_MouseOver;
+    // The style lights a field's frame for the focus; hot is the same light, mouse or focus.
+    if (hot) option.state |= QStyle::State_MouseOver | QStyle::State_HasFocus;
     option.lineWidth = 1;
     option.frameShape = QFrame::StyledPanel;
     QApplication::style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &canvas, control);

@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <filesystem>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "shell/documents/EncodingDialogs.h"
 #include "shell/window/DiffForm.h"
 #include "shell/window/RealWindowFixture.h"
+#include "uikit/controls/KestoTBXEdit.h"
 #include "uikit/forms/KestoMessageForm.h"
 #include "uikit/forms/ModalRunner.h"
 #include "uikit/theme/ThemeStyles.h"
@@ -170,6 +173,7 @@ protected:
             lookAtWindows(*compare, "compare-window");
         }
         for (const TEntry& entry : Catalogue()) {
+            if (!only_.empty() && !only_.count(entry.name)) continue;
             SCOPED_TRACE(entry.name);
             name_ = entry.name;
             looked_ = 0;
@@ -226,6 +230,8 @@ protected:
     int looked_ = 0;
     // A window manager frames the dialogs.
     bool framed_ = false;
+    // The entries opened; all when empty.
+    std::set<std::string> only_;
 };
 
 TEST_F(DialogCatalogue, UnderTheDarkThemeEveryDialogShowsItsMarksAndFieldsReadably) {
@@ -257,6 +263,42 @@ TEST_F(DialogCatalogue, OnASmallScreenEveryDialogOpensWhollyOnItWithItsFrame) {
         test::ExpectWhollyInWorkArea(dialog, name);
         SaveScreen(dialog, "dialog-on-" + size + "-" + name);
     });
+}
+
+// The lists of words and extensions are the kit's memos, in a frame that lights up while the
+// memo has the focus.
+TEST_F(DialogCatalogue, TheHighlightAndDisplaySettingsListsAreMemosThatLightUpWhileFocused) {
+    only_ = {"highlight-settings", "user-highlight-settings", "display-settings"};
+    std::set<std::string> seen;
+    EveryDialog([&seen](QDialog& dialog, const std::string& name) {
+        const QList<QPlainTextEdit*> memos = dialog.findChildren<QPlainTextEdit*>();
+        ASSERT_FALSE(memos.isEmpty()) << name;
+        for (QPlainTextEdit* memo : memos)
+            EXPECT_NE(dynamic_cast<uikit::TTBXKestoMemo*>(memo), nullptr)
+                << name << " " << memo->objectName().toStdString();
+        QPlainTextEdit* memo = nullptr;
+        for (QPlainTextEdit* m : memos)
+            if (m->isVisibleTo(&dialog)) memo = m;
+        ASSERT_NE(memo, nullptr) << name;
+        QApplication::setActiveWindow(&dialog);
+        dialog.findChild<QPushButton*>()->setFocus();
+        QApplication::processEvents();
+        const QImage before = memo->grab().toImage();
+        memo->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(memo->hasFocus()) << name;
+        const QImage focused = memo->grab().toImage();
+        // The frame's ring, two pixels wide, changes.
+        int changed = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if ((x < 2 || y < 2 || x >= before.width() - 2 || y >= before.height() - 2) &&
+                    before.pixel(x, y) != focused.pixel(x, y))
+                    ++changed;
+        EXPECT_GT(changed, before.width()) << name << ": the frame lights up";
+        seen.insert(name);
+    });
+    EXPECT_EQ(seen, only_);
 }
 
 }  // namespace
