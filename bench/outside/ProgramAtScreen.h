@@ -74,12 +74,15 @@ private:
 };
 
 // With TEV_BENCH_PROFILE naming a file, perf records the program from before the timed part
-// until the end of the scope (for a look at where the time goes); else nothing.
+// until the end of the scope (for a look at where the time goes), each timed run into a file
+// of its own: the name, a dot and the run's number from 1; else nothing.
 class TProfile {
 public:
     explicit TProfile(pid_t pid) {
-        const char* file = std::getenv("TEV_BENCH_PROFILE");
-        if (!file || !*file || pid <= 0) return;
+        const char* name = std::getenv("TEV_BENCH_PROFILE");
+        if (!name || !*name || pid <= 0) return;
+        static int runs = 0;
+        const std::string file = std::string(name) + "." + std::to_string(++runs);
         recorder_ = std::make_unique<test::RunningProgram>(
             std::vector<std::string>{"/usr/bin/perf", "record", "--call-graph=dwarf,32768", "-F",
                                      "2000", "-o", file, "-p", std::to_string(pid)},
