@@ -208,7 +208,10 @@ bool TKestoEditorSpGrep::LoadFromFile(const std::string& path, fnd::TCharCode co
         loadError_ = error;
         return false;
     };
+    // The room of the file read before, read into again: one file after another, a helper
+    // takes no fresh memory for each.
     std::string raw;
+    raw.swap(text_);
     platform::TFileResult read;
     if (forRewrite) {
         // The state of the file while its bytes were read, for the rewrite to compare with.

@@ -38,8 +38,10 @@ constexpr std::size_t kRowBatch = 4096;
 // many small files must not cost the main thread a call each.
 constexpr std::chrono::milliseconds kSendEvery{50};
 constexpr std::chrono::milliseconds kStatusEvery{100};
-// A file this large is searched on the run's own thread, its rows sent while it is searched.
-constexpr std::int64_t kLargeFile = std::int64_t{256} << 10;
+// A file this large is searched on the run's own thread, its rows sent while it is searched;
+// the files before it are all done first and the helpers wait meanwhile, so the smaller
+// ones, however many a tree has, are theirs.
+constexpr std::int64_t kLargeFile = std::int64_t{8} << 20;
 // Files handed to the helpers and not yet taken back, at most.
 constexpr std::size_t kJobsAhead = 256;
 
@@ -308,7 +310,7 @@ private:
             std::lock_guard lock(jobsMutex_);
             walkDone_ = true;
         }
-        jobsChanged_.notify_all();
+        jobsReady_.notify_all();
         for (auto& helper : helperThreads_) helper->Join();
         helperThreads_.clear();
     }
@@ -320,7 +322,7 @@ private:
             TJob* job = nullptr;
             {
                 std::unique_lock lock(jobsMutex_);
-                if (!jobsChanged_.wait(lock, stop_, [&] {
+                if (!jobsReady_.wait(lock, stop_, [&] {
                         return walkDone_ || nextToTake_ < firstJob_ + jobs_.size();
                     }))
                     return;
@@ -338,7 +340,7 @@ private:
                 std::lock_guard lock(jobsMutex_);
                 job->Done = true;
             }
-            jobsChanged_.notify_all();
+            jobsDone_.notify_all();
         }
     }
 
@@ -366,7 +368,7 @@ private:
             std::lock_guard lock(jobsMutex_);
             jobs_.push_back(std::move(job));
         }
-        jobsChanged_.notify_all();
+        jobsReady_.notify_one();
         // The files searched ahead of the one that is slow to come are bounded.
         EmitJobs(false);
         while (jobs_.size() >= kJobsAhead && !stop_.stop_requested()) EmitJobs(false, true);
@@ -382,8 +384,16 @@ private:
                 std::unique_lock lock(jobsMutex_);
                 if (jobs_.empty()) return;
                 if (all || waitForOne) {
-                    if (!jobsChanged_.wait(lock, stop_, [&] { return jobs_.front()->Done; }))
-                        return;
+                    const auto done = [&] { return jobs_.front()->Done; };
+                    // The rows found so far are shown while a file slow to search is waited
+                    // for.
+                    if (pendingRows_ > 0 && !jobsDone_.wait_for(lock, stop_, kSendEvery, done)) {
+                        if (stop_.stop_requested()) return;
+                        lock.unlock();
+                        Send();
+                        continue;
+                    }
+                    if (!jobsDone_.wait(lock, stop_, done)) return;
                 } else if (!jobs_.front()->Done) {
                     return;
                 }
@@ -732,7 +742,8 @@ private:
     std::function<std::unique_ptr<TGrepPattern>()> makePattern_;
     std::vector<std::unique_ptr<platform::TWorkerThread>> helperThreads_;
     std::mutex jobsMutex_;
-    std::condition_variable_any jobsChanged_;
+    // A job for the helpers, and one done for the walk: each wakes only those it concerns.
+    std::condition_variable_any jobsReady_, jobsDone_;
     std::deque<std::unique_ptr<TJob>> jobs_;
     std::size_t firstJob_ = 0;
     std::size_t nextToTake_ = 0;

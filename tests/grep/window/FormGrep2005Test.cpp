@@ -437,7 +437,8 @@ TEST_F(FormGrep, StopEndsARunOfManyHitsAtOnceKeepingTheRowsShown) {
     for (int i = 0; i < 300; ++i)
         test::TempFolder::Write(root + "/p" + std::to_string(1000 + i) + ".txt",
                                 foundation::WideToSJIS(platform::NativeToWide(lines)));
-    // The last file is large, so that what came before it is sent before it is searched.
+    // The last file is slow to search (the gate holds it), and what came before it must show
+    // meanwhile.
     test::TempFolder::Write(root + "/p9999.txt", std::string(2 << 20, 'x') + "\r\nGATE\r\n");
     std::atomic<bool> open{false};
     TFormGrep2005& f = Open({W(root), u"*.txt", u"ファイル"});
