@@ -431,50 +431,56 @@ TEST_F(FormGrep, ARequestOnTheSocketDuringARunCancelsItAndAppliesItsItems) {
 }
 
 TEST_F(FormGrep, StopEndsARunOfManyHitsAtOnceKeepingTheRowsShown) {
-    const std::string root = Tree("stop");
     std::string lines;
     for (int i = 0; i < 40; ++i) lines += "ファイル " + std::to_string(i) + " を開きます\r\n";
-    for (int i = 0; i < 300; ++i)
-        test::TempFolder::Write(root + "/p" + std::to_string(1000 + i) + ".txt",
-                                foundation::WideToSJIS(platform::NativeToWide(lines)));
-    // The last file is slow to search (the gate holds it), and what came before it must show
-    // meanwhile.
-    test::TempFolder::Write(root + "/p9999.txt", std::string(2 << 20, 'x') + "\r\nGATE\r\n");
     std::atomic<bool> open{false};
-    TFormGrep2005& f = Open({W(root), u"*.txt", u"ファイル"});
-    f.findChild<QCheckBox*>("CheckBoxRegexp")->setChecked(true);
-    f.Runner().SetRegexFactory([&](const std::string& text, const TGrepSearchOptions& o) {
-        return std::make_unique<TGateAtMarker>(open, CreateBuiltInRegexPattern(text, o));
-    });
-    f.resize(820, 640);
-    QTest::mouseClick(Button("TBXButtonFind"), Qt::LeftButton);
-    ASSERT_TRUE(f.Running());
-    // The rows come in while the worker waits at the last file.
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (f.Grid()->RowCount() < 1 + 300 * 40 && std::chrono::steady_clock::now() < end)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(f.Grid()->RowCount(), 1 + 300 * 40);
-    EXPECT_TRUE(f.Running());
-    QTest::mouseClick(Button("TBXButton1"), Qt::LeftButton);
-    EXPECT_FALSE(f.Running()) << "Stop ends the run at once";
-    EXPECT_EQ(f.StatusText(), kGrepCancelledText);
-    EXPECT_EQ(f.Grid()->RowCount(), 1 + 300 * 40) << "the rows shown stay";
-    EXPECT_TRUE(Button("TBXButtonFind")->isEnabled());
-    EXPECT_TRUE(f.TabSet()->isEnabled());
-    open = true;
-    while (f.Runner().WorkerBusy() || platform::ProcessPendingCalls() > 0) {
-    }
-    QApplication::processEvents();
-    EXPECT_EQ(f.Grid()->RowCount(), 1 + 300 * 40) << "nothing comes after the Stop";
-    EXPECT_EQ(f.Grid()->CellText(5, 1), u"ファイル 0 を開きます");
+    // A failed check must not leave the worker held at the gate.
+    const std::shared_ptr<void> openAtEnd(nullptr, [&](void*) { open = true; });
+    // The last file is slow to search (the gate holds it), and what came before it must show
+    // meanwhile: a file the helpers search, and one large enough for the run's own thread.
+    for (const std::size_t size : {std::size_t{2} << 20, std::size_t{9} << 20}) {
+        SCOPED_TRACE(size);
+        open = false;
+        const std::string root = Tree("stop" + std::to_string(size));
+        for (int i = 0; i < 300; ++i)
+            test::TempFolder::Write(root + "/p" + std::to_string(1000 + i) + ".txt",
+                                    foundation::WideToSJIS(platform::NativeToWide(lines)));
+        test::TempFolder::Write(root + "/p9999.txt", std::string(size, 'x') + "\r\nGATE\r\n");
+        TFormGrep2005& f = Open({W(root), u"*.txt", u"ファイル"});
+        f.findChild<QCheckBox*>("CheckBoxRegexp")->setChecked(true);
+        f.Runner().SetRegexFactory([&](const std::string& text, const TGrepSearchOptions& o) {
+            return std::make_unique<TGateAtMarker>(open, CreateBuiltInRegexPattern(text, o));
+        });
+        f.resize(820, 640);
+        QTest::mouseClick(Button("TBXButtonFind"), Qt::LeftButton);
+        ASSERT_TRUE(f.Running());
+        // The rows come in while the worker waits at the last file.
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (f.Grid()->RowCount() < 1 + 300 * 40 && std::chrono::steady_clock::now() < end)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(f.Grid()->RowCount(), 1 + 300 * 40);
+        EXPECT_TRUE(f.Running());
+        QTest::mouseClick(Button("TBXButton1"), Qt::LeftButton);
+        EXPECT_FALSE(f.Running()) << "Stop ends the run at once";
+        EXPECT_EQ(f.StatusText(), kGrepCancelledText);
+        EXPECT_EQ(f.Grid()->RowCount(), 1 + 300 * 40) << "the rows shown stay";
+        EXPECT_TRUE(Button("TBXButtonFind")->isEnabled());
+        EXPECT_TRUE(f.TabSet()->isEnabled());
+        open = true;
+        while (f.Runner().WorkerBusy() || platform::ProcessPendingCalls() > 0) {
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(f.Grid()->RowCount(), 1 + 300 * 40) << "nothing comes after the Stop";
+        EXPECT_EQ(f.Grid()->CellText(5, 1), u"ファイル 0 を開きます");
 
-    const QImage shot = f.grab().toImage();
-    const std::filesystem::path folder =
-        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const std::string name =
-        "grep-window-after-stop-" + QGuiApplication::platformName().toStdString() + ".png";
-    EXPECT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+        const QImage shot = f.grab().toImage();
+        const std::filesystem::path folder =
+            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        const std::string name =
+            "grep-window-after-stop-" + QGuiApplication::platformName().toStdString() + ".png";
+        EXPECT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+    }
 }
 
 TEST_F(FormGrep, ConnectionsThatSendNothingHoldUpNeitherTheWindowNorARequest) {
