@@ -473,13 +473,8 @@ TEST_F(FormGrep, StopEndsARunOfManyHitsAtOnceKeepingTheRowsShown) {
         EXPECT_EQ(f.Grid()->RowCount(), 1 + 300 * 40) << "nothing comes after the Stop";
         EXPECT_EQ(f.Grid()->CellText(5, 1), u"ファイル 0 を開きます");
 
-        const QImage shot = f.grab().toImage();
-        const std::filesystem::path folder =
-            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string name =
-            "grep-window-after-stop-" + QGuiApplication::platformName().toStdString() + ".png";
-        EXPECT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
+        EXPECT_TRUE(test::SaveScreenshot(
+            f, "grep-window-after-stop-" + QGuiApplication::platformName().toStdString()));
     }
 }
 
