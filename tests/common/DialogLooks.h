@@ -230,8 +230,12 @@ inline void ShowAndSettle(QDialog& dialog, bool framed) {
         return;
     }
     wait(std::chrono::seconds(5), [&] { return dialog.frameGeometry() != dialog.geometry(); });
-    // The program looks for the frame every few hundredths of a second.
+    // The program looks for the frame every few hundredths of a second, and places the dialog
+    // anew: on a busy machine that can take a moment.
     wait(std::chrono::milliseconds(250), [] { return false; });
+    wait(std::chrono::seconds(3), [&] {
+        return dialog.screen()->availableGeometry().contains(dialog.frameGeometry());
+    });
 }
 
 // The dialog, shown, lies wholly in its screen's work area with the frame the window manager

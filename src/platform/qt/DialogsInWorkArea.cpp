@@ -30,12 +30,20 @@ public:
 
     void Shown() {
         shown_.start();
+        framed_.invalidate();
         framing_.start();
         QTimer::singleShot(0, this, [this] { Fit(); });
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == dialog_ && e->type() == QEvent::Show && !e->spontaneous()) Shown();
+        if (watched != dialog_) return false;
+        if (e->type() == QEvent::Show && !e->spontaneous()) {
+            Shown();
+        } else if (e->type() == QEvent::Resize && dialog_->isVisible() && !Fits()) {
+            // Grown past the screen by its own layout (a list filled late), which no desktop
+            // lets a user do: fitted again, whenever that comes.
+            QTimer::singleShot(0, this, [this] { Fit(); });
+        }
         return false;
     }
 
@@ -44,16 +52,41 @@ private:
     static constexpr int kLookEveryMs = 40;
     // Past the moment even a busy desktop takes to frame a window, the place is the user's.
     static constexpr qint64 kFramingMs = 10000;
+    // A desktop may place a window it has framed once more, after the program's own move (a
+    // move made before the frame's size was known lands a border off): for this long after
+    // the frame came, the dialog is put back whenever it is not wholly on the screen.
+    static constexpr qint64 kSettlingMs = 2000;
 
     void LookForFrame() {
         if (!dialog_ || !dialog_->isVisible()) {
             framing_.stop();
             return;
         }
+        if (framed_.isValid()) {
+            if (framed_.elapsed() > kSettlingMs) framing_.stop();
+            else if (!OnScreen()) Fit();
+            return;
+        }
         const bool framed = dialog_->frameGeometry() != dialog_->geometry();
-        if (!framed && shown_.elapsed() < kFramingMs) return;
-        framing_.stop();
-        if (framed) Fit();
+        if (!framed) {
+            if (shown_.elapsed() >= kFramingMs) framing_.stop();
+            return;
+        }
+        framed_.start();
+        Fit();
+    }
+
+    bool OnScreen() const {
+        const QScreen* screen = dialog_->screen();
+        return !screen || screen->availableGeometry().contains(dialog_->frameGeometry());
+    }
+
+    bool Fits() const {
+        const QScreen* screen = dialog_->screen();
+        if (!screen) return true;
+        const QSize work = screen->availableGeometry().size();
+        const QSize frame = dialog_->frameGeometry().size();
+        return frame.width() <= work.width() && frame.height() <= work.height();
     }
 
     void Fit() {
@@ -62,7 +95,7 @@ private:
 
     QPointer<QDialog> dialog_;
     QTimer framing_;
-    QElapsedTimer shown_;
+    QElapsedTimer shown_, framed_;
 };
 
 class TDialogWatch : public QObject {
