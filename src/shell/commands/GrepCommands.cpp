@@ -20,22 +20,36 @@ void ShowStartError(TBasicEditorForm& window, const std::u16string& program,
 
 // Builds the request for the active editor and sends it to GrepWindow; the selection that
 // went into it is cleared once it was sent.
-void SendRequest(TBasicEditorForm& window, TGrepUse use, const std::u16string& program) {
+void SendRequest(TBasicEditorForm& window, TGrepUse use, const std::u16string& program,
+                 const std::string& searchText) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     const prefs::TSettingsVars& s = AppSettings();
     TGrepTextInputs in;
     in.GrepProgram = program;
     in.FileName = window.DocumentName();
-    in.SearchText = foundation::SJISToWide(GrepSearchText(*editor, s.FDefGrepFindString));
+    in.SearchText = foundation::SJISToWide(searchText);
     in.FileNameOption = use == TGrepUse::ThisFile;
     in.GrepOnly = use == TGrepUse::Reuse;
     in.SetHistory = s.FSetHistory > 0;
     if (SendGrepText(BuildGrepText(in))) editor->CleanSelection();
 }
 
+// A document opened with characters beyond Shift-JIS holds a "?" in the place of each (it
+// keeps no note of which "?" those are): a search text of it with a "?" would look for the
+// stand-ins, and find every other "?".
+bool HoldsStandIns(const TWindowEditor& editor, std::string_view text) {
+    return editor.LostCharCount() > 0 && text.find('?') != std::string_view::npos;
+}
+
 void LaunchGrep(TBasicEditorForm& window, TGrepUse use) {
-    if (!window.ActiveEditor()) return;
+    TWindowEditor* editor = window.ActiveEditor();
+    if (!editor) return;
+    const std::string searchText = GrepSearchText(*editor, AppSettings().FDefGrepFindString);
+    if (HoldsStandIns(*editor, searchText)) {
+        foundation::MsgErrorAbort(&window, foundation::kFindTextNotSjisText);
+        return;
+    }
     const std::u16string program = GrepProgramPath();
     std::u16string error;
     if (use == TGrepUse::Reuse) {
@@ -43,13 +57,13 @@ void LaunchGrep(TBasicEditorForm& window, TGrepUse use) {
             ShowStartError(window, program, error);
             return;
         }
-        SendRequest(window, use, program);
+        SendRequest(window, use, program, searchText);
         return;
     }
     // A new process gets this request; a later reuse still goes to the earlier window.
     const long long saved = GrepWindow();
     GrepWindow() = StartGrepProcess(program, false, error);
-    if (GrepWindow() != 0) SendRequest(window, use, program);
+    if (GrepWindow() != 0) SendRequest(window, use, program, searchText);
     GrepWindow() = saved;
     if (!error.empty()) ShowStartError(window, program, error);
 }

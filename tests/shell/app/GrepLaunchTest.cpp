@@ -154,10 +154,10 @@ protected:
     static bool Holds(const std::vector<std::string>& items, const std::string& text) {
         return std::find(items.begin(), items.end(), text) != items.end();
     }
-    void OpenNote(const std::string& name = "Note.TXT") {
+    void OpenNote(const std::string& name = "Note.TXT", const std::string& bytes = "alpha beta\r\n") {
         TOpenRequest request;
         request.fileName = W(folder_ + "/" + name);
-        test::TempFolder::Write(folder_ + "/" + name, "alpha beta\r\n");
+        test::TempFolder::Write(folder_ + "/" + name, bytes);
         w->OpenDocumentFile(request);
         test::SettleEditorForms();
         E().SetRowCol(0, 0);
@@ -226,6 +226,32 @@ TEST_F(GrepLaunchTest, GrepThisFileHandsAFolderAndNameBeyondShiftJisOverWhole) {
     EXPECT_TRUE(Holds(History("MRUDir"), folder_));
     EXPECT_TRUE(Holds(History("MRUFile"), "é😀.txt"));
     EXPECT_TRUE(Holds(History("MRUString"), "alpha"));
+    AppSettings().FFileGrepUseGrep = false;
+}
+
+TEST_F(GrepLaunchTest, ASearchTextHoldingStandInsOfCharactersBeyondShiftJisIsRefused) {
+    AppSettings().FFileGrepUseGrep = true;
+    AppSettings().FDefGrepFindString = 1;
+    // Opened read-only, 한국 shown as "??".
+    OpenNote("ko.txt", "x \xED\x95\x9C\xEA\xB5\xAD y\r\n");
+    ASSERT_EQ(Text(), "x ?? y\r\n");
+    boxes_.boxes.clear();
+    for (const char* action : {"ActionKidoGrep", "ActionSingleKidoGrep", "ActionSearchALL"}) {
+        Select(0, 2, 0, 4);
+        Trigger(action);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << action;
+        EXPECT_EQ(boxes_.boxes[0].text, foundation::kFindTextNotSjisText) << action;
+        EXPECT_TRUE(GrepProcesses().empty()) << action << ": nothing searched for \"??\"";
+        EXPECT_TRUE(E().GetSelLength() > 0) << action << ": the selection stays";
+        boxes_.boxes.clear();
+    }
+    // The document's own text goes as ever.
+    Select(0, 5, 0, 6);
+    Trigger("ActionSearchALL");
+    EXPECT_TRUE(boxes_.boxes.empty());
+    ASSERT_EQ(GrepProcesses().size(), 1u);
+    for (long long pid : GrepProcesses()) ASSERT_TRUE(EndGrep(pid));
+    EXPECT_TRUE(Holds(History("MRUString"), "y"));
     AppSettings().FFileGrepUseGrep = false;
 }
 
