@@ -23,8 +23,9 @@ packages=(
 if [ "${1:-}" != run ]; then
   packages+=(
     xvfb xauth x11-utils xdg-utils desktop-file-utils
-    # Keys typed into a program's window as the desktop delivers them.
-    xdotool
+    # Keys typed into a program's window as the desktop delivers them, and another program
+    # that reads and writes the clipboard.
+    xdotool xclip
     # The package's tests: its manual pages, AppStream metadata and the Debian package itself.
     man-db appstream dpkg-dev file lintian
     # A private session bus for the tests of what the desktop says over D-Bus.

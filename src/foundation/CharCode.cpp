@@ -93,6 +93,19 @@ TCharCode ConvCodeToCharCode(TConvCode code) {
     }
 }
 
+bool IsUnicodeCharCode(TCharCode code) {
+    switch (code & 0x7F) {
+        case ccUTF8:
+        case ccUTF8N:
+        case ccUnicode:
+        case ccUnicodeBE:
+        case ccUTF7:
+            return true;
+        default:
+            return false;
+    }
+}
+
 TConvCode CharCodeToConvCode(TCharCode code) {
     switch (code & 0x7F) {
         case ccUTF8:

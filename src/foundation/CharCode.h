@@ -46,6 +46,8 @@ inline constexpr TConvCode cvUnknown = 99;
 // writes those twins so again; 0 is the code page's spelling throughout. The same type as
 // platform::TJisSpelling, named without the codec's header.
 using TJisSpelling = std::uint8_t;
+// The encodings that spell those characters one way or the other.
+bool IsUnicodeCharCode(TCharCode code);
 
 using TLineBreakCode = int;
 inline constexpr TLineBreakCode lbNone = 0;
@@ -99,5 +101,10 @@ inline constexpr std::u16string_view kFindTextNotSjisText =
     u"検索文字列にShift-JISで表せない文字が含まれています。";
 inline constexpr std::u16string_view kReplaceTextNotSjisText =
     u"置換文字列にShift-JISで表せない文字が含まれています。";
+// The notice for pasted text that spells some of the seven twins otherwise than the
+// document.
+inline constexpr std::u16string_view kRespeltInputText =
+    u"貼り付けた文字の 〜 ‖ − ¢ £ ¬ ― の一部は、この文書とは別のUnicodeの文字でした。\r\n"
+    u"この文書での表し方にそろえて入力しました。";
 
 }  // namespace tev::foundation

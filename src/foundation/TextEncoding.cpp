@@ -55,14 +55,9 @@ bool HasTextWriter(TCharCode code) {
         case ccJIS:
         case ccJISAscii:
         case ccEUC:
-        case ccUTF8:
-        case ccUTF8N:
-        case ccUnicode:
-        case ccUnicodeBE:
-        case ccUTF7:
             return true;
         default:
-            return false;
+            return (code & 0x80) == 0 && IsUnicodeCharCode(code);
     }
 }
 

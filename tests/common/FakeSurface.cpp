@@ -145,13 +145,15 @@ bool TFakeClipboard::HasFormat(std::string_view format) const {
     return Items.find(format) != Items.end();
 }
 
-std::optional<std::string> TFakeClipboard::Data(std::string_view format,
-                                                std::size_t* unmappable) const {
+std::optional<std::string> TFakeClipboard::Data(std::string_view format, std::size_t* unmappable,
+                                                TJisTwinsMet* twins) const {
     if (unmappable) *unmappable = 0;
+    if (twins) *twins = {};
     auto it = Items.find(format);
     if (it == Items.end()) return std::nullopt;
     if (format == CF_TEXT) {
         if (unmappable) *unmappable = TextUnmappable;
+        if (twins) *twins = TextTwins;
         return it->second.substr(0, it->second.find('\0'));
     }
     return it->second;
@@ -160,6 +162,16 @@ std::optional<std::string> TFakeClipboard::Data(std::string_view format,
 void TFakeClipboard::SetData(const std::vector<TClipboardItem>& items) {
     Items.clear();
     for (const TClipboardItem& item : items) Items[item.Format] = item.Data;
+    Spelling = 0;
+    ++SetCount;
+}
+
+void TFakeClipboard::SetText(std::string sjis, TJisSpelling spelling,
+                             const std::vector<std::string_view>& markers) {
+    Items.clear();
+    for (const std::string_view marker : markers) Items[std::string(marker)] = sjis + '\0';
+    Items[std::string(CF_TEXT)] = std::move(sjis);
+    Spelling = spelling;
     ++SetCount;
 }
 

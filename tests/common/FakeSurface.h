@@ -122,14 +122,21 @@ private:
 class TFakeClipboard : public IClipboard {
 public:
     bool HasFormat(std::string_view format) const override;
-    std::optional<std::string> Data(std::string_view format,
-                                    std::size_t* unmappable = nullptr) const override;
+    std::optional<std::string> Data(std::string_view format, std::size_t* unmappable = nullptr,
+                                    TJisTwinsMet* twins = nullptr) const override;
     void SetData(const std::vector<TClipboardItem>& items) override;
+    using IClipboard::SetText;
+    void SetText(std::string sjis, TJisSpelling spelling,
+                 const std::vector<std::string_view>& markers) override;
 
     std::map<std::string, std::string, std::less<>> Items;
     int SetCount = 0;
-    // What a read of the text reports as characters without a Shift-JIS form.
+    // What a read of the text reports as characters without a Shift-JIS form, and as the
+    // forms its twins came in.
     std::size_t TextUnmappable = 0;
+    TJisTwinsMet TextTwins;
+    // The spelling the last text was put with.
+    TJisSpelling Spelling = 0;
 };
 
 class TFakeTimer : public ITimer {

@@ -365,10 +365,18 @@ public:
     TCharCode DetectedCode() const { return FDetectedCode; }
     void SetDetectedCode(TCharCode Value) { FDetectedCode = Value; }
     // How the document's file spells the characters whose Unicode code points differ between
-    // the JIS table and code page 932, as its load found it; a save in a Unicode encoding
-    // spells them so again.
+    // the JIS table and code page 932, as its load found it (or, for a character the file
+    // did not hold, as the first paste of it brought it); a save in a Unicode encoding
+    // spells them so again, and so do Copy and Cut for other programs.
     foundation::TJisSpelling JisSpelling() const { return FJisSpelling; }
-    void SetJisSpelling(foundation::TJisSpelling Value) { FJisSpelling = Value; }
+    void SetJisSpelling(foundation::TJisSpelling Value) {
+        FJisSpelling = Value;
+        FJisTwinsSettled = Value;
+    }
+    platform::TJisSpelling ClipboardSpelling() const override;
+    // A Unicode document takes the spelling of each twin from the first that reaches it (its
+    // file, or text pasted); text that spells one otherwise is told of.
+    void JisTwinsArrived(const platform::TJisTwinsMet& met) override;
     TLineBreakCode LineBreak() const { return FLineBreak; }
     void SetLineBreak(TLineBreakCode Value) { FLineBreak = Value; }
     const std::u16string& FileName() const { return FFileName; }
@@ -815,6 +823,9 @@ private:
     TCharCode FCharCode = foundation::ccSJIS;
     TCharCode FDetectedCode = foundation::ccSJIS;
     foundation::TJisSpelling FJisSpelling = 0;
+    // The twins whose spelling the document has settled: those of FJisSpelling, and those
+    // met since in either form, in its text or pasted.
+    foundation::TJisSpelling FJisTwinsSettled = 0;
     int FMaxReadSize = 0;
     std::u16string FFileName;
     bool FParenComment = true;

@@ -577,13 +577,35 @@ void TKestoEditorBase::CopyToClipboard() {
         TEditor::CopyToClipboard();
         return;
     }
-    // Both box markers, so that either kind of reader pastes a box; each holds the text
-    // again with its terminating zero.
-    const std::string text = GetSelText();
-    Surface()->Clipboard().SetData(
-        {{std::string(platform::CF_TEXT), text},
-         {std::string(engine::kBoxClipboardFormat), text + '\0'},
-         {std::string(engine::kColumnSelectClipboardFormat), text + '\0'}});
+    // Both box markers, so that either kind of reader pastes a box.
+    Surface()->Clipboard().SetText(
+        GetSelText(), ClipboardSpelling(),
+        {engine::kBoxClipboardFormat, engine::kColumnSelectClipboardFormat});
+}
+
+platform::TJisSpelling TKestoEditorBase::ClipboardSpelling() const {
+    return foundation::IsUnicodeCharCode(FCharCode) ? FJisSpelling : 0;
+}
+
+void TKestoEditorBase::JisTwinsArrived(const platform::TJisTwinsMet& met) {
+    if (ReadOnly() || !foundation::IsUnicodeCharCode(FCharCode) || met.Met() == 0) return;
+    // A twin not settled yet that the text holds was spelt as FJisSpelling says (its file,
+    // or a paste, brought it so); the others take the form the first of them came in.
+    if (const foundation::TJisSpelling open = met.Met() & ~FJisTwinsSettled) {
+        foundation::TJisSpelling held = 0;
+        Lines().List().ReadRows(0, [&](std::string_view row, engine::TRowAttribute) {
+            held |= platform::Cp932TwinsHeld(row, open & ~held);
+            return (held & open) != open;
+        });
+        const foundation::TJisSpelling fresh = open & ~held;
+        FJisSpelling = static_cast<foundation::TJisSpelling>((FJisSpelling & ~fresh) |
+                                                             (met.jisTableFirst & fresh));
+        FJisTwinsSettled |= open;
+    }
+    const auto otherwise =
+        static_cast<foundation::TJisSpelling>((met.jisTable & ~FJisSpelling) |
+                                              (met.codePage & FJisSpelling));
+    if (otherwise != 0 && OnRespeltInput) OnRespeltInput(this);
 }
 
 bool TKestoEditorBase::IsInSelection(int ARow, int ACol) const {

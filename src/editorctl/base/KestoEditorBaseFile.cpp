@@ -105,7 +105,7 @@ bool TKestoEditorBase::LoadFromFile(const std::u16string& FileName, TCharCode En
         }
         AssignText(r.Text);
         FCharCode = r.CharCode;
-        FJisSpelling = r.Counts.SpellingToKeep();
+        SetJisSpelling(r.Counts.SpellingToKeep());
         FDetectedCode = r.DetectedCode;
         FLineBreak = r.LineBreak;
         FFileName = FileName;

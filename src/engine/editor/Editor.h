@@ -242,6 +242,10 @@ public:
     // Characters without a Shift-JIS form were left out of what the user typed or pasted
     // into a writable editor: the window tells the user.
     TNotifyEvent OnUnmappableInput;
+    // Pasted text spelt some of the seven twins (platform::kCp932JisTwins) otherwise than
+    // the document does: they went in as the document spells them, and the window tells the
+    // user.
+    TNotifyEvent OnRespeltInput;
     // The window's own events, fired before the editor handles the message.
     TEditorKeyEvent OnKeyDown;
     TEditorKeyPressEvent OnKeyPress;
@@ -744,6 +748,13 @@ public:
     // How many characters of the last paste had no Shift-JIS form (they were left out, and
     // OnUnmappableInput told).
     std::size_t LastPasteUnmappable() const { return FPasteUnmappable; }
+    // The spelling of the twins in which Copy and Cut hand the text to other programs: the
+    // code page's here, a Unicode document's own in the document controls.
+    virtual platform::TJisSpelling ClipboardSpelling() const { return 0; }
+    // Text in which the twins came in the forms of `met` is about to go into the document:
+    // a document that keeps their spelling settles it, and OnRespeltInput tells of those
+    // that go in spelt otherwise. Nothing here.
+    virtual void JisTwinsArrived(const platform::TJisTwinsMet& met) {}
 
     // ======== tokens and words ========
     // The token under a client point or at the caret, from a parse of its logical line alone:

@@ -20,14 +20,9 @@ using columns::Spaces;
 
 void TEditor::CopyToClipboard() {
     if (!GetSelected() || !FSurface) return;
-    const std::string text = GetSelText();
-    if (!FSelectionMode) {
-        FSurface->Clipboard().SetText(text);
-        return;
-    }
-    // The marker's data is the text again, with its terminating zero.
-    FSurface->Clipboard().SetData(
-        {{std::string(platform::CF_TEXT), text}, {std::string(kBoxClipboardFormat), text + '\0'}});
+    std::vector<std::string_view> markers;
+    if (FSelectionMode) markers.push_back(kBoxClipboardFormat);
+    FSurface->Clipboard().SetText(GetSelText(), ClipboardSpelling(), markers);
 }
 
 void TEditor::CutToClipboard() {
@@ -41,7 +36,9 @@ void TEditor::PasteFromClipboard() {
     if (FReadOnly || !FSurface) return;
     const platform::IClipboard& clipboard = FSurface->Clipboard();
     if (!clipboard.HasText()) return;
-    const std::string text = clipboard.Text(&FPasteUnmappable);
+    platform::TJisTwinsMet twins;
+    const std::string text = clipboard.Text(&FPasteUnmappable, &twins);
+    JisTwinsArrived(twins);
     if (ClipboardHasBoxFormat(clipboard))
         PasteBoxText(text);
     else

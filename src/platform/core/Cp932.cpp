@@ -158,6 +158,40 @@ std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused, 
     return out;
 }
 
+TJisTwinsMet Cp932TwinsMet(std::u16string_view text) {
+    TJisTwinsMet met;
+    for (const char16_t u : text) {
+        // Every twin's unit lies in one of these ranges; most text is passed over here.
+        if (u < 0xA2 || (u > 0xAC && u < 0x2014) || (u > 0x2225 && u != 0x301C && u < 0xFF0D))
+            continue;
+        for (std::size_t k = 0; k < kCp932JisTwinCount; ++k) {
+            const auto bit = static_cast<TJisSpelling>(1u << k);
+            if (u == kCp932JisTwins[k].jisTable) {
+                if (!(met.Met() & bit)) met.jisTableFirst |= bit;
+                met.jisTable |= bit;
+            } else if (u == kCp932JisTwins[k].codePage) {
+                met.codePage |= bit;
+            }
+        }
+    }
+    return met;
+}
+
+TJisSpelling Cp932TwinsHeld(std::string_view sjis, TJisSpelling twins) {
+    TJisSpelling held = 0;
+    // Every twin's code has the lead byte 81.
+    for (std::size_t i = sjis.find('\x81'); i != std::string_view::npos && i + 1 < sjis.size();
+         i = sjis.find('\x81', i + 1)) {
+        if (!Cp932IsCharStart(sjis, i)) continue;
+        for (std::size_t k = 0; k < kCp932JisTwinCount; ++k)
+            if (static_cast<std::uint8_t>(sjis[i + 1]) == (kCp932JisTwins[k].code & 0xFF))
+                held |= static_cast<TJisSpelling>(1u << k);
+        if ((held & twins) == twins) break;
+        ++i;  // past the trail byte
+    }
+    return held & twins;
+}
+
 bool Cp932HasUnmappable(std::u16string_view text) {
     for (char16_t u : text) {
         if (u < 0x80) continue;

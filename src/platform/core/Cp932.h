@@ -129,6 +129,21 @@ constexpr char16_t Cp932Respell(char16_t u, TJisSpelling jisTable) {
     return u;
 }
 
+// The forms in which a text from outside (pasted, dropped) brought the twins: bit k of
+// `jisTable` when twin k came in its JIS-table form, of `codePage` when in the code page's,
+// and of `jisTableFirst` when the first of twin k in the text was in the JIS-table form.
+struct TJisTwinsMet {
+    TJisSpelling jisTable = 0, codePage = 0, jisTableFirst = 0;
+    TJisSpelling Met() const { return jisTable | codePage; }
+    bool operator==(const TJisTwinsMet&) const = default;
+};
+
+// The twins' forms in `text`, unit by unit.
+TJisTwinsMet Cp932TwinsMet(std::u16string_view text);
+
+// The twins of `twins` whose code a Shift-JIS text holds (at a character start).
+TJisSpelling Cp932TwinsHeld(std::string_view sjis, TJisSpelling twins);
+
 // The codec's tables, constant data made at build time, for loops that convert many
 // characters and cannot afford a call per character. Each is indexed by a 16-bit value:
 // - decode[code]: what Cp932DecodeCode gives;

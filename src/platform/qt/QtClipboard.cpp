@@ -35,21 +35,28 @@ bool TQtClipboard::HasFormat(std::string_view format) const {
     return format == CF_TEXT ? mime->hasText() : mime->hasFormat(ClipboardMimeType(format));
 }
 
-std::string DesktopTextToSjis(const QString& desktop, std::size_t* unmappable) {
+std::string DesktopTextToSjis(const QString& desktop, std::size_t* unmappable,
+                              TJisTwinsMet* twins) {
     QString text = desktop;
     text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return Utf16ToCp932Holding(text.toStdU16String(), unmappable);
+    const std::u16string units = text.toStdU16String();
+    if (twins) *twins = Cp932TwinsMet(units);
+    return Utf16ToCp932Holding(units, unmappable);
 }
 
-QString SjisToDesktopText(std::string_view sjis) {
-    return DesktopText(QString::fromStdU16String(Cp932ToUtf16(sjis.substr(0, sjis.find('\0')))));
+QString SjisToDesktopText(std::string_view sjis, TJisSpelling spelling) {
+    std::u16string units = Cp932ToUtf16(sjis.substr(0, sjis.find('\0')));
+    if (spelling != 0)
+        for (char16_t& u : units) u = Cp932Respell(u, spelling);
+    return DesktopText(QString::fromStdU16String(units));
 }
 
-std::optional<std::string> TQtClipboard::Data(std::string_view format,
-                                              std::size_t* unmappable) const {
+std::optional<std::string> TQtClipboard::Data(std::string_view format, std::size_t* unmappable,
+                                              TJisTwinsMet* twins) const {
     if (unmappable) *unmappable = 0;
+    if (twins) *twins = {};
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return std::nullopt;
     if (format != CF_TEXT) {
@@ -59,7 +66,7 @@ std::optional<std::string> TQtClipboard::Data(std::string_view format,
         return std::string(data.constData(), static_cast<size_t>(data.size()));
     }
     if (!mime->hasText()) return std::nullopt;
-    return DesktopTextToSjis(mime->text(), unmappable);
+    return DesktopTextToSjis(mime->text(), unmappable, twins);
 }
 
 void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {
@@ -72,6 +79,16 @@ void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {
                           QByteArray(item.Data.data(), static_cast<qsizetype>(item.Data.size())));
         }
     }
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TQtClipboard::SetText(std::string sjis, TJisSpelling spelling,
+                           const std::vector<std::string_view>& markers) {
+    auto* mime = new QMimeData;
+    mime->setText(SjisToDesktopText(sjis, spelling));
+    for (const std::string_view marker : markers)
+        mime->setData(ClipboardMimeType(marker),
+                      QByteArray(sjis.data(), static_cast<qsizetype>(sjis.size() + 1)));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 

@@ -14,9 +14,11 @@ QString ClipboardMimeType(std::string_view format);
 
 // The desktop's text as the engine reads it: Shift-JIS with CR LF line breaks, ending at a
 // zero character; a character without a Shift-JIS form is left out and counted in
-// `unmappable`. And back.
-std::string DesktopTextToSjis(const QString& text, std::size_t* unmappable = nullptr);
-QString SjisToDesktopText(std::string_view sjis);
+// `unmappable`, the forms the twins came in go to `twins`. And back, the twins of
+// `spelling` in their JIS-table form.
+std::string DesktopTextToSjis(const QString& text, std::size_t* unmappable = nullptr,
+                              TJisTwinsMet* twins = nullptr);
+QString SjisToDesktopText(std::string_view sjis, TJisSpelling spelling = 0);
 
 // Puts UTF-16 text on the desktop clipboard as it is, CR LF line breaks made LF; false for
 // an empty text.
@@ -25,9 +27,12 @@ bool SetClipboardWideText(std::u16string_view text);
 class TQtClipboard : public IClipboard {
 public:
     bool HasFormat(std::string_view format) const override;
-    std::optional<std::string> Data(std::string_view format,
-                                    std::size_t* unmappable = nullptr) const override;
+    std::optional<std::string> Data(std::string_view format, std::size_t* unmappable = nullptr,
+                                    TJisTwinsMet* twins = nullptr) const override;
     void SetData(const std::vector<TClipboardItem>& items) override;
+    using IClipboard::SetText;
+    void SetText(std::string sjis, TJisSpelling spelling,
+                 const std::vector<std::string_view>& markers) override;
 };
 
 }  // namespace tev::platform

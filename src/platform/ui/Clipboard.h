@@ -1,7 +1,9 @@
 #pragma once
 // The clipboard with named formats. Text is Shift-JIS bytes (the window layer converts it
 // to and from the desktop's Unicode text); other formats are named byte blocks, such as the
-// box-selection markers "TEditor Box Type" and "MSDEVColumnSelect".
+// box-selection markers "TEditor Box Type" and "MSDEVColumnSelect". The seven characters
+// that Unicode spells two ways (platform::kCp932JisTwins) have one code each in the text:
+// a writer says how other programs are to get them, a reader learns how they came.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/Cp932.h"
 
 namespace tev::platform {
 
@@ -39,17 +43,23 @@ public:
     virtual bool HasFormat(std::string_view format) const = 0;
     // Nothing when the format is not offered. CF_TEXT ends before its first zero byte;
     // `unmappable` receives how many of the desktop's characters had no Shift-JIS form
-    // (they are left out).
+    // (they are left out), `twins` in which forms the twins came.
     virtual std::optional<std::string> Data(std::string_view format,
-                                            std::size_t* unmappable = nullptr) const = 0;
+                                            std::size_t* unmappable = nullptr,
+                                            TJisTwinsMet* twins = nullptr) const = 0;
     // Replaces the clipboard's contents by all items together.
     virtual void SetData(const std::vector<TClipboardItem>& items) = 0;
+    // Replaces the clipboard's contents by `sjis` as its text, handed to other programs with
+    // the twins of `spelling` in their JIS-table form, and by each format of `markers`
+    // holding the text again with its terminating zero (a box's markers).
+    virtual void SetText(std::string sjis, TJisSpelling spelling,
+                         const std::vector<std::string_view>& markers) = 0;
 
     bool HasText() const { return HasFormat(CF_TEXT); }
-    std::string Text(std::size_t* unmappable = nullptr) const {
-        return Data(CF_TEXT, unmappable).value_or(std::string());
+    std::string Text(std::size_t* unmappable = nullptr, TJisTwinsMet* twins = nullptr) const {
+        return Data(CF_TEXT, unmappable, twins).value_or(std::string());
     }
-    void SetText(std::string_view sjis) { SetData({{std::string(CF_TEXT), std::string(sjis)}}); }
+    void SetText(std::string sjis) { SetText(std::move(sjis), 0, {}); }
 };
 
 }  // namespace tev::platform

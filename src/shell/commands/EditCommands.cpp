@@ -30,7 +30,7 @@ void ClearSelectionAfterCopy(editorctl::TKestoEditorBase& editor) {
 }
 
 void SetClipboardText(editorctl::TKestoEditorBase& editor, std::string_view text) {
-    if (editor.Surface()) editor.Surface()->Clipboard().SetText(text);
+    if (editor.Surface()) editor.Surface()->Clipboard().SetText(std::string(text));
 }
 
 // A key the editor takes as if typed, with that shift state: its own caret operation.
@@ -81,7 +81,7 @@ void AddCopyCommand(TBasicEditorForm& window) {
 void BoxPasteCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableEditor(window);
     if (!editor) return;
-    if (const std::optional<std::string> text = ClipboardText(*editor)) {
+    if (const std::optional<std::string> text = PastedClipboardText(*editor)) {
         const platform::TUpdateGuard<engine::TEditorStrings> update(editor->Lines());
         editorctl::TEditorViewPosition view;
         editor->SaveViewPosition(view);
@@ -125,7 +125,7 @@ std::string QuotedText(std::string_view text, std::string_view quote, int wrapBy
 void QuotedPasteCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = WritableEditor(window);
     if (!editor) return;
-    const std::optional<std::string> clip = ClipboardText(*editor);
+    const std::optional<std::string> clip = PastedClipboardText(*editor);
     if (!clip) return;
     const prefs::TSettingsVars& s = AppSettings();
     editor->SetSelTextBuf(QuotedText(*clip, s.FInyohu, s.FInyoCRLF ? s.FInyoByte : 0));

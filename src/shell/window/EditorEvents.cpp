@@ -111,6 +111,7 @@ void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool 
         editor.OnFindMarkChanged = nullptr;
         editor.OnEndDrag = nullptr;
         editor.OnUnmappableInput = nullptr;
+        editor.OnRespeltInput = nullptr;
         return;
     }
     TEditorForm* w = &window;
@@ -138,6 +139,9 @@ void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool 
     };
     editor.OnEndDrag = [w, e](platform::TPersistent*) { EditorEndDrag(*w, *e); };
     editor.OnUnmappableInput = [w](platform::TPersistent*) { NoticeUnmappableInput(*w); };
+    editor.OnRespeltInput = [w](platform::TPersistent*) {
+        uikit::NoticeRespeltInput(w, [w] { return w->Destroying(); });
+    };
 }
 
 void NoticeUnmappableInput(TEditorForm& window) {

@@ -410,15 +410,31 @@ void CursorMove(editorctl::TKestoEditorBase& editor, TCaretStep step, bool ctrlH
     }
 }
 
-std::optional<std::string> ClipboardText(const editorctl::TKestoEditorBase& editor) {
+namespace {
+
+std::optional<std::string> ReadClipboardText(const editorctl::TKestoEditorBase& editor,
+                                             platform::TJisTwinsMet* twins) {
     if (!editor.Surface()) return std::nullopt;
     try {
         const platform::IClipboard& clipboard = editor.Surface()->Clipboard();
         if (!clipboard.HasText()) return std::nullopt;
-        return clipboard.Text();
+        return clipboard.Text(nullptr, twins);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> ClipboardText(const editorctl::TKestoEditorBase& editor) {
+    return ReadClipboardText(editor, nullptr);
+}
+
+std::optional<std::string> PastedClipboardText(editorctl::TKestoEditorBase& editor) {
+    platform::TJisTwinsMet twins;
+    std::optional<std::string> text = ReadClipboardText(editor, &twins);
+    if (text) editor.JisTwinsArrived(twins);
+    return text;
 }
 
 bool IsEditorWritable(const editorctl::TKestoEditorBase& editor) {
@@ -427,7 +443,7 @@ bool IsEditorWritable(const editorctl::TKestoEditorBase& editor) {
 
 void PasteAtLineEnds(editorctl::TKestoEditorBase& editor, std::string_view joint) {
     if (!IsEditorWritable(editor)) return;
-    const std::optional<std::string> clip = ClipboardText(editor);
+    const std::optional<std::string> clip = PastedClipboardText(editor);
     if (!clip) return;
     const std::vector<std::string_view> pieces = engine::SplitLines(*clip);
     if (pieces.empty()) return;
@@ -469,7 +485,7 @@ void PasteAtLineEnds(editorctl::TKestoEditorBase& editor, std::string_view joint
 
 void ExchangeSelectionWithClipboard(editorctl::TKestoEditorBase& editor) {
     if (!IsEditorWritable(editor) || !editor.GetSelected()) return;
-    const std::optional<std::string> clip = ClipboardText(editor);
+    const std::optional<std::string> clip = PastedClipboardText(editor);
     if (!clip) return;
     editor.CopyToClipboard();
     editor.SetSelText(*clip);

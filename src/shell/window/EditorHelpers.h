@@ -146,6 +146,9 @@ bool IsEditorWritable(const editorctl::TKestoEditorBase& editor);
 
 // The clipboard's text (Shift-JIS), or nothing when it holds none or cannot be read.
 std::optional<std::string> ClipboardText(const editorctl::TKestoEditorBase& editor);
+// The same for text about to be pasted into `editor`, which settles the spelling of the
+// characters Unicode spells two ways as pasted text does (JisTwinsArrived).
+std::optional<std::string> PastedClipboardText(editorctl::TKestoEditorBase& editor);
 // Line i of the clipboard text goes, after `joint`, onto the end of the caret's line + i;
 // lines beyond the text's last become new last lines. The caret stays where it was.
 void PasteAtLineEnds(editorctl::TKestoEditorBase& editor, std::string_view joint);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "foundation/CharCode.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/TextStream.h"
 #include "platform/qt/FormHelpers.h"
@@ -316,22 +317,41 @@ TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, Q
     return form;
 }
 
-void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing) {
+namespace {
+
+// A notice about input, shown later and once while it stays up (`kind` names it among the
+// owner's properties and children).
+void NoticeInput(QWidget* owner, std::function<bool()> ownerGoing, std::u16string text,
+                 const char* pending, const char* kind) {
     // It takes neither the focus nor a key, so that the typing goes on into the field and
     // cannot answer it unseen.
-    static constexpr const char* kPending = "UnmappableInputPending";
-    static constexpr const char* kNotice = "UnmappableInputNotice";
-    if (!owner || owner->property(kPending).toBool()) return;
-    owner->setProperty(kPending, true);
-    QTimer::singleShot(0, owner, [owner, going = std::move(ownerGoing)] {
-        owner->setProperty(kPending, false);
-        if ((going && going()) ||
-            owner->findChild<TKestoMessageForm*>(kNotice, Qt::FindDirectChildrenOnly))
-            return;
-        if (TKestoMessageForm* notice =
-                ShowKestoNotice(foundation::NotSjisInputMessage(), foundation::mtInformation, owner))
-            notice->setObjectName(kNotice);
-    });
+    if (!owner || owner->property(pending).toBool()) return;
+    owner->setProperty(pending, true);
+    QTimer::singleShot(0, owner,
+                       [owner, going = std::move(ownerGoing), text = std::move(text), pending,
+                        kind] {
+                           owner->setProperty(pending, false);
+                           const QString name = QString::fromLatin1(kind);
+                           if ((going && going()) ||
+                               owner->findChild<TKestoMessageForm*>(name,
+                                                                    Qt::FindDirectChildrenOnly))
+                               return;
+                           if (TKestoMessageForm* notice =
+                                   ShowKestoNotice(text, foundation::mtInformation, owner))
+                               notice->setObjectName(name);
+                       });
+}
+
+}  // namespace
+
+void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing) {
+    NoticeInput(owner, std::move(ownerGoing), foundation::NotSjisInputMessage(),
+                "UnmappableInputPending", "UnmappableInputNotice");
+}
+
+void NoticeRespeltInput(QWidget* owner, std::function<bool()> ownerGoing) {
+    NoticeInput(owner, std::move(ownerGoing), std::u16string(foundation::kRespeltInputText),
+                "RespeltInputPending", "RespeltInputNotice");
 }
 
 TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,

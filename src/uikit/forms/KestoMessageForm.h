@@ -125,6 +125,9 @@ TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, Q
 // later, out of the input's own event, and once for a burst of typing (a notice still shown
 // stays the one). Nothing while `ownerGoing` says the owner is on its way out.
 void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing = {});
+// The same for pasted text that spelt some of the seven twins (platform::kCp932JisTwins)
+// otherwise than the document, and went in spelt as the document spells them.
+void NoticeRespeltInput(QWidget* owner, std::function<bool()> ownerGoing = {});
 // A custom box with only "OK", centred or at a given left and top.
 void KestoShowMessage(std::u16string_view text, QWidget* owner);
 void KestoShowMessagePos(std::u16string_view text, int x, int y, QWidget* owner);

@@ -300,5 +300,75 @@ TEST_F(TextCommands, ABoxCopyCarriesBothBoxMarkers) {
     EXPECT_FALSE(editor->Caret().FreeCaret());
 }
 
+
+// Each of the seven characters that Unicode spells two ways (〜 as U+301C or U+FF5E, ...)
+// has one Shift-JIS code; a Unicode document keeps the spelling its file, or the first paste
+// of the character, brought, tells of a paste that spells it otherwise, and hands its
+// spelling on with a copy.
+TEST_F(TextCommands, AUnicodeDocumentKeepsTheSpellingOfTheTwinsThatFirstReachIt) {
+    constexpr platform::TJisSpelling kWave = 1, kMinus = 4;  // 〜 and − (bits of the twins)
+    const std::string wave = "\x81\x60", minus = "\x81\x7C";
+    struct Paste {
+        platform::TJisTwinsMet met;
+        std::string text;
+    };
+    const Paste jisWave{{kWave, 0, kWave}, wave}, pageWave{{0, kWave, 0}, wave};
+    const Paste jisFirstMix{{kWave, kWave, kWave}, wave + wave};
+    const Paste pageFirstMix{{kWave, kWave, 0}, wave + wave};
+    const Paste jisMinus{{kMinus, 0, kMinus}, minus};
+    struct Case {
+        const char* what;
+        foundation::TCharCode code;
+        std::string text;                   // the document's, as opened
+        platform::TJisSpelling fileSpelling;  // as its load found it
+        std::vector<Paste> pastes;
+        platform::TJisSpelling spelling;  // afterwards
+        int notices;
+    };
+    const Case cases[] = {
+        {"UTF-8, 〜 pasted first", foundation::ccUTF8N, "", 0, {jisWave}, kWave, 0},
+        {"UTF-16, 〜 pasted first", foundation::ccUnicode, "", 0, {jisWave}, kWave, 0},
+        {"UTF-8, ～ pasted first, then 〜", foundation::ccUTF8N, "", 0, {pageWave, jisWave}, 0, 1},
+        {"UTF-8, 〜 pasted first, then ～", foundation::ccUTF8, "", 0, {jisWave, pageWave}, kWave,
+         1},
+        {"UTF-8 whose file holds ～, 〜 pasted", foundation::ccUTF8N, "a" + wave, 0, {jisWave}, 0,
+         1},
+        {"UTF-16BE whose file spells 〜 so, ～ pasted", foundation::ccUnicodeBE, wave, kWave,
+         {pageWave}, kWave, 1},
+        {"UTF-8, 〜 and ～ in one paste", foundation::ccUTF8N, "", 0, {jisFirstMix}, kWave, 1},
+        {"UTF-8, ～ and 〜 in one paste", foundation::ccUTF8N, "", 0, {pageFirstMix}, 0, 1},
+        {"UTF-8 whose file holds －, 〜 and − pasted", foundation::ccUTF8N, minus, 0,
+         {jisWave, jisMinus}, kWave, 1},
+        {"Shift-JIS, 〜 pasted", foundation::ccSJIS, "", 0, {jisWave, pageWave}, 0, 0},
+    };
+    Attach();
+    for (const Case& c : cases) {
+        SetText(c.text);
+        editor->SetCharCode(c.code);
+        editor->SetJisSpelling(c.fileSpelling);
+        editor->SetRowColFromOffset(0, static_cast<int>(c.text.size()));
+        int notices = 0;
+        editor->OnRespeltInput = [&](platform::TPersistent*) { ++notices; };
+        for (const Paste& p : c.pastes) {
+            surface.FakeClipboard().SetText(p.text);
+            surface.FakeClipboard().TextTwins = p.met;
+            editor->PasteFromClipboard();
+        }
+        EXPECT_EQ(editor->JisSpelling(), c.spelling) << c.what;
+        EXPECT_EQ(notices, c.notices) << c.what;
+        EXPECT_EQ(Text(), c.text + [&] {
+            std::string pasted;
+            for (const Paste& p : c.pastes) pasted += p.text;
+            return pasted;
+        }()) << c.what << ": every character went in";
+        editor->SelectAll();
+        editor->CopyToClipboard();
+        EXPECT_EQ(surface.FakeClipboard().Spelling,
+                  foundation::IsUnicodeCharCode(c.code) ? c.spelling : 0)
+            << c.what << ": a copy hands on the document's spelling";
+        editor->OnRespeltInput = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace tev::editorctl::testing

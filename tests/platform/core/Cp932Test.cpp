@@ -241,3 +241,26 @@ TEST(Cp932, CompiledTablesMatchTheLiveConverter) {
             << std::hex << i;
     }
 }
+
+// Which forms of the twins a text from outside brought, the first of each noted; and which
+// twins a Shift-JIS text holds, a trail byte 81 of another character not taken for a lead.
+TEST(Cp932, TheTwinsATextBringsAndHoldsAreFound) {
+    struct Case {
+        std::u16string_view text;
+        TJisTwinsMet met;
+    };
+    const Case cases[] = {
+        {u"plain ascii ¥ and kanji 漢字", {0, 0, 0}},
+        {u"〜−‖¬—", {0b1100111, 0, 0b1100111}},
+        {u"～－∥￢―", {0, 0b1100111, 0}},
+        {u"¢£", {0b11000, 0, 0b11000}},
+        {u"〜 then ～, － then −", {0b101, 0b101, 0b001}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Cp932TwinsMet(c.text), c.met) << testing::PrintToString(std::u16string(c.text));
+    EXPECT_EQ(Cp932TwinsHeld("a\x81\x60\x81\x7C", 0x7F), 0b101);
+    EXPECT_EQ(Cp932TwinsHeld("a\x81\x60\x81\x7C", 0b100), 0b100);
+    // 89 81 is a kanji; the 60 after it is a backquote.
+    EXPECT_EQ(Cp932TwinsHeld("\x89\x81\x60", 0x7F), 0);
+    EXPECT_EQ(Cp932TwinsHeld("\x81", 0x7F), 0);
+}

@@ -1,0 +1,160 @@
+// The editor program and another program (xclip) sharing the desktop's clipboard, as a user
+// copies between them: the text the editor hands out, and what it makes of the text it is
+// handed, read back from the other program and from the bytes it saves.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ProgramSandbox.h"
+#include "common/ScopedEnv.h"
+
+using namespace std::chrono_literals;
+using tev::test::ProgramSandbox;
+using tev::test::RunningProgram;
+using tev::test::TempFolder;
+
+namespace {
+
+// What a command prints; empty when it fails or is not installed.
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(("timeout 30 " + command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string Xdo(const std::string& arguments) {
+    return CommandOutput("xdotool " + arguments);
+}
+
+std::vector<std::string> WindowsOf(int pid) {
+    std::vector<std::string> ids;
+    const std::string out = Xdo("search --onlyvisible --pid " + std::to_string(pid) + " .");
+    for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+        ids.push_back(out.substr(at, end - at));
+    return ids;
+}
+
+template <class TCondition>
+bool Within(std::chrono::milliseconds limit, TCondition condition) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(50ms))
+        if (condition()) return true;
+    return condition();
+}
+
+// The text as UTF-16LE bytes.
+std::string Utf16Le(const std::u16string& text) {
+    std::string bytes;
+    for (const char16_t u : text) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
+}
+
+std::u16string FromUtf8(const std::string& text) {
+    return QString::fromStdString(text).toStdU16String();
+}
+
+class ClipboardProgram : public ::testing::Test {
+protected:
+    ClipboardProgram() { box_.CopyProgram("TevEditor2", "TevEditor2"); }
+
+    static bool CanRun() {
+        return std::getenv("DISPLAY") && !Xdo("version").empty() &&
+               !CommandOutput("sh -c 'command -v xclip'").empty();
+    }
+    // Another program holds `utf8` as the clipboard's text (until another takes it).
+    void OfferText(const std::string& utf8) {
+        const std::string file = box_ / "offered.txt";
+        TempFolder::Write(file, utf8);
+        // xclip goes on in the background, serving the text.
+        ASSERT_EQ(std::system(("xclip -selection clipboard -i " + file).c_str()), 0);
+    }
+    static std::string ClipboardText() { return CommandOutput("xclip -selection clipboard -o"); }
+
+    // The editor on `file`: its window, focused.
+    std::string OpenWindow(RunningProgram& editor) {
+        std::vector<std::string> windows;
+        if (!Within(30s, [&] { return !(windows = WindowsOf(editor.Pid())).empty(); })) return {};
+        Xdo("windowfocus --sync " + windows.front());
+        std::this_thread::sleep_for(300ms);
+        return windows.front();
+    }
+
+    ProgramSandbox box_;
+    tev::test::ScopedEnv onX_{"QT_QPA_PLATFORM", "xcb"};
+};
+
+// The seven characters Unicode spells two ways, as Linux programs spell them (the JIS table)
+// and as Windows does (code page 932).
+const std::string kJisSpelt = "\u301C\u2212\u2016\u00AC\u2014";    // 〜 − ‖ ¬ —
+const std::string kPageSpelt = "\uFF5E\uFF0D\u2225\uFFE2\u2015";  // ～ － ∥ ￢ ―
+
+// Pasted into a UTF-8 or UTF-16 file and saved, each spelling stays as it came, and a copy
+// hands it on so; pasted into a file that spells them the other way, they go in spelt as the
+// file does, with a notice.
+TEST_F(ClipboardProgram, AUnicodeFileKeepsTheSpellingOfTheTwinsPastedAndCopied) {
+    if (!CanRun()) GTEST_SKIP() << "needs an X server, xdotool and xclip";
+    struct Case {
+        const char* what;
+        bool utf16;
+        std::string text;    // the file's, without its byte-order mark
+        std::string pasted;  // the other program's
+        bool notice;
+        std::string saved;  // the file's afterwards, and what a copy of it all hands out
+    };
+    const Case cases[] = {
+        {"UTF-8, the JIS table's", false, "x\n", kJisSpelt, false, kJisSpelt + "x\n"},
+        {"UTF-16, the JIS table's", true, "x\n", kJisSpelt, false, kJisSpelt + "x\n"},
+        {"UTF-8, the code page's", false, "x\n", kPageSpelt, false, kPageSpelt + "x\n"},
+        {"UTF-16, the code page's", true, "x\n", kPageSpelt, false, kPageSpelt + "x\n"},
+        {"UTF-8 spelling the JIS table's way, the code page's pasted", false, "\u301C\u2212\n",
+         "\uFF5E\uFF0D", true, "\u301C\u2212\u301C\u2212\n"},
+        {"UTF-16 spelling the code page's way, the JIS table's pasted", true, "\uFF5E\n",
+         "\u301C", true, "\uFF5E\uFF5E\n"},
+        {"UTF-8, both in one paste", false, "x\n", "\u301C\uFF5E", true, "\u301C\u301Cx\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = box_ / "doc.txt";
+        auto bytes = [&](const std::string& text) {
+            return c.utf16 ? "\xFF\xFE" + Utf16Le(FromUtf8(text)) : "\xEF\xBB\xBF" + text;
+        };
+        TempFolder::Write(file, bytes(c.text));
+        RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+        const std::string window = OpenWindow(editor);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+
+        OfferText(c.pasted);
+        Xdo("key --window " + window + " ctrl+v");
+        EXPECT_EQ(Within(5s, [&] { return WindowsOf(editor.Pid()).size() > 1; }), c.notice)
+            << "the notice";
+        Xdo("windowfocus --sync " + window);
+        Xdo("key --window " + window + " ctrl+s");
+        EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(file) == bytes(c.saved); }))
+            << "saved: " << TempFolder::Read(file);
+
+        Xdo("key --window " + window + " ctrl+a ctrl+c");
+        EXPECT_TRUE(Within(10s, [&] { return ClipboardText() == c.saved; }))
+            << "copied: " << ClipboardText();
+        editor.Kill(SIGTERM);
+        editor.Wait();
+    }
+}
+
+}  // namespace
