@@ -484,7 +484,9 @@ void TFormHidden::ApplicationActivated(bool active) {
     const TAppState& app = App();
     if (destroying_ || app.QuitRequested || app.AppClosing || (!active && quitting_)) return;
     shell::PostToAllWindows(uikit::WM_TEV_UPDATECAPTION);
-    if (active) CheckActiveWindowFile();
+    // The toolkit tells of the activation before it names the active window: the check looks
+    // for it once the activation has been handled.
+    if (active) uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_AFTERACTIVATE));
 }
 
 void TFormHidden::CheckActiveWindowFile() {
@@ -768,6 +770,9 @@ bool TFormHidden::AppMessage(uikit::TAppMessage& m) {
             return true;
         case uikit::WM_TEV_CHECKFILEAGE:
             shell::PostToAllWindows(uikit::WM_TEV_CHECKFILEAGE);
+            return true;
+        case uikit::WM_TEV_AFTERACTIVATE:
+            if (!destroying_ && EditorWindowCount() > 0) CheckActiveWindowFile();
             return true;
         case uikit::WM_TEV_WINDOWSTATECHANGED: {
             const prefs::TSettingsVars& s = prefs_->Vars;

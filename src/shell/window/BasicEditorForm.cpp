@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "shell/app/AppState.h"
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/MacroCommands.h"
@@ -28,6 +29,10 @@ void TBasicEditorForm::FollowActivation(QEvent* e) {
         UpdateSelectionCommands();
         HandRecorderTo(*this);
         UpdateClipboardCommands();
+        // A switch from another window of the program checks the file as the program's own
+        // activation does; when both come at once, the second check finds the question asked.
+        if (e->type() == QEvent::ActivationChange && AppSettings().FWatchAcitive)
+            uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CHECKFILEAGE));
     } else if (e->type() == QEvent::ActivationChange && !isActiveWindow() && IsWindowReady()) {
         TakeRecorderFrom(*this);
     }

@@ -24,9 +24,8 @@
 #include <memory>
 #include <set>
 
-#include "common/WindowManager.h"
 #include "shell/window/EditorWindows.h"
-#include "shell/window/RealWindowFixture.h"
+#include "shell/window/OpenboxWindowFixture.h"
 #include "uikit/forms/ModalRunner.h"
 
 using namespace tev;
@@ -45,39 +44,8 @@ std::string Lines(const std::string& mark, int count, int width) {
     return text;
 }
 
-class WindowPictureOnX : public test::RealWindowFixture {
+class WindowPictureOnX : public test::OpenboxWindowFixture {
 protected:
-    // One window manager for all the tests, started outside any test's sandbox (which ends
-    // what was started in it): one ended leaves its mark on the screen a while.
-    static void SetUpTestSuite() {
-        testing_app();
-        manager_ = std::make_unique<test::TWindowManager>();
-    }
-    static void TearDownTestSuite() { manager_.reset(); }
-    void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X server";
-        if (!manager_->Running()) GTEST_SKIP() << "needs an X server that openbox manages";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "needs xdotool";
-    }
-
-    static void Xdotool(const QStringList& args) {
-        QProcess::execute(QStringLiteral("xdotool"), args);
-    }
-    static bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-        return QTest::qWaitFor(
-            [&] {
-                Settle();
-                return done();
-            },
-            ms);
-    }
-    static bool Activate(QWidget* w) {
-        Xdotool({"windowactivate", "--sync", QString::number(w->winId())});
-        return WaitFor([w] { return w->isActiveWindow(); });
-    }
-
     // How many of the window's pixels on the screen differ from what it draws of itself.
     static double Difference(QWidget* w, QImage* screen = nullptr) {
         const QRect place = w->geometry();
@@ -135,14 +103,6 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Text(w->MainEditor()).front() != letter; }));
     }
 
-    static void SaveScreen(const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QString::fromStdString((folder / name).string()));
-    }
-
     // A top-level widget shown now that was not among `before`.
     static QWidget* NewTopLevel(const std::set<QWidget*>& before) {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -184,8 +144,6 @@ protected:
         if (shown) *shown = dialog;
         return done;
     }
-
-    static inline std::unique_ptr<test::TWindowManager> manager_;
 };
 
 }  // namespace
