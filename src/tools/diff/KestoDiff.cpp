@@ -36,7 +36,7 @@ private:
 
     TKestoDiff& owner_;
     const std::vector<std::uint32_t> a_, b_;
-    const std::vector<int> whereA_, whereB_;  // index in the compared part of each kept line
+    const std::vector<int> whereA_, whereB_;  // line number of each kept line in its text
     std::vector<std::uint8_t>& changedA_;
     std::vector<std::uint8_t>& changedB_;
     const int maxRounds_;
@@ -131,11 +131,78 @@ bool TKestoDiff::TSearch::FindMiddleSnake(int aLo, int bLo, int aHi, int bHi, in
 
 namespace {
 
+// Moves a run of changed lines of `x` that meets no change of the other text over equal lines,
+// up or down as little as it takes to meet one, where the edit script stays as short: with
+// repeated lines the search may delete a line and insert its changed form one equal line
+// further on, and a changed line would count as one deleted and one added. A run that meets
+// a change already stays, so no pair is ever parted. `cx` marks the changed lines of `x`, `co`
+// those of the other text.
+void AlignRuns(std::span<const std::uint32_t> x, std::vector<std::uint8_t>& cx,
+               const std::vector<std::uint8_t>& co) {
+    const std::size_t n = cx.size(), m = co.size();
+    const auto gapEnd = [&](std::size_t from) {
+        while (from < m && co[from]) ++from;
+        return from;
+    };
+    const auto meets = [&](std::size_t gap) { return gap < m && co[gap]; };
+    // i and j walk both texts in step: after each pair of equal lines both stand at the
+    // start of the next gap.
+    std::size_t i = 0, j = 0;
+    while (true) {
+        if (i < n && cx[i] && !meets(j)) {
+            const std::size_t start = i;
+            std::size_t end = i;
+            while (end < n && cx[end]) ++end;
+            // A step down hands the equal line after the run to its first line; a step up
+            // hands the one before it to its last. A step that joins another run is the last.
+            std::size_t down = 0, gapDown = j;
+            for (std::size_t s = start, e = end, g = j; e < n && x[s] == x[e];) {
+                g = gapEnd(g) + 1;
+                ++s, ++e;
+                if (meets(g)) {
+                    down = s - start;
+                    gapDown = g;
+                    break;
+                }
+                if (e < n && cx[e]) break;
+            }
+            std::size_t up = 0, gapUp = j;
+            for (std::size_t s = start, e = end, g = j;
+                 s > 0 && x[s - 1] == x[e - 1] && (down == 0 || start - s + 1 < down);) {
+                --g;
+                while (g > 0 && co[g - 1]) --g;
+                --s, --e;
+                if (meets(g)) {
+                    up = start - s;
+                    gapUp = g;
+                    break;
+                }
+                if (s > 0 && cx[s - 1]) break;
+            }
+            if (up > 0) {
+                for (std::size_t k = 1; k <= up; ++k) cx[start - k] = 1, cx[end - k] = 0;
+                end -= up;
+                j = gapUp;
+            } else if (down > 0) {
+                for (std::size_t k = 0; k < down; ++k) cx[start + k] = 0, cx[end + k] = 1;
+                end += down;
+                j = gapDown;
+            }
+            i = end;
+        }
+        while (i < n && cx[i]) ++i;
+        j = gapEnd(j);
+        if (i == n) break;
+        ++i;
+        ++j;
+    }
+}
+
 // Lists the changes in text order: each stretch of changed lines between two equal ones
 // is one gap; its first min(deleted, inserted) lines pair up as changed rows, and the rest
 // follows as an add or a delete block.
 std::vector<TDiffBlock> BlocksOf(const std::vector<std::uint8_t>& changedA,
-                                 const std::vector<std::uint8_t>& changedB, int offset) {
+                                 const std::vector<std::uint8_t>& changedB) {
     std::vector<TDiffBlock> blocks;
     const std::size_t n = changedA.size(), m = changedB.size();
     std::size_t i = 0, j = 0;
@@ -149,8 +216,8 @@ std::vector<TDiffBlock> BlocksOf(const std::vector<std::uint8_t>& changedA,
         while (j < m && changedB[j]) ++j;
         if (i == i0 && j == j0) throw std::logic_error("edit script out of step");
         const auto del = static_cast<std::int32_t>(i - i0), add = static_cast<std::int32_t>(j - j0);
-        const std::int32_t pos1 = offset + static_cast<std::int32_t>(i0);
-        const std::int32_t pos2 = offset + static_cast<std::int32_t>(j0);
+        const auto pos1 = static_cast<std::int32_t>(i0);
+        const auto pos2 = static_cast<std::int32_t>(j0);
         const std::int32_t rows = std::min(del, add);
         if (rows > 0) blocks.push_back({dbModify, pos1, pos2, rows});
         if (add > rows) blocks.push_back({dbAdd, pos1 + rows, pos2 + rows, add - rows});
@@ -186,7 +253,8 @@ bool TKestoDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::
     // it would spend on them; a text rewritten wholesale then costs almost nothing.
     // Numbers from TLineTable are dense enough for a flag table; any others are searched
     // as they are.
-    std::vector<std::uint8_t> changedA(midA.size()), changedB(midB.size());
+    // The flags cover the whole texts: a run of changes may move into the common head or tail.
+    std::vector<std::uint8_t> changedA(a.size()), changedB(b.size());
     std::uint32_t largest = 0;
     for (const std::uint32_t v : midA) largest = std::max(largest, v);
     for (const std::uint32_t v : midB) largest = std::max(largest, v);
@@ -202,10 +270,10 @@ bool TKestoDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::
         where.reserve(mid.size());
         for (std::size_t i = 0; i < mid.size(); ++i) {
             if (dense && seen[mid[i]] != 3) {
-                changed[i] = 1;
+                changed[head + i] = 1;
             } else {
                 kept.push_back(mid[i]);
-                where.push_back(static_cast<int>(i));
+                where.push_back(static_cast<int>(head + i));
             }
         }
     };
@@ -222,7 +290,9 @@ bool TKestoDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::
         failure_ = search.Failure();
         return false;
     }
-    blocks_ = BlocksOf(changedA, changedB, static_cast<int>(head));
+    AlignRuns(a, changedA, changedB);
+    AlignRuns(b, changedB, changedA);
+    blocks_ = BlocksOf(changedA, changedB);
     return true;
 }
 

@@ -57,6 +57,7 @@
 #include "shell/window/SettleEditorForms.h"
 #include "tools/compare/FormDiffSubForm.h"
 #include "tools/diff/CompareRows.h"
+#include "tools/diff/EditedTexts.h"
 #include "tools/find/SQLFormSearch.h"
 #include "tools/print/StringsPrinterDevice.h"
 #include "tools/print/StringsPrinterEditor.h"
@@ -134,6 +135,16 @@ protected:
         form->WaitForComparison();
         Settle();
         EXPECT_TRUE(pa.isNull() && pb.isNull()) << "the source windows close";
+        return form;
+    }
+    // The compare window a command opened, once it has compared.
+    static TDiffForm* ComparedWindow() {
+        TDiffForm* form = nullptr;
+        for (TBasicEditorTevForm* w : EditorWindows())
+            if (auto* d = dynamic_cast<TDiffForm*>(w)) form = d;
+        if (!form) return nullptr;
+        form->WaitForComparison();
+        Settle();
         return form;
     }
     // Closes a compare window without giving its texts back as windows.
@@ -399,12 +410,8 @@ TEST_F(DiffFormTest, TheCompareCommandOfAnEditorWindowComparesWithTheOnlyOtherWi
     ASSERT_TRUE(command->isEnabled());
     command->trigger();
     Settle();
-    TDiffForm* form = nullptr;
-    for (TBasicEditorTevForm* w : EditorWindows())
-        if (auto* d = dynamic_cast<TDiffForm*>(w)) form = d;
+    TDiffForm* form = ComparedWindow();
     ASSERT_NE(form, nullptr) << "the compare window opened";
-    form->WaitForComparison();
-    Settle();
     EXPECT_EQ(form->windowTitle().toStdU16String(), u"DIFF(一.txt - 二.txt)")
         << "the other window's text is the first";
     EXPECT_EQ(form->ChangedCount(), 1);
@@ -1198,6 +1205,47 @@ TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
     EXPECT_GT(inked(0), 0);
     EXPECT_EQ(inked(3), 0) << "a filler row has no line number";
     EXPECT_LE(inked(4), left->ColWidth() + 1) << "one digit's width: one number, not two";
+}
+
+// F11 in the second of two windows of source text that the user edited (a line changed, three
+// deleted, two inserted, another changed): the counters read what the panes colour.
+TEST_F(CompareWindowScreenshot, F11CountsTheDeletedChangedAndAddedRowsAsThePanesMarkThem) {
+    const auto text = [](const tools::testing::TText& lines) {
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        return bytes;
+    };
+    NewForm(File("before.c", text(tools::testing::SourceLines())));
+    TEditorForm* second =
+        NewForm(File("after.c", text(tools::testing::UsersEdits(tools::testing::SourceLines()))));
+    second->show();
+    second->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+    QTest::keyClick(second->HostOf(second->MainEditor()), Qt::Key_F11);
+    Settle();
+    TDiffForm* form = ComparedWindow();
+    ASSERT_NE(form, nullptr) << "F11 opened the compare window";
+    QStringList shown;
+    for (const char* name : {"LDelLabel", "LModLabel", "LAddLabel"}) {
+        const auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        shown << label->text();
+    }
+    EXPECT_EQ(shown.join(u'/').toStdString(), "3/2/2");
+    const std::vector<std::uint16_t> marks = Marks(*form->CodeEdit2());
+    const auto rows = [&](std::uint16_t mark) {
+        return QString::number(std::count(marks.begin(), marks.end(), mark));
+    };
+    EXPECT_EQ(shown.join(u'/').toStdString(),
+              (QStringList{rows(kDel), rows(kMod), rows(kAdd)}).join(u'/').toStdString())
+        << "the rows coloured deleted, changed and added";
+    QWidget* bar = form->findChild<QLabel*>(QStringLiteral("LDelLabel"))->parentWidget();
+    const std::filesystem::path folder =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string name =
+        "compare-counters-" + QGuiApplication::platformName().toStdString() + ".png";
+    EXPECT_TRUE(bar->grab().save(QString::fromStdString((folder / name).string())));
 }
 
 // The compare window's "ファイル(&F)" menu, and "ツール(&T)" with its settings submenu, opened on
