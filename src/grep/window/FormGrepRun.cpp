@@ -313,6 +313,9 @@ void TFormGrep2005::ClearHistory() {
         return;
     histories_ = {};
     FillCombosFromMRU();
+    // Stored at once: a list that drops down reads its history from the store, and the close
+    // would write back whatever it read there.
+    SaveMRULists();
 }
 
 }  // namespace tev::grep

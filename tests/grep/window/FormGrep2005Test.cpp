@@ -332,13 +332,17 @@ TEST_F(FormGrep, AWaveDashCommittedInTheFindFieldFindsAndReplacesItInTheFilesSpe
 TEST_F(FormGrep, FindTextBeyondShiftJisIsRefusedFromEveryWayInAndSearchesNothing) {
     const std::string root = Tree("ko");
     test::TempFolder::Write(root + "/a.txt", "what??\r\n");
-    test::TempFolder::Write(root + "/b.txt", test::UnicodeFileBytes(u"한국\r\n", foundation::ccUTF8N));
+    test::TempFolder::Write(root + "/b.txt",
+                            test::UnicodeFileBytes(u"한국\r\n", foundation::ccUTF8N));
     const std::u16string folder = W(root);
     const struct {
         const char* way;
         std::function<TFormGrep2005&()> open;
     } cases[] = {
-        {"the command line", [&]() -> TFormGrep2005& { return Open({folder, u"*.txt", u"한국"}); }},
+        {"the command line",
+         [&]() -> TFormGrep2005& {
+             return Open({folder, u"*.txt", u"한국"});
+         }},
         {"the editor's request",
          [&]() -> TFormGrep2005& {
              TFormGrep2005& f = Open({folder, u"*.txt", u"x"});
@@ -559,26 +563,47 @@ TEST_F(FormGrep, DropsAreRefusedDuringARunAndSetFolderAndMaskAfterwards) {
     EXPECT_EQ(f.ComboBoxFile()->GetText(), u"*.*");
 }
 
-TEST_F(FormGrep, TheHistoryIsClearedOnlyAfterOkAndTheStoreFollowsOnSaving) {
+// 履歴クリア answered OK empties the four histories and their store at once: the lists that drop
+// down afterwards, and the window's close, bring nothing back.
+TEST_F(FormGrep, AClearedHistoryStaysClearedWhenAListDropsDownAndTheWindowCloses) {
     {
         platform::TRegistryStore store(tmp_ / "registry.db");
-        store.WriteString(std::string(kGrepSettingsKey) + "\\MAIN\\MRUString", "MRU1", "kept");
+        TGrepHistories stored;
+        for (int i = 0; i < 10; ++i) stored.Find.push_back(u"find " + W(std::to_string(i)));
+        stored.Dir = {u"/srv/a"};
+        stored.File = {u"*.txt"};
+        stored.Replace = {u"new"};
+        SaveMRULists(&store, stored);
     }
     TFormGrep2005& f = Open({});
-    ASSERT_EQ(f.ComboBoxFindStr()->Items(), std::vector<std::u16string>{u"kept"});
+    ASSERT_EQ(f.ComboBoxFindStr()->Items().size(), 10u);
+    QPushButton* clear = Button("TBXButtonClear");
+    ASSERT_NE(clear, nullptr);
     answer_ = foundation::mrCancel;
-    f.ClearHistory();
+    QTest::mouseClick(clear, Qt::LeftButton);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], u"履歴をすべて削除します。よろしいですか？");
-    EXPECT_EQ(f.Histories().Find.size(), 1u);
+    EXPECT_EQ(f.ComboBoxFindStr()->Items().size(), 10u) << "Cancel keeps the history";
+
     answer_ = foundation::mrOk;
-    f.ClearHistory();
-    EXPECT_TRUE(f.Histories().Find.empty());
-    EXPECT_TRUE(f.ComboBoxFindStr()->Items().empty());
-    platform::TRegistryStore store(tmp_ / "registry.db");
-    EXPECT_EQ(LoadMRULists(&store).Find.size(), 1u) << "the store follows at the next save";
-    f.SaveSettings();
-    EXPECT_TRUE(LoadMRULists(&store).Find.empty());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    const auto storedLists = [&] {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        const TGrepHistories h = LoadMRULists(&store);
+        return h.Find.size() + h.Dir.size() + h.File.size() + h.Replace.size();
+    };
+    EXPECT_EQ(storedLists(), 0u) << "the store is emptied at once";
+    for (uikit::TKestoEditableComboBox* combo :
+         std::initializer_list<uikit::TKestoEditableComboBox*>{
+             f.ComboBoxFindStr(), f.ComboBoxDir(), f.ComboBoxFile(), f.ComboBoxReplaceStr()}) {
+        combo->SetDroppedDown(true);
+        QApplication::processEvents();
+        EXPECT_TRUE(combo->Items().empty()) << "a list dropped down after the clear";
+        combo->SetDroppedDown(false);
+    }
+    f.close();
+    QApplication::processEvents();
+    EXPECT_EQ(storedLists(), 0u) << "closing the window stores nothing back";
 }
 
 TEST_F(FormGrep, AFieldReadsItsHistoryAgainWhenItsListDropsDown) {
