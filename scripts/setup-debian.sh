@@ -39,6 +39,8 @@ if [ "${1:-}" != run ]; then
     openbox libxtst-dev manpages-ja
     # Some tests run under the ja_JP.UTF-8 locale of a Japanese desktop, made below.
     locales
+    # Reconversion is tested through a real input method: fcitx5 with mozc, in Qt 6 windows.
+    fcitx5 fcitx5-mozc fcitx5-frontend-qt6
   )
 fi
 

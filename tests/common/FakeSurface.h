@@ -182,6 +182,7 @@ public:
     void SetCursor(TCursor cursor) override { Cursor = cursor; }
     TPoint CursorPos() const override { return cursorPos_; }
     void SetCompositionWindow(TPoint pos, const TFont& font) override;
+    void SetCompositionArea(const TCompositionArea& area) override { CompositionArea = area; }
     void SetBorder(bool visible) override { Border = visible; }
     IControlEvents* EventSink() const override { return sink_; }
     void SetEventSink(IControlEvents* sink) override { sink_ = sink; }
@@ -218,6 +219,7 @@ public:
     bool Border = false;
     TPoint CompositionPos;
     std::string CompositionFontName;
+    TCompositionArea CompositionArea;
 
 private:
     friend class TFakeScrollBar;

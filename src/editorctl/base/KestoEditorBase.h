@@ -579,9 +579,10 @@ public:
     bool CanStartSelectionDrag(platform::TShiftState Shift, int Flags, int X) const;
 
     // ======== input-method reconversion ========
-    // With reconversion on, a selection on a writable control is what the input method is
-    // told: the selected text (line breaks as LF) wholly selected, and the place of its
-    // start for the input method's window. Otherwise the engine's answer.
+    // With reconversion on, a selection on a writable control is offered to the input
+    // method, with the place of its start for the input method's window; otherwise the
+    // input method is told the caret's line as for no selection.
+    bool ImeOffersSelection() const override { return FReconvertEnabled && !ReadOnly(); }
     platform::TImeSurroundingText ImeSurroundingText() const override;
     // Moves the input method's window to the selection offered for reconversion.
     void ImeReconvert() override;
@@ -866,9 +867,9 @@ private:
     void StepToRowMark(int From, int Step);
     int FBookmarkRows[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-    // Reconversion: the selection's text and the client point of its start, when it is
+    // Reconversion: the client point of the selection's start, when the selection is
     // offered to the input method.
-    bool ReconversionText(std::string& Text, platform::TPoint& Pos) const;
+    bool ReconversionPos(platform::TPoint& Pos) const;
 
     // Marks and guide lines.
     // Paints the vertical, COBOL and guide lines between two heights.

@@ -565,10 +565,22 @@ public:
     // events follow it); the composition being typed is the window's to draw and never
     // enters the document. While its candidate list is open the caret is hidden, until the
     // list closes or the focus goes.
+    //
+    // The input method sees the text as Qt's text widgets give it (ImeSurroundingText):
+    // the selection is offered to it (so that it may reconvert it), and once a composition
+    // opens over the selection the selection counts as gone to it. The document keeps the
+    // selection meanwhile, the composition drawn in its place; the result replaces it, and a
+    // result equal to it (a reconversion cancelled) changes nothing.
     void ImeComposition(const platform::TImeComposition& e) override;
     void InputRefused(std::size_t count) override;
     void ImeNotify(int Command) override;
     platform::TImeSurroundingText ImeSurroundingText() const override;
+    // Whether the input method is told the selection; a descendant may keep it back.
+    virtual bool ImeOffersSelection() const { return true; }
+    // A stream selection the input method is told of: offered, and short enough (4096
+    // bytes at most; the input method is told the caret's line of a longer one).
+    bool ImeSelectionShown() const;
+    bool ImeComposing() const { return FImeComposing; }
     // The reading of the last result, when the input method gave one.
     const std::string& ImeReading() const { return FImeReading; }
     virtual void DoImeChange() {}
@@ -878,6 +890,31 @@ private:
     int ComputeHScrollCols() const;
     int RowMarginInView() const;
 
+    // The text the input method is told: rows FirstRow..LastRow (the logical lines of the
+    // caret and of an offered selection, a long line cut to the rows around them) as their
+    // bytes with CR LF after each line but the last; Text is the part [From, To) of them
+    // less [CutFrom, CutTo) (a selection a composition replaces), one UTF-16 unit per
+    // character and LF for CR LF, and Offsets the byte of each unit and then To. Caret and
+    // Anchor are byte offsets too.
+    struct TImeView {
+        int FirstRow = 0;
+        int LastRow = -1;
+        std::string Bytes;
+        int From = 0, To = 0;
+        int CutFrom = 0, CutTo = 0;
+        int Caret = 0, Anchor = 0;
+        std::u16string Text;
+        std::vector<int> Offsets;
+        // The unit at (or after) byte offset Offset.
+        int UnitOf(int Offset) const;
+    };
+    // The view with the selection left out when CutSelection and it is shown.
+    TImeView ImeView(bool CutSelection) const;
+    // A result with a replacement range, applied to the view's rows as one edit.
+    void ReplaceImeRange(const platform::TImeComposition& e);
+    // Selects the view's units [Start, Start + Length) (the caret at Start for 0).
+    void SelectImeUnits(int Start, int Length);
+
     // Selection helpers. The caret's byte index, limited to its row.
     int CaretByteIndex() const { return ColToByteIndex(FRow, FCol); }
     // The byte range [first, last) of row ARow that a box covers: characters wholly
@@ -1020,6 +1057,7 @@ private:
     bool FKeyRepeating = false;
     bool FImePending = false;
     bool FImeCaretHidden = false;  // hidden for the candidate list
+    bool FImeComposing = false;    // a composition is open
     std::string FImeReading;
     bool FImeReadingAvailable = false;
     bool FBatch = false;

@@ -56,6 +56,8 @@ void TEditor::FocusOut() {
         FImeCaretHidden = false;
         EndCaretHide();
     }
+    // The window drops a composition left open.
+    FImeComposing = false;
     HideEditorCaret();
     if (FSurface && FCaretCreated) FSurface->Caret().Destroy();
     FCaretCreated = false;

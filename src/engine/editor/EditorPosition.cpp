@@ -492,13 +492,22 @@ void TEditor::SetCaretPosition() {
 void TEditor::UpdateImeWindow() {
     FImePending = false;
     if (!Focused()) return;
-    FSurface->SetCompositionWindow(CaretPixelPos(), FFont);
     const platform::TSize client = FSurface->ClientSize();
     platform::IControlSurface::TCompositionArea area;
     area.TextArea = {GetTextLeft(), GetTopMargin(), client.Width, client.Height};
     area.RowHeight = FRowHeight;
     area.Background = FColor;
     area.Foreground = FFont.Color();
+    TPoint at = CaretPixelPos();
+    // A composition that will replace the selection stands in its place, covering it on
+    // its first row.
+    if (FImeComposing && ImeSelectionShown()) {
+        at = {GetTextLeft() + (FSelStartCol - FTopCol) * FColWidth,
+              GetTopMargin() + (FSelStartRow - FTopRow) * FRowHeight};
+        area.Covered = FSelStartRow == FSelEndRow ? (FSelEndCol - FSelStartCol) * FColWidth
+                                                  : std::max(0, client.Width - at.X);
+    }
+    FSurface->SetCompositionWindow(at, FFont);
     FSurface->SetCompositionArea(area);
 }
 

@@ -673,14 +673,18 @@ void TControlHost::PaintPreedit(QPainter& p) const {
     p.save();
     p.setClipRect(area, Qt::IntersectClip);
     // The rest of the caret's row moves to the end of the reading, as it will after commit.
-    const QRect rest(compositionPos_.x(), compositionPos_.y(),
-                     std::max(0, area.right() + 1 - compositionPos_.x()), lineHeight);
+    // What the composition covers (a selection it replaces) is hidden meanwhile.
+    const int restLeft = compositionPos_.x() + std::max(0, compositionArea_.Covered);
+    const QRect rest(restLeft, compositionPos_.y(), std::max(0, area.right() + 1 - restLeft),
+                     lineHeight);
     const TPreeditLine& last = lines.back();
     const QPoint end(
         last.origin.x() + 1 + fm.horizontalAdvance(preedit_.mid(last.start, last.length)) + 1,
         last.origin.y());
     const QImage moved = image_.copy(rest);
-    p.fillRect(rest, back);
+    p.fillRect(QRect(compositionPos_.x(), compositionPos_.y(),
+                     std::max(0, area.right() + 1 - compositionPos_.x()), lineHeight),
+               back);
     p.drawImage(end, moved);
     p.setFont(compositionFont_);
 
@@ -888,6 +892,7 @@ void TControlHost::keyPressEvent(QKeyEvent* e) {
     }
     SendChars(in.Chars, in.KeyData);
     if (in.Refused > 0) Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(in.Refused); });
+    InputStateChanged();
     e->accept();
 }
 
@@ -941,6 +946,11 @@ void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
     TImeComposition ime;
     ime.Preedit = preedit_.toStdU16String();
     ime.PreeditCursor = preeditCursor_;
+    ime.ReplacementStart = e->replacementStart();
+    ime.ReplacementLength = e->replacementLength();
+    for (const QInputMethodEvent::Attribute& a : e->attributes())
+        if (a.type == QInputMethodEvent::Selection)
+            ime.Selection = TImeSelection{a.start, a.length};
     const QString commit = e->commitString();
     ime.HasResult = !commit.isEmpty();
     std::size_t refused = 0;
@@ -950,7 +960,22 @@ void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
     if (refused > 0) Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(refused); });
     if (wasComposing && preedit_.isEmpty())
         Deliver(sink_, [](IControlEvents& s) { s.ImeNotify(IMN_CLOSECANDIDATE); });
+    InputStateChanged();
     e->accept();
+}
+
+void TControlHost::InputStateChanged() {
+    if (inputUpdateQueued_) return;
+    inputUpdateQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            inputUpdateQueued_ = false;
+            if (hasFocus())
+                QGuiApplication::inputMethod()->update(
+                    Qt::ImQueryInput | Qt::ImFont | Qt::ImTextBeforeCursor | Qt::ImTextAfterCursor);
+        },
+        Qt::QueuedConnection);
 }
 
 QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -973,13 +998,27 @@ QVariant TControlHost::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImSurroundingText:
         case Qt::ImCursorPosition:
         case Qt::ImAnchorPosition:
-        case Qt::ImCurrentSelection: {
+        case Qt::ImCurrentSelection:
+        case Qt::ImTextBeforeCursor:
+        case Qt::ImTextAfterCursor: {
             const TImeSurroundingText around =
                 sink_ ? sink_->ImeSurroundingText() : TImeSurroundingText{};
-            if (query == Qt::ImSurroundingText) return QString::fromStdU16String(around.Text);
-            if (query == Qt::ImCursorPosition) return around.CursorPos;
-            if (query == Qt::ImAnchorPosition) return around.AnchorPos;
-            return QString::fromStdU16String(around.Selection);
+            const QString text = QString::fromStdU16String(around.Text);
+            const int cursor = std::clamp(around.CursorPos, 0, static_cast<int>(text.size()));
+            switch (query) {
+                case Qt::ImSurroundingText:
+                    return text;
+                case Qt::ImCursorPosition:
+                    return around.CursorPos;
+                case Qt::ImAnchorPosition:
+                    return around.AnchorPos;
+                case Qt::ImTextBeforeCursor:
+                    return text.left(cursor);
+                case Qt::ImTextAfterCursor:
+                    return text.mid(cursor);
+                default:
+                    return QString::fromStdU16String(around.Selection);
+            }
         }
         default:
             return QWidget::inputMethodQuery(query);
@@ -997,10 +1036,7 @@ void TControlHost::SetCompositionWindow(TPoint pos, const TFont& font) {
     compositionPos_ = QPoint(pos.X, pos.Y);
     compositionFont_ = ToQFont(font);
     if (!preedit_.isEmpty()) UpdateClient(old | PreeditRect());
-    if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImFont |
-                                               Qt::ImSurroundingText | Qt::ImCursorPosition |
-                                               Qt::ImAnchorPosition | Qt::ImCurrentSelection);
+    InputStateChanged();
 }
 
 // ---- mouse
@@ -1039,6 +1075,9 @@ TMouseEvent MouseEventOf(const QMouseEvent& e, QPoint origin, TMouseButton butto
 void TControlHost::mousePressEvent(QMouseEvent* e) {
     TMouseButton button;
     if (!MouseInClient(e) || !MouseButtonOf(e->button(), button)) return e->ignore();
+    // A click ends an open composition as in Qt's text widgets: its text goes in first.
+    if (!preedit_.isEmpty()) QGuiApplication::inputMethod()->commit();
+    InputStateChanged();
     SyncKeyboardState(e->modifiers(), e->buttons());
     const TMouseEvent m = MouseEventOf(*e, Origin(), button);
     Deliver(sink_, [&](IControlEvents& s) { s.MouseDown(m); });

@@ -134,6 +134,9 @@ private:
     // The segment being converted, else the reading's cursor, as the candidates' place.
     QRect PreeditFocusRect() const;
     void PaintPreedit(QPainter& p) const;
+    // The text, caret or selection the input method is told of may have changed: it is
+    // told again once the event at hand is done, when every part of the change is in.
+    void InputStateChanged();
     void ProvideBackingStorePages();
     // The window's backing store made as the window shows, before its first expose, and its
     // memory provided and mapped on a worker meanwhile: the first paint writes all of it.
@@ -161,6 +164,7 @@ private:
     QPoint compositionPos_;
     QFont compositionFont_;
     TCompositionArea compositionArea_;
+    bool inputUpdateQueued_ = false;
     QString preedit_;
     int preeditCursor_ = 0;
     // The input method may hide the reading's cursor, while it shows a candidate, say.

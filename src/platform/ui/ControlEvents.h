@@ -62,12 +62,26 @@ struct TWheelEvent {
 // WM_IME_COMPOSITION. The composition being typed (drawn by the host at the composition
 // window, see IControlSurface::SetCompositionWindow) and, when finished, its result.
 // The result comes once, here: no character events echo it.
+//
+// Positions are those of the text the control last told the input method
+// (TImeSurroundingText), in UTF-16 units, as Qt's text widgets take them: once input comes
+// (a result, a composition, a replacement) a selection offered to the input method counts
+// as gone, the caret at its place. The result replaces the ReplacementLength units from
+// ReplacementStart units after the caret (before it when negative), else goes in at the
+// caret; Selection, where given, is what is selected (or, empty, where the caret is) after.
+struct TImeSelection {
+    int Start = 0;
+    int Length = 0;
+};
 struct TImeComposition {
     std::u16string Preedit;     // empty when no composition is open
     int PreeditCursor = 0;      // cursor position in Preedit, in UTF-16 units
     bool HasResult = false;     // GCS_RESULTSTR
     std::string Result;         // Shift-JIS
     std::string ResultReading;  // Shift-JIS; empty when the input method gives none
+    int ReplacementStart = 0;
+    int ReplacementLength = 0;
+    std::optional<TImeSelection> Selection;
 };
 
 // WM_IME_NOTIFY commands the control hears: the input method's candidate list opened or
@@ -75,11 +89,13 @@ struct TImeComposition {
 inline constexpr int IMN_CLOSECANDIDATE = 4;
 inline constexpr int IMN_OPENCANDIDATE = 5;
 
-// What the control tells the input method of the text around the caret (its logical
-// line), in UTF-16 units: the caret's and the selection anchor's positions in Text and
-// the selected text. While the control offers a selection for reconversion, Text is that
-// selection and ReconvertPos the client point of its start, where the input method's
-// window goes instead of the caret.
+// What the control tells the input method of the text around the caret, in UTF-16 units
+// with LF between lines: the caret's logical line (or the lines a selection offered to the
+// input method covers), the caret's and the selection anchor's positions in Text and the
+// selected text. While a composition is open the selection it will replace is left out,
+// the caret at its place. ReconvertPos, while the control offers a selection for
+// reconversion, is the client point of its start, where the input method's window goes
+// instead of the caret.
 struct TImeSurroundingText {
     std::u16string Text;
     int CursorPos = 0;

@@ -104,12 +104,15 @@ public:
     // list), and in which font.
     virtual void SetCompositionWindow(TPoint pos, const TFont& font) = 0;
     // The text area the composition stays inside (wrapping there and pushing aside the text
-    // after the caret), the height of a row, and the text's colours.
+    // after the caret), the height of a row, and the text's colours. Covered pixels of the
+    // row after the composition window stand for a selection the composition will replace:
+    // the composition takes their place, the text after them pushed aside.
     struct TCompositionArea {
         TRect TextArea;
         int RowHeight = 0;
         TColor Background = clNone;
         TColor Foreground = clNone;
+        int Covered = 0;
     };
     virtual void SetCompositionArea(const TCompositionArea& area) {}
 

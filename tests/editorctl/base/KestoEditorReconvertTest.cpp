@@ -12,15 +12,15 @@ namespace {
 
 using Reconversion = KestoEditorTest;
 
-TEST_F(Reconversion, ATwoLineSelectionIsOfferedWhollySelectedWithALineFeedBetween) {
+TEST_F(Reconversion, ATwoLineSelectionIsOfferedWithinItsLinesWithALineFeedBetween) {
     Attach();
     SetText("x" + Sjis(u"漢字") + "\r\ncd\r\nz");
     Select(0, 1, 1, 2);
     const platform::TImeSurroundingText told = editor->ImeSurroundingText();
-    EXPECT_EQ(told.Text, u"漢字\ncd");
-    EXPECT_EQ(told.Selection, told.Text);
-    EXPECT_EQ(told.AnchorPos, 0);
-    EXPECT_EQ(told.CursorPos, 5) << "UTF-16 units";
+    EXPECT_EQ(told.Text, u"x漢字\ncd");
+    EXPECT_EQ(told.Selection, u"漢字\ncd");
+    EXPECT_EQ(told.AnchorPos, 1);
+    EXPECT_EQ(told.CursorPos, 6) << "UTF-16 units";
     ASSERT_TRUE(told.ReconvertPos);
     const platform::TPoint start{editor->GetTextLeft() + editor->ColWidth(),
                                  editor->GetTopMargin()};
@@ -44,6 +44,8 @@ TEST_F(Reconversion, WithoutASelectionOnAReadOnlyControlOrSwitchedOffTheEngineAn
         const platform::TImeSurroundingText told = editor->ImeSurroundingText();
         EXPECT_FALSE(told.ReconvertPos);
         EXPECT_EQ(told.Text, u"cd") << "the caret's line";
+        EXPECT_EQ(told.AnchorPos, told.CursorPos) << "no selection told";
+        EXPECT_TRUE(told.Selection.empty());
     }
 }
 

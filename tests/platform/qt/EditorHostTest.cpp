@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextCharFormat>
 #include <filesystem>
+#include <utility>
 
 #include "QtTestApp.h"
 #include "colouring/EditorFountain.h"
@@ -330,6 +333,90 @@ TEST_F(EditorHostTest, AReadingNearTheRightEdgeStaysWholeInsideTheTextArea) {
     QInputMethodEvent commit;
     commit.setCommitString(QString());
     QApplication::sendEvent(host.get(), &commit);
+}
+
+// Reconversion as fcitx5 with mozc does it to Qt's text widgets: the selection is offered
+// within its line, the candidates then stand in its place (the text after it follows them,
+// and the input method is told the line without it), and the result given back unchanged
+// (Escape) leaves the document as it was, while another one replaces the selection in one
+// step.
+TEST_F(EditorHostTest, AReconversionTakesTheSelectionsPlaceAndACancelLeavesTheText) {
+    host->resize(400, 80);
+    host->show();
+    host->setFocus();
+    const std::string text = "x" + Sjis(u"全角") + "yz";
+    editor->Lines().SetTextStr(text);
+    editor->SetModified(false);
+    editor->SetRowCol(0, 1);
+    editor->StartSelection();
+    editor->SetRowCol(0, 5);
+    editor->ExtendSelection();
+    QApplication::processEvents();
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(),
+              QString::fromUtf16(u"x全角yz"));
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCurrentSelection).toString(),
+              QString::fromUtf16(u"全角"));
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 1);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImTextBeforeCursor).toString(),
+              QString::fromUtf16(u"x全角"));
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImTextAfterCursor).toString(), QString("yz"));
+
+    const int cw = editor->ColWidth(), left = editor->GetTextLeft(), top = editor->GetTopMargin();
+    const int h = editor->RowHeight() - 2;
+    const QImage before = host->BackingImage().convertToFormat(QImage::Format_RGB32);
+    const QImage yz = before.copy(left + 5 * cw, top + 1, 2 * cw, h);
+    QTextCharFormat converting;
+    converting.setBackground(QColor(0, 0, 160));
+    converting.setForeground(Qt::white);
+    QTextCharFormat reading;
+    reading.setUnderlineStyle(QTextCharFormat::DashUnderline);
+    const QString kana = QString::fromUtf16(u"ぜんかく");
+    for (const auto& [preedit, format] :
+         {std::pair{QString::fromUtf16(u"全角"), converting}, std::pair{kana, reading}}) {
+        QInputMethodEvent composing(
+            preedit, {{QInputMethodEvent::TextFormat, 0, static_cast<int>(preedit.size()), format},
+                      {QInputMethodEvent::Cursor, 0, 1, {}}});
+        QApplication::sendEvent(host.get(), &composing);
+    }
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString(), QString("xyz"));
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 1);
+    EXPECT_EQ(editor->Lines().GetTextStr(), text);
+    const QImage shown = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.save(QString::fromStdString(HostOutputFile("screenshots/ime-reconversion.png").string()));
+    // "yz" right after the reading drawn at the selection's start: the selection is not
+    // pushed aside with it.
+    const int readingEnd =
+        left + cw +
+        QFontMetrics(host->inputMethodQuery(Qt::ImFont).value<QFont>()).horizontalAdvance(kana);
+    int at = -1;
+    for (int x = left + cw; x + 2 * cw <= shown.width() && at < 0; ++x)
+        if (shown.copy(x, top + 1, 2 * cw, h) == yz) at = x;
+    EXPECT_GE(at, readingEnd);
+    EXPECT_LT(at, readingEnd + 2 * cw) << "the selection's place is the reading's";
+
+    QInputMethodEvent cancelled;
+    cancelled.setCommitString(QString::fromUtf16(u"全角"));
+    QApplication::sendEvent(host.get(), &cancelled);
+    EXPECT_EQ(editor->Lines().GetTextStr(), text);
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3) << "after it";
+
+    editor->SetRowCol(0, 1);
+    editor->StartSelection();
+    editor->SetRowCol(0, 5);
+    editor->ExtendSelection();
+    QInputMethodEvent candidate(QString::fromUtf16(u"全角"), {});
+    QApplication::sendEvent(host.get(), &candidate);
+    QInputMethodEvent chosen;
+    chosen.setCommitString(QString::fromUtf16(u"前核"));
+    QApplication::sendEvent(host.get(), &chosen);
+    EXPECT_EQ(editor->Lines().GetTextStr(), "x" + Sjis(u"前核") + "yz");
+    EXPECT_TRUE(editor->Modified());
+    editor->Undo();
+    EXPECT_EQ(editor->Lines().GetTextStr(), text);
 }
 
 TEST_F(EditorHostTest, InMidLineTheReadingPushesTheTextAfterTheCaretAside) {
