@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -13,6 +14,7 @@
 #include "foundation/WindowHelpers.h"
 #include "platform/core/PairedCallGuard.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtKeys.h"
 #include "uikit/controls/KestoSpTBXComboComboBox.h"
 
 namespace tev::uikit {
@@ -285,6 +287,49 @@ void TKestoEditableComboBox::ListDroppingDown() {
 }
 
 // ---- keys of the field
+
+bool TKestoEditableComboBox::LineEditEvent(QEvent* e) {
+    // The character a key types that the list and the owner's key-press event see.
+    auto listChar = [](int key) -> std::uint16_t {
+        switch (key) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                return 13;
+            case Qt::Key_Escape:
+                return 27;
+            default:
+                return 0;
+        }
+    };
+    switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            std::uint16_t vk = platform::VirtualKeyOfQtKey(k->key(), k->modifiers());
+            if (vk != 0) {
+                FieldKeyDown(vk, platform::ShiftStateOf(k->modifiers()));
+                if (vk == 0) return true;
+            }
+            std::uint16_t typed = listChar(k->key());
+            if (typed != 0) {
+                FieldKeyPress(typed);
+                if (typed == 0) return true;
+            }
+            return false;
+        }
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            std::uint16_t vk = platform::VirtualKeyOfQtKey(k->key(), k->modifiers());
+            if (vk != 0) FieldKeyUp(vk, platform::ShiftStateOf(k->modifiers()));
+            return false;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            FieldFocusChanged();
+            return false;
+        default:
+            return false;
+    }
+}
 
 void TKestoEditableComboBox::FieldKeyDown(std::uint16_t& Key, platform::TShiftState Shift) {
     if (!foundation::ComboKeyDown(*FListKeys, Key)) return;

@@ -101,6 +101,10 @@ protected:
     void FieldKeyUp(std::uint16_t& Key, platform::TShiftState Shift);
     // The field's focus came or went: the button shows hot while the field has it.
     void FieldFocusChanged() { update(); }
+    // For a plain line edit as the field: its keys as virtual-key codes to the list and the
+    // owner (the key-press event sees Enter and Esc only) and its focus changes; true when
+    // the event was taken.
+    bool LineEditEvent(QEvent* e);
 
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;

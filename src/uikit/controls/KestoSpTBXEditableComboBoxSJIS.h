@@ -7,14 +7,17 @@
 //
 // Characters without a Shift-JIS form, typed, committed by the input method, pasted or
 // dropped, are left out with the editor's notice. Text given whole (SetText, an item of the
-// list) that the field cannot hold shows without them, but stays the field's text until the
-// field is edited, so that the search refuses it rather than search for what stands in its
-// place.
+// list) that the editor cannot hold (a character without a Shift-JIS form, or one with only
+// a stand-in such as "\" for "¥") is shown whole in a plain line edit in the editor's place,
+// until text the editor holds is given again: the field shows what it will search, the
+// search refuses it, and an edit keeps all of it but what it types without a form.
 
 #include <memory>
 #include <string>
 
 #include "uikit/controls/KestoEditableComboBox.h"
+
+class QLineEdit;
 
 namespace tev::colouring {
 class TNoneFountain;
@@ -39,6 +42,8 @@ public:
     void PasteFromClipboard() override;
     void SelectAll() override;
     editorctl::TKestoEditorBaseOneRowInternal* GetEditor() const { return Editor_.get(); }
+    // The line edit that shows text the editor cannot hold, while it does; else nullptr.
+    QLineEdit* WholeTextEdit() const;
 
 protected:
     QWidget* CreateField(const std::u16string& text) override;
@@ -49,13 +54,15 @@ protected:
     void ApplyFieldFont(const platform::TFont& font) override;
     // Enter, which the editor's window leaves to its parent (an editor without returns).
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Puts `text` into the editor, what it can hold of it.
+    // Puts `text` into the editor, or whole into the line edit when the editor cannot hold it.
     void HoldText(const std::u16string& text);
-    // What the field was given, while it shows less of it.
-    std::u16string FWholeText;
-    bool FSettingField = false;
+    // An edit of the line edit keeps what it put in that has a Shift-JIS form.
+    void KeepWholeEdit(const QString& text);
+    QLineEdit* Whole_ = nullptr;
+    std::u16string FWholeShown;  // the line edit's text before an edit
     std::unique_ptr<colouring::TNoneFountain> FFountain;
     std::unique_ptr<editorctl::TKestoEditorBaseOneRowInternal> Editor_;
 };

@@ -1,13 +1,11 @@
 #include "uikit/controls/KestoTntEditableComboBox.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 
 #include "platform/qt/FontMap.h"
 #include "platform/qt/QtCanvas.h"
-#include "platform/qt/QtKeys.h"
 #include "platform/qt/QtText.h"
 
 namespace tev::uikit {
@@ -19,19 +17,6 @@ using platform::Q;
 // The field holds one line.
 std::u16string FirstLine(const std::u16string& text) {
     return text.substr(0, text.find_first_of(u"\r\n"));
-}
-
-// The character a key types that the list and the owner's key-press event see.
-std::uint16_t ListChar(int key) {
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        case Qt::Key_Escape:
-            return 27;
-        default:
-            return 0;
-    }
 }
 
 }  // namespace
@@ -49,34 +34,7 @@ QWidget* TKestoTntEditableComboBox::CreateField(const std::u16string& text) {
 
 bool TKestoTntEditableComboBox::eventFilter(QObject* watched, QEvent* e) {
     if (watched != edit_) return TKestoEditableComboBox::eventFilter(watched, e);
-    switch (e->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            std::uint16_t vk = platform::VirtualKeyOfQtKey(k->key(), k->modifiers());
-            if (vk != 0) {
-                FieldKeyDown(vk, platform::ShiftStateOf(k->modifiers()));
-                if (vk == 0) return true;
-            }
-            std::uint16_t typed = ListChar(k->key());
-            if (typed != 0) {
-                FieldKeyPress(typed);
-                if (typed == 0) return true;
-            }
-            return false;
-        }
-        case QEvent::KeyRelease: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            std::uint16_t vk = platform::VirtualKeyOfQtKey(k->key(), k->modifiers());
-            if (vk != 0) FieldKeyUp(vk, platform::ShiftStateOf(k->modifiers()));
-            return false;
-        }
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            FieldFocusChanged();
-            return false;
-        default:
-            return false;
-    }
+    return LineEditEvent(e);
 }
 
 std::u16string TKestoTntEditableComboBox::FieldText() const {

@@ -363,12 +363,32 @@ TEST_F(FormGrep, FindTextBeyondShiftJisIsRefusedFromEveryWayInAndSearchesNothing
         SCOPED_TRACE(c.way);
         TFormGrep2005& f = c.open();
         EXPECT_EQ(f.ComboBoxFindStr()->GetText(), u"한국");
+        ASSERT_NE(f.ComboBoxFindStr()->WholeTextEdit(), nullptr);
+        EXPECT_EQ(f.ComboBoxFindStr()->WholeTextEdit()->text(), QString::fromUtf16(u"한국"))
+            << "the field shows what it searches";
         ASSERT_TRUE(Button("TBXButtonFind")->isEnabled());
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(&f, &enter);
         EXPECT_FALSE(f.Running());
         EXPECT_EQ(f.StatusText(), kGrepFindTextNotSjisText);
         EXPECT_LE(f.Grid()->RowCount(), 1) << "no file was searched";
+        f.close();
+    }
+
+    {
+        // Typed at the end of such text, a letter goes in after all of it: the run still
+        // refuses it rather than search the letters around what Shift-JIS cannot hold.
+        TFormGrep2005& f = Open({folder, u"*.txt", u"x한y"});
+        QLineEdit* shown = f.ComboBoxFindStr()->WholeTextEdit();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), QString::fromUtf16(u"x한y"));
+        shown->setFocus();
+        QTest::keyClick(shown, Qt::Key_End);
+        QTest::keyClicks(shown, "z");
+        EXPECT_EQ(f.ComboBoxFindStr()->GetText(), u"x한yz");
+        QTest::keyClick(shown, Qt::Key_Return);
+        EXPECT_FALSE(f.Running());
+        EXPECT_EQ(f.StatusText(), kGrepFindTextNotSjisText);
         f.close();
     }
 

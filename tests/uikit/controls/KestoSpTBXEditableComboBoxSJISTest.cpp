@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <functional>
 #include <memory>
@@ -56,11 +57,14 @@ protected:
     platform::TControlHost* Host() const {
         return dynamic_cast<platform::TControlHost*>(combo->GetEditor()->Surface());
     }
+    // To the field shown: the editor, or the line edit of text the editor cannot hold.
     void Key(int qtKey, const QString& text = {}) {
+        QWidget* field = combo->WholeTextEdit();
+        if (!field) field = Host();
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QApplication::sendEvent(Host(), &press);
+        QApplication::sendEvent(field, &press);
         QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-        QApplication::sendEvent(Host(), &release);
+        QApplication::sendEvent(field, &release);
     }
     void Type(std::u16string_view text) {
         for (char16_t c : text) Key(0, QString(QChar(c)));
@@ -300,42 +304,65 @@ TEST_F(SjisComboBox, CharactersWithoutAShiftJisFormAreLeftOutWithTheEditorsNotic
     EXPECT_TRUE(combo->findChildren<TKestoMessageForm*>("UnmappableInputNotice").isEmpty());
 }
 
-// Text given whole (by the program, or chosen in the list) that the field cannot hold shows
-// what it can, but stays the field's text, so that a search refuses it instead of searching
-// for what stands in its place; an edit makes the field's own text the text again.
-TEST_F(SjisComboBox, TextGivenWholeThatTheFieldCannotHoldStaysItsTextUntilEdited) {
+// Text given whole (by the program, or chosen in the list) that the editor cannot hold is
+// shown whole in a line edit in its place, so that the field shows what a search takes (and
+// refuses); an edit keeps every character shown, and leaves out only what it types without
+// a Shift-JIS form, with the editor's notice. Text the editor holds goes back into it.
+TEST_F(SjisComboBox, TextGivenWholeThatTheEditorCannotHoldIsShownWholeAndKeptThroughEdits) {
     combo->show();
     const struct {
         std::u16string given;
+        bool whole;  // shown in the line edit
         std::u16string shown;
     } cases[] = {
-        {u"한국", u""},
-        {u"what😀", u"what"},
-        {u"¥100", u"\\100"},  // shown in its one-way form, never searched so
-        {u"日本〜", u"日本～"},   // held: the text is what the field shows
+        {u"한국", true, u"한국"},      {u"x한y", true, u"x한y"}, {u"what😀", true, u"what😀"},
+        {u"¥100", true, u"¥100"},       // its one-way form "\100" would search other text
+        {u"日本〜", false, u"日本～"},  // held: the text is what the editor shows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromStdU16String(c.given).toStdString());
         combo->SetText(c.given);
-        EXPECT_EQ(foundation::SJISToWide(combo->GetEditor()->Lines().GetTextStr()), c.shown);
-        const bool held = c.given == u"日本〜";
-        EXPECT_EQ(combo->GetText(), held ? c.shown : c.given);
-        Type(u"x");
-        EXPECT_EQ(combo->GetText(), c.shown + u"x");
+        QLineEdit* whole = combo->WholeTextEdit();
+        ASSERT_EQ(whole != nullptr, c.whole);
+        EXPECT_EQ(c.whole ? whole->text().toStdU16String()
+                          : foundation::SJISToWide(combo->GetEditor()->Lines().GetTextStr()),
+                  c.shown);
+        EXPECT_EQ(combo->GetText(), c.shown);
+        const int before = changes;
+        Type(u"z");
+        EXPECT_EQ(combo->GetText(), c.shown + u"z") << "typed at the end, nothing dropped";
+        EXPECT_GT(changes, before);
     }
+
+    combo->SetText(u"x한y");
+    QLineEdit* whole = combo->WholeTextEdit();
+    ASSERT_NE(whole, nullptr);
+    whole->setCursorPosition(1);
+    Type(u"é");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"語국"));
+    QApplication::sendEvent(whole, &commit);
+    EXPECT_EQ(combo->GetText(), u"x語한y") << "what has no form is left out of the edit only";
+    EXPECT_EQ(whole->cursorPosition(), 2);
+    QApplication::processEvents();
+    const auto notices = combo->findChildren<TKestoMessageForm*>("UnmappableInputNotice");
+    ASSERT_EQ(notices.size(), 1);
+    delete notices.front();
+
     combo->SetItems({u"한국", u"alpha"});
     combo->SetItemIndex(0);
     EXPECT_EQ(combo->GetText(), u"한국");
+    EXPECT_NE(combo->WholeTextEdit(), nullptr);
     combo->SetItemIndex(1);
     EXPECT_EQ(combo->GetText(), u"alpha");
-    // Given before the field exists, it is kept whole too.
+    EXPECT_EQ(combo->WholeTextEdit(), nullptr) << "the editor again";
+    // Given before the field exists, it is shown whole too.
     TKestoSpTBXEditableComboBoxSJIS later;
     later.SetText(u"한국");
     later.CreateHandle();
     EXPECT_EQ(later.GetText(), u"한국");
-    QApplication::processEvents();
-    EXPECT_TRUE(combo->findChildren<TKestoMessageForm*>("UnmappableInputNotice").isEmpty())
-        << "given text is no input";
+    ASSERT_NE(later.WholeTextEdit(), nullptr);
+    EXPECT_EQ(later.WholeTextEdit()->text(), QString::fromUtf16(u"한국"));
 }
 
 TEST_F(SjisComboBox, TextAndItemIndexGivenBeforeTheWindowExistsShowWhenItIsCreated) {
