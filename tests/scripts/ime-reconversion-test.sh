@@ -6,8 +6,10 @@
 # Escape twice: the text and the window's caption (no "(更新)") stay as they were. Kanji at
 # the first line's end are selected with Shift+Left, reconverted, the next candidate taken
 # with Return: the caption says "(更新)" and the file saved with Ctrl+S holds the line with
-# exactly the selection replaced. The screen with the candidates over the selection is kept
-# in screenshots/ of the build folder.
+# exactly the selection replaced. Then, the input method off, "ab한국어cd" typed on a new
+# line shows one notice for the three characters beyond Shift-JIS, which leaves the focus
+# with the document: the file holds "abcd" there. The screens with the candidates over the
+# selection and with the notice are kept in screenshots/ of the build folder.
 #
 # fcitx5 does not run as root: as root, the session runs as the user nobody in a home of its
 # own, with a copy of the program. Exits 77 (skipped) where fcitx5, mozc or Qt's fcitx5
@@ -174,13 +176,25 @@ keys ctrl+Home End shift+Left shift+Left Henkan_Mode space
 shot ime-reconversion-next-candidate.png
 keys Return
 case $(caption) in *"(更新)"*) ;; *) fail "the reconversion's result did not change the document: $(caption)" ;; esac
+# A word of characters beyond Shift-JIS typed between letters, the input method off: one
+# notice for all of them, and the keys typed while it is up go on into the document.
+run fcitx5-remote -c
+keys ctrl+End
+xdotool type --window "$window" --delay 150 "ab한국어cd"
+sleep 1
+notices=$(xdotool search --onlyvisible --name '^情報$' 2>/dev/null | wc -l)
+[ "$notices" -eq 1 ] || fail "$notices notices for one word typed"
+[ "$(xdotool getactivewindow)" = "$window" ] || fail "the notice took the focus"
+shot ime-refused-characters-notice.png
 keys ctrl+s
 for _ in $(seq 50); do
   case $(caption) in *"(更新)"*) sleep 0.1 ;; *) break ;; esac
 done
 first=$(iconv -f CP932 -t UTF-8 <"$file" | sed -n '1p' | tr -d '\r')
 second=$(iconv -f CP932 -t UTF-8 <"$file" | sed -n '2p' | tr -d '\r')
+third=$(iconv -f CP932 -t UTF-8 <"$file" | sed -n '3p' | tr -d '\r')
 [ "$second" = "漢字かなカタカナ混じり文" ] || fail "the second line is now \"$second\""
+[ "$third" = abcd ] || fail "typed after the refused characters: \"$third\""
 case $first in
   "全角カタカナと記号") fail "the candidate taken did not replace the selection" ;;
   "全角カタカナと"?*) ;;
