@@ -34,8 +34,8 @@ TFountainPeers::TFountainPeers(foundation::TRegManager& store, TSettingsVars& va
 TFountainPeers::~TFountainPeers() = default;
 
 void TFountainPeers::CreateFountainLoader() {
-    loader_.reset();
-    loader_ = std::make_unique<TFountainLoader>(*this);
+    // Made once: the open windows draw with its fountains, which a new loader would free.
+    if (!loader_) loader_ = std::make_unique<TFountainLoader>(*this);
 }
 
 TFountainLoader& TFountainPeers::Loader() {
@@ -50,7 +50,8 @@ void TFountainPeers::ResetFountainLoader() {
     } catch (const std::exception& e) {
         Report(std::string("The colouring reset could not be stored: ") + e.what());
     }
-    CreateFountainLoader();
+    loader_.reset();
+    loader_ = std::make_unique<TFountainLoader>(*this);
     colouring::BroadcastColorsChanged();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The fountain loader's side of the settings: the program's single loader, made when the
-// settings load, reading and writing its switches, extension lists and stored fountains
+// settings first load and kept by every later load, reading and writing its switches, extension lists and stored fountains
 // through the preferences' store and variables; its part of a settings export and import;
 // and the reset of the colouring to its defaults.
 
@@ -34,6 +34,7 @@ public:
     std::vector<std::string> Problems() const;
 
     // ---- ISettingsPeers
+    // Makes the loader when there is none yet.
     void CreateFountainLoader() override;
     // The fountains and their extension lists into the export file, in one write.
     void WriteFountains(std::u16string_view fileName) override;

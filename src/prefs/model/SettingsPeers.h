@@ -14,8 +14,8 @@ class ISettingsPeers {
 public:
     virtual ~ISettingsPeers() = default;
 
-    // The start-up step that makes the single fountain loader, after the highlight values
-    // are known.
+    // The step of every load that makes the single fountain loader, after the highlight
+    // values are known; a loader made before stays, with the fountains the windows draw with.
     virtual void CreateFountainLoader() {}
     // The number of the primary monitor, the default of FMonitorNo.
     virtual int PrimaryMonitorNum() const { return 0; }

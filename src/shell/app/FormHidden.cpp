@@ -708,6 +708,9 @@ prefs::TImportResult TFormHidden::ImportSettings(const std::u16string& fileName,
     prefs::TImportResult result = prefs_->ImportSettingsFile(fileName, confirm);
     if (result) ApplyStoredSettings(keywordFolder);
     PostToAllWindows(uikit::WM_TEV_SETTINGSCHANGED);
+    // The fountains and their extension lists are the file's now: each window chooses its
+    // highlighter again, as after the highlight settings.
+    if (result) PostToAllWindows(uikit::WM_TEV_COLORSCHANGED);
     return result;
 }
 

@@ -58,8 +58,12 @@ void ShowPrefsDialog(TNoBasicForm* window) {
     hooks.ApplyFileAgeWatch = [] {
         if (const auto& apply = FileAgeWatchApplier()) apply();
     };
+    // The windows that showed a user fountain of the old folder choose theirs again.
     hooks.LoadUserFountains = [] {
-        if (TFormHidden* h = TFormHidden::Instance()) h->LoadUserFountains();
+        if (TFormHidden* h = TFormHidden::Instance()) {
+            h->LoadUserFountains();
+            h->BroadcastFountainsChanged();
+        }
     };
     hooks.ReleaseCaretHistory = [] { ReleaseCaretHistory(); };
     hooks.ApplyHintStyle = [] { ApplyHintStyle(); };

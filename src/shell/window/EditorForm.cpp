@@ -286,6 +286,9 @@ void TEditorForm::ApplySettingsToWindow() {
     UpdateSelectionCommands();
     UpdateClipboardCommands();
     Action("ActionShowKakko")->setChecked(AppSettings().FKakko);
+    // The highlighter menu marks the default highlighter, which the settings name.
+    FillFountainMenu();
+    CheckFountainItems(HighlighterIndex);
     if (TWindowBars* bars = WindowBarsOf(this)) {
         bars->LayoutStatusLabels();
         // The tab captions follow the untitled name and the tab width.

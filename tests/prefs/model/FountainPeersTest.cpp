@@ -1,4 +1,4 @@
-// The fountain loader inside the settings: made when they load, its stored fountains and
+// The fountain loader inside the settings: made when they first load, its stored fountains and
 // extension lists kept between starts only while the user's fountain settings are on, its
 // part of an export and an import, and the reset to the built-in colouring.
 
@@ -79,6 +79,22 @@ TEST_F(FountainPeersTest, LoadingTheSettingsMakesTheLoaderAndStoresTheDefaultLis
     EXPECT_EQ(Stored("CSSFountainExtList"), ".css");
     EXPECT_TRUE(s.prefs->Vars.FFountainLoader);
     EXPECT_EQ(Stored("FFountainLoader"), "1");
+}
+
+// The editors draw with the loader's fountains: a later load of the settings (every apply of
+// the settings dialog) keeps the loader and each fountain as they are.
+TEST_F(FountainPeersTest, ALaterLoadKeepsTheLoaderAndTheFountainsInUse) {
+    TStart s;
+    CustomiseSQL(s);
+    tev::colouring::TSQLFountain3& inUse = s.Loader().GetSQLFountain();
+    // As an editor drawing with it hears of its end.
+    bool freed = false;
+    inUse.AddFreeNotification(&freed, [&freed] { freed = true; });
+    s.prefs->LoadSettings(true);
+    ASSERT_FALSE(freed);
+    EXPECT_EQ(&s.Loader().GetSQLFountain(), &inUse);
+    EXPECT_TRUE(IsCustomised(s.Loader()));
+    inUse.RemoveFreeNotification(&freed);
 }
 
 TEST_F(FountainPeersTest, TheUsersFountainsComeBackOnlyWhileTheirSwitchIsOn) {
