@@ -5,9 +5,7 @@
 
 #include "foundation/CharCode.h"
 #include "foundation/StringUtils.h"
-#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
-#include "uikit/controls/CuteButton.h"
 
 namespace tev::prefs {
 
@@ -33,14 +31,6 @@ platform::TStringList MemoWords(const QPlainTextEdit& memo) {
     for (const QString& line : memo.toPlainText().split(QLatin1Char('\n'))) lines.Add(ToSjis(line));
     foundation::TrimMemoLines(lines);
     return lines;
-}
-
-platform::TColor ButtonColor(const uikit::TCuteButton* button) {
-    return platform::FromQColor(button->Color());
-}
-
-void SetButtonColor(uikit::TCuteButton* button, platform::TColor color) {
-    button->SetColor(platform::ToQColor(color));
 }
 
 }  // namespace tev::prefs

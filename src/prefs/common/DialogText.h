@@ -1,21 +1,16 @@
 #pragma once
 // What the colouring dialogs share in moving values between their controls and the
-// fountains: Shift-JIS and wide text into Qt's, word lists into memos and back (trimmed,
-// without empty lines), and colours into the colour buttons and back.
+// fountains: Shift-JIS and wide text into Qt's, and word lists into memos and back (trimmed,
+// without empty lines).
 
 #include <QString>
 #include <string>
 #include <string_view>
 
-#include "platform/core/Graphics.h"
 #include "platform/core/StringList.h"
 #include "platform/qt/QtText.h"
 
 class QPlainTextEdit;
-
-namespace tev::uikit {
-class TCuteButton;
-}
 
 namespace tev::prefs {
 
@@ -27,8 +22,5 @@ std::string ToSjis(const QString& text);
 void ShowWords(QPlainTextEdit& memo, const platform::TStringList& words);
 // The memo's lines, trimmed of blanks (ideographic spaces too), empty lines dropped.
 platform::TStringList MemoWords(const QPlainTextEdit& memo);
-
-platform::TColor ButtonColor(const uikit::TCuteButton* button);
-void SetButtonColor(uikit::TCuteButton* button, platform::TColor color);
 
 }  // namespace tev::prefs

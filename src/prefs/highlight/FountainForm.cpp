@@ -21,7 +21,6 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/ControlHost.h"
-#include "platform/qt/QtCanvas.h"
 #include "prefs/common/DialogText.h"
 #include "prefs/common/MemoEditMenu.h"
 #include "uikit/controls/CuteButton.h"
@@ -89,8 +88,8 @@ uikit::TCuteButton* TFormFountain::NewColourButton(std::function<void()> changed
 }
 
 void TFormFountain::ChooseColour(uikit::TCuteButton* button) {
-    platform::TColor color = ButtonColor(button);
-    if (context_.chooseColor && context_.chooseColor(this, color)) SetButtonColor(button, color);
+    platform::TColor color = button->Color();
+    if (context_.chooseColor && context_.chooseColor(this, color)) button->SetColor(color);
 }
 
 void TFormFountain::Build() {
@@ -311,16 +310,15 @@ void TFormFountain::FillControls() {
     const TCommonColors common = CommonColorsOf(*loader);
     for (int i = 0; i < kCommonCount; ++i) {
         const QSignalBlocker quiet(commonBoxes_[static_cast<size_t>(i)]);
-        SetButtonColor(commonButtons_[static_cast<size_t>(i)],
-                       common[static_cast<size_t>(i)].Color);
+        commonButtons_[static_cast<size_t>(i)]->SetColor(common[static_cast<size_t>(i)].Color);
         commonBoxes_[static_cast<size_t>(i)]->setChecked(common[static_cast<size_t>(i)].Box);
     }
     if (const TSettingsVars* v = context_.vars) {
         kakko_->setChecked(v->FKakko);
-        SetButtonColor(kakkoColor_, v->FKakkoColor);
+        kakkoColor_->SetColor(v->FKakkoColor);
         kakkoBold_->setChecked(v->FKakkoBold);
         parenComment_->setChecked(v->FParenComment);
-        SetButtonColor(cobolColor_, v->FCobolColor);
+        cobolColor_->SetColor(v->FCobolColor);
     }
     for (const TMemoControl& m : memos_)
         if (const auto* words = FountainWordList(loader->GetFountain(m.Tab->Type), m.Field->List))
@@ -330,7 +328,7 @@ void TFormFountain::FillControls() {
             FountainColour(loader->GetFountain(c.Tab->Type), c.Field->Colour);
         if (!colour) continue;
         const QSignalBlocker quiet(c.Bold);
-        SetButtonColor(c.Button, colour->Color());
+        c.Button->SetColor(colour->Color());
         c.Bold->setChecked(IsBold(*colour));
     }
     for (const TSwitchControl& s : switches_)
@@ -360,12 +358,12 @@ void TFormFountain::UpdatePreview() {
         if (c.Tab->Type != colouring::ftHTML) continue;
         TFountainColor* colour = FountainColour(*preview_, c.Field->Colour);
         if (!colour) continue;
-        SetColourAndBox(*colour, ButtonColor(c.Button), c.Bold->isChecked());
+        SetColourAndBox(*colour, c.Button->Color(), c.Bold->isChecked());
         for (std::string_view also : c.Field->Also)
             if (TFountainColor* other = also.empty() ? nullptr : FountainColour(*preview_, also))
-                SetColourAndBox(*other, ButtonColor(c.Button), c.Bold->isChecked());
+                SetColourAndBox(*other, c.Button->Color(), c.Bold->isChecked());
     }
-    const platform::TColor comment = ButtonColor(CommonButton(TCommon::Comment));
+    const platform::TColor comment = CommonButton(TCommon::Comment)->Color();
     const bool bold = CommonBox(TCommon::Comment)->isChecked();
     if (TFountainColor* c = FountainColour(*preview_, "Comment"))
         SetColourAndBox(*c, comment, bold);
@@ -383,9 +381,9 @@ bool TFormFountain::StoreColors() {
         if (TSettingsVars* v = context_.vars) {
             v->UserDefFlgFountain = true;
             v->FKakko = kakko_->isChecked();
-            v->FKakkoColor = ButtonColor(kakkoColor_);
+            v->FKakkoColor = kakkoColor_->Color();
             v->FKakkoBold = kakkoBold_->isChecked();
-            v->FCobolColor = ButtonColor(cobolColor_);
+            v->FCobolColor = cobolColor_->Color();
             v->FParenComment = parenComment_->isChecked();
             if (context_.writeSettings) context_.writeSettings(kFountainSettings);
         }
@@ -414,7 +412,7 @@ void TFormFountain::StoreInto(colouring::TFountainLoader& loader) {
         colouring::TFountain& f = loader.GetFountain(c.Tab->Type);
         for (std::string_view name : {c.Field->Colour, c.Field->Also[0], c.Field->Also[1]})
             if (TFountainColor* colour = name.empty() ? nullptr : FountainColour(f, name))
-                SetColourAndBox(*colour, ButtonColor(c.Button), c.Bold->isChecked());
+                SetColourAndBox(*colour, c.Button->Color(), c.Bold->isChecked());
     }
     for (const TSwitchControl& s : switches_)
         SetFountainSwitch(loader.GetFountain(s.Tab->Type), s.Field->Property, s.Box->isChecked());
@@ -422,7 +420,7 @@ void TFormFountain::StoreInto(colouring::TFountainLoader& loader) {
 
     TCommonColors common;
     for (int i = 0; i < kCommonCount; ++i)
-        common[static_cast<size_t>(i)] = {ButtonColor(commonButtons_[static_cast<size_t>(i)]),
+        common[static_cast<size_t>(i)] = {commonButtons_[static_cast<size_t>(i)]->Color(),
                                           commonBoxes_[static_cast<size_t>(i)]->isChecked()};
     ApplyCommonColors(loader, common);
     loader.SyncXMLFountain();

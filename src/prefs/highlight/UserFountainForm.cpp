@@ -22,7 +22,6 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
-#include "platform/qt/QtCanvas.h"
 #include "prefs/common/DialogText.h"
 #include "prefs/common/MemoEditMenu.h"
 #include "prefs/model/UserFountainFiles.h"
@@ -41,13 +40,13 @@ constexpr std::u16string_view kNewTab = u"新規";
 constexpr std::u16string_view kBadName = u"表示名称にファイル名に使えない文字があります。";
 
 void ShowColour(const colouring::TFountainColor& c, uikit::TCuteButton* button, QCheckBox* bold) {
-    SetButtonColor(button, c.Color());
+    button->SetColor(c.Color());
     bold->setChecked((c.Style() & platform::fsBold) != 0);
 }
 
 // Colour from the button; bold set or cleared, other style bits kept.
 void StoreColour(colouring::TFountainColor& c, uikit::TCuteButton* button, QCheckBox* bold) {
-    c.SetColor(ButtonColor(button));
+    c.SetColor(button->Color());
     c.SetStyle(bold->isChecked() ? (c.Style() | platform::fsBold)
                                  : (c.Style() & ~platform::fsBold));
 }
@@ -68,9 +67,8 @@ TFormUserFountain::TColourRow TFormUserFountain::NewColourRow() {
     auto* button = new uikit::TCuteButton;
     button->setFixedSize(44, 20);
     button->OnClick = [this, button] {
-        platform::TColor color = ButtonColor(button);
-        if (context_.chooseColor && context_.chooseColor(this, color))
-            SetButtonColor(button, color);
+        platform::TColor color = button->Color();
+        if (context_.chooseColor && context_.chooseColor(this, color)) button->SetColor(color);
     };
     return {button, new QCheckBox(Q(u"太字"))};
 }
@@ -357,7 +355,7 @@ void TFormUserFountain::ShowUserFountain(int index) {
     workCase_[1]->setChecked(f->Work2Case());
     cobolLine_->setChecked(f->ShowCobolLine());
     cobolColor_->setEnabled(f->ShowCobolLine());
-    SetButtonColor(cobolColor_, f->CobolLineColor());
+    cobolColor_->SetColor(f->CobolLineColor());
     ShowWords(*ext_, f->FileExtList());
     ShowWords(*keywords_[0], f->ReserveWordList());
     const int lists[] = {F::kReserveWordList2, F::kReserveWordList3, F::kReserveWordList4,
@@ -457,7 +455,7 @@ bool TFormUserFountain::StoreUserFountainControls(int index, bool rename) {
         f->SetPreComment(preComment_->isChecked());
         f->SetSakiyomi(sakiyomi_->isChecked());
         f->SetShowCobolLine(cobolLine_->isChecked());
-        f->SetCobolLineColor(ButtonColor(cobolColor_));
+        f->SetCobolLineColor(cobolColor_->Color());
 
         auto& brackets = f->Brackets();
         brackets.BeginUpdate();

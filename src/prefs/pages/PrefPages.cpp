@@ -22,7 +22,6 @@
 #include "editorctl/settings/KestoEditorExProp.h"
 #include "foundation/CharCode.h"
 #include "platform/qt/InputHelpers.h"
-#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "prefs/common/DialogText.h"
 #include "prefs/model/Preferences.h"
@@ -1370,9 +1369,9 @@ QWidget* TPrefPages::BuildControl(TBound& b, QWidget* parent) {
             auto* button = new uikit::TCuteButton(cell);
             button->setFixedSize(40, 20);
             button->OnClick = [this, &b, button] {
-                TColor colour = platform::FromQColor(button->Color());
+                TColor colour = button->Color();
                 if (!host_.ChooseColour(colour)) return;
-                button->SetColor(platform::ToQColor(colour));
+                button->SetColor(colour);
                 Changed(b);
             };
             b.widget = button;
@@ -1489,8 +1488,7 @@ void TPrefPages::Fill(TBound& b) {
             break;
         }
         case TRowKind::Colour:
-            static_cast<uikit::TCuteButton*>(b.widget)->SetColor(
-                platform::ToQColor(static_cast<TColor>(row.get())));
+            static_cast<uikit::TCuteButton*>(b.widget)->SetColor(static_cast<TColor>(row.get()));
             break;
         case TRowKind::Text:
         case TRowKind::Folder:
@@ -1516,8 +1514,7 @@ int TPrefPages::ValueOf(const TBound& b) const {
         case TRowKind::Figure:
             return FigureValue(static_cast<QLineEdit*>(b.widget)->text()).value_or(b.row.min - 1);
         case TRowKind::Colour:
-            return static_cast<int>(
-                platform::FromQColor(static_cast<uikit::TCuteButton*>(b.widget)->Color()));
+            return static_cast<int>(static_cast<uikit::TCuteButton*>(b.widget)->Color());
         default:
             return 0;
     }

@@ -176,22 +176,37 @@ void ShellOpenFile(const std::u16string& file) {
     });
 }
 
+namespace {
+
+// A custom colour the stored list names, else white, as a colour dialog starts.
+platform::TColor UserColorOf(const prefs::TUserColors& colors, std::size_t i) {
+    return colors[i] ? *colors[i] & 0xFFFFFF : platform::TColor(0xFFFFFF);
+}
+
+}  // namespace
+
 void LoadUserColors() {
     TFormHidden* hidden = TFormHidden::Instance();
     if (!hidden) return;
     const prefs::TUserColors colors = prefs::ParseUserColors(hidden->Prefs().Vars.FUserColorList);
     for (std::size_t i = 0; i < colors.size(); ++i)
-        if (colors[i])
-            QColorDialog::setCustomColor(static_cast<int>(i), platform::ToQColor(*colors[i]));
+        QColorDialog::setCustomColor(static_cast<int>(i),
+                                     platform::ToQColor(UserColorOf(colors, i)));
 }
 
 void SaveUserColors() {
     TFormHidden* hidden = TFormHidden::Instance();
     if (!hidden) return;
+    std::string& stored = hidden->Prefs().Vars.FUserColorList;
+    const prefs::TUserColors before = prefs::ParseUserColors(stored);
     prefs::TUserColors colors;
-    for (std::size_t i = 0; i < colors.size(); ++i)
+    bool changed = false;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
         colors[i] = platform::FromQColor(QColorDialog::customColor(static_cast<int>(i)));
-    hidden->Prefs().Vars.FUserColorList = prefs::UserColorsText(colors);
+        changed = changed || *colors[i] != UserColorOf(before, i);
+    }
+    // A list that gives these colours already stays as it is written.
+    if (changed) stored = prefs::UserColorsText(colors);
 }
 
 bool ExecuteColorDialog(QWidget* form, platform::TColor& color) {

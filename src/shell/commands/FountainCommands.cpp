@@ -33,6 +33,8 @@ void ExecFountainCommand(TBasicEditorForm& window) {
     };
     context.closed = [] { SaveUserColors(); };
     context.userProp = &hidden->Prefs().UserProp();
+    // Its colour choices start from the stored custom colours, which it stores as it closes.
+    LoadUserColors();
     auto* dialog = new prefs::TFormFountain(&window, std::move(context));
     dialog->show();
 }
@@ -56,6 +58,7 @@ void UserFountainCommand(TBasicEditorForm& window) {
         return ExecuteColorDialog(form, color);
     };
     context.closed = [] { SaveUserColors(); };
+    LoadUserColors();
     auto* dialog = new prefs::TFormUserFountain(&window, std::move(context));
     dialog->HTMLMenuBox()->hide();
     dialog->show();

@@ -76,6 +76,8 @@ void ShowPrefsDialog(TNoBasicForm* window) {
         colouring::TFountainLoader* loader = h ? h->Fountains().FountainLoader() : nullptr;
         return loader ? &loader->GetSQLFountain() : nullptr;
     };
+    // Its colour choices start from the stored custom colours, which it stores as it closes.
+    LoadUserColors();
     auto* dialog = new prefs::TPagesDlg(window, window ? window->Id() : platform::kNoWindow,
                                         hidden->Prefs(), std::move(hooks));
     dialog->show();

@@ -8,13 +8,13 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include "platform/qt/QtCanvas.h"
 #include "uikit/controls/FireEvent.h"
 
 namespace tev::uikit {
 
 TCuteButton::TCuteButton(QWidget* parent)
     : QWidget(parent),
-      color_(palette().color(QPalette::Button)),
       highlight_(palette().color(QPalette::Light)),
       shadow_(palette().color(QPalette::Dark)) {
     setFocusPolicy(Qt::StrongFocus);
@@ -34,7 +34,7 @@ void TCuteButton::SetCaption(const QString& caption) {
     update();
 }
 
-void TCuteButton::SetColor(const QColor& color) {
+void TCuteButton::SetColor(platform::TColor color) {
     color_ = color;
     update();
 }
@@ -275,7 +275,8 @@ void TCuteButton::changeEvent(QEvent* e) {
 }
 
 QColor TCuteButton::FaceColor() const {
-    return useDisabledColor_ && !isEnabled() ? disabledColor_ : color_;
+    return useDisabledColor_ && !isEnabled() ? disabledColor_
+                                             : platform::ToQColor(color_, palette());
 }
 
 void TCuteButton::DrawBevels(QPainter& canvas, QRect& rect) const {

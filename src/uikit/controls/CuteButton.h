@@ -1,14 +1,17 @@
 #pragma once
 // The colour button of the settings dialogs: a face in its Color with bevels that follow the
-// mouse, the focus and the press, an optional drop-down menu (on the press, or after
-// DropDownDelay while held), and with EgnoreContClick the clicks that arrive while OnClick
-// runs are dropped rather than run afterwards.
+// mouse, the focus and the press (the Color is the program's own colour value, kept as it is
+// set: none and the system colours too, which the face shows as nothing and as the palette's), an
+// optional drop-down menu (on the press, or after DropDownDelay while held), and with
+// EgnoreContClick the clicks that arrive while OnClick runs are dropped rather than run afterwards.
 
 #include <QColor>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+
+#include "platform/core/Graphics.h"
 
 class QTimer;
 
@@ -24,8 +27,8 @@ public:
 
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
-    const QColor& Color() const { return color_; }
-    void SetColor(const QColor& color);
+    platform::TColor Color() const { return color_; }
+    void SetColor(platform::TColor color);
     // Horizontal: Qt::AlignLeft, AlignHCenter or AlignRight.
     Qt::Alignment Alignment() const { return alignment_; }
     void SetAlignment(Qt::Alignment alignment);
@@ -97,7 +100,7 @@ private:
     void FreeTimer();
 
     QString caption_;
-    QColor color_;
+    platform::TColor color_ = platform::clBtnFace;
     Qt::Alignment alignment_ = Qt::AlignHCenter;
     Qt::Alignment layout_ = Qt::AlignVCenter;
     int marginX_ = -1;

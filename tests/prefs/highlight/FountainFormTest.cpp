@@ -26,7 +26,6 @@
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/RegistryStore.h"
-#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
 #include "prefs/model/FountainPeers.h"
 #include "prefs/model/Preferences.h"
@@ -80,9 +79,7 @@ protected:
         form->FillControls();
         return form;
     }
-    static void SetColour(uikit::TCuteButton* b, platform::TColor c) {
-        b->SetColor(platform::ToQColor(c));
-    }
+    static void SetColour(uikit::TCuteButton* b, platform::TColor c) { b->SetColor(c); }
     static TFountainColor& Colour(TFountainLoader& l, TFountainType t, std::string_view n) {
         TFountainColor* c = FountainColour(l.GetFountain(t), n);
         if (!c) throw std::runtime_error(std::string(n));

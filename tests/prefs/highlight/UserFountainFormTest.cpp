@@ -22,7 +22,6 @@
 #include "common/TextForms.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
-#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "uikit/controls/CuteButton.h"
@@ -127,7 +126,7 @@ TEST_F(UserFountainFormTest, ANewFountainIsWrittenAndReadBackAsItWasGiven) {
     form->QuotationEdit(3)->setText("<<");
     form->QuotationRightEdit(3)->setText(">>");
     form->QuotationCRLFBox(3)->setChecked(false);
-    form->StringColorButton()->SetColor(platform::ToQColor(0x00123456));
+    form->StringColorButton()->SetColor(0x00123456);
     ASSERT_TRUE(form->ApplyUserFountains());
     EXPECT_EQ(Files(), std::vector<std::string>{"Foo.kwd"});
     EXPECT_EQ(reloads, 1);

@@ -34,7 +34,6 @@
 #include "foundation/CharCode.h"
 #include "foundation/RegManager.h"
 #include "platform/core/NativeText.h"
-#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtTestApp.h"
 #include "prefs/model/Preferences.h"
 #include "prefs/pages/ExtListPages.h"
@@ -219,8 +218,7 @@ TEST_F(PagesDlgTest, EachKindOfControlStoresWhatItShowsAndShowsItAgain) {
         {"colour button", [](PagesDlgTest& t) { t.Click("FTabFontColor"); },
          [](PagesDlgTest& t, TPreferences& p) {
              EXPECT_EQ(p.Vars.FTabFontColor, kChosenColour);
-             EXPECT_EQ(platform::FromQColor(t.Find<uikit::TCuteButton>("FTabFontColor")->Color()),
-                       kChosenColour);
+             EXPECT_EQ(t.Find<uikit::TCuteButton>("FTabFontColor")->Color(), kChosenColour);
          }},
         {"folder edit",
          [](PagesDlgTest& t) {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "colouring/languages/SQLEFountain.h"
-#include "common/TextForms.h"
 #include "engine/settings/StoreComponent.h"
+#include "foundation/CharCode.h"
 #include "prefs/extensions/SubPrefsForm.h"
 #include "prefs/highlight/FountainForm.h"
 #include "prefs/highlight/UserFountainForm.h"
@@ -82,7 +82,7 @@ protected:
     void InstallUserFountain() {
         auto f = engine::CreateComponent<colouring::TSQLEFountain>();
         f->SetShortName("Memo");
-        f->SetLongName("Memo" + test::Sjis(prefs::kUserFountainSuffix));
+        f->SetLongName("Memo" + foundation::WideToSJIS(prefs::kUserFountainSuffix));
         f->FileExtList().Add(".memo");
         f->ReserveWordList().Add("alpha");
         const std::u16string folder =

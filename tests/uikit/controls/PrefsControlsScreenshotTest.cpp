@@ -64,11 +64,11 @@ QWidget* Page(QWidget* parent) {
     column->addLayout(row);
     auto* colours = new QHBoxLayout;
     auto* colour = new TTBXCuteButton(page);
-    colour->SetColor(QColor(200, 40, 40));
+    colour->SetColor(0x002828C8);
     colours->addWidget(colour);
     auto* toggle = new TCuteButton(page);
     toggle->SetCaption(QStringLiteral("背景色(&B)"));
-    toggle->SetColor(QColor(255, 255, 200));
+    toggle->SetColor(0x00C8FFFF);
     toggle->SetUseDisabledColor(true);
     colours->addWidget(toggle);
     auto* combo = new TKestoSPTBXComboBox(page);
