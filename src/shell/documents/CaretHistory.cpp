@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/document/EditorScreenStrings.h"
 #include "engine/editor/Editor.h"
 #include "foundation/IniFile.h"
 #include "foundation/WideIniFile.h"
@@ -112,8 +113,12 @@ bool TCaretHistory::Record(std::u16string_view fileName, const TCaretPlace* plac
 
 TCaretPlace CaretPlaceOf(const engine::TEditor& editor) {
     TCaretPlace place;
-    place.Line = std::max(editor.RowToLine(editor.Row()), 0);
-    place.Col = std::max(editor.ColToChar(editor.Row(), editor.Col()) - 1, 0);
+    const int row = editor.Row();
+    place.Line = std::max(editor.RowToLine(row), 0);
+    // Bytes from the line's start to the caret: its end, and the empty row after the text's
+    // final line break, included.
+    place.Col =
+        std::max(editor.LineOffsetOf(editor.List().LineStartRow(row), row, editor.Col()), 0);
     place.TopLine = std::max(editor.RowToLine(editor.TopRow()), 0);
     place.TopCol = std::max(editor.TopCol(), 0);
     return place;
@@ -121,16 +126,26 @@ TCaretPlace CaretPlaceOf(const engine::TEditor& editor) {
 
 namespace {
 
-// The first row of a logical line, or -1 beyond the text.
+// The row after the text's final line break, where the caret may stand; -1 without one.
+int RowAfterFinalBreak(const engine::TEditor& editor) {
+    const int rows = editor.RowCount();
+    return rows > 0 && editor.GetRowAttribute(rows - 1) == engine::raCrlf ? rows : -1;
+}
+
+// The first row of a logical line (the row after the final line break for the line that
+// begins there), or -1 beyond the text.
 int RowOfLine(const engine::TEditor& editor, int line) {
     const int rows = editor.RowCount();
     if (line < 0 || rows <= 0) return -1;
+    const int after = RowAfterFinalBreak(editor);
+    if (after >= 0 && line == editor.RowToLine(after)) return after;
     const int row = editor.LineToRow(line);
     return row >= 0 && row < rows ? row : -1;
 }
 
 int LastLine(const engine::TEditor& editor) {
-    return std::max(editor.RowToLine(std::max(editor.RowCount() - 1, 0)), 0);
+    const int after = RowAfterFinalBreak(editor);
+    return std::max(editor.RowToLine(after >= 0 ? after : std::max(editor.RowCount() - 1, 0)), 0);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "common/FileSizeLimit.h"
 #include "common/Screenshot.h"
 #include "foundation/CharCode.h"
+#include "foundation/EncodingConvert.h"
 #include "foundation/MessageTexts.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
@@ -604,6 +605,81 @@ TEST_F(EditorFormTest, ReopeningAClosedFileBringsBackTheCaretAndTheBookmarksByLo
     marks[1] = 4;
     marks[7] = 20;
     EXPECT_EQ(BookmarkLinesOf(*r), marks);
+}
+
+TEST_F(EditorFormTest, TheCaretComesBackExactlyWhereItStoodInEveryEncoding) {
+    namespace fnd = foundation;
+    AppSettings().FSaveRowCol = true;
+    // Japanese enough for each encoding to be told from the bytes.
+    const std::u16string lines = u"日本語の文章です。\r\nかなとカナと漢字。abc\r\n最後の行です。";
+    using TKeys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const TKeys toLineTwo = {{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Down, {}}};
+    const struct {
+        const char* name;
+        std::u16string text;
+        TKeys keys;
+        int row, col;
+    } places[] = {
+        {"a line's start", lines + u"\r\n", toLineTwo, 1, 0},
+        {"after double-byte characters",
+         lines + u"\r\n",
+         {{Qt::Key_Home, Qt::ControlModifier},
+          {Qt::Key_Down, {}},
+          {Qt::Key_Right, {}},
+          {Qt::Key_Right, {}},
+          {Qt::Key_Right, {}}},
+         1,
+         6},
+        {"a line's end",
+         lines + u"\r\n",
+         {{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Down, {}}, {Qt::Key_End, {}}},
+         1,
+         21},
+        {"the row after the final line break",
+         lines + u"\r\n",
+         {{Qt::Key_End, Qt::ControlModifier}},
+         3,
+         0},
+        {"the end of a last line without a line break",
+         lines,
+         {{Qt::Key_End, Qt::ControlModifier}},
+         2,
+         14},
+    };
+    const std::pair<const char*, fnd::TCharCode> codes[] = {
+        {"Shift-JIS", fnd::ccSJIS},
+        {"EUC-JP", fnd::ccEUC},
+        {"JIS", fnd::ccJIS},
+        {"UTF-8", fnd::ccUTF8},
+        {"UTF-8 without a mark", fnd::ccUTF8N},
+        {"UTF-16LE", fnd::ccUnicode},
+        {"UTF-16BE", fnd::ccUnicodeBE},
+        {"UTF-7", fnd::ccUTF7},
+    };
+    // Another window keeps the program running while the file's window is closed.
+    ASSERT_NE(NewForm(), nullptr);
+    for (const auto& [codeName, code] : codes) {
+        for (const auto& p : places) {
+            SCOPED_TRACE(std::string(codeName) + ", " + p.name);
+            const std::string sjis = fnd::WideToSJIS(p.text);
+            const std::string file = File("place.txt", fnd::ConvertForSave(sjis, code).text);
+            TEditorForm* w = OpenForm(file);
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(Text(w->MainEditor()), sjis) << "the file read as written";
+            for (const auto& [key, mods] : p.keys)
+                QTest::keyClick(w->HostOf(w->MainEditor()), key, mods);
+            ASSERT_EQ(std::pair(w->MainEditor()->Row(), w->MainEditor()->Col()),
+                      std::pair(p.row, p.col));
+            w->close();
+            Settle();
+            TEditorForm* again = OpenForm(file);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(std::pair(again->MainEditor()->Row(), again->MainEditor()->Col()),
+                      std::pair(p.row, p.col));
+            again->close();
+            Settle();
+        }
+    }
 }
 
 TEST_F(EditorFormTest, AJumpItemOpensItsFileAtTheLineAndColumnWithTheFindTextSet) {
