@@ -508,6 +508,10 @@ public:
     // as a box); nothing changes when there is nothing to convert.
     void ConvertSpacesToTabs();
     void ConvertTabsToSpaces();
+    // The selection's lines (a stream's first and last only as far as selected, a box's
+    // rows inside its columns) converted by Convert and put back as one edit, a stream
+    // selected again; nothing changes without a selection or when no line changes.
+    void ConvertSelectedLines(const std::function<std::string(const std::string&)>& Convert);
     // Every tab of the text expanded, or the leading blanks of every line as tabs (a partial
     // step rounded up). One undo step that keeps the text's final line break and leaves an
     // unchanged text unmodified; the number of changed lines when Count.
@@ -858,8 +862,6 @@ private:
     // Rewrites each logical line by Rewrite, as one undo step that keeps the view and the
     // line breaks; nothing when no line changes. The number of lines changed.
     int RewriteEveryLine(const std::function<std::string(const std::string&)>& Rewrite);
-    // The selection's lines converted by Convert and put back, selected again.
-    void ConvertSelectedLines(const std::function<std::string(const std::string&)>& Convert);
     // Whether typing indents smartly now.
     bool SmartIndentActive() const;
     // The caret to the first row from From on, stepping by Step, that carries the

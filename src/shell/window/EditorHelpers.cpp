@@ -346,7 +346,11 @@ void UncommentSqlLines(editorctl::TKestoEditorBase& editor) {
 }
 
 void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper) {
-    RewriteLines(editor, SelectedLineRange(editor), [upper](const std::string& line) {
+    if (!IsEditorWritable(editor) || !editor.GetSelected()) return;
+    const std::optional<TBoxCorners> box = SelectedBox(editor);
+    editorctl::TEditorViewPosition view;
+    editor.SaveViewPosition(view);
+    editor.ConvertSelectedLines([upper](const std::string& line) {
         std::size_t i = 0;
         while (i < line.size()) {
             if (line[i] == ' ' || line[i] == '\t') {
@@ -365,6 +369,9 @@ void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper) {
         }
         return out;
     });
+    // A box stays selected where it was, for the next command.
+    if (box) SelectBox(editor, *box);
+    RestoreScroll(editor, view);
 }
 
 void ConvertSelectedCharacters(editorctl::TKestoEditorBase& editor, bool toFullWidth,

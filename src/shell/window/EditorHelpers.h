@@ -120,8 +120,10 @@ TLineRange SelectedLineRange(const editorctl::TKestoEditorBase& editor);
 // Nothing in a read-only editor or one without text.
 void CommentOutSqlLines(editorctl::TKestoEditorBase& editor);
 void UncommentSqlLines(editorctl::TKestoEditorBase& editor);
-// The first letter after a line's leading blanks (spaces, tabs, full-width spaces) in upper
-// or lower case, when it is a single-byte character.
+// In each selected line, the first letter after its leading blanks (spaces, tabs,
+// full-width spaces) in upper or lower case, when it is a single-byte character. The lines
+// are the selection's: a stream's first and last as far as selected, a box's rows inside its
+// columns. Nothing without a selection.
 void ChangeLineInitialCase(editorctl::TKestoEditorBase& editor, bool upper);
 
 // Width conversions of the selected text, in the order digits, letters, kana, symbols, to

@@ -180,6 +180,17 @@ TExpects LineEndsTrimmed() {
             Set({kPadded, {4, u"\t  beｶﾞ end"}})};
 }
 
+// The first letter of each selected line: a stream's first line from where the selection
+// starts, a box's rows inside it; nothing without a selection.
+TExpects LineInitialsUpper() {
+    const TExpect rowsOneAndFour = Set({{1, u"  Alpha\tb'　かナ  x \t"}, {4, u"\t  Be\tｶﾞ end"}});
+    return {Same(), rowsOneAndFour, rowsOneAndFour,
+            Set({{1, u"  alpha\tB'　かナ  x \t"},
+                 kPadded,
+                 {3, u"--dup      Xy"},
+                 {4, u"\t  Be\tｶﾞ end"}})};
+}
+
 template <class TDialog, class TPlay>
 TAnswer Modal(TPlay play) {
     return {[play] {
@@ -543,12 +554,10 @@ TEST_F(TextCommandsOnDiskTest, TheLineCommandsTakeWholeLinesAndKeepTheFinalLineB
          {Same(), Set({{3, u"dup      xy"}}), Set({{3, u"dup      xy"}, {5, u"dup      xy"}}),
           Set({{3, u"dup      xy"}})}},
         {{u"整形(&P)", u"選択範囲を文字変換(&M)", u"行先頭文字(&G)", u"大文字変換(&U)"},
-         {Set({{4, u"\t  Be\tｶﾞ end"}}),
-          Set({{0, u"Select  Zeta  Xb;"}, {1, u"  Alpha\tb'　かナ  x \t"}, {4, u"\t  Be\tｶﾞ end"}}),
-          Set({{1, u"  Alpha\tb'　かナ  x \t"}, {4, u"\t  Be\tｶﾞ end"}}),
-          Set({{1, u"  Alpha\tb'　かナ  x \t"}, {4, u"\t  Be\tｶﾞ end"}})}},
+         LineInitialsUpper()},
+        // "Zeta" begins the selection's first line.
         {{u"整形(&P)", u"選択範囲を文字変換(&M)", u"行先頭文字(&G)", u"小文字変換(&L)"},
-         {Same(), Same(), Same(), Same()}},
+         {Same(), Set({{0, u"select  zeta  Xb;"}}), Same(), Same()}},
         {{u"整形(&P)", u"選択範囲で特定文字削除(&D)", u"改行を削除(&C)"},
          {Same(), Doc(Join({kL0.substr(0, 8) + u"Zeta  Xb;" + kL1 + kL3 + kL4, kL5})),
           // The text's last line break stays.
@@ -658,6 +667,8 @@ TEST_F(TextCommandsOnDiskTest, ThePopupsOwnItemsDoWhatTheMenuBarsDo) {
         // The popup's shaping menu holds the menu bar's items; one of the box's commands.
         {{u"popup", u"整形(&E)", u"選択範囲で特定文字削除(&D)", u"行末のタブ・スペースを削除(&A)"},
          LineEndsTrimmed()},
+        {{u"popup", u"整形(&E)", u"選択範囲を文字変換(&M)", u"行先頭文字(&G)", u"大文字変換(&U)"},
+         LineInitialsUpper()},
     };
     for (const TCommand& c : commands) Run(c);
 }

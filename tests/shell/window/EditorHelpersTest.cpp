@@ -136,6 +136,41 @@ TEST_F(LineEditTest, ALinesFirstLetterChangesCaseAfterItsBlanksButNoDoubleByteCh
     EXPECT_EQ(Text(), fnd::WideToSJIS(u" \t　select\r\nＡbc\r\nfrom"));
 }
 
+TEST_F(LineEditTest, ALinesFirstLetterIsThatOfTheSelectedPartOfTheLine) {
+    // The selection's own lines: a stream's first line from where it starts, a box's rows
+    // inside its columns (the box given back as the box paste lays it, its empty row
+    // padded). Without a selection nothing changes.
+    const std::string text = "keep on\r\n  xy zw\r\n\r\nab cd\r\nend";
+    const struct {
+        const char* name;
+        bool box;
+        int r1, c1, r2, c2;
+        std::string expected;
+    } cases[] = {
+        {"a stream from mid-line", false, 0, 5, 3, 4, "keep On\r\n  Xy zw\r\n\r\nAb cd\r\nend"},
+        {"a stream from a word's middle", false, 1, 3, 1, 7,
+         "keep on\r\n  xY zw\r\n\r\nab cd\r\nend"},
+        {"a box", true, 1, 4, 3, 7, "keep on\r\n  xy Zw\r\n    \r\nab cD\r\nend"},
+        {"no selection", false, 1, 2, 1, 2, text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(text);
+        editor->SetBoxSelectMode(c.box, false);
+        Select(c.r1, c.c1, c.r2, c.c2);
+        ChangeLineInitialCase(*editor, true);
+        EXPECT_EQ(Text(), c.expected);
+        if (c.box) {
+            EXPECT_EQ(std::tuple(editor->SelStartRow(), editor->SelStartCol(), editor->SelEndRow(),
+                                 editor->SelEndCol()),
+                      std::tuple(c.r1, c.c1, c.r2, c.c2))
+                << "the box stays selected";
+        }
+        if (c.expected != text) ExpectOneUndoStepBackTo(text);
+        editor->SetBoxSelectMode(false, false);
+    }
+}
+
 TEST_F(LineEditTest, TheLineHelpersTakeTheWholeLinesABoxSpansAndLeaveTheBoxAsItWas) {
     // A box over rows 1 to 3, columns 2 to 5, started at its top left; the caret below right.
     const std::string text = "keep\r\n  xy zw\r\n\r\nab\r\nend";
@@ -146,8 +181,6 @@ TEST_F(LineEditTest, TheLineHelpersTakeTheWholeLinesABoxSpansAndLeaveTheBoxAsItW
         std::string expected;
         bool boxKept;
     } cases[] = {
-        {"line initial case", [](auto& e) { ChangeLineInitialCase(e, true); },
-         "keep\r\n  Xy zw\r\n\r\nAb\r\nend", true},
         {"comment markers", [](auto& e) { CommentOutSqlLines(e); },
          "keep\r\n--  xy zw\r\n--\r\n--ab\r\nend", true},
         {"paste at line ends", [](auto& e) { PasteAtLineEnds(e, "+"); },
