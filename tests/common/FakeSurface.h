@@ -4,6 +4,7 @@
 // and lets the test set the window's state, its size, the clipboard and fire timers.
 // Key state is the shared keyboard state (KeyboardState.h); tests set it there.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -186,6 +187,9 @@ public:
     void SetBorder(bool visible) override { Border = visible; }
     IControlEvents* EventSink() const override { return sink_; }
     void SetEventSink(IControlEvents* sink) override { sink_ = sink; }
+    // The window's shortcut keys: none unless a test gives them.
+    bool RunShortcut(const TKeyEvent& e) override { return Shortcuts && Shortcuts(e); }
+    std::function<bool(const TKeyEvent&)> Shortcuts;
 
     // State a test sets. Focus changes here send no events; KillFocus does.
     void SetHasWindow(bool v) { hasWindow_ = v; }

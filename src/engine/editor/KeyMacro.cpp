@@ -34,6 +34,10 @@ platform::TShiftState ShiftOf(const TKeyMacroRecord& r) {
     return shift;
 }
 
+bool SameKeyPress(const platform::TKeyEvent& a, const platform::TKeyEvent& b) {
+    return a.Key == b.Key && a.Shift == b.Shift && a.SysKey == b.SysKey;
+}
+
 // The integers of one line of the text: decimal with an optional minus, or "$" and hex
 // digits; words and symbols between them are skipped. False when a number is too long to
 // be any field.
@@ -183,9 +187,18 @@ void TKeyMacro::RecordMessage(std::uint32_t Msg, std::uint16_t CharCode, std::ui
                         keys[platform::VK_CONTROL], keys[platform::VK_MENU]});
 }
 
-void TKeyMacro::KeyDown(const platform::TKeyEvent& e) {
+void TKeyMacro::ShortcutKey(const platform::TKeyEvent& e) {
     // Keys with Alt are the window's; they are not recorded.
-    if (!e.SysKey) RecordMessage(CN_KEYDOWN, e.Key, e.KeyData);
+    FOffered.reset();
+    if (e.SysKey) return;
+    RecordMessage(CN_KEYDOWN, e.Key, e.KeyData);
+    FOffered = e;
+}
+
+void TKeyMacro::KeyDown(const platform::TKeyEvent& e) {
+    const bool offered = FOffered && SameKeyPress(*FOffered, e);
+    FOffered.reset();
+    if (!e.SysKey && !offered) RecordMessage(CN_KEYDOWN, e.Key, e.KeyData);
     if (FControl) FControl->KeyDown(e);
 }
 
@@ -216,6 +229,7 @@ void TKeyMacro::Paint(platform::ICanvas& canvas, const platform::TRect& clip) {
     if (FControl) FControl->Paint(canvas, clip);
 }
 void TKeyMacro::KeyUp(const platform::TKeyEvent& e) {
+    FOffered.reset();
     if (FControl) FControl->KeyUp(e);
 }
 void TKeyMacro::ImeNotify(int Command) {
@@ -279,10 +293,15 @@ void TKeyMacro::PlayRecord(const TKeyMacroRecord& Record) {
     if (FControl->Surface() && FControl->Surface()->EventSink())
         target = FControl->Surface()->EventSink();
     switch (Record.Msg) {
-        case CN_KEYDOWN:
-            target->KeyDown({Record.CharCode, static_cast<std::uint32_t>(Record.KeyData),
-                             ShiftOf(Record), false});
+        case CN_KEYDOWN: {
+            const platform::TKeyEvent key{Record.CharCode,
+                                          static_cast<std::uint32_t>(Record.KeyData),
+                                          ShiftOf(Record), false};
+            // A key the window's command took when recorded runs that command again.
+            if (FControl->Surface() && FControl->Surface()->RunShortcut(key)) break;
+            target->KeyDown(key);
             break;
+        }
         case CN_CHAR:
             target->Char({Record.CharCode, static_cast<std::uint32_t>(Record.KeyData)});
             break;

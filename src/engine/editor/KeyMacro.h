@@ -3,13 +3,16 @@
 // results that one editor's window delivers (standing in front of the editor in the
 // window's event path while it records), plays them back through that same path so the
 // editor's own keyboard handling does the work again, and saves and loads a recording as
-// text lines (".kmc" files), one recorded message per line:
+// text lines (".kmc" files), one recorded message per line. A key press is recorded as the
+// window offers it to its shortcut keys, before a command of the window may take it, and a
+// played key-down is offered to them again: a recorded F3 finds the next hit again. A line:
 //   CN_CHAR: 48386, CharCode: 97, KeyData: 1, Shift: 0, Ctrl: 0, Alt: 0 // a
 // A loaded file is checked whole and replaces the held recording only when every line is
 // sound; saving follows the saving rule.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +109,7 @@ private:
     // The window's events pass through while recording.
     void Paint(platform::ICanvas& canvas, const platform::TRect& clip) override;
     void KeyDown(const platform::TKeyEvent& e) override;
+    void ShortcutKey(const platform::TKeyEvent& e) override;
     void KeyUp(const platform::TKeyEvent& e) override;
     void Char(const platform::TCharEvent& e) override;
     void ImeComposition(const platform::TImeComposition& e) override;
@@ -137,6 +141,9 @@ private:
     std::vector<TKeyMacroRecord> FRecords;
     std::string FLastError;
     bool FDestroying = false;
+    // The key recorded as it was offered to the window's shortcut keys, until its KeyDown
+    // comes (no command took it) or it is released: recorded once either way.
+    std::optional<platform::TKeyEvent> FOffered;
 };
 
 }  // namespace tev::engine

@@ -848,6 +848,17 @@ bool TControlHost::event(QEvent* e) {
         // once mapped it would answer only after the window manager's own requests.
         if (!exposed_) ProvideBackingStoreAhead();
     }
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Qt offers every key press to the window's shortcut keys before the control gets
+        // it, and delivers no press for a key a command took: the control hears of it here.
+        auto* k = static_cast<QKeyEvent*>(e);
+        const TQtKeyInput in = TranslateKeyEvent(*k);
+        if (in.Key) {
+            SyncKeyboardState(k->modifiers(), QGuiApplication::mouseButtons());
+            const TKeyEvent key{in.Key, in.KeyData, ShiftStateOf(k->modifiers()), in.SysKey};
+            Deliver(sink_, [&](IControlEvents& s) { s.ShortcutKey(key); });
+        }
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;

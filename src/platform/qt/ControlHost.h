@@ -11,6 +11,7 @@
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     // A sunken frame two pixels wide around the client area and the scroll bars.
     void SetBorder(bool visible) override;
     bool Border() const { return border_ > 0; }
+    // The window's shortcut keys run through `runner`, which answers whether a command took
+    // the key; without one no key is a shortcut.
+    void SetShortcutRunner(std::function<bool(const TKeyEvent&)> runner) {
+        shortcutRunner_ = std::move(runner);
+    }
+    bool RunShortcut(const TKeyEvent& e) override { return shortcutRunner_ && shortcutRunner_(e); }
     IControlEvents* EventSink() const override { return sink_; }
     void SetEventSink(IControlEvents* sink) override { sink_ = sink; }
 
@@ -143,6 +150,7 @@ private:
     void ProvideBackingStoreAhead();
 
     IControlEvents* sink_ = nullptr;
+    std::function<bool(const TKeyEvent&)> shortcutRunner_;
     int border_ = 0;
     QImage image_;
     bool dropped_ = false;

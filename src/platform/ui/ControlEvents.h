@@ -114,6 +114,9 @@ public:
     // The host updates the keyboard state (KeyboardState.h) before each key and mouse
     // event, so GetKeyState answers as during the message.
     virtual void KeyDown(const TKeyEvent& e) {}
+    // A key press as the window offers it to its shortcut keys, before the control has seen
+    // it: KeyDown follows only when no command of the window took the key.
+    virtual void ShortcutKey(const TKeyEvent& e) {}
     virtual void KeyUp(const TKeyEvent& e) {}
     // After KeyDown, one event per character the key typed.
     virtual void Char(const TCharEvent& e) {}

@@ -116,6 +116,11 @@ public:
     };
     virtual void SetCompositionArea(const TCompositionArea& area) {}
 
+    // Offers a key press to the window's shortcut keys as a key pressed in the control is
+    // offered: true when a command of the window took it (and ran), so that the control is
+    // not to see it.
+    virtual bool RunShortcut(const TKeyEvent& e) { return false; }
+
     // The receiver of the window's events. A keyboard recorder installs its own receiver
     // here, forwards to the one it replaced, and puts that back when done.
     virtual IControlEvents* EventSink() const = 0;

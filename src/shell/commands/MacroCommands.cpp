@@ -1,6 +1,7 @@
 #include "shell/commands/MacroCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -89,6 +90,12 @@ void HandRecorderTo(TBasicEditorForm& window) {
 void TakeRecorderFrom(TBasicEditorForm& window) {
     editorctl::TKestoKeyMacro* macro = KeyMacro1();
     if (!macro || playingRun || macro->State() == TKeyMacro::msPlaying) return;
+    // A command recorded with its key may ask in a dialog of the window (go to a line, say):
+    // the answer is not the editor's to record, and the recording must not end there.
+    if (macro->State() == TKeyMacro::msRecording) {
+        for (const QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+            if (w == &window) return;
+    }
     const engine::TEditor* control = macro->Control();
     if (control && (control == window.MainEditor() || control == window.SplitEditor()))
         macro->SetControl(nullptr);

@@ -21,7 +21,8 @@ class TBasicEditorForm;
 editorctl::TKestoKeyMacro* KeyMacro1();
 // The recorder works on this window's active editor (when it worked on another or none).
 void HandRecorderTo(TBasicEditorForm& window);
-// The window gives up the recorder when it had it.
+// The window gives up the recorder when it had it; a recording goes on while one of the
+// window's own dialogs is in front of it.
 void TakeRecorderFrom(TBasicEditorForm& window);
 bool RecorderIsRecording();
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "platform/qt/ControlHost.h"
 #include "shell/app/AppState.h"
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/CustomizeCommands.h"
@@ -9,6 +10,7 @@
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/TextToolCommands.h"
 #include "shell/commands/WindowCommands.h"
+#include "uikit/bars/ShortcutText.h"
 #include "uikit/messages/AppMessages.h"
 
 namespace tev::shell {
@@ -36,6 +38,12 @@ void TBasicEditorForm::FollowActivation(QEvent* e) {
     } else if (e->type() == QEvent::ActivationChange && !isActiveWindow() && IsWindowReady()) {
         TakeRecorderFrom(*this);
     }
+}
+
+void TBasicEditorForm::OfferShortcutKeys(platform::TControlHost& host) {
+    host.SetShortcutRunner([this](const platform::TKeyEvent& e) {
+        return uikit::RunWindowShortCut(*this, uikit::ShortCutOfKey(e.Key, e.Shift));
+    });
 }
 
 bool TBasicEditorForm::AppMessage(uikit::TAppMessage& m) {

@@ -183,6 +183,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     // On activation the caption, the commands' states and the key-macro recorder follow.
     void FollowActivation(QEvent* e);
+    // A key played into the editor of `host` reaches the window's shortcut keys as a key
+    // pressed there does.
+    void OfferShortcutKeys(platform::TControlHost& host);
     // The messages both windows answer alike.
     bool AppMessage(uikit::TAppMessage& message) override;
     void DoFind(uikit::TAppMessage& message) override;

@@ -165,6 +165,7 @@ TDiffForm::~TDiffForm() {
 std::unique_ptr<TDiffForm::TDiffEditor> TDiffForm::CreatePane(platform::TControlHost*& host,
                                                               QWidget* parent, int hideBit) {
     host = new platform::TControlHost(parent);
+    OfferShortcutKeys(*host);
     auto editor = engine::TEditor::Create<TDiffEditor>();
     editor->SetSurface(host);
     editor->SetMessageOwner(static_cast<QWidget*>(this));

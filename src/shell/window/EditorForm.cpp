@@ -95,6 +95,7 @@ TEditorForm::~TEditorForm() {
 std::unique_ptr<TWindowEditor> TEditorForm::CreateEditor(platform::TControlHost*& host) {
     host = new platform::TControlHost(panelEditor_);
     host->installEventFilter(this);
+    OfferShortcutKeys(*host);
     // The drag-and-drop variant: files and text dropped on the editor reach the window.
     std::unique_ptr<TWindowEditor> editor = engine::TEditor::Create<editorctl::TKestoEditorSPOLE>();
     editor->SetSurface(host);

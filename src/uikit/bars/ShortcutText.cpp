@@ -299,13 +299,52 @@ TShortCut KeySequenceToShortCut(const QKeySequence& sequence) {
 }
 
 TShortCut ShortCutOfKeyEvent(const QKeyEvent& e) {
-    const std::uint16_t key = TranslateKeyEvent(e).Key;
+    return ShortCutOfKey(TranslateKeyEvent(e).Key, ShiftStateOf(e.modifiers()));
+}
+
+TShortCut ShortCutOfKey(std::uint16_t key, TShiftState shift) {
     if (key == 0 || key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return 0;
     TShortCut shortcut = key & kKeyMask;
-    if (e.modifiers() & Qt::ShiftModifier) shortcut |= scShift;
-    if (e.modifiers() & Qt::ControlModifier) shortcut |= scCtrl;
-    if (e.modifiers() & Qt::AltModifier) shortcut |= scAlt;
+    if (shift & ssShift) shortcut |= scShift;
+    if (shift & ssCtrl) shortcut |= scCtrl;
+    if (shift & ssAlt) shortcut |= scAlt;
     return shortcut;
+}
+
+namespace {
+
+// Whether a shortcut of the action can reach it: it stands in a widget, or in a menu that
+// itself can be reached (a popup that no menu holds has keys only while it is open).
+bool ActionReachable(const QAction& action, int depth = 0) {
+    if (depth > 16) return false;
+    for (const QObject* holder : action.associatedObjects()) {
+        if (const auto* menu = qobject_cast<const QMenu*>(holder)) {
+            if (ActionReachable(*menu->menuAction(), depth + 1)) return true;
+        } else if (holder->isWidgetType()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool RunWindowShortCut(QWidget& window, TShortCut shortcut) {
+    if (shortcut == 0) return false;
+    QList<QAction*> actions = window.findChildren<QAction*>();
+    for (QAction* added : window.actions())
+        if (!actions.contains(added)) actions.push_back(added);
+    QAction* found = nullptr;
+    bool several = false;
+    for (QAction* action : actions) {
+        if (!action->isEnabled() || !action->isVisible() || ItemShortCut(action) != shortcut ||
+            !ActionReachable(*action))
+            continue;
+        several = several || found;
+        found = action;
+    }
+    if (found && !several) found->trigger();
+    return found != nullptr;
 }
 
 TShortCut ItemShortCut(const QAction* action) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/core/ShiftState.h"
+
 class QAction;
 class QKeyEvent;
 class QWidget;
@@ -41,8 +43,16 @@ QKeySequence ShortCutToKeySequence(TShortCut shortcut);
 TShortCut KeySequenceToShortCut(const QKeySequence& sequence);
 // The shortcut a key press makes; 0 when only Shift, Ctrl or Alt is down.
 TShortCut ShortCutOfKeyEvent(const QKeyEvent& e);
+// The same of a virtual key with the modifier keys down (platform's shift state).
+TShortCut ShortCutOfKey(std::uint16_t key, platform::TShiftState shift);
 // The shortcut of an action (0 for none), whether its window holds its keys now or not.
 TShortCut ItemShortCut(const QAction* action);
+
+// Runs the key as the window's shortcut key, as Qt runs the keys of the window that holds
+// them, whether `window` holds them now or not: the action of the window (its own, added to
+// it or in its menus) that is enabled, visible, shown somewhere and has the key. True when
+// the key is the window's: its action ran, or several have it and none ran, as with Qt.
+bool RunWindowShortCut(QWidget& window, TShortCut shortcut);
 
 // Gives an action the shortcut and, for a number-pad digit, the caption with its text. An
 // action of a window that takes turns and does not hold the keys keeps the shortcut apart and

@@ -13,6 +13,7 @@ namespace tev::engine::testing {
 namespace {
 
 using platform::VK_SHIFT;
+constexpr std::uint16_t kF3 = platform::VK_F1 + 2;
 
 class KeyMacroTest : public EditorTest {
 protected:
@@ -147,6 +148,52 @@ TEST_F(KeyMacroTest, RecordingALetterAndPlayingItTypesItAgain) {
     macro.Play();
     EXPECT_EQ(Text(), "aaa");
     EXPECT_EQ(macro.State(), TKeyMacro::msHeld);
+}
+
+TEST_F(KeyMacroTest, AKeyAWindowCommandTookIsRecordedOnceAndPlaysThatCommandAgain) {
+    std::vector<std::pair<std::uint16_t, platform::TShiftState>> ran;
+    surface.Shortcuts = [&](const platform::TKeyEvent& e) {
+        if (e.Key != kF3) return false;
+        ran.emplace_back(e.Key, e.Shift);
+        return true;
+    };
+    // A press as the window delivers it: offered to its shortcut keys, then to the editor
+    // unless a command took it.
+    const auto press = [&](std::uint16_t vk, std::uint16_t ch, platform::TShiftState shift,
+                           bool alt = false) {
+        platform::SetKeyDown(VK_SHIFT, shift & platform::ssShift);
+        const platform::TKeyEvent e{vk, 1, shift, alt};
+        surface.EventSink()->ShortcutKey(e);
+        if (!surface.RunShortcut(e)) {
+            surface.EventSink()->KeyDown(e);
+            if (ch) surface.EventSink()->Char({ch, 1});
+        }
+        surface.EventSink()->KeyUp(e);
+        platform::SetKeyDown(VK_SHIFT, false);
+    };
+    macro.SetControl(editor.get());
+    macro.StartRecord();
+    press(kF3, 0, 0);
+    press('A', 'a', 0);
+    press(kF3, 0, platform::ssShift);
+    press('X', 0, platform::ssAlt, true);  // the window's, never recorded
+    // A press that came without the offer is recorded all the same.
+    surface.EventSink()->KeyDown({'B', 1, 0, false});
+    surface.EventSink()->Char({'b', 1});
+    macro.EndRecord();
+    EXPECT_EQ(Text(), "ab");
+    using R = TKeyMacroRecord;
+    EXPECT_EQ(macro.Records(), (std::vector<R>{{CN_KEYDOWN, kF3, 1, 0, 0, 0},
+                                               {CN_KEYDOWN, 'A', 1, 0, 0, 0},
+                                               {CN_CHAR, 'a', 1, 0, 0, 0},
+                                               {CN_KEYDOWN, kF3, 1, 0x80, 0, 0},
+                                               {CN_KEYDOWN, 'B', 1, 0, 0, 0},
+                                               {CN_CHAR, 'b', 1, 0, 0, 0}}));
+    ran.clear();
+    macro.Play();
+    EXPECT_EQ(Text(), "abab") << "the other keys reach the editor";
+    EXPECT_EQ(ran, (std::vector<std::pair<std::uint16_t, platform::TShiftState>>{
+                       {kF3, 0}, {kF3, platform::ssShift}}));
 }
 
 TEST_F(KeyMacroTest, PlaybackSetsTheRecordedShiftAndRestoresTheKeyboard) {
