@@ -37,7 +37,18 @@ TCommandStates EditorCommandStates(const TCommandInputs& in) {
     };
     // The edits at the caret change the text too, and need no selection.
     for (const TActionDef& def : EditorActionTable())
-        if (def.Flags == afChangesText) states.push_back(Enable(def.Name, !in.readOnly));
+        if ((def.Flags & ~afNeedsRow) == afChangesText)
+            states.push_back(
+                Enable(def.Name, !in.readOnly && (in.caretOnRow || !(def.Flags & afNeedsRow))));
+    return states;
+}
+
+TCommandStates CaretRowCommandStates(const TCommandInputs& in) {
+    TCommandStates states;
+    for (const TActionDef& def : EditorActionTable())
+        if (def.Flags & afNeedsRow)
+            states.push_back(
+                Enable(def.Name, in.caretOnRow && !(in.readOnly && (def.Flags & afChangesText))));
     return states;
 }
 

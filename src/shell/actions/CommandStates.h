@@ -21,6 +21,8 @@ struct TCommandInputs {
     bool selectionHasLf = false;
     bool readOnly = false;  // the editor takes no changes (read-only mode or loading)
     bool focusInEditor = false;
+    // The caret stands on a row of the text (not after its final line break).
+    bool caretOnRow = false;
     // The window.
     bool hasDocumentName = false;
     bool ownedDialogOpen = false;
@@ -50,6 +52,9 @@ TCommandStates EditorCommandStates(const TCommandInputs& in);
 // On a selection change and on activation: copy, cut, delete, the selection's conversions
 // and the popup's selection items.
 TCommandStates SelectionCommandStates(const TCommandInputs& in);
+// When the caret comes onto a row of the text or leaves the rows: the commands on the caret
+// row.
+TCommandStates CaretRowCommandStates(const TCommandInputs& in);
 // The conversions of a selection, together.
 TCommandStates ConversionCommandStates(bool on);
 // On a clipboard change and on activation: the pastes.

@@ -22,6 +22,9 @@ enum TActionFlags : unsigned {
     afNone = 0,
     afChangesText = 1,     // disabled while the active editor is read-only
     afNeedsSelection = 2,  // disabled without a selection in the editor
+    // Disabled while the caret stands where no row is: after the text's final line break,
+    // where no mark can be set and no row taken.
+    afNeedsRow = 4,
 };
 
 struct TActionDef {

@@ -125,7 +125,17 @@ std::uint16_t UsedRowMarks(const TWindowEditor& editor) {
     return used;
 }
 
+void OfferBookmarkSetItems(TBasicEditorForm& window, bool caretOnRow) {
+    for (const auto& names : kSubmenus)
+        if (QMenu* setMenu = window.Menu(names.first)) {
+            const QList<QAction*> sets = setMenu->actions();
+            for (int i = 0; i < kNumberedBookmarks && i < sets.size(); ++i)
+                sets[i]->setEnabled(caretOnRow);
+        }
+}
+
 void UpdateBookmarkMenus(TBasicEditorForm& window) {
+    window.UpdateCaretRowCommands(true);
     const TWindowEditor* editor = window.ActiveEditor();
     const std::uint16_t used = editor ? UsedRowMarks(*editor) : 0;
     for (const auto& [setName, gotoName] : kSubmenus) {

@@ -39,6 +39,9 @@ void PrevSimpleBookmarkCommand(TBasicEditorForm& window);
 void InstallBookmarkMenus(TBasicEditorForm& window);
 // Each set item checked and each go item enabled exactly when its mark is in use.
 void UpdateBookmarkMenus(TBasicEditorForm& window);
+// The items that set a numbered bookmark on the caret row, offered only while the caret
+// stands on a row: the place after the final line break has no row to carry a mark.
+void OfferBookmarkSetItems(TBasicEditorForm& window, bool caretOnRow);
 // The marks of every row of the editor together.
 std::uint16_t UsedRowMarks(const editorctl::TKestoEditorSP& editor);
 

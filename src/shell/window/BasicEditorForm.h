@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -166,6 +167,9 @@ public:
     void UpdateSubmenuStates();
     void UpdateEditorCommands();
     void UpdateSelectionCommands();
+    // The commands on the caret row, offered while the caret stands on a row of the text;
+    // only when it came onto the rows or left them, unless `always`.
+    void UpdateCaretRowCommands(bool always = false);
     void UpdateClipboardCommands();
     void UpdateSortAndCommentCommands();
     // The printers read again, and the print commands enabled while there is one.
@@ -221,6 +225,8 @@ protected:
 
 private:
     std::map<std::string, QAction*, std::less<>> actions_;
+    // Whether the caret stood on a row when the commands on the caret row were last set.
+    std::optional<bool> caretOnRow_;
     std::set<std::string, std::less<>> withdrawn_;
     std::u16string pendingOpenName_;
     std::map<std::string, QMenu*, std::less<>> menus_;

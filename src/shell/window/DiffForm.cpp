@@ -406,6 +406,7 @@ void TDiffForm::ConnectEvents(bool on) {
         pane->OnCaretMoved = [this, pane](platform::TPersistent*) {
             if (!IsWindowReady()) return;
             if (TWindowBars* bars = WindowBarsOf(this)) bars->ShowCaretPosition(*pane);
+            UpdateCaretRowCommands();
         };
         pane->OnTopRowChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
         pane->OnTopColChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };

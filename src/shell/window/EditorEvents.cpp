@@ -46,6 +46,7 @@ void ShowInsertMode(TEditorForm& window, const TEventEditor& editor) {
 void CaretMoved(TEditorForm& window, TEventEditor& editor) {
     if (TWindowBars* bars = WindowBarsOf(&window)) bars->ShowCaretPosition(editor);
     UpdateGoKakko(window, editor);
+    window.UpdateCaretRowCommands();
 }
 
 // A click on the insert-mode label turns the overwrite mode.
@@ -84,6 +85,7 @@ void ShowEditorEnterState(TEditorForm& window, TEventEditor& editor) {
         bars->ShowInsertMode(editor.Overwrite());
     }
     UpdateGoKakko(window, editor);
+    window.UpdateCaretRowCommands();
 }
 
 namespace {

@@ -420,6 +420,7 @@ TCommandInputs TBasicEditorForm::CommandInputs(const TWindowEditor* editor,
                     ? editor->SelStartRow() < editor->SelEndRow()
                     : editor->LastRowOfLine(editor->SelStartRow()) < editor->SelEndRow();
         in.readOnly = !IsEditorWritable(*editor);
+        in.caretOnRow = editor->Row() >= 0 && editor->Row() < editor->RowCount();
         const platform::TControlHost* host = HostOf(editor);
         in.focusInEditor = host && (host->hasFocus() || editor == LastFocusedEditor());
     }
@@ -503,6 +504,17 @@ void TBasicEditorForm::UpdateEditorCommands() {
 void TBasicEditorForm::UpdateSelectionCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
     ApplyCommandStates(SelectionCommandStates(CommandInputs(ActiveEditor())));
+    UpdateCaretRowCommands();
+}
+
+void TBasicEditorForm::UpdateCaretRowCommands(bool always) {
+    if (Destroying() || CloseRequested() || ClosePosted()) return;
+    const TCommandInputs in = CommandInputs(ActiveEditor());
+    // Most caret moves stay on the rows or off them: nothing to change then.
+    if (!always && caretOnRow_ == in.caretOnRow) return;
+    caretOnRow_ = in.caretOnRow;
+    ApplyCommandStates(CaretRowCommandStates(in));
+    OfferBookmarkSetItems(*this, in.caretOnRow);
 }
 
 void TBasicEditorForm::UpdateClipboardCommands() {

@@ -334,6 +334,16 @@ TLineRange SelectedLineRange(const editorctl::TKestoEditorBase& editor) {
 }
 
 void CommentOutSqlLines(editorctl::TKestoEditorBase& editor) {
+    // The place after the final line break is an empty line to the user: it gets its marker
+    // as one does, and so becomes the text's last line.
+    if (IsEditorWritable(editor) && editor.GetSelLength() <= 0 && editor.RowCount() > 0 &&
+        editor.Row() >= editor.RowCount()) {
+        editorctl::TEditorViewPosition view;
+        editor.SaveViewPosition(view);
+        editor.SetSelText(prefs::AddCommentMarker(""));
+        editor.RestoreViewPosition(view, false);
+        return;
+    }
     RewriteLines(editor, SelectedLineRange(editor), [](const std::string& line) {
         return prefs::HasCommentMarker(line) ? line : prefs::AddCommentMarker(line);
     });

@@ -116,8 +116,9 @@ struct TLineRange {
     int last = -1;
 };
 TLineRange SelectedLineRange(const editorctl::TKestoEditorBase& editor);
-// "--" before every line of the range that has none / off every line that starts with it.
-// Nothing in a read-only editor or one without text.
+// "--" before every line of the range that has none / off every line that starts with it;
+// the place after the final line break takes one as an empty line does. Nothing in a
+// read-only editor or one without text.
 void CommentOutSqlLines(editorctl::TKestoEditorBase& editor);
 void UncommentSqlLines(editorctl::TKestoEditorBase& editor);
 // In each selected line, the first letter after its leading blanks (spaces, tabs,

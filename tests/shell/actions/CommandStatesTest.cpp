@@ -56,6 +56,10 @@ TEST(CommandStatesTest, EachRuleDecidesItsCommandsFromTheEditorTheWindowAndTheCl
     sql.lineCount = 1;
     TCommandInputs sqlEmpty = sql;
     sqlEmpty.lineCount = 0;
+    TCommandInputs onRow;
+    onRow.caretOnRow = true;
+    TCommandInputs onRowReadOnly = onRow;
+    onRowReadOnly.readOnly = true;
 
     using Rule = TCommandStates (*)(const TCommandInputs&);
     struct Case {
@@ -129,6 +133,19 @@ TEST(CommandStatesTest, EachRuleDecidesItsCommandsFromTheEditorTheWindowAndTheCl
          "ActionUnComment", V, false},
         {"another highlighter: comment hidden", SortAndCommentCommandStates, none, "ActionComment",
          V, false},
+        {"on a row: row deletion", EditorCommandStates, onRow, "ActionGyoDelete", E, true},
+        {"after the final line break: no row to delete", EditorCommandStates, none,
+         "ActionGyoDelete", E, false},
+        {"caret onto a row: row deletion", CaretRowCommandStates, onRow, "ActionGyoDelete", E,
+         true},
+        {"caret onto a read-only row: no deletion", CaretRowCommandStates, onRowReadOnly,
+         "ActionGyoDelete", E, false},
+        {"caret onto a read-only row: simple bookmark", CaretRowCommandStates, onRowReadOnly,
+         "ActionNoNumShiori", E, true},
+        {"caret after the final line break: no row to copy", CaretRowCommandStates, none,
+         "ActionGyoCopy", E, false},
+        {"caret after the final line break: no simple bookmark", CaretRowCommandStates, none,
+         "ActionNoNumShiori", E, false},
         {"lines selected: sort", SortAndCommentCommandStates, lines, "ActionSort2", E, true},
         {"one line selected: no sort", SortAndCommentCommandStates, sel, "ActionSort", E, false},
     };

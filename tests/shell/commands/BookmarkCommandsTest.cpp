@@ -10,7 +10,9 @@
 #include <QTest>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "common/Screenshot.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/commands/SelectionWindowFixture.h"
 #include "shell/window/EditorHelpers.h"
@@ -122,6 +124,40 @@ TEST_F(BookmarkCommandsTest, ThePopupsSubmenusSetAndReachTheSameBookmarks) {
     E().SetRowCol(0, 0);
     Item("popGotoBookmark", 4)->trigger();
     EXPECT_EQ(E().Row(), 3);
+}
+
+TEST_F(BookmarkCommandsTest, ThePlaceAfterTheFinalLineBreakIsOfferedNoMarkItCannotCarry) {
+    SetText("a\r\nb\r\n");
+    if (!w->isActiveWindow()) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    QWidget* host = w->HostOf(&E());
+    const auto setItems = [this] {
+        std::vector<QAction*> items = {w->Action("ActionNoNumShiori")};
+        for (const char* menu : {"mnuSetBookmark", "popSetBookmark"})
+            for (int i = 0; i < kNumberedBookmarks; ++i) items.push_back(Item(menu, i));
+        return items;
+    };
+    QTest::keyClick(host, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(E().Row(), 2) << "the row after the final line break";
+    emit w->Menu("TBPopupMenuMemo")->aboutToShow();
+    for (QAction* item : setItems()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(w->Action("ActionClearShiori")->isEnabled());
+    QMenu* setMenu = w->Menu("mnuSetBookmark");
+    setMenu->adjustSize();
+    test::SaveScreenshot(*setMenu, "mnuSetBookmarkAfterTheFinalLineBreak");
+    QTest::keyClick(host, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(UsedRowMarks(E()), 0u);
+
+    // A row up, the caret stands on a row that takes them.
+    QTest::keyClick(host, Qt::Key_Up);
+    for (QAction* item : setItems()) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    QTest::keyClick(host, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(RowHas(1, 1)) << "しおり1 by its key";
+    w->Action("ActionNoNumShiori")->trigger();
+    EXPECT_TRUE(RowHas(1, kSimpleBookmarkMark));
+    EXPECT_TRUE(boxes_.boxes.empty());
 }
 
 TEST_F(BookmarkCommandsTest, TheBookmarkListsRequestMovesTheCaretOfTheNamedEditor) {

@@ -9,16 +9,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <functional>
 #include <string>
 
+#include "colouring/FountainLoader.h"
+#include "colouring/languages/SQLFountain3.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/ui/KeyboardState.h"
 #include "shell/ShellFixture.h"
 #include "shell/window/EditorForm.h"
+#include "shell/window/Highlighter.h"
 #include "uikit/bars/ShortcutText.h"
 
 using namespace tev;
@@ -129,6 +133,38 @@ TEST_F(LineEditCommandsTest, TheCaretLineCopyActionPutsTheRowOnTheClipboard) {
     w->Action("ActionGyoWordCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "two");
     EXPECT_TRUE(w->MainEditor()->IsSelectionEmpty());
+}
+
+TEST_F(LineEditCommandsTest, ThePlaceAfterTheFinalLineBreakOffersNoRowCommandButTakesAComment) {
+    TEditorForm* w = NewForm("select 1\r\n  from t\r\n");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWidget* host = w->HostOf(w->MainEditor());
+    // The user gave the row copy a key.
+    uikit::SetItemShortCut(w->Action("ActionGyoCopy"), uikit::scCtrl | (platform::VK_F1 + 8));
+    const char* const rowCommands[] = {"ActionGyoSelect", "ActionGyoCopy", "ActionGyoWordCopy",
+                                       "ActionGyoDelete", "ActionNoNumShiori"};
+    QTest::keyClick(host, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(w->MainEditor()->Row(), 2) << "after the final line break";
+    SetClipboard(w, "kept");
+    for (const char* action : rowCommands) EXPECT_FALSE(w->Action(action)->isEnabled()) << action;
+    QTest::keyClick(host, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept") << "nothing taken for a row";
+
+    QTest::keyClick(host, Qt::Key_Up);
+    for (const char* action : rowCommands) EXPECT_TRUE(w->Action(action)->isEnabled()) << action;
+    QTest::keyClick(host, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "  from t\n");
+
+    // An SQL document's comment goes there as on an empty line, which it then is.
+    w->MainEditor()->SetFountain(&ProgramFountainLoader()->GetSQLFountain());
+    QTest::keyClick(host, Qt::Key_End, Qt::ControlModifier);
+    emit w->Menu("mnuSeikei")->aboutToShow();
+    ASSERT_TRUE(w->Action("ActionComment")->isVisible() && w->Action("ActionComment")->isEnabled());
+    w->Action("ActionComment")->trigger();
+    EXPECT_EQ(Text(w), "select 1\r\n  from t\r\n--");
+    w->Action("ActionUnComment")->trigger();
+    EXPECT_EQ(Text(w), "select 1\r\n  from t\r\n");
 }
 
 TEST_F(LineEditCommandsTest, AReadOnlyWindowRefusesEveryEditingCommand) {
