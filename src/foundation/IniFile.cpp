@@ -41,8 +41,8 @@ bool HasLineBreak(std::string_view s) {
 
 void CheckName(std::string_view name, bool isKey) {
     if (isKey ? !IniNameStorable(name) : !IniValueStorable(name))
-        throw EIniFileError(std::string("This ") + (isKey ? "key" : "section") +
-                            " name cannot be stored in an ini file");
+        throw EIniFileError(std::string(isKey ? "このキー名" : "このセクション名") +
+                            "はiniファイルに保存できません。");
 }
 
 // Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
@@ -421,16 +421,16 @@ platform::TFileResult TMemIniFile::DecodeFile(std::string& bytes) {
         TConvertResult text = ConvertText(bytes, littleEndian ? cvUTF16LE : cvUTF16BE, cvSJIS);
         bytes = std::move(text.text);
         if (!text || !Lossless(text.counts))
-            return platform::TFileResult::Failure(EILSEQ, "Holds characters that cannot be kept in",
-                                                  fileName_);
+            return platform::TFileResult::Failure(
+                EILSEQ, "は、設定に保存できない文字を含んでいます", fileName_);
         return platform::TFileResult::Success();
     }
     // Text of another unmarked encoding (UTF-16 without its mark, UTF-32) or no text at all:
     // what Parse would make of it is not the file, so nothing is read.
     if (bytes.find('\0') != std::string::npos) {
         bytes.clear();
-        return platform::TFileResult::Failure(EILSEQ, "Not an ini file in a known encoding",
-                                              fileName_);
+        return platform::TFileResult::Failure(
+            EILSEQ, "は読み込める文字コードのiniファイルではありません", fileName_);
     }
     return platform::TFileResult::Success();
 }
@@ -585,7 +585,7 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view ident,
                               std::string_view value) {
     CheckName(section, false);
     CheckName(ident, true);
-    if (HasLineBreak(value)) throw EIniFileError("A value with a line break cannot be stored");
+    if (HasLineBreak(value)) throw EIniFileError("改行を含む値はiniファイルに保存できません。");
     Section* s = FindSection(section);
     THashedStringList& lines = s ? s->lines : AddSection(section);
     std::string entry(ident);
@@ -637,8 +637,8 @@ void TMemIniFile::ReadSectionValues(std::string_view section, platform::TStringL
 
 platform::TFileResult TMemIniFile::UpdateFile() {
     if (!loadError_)
-        return platform::TFileResult::Failure(loadError_.error,
-                                              "Cannot write over the unreadable file", fileName_);
+        return platform::TFileResult::Failure(
+            loadError_.error, "は読み込めなかったため、上書きできません", fileName_);
     std::string text;
     for (const Section& s : sections_) {
         text += '[';
@@ -661,7 +661,8 @@ platform::TFileResult TMemIniFile::UpdateFile() {
             TConvertResult wide = ConvertText(
                 text, cvSJIS, encoding_ == TFileEncoding::Utf16LE ? cvUTF16LE : cvUTF16BE);
             if (!wide || !Lossless(wide.counts))
-                return platform::TFileResult::Failure(EILSEQ, "Cannot write as UTF-16", fileName_);
+                return platform::TFileResult::Failure(EILSEQ, "をUTF-16で書き込めません",
+                                                      fileName_);
             text = std::move(wide.text);
             break;
         }

@@ -445,7 +445,7 @@ platform::TFileResult AddToRecentDocs(std::u16string_view fileName, std::string_
                                       const std::string& xbelPath) {
     const std::string path = platform::WideToNative(fileName);
     if (path.empty() || path.front() != '/')
-        return platform::TFileResult::Failure(EINVAL, "record a recent document", path);
+        return platform::TFileResult::Failure(EINVAL, "を最近使ったファイルに記録できません", path);
     if (const std::size_t slash = xbelPath.rfind('/'); slash != std::string::npos)
         platform::ForceDirectories(xbelPath.substr(0, slash));
     // The lock file would stay in the user's data folder among other programs' files.
@@ -457,7 +457,8 @@ platform::TFileResult AddToRecentDocs(std::u16string_view fileName, std::string_
     // A file the user made read-only is theirs to keep as it is.
     if (const int attributes = platform::FileAttributes(xbelPath);
         attributes != -1 && (attributes & platform::faReadOnly) != 0)
-        return platform::TFileResult::Failure(EACCES, "record a recent document in", xbelPath);
+        return platform::TFileResult::Failure(EACCES, "に最近使ったファイルを記録できません",
+                                              xbelPath);
     std::string text;
     if (platform::TFileResult r =
             platform::ReadRegularFile(xbelPath, text, kMaxBookmarkFileBytes + 1);
@@ -465,7 +466,7 @@ platform::TFileResult AddToRecentDocs(std::u16string_view fileName, std::string_
         return r;
     const std::optional<std::string> changed = RecordRecentUse(
         text, {FileUri(path), std::string(mimeType), "TevEditor", "TevEditor %u", RecentUseTime()});
-    if (!changed) return platform::TFileResult::Failure(EILSEQ, "read the bookmarks", xbelPath);
+    if (!changed) return platform::TFileResult::Failure(EILSEQ, "を読み取れません", xbelPath);
     return platform::WriteFileAtomically(xbelPath, *changed);
 }
 

@@ -43,7 +43,7 @@ bool NeedsQuotes(std::string_view s) {
 
 std::string QuoteForIni(std::string_view value) {
     if (value.find_first_of("\r\n") != std::string_view::npos)
-        throw ERegManagerError("A value with a line break cannot be stored in an ini file");
+        throw ERegManagerError("改行を含む値はiniファイルに保存できません。");
     if (!NeedsQuotes(value)) return std::string(value);
     return "\"" + std::string(value) + "\"";
 }
@@ -83,7 +83,7 @@ void LockForWriting(platform::TFileLock& lock, const std::string& path) {
 void CheckReadable(const TMemIniFile& ini) {
     // Writing the file back would drop every value that could not be read.
     if (!ini.LoadError())
-        throw ERegManagerError("The settings file cannot be read, so it is not written: " +
+        throw ERegManagerError("設定ファイルを読み込めないため、書き込みません。" +
                                ini.LoadError().message);
 }
 
@@ -171,9 +171,9 @@ public:
     }
     void Write(std::string_view section, std::string_view ident, std::string_view value) {
         if (value.size() > kMaxSettingValueBytes)
-            throw ERegManagerError("The value of " + std::string(ident) + " is longer than " +
+            throw ERegManagerError("設定「" + std::string(ident) + "」の値が" +
                                    std::to_string(kMaxSettingValueBytes) +
-                                   " bytes, too long for the settings");
+                                   "バイトを超えるため、保存できません。");
         if (ini_) {
             ini_->WriteString(section, ident, QuoteForIni(value));
         } else {

@@ -30,43 +30,13 @@ std::string NativePath(std::u16string_view name) {
     return platform::WideToNative(WideExpandFileName(name));
 }
 
-// The errors a read or a save meets, in the words of the program's other messages; the
-// system's own text for the rest.
+// The errors a read or a save meets, in the program's words: a read that the file's
+// changes kept from ending says so, the rest as every file message does.
 std::u16string ErrorText(int error) {
-    switch (error) {
-        case EAGAIN:
-            return u"ファイルが読み込みの間に他のプログラムによって変更され続けました。";
-        case EACCES:
-        case EPERM:
-            return u"ファイルへのアクセスが拒否されました。";
-        case ENOENT:
-            return u"ファイルまたはフォルダが見つかりません。";
-        case EISDIR:
-            return u"フォルダです。";
-        case ENOSPC:
-        case EDQUOT:
-            return u"ディスクの空き容量が不足しています。";
-        case EROFS:
-            return u"読み込み専用のドライブです。";
-        case EFBIG:
-            return u"ファイルが大きすぎます。";
-        case EIO:
-            return u"入出力エラーが発生しました。";
-        case EBUSY:
-        case ETXTBSY:
-            return u"ファイルは他のプログラムが使用中です。";
-        case ENAMETOOLONG:
-            return u"ファイル名が長すぎます。";
-        case ELOOP:
-            return u"シンボリックリンクが多すぎます。";
-        case EMFILE:
-        case ENFILE:
-            return u"開いているファイルが多すぎます。";
-        case ENOMEM:
-            return u"メモリが不足しています。";
-        default:
-            return platform::NativeToWide(platform::SystemErrorText(error));
-    }
+    if (error == EAGAIN)
+        return u"ファイルが読み込みの間に他のプログラムによって変更され続けました。";
+    if (error == EACCES || error == EPERM) return u"ファイルへのアクセスが拒否されました。";
+    return platform::NativeToWide(platform::SystemErrorText(error));
 }
 
 bool DecodeSjis(const TConvertResult& r, std::u16string& text) {

@@ -348,7 +348,7 @@ TEST_F(LauncherTest, AnEditorThatRefusesOrEndsBeforeAnsweringIsNoSuccess) {
         const char* reason;
     } cases[] = {
         {"an editor that is closing", 0, false, "did not take them"},
-        {"an editor that ends half-way", 1, true, "ended before it answered"},
+        {"an editor that ends half-way", 1, true, "応答する前に終了しました"},
     };
     for (const Case& c : cases) {
         StandInEditor editor(c.answer, c.dropLock);

@@ -219,16 +219,14 @@ platform::TFileResult TSQLEFountain::LoadKeywordFile(std::u16string_view fileNam
     }
     if (version < 2 || staged->sakiyomi_) {
         const std::optional<std::string> bytes = foundation::GetStreamLines(ini, section, ident);
-        if (!bytes)
-            return KeywordFailure("The keyword file holds no readable definition", fileName);
+        if (!bytes) return KeywordFailure("には読み込めるキーワードの定義がありません", fileName);
         std::string error;
         if (!platform::ReadComponentStream(*staged, *bytes, &error))
-            return KeywordFailure("The keyword file's definition is damaged (" + error + ")",
-                                  fileName);
+            return KeywordFailure("のキーワードの定義が壊れています（" + error + "）", fileName);
         staged->iniLoaded_ = true;
     }
     if (staged->shortName_.empty())
-        return KeywordFailure("The keyword file names no ShortName", fileName);
+        return KeywordFailure("にはShortNameの指定がありません", fileName);
     staged->SetTag(Tag());
     Assign(*staged);
     keywordFile_ = fileName;
@@ -247,8 +245,8 @@ platform::TFileResult TSQLEFountain::LoadDeferred() {
     if (loaded == engine::TStreamLoad::Loaded) return platform::TFileResult::Success();
     deferredFailed_ = true;
     return KeywordFailure(loaded == engine::TStreamLoad::Missing
-                              ? "The keyword file holds no definition"
-                              : "The keyword file's definition is damaged",
+                              ? "にはキーワードの定義がありません"
+                              : "のキーワードの定義が壊れています",
                           keywordFile_);
 }
 
@@ -284,7 +282,7 @@ platform::TFileResult TSQLEFountain::WriteKeywordIni(std::u16string_view fileNam
         ini.WriteBool(kHeaderSection, "Case", caseSensitive_);
         foundation::PutStreamLines(ini, platform::WriteComponentStream(*this), section, ident);
     } catch (const foundation::EIniFileError& e) {
-        return KeywordFailure(std::string("The keyword file cannot hold a value: ") + e.what(),
+        return KeywordFailure(std::string("に保存できない値があります（") + e.what() + "）",
                               fileName);
     }
     return ini.UpdateFile();

@@ -228,9 +228,16 @@ bool TKestoEditorBase::WriteTextToStream(std::string& Stream, const std::u16stri
 }
 
 bool TKestoEditorBase::CheckDiskSpace(const std::u16string& FileName, std::int64_t Size) const {
-    std::string target;
-    if (!platform::ResolveWriteTarget(platform::WideToNative(FileName), target)) return false;
-    const std::string folder = FolderOf(target);
+    // The volume the name lies on: the nearest folder of its path that stands. A folder still
+    // missing, a file in a folder's place or a loop of links is the write's to refuse, with
+    // its own reason, not a lack of space.
+    std::string target = platform::WideToNative(FileName);
+    if (std::string resolved; platform::ResolveWriteTarget(target, resolved)) target = resolved;
+    std::string folder = FolderOf(target);
+    for (platform::TFileStatus status;
+         folder != "/" && folder != "." &&
+         !(platform::GetFileStatus(folder, status) && status.isDirectory);)
+        folder = FolderOf(folder);
     std::int64_t freeBytes = -1;
     if (FFreeSpaceQuery) {
         if (!FFreeSpaceQuery(folder, freeBytes)) return false;

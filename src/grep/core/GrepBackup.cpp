@@ -53,7 +53,7 @@ platform::TFileResult BackupBeforeWrite(const std::string& path, std::string_vie
         if (r && backupPath) *backupPath = name;
         return r;
     }
-    return platform::TFileResult::Failure(EEXIST, "No free backup name for", path);
+    return platform::TFileResult::Failure(EEXIST, "のバックアップに使える名前がありません", path);
 }
 
 }  // namespace tev::grep

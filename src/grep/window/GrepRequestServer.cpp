@@ -16,7 +16,8 @@ platform::TFileResult TGrepRequestServer::Listen(long long pid) {
     auto lock = std::make_unique<platform::TInstanceLock>(GrepSocketName(pid));
     if (platform::TFileResult r = lock->TryAcquire(); !r) {
         if (r.message.empty())
-            r = platform::TFileResult::Failure(0, "The grep window's lock is held", lock->Name());
+            r = platform::TFileResult::Failure(
+                0, "（Grepウィンドウのロック）は他のプロセスが使用中です", lock->Name());
         return r;
     }
     listener_ = std::make_unique<platform::THandOverListener>(

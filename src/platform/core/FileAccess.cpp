@@ -103,12 +103,13 @@ TFileResult ListDirectory(const std::string& folder, std::vector<TDirEntry>& ent
     entries.clear();
     const std::string dirPath = folder.empty() ? "." : folder;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(dirPath.c_str()), closedir);
-    if (!dir) return TFileResult::Failure(errno, "Cannot list the folder", folder);
+    if (!dir) return TFileResult::Failure(errno, "のファイル一覧を読み込めません", folder);
     for (;;) {
         errno = 0;
         const dirent* e = readdir(dir.get());
         if (!e) {
-            if (errno != 0) return TFileResult::Failure(errno, "Cannot list the folder", folder);
+            if (errno != 0)
+                return TFileResult::Failure(errno, "のファイル一覧を読み込めません", folder);
             break;
         }
         const std::string name = e->d_name;
@@ -140,9 +141,9 @@ int ProbeOpenMode(const std::string& path) {
 
 TFileResult ProbeOpenForWriting(const std::string& path) {
     FdCloser f{OpenRegularFile(path, true)};
-    if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    if (f.fd < 0) return TFileResult::Failure(errno, "を開けません", path);
     if (LockedByOthers(f.fd, true).value_or(false))
-        return TFileResult::Failure(EBUSY, "Locked by another program", path);
+        return TFileResult::Failure(EBUSY, "は他のプログラムがロックしています", path);
     return TFileResult::Success();
 }
 
@@ -177,7 +178,7 @@ TFileResult ReadPiece(int fd, const std::string& path, char* data, std::size_t w
     for (;;) {
         const ssize_t n = pread(fd, data, want, static_cast<off_t>(at));
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n < 0) return TFileResult::Failure(errno, "Cannot read", path);
+        if (n < 0) return TFileResult::Failure(errno, "を読み込めません", path);
         got = static_cast<std::size_t>(n);
         return TFileResult::Success();
     }
@@ -192,7 +193,7 @@ TFileResult ReadOn(int fd, const std::string& path, std::string& bytes, std::siz
     for (;;) {
         if (stop.stop_requested()) {
             bytes.clear();
-            return TFileResult::Failure(ECANCELED, "Stopped reading", path);
+            return TFileResult::Failure(ECANCELED, "の読み込みを中止しました", path);
         }
         if (done == bytes.size()) bytes.resize(done + std::max(done / 2, kPiece));
         const std::size_t want = std::min(kPiece, bytes.size() - done);
@@ -205,7 +206,7 @@ TFileResult ReadOn(int fd, const std::string& path, std::string& bytes, std::siz
         done += n;
         if (static_cast<std::int64_t>(done) > maxBytes) {
             bytes.clear();
-            return TFileResult::Failure(EFBIG, "Too large", path);
+            return TFileResult::Failure(EFBIG, "を読み込めません", path);
         }
     }
     bytes.resize(done);
@@ -216,7 +217,7 @@ TFileResult ReadOn(int fd, const std::string& path, std::string& bytes, std::siz
 TFileResult ReadOpenFileOfStatus(int fd, const struct stat& st, const std::string& path,
                                  std::string& bytes, std::int64_t maxBytes, std::stop_token stop) {
     bytes.clear();
-    if (st.st_size > maxBytes) return TFileResult::Failure(EFBIG, "Too large", path);
+    if (st.st_size > maxBytes) return TFileResult::Failure(EFBIG, "を読み込めません", path);
     // Read straight into the text, with a byte to spare so that the end is found without
     // growing it; a file that grows meanwhile is read on.
     const auto size = static_cast<std::size_t>(st.st_size) + 1;
@@ -239,7 +240,7 @@ TFileResult ReadOpenFile(int fd, const std::string& path, std::string& bytes, st
                          std::stop_token stop) {
     bytes.clear();
     struct stat st;
-    if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+    if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "を読み込めません", path);
     return ReadOpenFileOfStatus(fd, st, path, bytes, maxBytes, std::move(stop));
 }
 
@@ -252,7 +253,7 @@ TFileResult ReadOpenFileOnAllCores(int fd, const std::string& path, std::string&
     constexpr std::size_t kPiece = std::size_t{4} << 20;
     bytes.clear();
     struct stat st;
-    if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+    if (fstat(fd, &st) != 0) return TFileResult::Failure(errno, "を読み込めません", path);
     const auto size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
     if (size < kAtOnceFrom || st.st_size > maxBytes)
         return ReadOpenFileOfStatus(fd, st, path, bytes, maxBytes, std::move(stop));
@@ -293,7 +294,7 @@ TFileResult ReadOpenFileOnAllCores(int fd, const std::string& path, std::string&
         while (at < to) {
             TFileResult& r = results[static_cast<std::size_t>(k)];
             if (stop.stop_requested()) {
-                r = TFileResult::Failure(ECANCELED, "Stopped reading", path);
+                r = TFileResult::Failure(ECANCELED, "の読み込みを中止しました", path);
                 return;
             }
             std::size_t n = 0;
@@ -324,14 +325,14 @@ TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::in
     // fewer for every file of a grep.
     struct stat st;
     FdCloser f{OpenRegularFileWithStatus(path, false, st)};
-    if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    if (f.fd < 0) return TFileResult::Failure(errno, "を開けません", path);
     return ReadOpenFileOfStatus(f.fd, st, path, bytes, maxBytes, std::move(stop));
 }
 
 TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, std::int64_t count) {
     bytes.clear();
     FdCloser f{OpenRegularFile(path, false)};
-    if (f.fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    if (f.fd < 0) return TFileResult::Failure(errno, "を開けません", path);
     bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -352,13 +353,13 @@ TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, st
 TFileResult CopyFileContents(const std::string& source, const std::string& destination,
                              bool keepTime) {
     FdCloser in{OpenRegularFile(source, false)};
-    if (in.fd < 0) return TFileResult::Failure(errno, "Cannot open", source);
+    if (in.fd < 0) return TFileResult::Failure(errno, "を開けません", source);
     struct stat src;
-    if (fstat(in.fd, &src) != 0) return TFileResult::Failure(errno, "Cannot read", source);
+    if (fstat(in.fd, &src) != 0) return TFileResult::Failure(errno, "を読み込めません", source);
     struct stat dst;
     if (stat(destination.c_str(), &dst) == 0 && dst.st_dev == src.st_dev &&
         dst.st_ino == src.st_ino)
-        return TFileResult::Failure(EINVAL, "Cannot copy a file onto itself", destination);
+        return TFileResult::Failure(EINVAL, "にはそのファイル自身をコピーできません", destination);
 
     TAtomicFile out;
     if (TFileResult r = out.Begin(destination); !r) return r;
@@ -366,7 +367,7 @@ TFileResult CopyFileContents(const std::string& source, const std::string& desti
     for (;;) {
         const ssize_t n = read(in.fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return TFileResult::Failure(errno, "Cannot read", source);
+        if (n < 0) return TFileResult::Failure(errno, "を読み込めません", source);
         if (n == 0) break;
         if (TFileResult r = out.Write(std::string_view(buf, static_cast<std::size_t>(n))); !r)
             return r;
@@ -485,7 +486,7 @@ TFileResult WritePrivateTempFile(const std::string& prefix, const std::string& s
 
 TFileResult SetFilePermissions(const std::string& path, std::uint32_t mode) {
     if (chmod(path.c_str(), static_cast<mode_t>(mode & 0777)) != 0)
-        return TFileResult::Failure(errno, "Cannot set the permissions of", path);
+        return TFileResult::Failure(errno, "のアクセス権を設定できません", path);
     return TFileResult::Success();
 }
 
@@ -493,17 +494,18 @@ TFileResult CreatePrivateFolder(const std::string& parent, const std::string& pr
                                 std::string& folder) {
     folder.clear();
     if (!ForceDirectories(parent))
-        return TFileResult::Failure(errno ? errno : EIO, "Cannot create the folder", parent);
+        return TFileResult::Failure(errno ? errno : EIO, "をフォルダとして作成できません", parent);
     // A link planted in the parent's place, or a folder of another user, would put the
     // private copies where someone else reads or replaces them.
     struct stat st {};
     if (lstat(parent.c_str(), &st) != 0)
-        return TFileResult::Failure(errno, "Cannot create the folder", parent);
+        return TFileResult::Failure(errno, "をフォルダとして作成できません", parent);
     if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return TFileResult::Failure(EPERM, "Not a folder of the user's own", parent);
+        return TFileResult::Failure(EPERM, "はユーザー自身のフォルダではありません", parent);
     std::string name = parent + "/" + prefix + "XXXXXX";
     // mkdtemp makes the folder with mode 0700 under a name nobody else holds.
-    if (!mkdtemp(name.data())) return TFileResult::Failure(errno, "Cannot create the folder", name);
+    if (!mkdtemp(name.data()))
+        return TFileResult::Failure(errno, "をフォルダとして作成できません", name);
     folder = std::move(name);
     return TFileResult::Success();
 }
@@ -520,7 +522,7 @@ TFileResult WritePrivateFile(const std::string& folder, const std::string& prefi
     std::string name = folder + "/" + prefix + "XXXXXX" + suffix;
     // mkstemps makes the file with O_EXCL and mode 0600.
     const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot create a temporary file", name);
+    if (fd < 0) return TFileResult::Failure(errno, "を一時ファイルとして作成できません", name);
     std::size_t done = 0;
     int error = 0;
     while (done < bytes.size()) {
@@ -535,7 +537,7 @@ TFileResult WritePrivateFile(const std::string& folder, const std::string& prefi
     if (close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
         unlink(name.c_str());
-        return TFileResult::Failure(error, "Cannot write", name);
+        return TFileResult::Failure(error, "に書き込めません", name);
     }
     path = std::move(name);
     return TFileResult::Success();

@@ -40,12 +40,12 @@ TLockedFile& TLockedFile::operator=(TLockedFile&& other) noexcept {
 TFileResult TLockedFile::Open(const std::string& path, bool lock) {
     Close();
     const int fd = OpenRegularFile(path, false);
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot open", path);
+    if (fd < 0) return TFileResult::Failure(errno, "を開けません", path);
     if (lock && !TryLockFile(fd, false)) {
         const int e = errno;
         if (e == EAGAIN || e == EACCES) {
             close(fd);
-            return TFileResult::Failure(EBUSY, "Locked by another program", path);
+            return TFileResult::Failure(EBUSY, "は他のプログラムがロックしています", path);
         }
         // Any other failure: the file system keeps no locks, and the file is read as it is.
     }
@@ -77,7 +77,7 @@ bool TLockedFile::IsFileAt(const std::string& path) const {
 
 TFileResult TLockedFile::ReadAll(const std::string& path, std::string& bytes, std::int64_t maxBytes,
                                  std::stop_token stop) const {
-    if (fd_ < 0) return TFileResult::Failure(EBADF, "Not open", path);
+    if (fd_ < 0) return TFileResult::Failure(EBADF, "は開かれていません", path);
     return ReadOpenFileOnAllCores(fd_, path, bytes, maxBytes, std::move(stop));
 }
 
@@ -101,10 +101,10 @@ TFileResult TLockedFile::OpenAndReadSettled(const std::string& path, bool lock, 
     for (int tried = 0; tried < kTries; ++tried) {
         if (TFileResult r = Open(path, lock); !r) return r;
         struct stat before, after;
-        if (fstat(fd_, &before) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+        if (fstat(fd_, &before) != 0) return TFileResult::Failure(errno, "を読み込めません", path);
         if (betweenSteps) betweenSteps();
         if (TFileResult r = ReadAll(path, bytes, maxBytes, stop); !r) return r;
-        if (fstat(fd_, &after) != 0) return TFileResult::Failure(errno, "Cannot read", path);
+        if (fstat(fd_, &after) != 0) return TFileResult::Failure(errno, "を読み込めません", path);
         if (SameVersion(before, after) &&
             static_cast<std::int64_t>(bytes.size()) == static_cast<std::int64_t>(after.st_size) &&
             IsFileAt(path)) {
@@ -120,7 +120,7 @@ TFileResult TLockedFile::OpenAndReadSettled(const std::string& path, bool lock, 
     }
     bytes.clear();
     Close();
-    return TFileResult::Failure(EAGAIN, "The file kept changing while it was read", path);
+    return TFileResult::Failure(EAGAIN, "は読み込みの間に変更され続けました", path);
 }
 
 bool LockedAgainstWriting(const std::string& path, const TLockedFile* own) {
@@ -153,11 +153,11 @@ TFileResult TFileLock::Lock(const std::string& path, int timeoutMs, TLockFileFat
             fd = open(lockPath.c_str(),
                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd < 0)
-                return TFileResult::Failure(errno, "Cannot create the lock file of", target);
+                return TFileResult::Failure(errno, "のロックファイルを作成できません", target);
             struct stat st;
             if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
                 close(fd);
-                return TFileResult::Failure(EINVAL, "Cannot use the lock file of", target);
+                return TFileResult::Failure(EINVAL, "のロックファイルを使用できません", target);
             }
         }
         struct flock fl {};
@@ -183,7 +183,7 @@ TFileResult TFileLock::Lock(const std::string& path, int timeoutMs, TLockFileFat
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             close(fd);
-            return TFileResult::Failure(EBUSY, "Another process keeps writing", target);
+            return TFileResult::Failure(EBUSY, "には他のプロセスが書き込み続けています", target);
         }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(10000));

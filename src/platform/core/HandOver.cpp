@@ -45,7 +45,8 @@ bool IsPlainName(std::string_view name) {
 }
 
 TFileResult LockPath(std::string_view name, std::string& path) {
-    if (!IsPlainName(name)) return TFileResult::Failure(EINVAL, "Not a lock name", name);
+    if (!IsPlainName(name))
+        return TFileResult::Failure(EINVAL, "はロックの名前として使えません", name);
     std::string folder;
     if (TFileResult r = HandOverFolder(folder); !r) return r;
     path = folder + "/" + std::string(name) + ".lock";
@@ -101,18 +102,18 @@ struct TIoTexts {
     const char* failed;
 };
 
-constexpr TIoTexts kSending{"The receiver closed the connection without answering",
-                            "The receiver ended before it took the message", 0,
-                            "Cannot send the hand-over message"};
-constexpr TIoTexts kAwaitingAnswer{"The receiver closed the connection without answering",
-                                   "The receiver ended before it answered", 0,
-                                   "Cannot read the receiver's answer"};
-constexpr TIoTexts kReceiving{"The hand-over message was cut short",
-                              "The hand-over message did not arrive", ETIMEDOUT,
-                              "Cannot read the hand-over message"};
-constexpr TIoTexts kAnswering{"The sender left before the answer",
-                              "The sender did not take the answer", ETIMEDOUT,
-                              "Cannot answer the sender"};
+constexpr TIoTexts kSending{"受け取り側が応答せずに接続を閉じました",
+                            "受け取り側がメッセージを受け取る前に終了しました", 0,
+                            "受け渡すメッセージを送れません"};
+constexpr TIoTexts kAwaitingAnswer{"受け取り側が応答せずに接続を閉じました",
+                                   "受け取り側が応答する前に終了しました", 0,
+                                   "受け取り側の応答を読み込めません"};
+constexpr TIoTexts kReceiving{"受け渡されたメッセージが途中で切れています",
+                              "受け渡されるメッセージが届きませんでした", ETIMEDOUT,
+                              "受け渡されたメッセージを読み込めません"};
+constexpr TIoTexts kAnswering{"送り側が応答を待たずに終了しました",
+                              "送り側が応答を受け取りませんでした", ETIMEDOUT,
+                              "送り側に応答できません"};
 
 // Called at once after Transfer, while errno still tells why it failed.
 TFileResult Outcome(TIo io, const TIoTexts& texts) {
@@ -172,13 +173,13 @@ THandOverFolderProblem UserOnlyFolder(const std::string& folder) {
 const char* FaultText(THandOverFolderFault fault) {
     switch (fault) {
         case THandOverFolderFault::CannotCreate:
-            return "Cannot create the hand-over folder";
+            return "をファイル受け渡し用のフォルダとして作成できません";
         case THandOverFolderFault::NotAFolder:
-            return "The hand-over folder is not a folder";
+            return "（ファイル受け渡し用のフォルダ）はフォルダではありません";
         case THandOverFolderFault::OtherUser:
-            return "The hand-over folder belongs to another user";
+            return "（ファイル受け渡し用のフォルダ）は他のユーザーのものです";
         case THandOverFolderFault::OpenToOthers:
-            return "Other users may enter the hand-over folder";
+            return "（ファイル受け渡し用のフォルダ）には他のユーザーも入れます";
         case THandOverFolderFault::None:
             break;
     }
@@ -255,12 +256,14 @@ std::string GrepSocketName(long long pid) {
 }
 
 TFileResult HandOverSocketPath(std::string_view name, std::string& path) {
-    if (!IsPlainName(name)) return TFileResult::Failure(EINVAL, "Not an instance name", name);
+    if (!IsPlainName(name))
+        return TFileResult::Failure(EINVAL, "はインスタンスの名前として使えません", name);
     std::string folder;
     if (TFileResult r = HandOverFolder(folder); !r) return r;
     path = folder + "/" + std::string(name);
     if (path.size() >= sizeof(sockaddr_un{}.sun_path))
-        return TFileResult::Failure(ENAMETOOLONG, "The hand-over socket's path is too long", path);
+        return TFileResult::Failure(ENAMETOOLONG,
+                                    "はファイル受け渡し用ソケットのパスとして長すぎます", path);
     return TFileResult::Success();
 }
 
@@ -308,11 +311,12 @@ TFileResult TInstanceLock::TryAcquire() {
     std::string path;
     if (TFileResult r = LockPath(name_, path); !r) return r;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot open the lock file", path);
+    if (fd < 0) return TFileResult::Failure(errno, "をロックファイルとして開けません", path);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return TFileResult::Failure(EINVAL, "The lock file is not a file", path);
+        return TFileResult::Failure(EINVAL,
+                                    "はファイルではないため、ロックファイルとして使えません", path);
     }
     struct flock fl {};
     fl.l_type = F_WRLCK;
@@ -321,7 +325,7 @@ TFileResult TInstanceLock::TryAcquire() {
         const int error = errno;
         ::close(fd);
         if (error == EAGAIN || error == EACCES) return NotNow();
-        return TFileResult::Failure(error, "Cannot lock", path);
+        return TFileResult::Failure(error, "をロックできません", path);
     }
     fd_ = fd;
     return TFileResult::Success();
@@ -360,7 +364,8 @@ TFileResult THandOverClient::Connect(std::string_view name) {
     std::string path;
     if (TFileResult r = HandOverSocketPath(name, path); !r) return r;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot create a socket", "");
+    if (fd < 0)
+        return TFileResult::Failure(errno, "ファイル受け渡し用のソケットを作成できません", "");
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, path.size());
@@ -373,11 +378,11 @@ TFileResult THandOverClient::Connect(std::string_view name) {
         ::close(fd);
         // Nobody listens yet, any more, or just now: the caller may try again.
         if (error == ENOENT || error == ECONNREFUSED || error == EAGAIN) return NotNow();
-        return TFileResult::Failure(error, "Cannot connect to", path);
+        return TFileResult::Failure(error, "に接続できません", path);
     }
     if (!PeerIsThisUser(fd)) {
         ::close(fd);
-        return TFileResult::Failure(EPERM, "The listener belongs to another user", path);
+        return TFileResult::Failure(EPERM, "で待ち受けているのは他のユーザーのプロセスです", path);
     }
     fd_ = fd;
     return TFileResult::Success();
@@ -386,9 +391,9 @@ TFileResult THandOverClient::Connect(std::string_view name) {
 TFileResult THandOverClient::Send(std::uint32_t kind, std::string_view block, std::uint32_t& answer,
                                   const std::function<bool()>& alive, milliseconds poll) {
     answer = 0;
-    if (!Connected()) return TFileResult::Failure(ENOTCONN, "Not connected", "");
+    if (!Connected()) return TFileResult::Failure(ENOTCONN, "受け渡し先に接続していません", "");
     if (block.size() > kHandOverMaxBlock)
-        return TFileResult::Failure(EMSGSIZE, "The hand-over message is too long", "");
+        return TFileResult::Failure(EMSGSIZE, "受け渡すメッセージが長すぎます", "");
     const auto slice = [&] { return alive() ? static_cast<int>(poll.count()) : -1; };
     std::string frame = EncodeHandOverHeader(kind, static_cast<std::uint32_t>(block.size()));
     frame.append(block);
@@ -419,7 +424,7 @@ THandOverConnection& THandOverConnection::operator=(THandOverConnection&& other)
 
 TFileResult THandOverConnection::Read(THandOverMessage& message, milliseconds timeout) {
     message = {};
-    if (fd_ < 0) return TFileResult::Failure(ENOTCONN, "Not connected", "");
+    if (fd_ < 0) return TFileResult::Failure(ENOTCONN, "受け渡し先に接続していません", "");
     const auto slice = Until(TClock::now() + timeout);
     char header[kHandOverHeaderSize];
     std::size_t done = 0;
@@ -427,7 +432,7 @@ TFileResult THandOverConnection::Read(THandOverMessage& message, milliseconds ti
         return io == TIo::Closed && done == 0 ? NotNow() : Outcome(io, kReceiving);
     std::uint32_t kind = 0, length = 0;
     if (!DecodeHandOverHeader(std::string_view(header, sizeof header), kind, length))
-        return TFileResult::Failure(EMSGSIZE, "The hand-over message is too long", "");
+        return TFileResult::Failure(EMSGSIZE, "受け渡すメッセージが長すぎます", "");
     std::string block(length, '\0');
     if (TIo io = Transfer(fd_, true, block.data(), block.size(), done, slice); io != TIo::Done)
         return Outcome(io, kReceiving);
@@ -437,7 +442,7 @@ TFileResult THandOverConnection::Read(THandOverMessage& message, milliseconds ti
 }
 
 TFileResult THandOverConnection::Answer(std::uint32_t result, milliseconds timeout) {
-    if (fd_ < 0) return TFileResult::Failure(ENOTCONN, "Not connected", "");
+    if (fd_ < 0) return TFileResult::Failure(ENOTCONN, "受け渡し先に接続していません", "");
     std::string bytes;
     PutLe32(bytes, result);
     std::size_t done = 0;
@@ -455,16 +460,19 @@ void THandOverConnection::Close() {
 TFileResult THandOverServer::Listen(const TInstanceLock& lock) {
     Close();
     if (!lock.Held())
-        return TFileResult::Failure(EPERM, "Only the holder of the instance lock may listen as",
-                                    lock.Name());
+        return TFileResult::Failure(
+            EPERM, "として待ち受けられるのは、インスタンスのロックを持つプロセスだけです",
+            lock.Name());
     std::string path;
     if (TFileResult r = HandOverSocketPath(lock.Name(), path); !r) return r;
     // A socket file that is still there belongs to an instance that has ended: the lock
     // says that no other runs.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return TFileResult::Failure(errno, "Cannot remove the old hand-over socket", path);
+        return TFileResult::Failure(errno, "（以前のファイル受け渡し用ソケット）を削除できません",
+                                    path);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot create a socket", "");
+    if (fd < 0)
+        return TFileResult::Failure(errno, "ファイル受け渡し用のソケットを作成できません", "");
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, path.size());
@@ -473,7 +481,7 @@ TFileResult THandOverServer::Listen(const TInstanceLock& lock) {
         ::listen(fd, SOMAXCONN) != 0 || ::stat(path.c_str(), &st) != 0) {
         const int error = errno;
         ::close(fd);
-        return TFileResult::Failure(error, "Cannot listen on", path);
+        return TFileResult::Failure(error, "でファイルの受け渡しを待ち受けられません", path);
     }
     fd_ = fd;
     path_ = path;

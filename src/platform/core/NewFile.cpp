@@ -42,10 +42,11 @@ TFileResult WriteNewFile(const std::string& path, std::string_view bytes, std::u
                          const timespec& modified, const std::function<void()>& beforeNaming) {
     // A taken name fails before anything is written.
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0) return TFileResult::Failure(EEXIST, "Cannot create", path);
+    if (lstat(path.c_str(), &st) == 0)
+        return TFileResult::Failure(EEXIST, "を作成できません", path);
     std::string temp;
     const int fd = CreateTemporaryBeside(path, temp);
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot create", path);
+    if (fd < 0) return TFileResult::Failure(errno, "を作成できません", path);
     auto fail = [&](int error, std::string_view what) {
         close(fd);
         unlink(temp.c_str());
@@ -56,26 +57,26 @@ TFileResult WriteNewFile(const std::string& path, std::string_view bytes, std::u
     while (left > 0) {
         const ssize_t n = write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n < 0 ? errno : EIO, "Cannot write");
+        if (n <= 0) return fail(n < 0 ? errno : EIO, "に書き込めません");
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     // The umask may have taken bits away that the original carries.
     if (fchmod(fd, static_cast<mode_t>(mode & 0777)) != 0)
-        return fail(errno, "Cannot set the mode of");
+        return fail(errno, "のアクセス権を設定できません");
     const timespec times[2] = {{0, UTIME_OMIT}, modified};
     (void)futimens(fd, times);  // a date that cannot be set does not make the copy worse
-    if (fsync(fd) != 0) return fail(errno, "Cannot write to the disk");
+    if (fsync(fd) != 0) return fail(errno, "をディスクに書き込めません");
     if (close(fd) != 0) {
         const int e = errno;
         unlink(temp.c_str());
-        return TFileResult::Failure(e, "Cannot write", path);
+        return TFileResult::Failure(e, "に書き込めません", path);
     }
     if (beforeNaming) beforeNaming();
     if (!NameWithoutReplacing(temp, path)) {
         const int e = errno;
         unlink(temp.c_str());
-        return TFileResult::Failure(e, "Cannot create", path);
+        return TFileResult::Failure(e, "を作成できません", path);
     }
     // The new name itself reaches the disk with its folder.
     const int dir = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/SafeFile.h"
 #include "platform/core/WorkerThread.h"
 
 extern char** environ;
@@ -119,7 +120,7 @@ bool Spawn(const std::vector<std::string>& argv, const std::string& workingDir, 
     const int rc =
         posix_spawnp(&child, argv[0].c_str(), &setup.actions, &setup.attr, args.data(), environ);
     if (rc != 0) {
-        if (error) *error = argv[0] + ": " + std::strerror(rc);
+        if (error) *error = "「" + argv[0] + "」を起動できません。" + SystemErrorText(rc);
         return false;
     }
     pid = child;
@@ -139,7 +140,7 @@ TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,
     TCaptureResult r;
     TPipe out, err;
     if (!out.Open() || !err.Open()) {
-        r.Error = std::string("pipe: ") + std::strerror(errno);
+        r.Error = "プログラムとのパイプを作成できません。" + SystemErrorText(errno);
         return r;
     }
     int pid = -1;
@@ -177,7 +178,7 @@ TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,
         pollfd fds[2] = {{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}};
         const int n = ::poll(fds, 2, waitMs);
         if (n < 0 && errno != EINTR) {
-            r.Error = std::string("poll: ") + std::strerror(errno);
+            r.Error = "プログラムの出力を待てません。" + SystemErrorText(errno);
             killGroup();
         }
         for (int i = 0; i < 2 && n > 0 && !killed; ++i) {

@@ -296,17 +296,100 @@ TFileResult TFileResult::Failure(int error, std::string_view what, std::string_v
     TFileResult r;
     r.ok = false;
     r.error = error;
-    r.message = std::string(what);
-    if (!path.empty()) r.message += " \"" + std::string(path) + "\"";
-    if (error != 0) r.message += ": " + SystemErrorText(error);
+    if (!path.empty()) r.message = "「" + std::string(path) + "」";
+    r.message += what;
+    if (!r.message.ends_with("。")) r.message += "。";
+    if (error != 0) r.message += SystemErrorText(error);
     return r;
 }
 
 std::string SystemErrorText(int error) {
-    char buf[256];
-    // The GNU strerror_r returns the text, which need not be in buf.
-    const char* text = strerror_r(error, buf, sizeof buf);
-    return text ? std::string(text) : std::string("error ") + std::to_string(error);
+    // The program speaks Japanese whatever the locale; the C library's texts follow the
+    // locale and would put English sentences into Japanese messages.
+    switch (error) {
+        case EPERM:
+        case EACCES:
+            return "アクセスが拒否されました。";
+        case ENOENT:
+            return "ファイルまたはフォルダが見つかりません。";
+        case ENOTDIR:
+            return "パスの途中にフォルダではないものがあります。";
+        case EISDIR:
+            return "フォルダです。";
+        case ENOSPC:
+            return "ディスクの空き容量が不足しています。";
+        case EDQUOT:
+            return "ディスクの使用量の制限を超えます。";
+        case EFBIG:
+            return "ファイルが大きすぎます。";
+        case EROFS:
+            return "読み込み専用のドライブです。";
+        case EIO:
+            return "入出力エラーが発生しました。";
+        case EBUSY:
+        case ETXTBSY:
+            return "ファイルは他のプログラムが使用中です。";
+        case EEXIST:
+            return "同じ名前のファイルがすでにあります。";
+        case ENAMETOOLONG:
+            return "ファイル名が長すぎます。";
+        case ELOOP:
+            return "シンボリックリンクが多すぎるか、循環しています。";
+        case EMFILE:
+        case ENFILE:
+            return "開いているファイルが多すぎます。";
+        case ENOMEM:
+            return "メモリが不足しています。";
+        case EXDEV:
+            return "別のドライブへは移動できません。";
+        case EMLINK:
+            return "リンクが多すぎます。";
+        case ENOTEMPTY:
+            return "フォルダが空ではありません。";
+        case EINVAL:
+            return "操作が正しくありません。";
+        case EILSEQ:
+            return "変換できない文字を含んでいます。";
+        case EAGAIN:
+            return "一時的に使用できません。もう一度試してください。";
+        case EINTR:
+            return "操作が中断されました。";
+        case ECANCELED:
+            return "操作が中止されました。";
+        case ENXIO:
+        case ENODEV:
+            return "デバイスがありません。";
+        case EBADF:
+            return "ファイルが開かれていません。";
+        case ESTALE:
+            return "ネットワーク上のファイルが見つからなくなりました。";
+        case ENOTSUP:
+            return "このドライブではできない操作です。";
+        case ENOLCK:
+            return "ファイルをロックできません。";
+        case EOVERFLOW:
+            return "値が大きすぎます。";
+        case ETIMEDOUT:
+            return "時間内に応答がありませんでした。";
+        case ECONNREFUSED:
+            return "接続が拒否されました。";
+        case ECONNRESET:
+        case EPIPE:
+            return "接続が切断されました。";
+        case ENOTCONN:
+            return "接続されていません。";
+        case EMSGSIZE:
+            return "メッセージが長すぎます。";
+        case ENOEXEC:
+            return "実行できるプログラムではありません。";
+        default: {
+            // An error no file operation here expects: its symbolic name, for whoever looks
+            // it up.
+            const char* name = strerrorname_np(error);
+            return "システムエラーが発生しました（" +
+                   (name ? std::string(name) : "エラー番号 " + std::to_string(error)) + "）。";
+        }
+    }
 }
 
 TFileResult ResolveWriteTarget(const std::string& path, std::string& target) {
@@ -319,9 +402,9 @@ TFileResult ResolveWriteTarget(const std::string& path, std::string& target) {
         }
         std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = readlink(current.c_str(), buf.data(), buf.size());
-        if (n < 0) return TFileResult::Failure(errno, "Cannot read the link", current);
+        if (n < 0) return TFileResult::Failure(errno, "のリンク先を読み取れません", current);
         if (static_cast<std::size_t>(n) >= buf.size())
-            return TFileResult::Failure(ENAMETOOLONG, "Cannot read the link", current);
+            return TFileResult::Failure(ENAMETOOLONG, "のリンク先を読み取れません", current);
         std::string link(buf.data(), static_cast<std::size_t>(n));
         if (link.empty() || link[0] != '/') {
             const auto slash = current.find_last_of('/');
@@ -329,7 +412,7 @@ TFileResult ResolveWriteTarget(const std::string& path, std::string& target) {
         }
         current = link;
     }
-    return TFileResult::Failure(ELOOP, "Cannot follow the link", path);
+    return TFileResult::Failure(ELOOP, "のシンボリックリンクをたどれません", path);
 }
 
 TAtomicFile::~TAtomicFile() {
@@ -343,22 +426,22 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
 
     struct stat old;
     const bool exists = stat(target_.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return TFileResult::Failure(errno, "Cannot write", target_);
+    if (!exists && errno != ENOENT) return TFileResult::Failure(errno, "に書き込めません", target_);
     if (exists && !S_ISREG(old.st_mode))
-        return TFileResult::Failure(S_ISDIR(old.st_mode) ? EISDIR : EINVAL, "Not a regular file",
-                                    target_);
+        return TFileResult::Failure(S_ISDIR(old.st_mode) ? EISDIR : EINVAL,
+                                    "は通常のファイルではありません", target_);
 
     RemoveStaleTemporaries(target_);
     beside_ = target_;
     if (!spareFolder_.empty()) {
-        if (!exists) return TFileResult::Failure(ENOENT, "Cannot write", target_);
+        if (!exists) return TFileResult::Failure(ENOENT, "に書き込めません", target_);
         ForceDirectories(spareFolder_);
         beside_ = SpareNameOf(target_, spareFolder_);
         RemoveStaleTemporaries(beside_);
     }
     fd_ = CreateBeside(beside_, "", temp_);
     if (fd_ < 0)
-        return TFileResult::Failure(errno, "Cannot create a file in the folder of", target_);
+        return TFileResult::Failure(errno, "のフォルダにファイルを作成できません", target_);
     // Tells a later save of the same target that this file is still being written.
     (void)TryLockFile(fd_, true);
 
@@ -374,7 +457,7 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
             if (errno != EPERM) {
                 const int e = errno;
                 Abort();
-                return TFileResult::Failure(e, "Cannot keep the owner of", target_);
+                return TFileResult::Failure(e, "の所有者を保てません", target_);
             }
             inPlace = true;
         }
@@ -382,7 +465,7 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
     if (!inPlace && fchmod(fd_, mode) != 0) {
         const int e = errno;
         Abort();
-        return TFileResult::Failure(e, "Cannot keep the mode of", target_);
+        return TFileResult::Failure(e, "のアクセス権を保てません", target_);
     }
     if (exists && !inPlace) inPlace = !CopyAttributes(target_, fd_);
     if (inPlace) {
@@ -391,7 +474,7 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
         if (targetFd_ < 0 || fstat(targetFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
             const int e = targetFd_ < 0 ? errno : EINVAL;
             Abort();
-            return TFileResult::Failure(e, "Cannot write", target_);
+            return TFileResult::Failure(e, "に書き込めません", target_);
         }
         originalTime_ = st.st_mtim;
     }
@@ -399,7 +482,7 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
 }
 
 TFileResult TAtomicFile::Write(std::string_view bytes) {
-    if (fd_ < 0) return TFileResult::Failure(EBADF, "Not open for writing", target_);
+    if (fd_ < 0) return TFileResult::Failure(EBADF, "は書き込み用に開かれていません", target_);
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -408,7 +491,7 @@ TFileResult TAtomicFile::Write(std::string_view bytes) {
         if (n <= 0) {
             const int e = n < 0 ? errno : EIO;
             Abort();
-            return TFileResult::Failure(e, "Cannot write", target_);
+            return TFileResult::Failure(e, "に書き込めません", target_);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -417,7 +500,7 @@ TFileResult TAtomicFile::Write(std::string_view bytes) {
 }
 
 TFileResult TAtomicFile::Commit() {
-    if (fd_ < 0) return TFileResult::Failure(EBADF, "Not open for writing", target_);
+    if (fd_ < 0) return TFileResult::Failure(EBADF, "は書き込み用に開かれていません", target_);
     if (targetFd_ >= 0) return CommitInPlace();
     if (mtime_) {
         const timespec times[2] = {{0, UTIME_OMIT}, *mtime_};
@@ -430,24 +513,24 @@ TFileResult TAtomicFile::Commit() {
         (now.st_mode & 07777) != (mine.st_mode & 07777) && fchmod(fd_, now.st_mode & 07777) != 0) {
         const int e = errno;
         Abort();
-        return TFileResult::Failure(e, "Cannot keep the mode of", target_);
+        return TFileResult::Failure(e, "のアクセス権を保てません", target_);
     }
     if (fsync(fd_) != 0) {
         const int e = errno;
         Abort();
-        return TFileResult::Failure(e, "Cannot write to the disk", target_);
+        return TFileResult::Failure(e, "をディスクに書き込めません", target_);
     }
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) {
         const int e = errno;
         Abort();
-        return TFileResult::Failure(e, "Cannot write", target_);
+        return TFileResult::Failure(e, "に書き込めません", target_);
     }
     if (rename(temp_.c_str(), target_.c_str()) != 0) {
         const int e = errno;
         Abort();
-        return TFileResult::Failure(e, "Cannot replace", target_);
+        return TFileResult::Failure(e, "を置き換えられません", target_);
     }
     temp_.clear();
     SyncFolder(FolderOf(target_));
@@ -459,7 +542,7 @@ TFileResult TAtomicFile::CommitInPlace() {
     if (fsync(fd_) != 0) {
         const int e = errno;
         Abort();
-        return TFileResult::Failure(e, "Cannot write to the disk", target_);
+        return TFileResult::Failure(e, "をディスクに書き込めません", target_);
     }
     const auto step = [this](TInPlaceStep at) {
         if (OnInPlaceStep) OnInPlaceStep(at);
@@ -471,7 +554,7 @@ TFileResult TAtomicFile::CommitInPlace() {
     if (keep < 0) {
         const int e = errno;
         Abort();
-        return TFileResult::Failure(e, "Cannot create a file in the folder of", target_);
+        return TFileResult::Failure(e, "のフォルダにファイルを作成できません", target_);
     }
     (void)TryLockFile(keep, true);  // a later save or open leaves it to this writer
     const std::string partPrefix = TempPrefix(beside_) + "part-";
@@ -484,7 +567,7 @@ TFileResult TAtomicFile::CommitInPlace() {
         close(keep);
         unlink(part.c_str());
         Abort();
-        return TFileResult::Failure(e, "Cannot keep a copy of", target_);
+        return TFileResult::Failure(e, "の保存前の内容を保管できません", target_);
     }
     SyncFolder(FolderOf(beside_));  // the copy's name survives a crash too
     step(TInPlaceStep::CopyKept);
@@ -494,11 +577,11 @@ TFileResult TAtomicFile::CommitInPlace() {
         Overwrite(fd_, targetFd_, mtime_, [&] { step(TInPlaceStep::TargetWritten); });
     if (written == 0) step(TInPlaceStep::TargetWhole);
     if (written != 0) {
-        result = TFileResult::Failure(written, "Cannot write", target_);
+        result = TFileResult::Failure(written, "に書き込めません", target_);
         // The old bytes go back with their date, so the file does not look changed by
         // another program; only when that fails too does the copy stay for the user.
         if (Overwrite(keep, targetFd_, originalTime_) != 0) {
-            result.message += "; the old content is kept in \"" + kept + "\"";
+            result.message += "保存前の内容は「" + kept + "」に残っています。";
             kept.clear();
         }
     }
@@ -590,18 +673,18 @@ TFileResult RestoreOldCopy(const std::string& copy, const std::string& path) {
     std::string target;
     if (TFileResult r = ResolveWriteTarget(path, target); !r) return r;
     const int from = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (from < 0) return TFileResult::Failure(errno, "Cannot read", copy);
+    if (from < 0) return TFileResult::Failure(errno, "を読み込めません", copy);
     const int to = open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (to < 0) {
         const int e = errno;
         close(from);
-        return TFileResult::Failure(e, "Cannot write", target);
+        return TFileResult::Failure(e, "に書き込めません", target);
     }
     struct stat st;
     const int e = fstat(from, &st) != 0 ? errno : Overwrite(from, to, st.st_mtim);
     close(to);
     close(from);
-    if (e != 0) return TFileResult::Failure(e, "Cannot write", target);
+    if (e != 0) return TFileResult::Failure(e, "に書き込めません", target);
     RemoveNewTextOf(copy);
     unlink(copy.c_str());
     return TFileResult::Success();
@@ -609,7 +692,7 @@ TFileResult RestoreOldCopy(const std::string& copy, const std::string& path) {
 
 TFileResult MoveOldCopy(const std::string& copy, const std::string& folder, std::string& movedTo) {
     if (!ForceDirectories(folder))
-        return TFileResult::Failure(errno, "Cannot create the folder", folder);
+        return TFileResult::Failure(errno, "をフォルダとして作成できません", folder);
     std::string name = NameOf(copy);
     if (!name.empty() && name[0] == '.') name.erase(0, 1);
     movedTo = folder + "/" + name;
@@ -617,7 +700,7 @@ TFileResult MoveOldCopy(const std::string& copy, const std::string& folder, std:
         RemoveNewTextOf(copy);
         return TFileResult::Success();
     }
-    if (errno != EXDEV) return TFileResult::Failure(errno, "Cannot move", copy);
+    if (errno != EXDEV) return TFileResult::Failure(errno, "を移動できません", copy);
     // Another file system: copied whole and on the disk before the original goes.
     if (TFileResult r = WriteFileAtomically(movedTo, ""); !r) return r;
     const int from = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -630,7 +713,7 @@ TFileResult MoveOldCopy(const std::string& copy, const std::string& folder, std:
     if (to >= 0) close(to);
     if (e != 0) {
         unlink(movedTo.c_str());
-        return TFileResult::Failure(e, "Cannot move", copy);
+        return TFileResult::Failure(e, "を移動できません", copy);
     }
     RemoveNewTextOf(copy);
     unlink(copy.c_str());

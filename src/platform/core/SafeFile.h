@@ -30,11 +30,13 @@ namespace tev::platform {
 struct TFileResult {
     bool ok = true;
     int error = 0;         // errno of the failing call
-    std::string message;   // what failed, with the system's text for the error
+    std::string message;   // what failed and why, in Japanese: the user reads it in a box
     bool inPlace = false;  // the save rewrote the file through its own inode, not by a rename
 
     explicit operator bool() const { return ok; }
     static TFileResult Success() { return {}; }
+    // `what` is Japanese: the words that follow the path in quotes ("に書き込めません"), or
+    // a whole sentence when there is no path. The error's text (SystemErrorText) follows.
     static TFileResult Failure(int error, std::string_view what, std::string_view path);
 };
 
@@ -48,7 +50,7 @@ private:
     int error_;
 };
 
-// The system's text for an error number.
+// The text of an error number, a Japanese sentence whatever the locale.
 std::string SystemErrorText(int error);
 
 // Follows symbolic links from `path` to the name that is finally written (which need not

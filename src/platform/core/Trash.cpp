@@ -47,23 +47,25 @@ std::string HomeTrashFolder() {
 TFileResult MoveToTrash(const std::string& path) {
     const std::string source = AbsolutePath(path);
     struct stat st;
-    if (lstat(source.c_str(), &st) != 0) return TFileResult::Failure(errno, "Cannot trash", path);
+    if (lstat(source.c_str(), &st) != 0)
+        return TFileResult::Failure(errno, "をごみ箱に移動できません", path);
 
     const std::string trash = HomeTrashFolder();
     if (!ForceDirectories(UserDataHome()) || !MakeFolder(trash) || !MakeFolder(trash + "/files") ||
         !MakeFolder(trash + "/info"))
-        return TFileResult::Failure(errno, "Cannot create the trash", trash);
+        return TFileResult::Failure(errno, "をごみ箱として作成できません", trash);
     struct stat trashStat;
     if (stat((trash + "/files").c_str(), &trashStat) != 0)
-        return TFileResult::Failure(errno, "Cannot use the trash", trash);
+        return TFileResult::Failure(errno, "（ごみ箱）を使用できません", trash);
     // Moving across volumes would mean copying; the file stays where it is instead.
     if (trashStat.st_dev != st.st_dev)
-        return TFileResult::Failure(EXDEV, "Not on the volume of the trash", path);
+        return TFileResult::Failure(EXDEV, "はごみ箱と同じドライブにありません", path);
 
     std::string base = source;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     base = base.substr(base.find_last_of('/') + 1);
-    if (base.empty() || base == "/") return TFileResult::Failure(EINVAL, "Cannot trash", path);
+    if (base.empty() || base == "/")
+        return TFileResult::Failure(EINVAL, "をごみ箱に移動できません", path);
 
     const std::string record =
         "[Trash Info]\nPath=" + EscapePath(source) + "\nDeletionDate=" + DeletionDate() + "\n";
@@ -74,7 +76,7 @@ TFileResult MoveToTrash(const std::string& path) {
         const int fd = open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return TFileResult::Failure(errno, "Cannot write to the trash", info);
+            return TFileResult::Failure(errno, "（ごみ箱）に書き込めません", info);
         }
         const bool written =
             write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()) &&
@@ -83,7 +85,7 @@ TFileResult MoveToTrash(const std::string& path) {
         close(fd);
         if (!written) {
             unlink(info.c_str());
-            return TFileResult::Failure(writeError, "Cannot write to the trash", info);
+            return TFileResult::Failure(writeError, "（ごみ箱）に書き込めません", info);
         }
         const std::string target = trash + "/files/" + name;
         struct stat existing;
@@ -94,11 +96,11 @@ TFileResult MoveToTrash(const std::string& path) {
         if (rename(source.c_str(), target.c_str()) != 0) {
             const int e = errno;
             unlink(info.c_str());
-            return TFileResult::Failure(e, "Cannot move to the trash", path);
+            return TFileResult::Failure(e, "をごみ箱に移動できません", path);
         }
         return TFileResult::Success();
     }
-    return TFileResult::Failure(EEXIST, "No free name in the trash", path);
+    return TFileResult::Failure(EEXIST, "をごみ箱に入れる名前がありません", path);
 }
 
 }  // namespace tev::platform

@@ -27,10 +27,10 @@ TFileResult WriteWholeAndSync(int fd, std::string_view bytes, const std::string&
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return TFileResult::Failure(n < 0 ? errno : EIO, "Cannot write", path);
+        if (n <= 0) return TFileResult::Failure(n < 0 ? errno : EIO, "に書き込めません", path);
         done += static_cast<std::size_t>(n);
     }
-    if (fsync(fd) != 0) return TFileResult::Failure(errno, "Cannot write", path);
+    if (fsync(fd) != 0) return TFileResult::Failure(errno, "に書き込めません", path);
     return TFileResult::Success();
 }
 
@@ -105,10 +105,11 @@ TFileResult WriteNewUserOnlyFile(int folderFd, const std::string& folder,
         if (fd < 0 && errno != EEXIST) break;
     }
     const std::string tempPath = folder + "/" + temp;
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot create a file in", folder);
-    TFileResult r = fchmod(fd, 0600) == 0 ? WriteWholeAndSync(fd, bytes, tempPath)
-                                          : TFileResult::Failure(errno, "Cannot write", tempPath);
-    if (close(fd) != 0 && r) r = TFileResult::Failure(errno, "Cannot write", tempPath);
+    if (fd < 0) return TFileResult::Failure(errno, "にファイルを作成できません", folder);
+    TFileResult r = fchmod(fd, 0600) == 0
+                        ? WriteWholeAndSync(fd, bytes, tempPath)
+                        : TFileResult::Failure(errno, "に書き込めません", tempPath);
+    if (close(fd) != 0 && r) r = TFileResult::Failure(errno, "に書き込めません", tempPath);
     for (int n = 1; r && name.empty(); ++n) {
         const std::string number = n == 1 ? std::string() : "-" + std::to_string(n);
         const std::string candidate = FittingStem(stem, number.size() + ext.size()) + number + ext;
@@ -116,7 +117,8 @@ TFileResult WriteNewUserOnlyFile(int folderFd, const std::string& folder,
         if (error == 0)
             name = folder + "/" + candidate;
         else if (error != EEXIST || n >= 1000)
-            r = TFileResult::Failure(error, "Cannot name the file", folder + "/" + candidate);
+            r = TFileResult::Failure(error, "の名前でファイルを作成できません",
+                                     folder + "/" + candidate);
     }
     if (!r) {
         unlinkat(folderFd, temp.c_str(), 0);
@@ -143,13 +145,13 @@ TKeptFile KeepUserOnlyFile(const std::vector<std::string>& folders, const std::s
         const int fd = OpenUserOnlyFolder(folder, fault);
         if (fd < 0) {
             const int error = errno;
-            const char* what = fault == TUserOnlyFolderFault::NotAFolder
-                                   ? "Not a folder (a file or a link stands there)"
-                               : fault == TUserOnlyFolderFault::OtherUser
-                                   ? "The folder belongs to another user"
-                               : fault == TUserOnlyFolderFault::OpenToOthers
-                                   ? "Cannot close the folder to other users"
-                                   : "Cannot create the folder";
+            const char* what =
+                fault == TUserOnlyFolderFault::NotAFolder
+                    ? "はフォルダではありません（ファイルまたはリンクが置かれています）"
+                : fault == TUserOnlyFolderFault::OtherUser ? "は他のユーザーのフォルダです"
+                : fault == TUserOnlyFolderFault::OpenToOthers
+                    ? "のアクセス権を本人だけに制限できません"
+                    : "をフォルダとして作成できません";
             kept.refused.push_back(TFileResult::Failure(error, what, folder));
             continue;
         }

@@ -62,16 +62,16 @@ TWriteJournal::~TWriteJournal() {
 
 TFileResult TWriteJournal::Open(const std::string& folder) {
     Close();
-    if (!ForceDirectories(folder)) return TFileResult::Failure(errno, "Cannot create", folder);
+    if (!ForceDirectories(folder)) return TFileResult::Failure(errno, "を作成できません", folder);
     std::string pattern =
         folder + "/" + std::to_string(getpid()) + "-XXXXXX" + std::string(kJournalSuffix);
     const int fd = mkostemps(pattern.data(), static_cast<int>(kJournalSuffix.size()), O_CLOEXEC);
-    if (fd < 0) return TFileResult::Failure(errno, "Cannot create a journal in", folder);
+    if (fd < 0) return TFileResult::Failure(errno, "に書き込みの記録を作成できません", folder);
     if (!LockWhole(fd)) {
         const int e = errno;
         close(fd);
         unlink(pattern.c_str());
-        return TFileResult::Failure(e, "Cannot lock", pattern);
+        return TFileResult::Failure(e, "をロックできません", pattern);
     }
     fd_ = fd;
     path_ = std::move(pattern);
@@ -82,7 +82,7 @@ TFileResult TWriteJournal::Note(const std::string& path) {
     if (fd_ < 0 || noted_.count(path) != 0) return TFileResult::Success();
     std::string entry = path;
     entry += '\0';
-    if (!WriteAll(fd_, entry)) return TFileResult::Failure(errno, "Cannot write", path_);
+    if (!WriteAll(fd_, entry)) return TFileResult::Failure(errno, "に書き込めません", path_);
     noted_.insert(path);
     return TFileResult::Success();
 }

@@ -41,7 +41,7 @@ THandOverListener::~THandOverListener() {
 }
 
 TFileResult THandOverListener::Listen() {
-    if (!lock_ || !lock_->Held()) return TFileResult::Failure(0, "The lock is not held", "");
+    if (!lock_ || !lock_->Held()) return TFileResult::Failure(0, "ロックを持っていません", "");
     if (server_.Listening()) return TFileResult::Success();
     if (TFileResult r = server_.Listen(*lock_); !r) return r;
     notifier_ = new QSocketNotifier(server_.Descriptor(), QSocketNotifier::Read, this);

@@ -29,7 +29,8 @@ platform::TFileResult ExportFavoritesFile(const TSettingsVars& vars, std::u16str
         write("FOtherProcessList", vars.FOtherProcessList.CommaText());
         return ini.UpdateFile();
     } catch (const std::exception& e) {
-        return platform::TFileResult::Failure(0, e.what(), platform::WideToNative(fileName));
+        return platform::TFileResult::Failure(0, std::string("に書き込めません。") + e.what(),
+                                              platform::WideToNative(fileName));
     }
 }
 

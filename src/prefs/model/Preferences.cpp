@@ -561,7 +561,8 @@ TFileResult TPreferences::SaveShortcutsToIni(std::u16string_view fileName) {
                             ShortcutCommands[n] + "\t" + ShortcutKeys[n]);
         return ini.UpdateFile();
     } catch (const std::exception& e) {
-        return TFileResult::Failure(0, e.what(), platform::WideToNative(fileName));
+        return TFileResult::Failure(0, std::string("に書き込めません。") + e.what(),
+                                    platform::WideToNative(fileName));
     }
 }
 

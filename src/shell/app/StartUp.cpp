@@ -204,7 +204,7 @@ THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceL
                                           const platform::THandOverTiming& timing,
                                           std::string& failure) {
     if (2 * text.size() + 2 > platform::kHandOverMaxBlock) {
-        failure = "The command line is too long to hand over";
+        failure = "コマンドラインが長すぎて渡せません。";
         return THandOverResult::Failed;
     }
     const std::string block = platform::EncodeHandOverBlock(text);
@@ -231,8 +231,8 @@ THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceL
         if (tried >= timing.tries) break;
         timing.Pause();
     }
-    failure = "The running editor did not take the files within " +
-              std::to_string((timing.Total().count() + 500) / 1000) + " seconds";
+    failure = "起動中のエディタが" + std::to_string((timing.Total().count() + 500) / 1000) +
+              "秒以内にファイルを受け取りませんでした。";
     return THandOverResult::Failed;
 }
 

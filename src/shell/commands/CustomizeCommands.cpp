@@ -440,7 +440,8 @@ platform::TFileResult WriteToolbarLayoutIni(std::u16string_view fileName,
         ini.WriteString(kLayoutSection, "Toolbars", JoinComma(names));
         return ini.UpdateFile();
     } catch (const std::exception& e) {
-        return platform::TFileResult::Failure(0, e.what(), platform::WideToNative(fileName));
+        return platform::TFileResult::Failure(0, std::string("に書き込めません。") + e.what(),
+                                              platform::WideToNative(fileName));
     }
 }
 

@@ -24,7 +24,7 @@ public:
 
     platform::TFileResult StoreFixedPhrases(const tools::TFixedPhrases& phrases) override {
         TFormHidden* hidden = TFormHidden::Instance();
-        if (!hidden) return platform::TFileResult::Failure(0, "The program is ending", "");
+        if (!hidden) return platform::TFileResult::Failure(0, "プログラムの終了中です", "");
         prefs::TPreferences& prefs = hidden->Prefs();
         const tools::TFixedPhrases kept = prefs.Phrases;
         prefs.Phrases = phrases;

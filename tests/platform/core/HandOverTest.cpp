@@ -155,7 +155,7 @@ TEST_F(HandOverTest, TheFolderIsMadeForTheUserAloneAndAnyOtherIsRefused) {
     chmod(folder.c_str(), 0755);
     TFileResult r = HandOverFolder(folder);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.message.find("Other users"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("他のユーザーも入れます"), std::string::npos) << r.message;
     EXPECT_EQ(CheckHandOverFolder().fault, THandOverFolderFault::OpenToOthers);
     chmod(folder.c_str(), 0700);
 
@@ -163,7 +163,7 @@ TEST_F(HandOverTest, TheFolderIsMadeForTheUserAloneAndAnyOtherIsRefused) {
         ASSERT_EQ(chown(folder.c_str(), 12345, 12345), 0);
         r = HandOverFolder(folder);
         EXPECT_FALSE(r);
-        EXPECT_NE(r.message.find("another user"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("他のユーザーのものです"), std::string::npos) << r.message;
         EXPECT_EQ(CheckHandOverFolder().fault, THandOverFolderFault::OtherUser);
     }
     rmdir(folder.c_str());
@@ -187,7 +187,7 @@ TEST_F(HandOverTest, NamesThatAreNoPlainFileNameOrTooLongForASocketAreRefused) {
         EXPECT_FALSE(HandOverSocketPath(name, path)) << name;
     TFileResult r = HandOverSocketPath(std::string(120, 'x'), path);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.message.find("too long"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("長すぎます"), std::string::npos) << r.message;
     EXPECT_FALSE(TInstanceLock("a/b").TryAcquire());
 }
 
@@ -303,7 +303,7 @@ TEST_F(HandOverTest, TheSenderStopsWaitingWhenTheReceiverHasGone) {
     r = client.Send(
         COPYDATA_TEV_COMMANDLINE, EncodeHandOverBlock(u"a"), answer, [] { return true; }, 5ms);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.message.find("without answering"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("応答せずに"), std::string::npos) << r.message;
 }
 
 TEST_F(HandOverTest, TheReceiverRefusesCutOversizedAndLateMessages) {

@@ -291,7 +291,8 @@ TEST_F(SettingsFileCommandsTest, AFileThatIsNoSettingsTextIsRefusedInTheUsersWor
         EXPECT_EQ(boxes_.boxes[i].text, u"設定の読み込みに失敗しました。");
     EXPECT_EQ(AppSettings().FWatch, watch);
     // What the file layer found is kept for whoever looks into it.
-    EXPECT_NE(developers.find("Not an ini file"), std::string::npos) << developers;
+    EXPECT_NE(developers.find("読み込める文字コードのiniファイルではありません"), std::string::npos)
+        << developers;
 }
 
 TEST_F(SettingsFileCommandsTest, TheDialogsStartInTheLastFolderElseTheDocumentsElseTheHomeFolder) {
