@@ -7,8 +7,10 @@
 #include "grep/window/GrepStartup.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/SessionBus.h"
+#include "platform/core/TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    tev::platform::LetWritesPastTheSizeLimitFail();
     try {
         // The arguments as the file system names them, whatever the locale says.
         std::vector<std::u16string> arguments;

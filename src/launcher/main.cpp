@@ -6,8 +6,10 @@
 #include "launcher/Launcher.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/ProgramFolders.h"
+#include "platform/core/TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    tev::platform::LetWritesPastTheSizeLimitFail();
     try {
         tev::launcher::TLauncherContext context;
         context.arguments.assign(argv + 1, argv + argc);

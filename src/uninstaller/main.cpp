@@ -4,9 +4,11 @@
 #include <iostream>
 
 #include "platform/core/RegistryStore.h"
+#include "platform/core/TerminationSignals.h"
 #include "uninstaller/Uninstaller.h"
 
 int main() {
+    tev::platform::LetWritesPastTheSizeLimitFail();
     try {
         return tev::uninstaller::UninstallMain(tev::platform::TRegistryStore::DefaultPath(),
                                                std::cerr);

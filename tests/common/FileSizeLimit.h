@@ -1,10 +1,13 @@
 #pragma once
 // While it lives, files of this process may not grow beyond a size: the way a test makes
-// the disk "full" without a small file system.
+// the disk "full" without a small file system. The process lets such writes fail as every
+// program of the project does at its start, instead of ending by SIGXFSZ.
 
 #include <sys/resource.h>
 
 #include <csignal>
+
+#include "platform/core/TerminationSignals.h"
 
 namespace tev::test {
 
@@ -12,21 +15,22 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        sigaction(SIGXFSZ, nullptr, &oldAction_);
+        platform::LetWritesPastTheSizeLimitFail();
         rlimit limit = old_;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
+        sigaction(SIGXFSZ, &oldAction_, nullptr);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
+    struct sigaction oldAction_ {};
 };
 
 }  // namespace tev::test

@@ -106,6 +106,8 @@ bool Spawn(const std::vector<std::string>& argv, const std::string& workingDir, 
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGCHLD);
+    // The editor's own writes fail past the file-size limit; another program ends as it would.
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigmask(&setup.attr, &noSignals);
     posix_spawnattr_setsigdefault(&setup.attr, &defaults);
     posix_spawnattr_setflags(&setup.attr,

@@ -45,4 +45,11 @@ int TakeTerminationSignal() {
     return last;
 }
 
+void LetWritesPastTheSizeLimitFail() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace tev::platform

@@ -13,4 +13,9 @@ int TerminationSignalDescriptor();
 // plus its number), whatever the orderly end is waiting for.
 int TakeTerminationSignal();
 
+// A write past the file-size limit (RLIMIT_FSIZE, `ulimit -f`) fails with EFBIG, as one onto
+// a full disk fails, instead of ending the process by SIGXFSZ and every window's text with
+// it. Every program calls it first; the programs it starts get the default back.
+void LetWritesPastTheSizeLimitFail();
+
 }  // namespace tev::platform

@@ -237,6 +237,7 @@ THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceL
 }
 
 int StartApplication(TStartContext& c) {
+    platform::LetWritesPastTheSizeLimitFail();
     platform::SkipSessionBusLaunchThatCannotWork();
     platform::TakeHeapInLargePages();
     try {

@@ -14,12 +14,17 @@
 #include <thread>
 #include <vector>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QProcess>
+#include <QScreen>
+#include <QThread>
 
 #include "common/DBusStandIns.h"
 #include "common/ProgramSandbox.h"
 #include "foundation/CharCode.h"
 #include "platform/core/HandOver.h"
+#include "platform/qt/QtTestApp.h"
 
 using namespace std::chrono_literals;
 using tev::platform::THandOverClient;
@@ -314,4 +319,102 @@ TEST_F(EditorProgramTest, AskingForTheInputMethodsStateStartsNoInputMethod) {
     EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
     monitor.kill();
     monitor.waitForFinished();
+}
+
+namespace {
+
+// The temporary files that saves of `file` left beside it.
+std::vector<std::string> TemporariesOf(const std::string& file) {
+    const std::string name = std::filesystem::path(file).filename();
+    std::vector<std::string> left;
+    for (const std::string& f : FilesIn(std::filesystem::path(file).parent_path()))
+        if (std::filesystem::path(f).filename().string().starts_with("." + name + ".tev-"))
+            left.push_back(f);
+    return left;
+}
+
+}  // namespace
+
+// Under a file-size limit (ulimit -f, as a shared host or a build sandbox sets it) below what
+// the editor writes at its start, the editor starts, takes files and ends in order: a write
+// past the limit once ended it at once by SIGXFSZ, before its window showed.
+TEST_F(EditorProgramTest, OverTheFileSizeLimitTheEditorStartsAndEndsInOrder) {
+    const std::string file = box_ / "a.txt";
+    TempFolder::Write(file, "text\r\n");
+    std::vector<std::string> argv{"/usr/bin/prlimit", "--fsize=60000", box_.Bin() + "TevEditor2",
+                                  file};
+    RunningProgram editor(argv, "", box_ / "limited.err");
+    ASSERT_TRUE(Listening()) << editor.Errors();
+    EXPECT_EQ(Start({}).Wait(), 0);
+    editor.Kill(SIGTERM);
+    EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+}
+
+// Ctrl+S of a file larger than the file-size limit: the save is refused as one onto a full
+// disk is, with a box that names the file and the reason; the file stays whole, no temporary
+// is left beside it, and the editor goes on. At a logout the text of its other windows is
+// kept; the text too large for any place is named on the standard error.
+TEST_F(EditorProgramTest, OverTheFileSizeLimitASaveIsRefusedAndNoWindowsTextIsLost) {
+    if (!std::getenv("DISPLAY") || XdoTool("version").empty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    tev::test::ScopedEnv onX("QT_QPA_PLATFORM", "xcb");
+    QApplication& app = tev::testing::QtTestApp();
+    if (app.platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "reads the X clipboard";
+    const std::string big = box_ / "big.txt";
+    std::string text;
+    while (text.size() < 100000) text += "a line of the large file\r\n";
+    TempFolder::Write(big, text);
+    std::vector<std::string> argv{"/usr/bin/prlimit", "--fsize=60000", box_.Bin() + "TevEditor2",
+                                  big};
+    RunningProgram editor(argv, "", box_ / "limited.err");
+    ASSERT_TRUE(Listening()) << editor.Errors();
+    std::vector<std::string> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = VisibleWindows(editor.Pid())).size() == 1; }));
+    const std::string window = windows.front();
+    const std::string caption = XdoTool("getwindowname " + window);
+    XdoTool("windowfocus --sync " + window);
+    XdoTool("type --delay 30 'x'");
+    ASSERT_TRUE(WaitFor([&] { return XdoTool("getwindowname " + window) != caption; }));
+
+    XdoTool("key --delay 100 ctrl+s");
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows(editor.Pid()).size() == 2; }))
+        << editor.Errors();
+    const std::filesystem::path shots =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    QThread::msleep(300);  // the box has painted
+    app.primaryScreen()->grabWindow(0).save(
+        QString::fromStdString((shots / "save-over-file-size-limit.png").string()));
+    // The box's text, as its Ctrl+C copies it.
+    app.clipboard()->clear();
+    QString shown;
+    ASSERT_TRUE(WaitFor([&] {
+        XdoTool("key ctrl+c");
+        QCoreApplication::processEvents();
+        return !(shown = app.clipboard()->text()).isEmpty();
+    }));
+    EXPECT_TRUE(shown.contains(QString::fromStdString(big))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ファイルが大きすぎます。"))) << shown.toStdString();
+    XdoTool("key Return");
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows(editor.Pid()).size() == 1; }));
+    EXPECT_EQ(TempFolder::Read(big), text);
+    EXPECT_TRUE(TemporariesOf(big).empty());
+
+    // Another window with text of its own, then a logout.
+    EXPECT_EQ(Start({}).Wait(), 0);
+    ASSERT_TRUE(WaitFor([&] { return (windows = VisibleWindows(editor.Pid())).size() == 2; }));
+    const std::string other = windows.front() == window ? windows.back() : windows.front();
+    const std::string otherCaption = XdoTool("getwindowname " + other);
+    XdoTool("windowfocus --sync " + other);
+    XdoTool("type --delay 30 'keep me'");
+    ASSERT_TRUE(WaitFor([&] { return XdoTool("getwindowname " + other) != otherCaption; }));
+    editor.Kill(SIGTERM);
+    ASSERT_TRUE(editor.EndsWithin(10s)) << editor.Errors();
+    const std::string errors = editor.Errors();
+    EXPECT_EQ(editor.Wait(), 1) << errors;
+    EXPECT_NE(errors.find("\"" + big + "\" could not be kept"), std::string::npos) << errors;
+    const std::vector<std::string> kept = FilesIn(box_ / "data/KestoSoft/TevEditor/Unsaved");
+    ASSERT_EQ(kept.size(), 1u) << errors;
+    EXPECT_EQ(TempFolder::Read(kept.front()), "keep me");
+    EXPECT_EQ(TempFolder::Read(big), text);
 }
