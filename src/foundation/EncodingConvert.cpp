@@ -355,8 +355,9 @@ char* EncodeUtf8ToSjis(std::string_view utf8, std::size_t pos, char* p, TConvert
 }
 
 // UTF-16 bytes to code page 932 (room for one byte per input byte): a byte-order mark at
-// the start is dropped, a trailing odd byte counted bad, a surrogate pair or a lone
-// surrogate written as one "?" counted unmappable.
+// the start is dropped, a trailing odd byte counted bad, a surrogate pair (a character beyond
+// the code page) written as one "?" counted unmappable, a lone surrogate (no character at
+// all) written as "?" counted bad.
 char* EncodeUtf16ToSjis(std::string_view bytes, bool bigEndian, char* p, TConvertCounts& counts) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t units = bytes.size() / 2;
@@ -371,9 +372,13 @@ char* EncodeUtf16ToSjis(std::string_view bytes, bool bigEndian, char* p, TConver
         const char16_t u = unitAt(k);
         if (platform::IsSurrogate(u)) {
             if (platform::IsHighSurrogate(u) && k + 1 < units &&
-                platform::IsLowSurrogate(unitAt(k + 1)))
+                platform::IsLowSurrogate(unitAt(k + 1))) {
                 ++k;
-            p = encoder.Unmappable(p);
+                p = encoder.Unmappable(p);
+            } else {
+                *p++ = '?';
+                ++counts.bad;
+            }
         } else {
             p = encoder.Put(u, p);
         }

@@ -208,10 +208,23 @@ std::u16string ConvertFailedMessage(std::u16string_view name, TCharCode code) {
            u"指定文字コードを変更して、再度開いてください。";
 }
 
-std::u16string PartlyConvertedMessage(std::u16string_view name, TCharCode code) {
+namespace {
+
+std::u16string UnconvertibleLine(std::u16string_view name, TCharCode code) {
     return WideExtractFileName(name) + kCrLfText + CharCodeNameW(code, false) +
-           u"で文字コードの変換ができない文字を含んでいます。" + kCrLfText +
-           u"可能な限り変換して表示しました。";
+           u"で文字コードの変換ができない文字を含んでいます。" + kCrLfText;
+}
+
+constexpr std::u16string_view kShownReadOnlyText = u"\"?\"に変換し、ReadOnlyモードで表示します。";
+
+}  // namespace
+
+std::u16string PartlyConvertedMessage(std::u16string_view name, TCharCode code) {
+    return UnconvertibleLine(name, code) + u"可能な限り変換して表示しました。";
+}
+
+std::u16string PartlyConvertedReadOnlyMessage(std::u16string_view name, TCharCode code) {
+    return UnconvertibleLine(name, code) + std::u16string(kShownReadOnlyText);
 }
 
 std::u16string ConvertFailedShortMessage(bool preview) {
@@ -241,7 +254,7 @@ std::u16string AutoDetectFailedMessage(std::u16string_view name) {
 std::u16string NotSjisMessage(std::u16string_view name) {
     return std::u16string(name) + kCrLfText + kCrLfText +
            u"Shift-JISに変換できない文字を含んでいます。" + kCrLfText +
-           u"\"?\"に変換し、ReadOnlyモードで表示します。";
+           std::u16string(kShownReadOnlyText);
 }
 
 std::u16string NotSjisInputMessage() {

@@ -66,6 +66,9 @@ int MarkPenWidth(int rowHeight);
 std::u16string ReadFailedMessage(std::u16string_view name, int error);
 std::u16string ConvertFailedMessage(std::u16string_view name, TCharCode code);
 std::u16string PartlyConvertedMessage(std::u16string_view name, TCharCode code);
+// PartlyConvertedMessage for a document that opens read-only: what stands as "?" for the
+// bytes that decoded to nothing must not be saved over them unnoticed.
+std::u16string PartlyConvertedReadOnlyMessage(std::u16string_view name, TCharCode code);
 std::u16string ConvertFailedShortMessage(bool preview);
 std::u16string NulCharsMessage(std::u16string_view name, std::int64_t count);
 std::u16string LineTooLongMessage(std::u16string_view name, std::int64_t byteCount);

@@ -118,9 +118,21 @@ std::string Utf16ToSjis(std::string_view bytes, bool bigEndian, TConvertCounts* 
     while (k < units) {
         const std::size_t end = std::min(units, k + kChunk);
         buf.clear();
-        for (; k < end; ++k) buf += unitAt(k);
-        // Keep a surrogate pair together so that it counts as one character.
-        if (k < units && buf.back() >= 0xD800 && buf.back() <= 0xDBFF) buf += unitAt(k++);
+        for (; k < end; ++k) {
+            const char16_t u = unitAt(k);
+            const bool high = u >= 0xD800 && u <= 0xDBFF;
+            // A pair stays together, so that it counts as one character; a lone surrogate is
+            // no character of the file at all.
+            if (high && k + 1 < units && unitAt(k + 1) >= 0xDC00 && unitAt(k + 1) <= 0xDFFF) {
+                buf += u;
+                buf += unitAt(++k);
+            } else if (u >= 0xD800 && u <= 0xDFFF) {
+                buf += u'?';
+                Count(counts, &TConvertCounts::bad);
+            } else {
+                buf += u;
+            }
+        }
         AppendCp932(buf, out, counts);
     }
     return out;

@@ -216,7 +216,10 @@ TEST(EncodingConvert, Utf16LegsStripExactlyTheByteOrderMark) {
         {"LE keeps NUL", std::string("a\0\0\0b\0", 6), cvUTF16LE, std::string("a\0b", 3), 0},
         {"BE mark", std::string("\xFE\xFF\0a", 4), cvUTF16BE, "a", 0},
         {"BE Ａ starts with FF", std::string("\xFF\x21\0a", 4), cvUTF16BE, Sjis(u"Ａa"), 0},
-        {"LE surrogate pair", "\x3D\xD8\x00\xDE", cvUTF16LE, "?", 0},
+        {"LE surrogate pair", std::string("\x3D\xD8\x00\xDE", 4), cvUTF16LE, "?", 0},
+        // No character at all, where a pair is a character beyond Shift-JIS.
+        {"LE lone high surrogate", std::string("\x3D\xD8\x61\0", 4), cvUTF16LE, "?a", 1},
+        {"BE lone low surrogate", std::string("\xDE\x00\0a", 4), cvUTF16BE, "?a", 1},
     };
     for (const Case& c : cases) {
         const TConvertResult r = ConvertText(c.in, c.source, cvSJIS);

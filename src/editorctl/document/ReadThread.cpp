@@ -117,11 +117,15 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
     r.LineBreak = t.LineBreak;
     r.NulCount = t.NulCount;
     // Twins spelt the JIS-table way throughout are kept, not lost: the save writes them so.
-    r.LostCount = static_cast<std::int64_t>(t.Counts.Lost());
+    // Bytes that decoded to no character stand as "?" too, and a save would write the "?"
+    // over them: they count as lost whatever the check of Unicode characters says.
+    r.LostCount = static_cast<std::int64_t>(t.Counts.Lost() + t.Counts.bad);
     r.Spelling = t.Counts.SpellingToKeep();
     if (r.NulCount > 0) Warn(r, fnd::NulCharsMessage(name, r.NulCount));
-    if (t.Counts.bad > 0) Warn(r, fnd::PartlyConvertedMessage(name, r.FallbackCode));
-    if (r.LostCount > 0 && q.CheckUnicode) {
+    if (t.Counts.bad > 0) {
+        r.MessageKind = kReadMessageNotSjis;
+        Warn(r, fnd::PartlyConvertedReadOnlyMessage(name, r.UsedCode));
+    } else if (r.LostCount > 0 && q.CheckUnicode) {
         r.MessageKind = kReadMessageNotSjis;
         Warn(r, fnd::NotSjisMessage(name));
     }

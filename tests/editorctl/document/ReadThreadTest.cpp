@@ -307,12 +307,44 @@ TEST_F(ReadThread, CharactersWithoutAShiftJisFormAreCountedAndReportedWhenAsked)
         EXPECT_EQ(r.MessageKind, check ? kReadMessageNotSjis : kReadMessageNone);
         EXPECT_EQ(r.Message, check ? fnd::NotSjisMessage(q.FileName) : u"");
     }
-    // Bytes that are no text of the code become "?" too, and the load says so.
-    TReadRequest bad = Request("bad.txt", "\xB4\xC1\x80\xA1");
-    bad.Code = fnd::ccEUC;
-    TReadResult r = ReadTextFile(bad);
-    EXPECT_TRUE(r.Warning);
-    EXPECT_EQ(r.Message, fnd::PartlyConvertedMessage(bad.FileName, r.FallbackCode));
+}
+
+// Bytes that are no text of their encoding stand as "?" in the text, which a save would write
+// over them: in every encoding they count as lost and the file opens read-only with the
+// notice, whether or not Unicode characters are checked.
+TEST_F(ReadThread, BytesThatDecodeToNoCharacterAreLostAndLeaveTheFileReadOnlyInEveryEncoding) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        fnd::TCharCode code;  // as asked; ccAuto: detected
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF\xE6\xBC\xA2\xFF\xFE\x80\r\n", fnd::ccAuto},
+        {"UTF-8 without a mark", "\xE6\xBC\xA2\xFF\xFE\x80\r\n", fnd::ccUTF8N},
+        {"UTF-16 LE, a lone high surrogate",
+         std::string("\xFF\xFE"
+                     "a\0\x00\xD8"
+                     "b\0",
+                     8),
+         fnd::ccAuto},
+        {"UTF-16 BE, a lone low surrogate", std::string("\xFE\xFF\0a\xDC\x00\0b", 8), fnd::ccAuto},
+        {"EUC-JP", "\xB4\xC1\x80\xA1\r\n", fnd::ccEUC},
+        {"JIS, a kanji cut in half", "\x1B$B4A4\x1B(B\r\n", fnd::ccJIS},
+    };
+    for (const auto& c : cases) {
+        for (const bool check : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (check ? "" : ", unchecked"));
+            TReadRequest q = Request("bad.txt", c.bytes);
+            q.Code = c.code;
+            q.CheckUnicode = check;
+            TReadResult r = ReadTextFile(q);
+            ASSERT_TRUE(r.Succeeded);
+            EXPECT_NE(r.Text.find('?'), std::string::npos) << r.Text;
+            EXPECT_GE(r.LostCount, 1);
+            EXPECT_EQ(r.MessageKind, kReadMessageNotSjis);
+            EXPECT_TRUE(r.Warning);
+            EXPECT_EQ(r.Message, fnd::PartlyConvertedReadOnlyMessage(q.FileName, r.UsedCode));
+        }
+    }
 }
 
 // A UTF-8 file that Linux's converters wrote spells 〜 and − by the JIS table: nothing is

@@ -23,6 +23,7 @@
 #include "colouring/languages/KestoHTMLFountain.h"
 #include "common/UnicodeFiles.h"
 #include "foundation/CharCode.h"
+#include "foundation/EncodingConvert.h"
 #include "foundation/TextStream.h"
 #include "shell/commands/EditorCommands.h"
 #include "shell/documents/CaretHistory.h"
@@ -280,6 +281,65 @@ TEST_F(DocumentFlowTest, AFileSpellingACharacterBothWaysOpensReadOnlyWithTheNoti
         EXPECT_TRUE(w->ReadOnly());
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0], fnd::NotSjisMessage(W(file)));
+        delete w;
+        Settle();
+    }
+}
+
+// Bytes that decode to no character stand as "?" in the text: a file holding them opens
+// read-only with the notice in every encoding, typing leaves it as it is, and a save asks
+// before it writes the "?" over them; answered Cancel, the file keeps every byte.
+TEST_F(DocumentFlowTest,
+       AFileWithBytesThatDecodeToNoCharacterOpensReadOnlyAndNoSaveWritesQuestionMarks) {
+    const std::string sentence = fnd::WideToSJIS(u"日本語の文章です。漢字とかなを含みます。");
+    const auto encoded = [&](fnd::TConvCode code) {
+        return fnd::ConvertText(sentence, fnd::cvSJIS, code).text;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        fnd::TCharCode code = fnd::ccAuto;  // chosen in the open dialog; ccAuto: detected
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + encoded(fnd::cvUTF8) + "\xFF\xFE\x80\r\n"},
+        {"UTF-8 without a mark", encoded(fnd::cvUTF8) + "\xFF\xFE\x80\r\n"},
+        {"UTF-16 LE, a lone high surrogate",
+         encoded(fnd::cvUTF16LE) + std::string("\x00\xD8\r\0\n\0", 6)},
+        {"UTF-16 BE, a lone low surrogate",
+         encoded(fnd::cvUTF16BE) + std::string("\xDC\x00\0\r\0\n", 6)},
+        {"EUC-JP", encoded(fnd::cvEUC) + "\x80\xA1\r\n", fnd::ccEUC},
+        {"JIS, a kanji cut in half", encoded(fnd::cvJIS) + "\x1B$B4A4\x1B(B\r\n", fnd::ccJIS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = File("bad.txt", c.bytes);
+        questions.clear();
+        TEditorForm* w = NewForm();
+        TOpenRequest request;
+        request.fileName = W(file);
+        request.encoding = c.code;
+        w->OpenDocumentFile(request);
+        Settle();
+        EXPECT_TRUE(w->ReadOnly());
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].find(u"ReadOnlyモードで表示します。"), std::u16string::npos);
+        const std::string shown = Text(w->MainEditor());
+        EXPECT_NE(shown.find('?'), std::string::npos);
+        Type(w, QStringLiteral("x"));
+        EXPECT_EQ(Text(w->MainEditor()), shown);
+
+        // Made writable by the user, edited and saved: the save asks first.
+        w->Action("ActionReadOnly")->trigger();
+        ASSERT_FALSE(w->ReadOnly());
+        Type(w, QStringLiteral("x"));
+        questions.clear();
+        answers = {fnd::mrCancel};
+        w->Action("ActionFileSave")->trigger();
+        Settle();
+        ASSERT_FALSE(questions.empty());
+        EXPECT_NE(questions[0].find(u"\"?\"になっています"), std::u16string::npos);
+        EXPECT_EQ(test::TempFolder::Read(file), c.bytes);
+        EXPECT_TRUE(w->MainEditor()->Modified());
+        answers.clear();
         delete w;
         Settle();
     }
