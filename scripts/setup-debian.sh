@@ -71,8 +71,9 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  . "$(dirname "${BASH_SOURCE[0]}")/package-manager-lock.sh"
+  tev_apt_get update -qq
+  tev_apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 if [ -n "$japanese" ]; then
   echo "Making the ja_JP.UTF-8 locale"
