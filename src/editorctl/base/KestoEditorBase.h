@@ -357,6 +357,8 @@ public:
     bool CheckDiskSpace(const std::u16string& FileName, std::int64_t Size) const;
     std::u16string GetSaveErrorText(const std::u16string& FileName, int Error = 0) const;
     void SetSaveError(const std::u16string& FileName, int Error);
+    // The volume lacks the room: the short text says so, the box names the file too.
+    void SetNoDiskSpaceError(const std::u16string& FileName);
     // Where the free space comes from (tests give the volume any size).
     void SetFreeSpaceQuery(TFreeSpaceQuery Query) { FFreeSpaceQuery = std::move(Query); }
 

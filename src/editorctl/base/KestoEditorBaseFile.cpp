@@ -8,6 +8,7 @@
 #include "editorctl/document/TextFileLoad.h"
 #include "engine/document/EditUndo.h"
 #include "foundation/EncodingConvert.h"
+#include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TextStream.h"
@@ -22,6 +23,7 @@ namespace fnd = foundation;
 namespace {
 
 using foundation::kCrLf;
+using foundation::kCrLfW;
 
 bool IsBlankByte(char c) {
     return c == ' ' || c == '\t';
@@ -216,7 +218,7 @@ bool TKestoEditorBase::WriteTextToStream(std::string& Stream, const std::u16stri
     try {
         std::string text = ConvertLineBreaksForSave(GetText(Mode), LineBreak);
         if (!CheckDiskSpace(FileName, static_cast<std::int64_t>(text.size()))) {
-            FErrorText = FShortErrorText = NoDiskSpaceText();
+            SetNoDiskSpaceError(FileName);
             return false;
         }
         Stream = std::move(text);
@@ -261,6 +263,12 @@ bool TKestoEditorBase::CheckSaveTarget(const std::u16string& FileName) {
 
 std::u16string TKestoEditorBase::GetSaveErrorText(const std::u16string& FileName, int Error) const {
     return FErrorText.empty() ? fnd::SaveFailedMessage(FileName, Error) : FErrorText;
+}
+
+void TKestoEditorBase::SetNoDiskSpaceError(const std::u16string& FileName) {
+    FShortErrorText = NoDiskSpaceText();
+    FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText +
+                 std::u16string(kCrLfW) + fnd::AppMessageText(fnd::kMsgSaveFailed);
 }
 
 void TKestoEditorBase::SetSaveError(const std::u16string& FileName, int Error) {

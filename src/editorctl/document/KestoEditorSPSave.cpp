@@ -89,7 +89,7 @@ bool TKestoEditorSP::SaveToFile(const std::u16string& FileName, TCharCode Code,
     if (!EncodeForSave(FileName, Code, std::max(LineBreak, fnd::lbCRLF), false, bytes))
         return false;
     if (!CheckDiskSpace(FileName, static_cast<std::int64_t>(bytes.size()))) {
-        FErrorText = FShortErrorText = NoDiskSpaceText();
+        SetNoDiskSpaceError(FileName);
         return false;
     }
     SaveStage(TSaveStage::BeforeWrite);

@@ -212,7 +212,7 @@ bool TKestoEditors2::SaveToFileEncoded(const std::u16string& FileName, TCharCode
     std::string bytes;
     if (!EncodeForSave(FileName, Code, LineBreak, ExpandTabs, bytes)) return false;
     if (!CheckDiskSpace(FileName, static_cast<std::int64_t>(bytes.size()))) {
-        FErrorText = FShortErrorText = NoDiskSpaceText();
+        SetNoDiskSpaceError(FileName);
         return false;
     }
     return WriteSavedBytes(FileName, bytes);

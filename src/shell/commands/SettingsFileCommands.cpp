@@ -89,13 +89,19 @@ bool ConfirmPrograms(TBasicEditorForm& window,
     return fnd::MsgConfirmOKCancel(&window, prefs::ImportProgramsQuestion(programs)) == fnd::mrOk;
 }
 
-// The box says what failed in the program's own words; what the file layer said in its
-// English goes to the standard error, for whoever looks into it.
+// The box says what failed in the program's own words; the detail, which may be the settings
+// database's own English, goes to the standard error, for whoever looks into it.
 void ShowFailure(TBasicEditorForm& window, std::u16string_view text, std::string_view detail) {
     if (!detail.empty())
         qWarning("%s: %.*s", platform::WideToNative(text).c_str(), static_cast<int>(detail.size()),
                  detail.data());
     fnd::MsgErrorAbort(&window, text);
+}
+
+// A settings file that could not be written: the box names it and says why.
+void ShowWriteFailure(TBasicEditorForm& window, const platform::TFileResult& written) {
+    fnd::MsgErrorAbort(&window, AppMessageText(fnd::kMsgSettingsSaveFailed) + u"\r\n\r\n" +
+                                    platform::NativeToWide(written.message));
 }
 
 }  // namespace
@@ -119,7 +125,7 @@ void WriteToIniCommand(TBasicEditorForm& window) {
     if (result)
         fnd::MsgInfoOK(&window, AppMessageText(fnd::kMsgSettingsSaved));
     else
-        ShowFailure(window, AppMessageText(fnd::kMsgSettingsSaveFailed), result.message);
+        ShowWriteFailure(window, result);
 }
 
 void ReadFromIniCommand(TBasicEditorForm& window) {
@@ -152,7 +158,7 @@ void FavoriteToIniCommand(TBasicEditorForm& window) {
                    std::u16string(prefs::kFavoritesFileName));
     if (!name) return;
     if (platform::TFileResult r = prefs::ExportFavoritesFile(AppSettings(), *name); !r)
-        ShowFailure(window, AppMessageText(fnd::kMsgSettingsSaveFailed), r.message);
+        ShowWriteFailure(window, r);
 }
 
 void FavoriteFromIniCommand(TBasicEditorForm& window) {

@@ -193,7 +193,9 @@ TEST_F(EncodedSave, TheWritersEdgeCases) {
         return true;
     });
     EXPECT_FALSE(Save(path, fnd::ccUnicode));
-    EXPECT_EQ(editor->ErrorText(), NoDiskSpaceText());
+    EXPECT_EQ(editor->ShortErrorText(), NoDiskSpaceText());
+    EXPECT_EQ(editor->ErrorText(), W(path) + u"\r\n\r\n" + NoDiskSpaceText() + u"\r\n" +
+                                       fnd::AppMessageText(fnd::kMsgSaveFailed));
     EXPECT_EQ(TempFolder::Read(path), "a\r\nb");
     EXPECT_TRUE(Save(path, fnd::ccSJIS));
     EXPECT_EQ(TempFolder::Read(path), "abcde");

@@ -155,6 +155,23 @@ TEST_F(SettingsFileCommandsTest, AnExportLeavesNoFileButTheOneAskedFor) {
     }
 }
 
+// A settings or favourites file that cannot be written: the box names it and says why.
+TEST_F(SettingsFileCommandsTest, AnExportThatCannotBeWrittenNamesTheFileAndWhy) {
+    TEditorForm* w = NewForm();
+    answer = Path("missing/mine.ini");
+    for (void (*command)(TBasicEditorForm&) : {&WriteToIniCommand, &FavoriteToIniCommand}) {
+        const std::size_t shown = boxes_.boxes.size();
+        command(*w);
+        Settle();
+        ASSERT_EQ(boxes_.boxes.size(), shown + 1);
+        EXPECT_EQ(LastBox().rfind(u"設定の書き込みに失敗しました。", 0), 0u)
+            << platform::WideToNative(LastBox());
+        EXPECT_NE(LastBox().find(u"「" + answer + u"」"), std::u16string::npos);
+        EXPECT_NE(LastBox().find(u"ファイルまたはフォルダが見つかりません。"),
+                  std::u16string::npos);
+    }
+}
+
 // A file that holds none of the program's sections would set every setting to its default:
 // it is refused with the import's failure text, and every setting stays as it was, stored too.
 TEST_F(SettingsFileCommandsTest, AFileWithNoneOfTheProgramsSectionsIsRefusedAndChangesNothing) {

@@ -127,6 +127,7 @@ TEST(FileMessages, EverySaveFailureIsToldInJapaneseNamingTheFile) {
          [](const TempFolder& box) { return box / (std::string(300, 'n') + ".txt"); }},
         {"a file larger than the process may write",
          [](const TempFolder& box) { return box / "big.txt"; }, false, 4},
+        {"a full disk", [](const TempFolder& box) { return box / "a.txt"; }, false, 0, true},
         {"a backup that cannot be made",
          [](const TempFolder& box) {
              mkdir((box / "a.txt.bak").c_str(), 0700);
