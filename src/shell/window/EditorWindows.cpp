@@ -131,17 +131,49 @@ void ShowInState(TBasicEditorTevForm* window) {
     }
 }
 
-void Arrange(TBasicEditorTevForm* window,
-             const std::function<std::vector<TRect>(TRect, int)>& rects) {
+// The least size of a window, frame and all.
+TPoint LeastFrameSize(TBasicEditorTevForm* w) {
+    const platform::TFrameMargins frame = platform::FrameMarginsOf(w);
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    return {least.width() + frame.Left + frame.Right, least.height() + frame.Top + frame.Bottom};
+}
+
+using TArrangement =
+    std::function<std::vector<TRect>(TRect area, int count, TPoint least, int caption)>;
+
+void Arrange(TBasicEditorTevForm* window, const TArrangement& rects) {
     SendToAllEditorWindows(uikit::WM_TEV_RESTORE);
-    const std::vector<TBasicEditorTevForm*> windows = EditorWindows();
+    std::vector<TBasicEditorTevForm*> windows = EditorWindows();
     if (windows.empty()) return;
     const platform::TMonitorList monitors = platform::ScreenMonitors();
     const TRect area =
         monitors.empty() ? TRect{0, 0, 1024, 768}
                          : monitors[platform::ValidMonitorIndex(monitors, AppSettings().FMonitorNo)]
                                .WorkareaRect;
-    const std::vector<TRect> places = rects(area, static_cast<int>(windows.size()));
+    TPoint least{0, 0};
+    int caption = 0;
+    for (TBasicEditorTevForm* w : windows) {
+        const TPoint l = LeastFrameSize(w);
+        least = {std::max(least.X, l.X), std::max(least.Y, l.Y)};
+        caption = std::max(caption, platform::FrameMarginsOf(w).Top);
+    }
+    if (caption <= 0) caption = platform::CaptionAndFrameHeight(window);
+    const std::vector<TRect> places = rects(area, static_cast<int>(windows.size()), least, caption);
+    // Where windows overlap, the one asked from comes last: it is raised at the end, and the
+    // last place covers no other window's caption.
+    const auto overlapping = [&] {
+        for (std::size_t i = 0; i < places.size(); ++i)
+            for (std::size_t j = i + 1; j < places.size(); ++j)
+                if (std::max(places[i].Left, places[j].Left) <
+                        std::min(places[i].Right, places[j].Right) &&
+                    std::max(places[i].Top, places[j].Top) <
+                        std::min(places[i].Bottom, places[j].Bottom))
+                    return true;
+        return false;
+    };
+    if (const auto it = std::find(windows.begin(), windows.end(), window);
+        it != windows.end() && overlapping())
+        std::rotate(it, it + 1, windows.end());
     for (std::size_t i = 0; i < windows.size(); ++i) {
         // Each place is the whole window's, frame and all: the client is what is left inside.
         TBasicEditorTevForm* w = windows[i];
@@ -219,22 +251,58 @@ std::vector<TRect> CascadeRects(const TRect& area, int count, int step) {
     return rects;
 }
 
-std::vector<TRect> TileRects(const TRect& area, int count, int how) {
+std::vector<TRect> TileRects(const TRect& area, int count, int how, TPoint least, int caption) {
     std::vector<TRect> rects;
     if (count <= 0) return rects;
     // As square a grid as the count allows: columns first when side by side.
     int major = 1;
     while (major * major < count) ++major;
     const int minor = (count + major - 1) / major;
-    const int cols = how == 0 ? major : minor, rows = how == 0 ? minor : major;
-    for (int i = 0; i < count; ++i) {
-        const int c = how == 0 ? i % cols : i / rows;
-        const int r = how == 0 ? i / cols : i % rows;
-        const int left = area.Left + area.Width() * c / cols;
-        const int top = area.Top + area.Height() * r / rows;
-        rects.push_back({left, top, area.Left + area.Width() * (c + 1) / cols,
-                         area.Top + area.Height() * (r + 1) / rows});
+    int cols = how == 0 ? major : minor, rows = how == 0 ? minor : major;
+    const int width = area.Width(), height = area.Height();
+    const int leastW = std::max(least.X, 1), leastH = std::max(least.Y, 1);
+    // Windows stacked in a tile of that height, each a caption below the one before.
+    const auto stacked = [&](int tileH) {
+        return caption > 0 && tileH >= leastH ? 1 + (tileH - leastH) / caption : 1;
+    };
+    if (width / cols < leastW || height / rows < leastH) {
+        // The most columns and rows of the least size that take every window.
+        const int fitCols = std::clamp(width / leastW, 1, count);
+        const int fitRows = std::clamp(height / leastH, 1, count);
+        int best = 0;
+        for (int c = std::min(cols, fitCols); c <= fitCols && best < count; ++c)
+            for (int r = fitRows; r >= 1; --r) {
+                const int holds = c * r * stacked(height / r);
+                if (holds > best || (holds >= count && best < count)) {
+                    best = holds;
+                    cols = c;
+                    rows = r;
+                }
+                if (holds >= count) break;
+            }
     }
+    const int tiles = cols * rows;
+    int next = 0;
+    for (int t = 0; t < tiles && next < count; ++t) {
+        const int c = how == 0 ? t % cols : t / rows;
+        const int r = how == 0 ? t / cols : t % rows;
+        const TRect tile{area.Left + width * c / cols, area.Top + height * r / rows,
+                         area.Left + width * (c + 1) / cols, area.Top + height * (r + 1) / rows};
+        // The windows of this tile: as even a share as the tiles allow.
+        const int here = std::max(1, count / tiles + (t < count % tiles ? 1 : 0));
+        const int steps = here - 1;
+        const int dy =
+            steps > 0 ? std::max(0, std::min(caption, (tile.Height() - leastH) / steps)) : 0;
+        const int dx =
+            steps > 0 ? std::max(0, std::min(caption, (tile.Width() - leastW) / steps)) : 0;
+        const int w = std::max(tile.Width() - steps * dx, std::min(leastW, tile.Width()));
+        const int h = std::max(tile.Height() - steps * dy, std::min(leastH, tile.Height()));
+        for (int j = 0; j < here && next < count; ++j, ++next)
+            rects.push_back(platform::Bounds(tile.Left + j * dx, tile.Top + j * dy, w, h));
+    }
+    // More windows than the screen holds with their captions in sight: the rest go on the
+    // first tiles again.
+    for (std::size_t i = 0; next < count; ++next, ++i) rects.push_back(rects[i]);
     return rects;
 }
 
@@ -495,11 +563,14 @@ void RefreshWindowList(TBasicEditorTevForm* window, bool force) {
 
 void CascadeEditorWindows(TBasicEditorTevForm* window) {
     const int step = std::max(platform::CaptionAndFrameHeight(window), 16);
-    Arrange(window, [step](TRect area, int count) { return CascadeRects(area, count, step); });
+    Arrange(window,
+            [step](TRect area, int count, TPoint, int) { return CascadeRects(area, count, step); });
 }
 
 void TileEditorWindows(TBasicEditorTevForm* window, int how) {
-    Arrange(window, [how](TRect area, int count) { return TileRects(area, count, how); });
+    Arrange(window, [how](TRect area, int count, TPoint least, int caption) {
+        return TileRects(area, count, how, least, caption);
+    });
 }
 
 bool AnyDocumentModified() {

@@ -57,7 +57,13 @@ void AdjustEditorWindowParams(TBasicEditorTevForm* window, bool isCompare);
 // The rectangles of `count` windows cascaded or tiled (0 side by side, 1 one above another) in
 // a work area.
 std::vector<platform::TRect> CascadeRects(const platform::TRect& area, int count, int step);
-std::vector<platform::TRect> TileRects(const platform::TRect& area, int count, int how);
+// Tiles are the squarest grid of the count while each holds `least` (a window's smallest
+// size, frame and all). Where the area cannot hold that grid, the grid takes the most columns
+// and rows of that size that hold every window, and a tile with more than one window stacks
+// them each `caption` lower than the one before (and as far right, where the tile is wider
+// than least), so every caption stays in sight above the windows after it.
+std::vector<platform::TRect> TileRects(const platform::TRect& area, int count, int how,
+                                       platform::TPoint least = {}, int caption = 0);
 
 // The next window opens where this one stands, in its state.
 void RememberWindowPlacement(TBasicEditorTevForm* window);

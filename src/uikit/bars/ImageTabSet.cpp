@@ -124,6 +124,7 @@ void TTabCollection::Update() {
     if (index >= 0 && (!(*this)[index].Enabled() || !(*this)[index].Visible()))
         index = strip_->FindSelectableTab(index);
     strip_->UpdateAccelerators();
+    strip_->LeastWidthMayHaveChanged();
     strip_->update();
 }
 
@@ -202,6 +203,7 @@ platform::TColor TTBXImageTabSet::EffectiveColor() const {
 
 void TTBXImageTabSet::SetImages(std::vector<QPixmap> images) {
     images_ = std::move(images);
+    LeastWidthMayHaveChanged();
     update();
 }
 
@@ -258,6 +260,7 @@ void TTBXImageTabSet::SetTabIndex(int value) {
     EnsureTabVisible();
     if (value >= 0 && value > firstVisible_ + visibleCount_ - 1 && visibleCount_ > 0)
         firstVisible_ = value;
+    LeastWidthMayHaveChanged();
     if (OnChange) OnChange(value);
     update();
 }
@@ -268,8 +271,34 @@ void TTBXImageTabSet::SelectTab(int index, bool fire) {
     scroller_->SetPosition(index);
     firstVisible_ = ComputeFirstVisible(width());
     EnsureTabVisible();
+    LeastWidthMayHaveChanged();
     if (fire && OnChange) OnChange(index);
     update();
+}
+
+int TTBXImageTabSet::LeastWidth() const {
+    const TTabCollection& items = Items();
+    int shown = 0;
+    for (int i = 0; i < items.Count(); ++i) shown += items[i].Visible() ? 1 : 0;
+    // As LayoutTabs places the first tab shown, with the arrows' room kept free when not
+    // every tab fits.
+    int width = options_.LeftMargin + options_.TabMargin + options_.RightMargin;
+    if (tabIndex_ >= 0 && tabIndex_ < items.Count() && items[tabIndex_].Visible())
+        width += options_.TabMargin + TabExtent(tabIndex_);
+    if (shown > 1 && scroller_) width += scroller_->width() + 2;
+    return width;
+}
+
+QSize TTBXImageTabSet::minimumSizeHint() const {
+    return {LeastWidth(), kMinHeight};
+}
+
+void TTBXImageTabSet::LeastWidthMayHaveChanged() {
+    if (destroying_) return;
+    const int least = LeastWidth();
+    if (least == leastWidth_) return;
+    leastWidth_ = least;
+    updateGeometry();
 }
 
 void TTBXImageTabSet::SetFirstVisible(int value) {

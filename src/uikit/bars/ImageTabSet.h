@@ -200,6 +200,9 @@ public:
     std::function<void(const QPoint& globalPos, const QPoint& pos)> OnShowHint;
 
     QSize sizeHint() const override { return {300, 23}; }
+    // Room for the selected tab whole, beside the arrows when there are other tabs to reach:
+    // a strip squeezed by its neighbours keeps its window's own tab in sight.
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* e) override;
@@ -217,6 +220,9 @@ private:
     int ImageWidth() const;
     int TabRowTop() const;
     void PlaceScroller();
+    int LeastWidth() const;
+    // Tells the layout when the selected tab's room has changed.
+    void LeastWidthMayHaveChanged();
     void UpdateHintIndex(const QPoint& p);
     void PaintTab(QPainter& canvas, int index, int half);
     // One shortcut for each accelerator the captions carry.
@@ -237,6 +243,7 @@ private:
     int visibleCount_ = 0;
     int hintIndex_ = -1;
     bool ensureVisiblePending_ = false;
+    int leastWidth_ = 0;
     bool destroying_ = false;
 };
 

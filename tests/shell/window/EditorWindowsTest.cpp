@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "shell/ShellFixture.h"
 
@@ -179,6 +181,60 @@ TEST(EditorWindowPlacementTest, ArrangedWindowsShareTheWorkArea) {
     const std::vector<TRect> five = TileRects(area, 5, 0);
     ASSERT_EQ(five.size(), 5u);
     for (const TRect& r : five) EXPECT_FALSE(r.IsEmpty());
+}
+
+// Tiled on screens too small for the squarest grid at the windows' least size: every window
+// within the work area at its least size or more, every caption (the top `caption` pixels of
+// a place) clear of the windows raised after it, and no overlap where the area holds every
+// window at its least size side by side.
+TEST(EditorWindowPlacementTest, TilesTooSmallForTheLeastSizeStackWithEveryCaptionInSight) {
+    using tev::platform::TPoint;
+    struct Case {
+        const char* what;
+        TRect area;
+        int count, how;
+        TPoint least;
+    };
+    const Case cases[] = {
+        {"five side by side on 1024x600", {0, 0, 1024, 600}, 5, 0, {572, 230}},
+        {"five one above another on 1024x600", {0, 0, 1024, 600}, 5, 1, {572, 230}},
+        {"five with room for two columns", {0, 0, 1024, 600}, 5, 0, {490, 230}},
+        {"twelve on 1024x600", {0, 0, 1024, 600}, 12, 0, {572, 230}},
+        {"three one above another on a wide short screen", {0, 40, 1920, 640}, 3, 1, {572, 230}},
+        {"four on a screen that holds them", {0, 0, 1280, 1024}, 4, 0, {572, 230}},
+        {"one window larger than its least", {0, 0, 800, 600}, 1, 0, {572, 230}},
+    };
+    constexpr int kCaption = 24;
+    const auto overlap = [](const TRect& a, const TRect& b) {
+        return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) &&
+               std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<TRect> places = TileRects(c.area, c.count, c.how, c.least, kCaption);
+        ASSERT_EQ(places.size(), std::size_t(c.count));
+        const bool roomForAll =
+            (c.area.Width() / c.least.X) * (c.area.Height() / c.least.Y) >= c.count;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const TRect& p = places[i];
+            EXPECT_GE(p.Left, c.area.Left) << i;
+            EXPECT_GE(p.Top, c.area.Top) << i;
+            EXPECT_LE(p.Right, c.area.Right) << i;
+            EXPECT_LE(p.Bottom, c.area.Bottom) << i;
+            EXPECT_GE(p.Width(), c.least.X) << i;
+            EXPECT_GE(p.Height(), c.least.Y) << i;
+            const TRect captionOf{p.Left, p.Top, p.Right, p.Top + kCaption};
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                EXPECT_FALSE(overlap(captionOf, places[j])) << j << " covers the caption of " << i;
+                if (roomForAll) {
+                    EXPECT_FALSE(overlap(p, places[j])) << i << " and " << j;
+                }
+            }
+        }
+    }
+    // The least size that the windows' layout needs, and nothing else, is what stacks them:
+    // without one, the squarest grid as before.
+    EXPECT_EQ(TileRects({0, 0, 1024, 600}, 5, 0), TileRects({0, 0, 1024, 600}, 5, 0, {1, 1}, 24));
 }
 
 TEST_F(EditorWindowsTest, AFileIsFoundByItsCanonicalPathWithLetterCaseCounting) {

@@ -7,10 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "common/TempFolder.h"
 #include "common/WindowManager.h"
 #include "shell/window/RealWindowFixture.h"
+#include "uikit/bars/ImageTabSet.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -43,6 +48,17 @@ protected:
         EXPECT_LE(bar->geometry().bottom(), w.rect().bottom());
         // Between the bars, a few rows of text.
         EXPECT_GE(w.MainEditor()->VisibleRows(), 5);
+        // The tab strip shows the window's own tab whole, clear of the arrows to the others.
+        auto* tabs = w.findChild<uikit::TTBXImageTabSet*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_TRUE(tabs->isVisible());
+        tabs->UpdateLayout();
+        ASSERT_GE(tabs->TabIndex(), 0);
+        const QRect own = tabs->ItemRect(tabs->TabIndex());
+        EXPECT_GT(own.width(), 0) << "its own tab is shown";
+        const bool arrows = tabs->Scroller()->isVisibleTo(tabs);
+        EXPECT_LE(own.right(), arrows ? tabs->Scroller()->x() : tabs->width());
+        EXPECT_LE(tabs->geometry().right(), bar->width());
     }
     static std::string Text(const QRect& r) {
         return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
@@ -53,6 +69,24 @@ protected:
         auto* w = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
         Settle();
         return w;
+    }
+    // Settles until `done` holds, for `seconds` at most: the window manager frames and moves
+    // windows a moment after they asked.
+    static bool SettleUntil(const std::function<bool()>& done, int seconds) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+             !done() && std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+            Settle();
+        return done();
+    }
+    static bool Framed(const std::vector<TEditorForm*>& windows) {
+        return std::all_of(windows.begin(), windows.end(), [](const TEditorForm* w) {
+            return w->frameGeometry() != w->geometry();
+        });
+    }
+    static bool InArea(const std::vector<TEditorForm*>& windows, const QRect& work) {
+        return std::all_of(windows.begin(), windows.end(),
+                           [&](const TEditorForm* w) { return work.contains(w->frameGeometry()); });
     }
     static void CloseAll() {
         for (TBasicEditorTevForm* w : EditorWindows()) delete w;
@@ -72,6 +106,8 @@ TEST_F(WindowPlacementTest, AWindowOpensWithinTheScreenWhateverSizeWasStored) {
         {"one pixel", 1, 1},
         {"narrow", 200, 600},
         {"just too narrow for the status bar", 470, 600},
+        {"just too narrow for the tab strip", 479, 600},
+        {"a little below nothing", -5, 600},
         {"negative", -300, -1},
         {"larger than the screen", screen.width() + 500, screen.height() * 3},
         {"no height", 800, 0},
@@ -97,6 +133,8 @@ TEST_F(WindowPlacementTest, AWindowOpensWithinTheScreenWhateverSizeWasStored) {
 }
 
 TEST_F(WindowPlacementTest, AWindowTheUserMakesNarrowKeepsItsStatusBar) {
+    // A tab of another window beside its own.
+    ASSERT_NE(FirstWindow(), nullptr);
     TEditorForm* w = FirstWindow();
     ASSERT_NE(w, nullptr);
     for (const int width : {1, 50, 200, 470, 481, 800, 300, 1}) {
@@ -177,30 +215,12 @@ TEST_F(WindowPlacementTest, ArrangedWindowsLieWithTheirFramesInTheWorkArea) {
     if (!manager.Running()) GTEST_SKIP() << "no window manager";
     std::vector<TEditorForm*> windows;
     for (int i = 0; i < 3; ++i) windows.push_back(FirstWindow());
-    const auto framed = [&] {
-        for (const TEditorForm* w : windows)
-            if (w->frameGeometry() == w->geometry()) return false;
-        return true;
-    };
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         !framed() && std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-        Settle();
-    ASSERT_TRUE(framed());
+    ASSERT_TRUE(SettleUntil([&] { return Framed(windows); }, 10));
     const QRect work = windows.front()->screen()->availableGeometry();
     for (const char* how : {"ActionHORIZONTAL", "ActionVERTICAL", "ActionCasCade"}) {
         SCOPED_TRACE(how);
         windows.front()->Action(how)->trigger();
-        // The window manager moves the frames a moment later.
-        const auto inArea = [&] {
-            for (const TEditorForm* w : windows)
-                if (!work.contains(w->frameGeometry())) return false;
-            return true;
-        };
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-             !inArea() && std::chrono::steady_clock::now() < end;
-             std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-            Settle();
+        SettleUntil([&] { return InArea(windows, work); }, 5);
         for (const TEditorForm* w : windows) {
             EXPECT_TRUE(work.contains(w->frameGeometry()))
                 << Text(w->frameGeometry()) << " in " << Text(work);
@@ -217,4 +237,60 @@ TEST_F(WindowPlacementTest, ArrangedWindowsLieWithTheirFramesInTheWorkArea) {
     }
     EXPECT_TRUE(windows.front()->screen()->grabWindow(0).save(
         QString::fromStdString((folder / "tiled-windows.png").string())));
+}
+
+// Five windows tiled side by side and one above another on the small screen (1024x600) with a
+// window manager, which cannot hold five of their least size: each caption stays in sight,
+// no window of those above it in the window manager's stacking covering it.
+TEST_F(WindowPlacementTest, FiveTiledWindowsOnASmallScreenKeepEveryCaptionInSight) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    test::TWindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "no window manager";
+    std::vector<TEditorForm*> windows;
+    for (int i = 0; i < 5; ++i) windows.push_back(FirstWindow());
+    ASSERT_TRUE(SettleUntil([&] { return Framed(windows); }, 10))
+        << "the window manager framed the windows";
+    // The windows from the bottom of the window manager's stacking to its top.
+    const auto stacking = [&] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+        xprop.waitForFinished(3000);
+        const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+        std::vector<TEditorForm*> order;
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = id.globalMatch(out); it.hasNext();) {
+            const qulonglong value = it.next().captured().toULongLong(nullptr, 16);
+            for (TEditorForm* w : windows)
+                if (w->winId() == value) order.push_back(w);
+        }
+        return order;
+    };
+    const QRect work = windows.front()->screen()->availableGeometry();
+    for (const char* how : {"ActionVERTICAL", "ActionHORIZONTAL"}) {
+        SCOPED_TRACE(how);
+        windows.back()->Action(how)->trigger();
+        SettleUntil([&] { return InArea(windows, work); }, 5);
+        for (int i = 0; i < 25; ++i) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const std::vector<TEditorForm*> order = stacking();
+        ASSERT_EQ(order.size(), windows.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const QRect frame = order[i]->frameGeometry();
+            const QRect caption(frame.x(), frame.y(), frame.width(),
+                                order[i]->geometry().y() - frame.y());
+            ASSERT_GT(caption.height(), 0);
+            for (std::size_t j = i + 1; j < order.size(); ++j)
+                EXPECT_FALSE(order[j]->frameGeometry().intersects(caption))
+                    << Text(order[j]->frameGeometry()) << " covers the caption " << Text(caption);
+            ExpectFits(*order[i]);
+        }
+        const std::filesystem::path folder =
+            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(windows.front()->screen()->grabWindow(0).save(QString::fromStdString(
+            (folder / (std::string("five-tiled-windows-") + how + ".png")).string())));
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -175,6 +176,36 @@ TEST(ImageTabSet, AClickSelectsATabWithinTheToleranceOfItsHalfOfTheRow) {
     }
     EXPECT_EQ(s.strip.ItemAtPos(QPoint(second.TabLeft + 1, 10)), 1);
     EXPECT_EQ(s.strip.ItemAtPos(QPoint(second.TabLeft - 2, 10)), -1);
+}
+
+// Squeezed by a neighbour in a row as narrow as the row can be, the strip keeps room for its
+// selected tab whole, and for the arrows that reach the other tabs when there are any.
+TEST(ImageTabSet, ARowAtItsLeastWidthLeavesTheSelectedTabWholeBesideTheArrows) {
+    tev::testing::QtTestApp();
+    for (const int tabs : {1, 6}) {
+        for (const int selected : {0, tabs - 1}) {
+            SCOPED_TRACE(std::to_string(tabs) + " tabs, selected " + std::to_string(selected));
+            QWidget row;
+            FixedStrip s(tabs);
+            auto* layout = new QHBoxLayout(&row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(&s.strip, 1);
+            auto* neighbour = new QWidget(&row);
+            neighbour->setFixedWidth(300);
+            layout->addWidget(neighbour);
+            s.strip.SelectTab(selected, false);
+            row.show();
+            row.resize(1, 23);
+            QApplication::processEvents();
+            ASSERT_EQ(row.width(), row.minimumSizeHint().width()) << "as narrow as it can be";
+            s.strip.UpdateLayout();
+            const QRect tab = s.strip.ItemRect(selected);
+            EXPECT_GT(tab.width(), 0) << "the selected tab is laid out";
+            const int room = tabs > 1 ? s.strip.Scroller()->x() : s.strip.width();
+            EXPECT_LE(tab.right(), room) << "whole, and clear of the arrows";
+            EXPECT_EQ(s.strip.Scroller()->isVisibleTo(&s.strip), tabs > 1);
+        }
+    }
 }
 
 TEST(ImageTabSet, AltAndACaptionsAcceleratorSelectItsTabAsTheChangeHandlerAllows) {
