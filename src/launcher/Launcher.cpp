@@ -1,5 +1,6 @@
 #include "launcher/Launcher.h"
 
+#include "platform/core/Activation.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
@@ -97,7 +98,8 @@ bool TLauncher::StartEditorProcess() {
     std::vector<std::string> argv{editorPath_};
     if (hasArguments_) argv.emplace_back(kSilentSwitch);
     std::string error;
-    if (!platform::SpawnProcess(argv, "", editorPid_, &error))
+    if (!platform::SpawnProcess(argv, "", editorPid_, &error,
+                                platform::ActivationEnvironment(c_.activation)))
         return Fail("cannot start the editor: " + error);
     return PollEditor(hasArguments_ ? &TLauncher::SendCommandLineToEditor : &TLauncher::ProbeEditor,
                       false);
@@ -152,7 +154,8 @@ TLauncher::TAttempt TLauncher::SendCommandLineToEditor() {
     }
     std::uint32_t answer = 0;
     const TFileResult r = client.Send(
-        platform::COPYDATA_TEV_COMMANDLINE, platform::EncodeHandOverBlock(text), answer,
+        platform::COPYDATA_TEV_COMMANDLINE,
+        platform::EncodeHandOverBlock(text, platform::kHandOverMinBlock, c_.activation), answer,
         [] { return IsEditorRunning(); }, c_.timing.interval);
     if (!r) {
         Fail(r.message);

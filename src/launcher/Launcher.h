@@ -28,6 +28,10 @@ struct TLauncherContext {
     std::vector<std::string> arguments;  // the command line after the program, native bytes
     std::string programFolder;           // where TevEditor2 is, with a final "/"
     std::string currentFolder;           // relative names are taken against it
+    // The user's activation the launcher was started with (platform/core/Activation.h): it
+    // goes with the hand-over and to an editor the launcher starts, so that the window that
+    // shows the files comes forward.
+    std::string activation;
     platform::THandOverTiming timing;
     // How long the launcher stays after handing arguments over: the grep tool deletes a
     // handed-over result file only once the launcher has ended.

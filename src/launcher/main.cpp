@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "launcher/Launcher.h"
+#include "platform/core/Activation.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/TerminationSignals.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         context.arguments.assign(argv + 1, argv + argc);
         context.programFolder = tev::platform::ExecutableFolder();
         context.currentFolder = tev::platform::CurrentDirectory();
+        context.activation = tev::platform::InheritedActivation();
         context.errors = &std::cerr;
         return tev::launcher::LauncherMain(context);
     } catch (const std::exception& e) {

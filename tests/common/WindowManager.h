@@ -13,10 +13,12 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <cerrno>
+#include <string>
 
 extern char** environ;
 
@@ -60,6 +62,15 @@ public:
     TWindowManager& operator=(const TWindowManager&) = delete;
 
     bool Running() const { return running_; }
+    // Why a test that drives windows through the X server under this manager (keys, clicks
+    // and activations by xdotool) cannot run here; empty when it can.
+    std::string Unavailable() const {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) return "needs an X server";
+        if (!running_) return "needs an X server that openbox manages";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            return "needs xdotool";
+        return {};
+    }
 
 private:
     // A window manager names its check window on the root window, and the check window names

@@ -36,6 +36,7 @@ struct TReceived {
     bool zeroPadded = false;
     std::string text;  // native bytes
     TTime when;
+    std::string activation;
 };
 
 bool ZeroPadded(const std::string& block) {
@@ -59,7 +60,8 @@ public:
                 {
                     std::lock_guard<std::mutex> guard(mutex_);
                     got_.push_back({m.kind, m.block.size(), ZeroPadded(m.block),
-                                    WideToNative(m.Text()), std::chrono::steady_clock::now()});
+                                    WideToNative(m.Text()), std::chrono::steady_clock::now(),
+                                    m.Activation()});
                 }
                 if (dropLockInstead) {
                     lock_.Release();
@@ -238,6 +240,30 @@ TEST_F(LauncherTest, StartsTheEditorSilentlyAndHandsItTheFileOnceItListens) {
     EXPECT_EQ(messages[0].fields.at(5), file);
     // The grep tool deletes a handed-over file once the launcher has ended.
     EXPECT_GE(run.Ended() - StubTime(messages[0]), 2s);
+}
+
+// Started for the user by a program that says so (a desktop, the grep tool), the launcher
+// hands that on: with its files to a running editor, and to an editor it starts as well.
+TEST_F(LauncherTest, TheUserActivationGoesWithTheFilesAndToAnEditorItStarts) {
+    const std::string file = Doc("a.txt");
+    const std::string token = "TevGrep-7-1_TIME4242";
+    const tev::test::ScopedEnv given("DESKTOP_STARTUP_ID", token.c_str());
+    {
+        StandInEditor editor;
+        RunningProgram run = Launch({file});
+        EXPECT_EQ(run.Wait(), 0) << run.Errors();
+        ASSERT_EQ(editor.Messages().size(), 1u);
+        EXPECT_EQ(editor.Messages()[0].text, file);
+        EXPECT_EQ(editor.Messages()[0].activation, token);
+    }
+    RunningProgram run = Launch({file});
+    EXPECT_EQ(run.Wait(), 0) << run.Errors();
+    const auto activation = StubLines("activation");
+    ASSERT_EQ(activation.size(), 1u);
+    EXPECT_EQ(activation[0].fields.at(1), token);
+    const auto messages = StubLines("message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].fields.at(6), token);
 }
 
 TEST_F(LauncherTest, WithoutArgumentsStartsThePlainEditorAndEndsOnceItAccepts) {

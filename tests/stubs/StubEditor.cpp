@@ -2,9 +2,11 @@
 // instance lock, listens for hand-overs, answers each message with 1 and records its start
 // and every message in "stub.log" beside it, one tab-separated line each:
 //   start    <pid>  <arguments, each after a tab>
+//   activation <the user's activation it was started with>   (only when it was given one)
 //   second   <pid>                    (another held the lock: it ends at once)
 //   listening <steady-clock nanoseconds>
 //   message  <steady-clock nanoseconds>  <kind>  <block bytes>  <padding all zero: 1/0>  <text>
+//            <the user's activation the block carries>
 // "stub.delay" beside it, when it is there, holds two numbers of milliseconds: how long the
 // stub takes before it takes the lock, and before it listens, as a slow editor would.
 // It ends when "stub.quit" appears beside it, or after a minute without connections.
@@ -16,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/Activation.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/ProgramFolders.h"
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
     log << "start\t" << getpid();
     for (int i = 1; i < argc; ++i) log << '\t' << argv[i];
     log << std::endl;
+    if (const std::string given = InheritedActivation(); !given.empty())
+        log << "activation\t" << given << std::endl;
 
     std::this_thread::sleep_for(std::chrono::milliseconds(beforeListeningMs));
 
@@ -70,7 +75,8 @@ int main(int argc, char** argv) {
         THandOverMessage m;
         if (!connection.Read(m, 5s)) continue;
         log << "message\t" << Now() << '\t' << m.kind << '\t' << m.block.size() << '\t'
-            << PaddingIsZero(m.block) << '\t' << WideToNative(m.Text()) << std::endl;
+            << PaddingIsZero(m.block) << '\t' << WideToNative(m.Text()) << '\t' << m.Activation()
+            << std::endl;
         connection.Answer(1);
     }
     return 0;

@@ -48,6 +48,7 @@
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/FormHelpers.h"
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
@@ -506,10 +507,10 @@ void TFormGrep2005::RefreshCaption() {
 
 void TFormGrep2005::HandleRequest(const std::u16string& text) {
     CancelGrep();
-    // The editor cannot raise another program's window: the window comes up by itself.
+    // The window comes forward as the editor's user asked for it (the request carries the
+    // user's activation).
     if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    platform::ForceForegroundWindow(this);
     ParseGrepParams(SplitGrepRequest(text), true);
     RefreshCaption();
 }

@@ -13,9 +13,11 @@
 #include "grep/window/GrepExport.h"
 #include "grep/window/GrepHandOver.h"
 #include "grep/window/GrepResultGrid.h"
+#include "platform/core/Activation.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/Process.h"
+#include "platform/qt/UserActivation.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/controls/KestoTntEditableComboBox.h"
 
@@ -72,7 +74,8 @@ void TFormGrep2005::OpenHitInEditor() {
     }
     int pid = -1;
     std::string error;
-    if (!platform::SpawnProcess({launcher, platform::WideToNative(*parameter)}, "", pid, &error)) {
+    if (!platform::SpawnProcess({launcher, platform::WideToNative(*parameter)}, "", pid, &error,
+                                platform::ActivationEnvironment(platform::UserActivationToken()))) {
         SetStatus(platform::NativeToWide(error));
         return;
     }
@@ -111,7 +114,8 @@ void TFormGrep2005::OutputResultsToEditor() {
     }
     int pid = -1;
     std::string error;
-    if (!platform::SpawnProcess({launcher, "/S=" + file}, "", pid, &error)) {
+    if (!platform::SpawnProcess({launcher, "/S=" + file}, "", pid, &error,
+                                platform::ActivationEnvironment(platform::UserActivationToken()))) {
         RemoveFile(file);
         SetStatus(platform::NativeToWide(error));
         return;

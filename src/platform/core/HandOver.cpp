@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/core/Activation.h"
 #include "platform/core/ProgramFolders.h"
 
 namespace tev::platform {
@@ -267,27 +268,79 @@ TFileResult HandOverSocketPath(std::string_view name, std::string& path) {
     return TFileResult::Success();
 }
 
-std::string EncodeHandOverBlock(std::u16string_view text, std::size_t minBytes) {
-    std::string block;
-    block.reserve(std::max(2 * text.size() + 2, minBytes));
-    for (const char16_t c : text) {
-        block += static_cast<char>(c & 0xFF);
-        block += static_cast<char>(c >> 8);
+namespace {
+
+// The name before the token in the block, as an environment setting names it.
+constexpr std::string_view kActivationEntry = "DESKTOP_STARTUP_ID=";
+static_assert(kActivationEntry.substr(0, kActivationEntry.size() - 1) == kActivationVariable);
+
+void AppendUtf16Le(std::string& block, char16_t c) {
+    block += static_cast<char>(c & 0xFF);
+    block += static_cast<char>(c >> 8);
+}
+
+// The UTF-16LE characters of `block` from byte `from` up to a NUL or its end; `end` is where
+// the NUL is, or npos when there is none.
+std::u16string Utf16LeText(std::string_view block, std::size_t from, std::size_t& end) {
+    std::u16string text;
+    end = std::string_view::npos;
+    for (std::size_t i = from; i + 1 < block.size(); i += 2) {
+        const auto c = static_cast<char16_t>(static_cast<unsigned char>(block[i]) |
+                                             static_cast<unsigned char>(block[i + 1]) << 8);
+        if (c == 0) {
+            end = i;
+            break;
+        }
+        text += c;
     }
+    return text;
+}
+
+}  // namespace
+
+std::string EncodeHandOverBlock(std::u16string_view text, std::size_t minBytes,
+                                std::string_view activation) {
+    const bool activated = IsActivationToken(activation);
+    std::string block;
+    block.reserve(
+        std::max(2 * text.size() + 2 +
+                     (activated ? 2 * (kActivationEntry.size() + activation.size()) + 2 : 0),
+                 minBytes));
+    for (const char16_t c : text) AppendUtf16Le(block, c);
     block.append(2, '\0');
+    if (activated) {
+        for (const char c : kActivationEntry) AppendUtf16Le(block, static_cast<char16_t>(c));
+        for (const char c : activation) AppendUtf16Le(block, static_cast<char16_t>(c));
+        block.append(2, '\0');
+    }
     if (block.size() < minBytes) block.resize(minBytes, '\0');
     return block;
 }
 
 std::u16string DecodeHandOverBlock(std::string_view block) {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
-        const auto c = static_cast<char16_t>(static_cast<unsigned char>(block[i]) |
-                                             static_cast<unsigned char>(block[i + 1]) << 8);
-        if (c == 0) break;
-        text += c;
+    std::size_t end = 0;
+    return Utf16LeText(block, 0, end);
+}
+
+std::string DecodeHandOverActivation(std::string_view block) {
+    std::size_t end = 0;
+    Utf16LeText(block, 0, end);
+    if (end == std::string_view::npos) return {};
+    std::size_t after = 0;
+    const std::u16string entry = Utf16LeText(block, end + 2, after);
+    // Only a whole entry counts: a cut one, or padding of another kind, is none.
+    if (after == std::string_view::npos || entry.size() <= kActivationEntry.size()) return {};
+    std::string token;
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        if (entry[i] > 0x7F) return {};
+        const char c = static_cast<char>(entry[i]);
+        if (i < kActivationEntry.size()) {
+            if (c != kActivationEntry[i]) return {};
+        } else {
+            token += c;
+        }
     }
-    return text;
+    return IsActivationToken(token) ? token : std::string();
 }
 
 std::string EncodeHandOverHeader(std::uint32_t kind, std::uint32_t length) {

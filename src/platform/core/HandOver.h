@@ -12,6 +12,10 @@
 //   kind    32 bits, little-endian (COPYDATA_TEV_COMMANDLINE for a command line)
 //   length  32 bits, little-endian: the number of bytes of the block that follows
 //   block   UTF-16LE text, a NUL character, zero padding
+// A receiver reads the text up to its NUL. Where the sender has the user's activation (see
+// Activation.h), the padding begins with it as a second text, "DESKTOP_STARTUP_ID=" and the
+// token, ended by a NUL: a receiver of the plain form reads past it as padding, and a block
+// without it reads as none.
 // The answer is one 32-bit little-endian value: 1 when the message was handled, 0 when it
 // was not (another kind, or an editor that is closing). A connection that closes before a
 // whole header carries no message: a caller connects so to learn whether the editor accepts.
@@ -85,12 +89,16 @@ TFileResult HandOverSocketPath(std::string_view name, std::string& path);
 // "TevGrep-" + the process id: the name of a grep window's lock and socket.
 std::string GrepSocketName(long long pid);
 
-// The block of a text: its UTF-16LE units and a NUL, padded with zero bytes to at least
-// `minBytes` (max(2 × length + 2, minBytes) bytes in all).
-std::string EncodeHandOverBlock(std::u16string_view text, std::size_t minBytes = kHandOverMinBlock);
+// The block of a text: its UTF-16LE units and a NUL, then the user's activation when there
+// is one (an empty or malformed token goes as none), padded with zero bytes to at least
+// `minBytes`.
+std::string EncodeHandOverBlock(std::u16string_view text, std::size_t minBytes = kHandOverMinBlock,
+                                std::string_view activation = {});
 // The text of a block: up to its first NUL character, never past its end (an odd last
 // byte is no character).
 std::u16string DecodeHandOverBlock(std::string_view block);
+// The user's activation the block carries after its text; empty when it carries none.
+std::string DecodeHandOverActivation(std::string_view block);
 std::string EncodeHandOverHeader(std::uint32_t kind, std::uint32_t length);
 // False when the header is short or announces a block beyond kHandOverMaxBlock.
 bool DecodeHandOverHeader(std::string_view header, std::uint32_t& kind, std::uint32_t& length);
@@ -153,6 +161,7 @@ struct THandOverMessage {
     std::string block;
 
     std::u16string Text() const { return DecodeHandOverBlock(block); }
+    std::string Activation() const { return DecodeHandOverActivation(block); }
 };
 
 // The receiving end of one connection.

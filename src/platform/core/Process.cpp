@@ -77,9 +77,26 @@ struct TPipe {
     }
 };
 
+// This process's environment with `settings` ("NAME=value") in place of its own of those
+// names; empty when there is nothing to change.
+std::vector<char*> ChildEnvironment(const std::vector<std::string>& settings) {
+    std::vector<char*> env;
+    if (settings.empty()) return env;
+    const auto name = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    for (char** e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const std::string& s : settings) replaced = replaced || name(*e) == name(s);
+        if (!replaced) env.push_back(*e);
+    }
+    for (const std::string& s : settings) env.push_back(const_cast<char*>(s.c_str()));
+    env.push_back(nullptr);
+    return env;
+}
+
 // Starts a child; `outFd` and `errFd` (when not -1) become its standard output and error.
 bool Spawn(const std::vector<std::string>& argv, const std::string& workingDir, int outFd,
-           int errFd, int& pid, std::string* error) {
+           int errFd, int& pid, std::string* error,
+           const std::vector<std::string>& environment = {}) {
     pid = -1;
     if (argv.empty() || argv[0].empty()) {
         if (error) *error = "no program given";
@@ -118,9 +135,10 @@ bool Spawn(const std::vector<std::string>& argv, const std::string& workingDir, 
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    std::vector<char*> env = ChildEnvironment(environment);
     pid_t child = -1;
-    const int rc =
-        posix_spawnp(&child, argv[0].c_str(), &setup.actions, &setup.attr, args.data(), environ);
+    const int rc = posix_spawnp(&child, argv[0].c_str(), &setup.actions, &setup.attr, args.data(),
+                                env.empty() ? environ : env.data());
     if (rc != 0) {
         if (error) *error = "「" + argv[0] + "」を起動できません。" + SystemErrorText(rc);
         return false;
@@ -132,8 +150,8 @@ bool Spawn(const std::vector<std::string>& argv, const std::string& workingDir, 
 }  // namespace
 
 bool SpawnProcess(const std::vector<std::string>& argv, const std::string& workingDir, int& pid,
-                  std::string* error) {
-    return Spawn(argv, workingDir, -1, -1, pid, error);
+                  std::string* error, const std::vector<std::string>& environment) {
+    return Spawn(argv, workingDir, -1, -1, pid, error, environment);
 }
 
 TCaptureResult RunProcessCaptured(const std::vector<std::string>& argv,

@@ -20,9 +20,10 @@ namespace tev::platform {
 bool StartProcess(const std::vector<std::string>& argv, const std::string& workingDir,
                   std::string* error = nullptr);
 
-// The same, but the caller waits for the child with WaitProcess.
+// The same, but the caller waits for the child with WaitProcess. `environment` holds
+// "NAME=value" settings that the child gets in place of this process's own of those names.
 bool SpawnProcess(const std::vector<std::string>& argv, const std::string& workingDir, int& pid,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr, const std::vector<std::string>& environment = {});
 // Waits for a child started by SpawnProcess: its exit status, 128 + the signal that ended it,
 // or -1 when it cannot be waited for.
 int WaitProcess(int pid);

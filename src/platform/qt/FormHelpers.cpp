@@ -16,6 +16,7 @@
 #include <atomic>
 
 #include "platform/qt/CoveredWindows.h"
+#include "platform/qt/UserActivation.h"
 
 namespace tev::platform {
 namespace {
@@ -79,7 +80,9 @@ bool ForceForegroundWindow(QWidget* window) {
     if (!window) return false;
     window = window->window();
     window->raise();
-    window->activateWindow();
+    // For a request the user made in another program, the window comes forward as the
+    // user's: the window manager lets it take the focus from that program.
+    if (!ActivateWithUserActivation(window)) window->activateWindow();
     return window->isVisible();
 }
 

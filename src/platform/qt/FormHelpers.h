@@ -20,7 +20,9 @@ TWindowId WindowIdOf(QWidget* widget);
 // The application's top-level form with that id, or nullptr.
 QWidget* FindFormByHandle(TWindowId id);
 
-// Raises and activates the window; false when there is none or it is not shown.
+// Raises and activates the window; false when there is none or it is not shown. While a
+// request that carried the user's activation is handled, the window is activated with it
+// (UserActivation.h).
 bool ForceForegroundWindow(QWidget* window);
 // ForceForegroundWindow; with `restore` a minimised window is restored as well.
 bool ActivateWindow(QWidget* window, bool restore);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/qt/UserActivation.h"
+
 namespace tev::platform {
 
 // A connection being read: what has come so far, the socket's watch and the time limit.
@@ -124,6 +126,8 @@ void THandOverListener::HandleWhole() {
     while (!whole_.empty()) {
         TWhole next = std::move(whole_.front());
         whole_.pop_front();
+        // What the message asks for comes forward as the sender's user asked for it.
+        const TUserActivationScope activation(next.message.Activation());
         const int answer = handler_ ? handler_(next.message) : 0;
         next.connection.Answer(answer);
     }

@@ -11,6 +11,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/ProgramFolders.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/UserActivation.h"
 #include "shell/window/EditorHelpers.h"
 
 namespace tev::shell {
@@ -99,7 +100,7 @@ long long& GrepWindow() {
 }
 
 long long StartGrepProcess(const std::u16string& program, bool remember, std::u16string& error,
-                           std::chrono::milliseconds wait) {
+                           std::chrono::milliseconds wait, std::string_view activation) {
     error.clear();
     if (!foundation::WideFileExists(program)) {
         error = u"ファイルが見つかりません。";
@@ -109,6 +110,7 @@ long long StartGrepProcess(const std::u16string& program, bool remember, std::u1
     QProcess process;
     process.setProgram(Q(program));
     process.setWorkingDirectory(Q(foundation::WideExtractFileDir(program)));
+    platform::GiveActivation(process, activation);
     qint64 pid = 0;
     if (!process.startDetached(&pid) || pid <= 0) {
         error = u"起動できません。";
@@ -141,7 +143,7 @@ bool FindGrepWindow() {
     return GrepWindow() > 0 && SocketAccepts(GrepWindow());
 }
 
-bool SendGrepText(const std::u16string& text) {
+bool SendGrepText(const std::u16string& text, std::string_view activation) {
     const long long pid = GrepWindow();
     if (pid <= 0 || 2 * text.size() + 2 > platform::kHandOverMaxBlock) return false;
     const std::string name = platform::GrepSocketName(pid);
@@ -149,7 +151,8 @@ bool SendGrepText(const std::u16string& text) {
     if (!client.Connect(name)) return false;
     std::uint32_t answer = 0;
     const platform::TFileResult r = client.Send(
-        platform::COPYDATA_GREP_COMMANDLINE, platform::EncodeHandOverBlock(text), answer,
+        platform::COPYDATA_GREP_COMMANDLINE,
+        platform::EncodeHandOverBlock(text, platform::kHandOverMinBlock, activation), answer,
         [&name] { return platform::TInstanceLock::IsHeld(name); }, kPoll);
     return r && answer == 1;
 }

@@ -60,15 +60,19 @@ inline constexpr std::chrono::milliseconds kGrepStartWait{15000};
 // Starts `program` (an absolute path) detached and waits, repainting, until the socket of
 // its process accepts. The process id, or 0 with `error` saying why (missing, not
 // startable, never accepting). With `remember` an accepting process becomes GrepWindow.
+// `activation` is the user's activation of the request (platform/core/Activation.h): the
+// grep window comes forward with it.
 long long StartGrepProcess(const std::u16string& program, bool remember, std::u16string& error,
-                           std::chrono::milliseconds wait = kGrepStartWait);
+                           std::chrono::milliseconds wait = kGrepStartWait,
+                           std::string_view activation = {});
 
 // Whether the socket of GrepWindow's process accepts (the grep window still runs).
 bool FindGrepWindow();
 
 // Sends a request to the grep window of GrepWindow and waits for its answer; false when
-// that window is gone or did not take it. The block is sized to the text.
-bool SendGrepText(const std::u16string& text);
+// that window is gone or did not take it. The block is sized to the text, and carries the
+// user's activation when there is one.
+bool SendGrepText(const std::u16string& text, std::string_view activation = {});
 
 // The message box text of a grep tool that could not be used.
 std::u16string GrepStartErrorText(const std::u16string& program, const std::u16string& reason);

@@ -202,12 +202,13 @@ std::u16string SilentStartEndsMessage(const std::u16string& reason) {
 
 THandOverResult HandOverToRunningInstance(const std::u16string& text, TInstanceLock& lock,
                                           const platform::THandOverTiming& timing,
-                                          std::string& failure) {
+                                          std::string& failure, std::string_view activation) {
     if (2 * text.size() + 2 > platform::kHandOverMaxBlock) {
         failure = "コマンドラインが長すぎて渡せません。";
         return THandOverResult::Failed;
     }
-    const std::string block = platform::EncodeHandOverBlock(text);
+    const std::string block =
+        platform::EncodeHandOverBlock(text, platform::kHandOverMinBlock, activation);
     for (int tried = 0;; ++tried) {
         TFileResult r = lock.TryAcquire();
         if (r) return THandOverResult::BecameFirst;
@@ -263,7 +264,7 @@ int StartApplication(TStartContext& c) {
                                             ? BuildHandOverText(plan.items, c.currentFolder)
                                             : std::u16string();
             std::string failure;
-            switch (HandOverToRunningInstance(text, *lock, c.timing, failure)) {
+            switch (HandOverToRunningInstance(text, *lock, c.timing, failure, c.activation)) {
                 case THandOverResult::HandedOver:
                     return 0;
                 case THandOverResult::Failed:

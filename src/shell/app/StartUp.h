@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/MessageTexts.h"
@@ -23,6 +24,9 @@ struct TStartContext {
     std::vector<std::u16string> arguments;  // after the program name
     std::u16string currentFolder;
     platform::THandOverTiming timing;
+    // The user's activation this start was given (see platform/core/Activation.h): it goes
+    // with a hand-over, so that the window that shows the files comes forward.
+    std::string activation;
     TEditorWindowFactory windowFactory;
     int* argc = nullptr;  // for the QApplication
     char** argv = nullptr;
@@ -51,7 +55,7 @@ enum class THandOverResult {
 // not yet listening, and taking the instance lock as soon as it is free.
 THandOverResult HandOverToRunningInstance(const std::u16string& text, platform::TInstanceLock& lock,
                                           const platform::THandOverTiming& timing,
-                                          std::string& failure);
+                                          std::string& failure, std::string_view activation = {});
 
 // What the user is told when a later start could not hand its items over, and when this
 // editor cannot take hand-overs (an untrusted folder, a socket that cannot be made), so that

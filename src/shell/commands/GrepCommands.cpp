@@ -2,6 +2,7 @@
 
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
+#include "platform/qt/UserActivation.h"
 #include "shell/app/AppState.h"
 #include "shell/app/GrepLaunch.h"
 #include "shell/window/EditorForm.h"
@@ -21,7 +22,7 @@ void ShowStartError(TBasicEditorForm& window, const std::u16string& program,
 // Builds the request for the active editor and sends it to GrepWindow; the selection that
 // went into it is cleared once it was sent.
 void SendRequest(TBasicEditorForm& window, TGrepUse use, const std::u16string& program,
-                 const std::string& searchText) {
+                 const std::string& searchText, const std::string& activation) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor) return;
     const prefs::TSettingsVars& s = AppSettings();
@@ -32,7 +33,7 @@ void SendRequest(TBasicEditorForm& window, TGrepUse use, const std::u16string& p
     in.FileNameOption = use == TGrepUse::ThisFile;
     in.GrepOnly = use == TGrepUse::Reuse;
     in.SetHistory = s.FSetHistory > 0;
-    if (SendGrepText(BuildGrepText(in))) editor->CleanSelection();
+    if (SendGrepText(BuildGrepText(in), activation)) editor->CleanSelection();
 }
 
 // A document opened with characters beyond Shift-JIS holds a "?" in the place of each (it
@@ -51,19 +52,22 @@ void LaunchGrep(TBasicEditorForm& window, TGrepUse use) {
         return;
     }
     const std::u16string program = GrepProgramPath();
+    // The grep window comes forward as the user's: the key or click of this command.
+    const std::string activation = platform::UserActivationToken();
     std::u16string error;
     if (use == TGrepUse::Reuse) {
-        if (!FindGrepWindow() && !StartGrepProcess(program, true, error)) {
+        if (!FindGrepWindow() &&
+            !StartGrepProcess(program, true, error, kGrepStartWait, activation)) {
             ShowStartError(window, program, error);
             return;
         }
-        SendRequest(window, use, program, searchText);
+        SendRequest(window, use, program, searchText, activation);
         return;
     }
     // A new process gets this request; a later reuse still goes to the earlier window.
     const long long saved = GrepWindow();
-    GrepWindow() = StartGrepProcess(program, false, error);
-    if (GrepWindow() != 0) SendRequest(window, use, program, searchText);
+    GrepWindow() = StartGrepProcess(program, false, error, kGrepStartWait, activation);
+    if (GrepWindow() != 0) SendRequest(window, use, program, searchText, activation);
     GrepWindow() = saved;
     if (!error.empty()) ShowStartError(window, program, error);
 }

@@ -81,6 +81,45 @@ TEST(HandOverBlock, ReadsUpToTheFirstNulAndNeverPastTheBlock) {
     for (const Case& c : cases) EXPECT_EQ(DecodeHandOverBlock(c.block), c.text);
 }
 
+// The user's activation rides after the text's NUL: a receiver of the plain form reads the
+// same text, a plain block carries none, and only a whole entry of the right name counts.
+TEST(HandOverBlock, CarriesTheUserActivationWhereAPlainReceiverReadsPadding) {
+    const std::string token = "TevGrep-42-1_TIME123456";
+    const std::string block = EncodeHandOverBlock(u"/G=a.txt*?\\?*", kHandOverMinBlock, token);
+    EXPECT_EQ(block.size(), kHandOverMinBlock);
+    EXPECT_EQ(DecodeHandOverBlock(block), u"/G=a.txt*?\\?*");
+    EXPECT_EQ(DecodeHandOverActivation(block), token);
+    // Past the smallest block, the block grows to hold both.
+    const std::u16string longText(300, u'x');
+    const std::string grown = EncodeHandOverBlock(longText, kHandOverMinBlock, token);
+    EXPECT_EQ(grown.size(), 2 * (300 + 1) + 2 * (19 + token.size() + 1));
+    EXPECT_EQ(DecodeHandOverBlock(grown), longText);
+    EXPECT_EQ(DecodeHandOverActivation(grown), token);
+
+    auto Utf16 = [](std::string_view ascii) {
+        std::string bytes;
+        for (const char c : ascii) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string nul(2, '\0');
+    struct Case {
+        const char* what;
+        std::string block;
+    } none[] = {
+        {"the plain form", EncodeHandOverBlock(u"a.txt")},
+        {"a token that is none", EncodeHandOverBlock(u"a.txt", kHandOverMinBlock, "a b")},
+        {"an empty token", EncodeHandOverBlock(u"a.txt", 0, "")},
+        {"no NUL after the text", Utf16("a.txt")},
+        {"another name", Utf16("a") + nul + Utf16("XDG_ACTIVATION_TOKEN=abc") + nul},
+        {"no token after the name", Utf16("a") + nul + Utf16("DESKTOP_STARTUP_ID=") + nul},
+        {"cut before its NUL", Utf16("a") + nul + Utf16("DESKTOP_STARTUP_ID=abc")},
+        {"beyond ASCII", Utf16("a") + nul + Utf16("DESKTOP_STARTUP_ID=a") + "\x42\x30" + nul},
+    };
+    for (const Case& c : none) EXPECT_EQ(DecodeHandOverActivation(c.block), "") << c.what;
+    EXPECT_EQ(EncodeHandOverBlock(u"a.txt", kHandOverMinBlock, "a b"),
+              EncodeHandOverBlock(u"a.txt"));
+}
+
 TEST(HandOverBlock, HeadersAreLittleEndianAndRefuseOversizedBlocks) {
     EXPECT_EQ(EncodeHandOverHeader(0x666, 602), Bytes({0x66, 0x06, 0, 0, 0x5A, 0x02, 0, 0}));
     std::uint32_t kind = 0, length = 0;

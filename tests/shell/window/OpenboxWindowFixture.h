@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -29,11 +28,8 @@ protected:
     }
     static void TearDownTestSuite() { manager_.reset(); }
     void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X server";
-        if (!manager_->Running()) GTEST_SKIP() << "needs an X server that openbox manages";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "needs xdotool";
+        if (const std::string missing = manager_->Unavailable(); !missing.empty())
+            GTEST_SKIP() << missing;
     }
 
     static void Xdotool(const QStringList& args) {
