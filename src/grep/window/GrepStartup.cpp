@@ -31,14 +31,15 @@ int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
     RemoveWhatKilledRunsLeft();
     TFormGrep2005 form(std::move(arguments));
     form.setAttribute(Qt::WA_QuitOnClose);
-    if (const platform::TFileResult r = form.ListenForRequests(); !r)
-        std::cerr << "TevGrep: requests from the editor cannot be received: " << r.message << '\n';
     // A request to end the process (logout, a service manager) closes the window in order,
-    // so its histories and placement are kept.
+    // so its histories and placement are kept. Watched before the socket is there: whoever
+    // sees the socket may ask at once.
     QSocketNotifier endRequests(platform::TerminationSignalDescriptor(), QSocketNotifier::Read);
     QObject::connect(&endRequests, &QSocketNotifier::activated, &form, [&form] {
         if (platform::TakeTerminationSignal() != 0) form.close();
     });
+    if (const platform::TFileResult r = form.ListenForRequests(); !r)
+        std::cerr << "TevGrep: requests from the editor cannot be received: " << r.message << '\n';
     form.show();
     return app.exec();
 }

@@ -115,6 +115,8 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     App().UntitledCounter = 0;
     // The window is the first user of the bus.
     sessionBus.Take();
+    // Watched before the hand-over socket is there: whoever sees it may ask to end at once.
+    const std::unique_ptr<QObject> endRequests = WatchEndRequests(hidden);
     hidden.OpenCommandLine(plan, c.currentFolder);
     std::string alone = lockProblem;
     if (lock)
@@ -134,7 +136,6 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                                      foundation::mbOK);
     }
 
-    const std::unique_ptr<QObject> endRequests = WatchEndRequests(hidden);
     QObject::connect(app, &QGuiApplication::commitDataRequest, &hidden,
                      [&hidden](QSessionManager& manager) {
                          if (!manager.allowsInteraction()) return;

@@ -94,9 +94,10 @@ TEST(GrepProgram, TheDesktopEntrysCommandOnAFileSearchesItsFolderForItsKindOfFil
     ASSERT_EQ(argv[0], "TevGrep");
     argv[0] = sandbox.Bin() + "TevGrep";
     test::RunningProgram grep(argv, sandbox / "home", sandbox / "errors.txt");
+    // At once: whoever sees the socket may ask the program to end.
     ASSERT_FALSE(GrepSocket().empty()) << grep.Errors();
     grep.Kill(SIGTERM);
-    grep.Wait();
+    EXPECT_EQ(grep.Wait(), 0) << "ended by the signal instead of closing its window";
     platform::TRegistryStore store;
     const TGrepHistories histories = LoadMRULists(&store);
     ASSERT_FALSE(histories.Dir.empty()) << grep.Errors();
