@@ -94,4 +94,14 @@ void TKestoEditorExProp::AssignTo(platform::TPersistent& Dest) const {
     }
 }
 
+void TKestoEditorExProp::AssignSettingsTo(TKestoEditorBase& editor) const {
+    AssignToEditor(editor);
+    TKestoEditorExMarks marks;
+    marks.Assign(*exMarks_);
+    marks.FindMark().SetVisible(editor.ExMarks().FindMark().Visible());
+    editor.SetExMarks(marks);
+    editor.SetMaxReadSize(maxReadSize_);
+    editor.SetVerticalLineColor(verticalLineColor_);
+}
+
 }  // namespace tev::editorctl

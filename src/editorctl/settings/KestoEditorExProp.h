@@ -30,6 +30,10 @@ public:
     // To a holder, or to an editor control through its setters (its search layer then
     // normalises the options).
     void AssignTo(platform::TPersistent& Dest) const;
+    // What an editor window's editor takes of the settings: the engine's, the added marks,
+    // the read size and the guide-line colour. Its search (the text, the options and whether
+    // its hits are marked) is its window's, and stays.
+    void AssignSettingsTo(TKestoEditorBase& editor) const;
 
     TKestoEditorExMarks& ExMarks() { return *exMarks_; }
     const TKestoEditorExMarks& ExMarks() const { return *exMarks_; }

@@ -225,7 +225,7 @@ void TEditorForm::ApplyUserSettingsToEditor(TWindowEditor& editor) {
     const prefs::TSettingsVars& s = AppSettings();
     const platform::TUpdateGuard<engine::TEditorStrings> update(editor.Lines());
     if (TFormHidden* hidden = TFormHidden::Instance())
-        hidden->Prefs().UserProp().AssignToEditor(editor);
+        hidden->Prefs().UserProp().AssignSettingsTo(editor);
     // The extension's own wrapping comes after the editor settings', as it does on a load.
     editor.SetAutoWrap(s.FAutoWrap);
     ApplyExtPrefsToEditor(editor, main_ ? main_->FileName() : std::u16string());

@@ -44,6 +44,35 @@ TEST_F(SettingsHolder, TheAddedSettingsGoFromAnEditorToAHolderAndBack) {
     EXPECT_EQ(other->ExSearchOptions(), kept);
 }
 
+// An editor window's editor takes the marks of the settings, and keeps its own search.
+TEST_F(SettingsHolder, TheSettingsReachAnEditorThatKeepsItsSearch) {
+    editor->SetFindString("needle");
+    editor->SetExSearchOptions(ExOption(keMatchCase));
+    editor->ExMarks().FindMark().SetVisible(true);
+    const TKestoExSearchOptions options = editor->ExSearchOptions();
+
+    auto settings = engine::CreateComponent<TKestoEditorExProp>();
+    settings->ExMarks().CurrentLine().SetVisible(true);
+    settings->ExMarks().CurrentLine().SetColor(0x00FF00);
+    settings->ExMarks().TabMark().SetVisible(true);
+    settings->ExMarks().FindMark().SetColor(0x0000AA);
+    settings->SetMaxReadSize(9);
+    settings->SetVerticalLineColor(0x445566);
+    settings->Caret().SetTabSpaceCount(4);
+    settings->AssignSettingsTo(*editor);
+
+    EXPECT_TRUE(editor->ExMarks().CurrentLine().Visible());
+    EXPECT_EQ(editor->ExMarks().CurrentLine().Color(), 0x00FF00u);
+    EXPECT_TRUE(editor->ExMarks().TabMark().Visible());
+    EXPECT_EQ(editor->ExMarks().FindMark().Color(), 0x0000AAu);
+    EXPECT_EQ(editor->MaxReadSize(), 9);
+    EXPECT_EQ(editor->VerticalLineColor(), 0x445566u);
+    EXPECT_EQ(editor->Caret().TabSpaceCount(), 4);
+    EXPECT_EQ(editor->FindString(), "needle");
+    EXPECT_EQ(editor->ExSearchOptions(), options);
+    EXPECT_TRUE(editor->ExMarks().FindMark().Visible()) << "its hits stay marked";
+}
+
 TEST_F(SettingsHolder, AHolderCopiesAnotherAndAnnouncesSearchChanges) {
     auto a = engine::CreateComponent<TKestoEditorExProp>();
     auto b = engine::CreateComponent<TKestoEditorExProp>();

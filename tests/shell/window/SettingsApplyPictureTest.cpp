@@ -1,19 +1,24 @@
 // What the open editor windows show once a settings dialog is applied, grabbed from the screen
 // of an X server that openbox manages: with windows of several languages open, every dialog
 // applied with nothing changed leaves every window as it was (its highlighter's colours
-// included), and a colour changed in one dialog changes that colour's pixels and nothing else.
+// included), a colour changed in one dialog changes that colour's pixels and nothing else, and
+// each mark of the editor settings' colour page is drawn as set, at once, in a window opened
+// afterwards and after a restart.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,7 @@
 #include "prefs/model/UserFolders.h"
 #include "prefs/model/UserFountainFiles.h"
 #include "prefs/pages/PagesDlg.h"
+#include "shell/commands/FindCommands.h"
 #include "shell/commands/SettingsFileCommands.h"
 #include "shell/window/Highlighter.h"
 #include "shell/window/OpenboxWindowFixture.h"
@@ -458,6 +464,123 @@ TEST_F(SettingsApplyCases, AColourChangedInADialogChangesItsPixelsAndNothingElse
         }
     }
 }
+
+// A mark of the editor settings' colour page: its box ticked, its colour button answered with
+// green, and the document whose first row shows it. A mark without a colour of its own (the
+// stroke over zeros) shows as a change of that row.
+struct TMarkCase {
+    const char* name;
+    const char* box;
+    const char* colour;
+    const char* text;
+    // Searched for, so that hits show.
+    const char* find = nullptr;
+    // Another button of the dialog that the mark needs pressed, such as a wrap mode.
+    const char* also = nullptr;
+};
+
+const TMarkCase kMarkCases[] = {
+    {"caret row background", "CurrentLine.Visible", "CurrentLine.Color", "abc\r\ndef\r\n"},
+    {"caret row underline", "Underline.Visible", "Underline.Color", "abc\r\ndef\r\n"},
+    {"tab", "TabMark.Visible", "TabMark.Color", "a\tb\r\n"},
+    {"full-width space", "DBSpaceMark.Visible", "DBSpaceMark.Color",
+     "a\x81\x40"
+     "b\r\n"},
+    {"space", "SpaceMark.Visible", "SpaceMark.Color", "a b\r\n"},
+    {"line end", "RetMark.Visible", "EofMark.Color", "ab\r\ncd\r\n"},
+    {"end of text", "EofMark.Visible", "EofMark.Color", "ab"},
+    {"wrap", "WrapMark.Visible", "EofMark.Color",
+     "wrapped at the window's edge: abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz\r\n",
+     nullptr, "WrapMode_1"},
+    {"hit background", "FDrawHitColor", "Hit.BkColor", "x abc y\r\n", "abc"},
+    {"hit underline", "FDrawHitUnderLine", "FindMark.Color", "x abc y\r\n", "abc"},
+    {"zero stroke", "FZeroTopLine", nullptr, "a 10\r\n"},
+};
+
+void PrintTo(const TMarkCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsMarks : public SettingsApplyCases, public ::testing::WithParamInterface<TMarkCase> {
+protected:
+    // A window of the document at one place, its hits shown when the case searches.
+    TEditorForm* Show(const std::string& file) {
+        TEditorForm* w = OpenForm(file);
+        w->resize(500, 260);
+        w->move(40, 40);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        if (const char* find = GetParam().find) {
+            SetFindSettingsOnWindow(*w, find, {});
+            ShowFindMarks(*w, true);
+        }
+        QTest::qWait(200);
+        Settle();
+        return w;
+    }
+    // The window's first row (and the gap below it) shows the mark: green pixels, or for a
+    // mark without a colour, other pixels than `unmarked` has there and there alone, the
+    // caret's aside. A moment is given for it to show.
+    bool Marked(TEditorForm* w, const QImage& unmarked, bool wait = true) {
+        const QRect row = RowBand(w, 0).adjusted(0, 0, 0, 2);
+        auto marked = [&] {
+            const QImage now = Grab(w);
+            if (GetParam().colour) return PixelsOf(now, row, kGreen) > 0;
+            // Only there: not a dialog's picture left on the screen.
+            const QRect differing = Differing(unmarked, now);
+            return (row | CaretCell(w)).contains(differing) &&
+                   !CaretCell(w).contains(differing & row);
+        };
+        return wait ? WaitFor(marked) : marked();
+    }
+    // A new start of the program on the same settings store.
+    void Restart() {
+        for (TNoBasicForm* form : TNoBasicForm::Forms()) delete form;
+        Pump();
+        hidden_.reset();
+        hidden_ = std::make_unique<TFormHidden>();
+        hidden_->Create();
+        AppSettings().FCaption = 2;
+        Settle();
+    }
+};
+
+TEST_P(SettingsMarks, IsDrawnAtOnceInAWindowOpenedAfterAndAfterARestart) {
+    const TMarkCase& c = GetParam();
+    const std::string file = File("marks.txt", c.text);
+    TEditorForm* open = Show(file);
+    const QImage unmarked = Grab(open);
+    EXPECT_FALSE(Marked(open, unmarked, false)) << "not drawn before it is set";
+
+    QPointer<prefs::TPagesDlg> d = OpenDialog<prefs::TPagesDlg>(open, "ActionPrefs");
+    ASSERT_TRUE(d);
+    auto* box = d->findChild<QCheckBox*>(QString::fromLatin1(c.box));
+    ASSERT_NE(box, nullptr) << c.box;
+    box->setChecked(true);
+    if (c.also) {
+        auto* also = d->findChild<QAbstractButton*>(QString::fromLatin1(c.also));
+        ASSERT_NE(also, nullptr) << c.also;
+        also->click();  // its page is not the one shown
+    }
+    if (c.colour) ClickColour(d, c.colour);
+    Press(d->SetPrefsBtn());
+    Close(d);
+
+    EXPECT_TRUE(Marked(open, unmarked)) << "in the window open as it was set";
+    std::string shot = std::string("settings-mark-") + c.name;
+    std::replace(shot.begin(), shot.end(), ' ', '-');
+    SaveScreen(shot);
+    delete open;
+    EXPECT_TRUE(Marked(Show(file), unmarked)) << "in a window opened afterwards";
+    Restart();
+    EXPECT_TRUE(Marked(Show(file), unmarked)) << "after a restart";
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourPage, SettingsMarks, ::testing::ValuesIn(kMarkCases),
+                         [](const ::testing::TestParamInfo<TMarkCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace settings_apply_picture
