@@ -319,7 +319,12 @@ void TKestoEditorBase::SelectAll() {
         TBulkUpdateGuard bulk(*this);
         SetRowCol(0, 0);
         StartSelection();
-        SetRowColFromOffset(0, GetTextLen());
+        // The text's end: after the last row, or past a last line break; nothing counted.
+        const int last = RowCount() - 1;
+        if (GetRowAttribute(last) == engine::raEof)
+            SetRowCol(last, ExpandTabLength(last));
+        else
+            SetRowCol(RowCount(), 0);
         FinishSelection();
         SetTopRow(view.TopRow);
     }

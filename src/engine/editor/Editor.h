@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -467,6 +468,13 @@ public:
     int GetSelLength() const;
     void SetSelLength(int Value);
     std::string GetSelText() const;
+    // The selected text up to its first line break, without taking the rest.
+    std::string GetSelFirstLine() const;
+    // The selected text piece by piece, as GetSelText joins it: visit(bytes, lineBreak) for
+    // each row's selected bytes, lineBreak telling whether a CR LF follows them; visit
+    // returns false to stop. Nothing of the text is copied.
+    template <class Visit>
+    void VisitSelection(Visit&& visit) const;
     // One string per row of a box, per logical line of a stream.
     void GetSelStrings(platform::TStringList& Strings) const;
     // A row that selected text leaves out, line break and all (the compare view's filler
@@ -1128,5 +1136,33 @@ private:
 // Hides an editor's caret-row underline for a scope.
 using TUnderlineHideGuard =
     platform::TPairedCallGuard<TEditor, &TEditor::HideUnderline, &TEditor::ShowUnderline>;
+
+template <class Visit>
+void TEditor::VisitSelection(Visit&& visit) const {
+    if (!GetSelected()) return;
+    auto bytes = [&](int row, int from, int to) {
+        const std::string_view s = ListString(row);
+        from = std::clamp(from, 0, static_cast<int>(s.size()));
+        to = std::clamp(to, from, static_cast<int>(s.size()));
+        return s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    };
+    if (FSelStartRow == FSelEndRow) {
+        visit(bytes(FSelStartRow, FSelStartIndex, FSelEndIndex + 1), false);
+    } else if (FSelectionMode) {
+        for (int row = FSelStartRow; row <= FSelEndRow && row < FList->Count(); ++row) {
+            if (RowLeftOutOfText(row)) continue;
+            const auto [first, last] = BoxRowBytes(row);
+            if (!visit(bytes(row, first, last), true)) return;
+        }
+    } else {
+        for (int row = FSelStartRow; row < FSelEndRow && row < FList->Count(); ++row) {
+            if (RowLeftOutOfText(row)) continue;
+            if (!visit(bytes(row, row == FSelStartRow ? FSelStartIndex : 0, INT_MAX),
+                       FList->GetRowAttribute(row) == raCrlf))
+                return;
+        }
+        visit(bytes(FSelEndRow, 0, FSelEndIndex + 1), false);
+    }
+}
 
 }  // namespace tev::engine

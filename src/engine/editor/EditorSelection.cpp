@@ -340,31 +340,28 @@ int TEditor::GetSelLength() const {
 }
 
 std::string TEditor::GetSelText() const {
+    // Sized first: a whole large document is copied once.
+    std::size_t size = 0;
+    VisitSelection([&](std::string_view piece, bool lineBreak) {
+        size += piece.size() + (lineBreak ? 2 : 0);
+        return true;
+    });
     std::string text;
-    if (!GetSelected()) return text;
-    auto bytes = [&](int row, int from, int to) {
-        const TRowText s = ListString(row);
-        from = std::clamp(from, 0, static_cast<int>(s.size()));
-        to = std::clamp(to, from, static_cast<int>(s.size()));
-        return std::string_view(s).substr(static_cast<size_t>(from),
-                                          static_cast<size_t>(to - from));
-    };
-    if (FSelStartRow == FSelEndRow) {
-        text = bytes(FSelStartRow, FSelStartIndex, FSelEndIndex + 1);
-    } else if (FSelectionMode) {
-        for (int row = FSelStartRow; row <= FSelEndRow && row < FList->Count(); ++row) {
-            if (RowLeftOutOfText(row)) continue;
-            const auto [first, last] = BoxRowBytes(row);
-            text.append(bytes(row, first, last)).append("\r\n");
-        }
-    } else {
-        for (int row = FSelStartRow; row < FSelEndRow && row < FList->Count(); ++row) {
-            if (RowLeftOutOfText(row)) continue;
-            text += bytes(row, row == FSelStartRow ? FSelStartIndex : 0, INT_MAX);
-            if (FList->GetRowAttribute(row) == raCrlf) text += "\r\n";
-        }
-        text += bytes(FSelEndRow, 0, FSelEndIndex + 1);
-    }
+    text.reserve(size);
+    VisitSelection([&](std::string_view piece, bool lineBreak) {
+        text += piece;
+        if (lineBreak) text += "\r\n";
+        return true;
+    });
+    return text;
+}
+
+std::string TEditor::GetSelFirstLine() const {
+    std::string text;
+    VisitSelection([&](std::string_view piece, bool lineBreak) {
+        text += piece;
+        return !lineBreak;
+    });
     return text;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/core/Cp932.h"
 
 #include <bit>
+#include <cstring>
 
 #include "platform/core/Cp932TableData.h"
+#include "platform/core/Utf8.h"
 
 namespace tev::platform {
 namespace {
@@ -126,14 +128,24 @@ char16_t Cp932ComposeKana(char16_t kana, char16_t mark) {
     return Cp932RoundTrips(composed) ? composed : 0;
 }
 
-std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused, bool* otherOneWay) {
-    std::string out;
-    TCp932Encoder encoder;
-    std::size_t count = 0, from = 0;
+namespace {
+
+// Utf16ToCp932Holding's walk, appending to `out` and counting in `encoder` and `refused`;
+// for the desktop's text a LF without its CR gets one.
+void HoldingWalk(std::u16string_view text, bool desktop, TCp932Encoder& encoder, std::string& out,
+                 std::size_t& refused) {
+    std::size_t from = 0;
     // Each run of characters that go in as they are is written at once.
     auto flush = [&](std::size_t to) { Utf16ToCp932(text.substr(from, to - from), encoder, out); };
     for (std::size_t i = 0; i < text.size();) {
         const char16_t u = text[i];
+        if (u == u'\n' && desktop && (i == 0 || text[i - 1] != u'\r')) {
+            flush(i);
+            out += '\r';
+            from = i;  // the LF goes with the next run
+            ++i;
+            continue;
+        }
         if (i + 1 < text.size()) {
             if (const char16_t composed = Cp932ComposeKana(u, text[i + 1])) {
                 flush(i);
@@ -147,14 +159,40 @@ std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused, 
             IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
         if (IsSurrogate(u) || Cp932EncodeUnit(u) == kCp932NoCode) {
             flush(i);
-            ++count;
+            ++refused;
             from = i + n;
         }
         i += n;
     }
     flush(text.size());
+}
+
+}  // namespace
+
+std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused, bool* otherOneWay) {
+    std::string out;
+    TCp932Encoder encoder;
+    std::size_t count = 0;
+    HoldingWalk(text, false, encoder, out, count);
     if (refused) *refused = count;
     if (otherOneWay) *otherOneWay = encoder.MetOtherOneWay();
+    return out;
+}
+
+std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused,
+                               TJisTwinsMet* twins) {
+    text = text.substr(0, text.find(u'\0'));
+    std::string out;
+    // Two bytes a unit at most, and a CR for a LF: one allocation however the text goes.
+    out.reserve(text.size() * 2 + 16);
+    TCp932Encoder encoder;
+    std::size_t count = 0;
+    HoldingWalk(text, true, encoder, out, count);
+    if (refused) *refused = count;
+    // Mostly no twin came the JIS table's way: those held were the code page's.
+    if (twins)
+        *twins = encoder.JisTableSpelt() != 0 ? Cp932TwinsMet(text)
+                                              : TJisTwinsMet{0, Cp932TwinsHeld(out, 0x7F), 0};
     return out;
 }
 
@@ -190,6 +228,88 @@ TJisSpelling Cp932TwinsHeld(std::string_view sjis, TJisSpelling twins) {
         ++i;  // past the trail byte
     }
     return held & twins;
+}
+
+namespace {
+
+// Whether any of sixteen bytes is a CR.
+inline bool HasCr16(const unsigned char* s) {
+#if defined(__SSE2__)
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r'))) != 0;
+#else
+    return std::memchr(s, '\r', 16) != nullptr;
+#endif
+}
+
+// Where the walk of Cp932ToDesktopUtf8 goes: into memory, or only counted.
+struct TDesktopWriter {
+    char* p;
+    void Byte(char c) { *p++ = c; }
+    void Ascii16(const unsigned char* ascii) {
+        std::memcpy(p, ascii, 16);
+        p += 16;
+    }
+    void Unit(char16_t u) { p = PutUtf8(p, u); }
+};
+struct TDesktopCounter {
+    std::size_t n = 0;
+    void Byte(char) { ++n; }
+    void Ascii16(const unsigned char*) { n += 16; }
+    // The code page decodes to no surrogate.
+    void Unit(char16_t u) { n += u < 0x80 ? 1 : u < 0x800 ? 2 : 3; }
+};
+
+// The decoding walk of Cp932ToDesktopUtf8, with or without respelling the twins.
+template <bool Respell, class Out>
+void DesktopUtf8(std::string_view sjis, TJisSpelling spelling, Out& out) {
+    // A CR waits for what follows: the CR of a CR LF is left out.
+    bool cr = false;
+    auto put = [&](char16_t u) {
+        if (cr) {
+            cr = false;
+            if (u != u'\n') out.Byte('\r');
+        }
+        if (u == u'\r') {
+            cr = true;
+            return;
+        }
+        if constexpr (Respell) u = Cp932Respell(u, spelling);
+        out.Unit(u);
+    };
+    Cp932Decode(
+        sjis,
+        [&](const unsigned char* ascii) {
+            if (!cr && !HasCr16(ascii)) {
+                out.Ascii16(ascii);
+                return;
+            }
+            for (int k = 0; k < 16; ++k) put(ascii[k]);
+        },
+        put);
+    if (cr) out.Byte('\r');
+}
+
+template <class Out>
+void DesktopUtf8Spelt(std::string_view sjis, TJisSpelling spelling, Out& out) {
+    if (spelling != 0)
+        DesktopUtf8<true>(sjis, spelling, out);
+    else
+        DesktopUtf8<false>(sjis, spelling, out);
+}
+
+}  // namespace
+
+char* Cp932ToDesktopUtf8(std::string_view sjis, TJisSpelling spelling, char* out) {
+    TDesktopWriter writer{out};
+    DesktopUtf8Spelt(sjis, spelling, writer);
+    return writer.p;
+}
+
+std::size_t Cp932DesktopUtf8Length(std::string_view sjis, TJisSpelling spelling) {
+    TDesktopCounter counter;
+    DesktopUtf8Spelt(sjis, spelling, counter);
+    return counter.n;
 }
 
 bool Cp932HasUnmappable(std::u16string_view text) {

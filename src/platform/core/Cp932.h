@@ -308,6 +308,21 @@ char16_t Cp932ComposeKana(char16_t kana, char16_t mark);
 std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused = nullptr,
                                 bool* otherOneWay = nullptr);
 
+// The desktop's text (Unicode with LF line breaks) as Shift-JIS, as pasted text goes in: the
+// text ends at its first zero unit, a LF without a CR before it gets one, and the rest is
+// taken as Utf16ToCp932Holding takes it (`refused` counts what was left out); `twins`
+// receives the forms in which the twins came.
+std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused = nullptr,
+                               TJisTwinsMet* twins = nullptr);
+
+// Shift-JIS text as the desktop's UTF-8 text, in one pass into `out` (room for three bytes
+// for each byte of `sjis`): the CR of each CR LF is left out, the twins of `spelling` are
+// written in their JIS-table form, and everything else is decoded as Cp932ToUtf16 decodes
+// it. Gives the end of what it wrote.
+char* Cp932ToDesktopUtf8(std::string_view sjis, TJisSpelling spelling, char* out);
+// How many bytes Cp932ToDesktopUtf8 writes for `sjis`.
+std::size_t Cp932DesktopUtf8Length(std::string_view sjis, TJisSpelling spelling);
+
 // True when some character of `text` has no code page 932 form that decodes back to it.
 bool Cp932HasUnmappable(std::u16string_view text);
 

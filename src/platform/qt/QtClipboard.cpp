@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "platform/core/Cp932.h"
+#include "platform/qt/SjisMimeData.h"
 
 namespace tev::platform {
 
@@ -37,20 +38,14 @@ bool TQtClipboard::HasFormat(std::string_view format) const {
 
 std::string DesktopTextToSjis(const QString& desktop, std::size_t* unmappable,
                               TJisTwinsMet* twins) {
-    QString text = desktop;
-    text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const std::u16string units = text.toStdU16String();
-    if (twins) *twins = Cp932TwinsMet(units);
-    return Utf16ToCp932Holding(units, unmappable);
+    return DesktopTextToCp932(
+        std::u16string_view(reinterpret_cast<const char16_t*>(desktop.utf16()),
+                            static_cast<std::size_t>(desktop.size())),
+        unmappable, twins);
 }
 
 QString SjisToDesktopText(std::string_view sjis, TJisSpelling spelling) {
-    std::u16string units = Cp932ToUtf16(sjis.substr(0, sjis.find('\0')));
-    if (spelling != 0)
-        for (char16_t& u : units) u = Cp932Respell(u, spelling);
-    return DesktopText(QString::fromStdU16String(units));
+    return QString::fromUtf8(SjisToDesktopUtf8(sjis.substr(0, sjis.find('\0')), spelling));
 }
 
 std::optional<std::string> TQtClipboard::Data(std::string_view format, std::size_t* unmappable,
@@ -66,30 +61,46 @@ std::optional<std::string> TQtClipboard::Data(std::string_view format, std::size
         return std::string(data.constData(), static_cast<size_t>(data.size()));
     }
     if (!mime->hasText()) return std::nullopt;
+    // This program's own text is taken as it was put, its twins as it hands them out.
+    if (const auto* own = dynamic_cast<const TSjisMimeData*>(mime)) {
+        std::string text(own->Sjis());
+        if (twins) {
+            const TJisSpelling held = Cp932TwinsHeld(text, 0x7F);
+            const auto jisTable = static_cast<TJisSpelling>(held & own->Spelling());
+            *twins = {jisTable, static_cast<TJisSpelling>(held & ~own->Spelling()), jisTable};
+        }
+        return text;
+    }
     return DesktopTextToSjis(mime->text(), unmappable, twins);
 }
 
+bool TQtClipboard::TextHasLineBreak() const {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText()) return false;
+    if (const auto* own = dynamic_cast<const TSjisMimeData*>(mime))
+        return own->Sjis().find_first_of("\r\n") != std::string_view::npos;
+    const QString text = mime->text();
+    const QStringView view = QStringView(text).left(text.indexOf(QChar(0)) < 0
+                                                        ? text.size()
+                                                        : text.indexOf(QChar(0)));
+    return view.contains(QLatin1Char('\n')) || view.contains(QLatin1Char('\r'));
+}
+
 void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {
-    auto* mime = new QMimeData;
-    for (const TClipboardItem& item : items) {
-        if (item.Format == CF_TEXT) {
-            mime->setText(SjisToDesktopText(item.Data));
-        } else {
+    QMimeData* mime = nullptr;
+    for (const TClipboardItem& item : items)
+        if (item.Format == CF_TEXT) mime = new TSjisMimeData(item.Data, 0);
+    if (!mime) mime = new QMimeData;
+    for (const TClipboardItem& item : items)
+        if (item.Format != CF_TEXT)
             mime->setData(ClipboardMimeType(item.Format),
                           QByteArray(item.Data.data(), static_cast<qsizetype>(item.Data.size())));
-        }
-    }
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void TQtClipboard::SetText(std::string sjis, TJisSpelling spelling,
                            const std::vector<std::string_view>& markers) {
-    auto* mime = new QMimeData;
-    mime->setText(SjisToDesktopText(sjis, spelling));
-    for (const std::string_view marker : markers)
-        mime->setData(ClipboardMimeType(marker),
-                      QByteArray(sjis.data(), static_cast<qsizetype>(sjis.size() + 1)));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    QGuiApplication::clipboard()->setMimeData(new TSjisMimeData(std::move(sjis), spelling, markers));
 }
 
 }  // namespace tev::platform

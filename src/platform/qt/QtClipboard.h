@@ -33,6 +33,7 @@ public:
     using IClipboard::SetText;
     void SetText(std::string sjis, TJisSpelling spelling,
                  const std::vector<std::string_view>& markers) override;
+    bool TextHasLineBreak() const override;
 };
 
 }  // namespace tev::platform

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/qt/QtClipboard.h"
+#include "platform/qt/SjisMimeData.h"
 
 namespace tev::platform {
 
@@ -31,8 +32,12 @@ std::vector<TFormatEtc> Formats(IDataObject& data) {
 TMimeDataObject::TMimeDataObject(const QMimeData& mime) {
     // Qt counts a list of files as text too; here files are files.
     const QStringList types = mime.formats();
-    if (std::any_of(types.begin(), types.end(),
-                    [](const QString& t) { return t.startsWith(QLatin1String("text/plain")); }))
+    // This program's own text comes as it was put.
+    if (const auto* own = dynamic_cast<const TSjisMimeData*>(&mime))
+        entries_.push_back({FormatOf(cfText), std::string(own->Sjis()) + '\0'});
+    else if (std::any_of(types.begin(), types.end(), [](const QString& t) {
+                 return t.startsWith(QLatin1String("text/plain"));
+             }))
         entries_.push_back(
             {FormatOf(cfText), DesktopTextToSjis(mime.text(), &textLeftOut_) + '\0'});
     std::vector<std::u16string> files;
@@ -91,13 +96,18 @@ HRESULT TMimeDataObject::EnumFormatEtc(std::uint32_t Direction,
 }
 
 QMimeData* MimeDataFromDataObject(IDataObject& data) {
-    auto* mime = new QMimeData;
+    // The text, made for the desktop only when the drop target asks for it.
+    QMimeData* mime = nullptr;
     for (const TFormatEtc& f : Formats(data)) {
         TStgMedium medium;
-        if (data.GetData(f, medium) != S_OK) continue;
-        if (f.cfFormat == cfText) {
-            mime->setText(SjisToDesktopText(medium.hGlobal));
-        } else if (f.cfFormat == cfHDrop) {
+        if (!mime && f.cfFormat == cfText && data.GetData(f, medium) == S_OK)
+            mime = new TSjisMimeData(std::move(medium.hGlobal), 0);
+    }
+    if (!mime) mime = new QMimeData;
+    for (const TFormatEtc& f : Formats(data)) {
+        TStgMedium medium;
+        if (f.cfFormat == cfText || data.GetData(f, medium) != S_OK) continue;
+        if (f.cfFormat == cfHDrop) {
             QList<QUrl> urls;
             for (const std::u16string& name : DecodeDropFiles(medium.hGlobal))
                 urls.push_back(QUrl::fromLocalFile(QString::fromStdU16String(name)));

@@ -55,6 +55,11 @@ public:
     virtual void SetText(std::string sjis, TJisSpelling spelling,
                          const std::vector<std::string_view>& markers) = 0;
 
+    // Whether the text holds a line break, asked without converting it where that can be.
+    virtual bool TextHasLineBreak() const {
+        return Text().find_first_of("\r\n") != std::string::npos;
+    }
+
     bool HasText() const { return HasFormat(CF_TEXT); }
     std::string Text(std::size_t* unmappable = nullptr, TJisTwinsMet* twins = nullptr) const {
         return Data(CF_TEXT, unmappable, twins).value_or(std::string());

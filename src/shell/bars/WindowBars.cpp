@@ -20,6 +20,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/Cp932.h"
 #include "platform/qt/FirstPaint.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/InputMethodState.h"
@@ -165,7 +166,14 @@ std::u16string LineBreakLabelText(std::u16string_view name) {
 }
 
 TSelectionCounts CountSelection(std::string_view sjis) {
-    return {static_cast<long long>(sjis.size()), fnd::CountCharsNoBreaks(sjis)};
+    // Sixty-four bytes at a time: a whole large document is selected at once. A CR LF is
+    // two characters of the code page, and none here.
+    long long breaks = 0;
+    for (std::size_t at = sjis.find("\r\n"); at != std::string_view::npos;
+         at = sjis.find("\r\n", at + 2))
+        ++breaks;
+    return {static_cast<long long>(sjis.size()),
+            static_cast<long long>(platform::Cp932CharCount(sjis)) - 2 * breaks};
 }
 
 std::string_view EncodingActionName(fnd::TCharCode code) {
@@ -499,7 +507,20 @@ void TWindowBars::ShowShareModeLabel() {
 
 void TWindowBars::ShowSelectionCounts(editorctl::TKestoEditorBase& editor) {
     if (Closing()) return;
-    const TSelectionCounts counts = CountSelection(editor.GetSelText());
+    auto shown = [&](const char* name) {
+        QWidget* label = Label(name);
+        return label && label->isVisibleTo(statusBar_);
+    };
+    // Counted from the rows, the text never copied, and only for a label that shows it: a
+    // whole large document is selected at once.
+    TSelectionCounts counts;
+    if (shown("TBXLabelWideSelCount") || shown("TBXLabelSelLength"))
+        editor.VisitSelection([&](std::string_view piece, bool lineBreak) {
+            const TSelectionCounts c = CountSelection(piece);
+            counts.bytes += c.bytes + (lineBreak ? 2 : 0);
+            counts.chars += c.chars;
+            return true;
+        });
     const long long rows = editor.GetSelected() ? editor.GetSelRowCount() : 0;
     struct Row {
         const char* label;

@@ -43,10 +43,6 @@ namespace fnd = foundation;
 
 constexpr std::string_view kEditorPopupName = "TBPopupMenuMemo";
 
-bool HasCr(std::string_view text) {
-    return text.find('\r') != std::string_view::npos;
-}
-
 // What the commands need of the clipboard, asked once for each change of it: every question
 // is a round trip to the X server, or to the program that holds the clipboard (and the text
 // is the whole of it), while the states are brought up to date at every focus change, menu and
@@ -77,7 +73,7 @@ public:
         if (facts.hasText) {
             facts.hasBoxFormat = clipboard.HasFormat(engine::kBoxClipboardFormat) ||
                                  clipboard.HasFormat(engine::kColumnSelectClipboardFormat);
-            facts.textHasCr = HasCr(clipboard.Text());
+            facts.textHasCr = clipboard.TextHasLineBreak();
         }
         return known_.emplace(facts);
     }

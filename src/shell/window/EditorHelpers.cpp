@@ -275,15 +275,16 @@ std::string InitialFindText(editorctl::TKestoEditorBase& editor, int defFirstFin
                             std::string_view historyText) {
     std::string text;
     const bool selected = EditorHasSelection(editor);
+    // A selection's first line only: the rest of a large one is never copied.
     switch (defFirstFindString) {
         case 1:
-            if (selected) text = editor.GetSelText();
+            if (selected) text = editor.GetSelFirstLine();
             break;
         case 2:
-            text = selected ? editor.GetSelText() : editor.WordFromCaret();
+            text = selected ? editor.GetSelFirstLine() : editor.WordFromCaret();
             break;
         case 3:
-            text = selected ? editor.GetSelText() : editor.GetWordAtCaret();
+            text = selected ? editor.GetSelFirstLine() : editor.GetWordAtCaret();
             break;
         default:
             break;

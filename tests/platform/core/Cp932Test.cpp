@@ -264,3 +264,41 @@ TEST(Cp932, TheTwinsATextBringsAndHoldsAreFound) {
     EXPECT_EQ(Cp932TwinsHeld("\x89\x81\x60", 0x7F), 0);
     EXPECT_EQ(Cp932TwinsHeld("\x81", 0x7F), 0);
 }
+
+// The desktop's text pasted: a LF gets its CR, a CR LF and a lone CR stay, the text ends at a
+// zero unit, and the rest goes in as typed text does, with the twins' forms told.
+TEST(Cp932, TheDesktopsTextGoesInWithCrLfAndTellsTheTwinsForms) {
+    struct Case {
+        std::u16string_view text;
+        std::string_view sjis;
+        std::size_t refused;
+        TJisTwinsMet twins;
+    };
+    const Case cases[] = {
+        {u"a\nb\r\nc\rd\n", "a\r\nb\r\nc\rd\r\n", 0, {}},
+        {u"\n\n", "\r\n\r\n", 0, {}},
+        {std::u16string_view(u"ab\0cd\n", 6), "ab", 0, {}},
+        {u"か\u3099\n한x", "\x82\xAA\r\nx", 1, {}},
+        {u"～\n−", "\x81\x60\r\n\x81\x7C", 0, {0b100, 0b1, 0b100}},
+        {u"〜～", "\x81\x60\x81\x60", 0, {0b1, 0b1, 0b1}},
+        {u"～〜", "\x81\x60\x81\x60", 0, {0b1, 0b1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.sjis)));
+        std::size_t refused = 99;
+        TJisTwinsMet twins{9, 9, 9};
+        EXPECT_EQ(DesktopTextToCp932(c.text, &refused, &twins), c.sjis);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(twins, c.twins);
+    }
+    // The way back counts what it writes.
+    for (const std::string_view sjis :
+         {std::string_view("a\r\nb\rc\r"), std::string_view("\x81\x60\x81\x91\r\n\x8A\xBF")}) {
+        for (const TJisSpelling spelling : {TJisSpelling{0}, TJisSpelling{0x7F}}) {
+            std::string out(sjis.size() * 3, '\0');
+            const std::size_t written =
+                static_cast<std::size_t>(Cp932ToDesktopUtf8(sjis, spelling, out.data()) - out.data());
+            EXPECT_EQ(Cp932DesktopUtf8Length(sjis, spelling), written);
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/ProgramSandbox.h"
+#include "platform/core/Cp932.h"
 #include "common/ScopedEnv.h"
 
 using namespace std::chrono_literals;
@@ -152,6 +153,37 @@ TEST_F(ClipboardProgram, AUnicodeFileKeepsTheSpellingOfTheTwinsPastedAndCopied) 
         Xdo("key --window " + window + " ctrl+a ctrl+c");
         EXPECT_TRUE(Within(10s, [&] { return ClipboardText() == c.saved; }))
             << "copied: " << ClipboardText();
+        editor.Kill(SIGTERM);
+        editor.Wait();
+    }
+}
+
+// A whole Shift-JIS file copied, with CR LF and with LF line breaks, is what iconv makes of
+// its bytes with the CRs left out, byte for byte.
+TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
+    if (!CanRun() || CommandOutput("sh -c 'command -v iconv'").empty())
+        GTEST_SKIP() << "needs an X server, xdotool, xclip and iconv";
+    std::string jis;
+    for (int lead = 0x88; lead <= 0x9F; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (tev::platform::Cp932DecodeCode(static_cast<std::uint16_t>(lead << 8 | trail)) !=
+                tev::platform::kCp932NoCode)
+                jis += {static_cast<char>(lead), static_cast<char>(trail)};
+    for (const std::string lineBreak : {"\r\n", "\n"}) {
+        SCOPED_TRACE(lineBreak.size());
+        std::string text = "\x81\x60\x81\x7C kana \x82\xA0" + lineBreak;
+        for (std::size_t at = 0; at < jis.size(); at += 80) text += jis.substr(at, 80) + lineBreak;
+        const std::string file = box_ / "sjis.txt";
+        TempFolder::Write(file, text);
+        const std::string expected =
+            CommandOutput("sh -c \"iconv -f CP932 -t UTF-8 '" + file + "' | tr -d '\\r'\"");
+        ASSERT_GT(expected.size(), text.size());
+        RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+        const std::string window = OpenWindow(editor);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        Xdo("key --window " + window + " ctrl+a ctrl+c");
+        EXPECT_TRUE(Within(10s, [&] { return ClipboardText() == expected; }))
+            << "copied: " << ClipboardText().size() << " bytes";
         editor.Kill(SIGTERM);
         editor.Wait();
     }
