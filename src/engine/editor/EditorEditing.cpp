@@ -146,12 +146,22 @@ void TEditor::SetSelTextBuf(std::string_view Text) {
     CleanSelection();
     const int row = FRow;
     if (row >= n) {
-        ReplaceAndPlace(n, 0, Spaces(FCol) + std::string(Text), FCol + length);
+        // At the text's end the text goes in as it is, large as it may be, where no blanks
+        // lead up to the caret's column.
+        if (FCol == 0)
+            ReplaceAndPlace(n, 0, Text, length);
+        else
+            ReplaceAndPlace(n, 0, Spaces(FCol) + std::string(Text), FCol + length);
         return;
     }
     const TRowText s = FList->Get(row);
     const int b = CaretByteIndex();
     const int spaces = std::max(0, FCol - ExpandTabLength(row));
+    // An empty last row (an empty document) takes the text as it is.
+    if (s.empty() && spaces == 0 && FList->GetRowAttribute(row) != raCrlf) {
+        ReplaceAndPlace(row, 1, Text, OffsetOf(EditLineStart(row), row, b) + length);
+        return;
+    }
     std::string text = s.substr(0, static_cast<size_t>(b)) + Spaces(spaces) + std::string(Text) +
                        s.substr(static_cast<size_t>(b));
     if (FList->GetRowAttribute(row) == raCrlf) text += kCrlf;
