@@ -468,8 +468,8 @@ public:
     int GetSelLength() const;
     void SetSelLength(int Value);
     std::string GetSelText() const;
-    // The selected text up to its first line break, without taking the rest.
-    std::string GetSelFirstLine() const;
+    // The selected text up to its first line break, the CR LF kept, without taking the rest.
+    std::string GetSelTextToLineBreak() const;
     // The selected text piece by piece, as GetSelText joins it: visit(bytes, lineBreak) for
     // each row's selected bytes, lineBreak telling whether a CR LF follows them; visit
     // returns false to stop. Nothing of the text is copied.

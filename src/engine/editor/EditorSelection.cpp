@@ -356,10 +356,11 @@ std::string TEditor::GetSelText() const {
     return text;
 }
 
-std::string TEditor::GetSelFirstLine() const {
+std::string TEditor::GetSelTextToLineBreak() const {
     std::string text;
     VisitSelection([&](std::string_view piece, bool lineBreak) {
         text += piece;
+        if (lineBreak) text += "\r\n";
         return !lineBreak;
     });
     return text;

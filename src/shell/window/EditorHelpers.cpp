@@ -275,16 +275,17 @@ std::string InitialFindText(editorctl::TKestoEditorBase& editor, int defFirstFin
                             std::string_view historyText) {
     std::string text;
     const bool selected = EditorHasSelection(editor);
-    // A selection's first line only: the rest of a large one is never copied.
+    // A selection's first line only, the rest of a large one never copied; one that starts
+    // with its line break gives no text, not the history's.
     switch (defFirstFindString) {
         case 1:
-            if (selected) text = editor.GetSelFirstLine();
+            if (selected) text = editor.GetSelTextToLineBreak();
             break;
         case 2:
-            text = selected ? editor.GetSelFirstLine() : editor.WordFromCaret();
+            text = selected ? editor.GetSelTextToLineBreak() : editor.WordFromCaret();
             break;
         case 3:
-            text = selected ? editor.GetSelFirstLine() : editor.GetWordAtCaret();
+            text = selected ? editor.GetSelTextToLineBreak() : editor.GetWordAtCaret();
             break;
         default:
             break;

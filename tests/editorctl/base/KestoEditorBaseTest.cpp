@@ -44,6 +44,36 @@ TEST_F(ControlBase, ClearingASelectAllPutsCaretAndViewBack) {
     EXPECT_EQ(editor->TopRow(), 40);
 }
 
+TEST_F(ControlBase, SelectAllSelectsTheWholeTextWhateverItsEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool wrap;  // at 20 columns
+    } cases[] = {
+        {"empty", "", false},
+        {"no final line break", "abc\r\ndef", false},
+        {"a final line break", "abc\r\ndef\r\n", false},
+        {"an empty line last", "abc\r\n\r\n", false},
+        {"a tab and wide characters in the last row", "abc\r\n\t\x82\xa0x", false},
+        {"a wrapped last line", "abc\r\n" + std::string(50, 'w'), true},
+        {"a wrapped line with its line break", std::string(50, 'w') + "\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->SetWordWrap(false);
+        SetText(c.text);
+        if (c.wrap) {
+            editor->WrapOption().SetWrapByte(20);
+            editor->SetWordWrap(true);
+            ASSERT_GE(editor->RowCount(), 3);
+        }
+        editor->SelectAll();
+        EXPECT_EQ(editor->GetSelText(), c.text);
+        editor->SetSelTextBuf("x");
+        EXPECT_EQ(Text(), "x");
+    }
+}
+
 TEST_F(ControlBase, AnEditOverASelectAllLeavesNoViewToGoBackTo) {
     SetText("abc\r\ndef");
     editor->SelectAll();

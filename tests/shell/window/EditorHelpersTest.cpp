@@ -530,24 +530,26 @@ TEST_F(LineEditTest, AFindStartsWithTheSelectionTheWordOrTheHistoryAsTheSettingS
     struct Case {
         const char* name;
         int mode;
-        bool select;  // "bar\r\nb", else the caret inside "bar"
+        int selectFrom;  // the column of row 0 where a selection up to (1, 1) starts, else -1
+                         // for the caret inside "bar"
         const char* history;
         std::string text;
     } cases[] = {
-        {"nothing", 0, true, "", ""},
-        {"nothing, then the history", 0, true, "old", "old"},
-        {"the selection up to its line break", 1, true, "old", "bar"},
-        {"no selection: the history", 1, false, "old", "old"},
-        {"no selection, no history", 1, false, "", ""},
-        {"the engine's word", 2, false, "old", "bar"},
-        {"the selection before the word", 2, true, "", "bar"},
-        {"the control's word", 3, false, "", "bar"},
+        {"nothing", 0, 4, "", ""},
+        {"nothing, then the history", 0, 4, "old", "old"},
+        {"the selection up to its line break", 1, 4, "old", "bar"},
+        {"a selection from its line break: no text", 1, 7, "old", ""},
+        {"no selection: the history", 1, -1, "old", "old"},
+        {"no selection, no history", 1, -1, "", ""},
+        {"the engine's word", 2, -1, "old", "bar"},
+        {"the selection before the word", 2, 4, "", "bar"},
+        {"the control's word", 3, -1, "", "bar"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start("foo bar\r\nbaz");
-        if (c.select)
-            Select(0, 4, 1, 1);
+        if (c.selectFrom >= 0)
+            Select(0, c.selectFrom, 1, 1);
         else
             editor->SetRowCol(0, 5);
         EXPECT_EQ(InitialFindText(*editor, c.mode, c.history), c.text);
