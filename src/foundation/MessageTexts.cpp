@@ -224,8 +224,8 @@ std::u16string Join(const Parts&... parts) {
     return out;
 }
 
-TShowOwnedMessageFunc& Installed() {
-    static TShowOwnedMessageFunc show;
+TShowCaptionedMessageFunc& Installed() {
+    static TShowCaptionedMessageFunc show;
     return show;
 }
 
@@ -308,6 +308,18 @@ std::u16string ReplacedAllFilesMessage(std::int64_t count, std::int64_t total) {
 }
 
 void SetShowOwnedMessage(TShowOwnedMessageFunc show) {
+    if (!show) {
+        Installed() = nullptr;
+        return;
+    }
+    Installed() = [show = std::move(show)](TMessageOwner owner, std::u16string_view text,
+                                           TMsgDlgType type, TMsgDlgButtons buttons,
+                                           std::u16string_view) {
+        return show(owner, text, type, buttons);
+    };
+}
+
+void SetShowCaptionedMessage(TShowCaptionedMessageFunc show) {
     Installed() = std::move(show);
 }
 
@@ -321,8 +333,9 @@ TModalResult DefaultButtonResult(TMsgDlgButtons buttons) {
 }
 
 TModalResult ShowOwnedMessage(TMessageOwner owner, std::u16string_view text, TMsgDlgType type,
-                              TMsgDlgButtons buttons) {
-    if (const TShowOwnedMessageFunc& show = Installed()) return show(owner, text, type, buttons);
+                              TMsgDlgButtons buttons, std::u16string_view caption) {
+    if (const TShowCaptionedMessageFunc& show = Installed())
+        return show(owner, text, type, buttons, caption);
     const std::string native = platform::WideToNative(text);
     std::fprintf(stderr, "[%s] %s\n", TypeLabel(type), native.c_str());
     return DefaultButtonResult(buttons);
@@ -330,6 +343,11 @@ TModalResult ShowOwnedMessage(TMessageOwner owner, std::u16string_view text, TMs
 
 TModalResult MsgWarnYesCancel(TMessageOwner owner, std::u16string_view text) {
     return ShowOwnedMessage(owner, text, mtWarning, mbYes | mbCancel);
+}
+
+TModalResult MsgWarnYesCancel(TMessageOwner owner, std::u16string_view text,
+                              std::u16string_view caption) {
+    return ShowOwnedMessage(owner, text, mtWarning, mbYes | mbCancel, caption);
 }
 
 TModalResult MsgWarnYesNoCancel(TMessageOwner owner, std::u16string_view text) {

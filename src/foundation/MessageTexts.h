@@ -268,17 +268,26 @@ inline constexpr TModalResult mrNo = 7;
 
 using TShowOwnedMessageFunc = std::function<TModalResult(
     TMessageOwner owner, std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons)>;
+// The same with the box's caption; an empty caption is the type's.
+using TShowCaptionedMessageFunc =
+    std::function<TModalResult(TMessageOwner owner, std::u16string_view text, TMsgDlgType type,
+                               TMsgDlgButtons buttons, std::u16string_view caption)>;
 
 // Installs the program's message form; an empty function puts the console fallback back.
-// Main thread only, like the boxes themselves.
+// Main thread only, like the boxes themselves. A form installed without captions shows every
+// box with its type's.
 void SetShowOwnedMessage(TShowOwnedMessageFunc show);
+void SetShowCaptionedMessage(TShowCaptionedMessageFunc show);
 TModalResult ShowOwnedMessage(TMessageOwner owner, std::u16string_view text, TMsgDlgType type,
-                              TMsgDlgButtons buttons);
+                              TMsgDlgButtons buttons, std::u16string_view caption = {});
 // The button a box answers with when nobody can press one: the first of Yes, No, OK,
 // Cancel, Abort in the set.
 TModalResult DefaultButtonResult(TMsgDlgButtons buttons);
 
 TModalResult MsgWarnYesCancel(TMessageOwner owner, std::u16string_view text);
+// A warning whose caption says more than the type's "警告".
+TModalResult MsgWarnYesCancel(TMessageOwner owner, std::u16string_view text,
+                              std::u16string_view caption);
 TModalResult MsgWarnYesNoCancel(TMessageOwner owner, std::u16string_view text);
 TModalResult MsgInfoCancel(TMessageOwner owner, std::u16string_view text);
 TModalResult MsgInfoOK(TMessageOwner owner, std::u16string_view text);

@@ -129,3 +129,27 @@ TEST(MessageTexts, WithoutAFormTheBoxesAnswerTheirDefaultButton) {
     EXPECT_EQ(MsgConfirmOKCancel(nullptr, u"a"), mrOk);
     EXPECT_EQ(DefaultButtonResult(0), mrNone);
 }
+
+// A warning's own caption reaches a form that takes captions; a form that does not shows the
+// box all the same, and without a form the box answers its default.
+TEST(MessageTexts, AWarningsOwnCaptionReachesAFormThatTakesIt) {
+    std::u16string caption = u"unset";
+    SetShowCaptionedMessage([&](TMessageOwner, std::u16string_view, TMsgDlgType, TMsgDlgButtons,
+                                std::u16string_view c) {
+        caption = c;
+        return mrCancel;
+    });
+    EXPECT_EQ(MsgWarnYesCancel(nullptr, u"本文", u"警告が発生しました"), mrCancel);
+    EXPECT_EQ(caption, u"警告が発生しました");
+    EXPECT_EQ(MsgWarnYesCancel(nullptr, u"本文"), mrCancel);
+    EXPECT_EQ(caption, u"") << "the type's";
+    {
+        RecordingForm form;
+        form.answer = mrYes;
+        EXPECT_EQ(MsgWarnYesCancel(nullptr, u"本文", u"警告が発生しました"), mrYes);
+        ASSERT_EQ(form.calls.size(), 1u);
+        EXPECT_EQ(form.calls.back().text, u"本文");
+        EXPECT_EQ(form.calls.back().type, mtWarning);
+    }
+    EXPECT_EQ(MsgWarnYesCancel(nullptr, u"本文", u"警告が発生しました"), mrYes);
+}

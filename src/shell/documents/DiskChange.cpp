@@ -47,7 +47,9 @@ std::u16string OutsideChangeQuestion(std::u16string_view fileName, bool saving) 
 bool AskAboutOutsideChange(TDiskChangeWatch& watch, IFlowPrompter& prompter,
                            std::u16string_view fileName, bool saving) {
     if (!watch.NeedsQuestion(fileName, saving)) return false;
-    if (prompter.AskYesCancel(OutsideChangeQuestion(fileName, saving))) return true;
+    if (prompter.AskYesCancelCaptioned(OutsideChangeQuestion(fileName, saving),
+                                       u"警告が発生しました"))
+        return true;
     watch.KeepEdits(fileName);
     return false;
 }

@@ -17,6 +17,10 @@ public:
     virtual ~IFlowPrompter() = default;
     // A warning with Yes and Cancel; true on Yes.
     virtual bool AskYesCancel(std::u16string_view text) = 0;
+    // The same under a caption of its own in place of the warning's.
+    virtual bool AskYesCancelCaptioned(std::u16string_view text, std::u16string_view) {
+        return AskYesCancel(text);
+    }
     virtual void ShowError(std::u16string_view text) = 0;
     virtual void ShowInfo(std::u16string_view text) = 0;
     // The encoding to read the file again in; none on Cancel.
@@ -30,6 +34,9 @@ public:
     explicit TMessageBoxPrompter(QWidget* owner) : owner_(owner) {}
     bool AskYesCancel(std::u16string_view text) override {
         return foundation::MsgWarnYesCancel(owner_, text) == foundation::mrYes;
+    }
+    bool AskYesCancelCaptioned(std::u16string_view text, std::u16string_view caption) override {
+        return foundation::MsgWarnYesCancel(owner_, text, caption) == foundation::mrYes;
     }
     void ShowError(std::u16string_view text) override { foundation::MsgErrorAbort(owner_, text); }
     void ShowInfo(std::u16string_view text) override { foundation::MsgInfoOK(owner_, text); }

@@ -278,10 +278,11 @@ std::unique_ptr<TKestoMessageForm> CreateKestoMessageForm(std::u16string_view te
 
 TModalResult ShowKestoMessageForm(std::u16string_view text, TMsgDlgType type,
                                   TMsgDlgButtons buttons, QWidget* owner,
-                                  std::u16string_view helpFile, int top, int left,
-                                  int helpContext) {
+                                  std::u16string_view helpFile, int top, int left, int helpContext,
+                                  std::u16string_view caption) {
     // The owner may go while the box is open, and takes the box with it.
     QPointer<TKestoMessageForm> form = CreateKestoMessageForm(text, type, buttons, owner).release();
+    if (!caption.empty()) form->setWindowTitle(Q(caption));
     form->SetHelpContext(helpContext);
     form->SetHelpFile(std::u16string(helpFile));
     if (left >= 0) form->move(left, form->y());
@@ -355,8 +356,8 @@ void NoticeRespeltInput(QWidget* owner, std::function<bool()> ownerGoing) {
 }
 
 TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,
-                             QWidget* owner, int helpContext) {
-    return ShowKestoMessageForm(text, type, buttons, owner, {}, -1, -1, helpContext);
+                             QWidget* owner, int helpContext, std::u16string_view caption) {
+    return ShowKestoMessageForm(text, type, buttons, owner, {}, -1, -1, helpContext, caption);
 }
 
 void KestoShowMessage(std::u16string_view text, QWidget* owner) {
@@ -377,12 +378,12 @@ void SetMessageCopyShortcuts(std::function<QList<QKeySequence>()> shortcuts) {
 }
 
 void InstallMessageForm() {
-    SetShowOwnedMessage([](TMessageOwner owner, std::u16string_view text, TMsgDlgType type,
-                           TMsgDlgButtons buttons) {
+    SetShowCaptionedMessage([](TMessageOwner owner, std::u16string_view text, TMsgDlgType type,
+                               TMsgDlgButtons buttons, std::u16string_view caption) {
         auto* form = const_cast<QWidget*>(static_cast<const QWidget*>(owner));
         // A box over a minimised window would wait unseen for its answer.
         if (form && form->window()->isMinimized()) form->window()->showNormal();
-        return KestoMessageDlg(text, type, buttons, form, 0);
+        return KestoMessageDlg(text, type, buttons, form, 0, caption);
     });
 }
 

@@ -110,12 +110,13 @@ std::unique_ptr<TKestoMessageForm> CreateKestoMessageForm(std::u16string_view te
                                                           QWidget* owner);
 // Builds the box, places it (a left or top of 0 or more is taken as given; with neither it
 // is centred on the owner, or on the screen without one), beeps, shows it modally and frees
-// it; the button's modal result.
+// it; the button's modal result. An empty caption is the type's.
 TModalResult ShowKestoMessageForm(std::u16string_view text, TMsgDlgType type,
                                   TMsgDlgButtons buttons, QWidget* owner,
-                                  std::u16string_view helpFile, int top, int left, int helpContext);
+                                  std::u16string_view helpFile, int top, int left, int helpContext,
+                                  std::u16string_view caption = {});
 TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,
-                             QWidget* owner, int helpContext);
+                             QWidget* owner, int helpContext, std::u16string_view caption = {});
 // A box with only "OK" that stays until the user closes it with the mouse, shown without
 // taking the focus from its owner: what the user types meanwhile goes on into the owner, and
 // no typed key answers the box. It goes with its owner; nullptr without an application.

@@ -38,6 +38,7 @@ protected:
             auto* box = dynamic_cast<uikit::TKestoMessageForm*>(&dialog);
             if (box) {
                 asked.push_back(box->Text());
+                captions.push_back(box->windowTitle().toStdU16String());
                 AnswerWithEscape(box);
             }
             return dialog.exec();
@@ -67,7 +68,7 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::app) << "changed elsewhere\r\n";
     }
 
-    std::vector<std::u16string> asked;
+    std::vector<std::u16string> asked, captions;
     std::string screenshot;
 };
 
@@ -113,6 +114,7 @@ TEST_F(ActivationCheckOnX, ComingBackToAWindowWhoseFileChangedAsksOnce) {
             SCOPED_TRACE(round);
             ASSERT_TRUE(Activate(window));
             asked.clear();
+            captions.clear();
             c.away();
             ChangeOnDisk(path);
             ASSERT_TRUE(Activate(window));
@@ -127,6 +129,7 @@ TEST_F(ActivationCheckOnX, ComingBackToAWindowWhoseFileChangedAsksOnce) {
                 EXPECT_NE(asked.front().find(W(path)), std::u16string::npos);
                 EXPECT_NE(asked.front().find(u"他のアプリケーションで変更されている"),
                           std::u16string::npos);
+                EXPECT_EQ(captions.front(), u"警告が発生しました");
             }
         }
     }

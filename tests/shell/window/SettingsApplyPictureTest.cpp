@@ -497,7 +497,9 @@ const TMarkCase kMarkCases[] = {
     {"zero stroke", "FZeroTopLine", nullptr, "a 10\r\n"},
 };
 
-void PrintTo(const TMarkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TMarkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsMarks : public SettingsApplyCases, public ::testing::WithParamInterface<TMarkCase> {
 protected:

@@ -239,6 +239,14 @@ TEST_F(MessageFormTest, TheMessageBoxWrappersShowTheForm) {
         TModalResult result;
     } cases[] = {
         {"MsgWarnYesCancel", MsgWarnYesCancel, u"警告", {u"Yes", u"Cancel"}, 0, mrYes},
+        {"MsgWarnYesCancel with its own caption",
+         [](TMessageOwner owner, std::u16string_view text) {
+             return MsgWarnYesCancel(owner, text, u"警告が発生しました");
+         },
+         u"警告が発生しました",
+         {u"Yes", u"Cancel"},
+         3,
+         mrCancel},
         {"MsgWarnYesNoCancel", MsgWarnYesNoCancel, u"警告", {u"Yes", u"No", u"Cancel"}, 1, mrNo},
         {"MsgInfoCancel", MsgInfoCancel, u"情報", {u"Cancel"}, 3, mrCancel},
         {"MsgInfoOK", MsgInfoOK, u"情報", {u"OK"}, 2, mrOk},
