@@ -3,9 +3,10 @@
 // question, with hand-overs from later starts, split views and Ctrl+Tab rounds between them.
 // A popup counts as painted when less than half of its pixels are black, the colour an X
 // server without a compositor shows where a window has drawn nothing, more than one colour
-// shows there, and it is not what the screen showed there before it came; one not painted
-// within five seconds of showing is a failure, its picture kept beside the screen's, and the
-// run goes on. The last picture of each popup is kept too, for a look at it after long use.
+// shows there, and it is not what the screen showed there as its key went; one not painted
+// once the screen is still and five seconds after is a failure, its picture kept beside the
+// screen's, and the run goes on. The last picture of each popup is kept too, for a look at it
+// after long use.
 // Once a popup has closed and the screen settled, its place must show it no more: a window
 // under it that stopped painting leaves it there, a failure as well; so is an editor window
 // brought forward (Ctrl+Tab, another closed over it) whose place shows what was there before.
@@ -186,8 +187,11 @@ public:
     bool Open(const std::string& what, const std::vector<const char*>& keys,
               std::vector<TPopup>* shown = nullptr) {
         const std::vector<TPopup> before = Popups();
-        const QImage under = Screen();
+        // As the screen is when the popup's own key goes: a window shown and never painted
+        // shows what was there then, the menus that led to it included.
+        QImage under;
         for (const char* key : keys) {
+            if (key == keys.back()) under = Screen();
             user_.Key(key);
             std::this_thread::sleep_for(150ms);
         }
@@ -453,6 +457,9 @@ private:
             std::printf("    %s: %s %dx%d at %d,%d\n", what.c_str(), p.name.c_str(), p.width,
                         p.height, p.x, p.y);
         const QPoint at(std::max(p.x, 0), std::max(p.y, 0));
+        // Judged once the screen is still: a popup mapped a moment before it paints shows
+        // what was there meanwhile.
+        Settle();
         QImage picture;
         for (const std::int64_t end = NowNs() + kPaintNs; NowNs() < end;
              std::this_thread::sleep_for(100ms)) {
