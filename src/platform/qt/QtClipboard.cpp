@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "platform/core/Cp932.h"
+#include "platform/qt/ClipboardPieces.h"
 #include "platform/qt/SjisMimeData.h"
 
 namespace tev::platform {
@@ -96,11 +97,14 @@ void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {
             mime->setData(ClipboardMimeType(item.Format),
                           QByteArray(item.Data.data(), static_cast<qsizetype>(item.Data.size())));
     QGuiApplication::clipboard()->setMimeData(mime);
+    ServeClipboardInPieces(dynamic_cast<TSjisMimeData*>(mime));
 }
 
 void TQtClipboard::SetText(std::string sjis, TJisSpelling spelling,
                            const std::vector<std::string_view>& markers) {
-    QGuiApplication::clipboard()->setMimeData(new TSjisMimeData(std::move(sjis), spelling, markers));
+    auto* mime = new TSjisMimeData(std::move(sjis), spelling, markers);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    ServeClipboardInPieces(mime);
 }
 
 }  // namespace tev::platform

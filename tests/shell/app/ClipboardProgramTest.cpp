@@ -159,7 +159,8 @@ TEST_F(ClipboardProgram, AUnicodeFileKeepsTheSpellingOfTheTwinsPastedAndCopied) 
 }
 
 // A whole Shift-JIS file copied, with CR LF and with LF line breaks, is what iconv makes of
-// its bytes with the CRs left out, byte for byte.
+// its bytes with the CRs left out, byte for byte; so is one whose text is more than one
+// request to the X server holds, which goes to the reader in pieces.
 TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
     if (!CanRun() || CommandOutput("sh -c 'command -v iconv'").empty())
         GTEST_SKIP() << "needs an X server, xdotool, xclip and iconv";
@@ -169,20 +170,44 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
             if (tev::platform::Cp932DecodeCode(static_cast<std::uint16_t>(lead << 8 | trail)) !=
                 tev::platform::kCp932NoCode)
                 jis += {static_cast<char>(lead), static_cast<char>(trail)};
-    for (const std::string lineBreak : {"\r\n", "\n"}) {
-        SCOPED_TRACE(lineBreak.size());
-        std::string text = "\x81\x60\x81\x7C kana \x82\xA0" + lineBreak;
-        for (std::size_t at = 0; at < jis.size(); at += 80) text += jis.substr(at, 80) + lineBreak;
+    struct Case {
+        std::string lineBreak;
+        int copies;  // of the JIS rows: 1600 make 21 MB of UTF-8, over the 16 MiB a request holds
+    };
+    for (const Case& c : {Case{"\r\n", 1}, Case{"\n", 1}, Case{"\r\n", 1600}}) {
+        SCOPED_TRACE(c.lineBreak.size() * 10000 + c.copies);
+        std::string text = "\x81\x60\x81\x7C kana \x82\xA0" + c.lineBreak;
+        for (int copy = 0; copy < c.copies; ++copy)
+            for (std::size_t at = 0; at < jis.size(); at += 80)
+                text += jis.substr(at, 80) + c.lineBreak;
         const std::string file = box_ / "sjis.txt";
         TempFolder::Write(file, text);
         const std::string expected =
             CommandOutput("sh -c \"iconv -f CP932 -t UTF-8 '" + file + "' | tr -d '\\r'\"");
         ASSERT_GT(expected.size(), text.size());
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
-        const std::string window = OpenWindow(editor);
-        ASSERT_FALSE(window.empty()) << editor.Errors();
-        Xdo("key --window " + window + " ctrl+a ctrl+c");
-        EXPECT_TRUE(Within(10s, [&] { return ClipboardText() == expected; }))
+        // The question about a large file's size answered yes, as a user does.
+        std::string window;
+        ASSERT_TRUE(Within(60s, [&] {
+            window.clear();
+            for (const std::string& id : WindowsOf(editor.Pid())) {
+                const std::string name = Xdo("getwindowname " + id);
+                if (name.starts_with("警告")) {
+                    Xdo("windowfocus --sync " + id);
+                    Xdo("key --window " + id + " Return");
+                    return false;
+                }
+                if (name.find("sjis.txt") != std::string::npos) window = id;
+            }
+            return !window.empty();
+        })) << editor.Errors();
+        Xdo("windowfocus --sync " + window);
+        // Again while nothing is copied: the keys may come before the window takes them.
+        EXPECT_TRUE(Within(30s, [&] {
+            const std::string copied = ClipboardText();
+            if (copied.empty()) Xdo("key --window " + window + " ctrl+a ctrl+c");
+            return copied == expected;
+        }))
             << "copied: " << ClipboardText().size() << " bytes";
         editor.Kill(SIGTERM);
         editor.Wait();
