@@ -114,6 +114,27 @@ protected:
         }
         Settle();
         for (TEditorForm* w : windows) EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        // On a busy machine a window can take its stored place and size after the ones asked
+        // for here, over another window whose caret then blinks in its picture: asked again.
+        auto place = [](std::size_t n) {
+            return QPoint(10 + static_cast<int>(n % 3) * 600, 20 + static_cast<int>(n / 3) * 420);
+        };
+        auto placed = [&] {
+            for (std::size_t n = 0; n < windows.size(); ++n)
+                if (windows[n]->pos() != place(n) ||
+                    windows[n]->size() != QSize(500, 330).expandedTo(windows[n]->minimumSize()))
+                    return false;
+            return true;
+        };
+        for (int tries = 0; tries < 3 && !placed(); ++tries) {
+            for (std::size_t n = 0; n < windows.size(); ++n) {
+                windows[n]->resize(500, 330);
+                windows[n]->move(place(n));
+            }
+            WaitFor(placed, 2000);
+            Settle();
+        }
+        EXPECT_TRUE(placed()) << "the windows are not where they were put";
         QTest::qWait(300);
         Settle();
         return windows;
