@@ -1,10 +1,15 @@
 #include "platform/core/Cp932.h"
 
 #include <bit>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/core/Cp932TableData.h"
 #include "platform/core/Utf8.h"
+#include "platform/core/WorkerThread.h"
 
 namespace tev::platform {
 namespace {
@@ -179,21 +184,94 @@ std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused, 
     return out;
 }
 
-std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused,
-                               TJisTwinsMet* twins) {
-    text = text.substr(0, text.find(u'\0'));
-    std::string out;
+namespace {
+
+// One piece of the desktop's text as Shift-JIS, with what the whole text's twins need.
+struct TDesktopPieceOut {
+    std::string sjis;
+    std::size_t refused = 0;
+    bool jisTableSpelt = false;
+    TJisSpelling held = 0;           // the twins' codes the piece holds
+    std::optional<TJisTwinsMet> met;  // the piece's twins unit by unit, where looked at
+};
+
+void ConvertDesktopPiece(std::u16string_view text, bool twins, TDesktopPieceOut& out) {
     // Two bytes a unit at most, and a CR for a LF: one allocation however the text goes.
-    out.reserve(text.size() * 2 + 16);
+    out.sjis.reserve(text.size() * 2 + 16);
     TCp932Encoder encoder;
-    std::size_t count = 0;
-    HoldingWalk(text, true, encoder, out, count);
-    if (refused) *refused = count;
+    HoldingWalk(text, true, encoder, out.sjis, out.refused);
+    out.jisTableSpelt = encoder.JisTableSpelt() != 0;
+    if (!twins) return;
     // Mostly no twin came the JIS table's way: those held were the code page's.
-    if (twins)
-        *twins = encoder.JisTableSpelt() != 0 ? Cp932TwinsMet(text)
-                                              : TJisTwinsMet{0, Cp932TwinsHeld(out, 0x7F), 0};
+    if (out.jisTableSpelt)
+        out.met = Cp932TwinsMet(text);
+    else
+        out.held = Cp932TwinsHeld(out.sjis, 0x7F);
+}
+
+std::string DesktopPiecesToCp932(const std::vector<std::u16string_view>& texts,
+                                 std::size_t* refused, TJisTwinsMet* twins) {
+    const int count = static_cast<int>(texts.size());
+    std::vector<TDesktopPieceOut> pieces(texts.size());
+    const auto run = [count](const std::function<void(int)>& job) {
+        if (count <= 1)
+            job(0);
+        else
+            TWorkerThread::RunShared(count, job);
+    };
+    run([&](int k) {
+        const auto i = static_cast<std::size_t>(k);
+        ConvertDesktopPiece(texts[i], twins != nullptr, pieces[i]);
+    });
+    bool jisTableSpelt = false;
+    std::size_t size = 0, refusedAll = 0;
+    for (const TDesktopPieceOut& p : pieces) {
+        jisTableSpelt |= p.jisTableSpelt;
+        size += p.sjis.size();
+        refusedAll += p.refused;
+    }
+    if (refused) *refused = refusedAll;
+    if (twins) {
+        *twins = {};
+        if (jisTableSpelt) {
+            // The whole text's twins unit by unit: the pieces not yet looked at are.
+            run([&](int k) {
+                TDesktopPieceOut& p = pieces[static_cast<std::size_t>(k)];
+                if (!p.met) p.met = Cp932TwinsMet(texts[static_cast<std::size_t>(k)]);
+            });
+            for (const TDesktopPieceOut& p : pieces) {
+                twins->jisTableFirst |= p.met->jisTableFirst & ~twins->Met();
+                twins->jisTable |= p.met->jisTable;
+                twins->codePage |= p.met->codePage;
+            }
+        } else {
+            for (const TDesktopPieceOut& p : pieces) twins->codePage |= p.held;
+        }
+    }
+    if (pieces.size() == 1) return std::move(pieces.front().sjis);
+    std::string out;
+    out.reserve(size);
+    for (const TDesktopPieceOut& p : pieces) out += p.sjis;
     return out;
+}
+
+}  // namespace
+
+std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused,
+                               TJisTwinsMet* twins, std::size_t pieceSize) {
+    text = text.substr(0, text.find(u'\0'));
+    pieceSize = std::max<std::size_t>(pieceSize, 1);
+    // A piece ends after a LF, a CR LF or a lone CR.
+    std::vector<std::u16string_view> pieces;
+    while (text.size() > pieceSize) {
+        std::size_t end = text.find_first_of(u"\r\n", pieceSize - 1);
+        if (end == std::u16string_view::npos) break;
+        end += text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1;
+        pieces.push_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    pieces.push_back(text);
+    return DesktopPiecesToCp932(pieces, refused, twins);
 }
 
 TJisTwinsMet Cp932TwinsMet(std::u16string_view text) {

@@ -311,9 +311,11 @@ std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused =
 // The desktop's text (Unicode with LF line breaks) as Shift-JIS, as pasted text goes in: the
 // text ends at its first zero unit, a LF without a CR before it gets one, and the rest is
 // taken as Utf16ToCp932Holding takes it (`refused` counts what was left out); `twins`
-// receives the forms in which the twins came.
+// receives the forms in which the twins came. A long text is converted on several threads,
+// in pieces of about `pieceSize` units cut after line breaks, so that no pair, no CR LF and
+// no kana with its sound mark is cut, and joined in order.
 std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused = nullptr,
-                               TJisTwinsMet* twins = nullptr);
+                               TJisTwinsMet* twins = nullptr, std::size_t pieceSize = 1 << 20);
 
 // Shift-JIS text as the desktop's UTF-8 text, in one pass into `out` (room for three bytes
 // for each byte of `sjis`): the CR of each CR LF is left out, the twins of `spelling` are

@@ -302,3 +302,41 @@ TEST(Cp932, TheDesktopsTextGoesInWithCrLfAndTellsTheTwinsForms) {
         }
     }
 }
+
+// A long text pasted is converted in pieces on several threads: wherever a piece would be cut,
+// inside a pair, a CR LF or a kana with its sound mark, the bytes, the count left out and the
+// twins' forms are the whole text's.
+TEST(Cp932, TheDesktopsTextInPiecesGoesInAsTheWholeText) {
+    const std::u16string_view texts[] = {
+        u"a\r\nあ\r\n\r\nb\r\n",
+        u"あ\n\nb\nc\n",
+        u"a\rあ\r\rb\r",
+        u"one\ntwo\n三",
+        u"\u4E02x\n\U0001F600\n\xE9\n\uFFFD\uFEFF\n",
+        std::u16string_view(u"a\xD800\nb\xDC00\n\xD83D", 7),
+        u"〜‖\n−\n¢£¬\n",
+        u"～∥\n－\n￠￡￢\n",
+        u"～\n〜\n∥\n‖\n",
+        u"x\n〜\n～",
+        u"か\u3099\nハ\u309A\nう\u3099",
+        std::u16string_view(u"a\nb\0c\nd", 7),
+        u"",
+        u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxあい\r\nyう\n",
+    };
+    for (const std::u16string_view text : texts) {
+        std::size_t wholeRefused = 0;
+        TJisTwinsMet wholeTwins;
+        const std::string whole =
+            DesktopTextToCp932(text, &wholeRefused, &wholeTwins, text.size() + 1);
+        for (const std::size_t pieceSize : {1u, 2u, 3u, 5u, 64u}) {
+            SCOPED_TRACE(testing::PrintToString(std::u16string(text)) + ", pieces of " +
+                         std::to_string(pieceSize));
+            std::size_t refused = 99;
+            TJisTwinsMet twins{9, 9, 9};
+            EXPECT_EQ(DesktopTextToCp932(text, &refused, &twins, pieceSize), whole);
+            EXPECT_EQ(refused, wholeRefused);
+            EXPECT_EQ(twins, wholeTwins);
+            EXPECT_EQ(DesktopTextToCp932(text, nullptr, nullptr, pieceSize), whole);
+        }
+    }
+}
