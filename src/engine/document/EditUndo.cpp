@@ -1,6 +1,7 @@
 #include "engine/document/EditUndo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/document/EditorScreenStrings.h"
 #include "platform/core/PairedCallGuard.h"
@@ -148,7 +149,7 @@ TEditorUndoObj::TReplay TEditorUndoObj::Replay(const TUndoData& r) {
             rows.Delete(rows.Count() - 1);
         if (rows.Count() > 0) rows.SetRowAttribute(rows.Count() - 1, r.RowAttribute);
         x.NewCount = rows.Count();
-        FList->PutRows(r.RowIndex, x.CurCount, rows);
+        FList->PutRows(r.RowIndex, x.CurCount, std::move(rows));
     }
     const int parsed = FList->UpdateRowStates(r.RowIndex, true);
     FList->RecordChange(r.RowIndex, x.CurCount, parsed, x.NewCount);

@@ -36,6 +36,21 @@ void AppendText(const TList& rows, int first, int last, std::string& text) {
     }
 }
 
+// Whether the rows' text (as AppendText gives it) ends with `tail`, read from the end.
+template <class TList>
+bool TextEndsWith(const TList& rows, int first, int last, std::string_view tail) {
+    for (int r = last; r >= first && !tail.empty(); --r) {
+        const std::string_view parts[2] = {rows.Get(r),
+                                           rows.GetRowAttribute(r) == raCrlf ? "\r\n" : ""};
+        for (int k = 1; k >= 0 && !tail.empty(); --k) {
+            const std::size_t n = std::min(parts[k].size(), tail.size());
+            if (parts[k].substr(parts[k].size() - n) != tail.substr(tail.size() - n)) return false;
+            tail.remove_suffix(n);
+        }
+    }
+    return tail.empty();
+}
+
 }  // namespace
 
 TEditorScreenStrings::~TEditorScreenStrings() {
@@ -214,6 +229,15 @@ int TEditorScreenStrings::RewrapStart(int Index) const {
 }
 
 bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Text) {
+    return Replace(Index, Count, Text, nullptr);
+}
+
+bool TEditorScreenStrings::ReplaceRowsTaking(int Index, int Count, std::string&& Text) {
+    return Replace(Index, Count, Text, &Text);
+}
+
+bool TEditorScreenStrings::Replace(int Index, int Count, std::string_view Text,
+                                   std::string* Owned) {
     const int n = this->Count();
     if (Index < 0 || Count < 0 || Index > n - Count) return false;
     // After a last row without line break there is no row position to insert at.
@@ -257,25 +281,35 @@ bool TEditorScreenStrings::ReplaceRows(int Index, int Count, std::string_view Te
     }
 
     std::string newText;
-    AppendRowsText(start, Index - 1, newText);
-    newText += Text;
-    AppendRowsText(last + 1, lineEnd, newText);
+    // A text that joins no row's remaining text is taken as it is.
+    const bool whole = Owned && start == Index && last + 1 > lineEnd;
+    if (whole) {
+        newText = std::move(*Owned);
+    } else {
+        AppendRowsText(start, Index - 1, newText);
+        newText += Text;
+        AppendRowsText(last + 1, lineEnd, newText);
+    }
     // A range that ends the text without a line break may end in an empty row (a line
     // that filled its last row); when that is all that follows, the new text's own end
     // decides, and nothing at all is no row.
     TEditorStringList rows;
     if (attribute != raEof || !newText.empty()) {
-        WrapText(newText, rows);
         if (attribute == raEof && EndsWithLineBreak(newText)) attribute = raCrlf;
+        if (whole)
+            AppendWrapped(std::move(newText), rows, FWordWrap, *FWrapOption, WrapMetrics());
+        else
+            WrapText(newText, rows);
         rows.SetRowAttribute(rows.Count() - 1, attribute);
     }
-    if (undo) undo->RowCount = rows.Count();
-    if (rows.Count() == 0)
+    const int newCount = rows.Count();
+    if (undo) undo->RowCount = newCount;
+    if (newCount == 0)
         DeleteRowsMovingMarks(start, oldCount);
     else
-        PutRows(start, oldCount, rows);
+        PutRows(start, oldCount, std::move(rows));
     const int parsed = UpdateRowStates(start, true);
-    RecordChange(start, oldCount, parsed, rows.Count());
+    RecordChange(start, oldCount, parsed, newCount);
     return true;
 }
 
@@ -341,40 +375,53 @@ void TEditorScreenStrings::ResetRewrittenRows(std::span<const TRowRewrite> Rows)
 }
 
 void TEditorScreenStrings::PutRows(int Index, int OldCount, const TEditorStringList& NewRows) {
+    PutRowsFrom(Index, OldCount, NewRows, nullptr);
+}
+
+void TEditorScreenStrings::PutRows(int Index, int OldCount, TEditorStringList&& NewRows) {
+    PutRowsFrom(Index, OldCount, NewRows, &NewRows);
+}
+
+void TEditorScreenStrings::PutRowsFrom(int Index, int OldCount, const TEditorStringList& NewRows,
+                                       TEditorStringList* Taken) {
     const int newCount = NewRows.Count();
     if (Index < 0 || OldCount < 0 || Index > this->Count() - OldCount) IndexError();
     platform::TUpdateGuard<TEditorScreenStrings> update(*this);
+    // The marks each new row takes, from the old rows as they stand.
     std::vector<std::uint16_t> marks(static_cast<size_t>(newCount), 0);
+    std::uint16_t gone = 0;
     if (newCount < OldCount) {
+        // The first rows go; their marks go to the first row left, or out of use.
         const int surplus = OldCount - newCount;
-        std::uint16_t gone = 0;
         for (int r = Index; r < Index + surplus; ++r) gone |= GetRowMarks(r);
-        DeleteItems(Index, surplus);
-        for (int i = 0; i < newCount; ++i) marks[i] = GetRowMarks(Index + i);
-        if (newCount == 0)
-            ExcludeMarks(gone);
-        else
-            marks[0] |= gone;
+        for (int i = 0; i < newCount; ++i) marks[i] = GetRowMarks(Index + surplus + i);
+        if (newCount > 0) marks[0] |= gone;
     } else if (newCount == OldCount) {
         for (int i = 0; i < newCount; ++i) marks[i] = GetRowMarks(Index + i);
     } else {
         const int added = newCount - OldCount;
-        std::uint16_t firstMarks = OldCount > 0 ? GetRowMarks(Index) : 0;
         for (int k = 1; k < OldCount; ++k) marks[added + k] = GetRowMarks(Index + k);
         // The first row's marks stay with its text: when the change only put text before
         // it, they move down with it, else they stay on the first row.
         bool insertedBefore = false;
         if (OldCount > 0) {
-            std::string oldText, newText;
+            std::string oldText;
             AppendText(*this, Index, Index + OldCount - 1, oldText);
-            AppendText(NewRows, 0, newCount - 1, newText);
-            insertedBefore =
-                newText.size() >= oldText.size() &&
-                std::string_view(newText).substr(newText.size() - oldText.size()) == oldText;
+            insertedBefore = TextEndsWith(NewRows, 0, newCount - 1, oldText);
         }
-        marks[insertedBefore ? added : 0] |= firstMarks;
-        InsertItems(Index + OldCount, added);
+        marks[insertedBefore ? added : 0] |= OldCount > 0 ? GetRowMarks(Index) : 0;
     }
+    if (newCount == 0) ExcludeMarks(gone);
+    if (Taken && Index == 0 && OldCount == this->Count()) {
+        // Every row replaced: the new rows are taken whole, states and data included.
+        SwapRows(*Taken);
+        for (int i = 0; i < newCount; ++i) SetRowMarks(i, marks[i]);
+        return;
+    }
+    if (newCount < OldCount)
+        DeleteItems(Index, OldCount - newCount);
+    else if (newCount > OldCount)
+        InsertItems(Index + OldCount, newCount - OldCount);
     for (int i = 0; i < newCount; ++i) {
         const int r = Index + i;
         Put(r, NewRows.Get(i));

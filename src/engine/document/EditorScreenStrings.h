@@ -57,6 +57,11 @@ public:
     // row Index; an empty Text deletes. False, with nothing changed, when the range lies
     // outside the rows or Index is the position after a last row without line break.
     bool ReplaceRows(int Index, int Count, std::string_view Text);
+    // ReplaceRows of a text the list may keep: where the text replaces whole lines, its
+    // buffer becomes the new rows' bytes (a large text is cut on several threads), and where
+    // it replaces every row, the rows it was cut into take the old ones' place as they are.
+    // A large paste into an empty document copies nothing.
+    bool ReplaceRowsTaking(int Index, int Count, std::string&& Text);
     // A logical line of one row and the text (no line break) that takes its place.
     struct TRowRewrite {
         int Row = 0;
@@ -73,6 +78,8 @@ public:
     // Replaces OldCount rows at Index by NewRows with their states; row marks stay with
     // their text.
     void PutRows(int Index, int OldCount, const TEditorStringList& NewRows);
+    // The same, NewRows given up: when they replace every row they are taken as they are.
+    void PutRows(int Index, int OldCount, TEditorStringList&& NewRows);
     // Removes rows and returns the union of their marks.
     std::uint16_t DeleteRows(int Index, int Count);
     // Removes rows; their marks go to the row then standing at Index (the last row when the
@@ -180,6 +187,9 @@ private:
     void ResetRewrittenRows(std::span<const TRowRewrite> Rows);
     // The text of rows First..Last, each raCrlf row followed by CR LF.
     void AppendRowsText(int First, int Last, std::string& Text) const;
+    bool Replace(int Index, int Count, std::string_view Text, std::string* Owned);
+    void PutRowsFrom(int Index, int OldCount, const TEditorStringList& NewRows,
+                     TEditorStringList* Taken);
     // The row state the parser starts from at row Index: found by searching back for a
     // computed row.
     TFountainBase* ReferenceFountain() const;

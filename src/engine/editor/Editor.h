@@ -507,6 +507,8 @@ public:
     // Replaces the selection by Text, or inserts it at the caret; an empty Text deletes the
     // selection. A zero byte ends Text.
     void SetSelTextBuf(std::string_view Text);
+    // The same for a text the document may keep as its bytes (a large paste).
+    void SetSelTextTaking(std::string&& Text);
     void SetSelText(std::string_view Text) { SetSelTextBuf(Text); }
     void SetSelTextStr(std::string_view Text) { SetSelTextBuf(Text); }
     void DeleteSelection();
@@ -888,6 +890,7 @@ protected:
     int FDragState = 0;
 
 private:
+    void PutSelText(std::string_view Text, std::string* Owned);
     // Keeps the editor hearing a fountain's changes and its destruction.
     void AttachFountain(TFountainBase* Fountain);
     void DetachFountain(TFountainBase* Fountain);
@@ -938,7 +941,9 @@ private:
     // Editing helpers: replaces rows First..First+Count-1 by Text (one undo step) with the
     // caret hidden and no selection left, then puts the caret Offset bytes after the start
     // of the logical line of row First.
-    void ReplaceAndPlace(int First, int Count, std::string_view Text, int Offset);
+    // Owned, when given, holds Text, and the document may keep it.
+    void ReplaceAndPlace(int First, int Count, std::string_view Text, int Offset,
+                         std::string* Owned = nullptr);
     // The first row of the logical line of ARow (the row count for the place after the
     // last row): what every edit measures the caret offset from.
     int EditLineStart(int ARow) const;

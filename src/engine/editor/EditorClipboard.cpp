@@ -3,6 +3,7 @@
 // successive rows at one display column.
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/document/DoubleByteText.h"
 #include "engine/editor/Editor.h"
@@ -37,12 +38,12 @@ void TEditor::PasteFromClipboard() {
     const platform::IClipboard& clipboard = FSurface->Clipboard();
     if (!clipboard.HasText()) return;
     platform::TJisTwinsMet twins;
-    const std::string text = clipboard.Text(&FPasteUnmappable, &twins);
+    std::string text = clipboard.Text(&FPasteUnmappable, &twins);
     JisTwinsArrived(twins);
     if (ClipboardHasBoxFormat(clipboard))
         PasteBoxText(text);
     else
-        SetSelTextBuf(text);
+        SetSelTextTaking(std::move(text));
     InputRefused(FPasteUnmappable);
 }
 

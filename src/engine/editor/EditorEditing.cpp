@@ -5,6 +5,7 @@
 // text offset from the start of the edited logical line, which re-wrapping leaves in place.
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/editor/Editor.h"
 #include "engine/editor/RowColumns.h"
@@ -42,13 +43,17 @@ int TEditor::EditLineStart(int ARow) const {
     return ARow >= FList->Count() ? ARow : FList->LineStartRow(ARow);
 }
 
-void TEditor::ReplaceAndPlace(int First, int Count, std::string_view Text, int Offset) {
+void TEditor::ReplaceAndPlace(int First, int Count, std::string_view Text, int Offset,
+                              std::string* Owned) {
     const int start = EditLineStart(First);
     TCaretHideGuard hide(this);
     TUnderlineHideGuard underline(*this);
     // A selection left over the change would be painted over rows it no longer covers.
     CleanSelection();
-    FList->ReplaceRows(First, Count, Text);
+    if (Owned)
+        FList->ReplaceRowsTaking(First, Count, std::move(*Owned));
+    else
+        FList->ReplaceRows(First, Count, Text);
     SetRowColFromOffset(start, Offset);
 }
 
@@ -128,8 +133,20 @@ void TEditor::InsertTypedText(std::string_view Text) {
 }
 
 void TEditor::SetSelTextBuf(std::string_view Text) {
+    PutSelText(Text, nullptr);
+}
+
+void TEditor::SetSelTextTaking(std::string&& Text) {
+    PutSelText(Text, &Text);
+}
+
+void TEditor::PutSelText(std::string_view Text, std::string* Owned) {
     if (FReadOnly) return;
     Text = Text.substr(0, Text.find('\0'));
+    if (Owned) {
+        Owned->resize(Text.size());
+        Text = *Owned;
+    }
     if (Text.empty()) {
         if (GetSelected())
             DeleteSelection();
@@ -149,7 +166,7 @@ void TEditor::SetSelTextBuf(std::string_view Text) {
         // At the text's end the text goes in as it is, large as it may be, where no blanks
         // lead up to the caret's column.
         if (FCol == 0)
-            ReplaceAndPlace(n, 0, Text, length);
+            ReplaceAndPlace(n, 0, Text, length, Owned);
         else
             ReplaceAndPlace(n, 0, Spaces(FCol) + std::string(Text), FCol + length);
         return;
@@ -159,7 +176,7 @@ void TEditor::SetSelTextBuf(std::string_view Text) {
     const int spaces = std::max(0, FCol - ExpandTabLength(row));
     // An empty last row (an empty document) takes the text as it is.
     if (s.empty() && spaces == 0 && FList->GetRowAttribute(row) != raCrlf) {
-        ReplaceAndPlace(row, 1, Text, OffsetOf(EditLineStart(row), row, b) + length);
+        ReplaceAndPlace(row, 1, Text, OffsetOf(EditLineStart(row), row, b) + length, Owned);
         return;
     }
     std::string text = s.substr(0, static_cast<size_t>(b)) + Spaces(spaces) + std::string(Text) +

@@ -486,3 +486,62 @@ TEST(EditorScreenStrings, RowsThatCannotBeRewrittenAtOnceAreLeftAsTheyWere) {
     EXPECT_TRUE(view.List().UndoObj().UndoList().Empty());
     EXPECT_FALSE(view.modified);
 }
+
+// A text the list may keep leaves it as the same text copied does: rows, line ends, marks
+// and marks in use, states, the change reported, and what undo and redo put back; also when
+// it replaces every row, or a large text is cut on several threads with word wrap on.
+TEST(EditorScreenStrings, AKeptTextEndsAsTheSameTextCopied) {
+    std::string many;
+    for (int i = 0; i < 60000; ++i) many += "行 " + std::to_string(i) + " の長い文字列 abc def\r\n";
+    const struct {
+        const char* start;
+        int index, count;
+        std::string text;
+        bool wrap;
+    } cases[] = {
+        {"", 0, 0, "a\r\nb", false},                            // an empty document
+        {"abc", 0, 1, "x\r\ny\r\n", false},                     // every row, more of them
+        {"abc\r\ndef\r\nghi", 0, 3, "p\r\nq", false},           // every row, fewer
+        {"abc\r\ndef\r\nghi", 0, 3, "", false},                 // every row deleted
+        {"abc\r\ndef\r\n", 0, 2, "\r\nabc\r\ndef\r\n", false},  // a line put before the marks
+        {"abc\r\ndef\r\n", 2, 0, "x\r\ny", false},              // appended after the last break
+        {"abc\r\ndef\r\nghi", 1, 1, "mid\r\n", false},          // joins the next line
+        {"abc\r\ndef", 0, 1, "no break", false},                // joins the next line too
+        {"abc", 0, 1, many, true},                              // large, cut on threads, wrapped
+        {"abc\r\ndef\r\n", 2, 0, many + "end", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " / " + c.text.substr(0, 20));
+        TFakeView taking, copying;
+        for (TFakeView* view : {&taking, &copying}) {
+            if (c.wrap) WrapAtTwenty(view->List());
+            Load(*view, c.start);
+            const int n = view->List().Count();
+            if (n > 0) view->List().SetRowMarks(0, BookmarkBit(1));
+            if (n > 1) view->List().SetRowMarks(n - 1, MarkBit(0));
+            view->List().IncludeMarks(BookmarkBit(1) | MarkBit(0));
+        }
+        const bool everyRow = c.index == 0 && c.count == taking.List().Count();
+        ASSERT_TRUE(taking.List().ReplaceRowsTaking(c.index, c.count, std::string(c.text)));
+        ASSERT_TRUE(copying.List().ReplaceRows(c.index, c.count, c.text));
+        if (everyRow) EXPECT_EQ(taking.lastChange.newCount, taking.List().Count());
+        const auto expectAlike = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(Rows(taking.List()), Rows(copying.List()));
+            EXPECT_EQ(taking.List().UsedMarks(), copying.List().UsedMarks());
+            for (int r = 0; r < taking.List().Count(); ++r) {
+                ASSERT_EQ(taking.List().GetRowMarks(r), copying.List().GetRowMarks(r)) << r;
+                ASSERT_EQ(taking.List().GetRowState(r), copying.List().GetRowState(r)) << r;
+            }
+            EXPECT_EQ(taking.lastChange.first, copying.lastChange.first);
+            EXPECT_EQ(taking.lastChange.oldCount, copying.lastChange.oldCount);
+            EXPECT_EQ(taking.lastChange.newCount, copying.lastChange.newCount);
+        };
+        expectAlike("replaced");
+        for (TFakeView* view : {&taking, &copying}) view->List().Undo();
+        expectAlike("undone");
+        EXPECT_EQ(taking.List().RowsToText(), c.start);
+        for (TFakeView* view : {&taking, &copying}) view->List().Redo();
+        expectAlike("redone");
+    }
+}
