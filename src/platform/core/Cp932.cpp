@@ -209,19 +209,26 @@ void ConvertDesktopPiece(std::u16string_view text, bool twins, TDesktopPieceOut&
         out.held = Cp932TwinsHeld(out.sjis, 0x7F);
 }
 
-std::string DesktopPiecesToCp932(const std::vector<std::u16string_view>& texts,
-                                 std::size_t* refused, TJisTwinsMet* twins) {
-    const int count = static_cast<int>(texts.size());
-    std::vector<TDesktopPieceOut> pieces(texts.size());
+}  // namespace
+
+std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::size_t* refused,
+                                 TJisTwinsMet* twins) {
+    std::vector<TDesktopPieceOut> pieces(static_cast<std::size_t>(std::max(count, 0)));
     const auto run = [count](const std::function<void(int)>& job) {
         if (count <= 1)
             job(0);
         else
             TWorkerThread::RunShared(count, job);
     };
+    if (count <= 0) {
+        if (refused) *refused = 0;
+        if (twins) *twins = {};
+        return {};
+    }
     run([&](int k) {
-        const auto i = static_cast<std::size_t>(k);
-        ConvertDesktopPiece(texts[i], twins != nullptr, pieces[i]);
+        piece(k, [&](std::u16string_view text) {
+            ConvertDesktopPiece(text, twins != nullptr, pieces[static_cast<std::size_t>(k)]);
+        });
     });
     bool jisTableSpelt = false;
     std::size_t size = 0, refusedAll = 0;
@@ -237,7 +244,8 @@ std::string DesktopPiecesToCp932(const std::vector<std::u16string_view>& texts,
             // The whole text's twins unit by unit: the pieces not yet looked at are.
             run([&](int k) {
                 TDesktopPieceOut& p = pieces[static_cast<std::size_t>(k)];
-                if (!p.met) p.met = Cp932TwinsMet(texts[static_cast<std::size_t>(k)]);
+                if (!p.met)
+                    piece(k, [&](std::u16string_view text) { p.met = Cp932TwinsMet(text); });
             });
             for (const TDesktopPieceOut& p : pieces) {
                 twins->jisTableFirst |= p.met->jisTableFirst & ~twins->Met();
@@ -255,23 +263,43 @@ std::string DesktopPiecesToCp932(const std::vector<std::u16string_view>& texts,
     return out;
 }
 
-}  // namespace
+namespace {
 
-std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused,
-                               TJisTwinsMet* twins, std::size_t pieceSize) {
-    text = text.substr(0, text.find(u'\0'));
+// A piece ends after a LF, a CR LF or a lone CR.
+template <class Char>
+std::vector<std::basic_string_view<Char>> CutAfterBreaks(std::basic_string_view<Char> text,
+                                                         std::size_t pieceSize) {
+    static constexpr Char kBreaks[] = {Char('\r'), Char('\n'), Char(0)};
     pieceSize = std::max<std::size_t>(pieceSize, 1);
-    // A piece ends after a LF, a CR LF or a lone CR.
-    std::vector<std::u16string_view> pieces;
+    std::vector<std::basic_string_view<Char>> pieces;
     while (text.size() > pieceSize) {
-        std::size_t end = text.find_first_of(u"\r\n", pieceSize - 1);
-        if (end == std::u16string_view::npos) break;
-        end += text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1;
+        std::size_t end = text.find_first_of(kBreaks, pieceSize - 1);
+        if (end == std::basic_string_view<Char>::npos) break;
+        end +=
+            text[end] == Char('\r') && end + 1 < text.size() && text[end + 1] == Char('\n') ? 2 : 1;
         pieces.push_back(text.substr(0, end));
         text.remove_prefix(end);
     }
     pieces.push_back(text);
-    return DesktopPiecesToCp932(pieces, refused, twins);
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<std::string_view> CutAfterLineBreaks(std::string_view text, std::size_t pieceSize) {
+    return CutAfterBreaks(text, pieceSize);
+}
+
+std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused, TJisTwinsMet* twins,
+                               std::size_t pieceSize) {
+    const std::vector<std::u16string_view> pieces =
+        CutAfterBreaks(text.substr(0, text.find(u'\0')), pieceSize);
+    return DesktopPiecesToCp932(
+        static_cast<int>(pieces.size()),
+        [&](int k, const std::function<void(std::u16string_view)>& sink) {
+            sink(pieces[static_cast<std::size_t>(k)]);
+        },
+        refused, twins);
 }
 
 TJisTwinsMet Cp932TwinsMet(std::u16string_view text) {

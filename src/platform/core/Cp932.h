@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -316,6 +318,16 @@ std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused =
 // no kana with its sound mark is cut, and joined in order.
 std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused = nullptr,
                                TJisTwinsMet* twins = nullptr, std::size_t pieceSize = 1 << 20);
+
+// DesktopTextToCp932 of a text handed over in pieces, each ending after a line break (the
+// last excepted) and the whole ending before its first zero unit: `piece(k, sink)` hands
+// piece k in UTF-16 to `sink`, and may be asked for a piece again. The pieces go on several
+// threads at once.
+using TDesktopPiece = std::function<void(int, const std::function<void(std::u16string_view)>&)>;
+std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece,
+                                 std::size_t* refused = nullptr, TJisTwinsMet* twins = nullptr);
+// `text` cut as DesktopTextToCp932 cuts it, for bytes of which CR and LF are line breaks.
+std::vector<std::string_view> CutAfterLineBreaks(std::string_view text, std::size_t pieceSize);
 
 // Shift-JIS text as the desktop's UTF-8 text, in one pass into `out` (room for three bytes
 // for each byte of `sjis`): the CR of each CR LF is left out, the twins of `spelling` are

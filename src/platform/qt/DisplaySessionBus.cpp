@@ -9,6 +9,8 @@
 #if QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+
+#include "platform/qt/XcbReplies.h"
 #endif
 
 namespace tev::platform {
@@ -16,25 +18,12 @@ namespace tev::platform {
 #if QT_CONFIG(xcb)
 namespace {
 
-// xcb's replies are the caller's to free.
-struct TFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFree>;
+using xcb::Taken;
 
 // The atom of `name` where the server knows it (no owner or property can be under a name it
 // does not know); XCB_ATOM_NONE otherwise.
 xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* c, const std::string& name) {
     return xcb_intern_atom(c, 1, static_cast<std::uint16_t>(name.size()), name.data());
-}
-
-// An error is taken here with its reply, not left to the application's event queue, where
-// it would be reported as the program's fault.
-template <typename T>
-TReply<T> Taken(T* reply, xcb_generic_error_t* error) {
-    std::free(error);
-    return TReply<T>(reply);
 }
 
 xcb_atom_t TakeAtom(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <functional>
+#include <vector>
 
 #include "platform/core/Cp932.h"
 #include "platform/qt/ClipboardPieces.h"
@@ -45,6 +47,24 @@ std::string DesktopTextToSjis(const QString& desktop, std::size_t* unmappable,
         unmappable, twins);
 }
 
+std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable, TJisTwinsMet* twins,
+                              std::size_t pieceSize) {
+    // Decoded as Qt decodes the desktop's text, a piece at a time on the conversion's
+    // threads: a piece starts after a line break, where no sequence can be open.
+    const std::vector<std::string_view> pieces =
+        CutAfterLineBreaks(utf8.substr(0, utf8.find('\0')), pieceSize);
+    return DesktopPiecesToCp932(
+        static_cast<int>(pieces.size()),
+        [&](int k, const std::function<void(std::u16string_view)>& sink) {
+            const std::string_view piece = pieces[static_cast<std::size_t>(k)];
+            const QString text =
+                QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+            sink(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                     static_cast<std::size_t>(text.size())));
+        },
+        unmappable, twins);
+}
+
 QString SjisToDesktopText(std::string_view sjis, TJisSpelling spelling) {
     return QString::fromUtf8(SjisToDesktopUtf8(sjis.substr(0, sjis.find('\0')), spelling));
 }
@@ -72,6 +92,8 @@ std::optional<std::string> TQtClipboard::Data(std::string_view format, std::size
         }
         return text;
     }
+    if (const std::optional<TUtf8Text> utf8 = OtherProgramsClipboardUtf8())
+        return DesktopUtf8ToSjis(utf8->View(), unmappable, twins);
     return DesktopTextToSjis(mime->text(), unmappable, twins);
 }
 
@@ -80,6 +102,10 @@ bool TQtClipboard::TextHasLineBreak() const {
     if (!mime || !mime->hasText()) return false;
     if (const auto* own = dynamic_cast<const TSjisMimeData*>(mime))
         return own->Sjis().find_first_of("\r\n") != std::string_view::npos;
+    if (const std::optional<TUtf8Text> utf8 = OtherProgramsClipboardUtf8()) {
+        const std::string_view text = utf8->View();
+        return text.substr(0, text.find('\0')).find_first_of("\r\n") != std::string_view::npos;
+    }
     const QString text = mime->text();
     const QStringView view = QStringView(text).left(text.indexOf(QChar(0)) < 0
                                                         ? text.size()

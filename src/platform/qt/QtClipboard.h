@@ -19,6 +19,10 @@ QString ClipboardMimeType(std::string_view format);
 std::string DesktopTextToSjis(const QString& text, std::size_t* unmappable = nullptr,
                               TJisTwinsMet* twins = nullptr);
 QString SjisToDesktopText(std::string_view sjis, TJisSpelling spelling = 0);
+// DesktopTextToSjis of the desktop's text as UTF-8 bytes, decoded as Qt decodes them, in
+// pieces of about `pieceSize` bytes on several threads.
+std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable = nullptr,
+                              TJisTwinsMet* twins = nullptr, std::size_t pieceSize = 1 << 20);
 
 // Puts UTF-16 text on the desktop clipboard as it is, CR LF line breaks made LF; false for
 // an empty text.

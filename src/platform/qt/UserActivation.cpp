@@ -23,6 +23,8 @@
 #if QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+
+#include "platform/qt/XcbReplies.h"
 #endif
 
 namespace tev::platform {
@@ -45,14 +47,6 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 // The 32-bit values of a window's property (at most `count`).
 std::vector<std::uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                   xcb_atom_t type, std::uint32_t count) {
@@ -72,10 +66,10 @@ std::vector<std::uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_
 // (or on the window it names for its user time).
 std::optional<std::uint32_t> UserTimeOf(xcb_connection_t* c, xcb_window_t window) {
     const std::vector<std::uint32_t> timeWindow =
-        Values(c, window, Atom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW, 1);
+        Values(c, window, xcb::Atom(c, "_NET_WM_USER_TIME_WINDOW", true), XCB_ATOM_WINDOW, 1);
     if (!timeWindow.empty() && timeWindow.front() != XCB_WINDOW_NONE) window = timeWindow.front();
     const std::vector<std::uint32_t> time =
-        Values(c, window, Atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 1);
+        Values(c, window, xcb::Atom(c, "_NET_WM_USER_TIME", true), XCB_ATOM_CARDINAL, 1);
     if (time.empty() || time.front() == 0) return std::nullopt;
     return time.front();
 }
@@ -95,9 +89,9 @@ bool RequestActivation(QWidget* window, std::uint32_t time) {
     if (!c) return false;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_window_t root = RootOf(c, id);
-    const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t active = xcb::Atom(c, "_NET_ACTIVE_WINDOW", true);
     const std::vector<std::uint32_t> supported =
-        Values(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+        Values(c, root, xcb::Atom(c, "_NET_SUPPORTED", true), XCB_ATOM_ATOM, 4096);
     if (active == XCB_ATOM_NONE ||
         std::find(supported.begin(), supported.end(), active) == supported.end())
         return false;

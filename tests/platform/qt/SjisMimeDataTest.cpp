@@ -68,6 +68,41 @@ std::string EveryJisCharacter(std::string_view lineBreak) {
     return text;
 }
 
+// Another program's UTF-8 bytes, converted a piece at a time, give what Qt's decoding of the
+// whole text did: the Shift-JIS bytes, the count left out (malformed sequences included) and
+// the forms the twins came in, however the pieces fall.
+TEST(SjisMimeData, AnotherProgramsBytesGoInAsQtsDecodingOfTheWholeTextGaveThem) {
+    const std::string jis = "\u301C\u2212\u2016", page = "\uFF5E\uFF0D\u2225";
+    const std::string texts[] = {
+        "plain\nlines\r\nand a lone CR\rend",
+        "\xEF\xBB\xBFbom first\n\xEF\xBB\xBFbom after a break\n",
+        "bad \xC3\x28 \x80 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE3\x81\nopen at a break\xE3",
+        "twins " + jis + "\n" + page + "\n" + jis + page + "\n",
+        "only the code page's " + page + "\n\u304B\u3099 \U0001F600 \u00A5\n",
+        "up to a zero\n\u65E5\u672C\0after it\n",
+    };
+    for (const std::string& text : texts) {
+        std::string many;
+        for (int i = 0; i < 50; ++i) many += text + "\n";
+        for (const std::string& utf8 : {text, many}) {
+            SCOPED_TRACE(utf8.substr(0, 40));
+            std::size_t wholeLeftOut = 0;
+            TJisTwinsMet wholeTwins;
+            const std::string whole = DesktopTextToSjis(
+                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), &wholeLeftOut,
+                &wholeTwins);
+            for (const std::size_t pieceSize :
+                 {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+                std::size_t leftOut = 0;
+                TJisTwinsMet twins;
+                EXPECT_EQ(DesktopUtf8ToSjis(utf8, &leftOut, &twins, pieceSize), whole) << pieceSize;
+                EXPECT_EQ(leftOut, wholeLeftOut) << pieceSize;
+                EXPECT_EQ(twins, wholeTwins) << pieceSize;
+            }
+        }
+    }
+}
+
 TEST(SjisMimeData, OtherProgramsGetTheTextAsTheWholeConversionsGaveIt) {
     const std::string kanji = "\x8A\xBF\x8E\x9A";  // 漢字
     struct Case {

@@ -80,11 +80,13 @@ protected:
                !CommandOutput("sh -c 'command -v xclip'").empty();
     }
     // Another program holds `utf8` as the clipboard's text (until another takes it).
-    void OfferText(const std::string& utf8) {
+    // `target` names the one form it offers the text in, where given.
+    void OfferText(const std::string& utf8, const std::string& target = "") {
         const std::string file = box_ / "offered.txt";
         TempFolder::Write(file, utf8);
         // xclip goes on in the background, serving the text.
-        ASSERT_EQ(std::system(("xclip -selection clipboard -i " + file).c_str()), 0);
+        const std::string as = target.empty() ? "" : " -t " + target;
+        ASSERT_EQ(std::system(("xclip -selection clipboard" + as + " -i " + file).c_str()), 0);
     }
     static std::string ClipboardText() { return CommandOutput("xclip -selection clipboard -o"); }
 
@@ -209,6 +211,54 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
             return copied == expected;
         }))
             << "copied: " << ClipboardText().size() << " bytes";
+        editor.Kill(SIGTERM);
+        editor.Wait();
+    }
+}
+
+// Another program's text pasted into an empty Shift-JIS file and saved is the Shift-JIS of
+// the text as Qt decodes it: malformed bytes and characters without a form left out, every
+// LF a CR LF, up to a zero byte (a lone CR, saved as a CR LF, is left out of the texts). So also
+// for a text of more than one X request (read in pieces) and from a program that offers the text
+// only as text/plain.
+TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
+    if (!CanRun()) GTEST_SKIP() << "needs an X server, xdotool and xclip";
+    const std::string tricky =
+        "\xEF\xBB\xBF\u65E5\u672C\u8A9E kana \u304B\u3099\r\nCR LF\n"
+        "bad \xC3\x28 \x80 \xE3\x81\n\u301C\uFF5E \U0001F600 \u00A5\n";
+    std::string large;
+    while (large.size() < 20'000'000) large += "\u3042\u3044\u3046 line of text \u6F22\u5B57\n";
+    struct Case {
+        const char* what;
+        std::string text, target;
+    };
+    const Case cases[] = {
+        {"a short text", tricky + "\0after the zero", ""},
+        {"more than a request holds", large + tricky, ""},
+        {"offered only as text/plain", tricky, "text/plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString decoded =
+            QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size()));
+        const std::string expected = tev::platform::DesktopTextToCp932(
+            std::u16string_view(reinterpret_cast<const char16_t*>(decoded.utf16()),
+                                static_cast<std::size_t>(decoded.size())));
+        const std::string file = box_ / "pasted.txt";
+        TempFolder::Write(file, "");
+        RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+        const std::string window = OpenWindow(editor);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        OfferText(c.text, c.target);
+        Xdo("key --window " + window + " ctrl+v");
+        // The notice of what was left out may take the focus back from the window.
+        ASSERT_TRUE(Within(30s, [&] {
+            return Xdo("getwindowname " + window).find("更新") != std::string::npos;
+        })) << "nothing pasted";
+        Xdo("windowfocus --sync " + window);
+        Xdo("key --window " + window + " ctrl+s");
+        EXPECT_TRUE(Within(30s, [&] { return TempFolder::Read(file) == expected; }))
+            << "saved " << TempFolder::Read(file).size() << " bytes of " << expected.size();
         editor.Kill(SIGTERM);
         editor.Wait();
     }

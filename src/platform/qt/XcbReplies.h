@@ -1,0 +1,42 @@
+#pragma once
+// What the program's own X requests share: replies freed when done with, errors taken with
+// their replies, atoms by name. Include only where QT_CONFIG(xcb) holds.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace tev::platform::xcb {
+
+// xcb's replies and events are the caller's to free.
+struct TFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using TReply = std::unique_ptr<T, TFree>;
+
+// An error is taken here with its reply, not left to the application's event queue, where
+// it would be reported as the program's fault.
+template <typename T>
+TReply<T> Taken(T* reply, xcb_generic_error_t* error) {
+    std::free(error);
+    return TReply<T>(reply);
+}
+
+// The atom of `name`, made if the server does not know it yet; with `onlyIfKnown`
+// XCB_ATOM_NONE then.
+inline xcb_atom_t Atom(xcb_connection_t* c, std::string_view name, bool onlyIfKnown = false) {
+    xcb_generic_error_t* error = nullptr;
+    const auto reply = Taken(
+        xcb_intern_atom_reply(
+            c,
+            xcb_intern_atom(c, onlyIfKnown, static_cast<std::uint16_t>(name.size()), name.data()),
+            &error),
+        error);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace tev::platform::xcb
