@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Cp932TableData.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/WorkerThread.h"
 
@@ -259,6 +260,8 @@ std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::siz
     if (pieces.size() == 1) return std::move(pieces.front().sjis);
     std::string out;
     out.reserve(size);
+    // Megabytes of fresh memory: in large pages, first touching them costs far less.
+    PreferLargePages(out.data(), out.data() + size);
     for (const TDesktopPieceOut& p : pieces) out += p.sjis;
     return out;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/MemoryPages.h"
 #include "platform/core/WorkerThread.h"
 #include "platform/qt/SjisMimeData.h"
 
@@ -217,6 +218,7 @@ TUtf8Text Joined(const std::vector<TReply<xcb_get_property_reply_t>>& pieces, By
     std::size_t size = 0;
     for (const auto& piece : pieces) ends.push_back(size += bytes(*piece).size());
     TUtf8Text text(size);
+    PreferLargePages(text.Data(), text.Data() + size);
     constexpr std::size_t kStretch = 1 << 20;
     TWorkerThread::RunShared(static_cast<int>((size + kStretch - 1) / kStretch), [&](int k) {
         std::size_t at = static_cast<std::size_t>(k) * kStretch;
