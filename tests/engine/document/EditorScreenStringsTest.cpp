@@ -524,7 +524,9 @@ TEST(EditorScreenStrings, AKeptTextEndsAsTheSameTextCopied) {
         const bool everyRow = c.index == 0 && c.count == taking.List().Count();
         ASSERT_TRUE(taking.List().ReplaceRowsTaking(c.index, c.count, std::string(c.text)));
         ASSERT_TRUE(copying.List().ReplaceRows(c.index, c.count, c.text));
-        if (everyRow) EXPECT_EQ(taking.lastChange.newCount, taking.List().Count());
+        if (everyRow) {
+            EXPECT_EQ(taking.lastChange.newCount, taking.List().Count());
+        }
         const auto expectAlike = [&](const char* when) {
             SCOPED_TRACE(when);
             ASSERT_EQ(Rows(taking.List()), Rows(copying.List()));

@@ -75,7 +75,7 @@ TEST(SjisMimeData, AnotherProgramsBytesGoInAsQtsDecodingOfTheWholeTextGaveThem) 
     const std::string jis = "\u301C\u2212\u2016", page = "\uFF5E\uFF0D\u2225";
     const std::string texts[] = {
         "plain\nlines\r\nand a lone CR\rend",
-        "\xEF\xBB\xBFbom first\n\xEF\xBB\xBFbom after a break\n",
+        "\xEF\xBB\xBF" "bom first\n\xEF\xBB\xBF" "bom after a break\n",
         "bad \xC3\x28 \x80 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE3\x81\nopen at a break\xE3",
         "twins " + jis + "\n" + page + "\n" + jis + page + "\n",
         "only the code page's " + page + "\n\u304B\u3099 \U0001F600 \u00A5\n",
