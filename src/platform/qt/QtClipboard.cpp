@@ -57,8 +57,9 @@ std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable, TJ
         static_cast<int>(pieces.size()),
         [&](int k, const std::function<void(std::u16string_view)>& sink) {
             const std::string_view piece = pieces[static_cast<std::size_t>(k)];
-            const QString text =
-                QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+            QString text = QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+            // Qt leaves out a byte-order mark that starts the text, not one after a break.
+            if (k > 0 && piece.starts_with("\xEF\xBB\xBF")) text.prepend(QChar(0xFEFF));
             sink(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                      static_cast<std::size_t>(text.size())));
         },
