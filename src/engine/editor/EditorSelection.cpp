@@ -7,6 +7,7 @@
 
 #include "engine/editor/Editor.h"
 #include "engine/editor/RowColumns.h"
+#include "platform/core/MemoryPages.h"
 
 namespace tev::engine {
 
@@ -348,6 +349,8 @@ std::string TEditor::GetSelText() const {
     });
     std::string text;
     text.reserve(size);
+    // A large copy's fresh memory in large pages: first touching it page by page is dear.
+    platform::PreferLargePages(text.data(), text.data() + size);
     VisitSelection([&](std::string_view piece, bool lineBreak) {
         text += piece;
         if (lineBreak) text += "\r\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/MemoryPages.h"
 #include "platform/core/WorkerThread.h"
 #include "platform/qt/QtClipboard.h"
 
@@ -46,6 +47,7 @@ QByteArray SjisToDesktopUtf8(std::string_view sjis, TJisSpelling spelling) {
     for (std::size_t i = 0; i < pieces.size(); ++i) at[i + 1] += at[i];
     QByteArray utf8(static_cast<qsizetype>(at.back()), Qt::Uninitialized);
     char* const out = utf8.data();
+    PreferLargePages(out, out + utf8.size());
     TWorkerThread::RunShared(count, [&](int i) {
         const auto k = static_cast<std::size_t>(i);
         Cp932ToDesktopUtf8(pieces[k], spelling, out + at[k]);
