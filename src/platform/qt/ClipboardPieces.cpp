@@ -305,7 +305,7 @@ void ServeClipboardInPieces(TSjisMimeData* mime) {
     if (TPieceServer* server = TPieceServer::Instance()) server->Serve(mime);
 }
 
-std::optional<TUtf8Text> OtherProgramsClipboardUtf8() {
+std::optional<TOtherProgramsClipboard> OtherProgramsClipboard() {
     if (!qApp || QGuiApplication::clipboard()->ownsClipboard()) return std::nullopt;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* qt = x11 ? x11->connection() : nullptr;
@@ -317,11 +317,20 @@ std::optional<TUtf8Text> OtherProgramsClipboardUtf8() {
     const auto holder = xcb::Taken(
         xcb_get_selection_owner_reply(qt, xcb_get_selection_owner(qt, clipboard), &error), error);
     if (!holder || holder->owner == XCB_WINDOW_NONE) return std::nullopt;
-    xcb_connection_t* c = xcb_connect(XDisplayString(x11->display()), nullptr);
+    return TOtherProgramsClipboard(XDisplayString(x11->display()), holder->owner);
+}
+
+std::optional<TUtf8Text> TOtherProgramsClipboard::Read() const {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
     std::optional<TUtf8Text> text;
-    if (!xcb_connection_has_error(c)) text = ReadClipboard(c, holder->owner);
+    if (!xcb_connection_has_error(c)) text = ReadClipboard(c, holder_);
     xcb_disconnect(c);
     return text;
+}
+
+std::optional<TUtf8Text> OtherProgramsClipboardUtf8() {
+    const std::optional<TOtherProgramsClipboard> clipboard = OtherProgramsClipboard();
+    return clipboard ? clipboard->Read() : std::nullopt;
 }
 
 #else

@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace tev::platform {
 
@@ -41,9 +44,26 @@ class TSjisMimeData;
 // nothing off X.
 void ServeClipboardInPieces(TSjisMimeData* mime);
 
-// The clipboard's text as the UTF8_STRING bytes another program holding it hands out;
-// nothing off X, while this program holds the clipboard, when the holder does not offer
-// that form, or when the transfer fails (the holder gone, or silent for five seconds).
+// The clipboard as another program holds it, to be read on any thread.
+class TOtherProgramsClipboard {
+public:
+    TOtherProgramsClipboard(std::string display, std::uint32_t holder)
+        : display_(std::move(display)), holder_(holder) {}
+    // The text as the UTF8_STRING bytes the holder hands out; nothing when it does not offer
+    // that form, has given the clipboard up, or the transfer fails (the holder gone, or
+    // silent for five seconds).
+    std::optional<TUtf8Text> Read() const;
+
+private:
+    std::string display_;
+    std::uint32_t holder_;
+};
+
+// The clipboard where another program holds it; nothing off X or while this program does.
+// On the main thread.
+std::optional<TOtherProgramsClipboard> OtherProgramsClipboard();
+
+// OtherProgramsClipboard, read.
 std::optional<TUtf8Text> OtherProgramsClipboardUtf8();
 
 }  // namespace tev::platform

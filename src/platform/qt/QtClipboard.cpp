@@ -1,12 +1,21 @@
 #include "platform/qt/QtClipboard.h"
 
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <exception>
 #include <functional>
 #include <vector>
 
 #include "platform/core/Cp932.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/qt/ClipboardPieces.h"
 #include "platform/qt/SjisMimeData.h"
 
@@ -18,6 +27,69 @@ QString ClipboardMimeType(std::string_view format) {
 }
 
 namespace {
+
+// A paste from another program that takes longer than this waits with the windows painting.
+constexpr std::chrono::milliseconds kBriefly{100};
+
+// While a paste waits for another program's text, a window asked to close closes once the
+// paste is done, not under it.
+class TClosesHeld final : public QObject {
+public:
+    TClosesHeld() { qApp->installEventFilter(this); }
+    ~TClosesHeld() override {
+        for (const QPointer<QObject>& held : held_)
+            if (held)
+                QTimer::singleShot(0, held, [held] {
+                    if (auto* widget = qobject_cast<QWidget*>(held))
+                        widget->close();
+                    else if (auto* window = qobject_cast<QWindow*>(held))
+                        window->close();
+                });
+    }
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::Close) return false;
+        if (std::find(held_.begin(), held_.end(), target) == held_.end()) held_.push_back(target);
+        event->ignore();
+        return true;
+    }
+
+private:
+    std::vector<QPointer<QObject>> held_;
+};
+
+// Another program's text read and converted on a worker; a large one is waited for with the
+// windows painting and the user's keys and clicks kept until it is in, in their order.
+std::optional<std::string> ConvertedWhilePainting(const TOtherProgramsClipboard& other,
+                                                  std::size_t* unmappable, TJisTwinsMet* twins) {
+    std::optional<std::string> text;
+    std::size_t leftOut = 0;
+    TJisTwinsMet met;
+    std::exception_ptr error;
+    QEventLoop loop;
+    TWorkerThread worker;
+    worker.Start([&](std::stop_token) {
+        try {
+            if (const std::optional<TUtf8Text> utf8 = other.Read())
+                text = DesktopUtf8ToSjis(utf8->View(), &leftOut, &met);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // Dropped if the wait ended before it came.
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    if (!worker.WaitFor(kBriefly)) {
+        const TClosesHeld held;
+        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    }
+    worker.Join();
+    if (error) std::rethrow_exception(error);
+    if (text) {
+        if (unmappable) *unmappable = leftOut;
+        if (twins) *twins = met;
+    }
+    return text;
+}
 
 QString DesktopText(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -93,8 +165,9 @@ std::optional<std::string> TQtClipboard::Data(std::string_view format, std::size
         }
         return text;
     }
-    if (const std::optional<TUtf8Text> utf8 = OtherProgramsClipboardUtf8())
-        return DesktopUtf8ToSjis(utf8->View(), unmappable, twins);
+    if (const std::optional<TOtherProgramsClipboard> other = OtherProgramsClipboard())
+        if (std::optional<std::string> text = ConvertedWhilePainting(*other, unmappable, twins))
+            return text;
     return DesktopTextToSjis(mime->text(), unmappable, twins);
 }
 
@@ -108,9 +181,8 @@ bool TQtClipboard::TextHasLineBreak() const {
         return text.substr(0, text.find('\0')).find_first_of("\r\n") != std::string_view::npos;
     }
     const QString text = mime->text();
-    const QStringView view = QStringView(text).left(text.indexOf(QChar(0)) < 0
-                                                        ? text.size()
-                                                        : text.indexOf(QChar(0)));
+    const QStringView view =
+        QStringView(text).left(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
     return view.contains(QLatin1Char('\n')) || view.contains(QLatin1Char('\r'));
 }
 

@@ -264,4 +264,29 @@ TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
     }
 }
 
+// Keys typed while a large text from another program is still coming go in after it, in
+// their order.
+TEST_F(ClipboardProgram, KeysTypedDuringALargePasteGoInAfterIt) {
+    if (!CanRun()) GTEST_SKIP() << "needs an X server, xdotool and xclip";
+    std::string large;
+    while (large.size() < 30'000'000) large += "\u3042\u3044\u3046 line of text \u6F22\u5B57\n";
+    const QString decoded = QString::fromUtf8(large.data(), static_cast<qsizetype>(large.size()));
+    const std::string expected =
+        tev::platform::DesktopTextToCp932(std::u16string_view(
+            reinterpret_cast<const char16_t*>(decoded.utf16()), static_cast<std::size_t>(decoded.size()))) +
+        "xyz";
+    const std::string file = box_ / "typed.txt";
+    TempFolder::Write(file, "");
+    RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+    const std::string window = OpenWindow(editor);
+    ASSERT_FALSE(window.empty()) << editor.Errors();
+    OfferText(large);
+    Xdo("key --window " + window + " ctrl+v type --window " + window + " xyz");
+    Xdo("key --window " + window + " ctrl+s");
+    EXPECT_TRUE(Within(60s, [&] { return TempFolder::Read(file) == expected; }))
+        << "saved " << TempFolder::Read(file).size() << " bytes of " << expected.size();
+    editor.Kill(SIGTERM);
+    editor.Wait();
+}
+
 }  // namespace
