@@ -71,6 +71,14 @@ std::u16string FromUtf8(const std::string& text) {
     return QString::fromStdString(text).toStdU16String();
 }
 
+// What the editor makes of another program's UTF-8 text: Qt's decoding of it, as Shift-JIS.
+std::string PastedShiftJis(const std::string& utf8) {
+    const QString decoded = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return tev::platform::DesktopTextToCp932(
+        std::u16string_view(reinterpret_cast<const char16_t*>(decoded.utf16()),
+                            static_cast<std::size_t>(decoded.size())));
+}
+
 class ClipboardProgram : public ::testing::Test {
 protected:
     ClipboardProgram() { box_.CopyProgram("TevEditor2", "TevEditor2"); }
@@ -239,11 +247,7 @@ TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString decoded =
-            QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size()));
-        const std::string expected = tev::platform::DesktopTextToCp932(
-            std::u16string_view(reinterpret_cast<const char16_t*>(decoded.utf16()),
-                                static_cast<std::size_t>(decoded.size())));
+        const std::string expected = PastedShiftJis(c.text);
         const std::string file = box_ / "pasted.txt";
         TempFolder::Write(file, "");
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
@@ -270,11 +274,7 @@ TEST_F(ClipboardProgram, KeysTypedDuringALargePasteGoInAfterIt) {
     if (!CanRun()) GTEST_SKIP() << "needs an X server, xdotool and xclip";
     std::string large;
     while (large.size() < 30'000'000) large += "\u3042\u3044\u3046 line of text \u6F22\u5B57\n";
-    const QString decoded = QString::fromUtf8(large.data(), static_cast<qsizetype>(large.size()));
-    const std::string expected =
-        tev::platform::DesktopTextToCp932(std::u16string_view(
-            reinterpret_cast<const char16_t*>(decoded.utf16()), static_cast<std::size_t>(decoded.size()))) +
-        "xyz";
+    const std::string expected = PastedShiftJis(large) + "xyz";
     const std::string file = box_ / "typed.txt";
     TempFolder::Write(file, "");
     RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
