@@ -259,7 +259,7 @@ std::string TRegistryStore::MoveAside(const std::optional<TFileId>& judged,
     // a fresh one, which must stay.
     if (!judged || FileIdOf(path_) != judged) return std::string();
     const TLocalDateTime now = LocalDateTimeNow();
-    char stamp[32];
+    char stamp[80];  // room for every field at an int's widest, as the compiler checks
     std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", now.Year, now.Month,
                   now.Day, now.Hour, now.Minute, now.Second);
     std::string aside = path_ + stamp;
