@@ -227,6 +227,28 @@ TEST_F(TextCommands, LineCommandsWorkOnTheCaretLine) {
     EXPECT_EQ(editor->GetSelText(), "cd");
 }
 
+// The word at the caret, or the one the caret stands just after on its row; nothing where
+// the row holds none before the caret.
+TEST_F(TextCommands, TheWordAtTheCaretIsFoundOnTheCaretsRowOnly) {
+    const struct {
+        int row, col;
+        const char* word;
+    } cases[] = {
+        {0, 1, "alpha"},  // inside a word
+        {0, 5, "alpha"},  // just after it, at the line's end
+        {1, 0, ""},       // an empty row after a line that ends in a word
+        {2, 0, ""},       // blanks only
+        {3, 2, "beta"},   // at a word's start
+        {4, 0, "omega"},  // the last line, at its start
+        {5, 0, ""},       // the row after the final line break
+    };
+    for (const auto& c : cases) {
+        SetText("alpha\r\n\r\n  \r\nx beta\r\nomega\r\n");
+        editor->SetRowCol(c.row, c.col);
+        EXPECT_EQ(editor->GetWordAtCaret(), c.word) << c.row << "," << c.col;
+    }
+}
+
 TEST_F(TextCommands, DeletingBlanksWhereThereAreNoneLeavesTheTextUnmodifiedAndTheCaretInPlace) {
     for (const bool after : {false, true}) {
         SetText("ab\tcd\r\nxy");
