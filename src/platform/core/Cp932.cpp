@@ -214,18 +214,16 @@ void ConvertDesktopPiece(std::u16string_view text, bool twins, TDesktopPieceOut&
 
 std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::size_t* refused,
                                  TJisTwinsMet* twins) {
-    std::vector<TDesktopPieceOut> pieces(static_cast<std::size_t>(std::max(count, 0)));
+    if (refused) *refused = 0;
+    if (twins) *twins = {};
+    if (count <= 0) return {};
+    std::vector<TDesktopPieceOut> pieces(static_cast<std::size_t>(count));
     const auto run = [count](const std::function<void(int)>& job) {
-        if (count <= 1)
+        if (count == 1)
             job(0);
         else
             TWorkerThread::RunShared(count, job);
     };
-    if (count <= 0) {
-        if (refused) *refused = 0;
-        if (twins) *twins = {};
-        return {};
-    }
     run([&](int k) {
         piece(k, [&](std::u16string_view text) {
             ConvertDesktopPiece(text, twins != nullptr, pieces[static_cast<std::size_t>(k)]);
@@ -240,7 +238,6 @@ std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::siz
     }
     if (refused) *refused = refusedAll;
     if (twins) {
-        *twins = {};
         if (jisTableSpelt) {
             // The whole text's twins unit by unit: the pieces not yet looked at are.
             run([&](int k) {
