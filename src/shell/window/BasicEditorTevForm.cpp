@@ -36,6 +36,8 @@ void TBasicEditorTevForm::LoadDocument(const TOpenRequest& request) {
 }
 
 void TBasicEditorTevForm::ClearDocumentForReload() {
+    // A file still waiting to load would come after the one that takes the window now.
+    SetPendingDocument({}, false);
     SetDocumentName(AppSettings().FFirstName);
     SetSecondName({});
 }
@@ -47,6 +49,10 @@ bool TBasicEditorTevForm::IsUntitled() const {
 void TBasicEditorTevForm::SetPendingDocument(const TOpenRequest& request, bool loadPending) {
     pending_ = request;
     loadPending_ = loadPending && !request.fileName.empty();
+}
+
+std::u16string TBasicEditorTevForm::OpeningFileName() const {
+    return loadPending_ && !pending_.hMark ? pending_.fileName : std::u16string();
 }
 
 void TBasicEditorTevForm::SetParameterFields(const TParameterFields& fields) {

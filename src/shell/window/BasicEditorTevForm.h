@@ -61,6 +61,11 @@ public:
     // The document the window loads when it is first shown.
     void SetPendingDocument(const TOpenRequest& request, bool loadPending);
     bool LoadPending() const { return loadPending_; }
+    // The file the window is on its way to show while its document does not bear the name
+    // yet: the pending document until its load starts (a derived window adds the load that
+    // runs). The window is promised to that file, so it counts as showing it. Empty for a file
+    // opened without its name ("/H=", "/S="), which never counts as shown.
+    virtual std::u16string OpeningFileName() const;
     // Starts the pending load before the window is shown when it asks the user nothing, so
     // that the file is read while the window is made visible and painted.
     void StartQuietPendingLoad();

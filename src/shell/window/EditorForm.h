@@ -160,6 +160,7 @@ public:
     bool QuerySaveChanges() override;
     bool QueryClose() override;
     void ClearDocumentForReload() override;
+    std::u16string OpeningFileName() const override;
     bool AppMessage(uikit::TAppMessage& message) override;
 
     // --- what a save asks of the window ---
@@ -210,6 +211,9 @@ private:
     TDiskChangeWatch diskWatch_;
     // How the running load opens the document.
     TOpenPlan loadPlan_;
+    // The file of the open under way, from its questions until its load has finished; empty
+    // for a file opened without its name.
+    std::u16string openingName_;
     bool changeCheckRunning_ = false;
     // What a high-resolution wheel turned short of a whole step.
     int wheelRemainder_ = 0;

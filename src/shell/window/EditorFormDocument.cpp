@@ -104,6 +104,7 @@ bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode
                                     bool keepAutomatic, fnd::TCharCode code) {
     TWindowEditor& editor = *main_;
     if (Loading || AskingToOpen || editor.IsLoading()) return false;
+    openingName_ = loadMode == kLoadTemporary ? std::u16string() : fileName;
     TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
     // A question's box lets other requests in, a hand-over among them.
     const TLoadStart start = [&] {
@@ -112,6 +113,7 @@ bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode
                                    loadMode, keepAutomatic, code, readOnly_);
     }();
     loadPlan_ = start.plan;
+    if (!start.started) openingName_.clear();
     // A file that is gone, or that the control could not start reading, leaves an untitled
     // window as a failed read does; a load the user declined leaves the window as it was.
     if (!start.started && (start.plan.go || !start.plan.message.empty())) {
@@ -125,6 +127,7 @@ bool TEditorForm::StartDocumentOpen(const std::u16string& fileName, int loadMode
 void TEditorForm::FinishDocumentLoad() {
     if (Destroying()) return;
     Loading = false;
+    openingName_.clear();
     TWindowEditor& editor = *main_;
     TMessageBoxPrompter prompter(static_cast<QWidget*>(this));
     const TLoadFinish finish = LoadFinishOf(editor, loadPlan_.readOnly || loadPlan_.foundReadOnly);
@@ -359,7 +362,15 @@ void TEditorForm::JumpTo(int line, int column) {
     JumpToLineCol(*main_, line, column);
 }
 
+std::u16string TEditorForm::OpeningFileName() const {
+    if (std::u16string pending = TBasicEditorTevForm::OpeningFileName(); !pending.empty())
+        return pending;
+    return Loading || AskingToOpen || main_->IsLoading() ? openingName_ : std::u16string();
+}
+
 void TEditorForm::ClearDocumentForReload() {
+    // A file still waiting to load would come after the one that takes the window now.
+    SetPendingDocument({}, false);
     TReloadView view;
     view.place = CaretPlaceOf(*main_);
     view.bookmarks = BookmarkLinesOf(*main_);

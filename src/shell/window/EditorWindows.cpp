@@ -400,7 +400,8 @@ TBasicEditorTevForm* EditorWindowByFileName(const std::u16string& name) {
         if (w->IsCompareWindow()) {
             for (const std::u16string& f : w->ComparedFileNames())
                 if (same(f)) return w;
-        } else if ((!w->IsUntitled() && same(w->DocumentName())) || same(w->SecondName())) {
+        } else if ((!w->IsUntitled() && same(w->DocumentName())) || same(w->SecondName()) ||
+                   same(w->OpeningFileName())) {
             return w;
         }
     }
@@ -468,8 +469,8 @@ bool ReuseEmptyWindow(TBasicEditorTevForm* form) {
     // A compare window has no document of its own to give up for another.
     if (!IsFormUsable(form) || form->IsCompareWindow()) return false;
     const bool untouched = !form->Reused && !form->Loading && !form->AskingToOpen &&
-                           form->IsUntitled() && form->MainEditorEmpty() && form->Tag == 0 &&
-                           !form->MainEditorModified();
+                           !form->LoadPending() && form->IsUntitled() && form->MainEditorEmpty() &&
+                           form->Tag == 0 && !form->MainEditorModified();
     form->Reused = true;
     if (untouched) BringWindowToFront(form, true);
     return untouched;

@@ -118,6 +118,29 @@ TEST_F(FormHiddenTest, AJumpToAnOpenFileOnlyMovesItsCaret) {
     EXPECT_EQ(asked, 1);
 }
 
+// A window made for a file counts as showing it before it has read it: the file opened again
+// meanwhile is asked about instead of getting a window of its own, and another file does not
+// take that window for an empty one.
+TEST_F(FormHiddenTest, AFileWhoseWindowHasNotReadItYetCountsAsOpen) {
+    const std::u16string a = W(File("a.txt")), b = W(File("b.txt"));
+    int asked = 0;
+    SetSameFileDialog([&](auto*, auto*, const std::u16string&) {
+        ++asked;
+        return 3;
+    });
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(Item(a)));
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(Item(a)));
+    ASSERT_TRUE(Hidden().ReceiveHandOverText(Item(b)));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(made[0]->LoadPending());
+    EXPECT_EQ(asked, 1);
+    Pump();
+    ASSERT_EQ(made[0]->loaded.size(), 1u);
+    EXPECT_EQ(made[0]->loaded[0].fileName, a);
+    ASSERT_EQ(made[1]->loaded.size(), 1u);
+    EXPECT_EQ(made[1]->loaded[0].fileName, b);
+}
+
 // A folder named on the command line (or handed over by a later start) is refused as a folder,
 // not reported missing.
 TEST_F(FormHiddenTest, AFolderGivenAsAFileIsRefusedSayingItIsAFolder) {
