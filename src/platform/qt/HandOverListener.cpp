@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "platform/qt/UserActivation.h"
 
@@ -111,7 +112,7 @@ void THandOverListener::ReadFrom(TReading& r) {
         return Drop(r);
     }
     // Whole: handled in its turn.
-    whole_.push_back({std::move(r.connection), std::move(r.message)});
+    whole_.push_back({std::move(r.connection), std::move(r.message), ++arrived_});
     Drop(r);
     HandleWhole();
 }
@@ -120,18 +121,31 @@ void THandOverListener::Drop(TReading& r) {
     std::erase_if(reading_, [&r](const std::unique_ptr<TReading>& p) { return p.get() == &r; });
 }
 
+void THandOverListener::CatchUp() {
+    AcceptPending();
+    std::vector<TReading*> open;
+    for (const std::unique_ptr<TReading>& r : reading_) open.push_back(r.get());
+    for (TReading* r : open) {
+        // Reading one may have dropped another.
+        const bool there =
+            std::any_of(reading_.begin(), reading_.end(),
+                        [r](const std::unique_ptr<TReading>& p) { return p.get() == r; });
+        if (there) ReadFrom(*r);
+    }
+}
+
 void THandOverListener::HandleWhole() {
     if (handling_) return;
-    handling_ = true;
     while (!whole_.empty()) {
         TWhole next = std::move(whole_.front());
         whole_.pop_front();
+        handling_ = next.number;
         // What the message asks for comes forward as the sender's user asked for it.
         const TUserActivationScope activation(next.message.Activation());
         const int answer = handler_ ? handler_(next.message) : 0;
         next.connection.Answer(answer);
+        handling_ = 0;
     }
-    handling_ = false;
 }
 
 }  // namespace tev::platform

@@ -2,14 +2,15 @@
 // One end of a hand-over socket, served from the event loop without ever waiting on a peer:
 // it holds the lock that names the socket, takes every connection at once, reads each as its
 // bytes arrive, and once a message is whole sends the answer its handler gives. Messages are
-// handled one at a time in the order they became whole; a handler may run the event loop
-// again (a dialog), and messages that become whole meanwhile wait for their turn. A peer that
-// sends nothing, or too little, costs the window nothing and is dropped when its read time is
-// up; one that closes before a whole header only looked whether the listener is there, and
-// gets no answer.
+// handled one at a time in the order they became whole, which numbers them from 1; a handler
+// may run the event loop again (a dialog), and messages that become whole meanwhile wait for
+// their turn. A peer that sends nothing, or too little, costs the window nothing and is
+// dropped when its read time is up; one that closes before a whole header only looked whether
+// the listener is there, and gets no answer.
 
 #include <QObject>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <list>
@@ -49,6 +50,15 @@ public:
     // Connections accepted and not yet whole (tests).
     std::size_t Reading() const { return reading_.size(); }
 
+    // The number of the message being handled; 0 outside a handler.
+    std::uint64_t Handling() const { return handling_; }
+    // The number of the last message that became whole.
+    std::uint64_t Arrived() const { return arrived_; }
+    // For a handler that has asked the user: takes in, without handling them, the connections
+    // waiting and what their peers have sent by now, so that Arrived() counts every message
+    // sent before the user answered.
+    void CatchUp();
+
 private:
     struct TReading;
 
@@ -66,9 +76,11 @@ private:
     struct TWhole {
         THandOverConnection connection;
         THandOverMessage message;
+        std::uint64_t number = 0;
     };
     std::deque<TWhole> whole_;
-    bool handling_ = false;
+    std::uint64_t arrived_ = 0;
+    std::uint64_t handling_ = 0;
 };
 
 }  // namespace tev::platform

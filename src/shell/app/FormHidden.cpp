@@ -364,7 +364,11 @@ TBasicEditorTevForm* TFormHidden::OpenParameterFields(const TParameterFields& fi
             shower->JumpTo(JumpLine(fields), fields.column);
             return shower;
         }
-        if (AskSameFileAction(shower, shower, name) != 1) return nullptr;
+        // A start among several of the file at once takes the answer the user gave for them.
+        if (receiver_ && receiver_->SameFileAnswer(name)) return nullptr;
+        const int answer = AskSameFileAction(shower, shower, name);
+        if (receiver_) receiver_->SameFileAnswered(name, answer);
+        if (answer != 1) return nullptr;
         BringWindowToFront(shower, true);
         LoadParameterIntoWindow(shower, fields);
         return shower;

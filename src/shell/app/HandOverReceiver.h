@@ -3,10 +3,18 @@
 // hand-over socket from the event loop, reads each message whole, and answers 1 once its
 // handler has opened what the message names, 0 when the handler refused it (the editor is
 // closing, so the sender tries again) or the message was of another kind or malformed.
+//
+// Starts of one file at once (a double-click twice, a burst of a script) are one request of
+// the user's: the same-file question asked for one of them answers the hand-overs of that file
+// that arrived before the user answered it, instead of asking again after each. A hand-over
+// that arrives after the answer asks again.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/HandOverListener.h"
 
@@ -29,8 +37,20 @@ public:
         return platform::THandOverListener::HoldsWholeText(block);
     }
 
+    // The answer the hand-over being handled takes for the same-file question about `name`
+    // without asking: one given after it arrived. None outside a hand-over's handler.
+    std::optional<int> SameFileAnswer(const std::u16string& name) const;
+    // The user answered the same-file question about `name` while a hand-over was handled.
+    void SameFileAnswered(const std::u16string& name, int answer);
+
 private:
     platform::THandOverListener listener_;
+    struct TAnswer {
+        std::u16string name;
+        int answer = 0;
+        std::uint64_t lastCovered = 0;  // the last hand-over that arrived before it
+    };
+    std::vector<TAnswer> answers_;
 };
 
 }  // namespace tev::shell

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <thread>
 
+#include "common/LocalSocket.h"
 #include "editorctl/base/KestoKeyMacro.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/NativeText.h"
@@ -139,6 +140,51 @@ TEST_F(FormHiddenTest, AFileWhoseWindowHasNotReadItYetCountsAsOpen) {
     EXPECT_EQ(made[0]->loaded[0].fileName, a);
     ASSERT_EQ(made[1]->loaded.size(), 1u);
     EXPECT_EQ(made[1]->loaded[0].fileName, b);
+}
+
+// Starts of one file at once: the hand-overs that reach the editor while its question is open
+// take the answer given ("close and open again" reopens the file once), and are answered; a
+// start after the answer asks again.
+TEST_F(FormHiddenTest, HandOversOfAFileThatArriveWhileItsQuestionIsOpenTakeTheAnswer) {
+    auto lock = std::make_unique<TInstanceLock>(kInstanceLockName);
+    ASSERT_TRUE(lock->TryAcquire());
+    ASSERT_TRUE(Hidden().AcceptHandOvers(std::move(lock)));
+    std::string socket;
+    ASSERT_TRUE(tev::platform::HandOverSocketPath(kInstanceLockName, socket));
+    const std::u16string a = W(File("a.txt"));
+    const std::string block = tev::platform::EncodeHandOverBlock(Item(a));
+    const std::string message =
+        tev::platform::EncodeHandOverHeader(tev::platform::COPYDATA_TEV_COMMANDLINE,
+                                            static_cast<std::uint32_t>(block.size())) +
+        block;
+    std::vector<int> meanwhile;
+    int asked = 0;
+    SetSameFileDialog([&](auto*, auto*, const std::u16string&) {
+        if (++asked == 1)
+            for (int i = 0; i < 5; ++i) {
+                meanwhile.push_back(tev::test::RawConnect(socket));
+                EXPECT_EQ(send(meanwhile.back(), message.data(), message.size(), 0),
+                          static_cast<ssize_t>(message.size()));
+            }
+        return 1;
+    });
+    EXPECT_EQ(SendFromAnotherThread(tev::platform::COPYDATA_TEV_COMMANDLINE, block), 1);
+    Pump();
+    EXPECT_EQ(SendFromAnotherThread(tev::platform::COPYDATA_TEV_COMMANDLINE, block), 1);
+    Pump();
+    ASSERT_EQ(meanwhile.size(), 5u);
+    for (const int fd : meanwhile) {
+        std::uint32_t answer = 0;
+        EXPECT_EQ(recv(fd, &answer, 4, MSG_DONTWAIT), 4);
+        EXPECT_EQ(answer, 1u);
+        close(fd);
+    }
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->loaded.size(), 2u) << "read, then read again once";
+    EXPECT_EQ(SendFromAnotherThread(tev::platform::COPYDATA_TEV_COMMANDLINE, block), 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(made.size(), 1u);
 }
 
 // A folder named on the command line (or handed over by a later start) is refused as a folder,
