@@ -522,6 +522,12 @@ int AskSameFileAction(TBasicEditorTevForm* requester, TBasicEditorTevForm* showe
         return 3;
     }
     const int answer = SameFileDialog()(requester, shower, name);
+    if (answer == 1 && (shower->Loading || shower->AskingToOpen)) {
+        // The window is reading the file anew, or asking about it, already: emptied now, the
+        // read would still fill it, beside the window the file is opened in again.
+        BringWindowToFront(shower, true);
+        return 2;
+    }
     if (answer == 1) {
         if (shower->MainEditorModified() && !shower->QuerySaveChanges()) return 3;
         shower->ClearDocumentForReload();

@@ -121,6 +121,30 @@ TEST_F(DocumentFlowTest, ReadingAgainInAnotherEncodingKeepsTheUsersPlaceHighligh
     }
 }
 
+// A file opened again while the window made for it still reads it: the same-file question is
+// asked, and "close and open again" leaves the file in that one window, read once, instead of
+// emptying a window whose read then fills it again beside a new window of the file.
+TEST_F(DocumentFlowTest, AFileOpenedAgainWhileItsWindowReadsItStaysInThatWindow) {
+    std::string text;
+    while (text.size() < (3u << 20)) text += std::string(98, 'a') + "\r\n";
+    const std::u16string file = W(File("large.txt", text));
+    int asked = 0;
+    SetSameFileDialog([&](auto*, auto*, const std::u16string&) {
+        ++asked;
+        return 1;
+    });
+    OpenFileInEditorWindow(nullptr, file, false);
+    ASSERT_EQ(EditorWindowCount(), 1);
+    auto* w = dynamic_cast<TEditorForm*>(FirstEditorWindow());
+    ASSERT_TRUE(w && w->Loading) << "the read takes a while";
+    OpenFileInEditorWindow(nullptr, file, false);
+    Settle();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(EditorWindowCount(), 1);
+    EXPECT_EQ(w->DocumentName(), file);
+    EXPECT_TRUE(Text(w->MainEditor()) == text);
+}
+
 TEST_F(DocumentFlowTest, AResultListHandedOverOpensUntitledSoThatASaveAsksForAName) {
     const std::string list = File("kgr123.tmp", "a.txt(3): hit\r\n");
     TEditorForm* w = NewForm();
