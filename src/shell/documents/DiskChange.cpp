@@ -9,29 +9,24 @@ namespace fnd = tev::foundation;
 
 void TDiskChangeWatch::Record(std::u16string_view fileName) {
     stamp_ = ReadFileStamp(fileName);
-    changedOnDisk_ = false;
 }
 
 void TDiskChangeWatch::Record(const TFileStamp& read) {
     stamp_ = read;
-    changedOnDisk_ = false;
 }
 
 void TDiskChangeWatch::Forget() {
     stamp_.reset();
-    changedOnDisk_ = false;
 }
 
-bool TDiskChangeWatch::NeedsQuestion(std::u16string_view fileName, bool saving) const {
+bool TDiskChangeWatch::NeedsQuestion(std::u16string_view fileName) const {
     if (!stamp_) return false;
     const std::optional<TFileStamp> now = ReadFileStamp(fileName);
-    if (!now) return false;
-    return *now != *stamp_ || (saving && changedOnDisk_);
+    return now && *now != *stamp_;
 }
 
 void TDiskChangeWatch::KeepEdits(std::u16string_view fileName) {
     if (std::optional<TFileStamp> now = ReadFileStamp(fileName)) stamp_ = now;
-    changedOnDisk_ = true;
 }
 
 std::u16string OutsideChangeQuestion(std::u16string_view fileName, bool saving) {
@@ -46,7 +41,7 @@ std::u16string OutsideChangeQuestion(std::u16string_view fileName, bool saving) 
 
 bool AskAboutOutsideChange(TDiskChangeWatch& watch, IFlowPrompter& prompter,
                            std::u16string_view fileName, bool saving) {
-    if (!watch.NeedsQuestion(fileName, saving)) return false;
+    if (!watch.NeedsQuestion(fileName)) return false;
     if (prompter.AskYesCancelCaptioned(OutsideChangeQuestion(fileName, saving),
                                        u"警告が発生しました"))
         return true;

@@ -1154,7 +1154,7 @@ void TDiffForm::CheckFileChanged(int which) {
         TDiffEditor& pane = *panes[i];
         TSide& side = sides_[i];
         if (pane.FileName().empty() || pane.IsFileLocked()) continue;
-        if (!side.source.diskWatch.NeedsQuestion(pane.FileName(), false)) continue;
+        if (!side.source.diskWatch.NeedsQuestion(pane.FileName())) continue;
         const std::u16string text =
             pane.FileName() +
             u"\r\n他のアプリケーションで変更されている可能性があります。\r\n"

@@ -95,10 +95,9 @@ public:
     std::u16string ProposedSaveAsName() const override;
     // When the document's file changed on disk since the window read or wrote it: asks
     // whether to drop the edits and read it again (before a save: instead of saving), and
-    // reads it again on Yes; true when it did. Cancel keeps the edits and marks the document
-    // as changed on disk, so that a later save over the file asks once more.
+    // reads it again on Yes; true when it did. Cancel keeps the edits over the file as it now
+    // is: neither a later check nor a save asks about this change again.
     bool ReloadIfChangedOnDisk(bool saving) override;
-    bool ChangedOnDisk() const { return diskWatch_.ChangedOnDisk(); }
     // Reads the document's file again in `code` (ccAuto: detected) after the reload's checks
     // (the file exists, a modified text may be dropped); false when it did not start. The
     // caret, the scroll position, a highlighter the user fixed and the numbered bookmarks

@@ -272,7 +272,7 @@ TEST_F(LoadFlowTest, AFileRewrittenAfterItsReadIsAskedAboutBeforeASaveOverIt) {
     TempFolder::Write(path, "new");
     TDiskChangeWatch watch;
     watch.Record(FileStampOf(*host.editor->ReadFrom()));
-    EXPECT_TRUE(watch.NeedsQuestion(W("a.txt"), true));
+    EXPECT_TRUE(watch.NeedsQuestion(W("a.txt")));
     EXPECT_FALSE(AskAboutOutsideChange(watch, prompter, W("a.txt"), true));
     EXPECT_EQ(prompter.questions.size(), 1u);
 }

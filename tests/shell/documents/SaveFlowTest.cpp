@@ -193,39 +193,41 @@ TEST_F(SaveFlowTest, SaveAsOverAFileThatAnotherWindowShowsIsRefusedWhateverItsSp
         << "its own file is no other window's";
 }
 
-TEST_F(SaveFlowTest, KeepingTheEditsOverAChangedFileMarksThemAndSavingOverTheNewerFileAsksAgain) {
-    OpenEdited("a.txt", "one\r\n", "edit");
-    // Another program replaces the file with one of the same size.
-    TempFolder::Write(box / "a.new", "two\r\n");
-    std::rename((box / "a.new").c_str(), (box / "a.txt").c_str());
-
-    EXPECT_FALSE(AskAboutOutsideChange(host.watch, prompter, host.document, false));  // Cancel
-    EXPECT_EQ(prompter.questions.size(), 1u);
-    EXPECT_TRUE(host.watch.ChangedOnDisk());
-    EXPECT_FALSE(AskAboutOutsideChange(host.watch, prompter, host.document, false));
-    EXPECT_EQ(prompter.questions.size(), 1u) << "the periodic check asks once per change";
-
-    prompter.answers = {true};  // Yes: drop the edits and read the file again
-    EXPECT_EQ(Save(Request("a.txt")), TSaveOutcome::Reloaded);
-    EXPECT_EQ(prompter.questions.size(), 2u);
-    EXPECT_EQ(prompter.questions[1], OutsideChangeQuestion(host.document, true));
-    EXPECT_EQ(TempFolder::Read(box / "a.txt"), "two\r\n");
-    EXPECT_EQ(host.editor->Lines().GetTextStr(), "two\r\n");
-    EXPECT_FALSE(host.watch.ChangedOnDisk());
+// Another program replaces the file with one of the same size.
+void ReplaceElsewhere(const std::string& path, const std::string& bytes) {
+    TempFolder::Write(path + ".new", bytes);
+    std::rename((path + ".new").c_str(), path.c_str());
 }
 
-TEST_F(SaveFlowTest, CancelBeforeTheSaveWritesTheEditsOverTheNewerFileAndClearsTheMark) {
+TEST_F(SaveFlowTest, EditsKeptOverAChangedFileAreSavedWithoutAskingAgainUntilItChangesOnceMore) {
     OpenEdited("a.txt", "one\r\n", "edit");
-    TempFolder::Write(box / "a.new", "two\r\n");
-    std::rename((box / "a.new").c_str(), (box / "a.txt").c_str());
+    ReplaceElsewhere(box / "a.txt", "two\r\n");
+    EXPECT_FALSE(AskAboutOutsideChange(host.watch, prompter, host.document, false));  // Cancel
     EXPECT_FALSE(AskAboutOutsideChange(host.watch, prompter, host.document, false));
-
+    EXPECT_EQ(prompter.questions.size(), 1u) << "the check asks once per change";
     EXPECT_EQ(Save(Request("a.txt")), TSaveOutcome::Saved);
-    EXPECT_EQ(prompter.questions.size(), 2u) << "the save asks about the kept change";
+    EXPECT_EQ(prompter.questions.size(), 1u) << "and so does the save";
     EXPECT_EQ(TempFolder::Read(box / "a.txt"), "edit");
-    EXPECT_FALSE(host.watch.ChangedOnDisk());
+
+    host.editor->AssignText("edit again");
+    ReplaceElsewhere(box / "a.txt", "six\r\n");
+    prompter.answers = {true};  // Yes: drop the edits and read the file again
+    EXPECT_EQ(Save(Request("a.txt")), TSaveOutcome::Reloaded);
+    ASSERT_EQ(prompter.questions.size(), 2u);
+    EXPECT_EQ(prompter.questions[1], OutsideChangeQuestion(host.document, true));
+    EXPECT_EQ(TempFolder::Read(box / "a.txt"), "six\r\n");
+    EXPECT_EQ(host.editor->Lines().GetTextStr(), "six\r\n");
+}
+
+TEST_F(SaveFlowTest, CancelToTheQuestionBeforeASaveWritesTheEditsOverTheNewerFileOnce) {
+    OpenEdited("a.txt", "one\r\n", "edit");
+    ReplaceElsewhere(box / "a.txt", "two\r\n");
     EXPECT_EQ(Save(Request("a.txt")), TSaveOutcome::Saved);
-    EXPECT_EQ(prompter.questions.size(), 2u) << "a file the window wrote asks nothing";
+    EXPECT_EQ(prompter.questions.size(), 1u) << "the save asks about the change";
+    EXPECT_EQ(TempFolder::Read(box / "a.txt"), "edit");
+    EXPECT_EQ(Save(Request("a.txt")), TSaveOutcome::Saved);
+    EXPECT_FALSE(AskAboutOutsideChange(host.watch, prompter, host.document, false));
+    EXPECT_EQ(prompter.questions.size(), 1u) << "a file the window wrote asks nothing";
 }
 
 }  // namespace

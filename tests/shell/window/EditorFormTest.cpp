@@ -868,7 +868,7 @@ TEST_F(EditorFormTest, AFileChangedOnDiskIsReadAgainWhenTheUserAgrees) {
     EXPECT_EQ(Title(w), u"a.txt");
 }
 
-TEST_F(EditorFormTest, KeepingTheEditsOverAChangedFileAsksAgainOnlyWhenSavingOverIt) {
+TEST_F(EditorFormTest, KeepingTheEditsOverAChangedFileAsksNoMoreAboutThatChange) {
     const std::string file = File("a.txt", "one\r\n");
     TEditorForm* w = OpenForm(file);
     Type(w, "edit ");
@@ -880,19 +880,23 @@ TEST_F(EditorFormTest, KeepingTheEditsOverAChangedFileAsksAgainOnlyWhenSavingOve
     PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
     Settle();
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_TRUE(w->ChangedOnDisk());
     PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
     Settle();
     EXPECT_EQ(questions.size(), 1u) << "the same change is not asked about twice";
+    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(questions.size(), 1u) << "nor by the save";
+    EXPECT_EQ(test::TempFolder::Read(file), "edit one\r\n");
 
+    // A later change is asked about, by the save too.
+    test::TempFolder::Write(file, "three, longer\r\n");
+    Type(w, "x");
     answers = {foundation::mrCancel};
     w->Action("ActionFileSave")->trigger();
-    ASSERT_EQ(questions.size(), 2u) << "saving over the newer file asks again";
+    ASSERT_EQ(questions.size(), 2u) << "saving over the newer file asks";
     EXPECT_NE(questions[1].find(u"保存作業を中止し、"), std::u16string::npos);
-    EXPECT_EQ(test::TempFolder::Read(file), "edit one\r\n") << "Cancel saves the edits";
-    EXPECT_FALSE(w->ChangedOnDisk());
-    Type(w, "x");
-    w->Action("ActionFileSave")->trigger();
+    EXPECT_EQ(test::TempFolder::Read(file), "edit xone\r\n") << "Cancel saves the edits";
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Settle();
     EXPECT_EQ(questions.size(), 2u) << "the window's own file asks nothing";
 }
 
