@@ -9,11 +9,13 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "platform/qt/CoveredWindows.h"
 #include "platform/qt/UserActivation.h"
@@ -106,17 +108,17 @@ bool IsShowingModalForm(const QWidget* form) {
     return form && form->isWindow() && form->isModal() && form->isVisible();
 }
 
+QWidget* ShowingModalForm() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (IsShowingModalForm(modal)) return modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (IsShowingModalForm(w)) return w;
+    return nullptr;
+}
+
 bool ActivateModalForm() {
     try {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!IsShowingModalForm(modal)) {
-            modal = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (IsShowingModalForm(w)) {
-                    modal = w;
-                    break;
-                }
-        }
+        QWidget* modal = ShowingModalForm();
         if (!modal) return false;
         if (QWidget* owner = modal->parentWidget()) ForceForegroundWindow(owner->window());
         ForceForegroundWindow(modal);
@@ -124,6 +126,46 @@ bool ActivateModalForm() {
     } catch (...) {
         return false;
     }
+}
+
+namespace {
+
+// Waits until a modal form is hidden or goes, then looks for another.
+class TModalFormWait : public QObject {
+public:
+    TModalFormWait(QWidget* modal, QObject* context, std::function<void()> then)
+        : QObject(context), modal_(modal), then_(std::move(then)) {
+        modal->installEventFilter(this);
+        connect(modal, &QObject::destroyed, this, [this] { Ended(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == modal_ && e->type() == QEvent::Hide) Ended();
+        return false;
+    }
+
+private:
+    void Ended() {
+        if (std::exchange(ended_, true)) return;
+        if (modal_) modal_->removeEventFilter(this);
+        // From the loop, once the dialog's own loop has taken in that it closed.
+        QTimer::singleShot(0, this, [this] {
+            deleteLater();
+            AfterModalForms(parent(), std::move(then_));
+        });
+    }
+
+    QPointer<QWidget> modal_;
+    std::function<void()> then_;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+void AfterModalForms(QObject* context, std::function<void()> then) {
+    if (QWidget* modal = ShowingModalForm())
+        new TModalFormWait(modal, context, std::move(then));
+    else
+        then();
 }
 
 bool IsTopMostWindow(TWindowId id) {

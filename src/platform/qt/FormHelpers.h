@@ -4,6 +4,7 @@
 // between them and the monitor entries of a window's menu. The placement arithmetic itself
 // is in platform/core/Monitors.h.
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Monitors.h"
@@ -11,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QObject;
 class QWidget;
 
 namespace tev::platform {
@@ -32,9 +34,15 @@ inline bool ActivateForm(QWidget* form, bool restore) {
 void RestoreAndForeground(QWidget* window);
 // A modal form that is shown.
 bool IsShowingModalForm(const QWidget* form);
+// The application's modal form that is shown, the one whose answer is awaited first;
+// nullptr when none is.
+QWidget* ShowingModalForm();
 // Brings the application's showing modal form to the front, the window it belongs to first;
 // true when there was one.
 bool ActivateModalForm();
+// Runs `then` once no modal form of the application is shown (at once when none is), so that
+// what must not come over a dialog waits for it; never after `context` has gone.
+void AfterModalForms(QObject* context, std::function<void()> then);
 
 bool IsTopMostWindow(TWindowId id);
 // Puts an application form into or out of the stay-on-top band without moving or sizing it;

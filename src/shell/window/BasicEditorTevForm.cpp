@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
@@ -14,6 +16,7 @@
 #include "shell/app/OpenWindowLists.h"
 #include "shell/window/EditorWindows.h"
 #include "uikit/bars/ShortcutText.h"
+#include "uikit/messages/AppMessages.h"
 
 namespace tev::shell {
 
@@ -40,6 +43,19 @@ void TBasicEditorTevForm::ClearDocumentForReload() {
     SetPendingDocument({}, false);
     SetDocumentName(AppSettings().FFirstName);
     SetSecondName({});
+}
+
+bool TBasicEditorTevForm::PutOffFileCheckWhileModal(int which) {
+    if (!platform::ShowingModalForm()) return false;
+    const bool waiting = fileCheckPutOff_.has_value();
+    fileCheckPutOff_ = waiting && *fileCheckPutOff_ != which ? 0 : which;
+    if (!waiting)
+        platform::AfterModalForms(this, [this] {
+            const int panes = std::exchange(fileCheckPutOff_, std::nullopt).value_or(0);
+            uikit::PostAppMessage(this, uikit::Message(uikit::WM_TEV_CHECKFILEAGE,
+                                                       static_cast<std::uint64_t>(panes)));
+        });
+    return true;
 }
 
 bool TBasicEditorTevForm::IsUntitled() const {

@@ -5,6 +5,7 @@
 // flags. The editor window and the compare window derive from it.
 
 #include <QKeySequence>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     // The second stage of a close: the save question, then the window goes.
     void CloseSecondStage();
+    // A check of the file on disk that comes while a modal dialog waits for its answer (from
+    // an activation, the file watch or the timer) is put off: once no modal dialog shows, the
+    // window checks again, once (the panes of `which`, 0 for all). True when it was put off.
+    bool PutOffFileCheckWhileModal(int which = 0);
 
 private:
     std::u16string secondName_;
@@ -113,6 +118,7 @@ private:
     bool closeApproved_ = false;
     int savedClientHeight_ = 0;
     TParameterFields parameterFields_;
+    std::optional<int> fileCheckPutOff_;
 };
 
 }  // namespace tev::shell

@@ -1145,7 +1145,7 @@ bool TDiffForm::QueryClose() {
 // --- the file-changed check ---
 
 void TDiffForm::CheckFileChanged(int which) {
-    if (checkingFiles_ || !IsWindowReady()) return;
+    if (checkingFiles_ || !IsWindowReady() || PutOffFileCheckWhileModal(which)) return;
     checkingFiles_ = true;
     TDiffEditor* panes[2] = {left_.get(), right_.get()};
     std::optional<std::string> reread[2];

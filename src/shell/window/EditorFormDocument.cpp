@@ -277,7 +277,7 @@ bool TEditorForm::ReloadDocument(fnd::TCharCode code) {
 
 void TEditorForm::CheckFileChanged() {
     if (!IsWindowReady() || App().AppClosing || Loading || main_->IsLoading() ||
-        changeCheckRunning_)
+        changeCheckRunning_ || !WindowHasRealFileName() || PutOffFileCheckWhileModal())
         return;
     changeCheckRunning_ = true;
     ReloadIfChangedOnDisk(false);

@@ -137,6 +137,46 @@ TEST_F(FormHelpers, ModalForms) {
     EXPECT_FALSE(ActivateModalForm());
 }
 
+// What must not come over a dialog runs at once when none shows, else once the last modal
+// dialog has closed, a dialog over a dialog included, and never after its context went.
+TEST_F(FormHelpers, WhatWaitsForModalFormsRunsOnceTheLastHasClosed) {
+    const auto pump = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    QObject context;
+    int runs = 0;
+    AfterModalForms(&context, [&runs] { ++runs; });
+    EXPECT_EQ(runs, 1);
+
+    auto owner = Form(100, 100);
+    QDialog outer(owner.get());
+    outer.setWindowModality(Qt::WindowModal);
+    outer.show();
+    QDialog inner(&outer);
+    inner.setModal(true);
+    inner.show();
+    pump();
+    EXPECT_EQ(ShowingModalForm(), &inner);
+    AfterModalForms(&context, [&runs] { ++runs; });
+    pump();
+    inner.hide();
+    pump();
+    EXPECT_EQ(runs, 1) << "the outer dialog still waits";
+    outer.hide();
+    pump();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ShowingModalForm(), nullptr);
+
+    outer.show();
+    pump();
+    auto gone = std::make_unique<QObject>();
+    AfterModalForms(gone.get(), [&runs] { ++runs; });
+    gone.reset();
+    outer.hide();
+    pump();
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(FormHelpers, MonitorMenuOffersEveryMonitor) {
     QMenu menu;
     QAction* close = menu.addAction(QStringLiteral("Close"));

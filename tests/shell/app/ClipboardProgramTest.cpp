@@ -15,47 +15,20 @@
 #include <vector>
 
 #include "common/ProgramSandbox.h"
+#include "common/ProgramWindows.h"
 #include "platform/core/Cp932.h"
 #include "common/ScopedEnv.h"
 
 using namespace std::chrono_literals;
+using tev::test::CommandOutput;
 using tev::test::ProgramSandbox;
 using tev::test::RunningProgram;
 using tev::test::TempFolder;
+using tev::test::WindowsOf;
+using tev::test::Within;
+using tev::test::Xdo;
 
 namespace {
-
-// What a command prints; empty when it fails or is not installed.
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(("timeout 30 " + command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string Xdo(const std::string& arguments) {
-    return CommandOutput("xdotool " + arguments);
-}
-
-std::vector<std::string> WindowsOf(int pid) {
-    std::vector<std::string> ids;
-    const std::string out = Xdo("search --onlyvisible --pid " + std::to_string(pid) + " .");
-    for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
-        ids.push_back(out.substr(at, end - at));
-    return ids;
-}
-
-template <class TCondition>
-bool Within(std::chrono::milliseconds limit, TCondition condition) {
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(50ms))
-        if (condition()) return true;
-    return condition();
-}
 
 // The text as UTF-16LE bytes.
 std::string Utf16Le(const std::u16string& text) {

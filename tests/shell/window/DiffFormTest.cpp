@@ -841,6 +841,27 @@ TEST_F(DiffFormTest, AFileChangedOnDiskIsReadAgainOnYesAndComparedAgain) {
     EXPECT_EQ(questions.size(), 1u) << "the state read is known now";
 }
 
+TEST_F(DiffFormTest, AFileCheckThatComesWhileADialogWaitsAsksOnceItHasClosed) {
+    TDiffForm* form = Compare("a\r\nb\r\n", "a\r\nX\r\n");
+    ASSERT_NE(form, nullptr);
+    test::TempFolder::Write(rightPath, "a\r\nb\r\nc\r\n");
+    answer = foundation::mrCancel;
+    QDialog dialog(form);
+    dialog.setModal(true);
+    dialog.show();
+    Settle();
+    uikit::PostAppMessage(form, uikit::Message(uikit::WM_TEV_CHECKFILEAGE, 2));
+    uikit::PostAppMessage(form, uikit::Message(uikit::WM_TEV_CHECKFILEAGE, 0));
+    Settle();
+    EXPECT_TRUE(questions.empty());
+    dialog.hide();
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(W(rightPath)), std::u16string::npos);
+    uikit::SendAppMessage(form, uikit::Message(uikit::WM_TEV_CHECKFILEAGE, 0));
+    EXPECT_EQ(questions.size(), 1u) << "Cancel took the file as it is";
+}
+
 // With the source windows closed the compare window is all the user has: Ctrl+P prints (to
 // a PDF), the settings dialogs open, and new and other files open in editor windows of their
 // own, as from an editor window.

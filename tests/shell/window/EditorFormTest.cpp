@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -898,6 +899,30 @@ TEST_F(EditorFormTest, KeepingTheEditsOverAChangedFileAsksNoMoreAboutThatChange)
     PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
     Settle();
     EXPECT_EQ(questions.size(), 2u) << "the window's own file asks nothing";
+}
+
+// A check of the file that comes while a dialog waits for its answer (the activation's and
+// the file watch's both) asks nothing over it; once the dialog has closed, it asks once.
+TEST_F(EditorFormTest, AFileCheckThatComesWhileADialogWaitsAsksOnceItHasClosed) {
+    const std::string file = File("a.txt", "one\r\n");
+    TEditorForm* w = OpenForm(file);
+    test::TempFolder::Write(file, "two, longer\r\n");
+    QDialog dialog(w);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.show();
+    Settle();
+    answers = {foundation::mrCancel};
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Settle();
+    EXPECT_TRUE(questions.empty());
+    dialog.hide();
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(u"他のアプリケーションで変更されている"), std::u16string::npos);
+    PostAppMessage(w, Message(WM_TEV_CHECKFILEAGE));
+    Settle();
+    EXPECT_EQ(questions.size(), 1u);
 }
 
 TEST_F(EditorFormTest, ADiscardCloseAsksNothing) {
