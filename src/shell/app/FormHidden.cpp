@@ -749,10 +749,12 @@ bool TFormHidden::AppMessage(uikit::TAppMessage& m) {
     switch (m.msg) {
         case uikit::WM_TEV_CLOSE: {
             // An end asked for by a signal may come while a question or dialog waits in a
-            // loop of its own, with the window that asked it on the stack below: each is
-            // answered as cancelled, and the windows are closed only from the program's own
-            // loop, once they have all returned.
-            if (App().EndRequested && QThread::currentThread()->loopLevel() > 1) {
+            // loop of its own, with the window that asked it on the stack below, or a notice
+            // of the start before the program's loop runs: each is answered as cancelled, and
+            // the windows are closed only from the program's own loop, once they have all
+            // returned.
+            if (App().EndRequested &&
+                (QThread::currentThread()->loopLevel() > 1 || uikit::ModalLoopRunning())) {
                 uikit::RejectRunningModals();
                 for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
                     QApplication::activePopupWidget()->close();

@@ -110,16 +110,20 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     platform::WarmUpFirstWidgets();
 
     hidden.OnTerminate = [] { QCoreApplication::quit(); };
+    // Watched before a notice of the start (the settings database) can wait for its answer,
+    // and before the hand-over socket is there: whoever sees it may ask to end at once.
+    const std::unique_ptr<QObject> endRequests = WatchEndRequests(hidden);
     hidden.Create();
     App().ApplicationTag = windowMode ? 9 : 0;
     App().UntitledCounter = 0;
     // The window is the first user of the bus.
     sessionBus.Take();
-    // Watched before the hand-over socket is there: whoever sees it may ask to end at once.
-    const std::unique_ptr<QObject> endRequests = WatchEndRequests(hidden);
-    hidden.OpenCommandLine(plan, c.currentFolder);
-    std::string alone = lockProblem;
-    if (lock)
+    // An end asked for while a notice waited opens nothing and takes no hand-over: the
+    // program's loop ends the run.
+    const bool ending = App().EndRequested;
+    if (!ending) hidden.OpenCommandLine(plan, c.currentFolder);
+    std::string alone = ending ? std::string() : lockProblem;
+    if (lock && !ending)
         if (TFileResult r = hidden.AcceptHandOvers(std::move(lock)); !r) alone = r.message;
     if (!alone.empty()) {
         // The system's own words are for whoever reads the standard error.

@@ -36,4 +36,8 @@ void RejectRunningModals() {
         if (*it) (*it)->reject();
 }
 
+bool ModalLoopRunning() {
+    return !Running().empty();
+}
+
 }  // namespace tev::uikit

@@ -22,6 +22,8 @@ int ExecModal(QDialog& dialog);
 // Answers every dialog whose loop ExecModal is running as cancelled (innermost first), so
 // that the code waiting on them goes on; the loops end once control returns to them.
 void RejectRunningModals();
+// Whether ExecModal is running a dialog's loop (also before the program's own loop runs).
+bool ModalLoopRunning();
 
 // Runs a dialog made for this one question with the given modality and reads its answer once
 // it has ended; no answer when the dialog went meanwhile, with its owner. The dialog is

@@ -151,7 +151,7 @@ std::string XdoTool(const std::string& arguments) {
 // The program's visible windows, as xdotool names them.
 std::vector<std::string> VisibleWindows(int pid) {
     std::vector<std::string> ids;
-    const std::string out = XdoTool("search --onlyvisible --pid " + std::to_string(pid) + " .");
+    const std::string out = XdoTool("search --onlyvisible --pid " + std::to_string(pid));
     for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
         ids.push_back(out.substr(at, end - at));
     return ids;
@@ -417,4 +417,32 @@ TEST_F(EditorProgramTest, OverTheFileSizeLimitASaveIsRefusedAndNoWindowsTextIsLo
     ASSERT_EQ(kept.size(), 1u) << errors;
     EXPECT_EQ(TempFolder::Read(kept.front()), "keep me");
     EXPECT_EQ(TempFolder::Read(big), text);
+}
+
+// The settings database cannot be made (its folder would lie under a plain file): the start
+// tells so in a box that waits for its answer. A logout (SIGTERM) meanwhile answers the box
+// as cancelled and ends the editor in order at once, its file never opened.
+TEST_F(EditorProgramTest, ASignalEndsAnEditorWhoseStartUpNoticeWaitsInOrder) {
+    if (!std::getenv("DISPLAY") || XdoTool("version").empty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    tev::test::ScopedEnv onX("QT_QPA_PLATFORM", "xcb");
+    TempFolder::Write(box_ / "plain", "");
+    tev::test::ScopedEnv registry("TEV_REGISTRY", (box_ / "plain/registry.db").c_str());
+    const std::string file = box_ / "a.txt";
+    TempFolder::Write(file, "text\r\n");
+    RunningProgram editor = Start({file});
+    std::vector<std::string> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = VisibleWindows(editor.Pid())).size() == 1; }))
+        << editor.Errors();
+    const std::string notice = XdoTool("getwindowname " + windows.front());
+    ASSERT_EQ(notice.find("a.txt"), std::string::npos) << notice;
+
+    editor.Kill(SIGTERM);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 100 && !editor.EndsWithin(50ms); ++i)
+        for (const std::string& w : VisibleWindows(editor.Pid()))
+            shown.push_back(XdoTool("getwindowname " + w));
+    ASSERT_TRUE(editor.EndsWithin(0ms)) << "still running 5 s after the signal";
+    EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+    for (const std::string& name : shown) EXPECT_EQ(name.find("a.txt"), std::string::npos) << name;
 }
