@@ -31,12 +31,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/PaintedOnScreen.h"
 #include "common/ProgramSandbox.h"
 #include "outside/ProgramAtScreen.h"
 #include "outside/ScreenUser.h"
@@ -372,41 +372,12 @@ private:
         Screen().save(QString::fromStdString(pictures_ + "/" + name + ".png"));
     }
 
-    // `picture`, grabbed at `at` on the screen, painted: see the top of the file. `under` is
-    // the screen before the popup came.
-    static bool Painted(const QImage& picture, const QPoint& at, const QImage& under) {
-        if (picture.isNull()) return false;
-        qint64 black = 0, same = 0;
-        std::set<QRgb> colours;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QRgb c = picture.pixel(x, y) & 0xffffffu;
-                black += c == 0 ? 1 : 0;
-                if (colours.size() < 3) colours.insert(c);
-                const QPoint onScreen = at + QPoint(x, y);
-                same += under.valid(onScreen) && (under.pixel(onScreen) & 0xffffffu) == c ? 1 : 0;
-            }
-        const qint64 all = qint64(picture.width()) * picture.height();
-        return black * 2 < all && colours.size() > 1 && same * 50 < all * 49;
-    }
-
-    // The pixels in which two pictures of a place differ.
-    static qint64 Differing(const QImage& picture, const QImage& other) {
-        const qint64 all = qint64(picture.width()) * picture.height();
-        if (picture.size() != other.size()) return all;
-        qint64 same = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                same += (picture.pixel(x, y) & 0xffffffu) == (other.pixel(x, y) & 0xffffffu);
-        return all - same;
-    }
-
     // A popup closed and the screen settled: the window under it has painted its place, which
     // shows the popup no more. A window that stopped painting leaves it there.
     void Gone(const std::string& what, const TPopup& p) {
         if (p.picture.isNull()) return;
         const QImage now = Grab(p);
-        const qint64 differing = Differing(p.picture, now);
+        const qint64 differing = test::DifferingPixels(p.picture, now);
         if (std::getenv("TEV_BENCH_VERBOSE"))
             std::printf("    %s closed: %lld of %lld pixels changed\n", what.c_str(),
                         static_cast<long long>(differing),
@@ -415,8 +386,9 @@ private:
         ++leftOnScreen_;
         const std::string base = pictures_ + "/left-" + std::to_string(leftOnScreen_);
         SaveScreen("left-" + std::to_string(leftOnScreen_) + "-screen");
-        std::printf("  LEFT ON THE SCREEN after it closed: %s (%s, %dx%d at %d,%d): %s-screen.png\n",
-                    what.c_str(), p.name.c_str(), p.width, p.height, p.x, p.y, base.c_str());
+        std::printf(
+            "  LEFT ON THE SCREEN after it closed: %s (%s, %dx%d at %d,%d): %s-screen.png\n",
+            what.c_str(), p.name.c_str(), p.width, p.height, p.x, p.y, base.c_str());
     }
 
     // The active window, where it lies.
@@ -438,7 +410,7 @@ private:
                            QRect(was.x, was.y, was.width, was.height) & under.rect();
         if (part.isEmpty()) return;
         const QImage picture = Screen().copy(part);
-        const qint64 differing = Differing(picture, under.copy(part));
+        const qint64 differing = test::DifferingPixels(picture, under.copy(part));
         if (std::getenv("TEV_BENCH_VERBOSE"))
             std::printf("    %s: %s came forward, %lld pixels changed\n", what.c_str(),
                         user_.NameOf(now.id).c_str(), static_cast<long long>(differing));
@@ -464,7 +436,7 @@ private:
         for (const std::int64_t end = NowNs() + kPaintNs; NowNs() < end;
              std::this_thread::sleep_for(100ms)) {
             picture = Grab(p);
-            if (Painted(picture, at, under)) {
+            if (test::LooksPainted(picture, at, under)) {
                 p.picture = picture;
                 picture.save(QString::fromStdString(pictures_ + "/" + FileName(what) + ".png"));
                 return;
@@ -480,7 +452,8 @@ private:
 
     // `what` as a file name.
     static std::string FileName(std::string what) {
-        std::replace_if(what.begin(), what.end(), [](char c) { return c == '/' || c == ' '; }, '-');
+        std::replace_if(
+            what.begin(), what.end(), [](char c) { return c == '/' || c == ' '; }, '-');
         return what;
     }
 
@@ -573,7 +546,8 @@ int main(int argc, char** argv) {
             // question), in turn; every third round the second hands two files over at once.
             for (int i = 0; i < 2; ++i) {
                 std::vector<std::string> handed = {files[nextFile % files.size()]};
-                if (i == 1 && round % 3 == 0) handed.push_back(files[(nextFile + 5) % files.size()]);
+                if (i == 1 && round % 3 == 0)
+                    handed.push_back(files[(nextFile + 5) % files.size()]);
                 use.HandOver(handed);
                 nextFile += round % 2 == 0 ? 1 : 3;
                 use.CloseActiveWindowIfMany();
