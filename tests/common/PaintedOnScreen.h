@@ -1,14 +1,32 @@
 #pragma once
 // A program's window read off the screen from outside the program, for the tests and the soak
-// that look at windows as the user sees them: whether the screen shows it painted. An X server
-// without a compositor shows black where a window has drawn nothing, or what was on the screen
-// there before.
+// that look at windows as the user sees them: where the window lies, and whether the screen
+// shows it painted there. An X server without a compositor shows black where a window has
+// drawn nothing, or what was on the screen there before.
+
+#include <xcb/xcb.h>
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <cstdlib>
 #include <set>
 
 namespace tev::test {
+
+// Where `window` lies on the screen, in the root window's coordinates; an empty rectangle when
+// the server knows no such window.
+inline QRect WindowOnScreen(xcb_connection_t* c, xcb_window_t window) {
+    xcb_get_geometry_reply_t* size =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!size) return {};
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, size->root, 0, 0), nullptr);
+    const QRect place = at ? QRect(at->dst_x, at->dst_y, size->width, size->height) : QRect();
+    std::free(at);
+    std::free(size);
+    return place;
+}
 
 // `picture`, grabbed at `at` on the screen, shows a window painted: less than half of it is
 // black, it has more than one colour, and it is not what the screen showed there before

@@ -1,11 +1,13 @@
 // The editor program itself, as scripts/run.sh starts it: with no file or with files, it
-// opens its windows, takes later starts' hand-overs and ends cleanly when asked.
+// opens its windows, takes later starts' hand-overs and ends cleanly when asked; what it asks
+// on the way is seen on the screen.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,17 +16,23 @@
 #include <thread>
 #include <vector>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
 
 #include "common/DBusStandIns.h"
+#include "common/PaintedOnScreen.h"
 #include "common/ProgramSandbox.h"
+#include "common/WindowManager.h"
 #include "foundation/CharCode.h"
+#include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
 #include "platform/qt/QtTestApp.h"
+#include "prefs/model/Preferences.h"
 
 using namespace std::chrono_literals;
 using tev::platform::THandOverClient;
@@ -445,4 +453,144 @@ TEST_F(EditorProgramTest, ASignalEndsAnEditorWhoseStartUpNoticeWaitsInOrder) {
     ASSERT_TRUE(editor.EndsWithin(0ms)) << "still running 5 s after the signal";
     EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
     for (const std::string& name : shown) EXPECT_EQ(name.find("a.txt"), std::string::npos) << name;
+}
+
+namespace {
+
+// The screen's picture of `place` (all of it when empty), as the user sees it.
+QImage Screen(const QRect& place = {}) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect part = place.isEmpty() ? screen->geometry() : place;
+    return screen->grabWindow(0, part.x(), part.y(), part.width(), part.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void SaveScreen(const std::string& name) {
+    const std::filesystem::path shots =
+        std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    Screen().save(QString::fromStdString((shots / (name + ".png")).string()));
+}
+
+// The program's shown window named `caption`; empty when none comes.
+std::string ShownWindowNamed(int pid, const std::string& caption) {
+    std::string found;
+    WaitFor([&] {
+        for (const std::string& window : VisibleWindows(pid))
+            if (XdoTool("getwindowname " + window) == caption + "\n") found = window;
+        return !found.empty();
+    });
+    return found;
+}
+
+}  // namespace
+
+// A question or an error that comes up as a window opens its file, at the start or in a
+// running editor that takes a file handed over, is painted on the screen, and stays so when
+// it is moved; answered with a key, it goes, and the window under it shows itself in its
+// place.
+TEST_F(EditorProgramTest, AQuestionAsAWindowOpensIsPaintedOnTheScreenAndGoesWhenAnswered) {
+    if (!std::getenv("DISPLAY") || XdoTool("version").empty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    tev::test::ScopedEnv onX("QT_QPA_PLATFORM", "xcb");
+    QApplication& app = tev::testing::QtTestApp();
+    if (app.platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "reads the X server's screen";
+    const tev::test::TWindowManager manager;
+    if (const std::string why = manager.Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    xcb_connection_t* x = app.nativeInterface<QNativeInterface::QX11Application>()->connection();
+    {
+        // Files of a megabyte or more ask first.
+        tev::foundation::TRegManager store;
+        tev::prefs::TPreferences prefs(store);
+        prefs.LoadSettings(true);
+        prefs.Vars.UserDefFlgEx = true;
+        prefs.UserProp().SetMaxReadSize(1);
+        ASSERT_TRUE(prefs.SaveSettings());
+    }
+    const std::string large = box_ / "large.txt";
+    {
+        const std::string line = tev::foundation::WideToSJIS(u"大きなファイルの行です。") + "\r\n";
+        std::string text;
+        while (text.size() < (1u << 20)) text += line;
+        TempFolder::Write(large, text);
+    }
+    const struct {
+        const char* what;
+        bool handedOver;  // to an editor running with an untitled window
+        std::string file;
+        const char* caption;
+        const char* key;
+        const char* opened;  // the window's caption holds it once the box is answered
+        const char* screenshot;
+    } cases[] = {
+        {"a large file at the start", false, large, "警告", "Return", "large.txt",
+         "start-question-painted"},
+        {"a file that is not there", false, box_ / "gone.txt", "エラー", "Return", "無題",
+         "start-error-painted"},
+        {"a large file handed over", true, large, "警告", "Escape", "無題",
+         "handover-question-painted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What the screen showed before the box came.
+        QImage before = Screen();
+        std::vector<RunningProgram> started;
+        started.push_back(
+            Start(c.handedOver ? std::vector<std::string>{} : std::vector<std::string>{c.file}));
+        RunningProgram& editor = started.front();
+        if (c.handedOver) {
+            ASSERT_TRUE(Listening()) << editor.Errors();
+            const std::string window = ShownWindowNamed(editor.Pid(), "無題");
+            ASSERT_FALSE(window.empty());
+            const QRect shownAt =
+                tev::test::WindowOnScreen(x, static_cast<xcb_window_t>(std::stoul(window)));
+            ASSERT_TRUE(WaitFor([&] {
+                before = Screen();
+                return tev::test::LooksPainted(before.copy(shownAt), shownAt.topLeft(), {});
+            }));
+            started.push_back(Start({c.file}));
+        }
+        const std::string box = ShownWindowNamed(editor.Pid(), c.caption);
+        ASSERT_FALSE(box.empty()) << editor.Errors();
+        const auto boxId = static_cast<xcb_window_t>(std::stoul(box));
+        QRect place = tev::test::WindowOnScreen(x, boxId);
+        QImage shown;
+        const auto painted = [&] {
+            shown = Screen(place);
+            return tev::test::LooksPainted(shown, place.topLeft(), before);
+        };
+        EXPECT_TRUE(WaitFor(painted)) << "the box is not painted on the screen";
+        SaveScreen(c.screenshot);
+        // Moved by the user: it is still there, painted.
+        const QRect was = place;
+        XdoTool("windowmove " + box + " " + std::to_string(was.x() + 80) + " " +
+                std::to_string(was.y() + 60));
+        ASSERT_TRUE(WaitFor([&] {
+            place = tev::test::WindowOnScreen(x, boxId);
+            return place.topLeft() != was.topLeft();
+        }));
+        EXPECT_TRUE(WaitFor(painted)) << "the box is not painted once moved";
+        // Answered with a key in the box.
+        if (XdoTool("getactivewindow") != box + "\n") XdoTool("windowactivate " + box);
+        ASSERT_TRUE(WaitFor([&] { return XdoTool("getactivewindow") == box + "\n"; }));
+        XdoTool("key " + std::string(c.key));
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<std::string> windows = VisibleWindows(editor.Pid());
+            return std::find(windows.begin(), windows.end(), box) == windows.end();
+        }));
+        EXPECT_TRUE(WaitFor([&] {
+            for (const std::string& window : VisibleWindows(editor.Pid()))
+                if (XdoTool("getwindowname " + window).find(c.opened) != std::string::npos)
+                    return true;
+            return false;
+        })) << "no window shows "
+            << c.opened;
+        EXPECT_TRUE(WaitFor([&] {
+            return tev::test::DifferingPixels(shown, Screen(place)) * 50 >
+                   qint64(place.width()) * place.height();
+        })) << "the box's picture stays on the screen after it closed";
+        for (RunningProgram& program : started) program.Kill(SIGTERM);
+        for (RunningProgram& program : started) EXPECT_EQ(program.Wait(), 0) << program.Errors();
+    }
 }
