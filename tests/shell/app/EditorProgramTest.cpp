@@ -536,6 +536,8 @@ TEST_F(EditorProgramTest, AQuestionAsAWindowOpensIsPaintedOnTheScreenAndGoesWhen
         // What the screen showed before the box came.
         QImage before = Screen();
         std::vector<RunningProgram> started;
+        // The editor is taken by reference while the second start joins it.
+        started.reserve(2);
         started.push_back(
             Start(c.handedOver ? std::vector<std::string>{} : std::vector<std::string>{c.file}));
         RunningProgram& editor = started.front();
