@@ -1,6 +1,7 @@
 #include "editorctl/oneline/KestoEditorBaseOneRow.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,10 @@ void TKestoEditorBaseOneRow::PasteFromClipboard() {
     const platform::IClipboard& clipboard = Surface()->Clipboard();
     if (!clipboard.HasText()) return;
     std::size_t leftOut = 0;
-    const std::string text = clipboard.Text(&leftOut);
+    // A text that could not be read leaves the selection as it was.
+    const std::optional<std::string> read = clipboard.Data(platform::CF_TEXT, &leftOut);
+    if (!read) return;
+    const std::string& text = *read;
     SetSelTextBuf(FirstLine(text.substr(0, text.find('\0'))));
     SetModified(true);
     InputRefused(leftOut);

@@ -1,6 +1,8 @@
 #include "engine/editor/Editor.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/editor/EditorResources.h"
 #include "foundation/CharCode.h"
@@ -47,7 +49,11 @@ void TEditorPopupMenu::PasteClick(int) {
 }
 
 void TEditorPopupMenu::BoxPasteClick(int) {
-    if (FEditor->Surface()) FEditor->PasteBoxText(FEditor->Surface()->Clipboard().Text());
+    if (!FEditor->Surface()) return;
+    // A text that could not be read leaves the selection as it was.
+    if (const std::optional<std::string> text =
+            FEditor->Surface()->Clipboard().Data(platform::CF_TEXT))
+        FEditor->PasteBoxText(*text);
 }
 
 void TEditorPopupMenu::DeleteClick(int) {

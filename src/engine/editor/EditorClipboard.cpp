@@ -3,6 +3,8 @@
 // successive rows at one display column.
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/document/DoubleByteText.h"
@@ -38,7 +40,10 @@ void TEditor::PasteFromClipboard() {
     const platform::IClipboard& clipboard = FSurface->Clipboard();
     if (!clipboard.HasText()) return;
     platform::TJisTwinsMet twins;
-    std::string text = clipboard.Text(&FPasteUnmappable, &twins);
+    // A text that could not be read leaves the selection as it was.
+    std::optional<std::string> read = clipboard.Data(platform::CF_TEXT, &FPasteUnmappable, &twins);
+    if (!read) return;
+    std::string text = std::move(*read);
     JisTwinsArrived(twins);
     if (ClipboardHasBoxFormat(clipboard))
         PasteBoxText(text);

@@ -7,6 +7,7 @@
 #include "colouring/EditorFountain.h"
 #include "grep/window/FormGrep2005.h"
 #include "platform/core/TerminationSignals.h"
+#include "platform/qt/ClipboardPieces.h"
 #include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/FontMap.h"
@@ -41,7 +42,10 @@ int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
     if (const platform::TFileResult r = form.ListenForRequests(); !r)
         std::cerr << "TevGrep: requests from the editor cannot be received: " << r.message << '\n';
     form.show();
-    return app.exec();
+    const int rc = app.exec();
+    // Other programs still reading the tool's copy get the rest of it.
+    platform::FinishClipboardService();
+    return rc;
 }
 
 }  // namespace tev::grep

@@ -13,10 +13,13 @@ namespace {
 int pipeEnds[2] = {-1, -1};
 // A request was taken: the program is ending in order.
 volatile sig_atomic_t ending = 0;
+// A signal came since the start.
+volatile sig_atomic_t arrived = 0;
 
 void OnSignal(int number) {
     // The orderly end may wait on a question nobody answers: asking again ends at once.
     if (ending) _exit(128 + number);
+    arrived = 1;
     const int saved = errno;
     const char byte = static_cast<char>(number);
     // The pipe is non-blocking: a full pipe already says that a signal came.
@@ -43,6 +46,10 @@ int TakeTerminationSignal() {
     while (pipeEnds[0] >= 0 && ::read(pipeEnds[0], &byte, 1) == 1) last = byte;
     if (last != 0) ending = 1;
     return last;
+}
+
+bool TerminationSignalArrived() {
+    return arrived != 0;
 }
 
 void LetWritesPastTheSizeLimitFail() {

@@ -12,6 +12,9 @@ int TerminationSignalDescriptor();
 // Once a request was taken, the next such signal ends the process at once (exit status 128
 // plus its number), whatever the orderly end is waiting for.
 int TakeTerminationSignal();
+// Whether such a signal has arrived, taken or not: a wait for another program ends then, so
+// that the orderly end does not wait behind it.
+bool TerminationSignalArrived();
 
 // A write past the file-size limit (RLIMIT_FSIZE, `ulimit -f`) fails with EFBIG, as one onto
 // a full disk fails, instead of ending the process by SIGXFSZ and every window's text with

@@ -1,23 +1,30 @@
 #include "platform/qt/QtClipboard.h"
 
 #include <QClipboard>
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
-#include <QWindow>
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Cp932.h"
 #include "platform/core/WorkerThread.h"
 #include "platform/qt/ClipboardPieces.h"
+#include "platform/qt/OtherClipboard.h"
 #include "platform/qt/SjisMimeData.h"
+#include "platform/qt/WaitOnOtherProgram.h"
+
+#if QT_CONFIG(xcb)
+#include "platform/qt/XcbReplies.h"
+#endif
 
 namespace tev::platform {
 
@@ -28,66 +35,205 @@ QString ClipboardMimeType(std::string_view format) {
 
 namespace {
 
-// A paste from another program that takes longer than this waits with the windows painting.
-constexpr std::chrono::milliseconds kBriefly{100};
+std::function<void(TPasteGivenUp)>& PasteGivenUpNotice() {
+    static std::function<void(TPasteGivenUp)> notice;
+    return notice;
+}
 
-// While a paste waits for another program's text, a window asked to close closes once the
-// paste is done, not under it.
-class TClosesHeld final : public QObject {
-public:
-    TClosesHeld() { qApp->installEventFilter(this); }
-    ~TClosesHeld() override {
-        for (const QPointer<QObject>& held : held_)
-            if (held)
-                QTimer::singleShot(0, held, [held] {
-                    if (auto* widget = qobject_cast<QWidget*>(held))
-                        widget->close();
-                    else if (auto* window = qobject_cast<QWindow*>(held))
-                        window->close();
-                });
+void TellPasteGivenUp(TPasteGivenUp why) {
+    if (!PasteGivenUpNotice()) return;
+    // After the paste has returned, as its own message would come.
+    QTimer::singleShot(0, qApp, [why] {
+        if (PasteGivenUpNotice()) PasteGivenUpNotice()(why);
+    });
+}
+
+// Why a read of another program's clipboard that ended so gives up a paste.
+TPasteGivenUp GivenUp(TClipboardReadEnd end) {
+    switch (end) {
+        case TClipboardReadEnd::Silent:
+            return TPasteGivenUp::Silent;
+        case TClipboardReadEnd::TooLarge:
+            return TPasteGivenUp::TooLarge;
+        default:
+            return TPasteGivenUp::Broken;
     }
-    bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() != QEvent::Close) return false;
-        if (std::find(held_.begin(), held_.end(), target) == held_.end()) held_.push_back(target);
-        event->ignore();
-        return true;
+}
+
+// Whether the clipboard is the X server's, where another program's is read over a connection
+// of our own.
+bool OnX() {
+#if QT_CONFIG(xcb)
+    return xcb::QtConnection() != nullptr;
+#else
+    return false;
+#endif
+}
+
+// What is known of another program's clipboard while it holds it: the forms it offers, asked
+// on a worker the first time the commands want them, and what a paste found of its text; kept
+// until the clipboard changes. The text itself is never read to set a command's state: a large
+// text would be read whole for it, and the holder kept busy meanwhile.
+class TOtherClipboardKnown final : public QObject {
+public:
+    static TOtherClipboardKnown& Instance() {
+        // One per application: a later application (tests make several) is watched afresh.
+        static QPointer<TOtherClipboardKnown> known;
+        if (!known) known = new TOtherClipboardKnown;
+        return *known;
+    }
+
+    struct TKnown {
+        std::uint32_t holder = 0;
+        std::vector<std::string> forms;
+        bool formsKnown = false;
+        // The holder offers no text.
+        bool noText = false;
+        // The holder did not answer, or its transfer failed: it is not asked again.
+        bool unanswered = false;
+        TPasteGivenUp why = TPasteGivenUp::Silent;
+        // What a paste found.
+        bool lineBreakKnown = false;
+        bool lineBreak = false;
+
+        bool Offers(const std::string& form) const {
+            return std::find(forms.begin(), forms.end(), form) != forms.end();
+        }
+    };
+
+    // What is known of the clipboard while `holder` holds it; nothing after a change.
+    const TKnown* Of(std::uint32_t holder) const {
+        return known_ && known_->holder == holder ? &*known_ : nullptr;
+    }
+
+    TClipboardFacts Facts(const TOtherProgramsClipboard& other,
+                          const std::vector<std::string_view>& markers,
+                          std::function<void()> whenKnown) {
+        const TKnown* known = Of(other.Holder());
+        TClipboardFacts facts;
+        if (known && (known->unanswered || known->noText)) return facts;
+        if (!known || !known->formsKnown) {
+            Ask(other);
+            if (whenKnown) waiting_.push_back(std::move(whenKnown));
+            facts.known = false;
+        }
+        // Someone holds the clipboard: text, most likely, read when it is pasted. Its line
+        // breaks are known once it was: a box paste is offered until then.
+        facts.hasText = true;
+        for (const std::string_view marker : markers)
+            facts.hasMarker = facts.hasMarker ||
+                              (known && known->Offers(ClipboardMimeType(marker).toStdString()));
+        facts.textHasLineBreak = !known || !known->lineBreakKnown || known->lineBreak;
+        return facts;
+    }
+
+    // What a read of the holder's clipboard found.
+    void Learned(std::uint32_t holder, const TOtherClipboardRead& read) {
+        TKnown& known = Known(holder);
+        switch (read.end) {
+            case TClipboardReadEnd::Silent:
+            case TClipboardReadEnd::Broken:
+            case TClipboardReadEnd::TooLarge:
+                known.unanswered = true;
+                known.why = GivenUp(read.end);
+                return;
+            case TClipboardReadEnd::NoText:
+                known.noText = true;
+                break;
+            case TClipboardReadEnd::Done:
+                if (read.text) {
+                    const std::string_view text = read.text->View();
+                    known.lineBreak = text.substr(0, text.find('\0')).find_first_of("\r\n") !=
+                                      std::string_view::npos;
+                    known.lineBreakKnown = true;
+                }
+                break;
+            case TClipboardReadEnd::Cancelled:
+                return;
+        }
+        if (!read.forms.empty() || read.end == TClipboardReadEnd::Done) {
+            known.forms = read.forms;
+            known.formsKnown = true;
+        }
     }
 
 private:
-    std::vector<QPointer<QObject>> held_;
+    TOtherClipboardKnown() : QObject(QCoreApplication::instance()) {
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+            known_.reset();
+            asking_.reset();
+            // A question to the holder before is of no use now.
+            worker_.Cancel();
+        });
+    }
+
+    TKnown& Known(std::uint32_t holder) {
+        if (!known_ || known_->holder != holder) known_.emplace().holder = holder;
+        return *known_;
+    }
+
+    // Asks the forms on the worker, once for each holder.
+    void Ask(const TOtherProgramsClipboard& other) {
+        if (asking_ == other.Holder() && worker_.Running()) return;
+        asking_ = other.Holder();
+        worker_.Start([this, other](std::stop_token stop) {
+            TOtherClipboardRead read = other.Read(TOtherProgramsClipboard::TWhat::Forms, stop);
+            if (read.end == TClipboardReadEnd::Cancelled) return;
+            worker_.Report([this, holder = other.Holder(),
+                            read = std::make_shared<TOtherClipboardRead>(std::move(read))] {
+                asking_.reset();
+                // The clipboard changed meanwhile: the next question asks the new holder.
+                const std::optional<TOtherProgramsClipboard> now = OtherProgramsClipboard();
+                if (!now || now->Holder() != holder) return;
+                Learned(holder, *read);
+                for (const std::function<void()>& tell : std::exchange(waiting_, {})) tell();
+            });
+        });
+    }
+
+    std::optional<TKnown> known_;
+    std::optional<std::uint32_t> asking_;
+    std::vector<std::function<void()>> waiting_;
+    TWorkerThread worker_;
 };
 
-// Another program's text read and converted on a worker; a large one is waited for with the
-// windows painting and the user's keys and clicks kept until it is in, in their order.
-std::optional<std::string> ConvertedWhilePainting(const TOtherProgramsClipboard& other,
-                                                  std::size_t* unmappable, TJisTwinsMet* twins) {
+// Another program's text read and converted on a worker, waited for as its holder is waited
+// for: nothing when it offers none or the paste was given up, the user told why.
+std::optional<std::string> PasteFromOtherProgram(const TOtherProgramsClipboard& other,
+                                                 std::size_t* unmappable, TJisTwinsMet* twins) {
+    TOtherClipboardKnown& known = TOtherClipboardKnown::Instance();
+    if (const auto* k = known.Of(other.Holder()); k && k->unanswered) {
+        // A holder that did not answer is not waited for again.
+        TellPasteGivenUp(k->why);
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::string>> forms;
+    if (const auto* k = known.Of(other.Holder()); k && k->formsKnown) forms = k->forms;
+    TOtherClipboardRead read;
     std::optional<std::string> text;
     std::size_t leftOut = 0;
     TJisTwinsMet met;
     std::exception_ptr error;
-    QEventLoop loop;
-    TWorkerThread worker;
-    worker.Start([&](std::stop_token) {
+    const TWaitEnd why = WaitOnOtherProgram([&](std::stop_token stop, TWaitProgress& progress) {
         try {
-            if (const std::optional<TUtf8Text> utf8 = other.Read())
-                text = DesktopUtf8ToSjis(utf8->View(), &leftOut, &met);
+            read = other.Read(TOtherProgramsClipboard::TWhat::Text, stop, forms ? &*forms : nullptr,
+                              [&progress] { progress.Answered(); });
+            if (read.text) text = DesktopUtf8ToSjis(read.text->View(), &leftOut, &met);
         } catch (...) {
             error = std::current_exception();
         }
-        // Dropped if the wait ended before it came.
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
-    if (!worker.WaitFor(kBriefly)) {
-        const TClosesHeld held;
-        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-    }
-    worker.Join();
     if (error) std::rethrow_exception(error);
-    if (text) {
-        if (unmappable) *unmappable = leftOut;
-        if (twins) *twins = met;
+    known.Learned(other.Holder(), read);
+    if (!text) {
+        if (why == TWaitEnd::Escape)
+            TellPasteGivenUp(TPasteGivenUp::Escape);
+        else if (read.end != TClipboardReadEnd::Cancelled && read.end != TClipboardReadEnd::NoText)
+            TellPasteGivenUp(GivenUp(read.end));
+        return std::nullopt;
     }
+    if (unmappable) *unmappable = leftOut;
+    if (twins) *twins = met;
     return text;
 }
 
@@ -98,6 +244,10 @@ QString DesktopText(QString text) {
 
 }  // namespace
 
+void SetPasteGivenUpNotice(std::function<void(TPasteGivenUp)> notice) {
+    PasteGivenUpNotice() = std::move(notice);
+}
+
 bool SetClipboardWideText(std::u16string_view text) {
     if (text.empty()) return false;
     QGuiApplication::clipboard()->setText(
@@ -106,6 +256,16 @@ bool SetClipboardWideText(std::u16string_view text) {
 }
 
 bool TQtClipboard::HasFormat(std::string_view format) const {
+    if (OnX() && !QGuiApplication::clipboard()->ownsClipboard()) {
+        const std::optional<TOtherProgramsClipboard> other = OtherProgramsClipboard();
+        if (!other) return false;
+        const auto* known = TOtherClipboardKnown::Instance().Of(other->Holder());
+        // Text is found out by reading it; another form only where the holder said it has it.
+        if (format == CF_TEXT) return !known || !(known->unanswered || known->noText);
+        const std::string type = ClipboardMimeType(format).toStdString();
+        return known &&
+               std::find(known->forms.begin(), known->forms.end(), type) != known->forms.end();
+    }
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return false;
     return format == CF_TEXT ? mime->hasText() : mime->hasFormat(ClipboardMimeType(format));
@@ -146,6 +306,12 @@ std::optional<std::string> TQtClipboard::Data(std::string_view format, std::size
                                               TJisTwinsMet* twins) const {
     if (unmappable) *unmappable = 0;
     if (twins) *twins = {};
+    // Another program's clipboard is asked off the window's thread; Qt would wait on it here.
+    if (OnX() && !QGuiApplication::clipboard()->ownsClipboard()) {
+        const std::optional<TOtherProgramsClipboard> other = OtherProgramsClipboard();
+        if (!other || format != CF_TEXT) return std::nullopt;
+        return PasteFromOtherProgram(*other, unmappable, twins);
+    }
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return std::nullopt;
     if (format != CF_TEXT) {
@@ -165,25 +331,41 @@ std::optional<std::string> TQtClipboard::Data(std::string_view format, std::size
         }
         return text;
     }
-    if (const std::optional<TOtherProgramsClipboard> other = OtherProgramsClipboard())
-        if (std::optional<std::string> text = ConvertedWhilePainting(*other, unmappable, twins))
-            return text;
     return DesktopTextToSjis(mime->text(), unmappable, twins);
 }
 
-bool TQtClipboard::TextHasLineBreak() const {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasText()) return false;
-    if (const auto* own = dynamic_cast<const TSjisMimeData*>(mime))
-        return own->Sjis().find_first_of("\r\n") != std::string_view::npos;
-    if (const std::optional<TUtf8Text> utf8 = OtherProgramsClipboardUtf8()) {
-        const std::string_view text = utf8->View();
-        return text.substr(0, text.find('\0')).find_first_of("\r\n") != std::string_view::npos;
+TClipboardFacts TQtClipboard::Facts(const std::vector<std::string_view>& markers,
+                                    std::function<void()> whenKnown) const {
+    if (OnX() && !QGuiApplication::clipboard()->ownsClipboard()) {
+        const std::optional<TOtherProgramsClipboard> other = OtherProgramsClipboard();
+        if (!other) return {};
+        return TOtherClipboardKnown::Instance().Facts(*other, markers, std::move(whenKnown));
     }
-    const QString text = mime->text();
-    const QStringView view =
-        QStringView(text).left(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
-    return view.contains(QLatin1Char('\n')) || view.contains(QLatin1Char('\r'));
+    // This program's own text is looked at where it lies, not copied.
+    if (const auto* own =
+            dynamic_cast<const TSjisMimeData*>(QGuiApplication::clipboard()->mimeData())) {
+        TClipboardFacts facts;
+        facts.hasText = true;
+        for (const std::string_view marker : markers)
+            facts.hasMarker = facts.hasMarker || own->hasFormat(ClipboardMimeType(marker));
+        facts.textHasLineBreak = own->Sjis().find_first_of("\r\n") != std::string_view::npos;
+        return facts;
+    }
+    // Elsewhere Qt holds the text in this process: read once for each change.
+    static QPointer<QObject> watch;
+    static TClipboardFacts kept;
+    static bool known = false;
+    if (!watch) {
+        watch = new QObject(QCoreApplication::instance());
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, watch,
+                         [] { known = false; });
+        known = false;
+    }
+    if (!known) {
+        kept = IClipboard::Facts(markers, std::move(whenKnown));
+        known = true;
+    }
+    return kept;
 }
 
 void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {

@@ -5,6 +5,7 @@
 // (application/x-qt-windows-mime;value="TEditor Box Type"), holding the bytes unchanged.
 
 #include <QString>
+#include <functional>
 
 #include "platform/ui/Clipboard.h"
 
@@ -28,6 +29,16 @@ std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable = n
 // an empty text.
 bool SetClipboardWideText(std::u16string_view text);
 
+// Why a paste of another program's text was given up, for the program to tell the user.
+enum class TPasteGivenUp {
+    Silent,    // the program that holds the clipboard stopped answering
+    Broken,    // it went away, or the transfer failed
+    TooLarge,  // it sent more than a paste takes
+    Escape,    // the user pressed Esc while it was waited for
+};
+// Sets what the program does then (called on the main thread, after the paste returned).
+void SetPasteGivenUpNotice(std::function<void(TPasteGivenUp)> notice);
+
 class TQtClipboard : public IClipboard {
 public:
     bool HasFormat(std::string_view format) const override;
@@ -37,7 +48,8 @@ public:
     using IClipboard::SetText;
     void SetText(std::string sjis, TJisSpelling spelling,
                  const std::vector<std::string_view>& markers) override;
-    bool TextHasLineBreak() const override;
+    TClipboardFacts Facts(const std::vector<std::string_view>& markers,
+                          std::function<void()> whenKnown) const override;
 };
 
 }  // namespace tev::platform

@@ -4,10 +4,16 @@
 
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
+
+// The name of the display an Xlib connection went to.
+extern "C" char* XDisplayString(struct _XDisplay* display);
 
 namespace tev::platform::xcb {
 
@@ -37,6 +43,18 @@ inline xcb_atom_t Atom(xcb_connection_t* c, std::string_view name, bool onlyIfKn
             &error),
         error);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Qt's own connection to the X server; nothing off X.
+inline xcb_connection_t* QtConnection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->display() ? x11->connection() : nullptr;
+}
+
+// The display Qt's connection went to, for a connection of our own there; empty off X.
+inline std::string QtDisplayName() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->display() ? XDisplayString(x11->display()) : std::string();
 }
 
 }  // namespace tev::platform::xcb

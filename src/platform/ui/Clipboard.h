@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ struct TClipboardItem {
     std::string Data;
 };
 
+struct TClipboardFacts {
+    bool hasText = false;
+    bool hasMarker = false;
+    bool textHasLineBreak = false;
+    bool known = true;
+};
+
 class IClipboard {
 public:
     virtual ~IClipboard() = default;
@@ -55,9 +63,20 @@ public:
     virtual void SetText(std::string sjis, TJisSpelling spelling,
                          const std::vector<std::string_view>& markers) = 0;
 
-    // Whether the text holds a line break, asked without converting it where that can be.
-    virtual bool TextHasLineBreak() const {
-        return Text().find_first_of("\r\n") != std::string::npos;
+    // What the commands need to know of the clipboard: whether it holds text, one of
+    // `markers`' formats, a line break in its text. Where finding out means waiting on another
+    // program, the answer is given at once as a guess (`known` false) and `whenKnown` runs on
+    // the main thread once it is known; nothing is read twice for the same contents.
+    virtual TClipboardFacts Facts(const std::vector<std::string_view>& markers,
+                                  std::function<void()> whenKnown) const {
+        (void)whenKnown;
+        TClipboardFacts facts;
+        facts.hasText = HasText();
+        if (!facts.hasText) return facts;
+        for (const std::string_view marker : markers)
+            facts.hasMarker = facts.hasMarker || HasFormat(marker);
+        facts.textHasLineBreak = Text().find_first_of("\r\n") != std::string::npos;
+        return facts;
     }
 
     bool HasText() const { return HasFormat(CF_TEXT); }

@@ -13,6 +13,7 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/core/SessionBus.h"
 #include "platform/core/TerminationSignals.h"
+#include "platform/qt/ClipboardPieces.h"
 #include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/DisplaySessionBus.h"
@@ -24,6 +25,7 @@
 #include "shell/actions/ActionIcons.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
+#include "shell/commands/EditCommands.h"
 #include "shell/dialogs/SameFileDialog.h"
 #include "uikit/forms/KestoMessageForm.h"
 #include "uikit/theme/ThemeStyles.h"
@@ -106,6 +108,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     App().IsFirstInstance = true;
     SetEditorWindowFactory(c.windowFactory);
     InstallSameFileDialog();
+    InstallPasteNotices();
     platform::UseInterfaceFontWithJapanese();
     platform::WarmUpFirstWidgets();
 
@@ -150,6 +153,8 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     QObject::connect(app, &QCoreApplication::aboutToQuit, &hidden,
                      [&hidden] { hidden.HiddenFormShutdown(); });
     const int rc = QApplication::exec();
+    // Other programs still reading this program's copy get the rest of it.
+    platform::FinishClipboardService();
     SetEditorWindowFactory({});
     return rc != 0 ? rc : App().UnsavedTextLost ? 1 : 0;
 }

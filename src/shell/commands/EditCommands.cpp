@@ -1,13 +1,17 @@
 #include "shell/commands/EditCommands.h"
 
+#include <QApplication>
 #include <algorithm>
+#include <string_view>
 
 #include "colouring/FountainParser.h"
 #include "editorctl/buffers/KestoEditorSpHidden.h"
 #include "engine/document/DoubleByteText.h"
 #include "engine/settings/EditorWrapOption.h"
+#include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/VirtualKeys.h"
 #include "prefs/model/Preferences.h"
@@ -17,6 +21,7 @@
 #include "shell/window/EditorEvents.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
+#include "shell/window/EditorWindows.h"
 
 namespace tev::shell {
 namespace {
@@ -64,12 +69,35 @@ void CopySelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor
     window.UpdateClipboardCommands();
 }
 
+void InstallPasteNotices() {
+    platform::SetPasteGivenUpNotice([](platform::TPasteGivenUp why) {
+        const auto kind = why == platform::TPasteGivenUp::Escape ? foundation::mtInformation
+                                                                 : foundation::mtWarning;
+        std::u16string_view text = u"貼り付けを中止しました。";
+        if (why == platform::TPasteGivenUp::Silent)
+            text =
+                u"クリップボードのデータを持っているプログラムが応答しないため、"
+                u"貼り付けを中止しました。";
+        else if (why == platform::TPasteGivenUp::TooLarge)
+            text = u"クリップボードのデータが大きすぎるため、貼り付けを中止しました。";
+        else if (why == platform::TPasteGivenUp::Broken)
+            text =
+                u"クリップボードのデータを持っているプログラムからデータを受け取れなかったため、"
+                u"貼り付けを中止しました。";
+        QWidget* owner = QApplication::activeWindow();
+        if (!owner) owner = FirstEditorWindow();
+        foundation::ShowOwnedMessage(owner, text, kind, foundation::mbOK);
+    });
+}
+
 void AddCopyCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor || editor->IsSelectionEmpty()) return;
     try {
-        const std::string before = ClipboardText(*editor).value_or(std::string());
-        SetClipboardText(*editor, before + editor->GetSelText());
+        const std::optional<std::string> before = ClipboardText(*editor);
+        // A text that could not be read is not replaced by the selection alone.
+        if (!before && editor->Surface() && editor->Surface()->Clipboard().HasText()) return;
+        SetClipboardText(*editor, before.value_or(std::string()) + editor->GetSelText());
         if (AppSettings().FAfterCopyClear) editor->CleanSelection();
     } catch (const std::exception&) {
         // The clipboard stays as it was.

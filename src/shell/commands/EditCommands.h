@@ -15,6 +15,10 @@ namespace tev::shell {
 
 class TBasicEditorForm;
 
+// Tells the user, in a box over the active window, why a paste of another program's text was
+// given up (that program stopped answering or went away, or Esc was pressed while it was
+// waited for).
+void InstallPasteNotices();
 // The editor's own copy (a box marked as one); with FAfterCopyClear the selection goes and
 // a box selection leaves box mode.
 void CopySelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor);

@@ -1,13 +1,9 @@
 #include "shell/window/EditorForm.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <optional>
 #include <span>
 #include <stack>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "shell/actions/EditorActions.h"
 #include "shell/actions/RunTimeMenus.h"
 #include "shell/app/AppState.h"
+#include "shell/app/MessageRouting.h"
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/EditorCommands.h"
@@ -43,44 +40,13 @@ namespace fnd = foundation;
 
 constexpr std::string_view kEditorPopupName = "TBPopupMenuMemo";
 
-// What the commands need of the clipboard, asked once for each change of it: every question
-// is a round trip to the X server, or to the program that holds the clipboard (and the text
-// is the whole of it), while the states are brought up to date at every focus change, menu and
-// read-only switch. Qt tells of every change, the program's own and others'.
-struct TClipboardFacts {
-    bool hasText = false;
-    bool hasBoxFormat = false;
-    bool textHasCr = false;
-};
-
-class TClipboardFactsCache : public QObject {
-public:
-    TClipboardFactsCache() : QObject(QCoreApplication::instance()) {
-        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-                [this] { known_.reset(); });
-    }
-    static TClipboardFactsCache& Instance() {
-        // One per application: a later application (tests make several) is watched afresh.
-        static QPointer<TClipboardFactsCache> cache;
-        if (!cache) cache = new TClipboardFactsCache;
-        return *cache;
-    }
-    // Throws as the clipboard does; a failure is asked again next time.
-    const TClipboardFacts& Facts(const platform::IClipboard& clipboard) {
-        if (known_) return *known_;
-        TClipboardFacts facts;
-        facts.hasText = clipboard.HasText();
-        if (facts.hasText) {
-            facts.hasBoxFormat = clipboard.HasFormat(engine::kBoxClipboardFormat) ||
-                                 clipboard.HasFormat(engine::kColumnSelectClipboardFormat);
-            facts.textHasCr = clipboard.TextHasLineBreak();
-        }
-        return known_.emplace(facts);
-    }
-
-private:
-    std::optional<TClipboardFacts> known_;
-};
+// What the commands need of the clipboard: the clipboard keeps it for each change of its
+// contents, and finds out what only the program that holds it can say off the window's thread;
+// the windows' commands are brought up to date once it is known.
+platform::TClipboardFacts ClipboardFacts(const platform::IClipboard& clipboard) {
+    return clipboard.Facts({engine::kBoxClipboardFormat, engine::kColumnSelectClipboardFormat},
+                           [] { shell::PostToAllWindows(uikit::WM_TEV_CLIPBOARDCHANGED); });
+}
 
 }  // namespace
 
@@ -437,11 +403,10 @@ TCommandInputs TBasicEditorForm::CommandInputs(const TWindowEditor* editor,
     platform::TControlHost* mainHost = HostOf(MainEditor());
     if (!withClipboard || !mainHost) return in;
     try {
-        const TClipboardFacts& facts =
-            TClipboardFactsCache::Instance().Facts(mainHost->Clipboard());
+        const platform::TClipboardFacts facts = ClipboardFacts(mainHost->Clipboard());
         in.clipboardHasText = facts.hasText;
-        in.clipboardHasBoxFormat = facts.hasBoxFormat;
-        in.clipboardTextHasCr = facts.textHasCr;
+        in.clipboardHasBoxFormat = facts.hasMarker;
+        in.clipboardTextHasCr = facts.textHasLineBreak;
     } catch (const std::exception&) {
         // A clipboard that cannot be read holds no text.
         in.clipboardHasText = false;

@@ -437,7 +437,7 @@ std::optional<std::string> ReadClipboardText(const editorctl::TKestoEditorBase& 
     try {
         const platform::IClipboard& clipboard = editor.Surface()->Clipboard();
         if (!clipboard.HasText()) return std::nullopt;
-        return clipboard.Text(nullptr, twins);
+        return clipboard.Data(platform::CF_TEXT, nullptr, twins);
     } catch (const std::exception&) {
         return std::nullopt;
     }

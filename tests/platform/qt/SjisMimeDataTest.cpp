@@ -160,7 +160,9 @@ TEST(SjisMimeData, TheClipboardHoldsTheCopyAndThisProgramTakesItsBytesBack) {
     EXPECT_EQ(clipboard.Text(&unmappable, &twins), bytes);
     EXPECT_EQ(unmappable, 0u);
     EXPECT_EQ(twins, (TJisTwinsMet{0b1, 0, 0b1}));
-    EXPECT_TRUE(clipboard.TextHasLineBreak());
+    const std::vector<std::string_view> markers = {"TEditor Box Type"};
+    EXPECT_TRUE(clipboard.Facts(markers, {}).textHasLineBreak);
+    EXPECT_TRUE(clipboard.Facts(markers, {}).hasMarker);
 
     // Another program's text is converted, its line breaks CR LF.
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\uFF5Ea\nb\r\nc\u4E02"));
@@ -168,7 +170,8 @@ TEST(SjisMimeData, TheClipboardHoldsTheCopyAndThisProgramTakesItsBytesBack) {
     EXPECT_EQ(unmappable, 1u);
     EXPECT_EQ(twins, (TJisTwinsMet{0, 0b1, 0}));
     QGuiApplication::clipboard()->setText(QStringLiteral("one line"));
-    EXPECT_FALSE(clipboard.TextHasLineBreak());
+    EXPECT_FALSE(clipboard.Facts(markers, {}).textHasLineBreak);
+    EXPECT_FALSE(clipboard.Facts(markers, {}).hasMarker);
 }
 
 }  // namespace

@@ -4,20 +4,25 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <xcb/xcb.h>
 
 #include <QString>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/ProgramSandbox.h"
 #include "common/ProgramWindows.h"
-#include "platform/core/Cp932.h"
 #include "common/ScopedEnv.h"
+#include "common/WindowManager.h"
+#include "platform/core/Cp932.h"
+#include "platform/qt/QtTestApp.h"
 
 using namespace std::chrono_literals;
 using tev::test::CommandOutput;
@@ -260,6 +265,272 @@ TEST_F(ClipboardProgram, KeysTypedDuringALargePasteGoInAfterIt) {
         << "saved " << TempFolder::Read(file).size() << " bytes of " << expected.size();
     editor.Kill(SIGTERM);
     editor.Wait();
+}
+
+}  // namespace
+
+namespace {
+
+// Another program that holds the clipboard and answers as told (tev_clipboard_holder), and
+// what the editor does meanwhile, as a user meets it: typing, pasting, closing, a logout's
+// SIGTERM, Esc. Under openbox, which asks windows to close as a desktop does.
+class ClipboardWait : public ClipboardProgram {
+protected:
+    // Started before a test's sandbox is: the sandbox ends what was started in it.
+    static void SetUpTestSuite() {
+        if (CanRun()) Manager();
+    }
+    static std::string Unavailable() {
+        if (!CanRun()) return "needs an X server, xdotool and xclip";
+        return Manager().Unavailable();
+    }
+    static tev::test::TWindowManager& Manager() {
+        tev::testing::QtTestApp();
+        static tev::test::TWindowManager manager;
+        return manager;
+    }
+
+    // The holder in `mode`, once it holds the clipboard.
+    RunningProgram Hold(const std::vector<std::string>& mode) {
+        std::vector<std::string> argv = {std::string(TEV_BIN_DIR) + "/tev_clipboard_holder"};
+        argv.insert(argv.end(), mode.begin(), mode.end());
+        argv.insert(argv.end(), {"--log", holderLog_});
+        std::remove(holderLog_.c_str());
+        RunningProgram holder(argv, "", box_ / "holder.err");
+        EXPECT_TRUE(Within(60s, [&] { return Requests().starts_with("ready"); }))
+            << "the holder never held the clipboard";
+        return holder;
+    }
+    // What the holder was asked for, one "request <form>" line each.
+    std::string Requests() const { return TempFolder::Read(holderLog_); }
+
+    // The editor on `file` (none: an empty window) with "typed" typed into it.
+    std::string TypedInto(RunningProgram& editor) {
+        const std::string window = OpenWindow(editor);
+        if (!window.empty()) Xdo("type --window " + window + " typed");
+        EXPECT_TRUE(Within(10s, [&] { return Title(window).find("更新") != std::string::npos; }));
+        return window;
+    }
+    static std::string Title(const std::string& window) { return tev::test::WindowName(window); }
+    // A window of the program other than `window` (its question or notice), and its title.
+    static std::string Other(int pid, const std::string& window) {
+        for (const std::string& id : WindowsOf(pid))
+            if (id != window) return id;
+        return {};
+    }
+    static std::string OtherTitle(int pid, const std::string& window) {
+        const std::string other = Other(pid, window);
+        return other.empty() ? std::string() : Title(other);
+    }
+    // Answers the program's question or notice with `keys`.
+    static void Answer(int pid, const std::string& window, const std::string& keys) {
+        const std::string other = Other(pid, window);
+        Xdo("windowactivate --sync " + other);
+        Xdo("key --window " + other + " " + keys);
+    }
+
+    static std::string Titles(int pid) {
+        std::string all;
+        for (const std::string& id : WindowsOf(pid)) all += Title(id) + "\n";
+        return all;
+    }
+
+    // What the window manager does when the user closes the window.
+    static void AskToClose(const std::string& window) {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const char name[] = "_NET_CLOSE_WINDOW";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = static_cast<xcb_window_t>(std::stoul(window));
+        m.type = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+        m.data.data32[0] = XCB_CURRENT_TIME;
+        m.data.data32[1] = 2;  // asked for by the user
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(c);
+        std::free(atom);
+        xcb_disconnect(c);
+    }
+
+    // The texts the editor kept at its end, one after another.
+    std::string Unsaved() const {
+        std::string all;
+        const std::filesystem::path folder =
+            std::filesystem::path(box_ / "data") / "KestoSoft/TevEditor/Unsaved";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            all += TempFolder::Read(entry.path().string());
+        return all;
+    }
+    static long ResidentKb(int pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+        return -1;
+    }
+
+    std::string holderLog_ = box_ / "holder.log";
+};
+
+// A logout's SIGTERM while a paste waits on the program that holds the clipboard, whatever
+// that program does, ends the editor in order: at once, with what was typed kept.
+TEST_F(ClipboardWait, ASignalWhileAPasteWaitsEndsTheEditorInOrderKeepingWhatWasTyped) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    const std::vector<std::vector<std::string>> modes = {
+        {"stall-incr"}, {"silent"}, {"endless"}, {"die-mid"}, {"big", "200"}};
+    for (const std::vector<std::string>& mode : modes) {
+        SCOPED_TRACE(mode.front());
+        std::error_code ec;
+        std::filesystem::remove_all(box_ / "data", ec);
+        RunningProgram editor({box_.Bin() + "TevEditor2"}, "", box_ / "editor.err");
+        const std::string window = TypedInto(editor);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        RunningProgram holder = Hold(mode);
+        Xdo("key --window " + window + " ctrl+v");
+        std::this_thread::sleep_for(500ms);
+        editor.Kill(SIGTERM);
+        const auto signalled = std::chrono::steady_clock::now();
+        // A hang shows as tens of seconds; the bound leaves a loaded machine its time.
+        ASSERT_TRUE(editor.EndsWithin(3s)) << editor.Errors();
+        EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+        EXPECT_LT(editor.Ended() - signalled, 3s);
+        EXPECT_TRUE(Unsaved().starts_with("typed")) << Unsaved().substr(0, 40);
+        holder.Kill(SIGTERM);
+    }
+}
+
+// Another program taking the clipboard, a large text or one it never answers for, costs the
+// window nothing: its text is not read until it is pasted, a key typed shows at once, and the
+// editor's memory stays as it was.
+TEST_F(ClipboardWait, AnotherProgramTakingTheClipboardCostsTheWindowNothing) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (const std::vector<std::string>& mode :
+         std::vector<std::vector<std::string>>{{"big", "200"}, {"silent"}}) {
+        SCOPED_TRACE(mode.front());
+        RunningProgram editor({box_.Bin() + "TevEditor2"}, "", box_ / "editor.err");
+        const std::string window = OpenWindow(editor);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        const long before = ResidentKb(editor.Pid());
+        RunningProgram holder = Hold(mode);
+        // Back to the window: its paste commands are brought up to date.
+        Xdo("windowactivate --sync " + window);
+        Xdo("type --window " + window + " k");
+        EXPECT_TRUE(Within(2s, [&] { return Title(window).find("更新") != std::string::npos; }))
+            << "the key did not show";
+        EXPECT_LT(ResidentKb(editor.Pid()) - before, 10 * 1024);
+        EXPECT_EQ(Requests().find("request UTF8_STRING"), std::string::npos) << Requests();
+        editor.Kill(SIGTERM);
+        editor.Wait();
+        holder.Kill(SIGTERM);
+    }
+}
+
+// Esc while a paste waits on a program that has gone silent gives the paste up, with a notice
+// and the document as it was; a program that stays silent gives it up by itself, and is not
+// waited for again.
+TEST_F(ClipboardWait, APasteFromASilentProgramIsGivenUpWithANoticeAndNothingLost) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    const std::string file = box_ / "kept.txt";
+    TempFolder::Write(file, "kept\r\n");
+    RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+    const std::string window = OpenWindow(editor);
+    ASSERT_FALSE(window.empty()) << editor.Errors();
+    RunningProgram holder = Hold({"stall-incr"});
+    // The selection a paste would replace.
+    Xdo("key --window " + window + " ctrl+a ctrl+v");
+    std::this_thread::sleep_for(500ms);
+    Xdo("key --window " + window + " Escape");
+    EXPECT_TRUE(Within(3s, [&] { return OtherTitle(editor.Pid(), window) == "情報"; }))
+        << Titles(editor.Pid()) << editor.Errors();
+    // Closed at its title bar: its keys go to the document too, a fault of its own.
+    AskToClose(Other(editor.Pid(), window));
+    EXPECT_TRUE(Within(3s, [&] { return WindowsOf(editor.Pid()).size() == 1; }));
+    Xdo("windowactivate --sync " + window);
+    Xdo("key --window " + window + " ctrl+v");
+    // Given up by itself after two seconds of silence.
+    EXPECT_TRUE(Within(10s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
+        << Titles(editor.Pid()) << Requests() << editor.Errors();
+    AskToClose(Other(editor.Pid(), window));
+    EXPECT_TRUE(Within(3s, [&] { return WindowsOf(editor.Pid()).size() == 1; }))
+        << Titles(editor.Pid()) << Requests();
+    EXPECT_EQ(Title(window).find("更新"), std::string::npos) << "the document changed";
+    Xdo("key --window " + window + " ctrl+s");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(TempFolder::Read(file), "kept\r\n");
+    editor.Kill(SIGTERM);
+    editor.Wait();
+}
+
+// A window asked to close while a paste waits closes with its save question: after a large
+// text that keeps coming is in, at once where the program that holds it is silent; so also
+// while another program reads the window's large copy, which that program gets whole, as it
+// does when a SIGTERM comes during the read.
+TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestion) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (const std::vector<std::string>& mode :
+         std::vector<std::vector<std::string>>{{"big", "200"}, {"stall-incr"}}) {
+        SCOPED_TRACE(mode.front());
+        RunningProgram editor({box_.Bin() + "TevEditor2"}, "", box_ / "editor.err");
+        const std::string window = TypedInto(editor);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        RunningProgram holder = Hold(mode);
+        Xdo("key --window " + window + " ctrl+v");
+        std::this_thread::sleep_for(300ms);
+        AskToClose(window);
+        ASSERT_TRUE(Within(30s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
+            << "no question: " << Titles(editor.Pid()) << editor.Errors();
+        // No: the window closes without saving, and with it the program.
+        Answer(editor.Pid(), window, "alt+n");
+        EXPECT_TRUE(editor.EndsWithin(10s));
+        holder.Kill(SIGTERM);
+    }
+
+    std::string text;
+    while (text.size() < 84'000'000) text += "\x93\xFA\x96\x7B\x8C\xEA line of a large copy\r\n";
+    const std::string file = box_ / "large.txt";
+    TempFolder::Write(file, text);
+    // What another program gets of the whole text: its UTF-8 without the CRs.
+    const std::string expected =
+        CommandOutput("sh -c \"iconv -f CP932 -t UTF-8 '" + file + "' | tr -d '\\r' | wc -c\"");
+    for (const bool signal : {false, true}) {
+        SCOPED_TRACE(signal ? "a SIGTERM" : "a close request");
+        RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+        std::string window;
+        // The question about a large file's size answered yes, as a user does.
+        ASSERT_TRUE(Within(60s, [&] {
+            window.clear();
+            for (const std::string& id : WindowsOf(editor.Pid())) {
+                if (Title(id).starts_with("警告")) {
+                    Xdo("windowactivate --sync " + id);
+                    Xdo("key --window " + id + " Return");
+                    return false;
+                }
+                if (Title(id).find("large.txt") != std::string::npos) window = id;
+            }
+            return !window.empty();
+        })) << editor.Errors();
+        Xdo("windowactivate --sync " + window);
+        Xdo("key --window " + window + " ctrl+a ctrl+c");
+        ASSERT_TRUE(Within(30s, [&] {
+            return !CommandOutput("xclip -selection clipboard -o -t TARGETS").empty();
+        }));
+        FILE* reader = popen("xclip -selection clipboard -o | wc -c", "r");
+        std::this_thread::sleep_for(300ms);
+        if (signal)
+            editor.Kill(SIGTERM);
+        else
+            AskToClose(window);
+        EXPECT_TRUE(editor.EndsWithin(10s)) << "the window did not close";
+        char count[64] = {};
+        const std::size_t n = std::fread(count, 1, sizeof count - 1, reader);
+        pclose(reader);
+        EXPECT_EQ(std::string(count, n), expected) << "what the reader got";
+    }
 }
 
 }  // namespace
