@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/UserActivation.h"
+#include "platform/qt/WaitOnOtherProgram.h"
 
 namespace tev::platform {
 
@@ -136,6 +137,17 @@ void THandOverListener::CatchUp() {
 
 void THandOverListener::HandleWhole() {
     if (handling_) return;
+    // A command waiting on another program finishes first: what is handed over opens after it.
+    if (WaitingOnOtherProgram()) {
+        if (!deferred_) {
+            deferred_ = true;
+            AfterWaitingOnOtherProgram(this, [this] {
+                deferred_ = false;
+                HandleWhole();
+            });
+        }
+        return;
+    }
     while (!whole_.empty()) {
         TWhole next = std::move(whole_.front());
         whole_.pop_front();

@@ -81,6 +81,8 @@ private:
     std::deque<TWhole> whole_;
     std::uint64_t arrived_ = 0;
     std::uint64_t handling_ = 0;
+    // Handling waits for the end of a wait on another program.
+    bool deferred_ = false;
 };
 
 }  // namespace tev::platform

@@ -466,6 +466,31 @@ TEST_F(ClipboardWait, APasteFromASilentProgramIsGivenUpWithANoticeAndNothingLost
     editor.Wait();
 }
 
+// A file handed over by a later start while a paste waits opens once the paste is over, not
+// in the middle of it.
+TEST_F(ClipboardWait, AFileHandedOverWhileAPasteWaitsOpensAfterIt) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    const std::string other = box_ / "other.txt";
+    TempFolder::Write(other, "other\r\n");
+    RunningProgram editor({box_.Bin() + "TevEditor2"}, "", box_ / "editor.err");
+    const std::string window = TypedInto(editor);
+    ASSERT_FALSE(window.empty()) << editor.Errors();
+    RunningProgram holder = Hold({"stall-incr"});
+    Xdo("key --window " + window + " ctrl+v");
+    std::this_thread::sleep_for(300ms);
+    RunningProgram later({box_.Bin() + "TevEditor2", other}, "", box_ / "later.err");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Titles(editor.Pid()).find("other.txt"), std::string::npos) << Titles(editor.Pid());
+    Xdo("key --window " + window + " Escape");
+    EXPECT_TRUE(Within(10s, [&] {
+        return Titles(editor.Pid()).find("other.txt") != std::string::npos;
+    })) << Titles(editor.Pid());
+    EXPECT_TRUE(later.EndsWithin(10s));
+    EXPECT_EQ(later.Wait(), 0) << later.Errors();
+    editor.Kill(SIGTERM);
+    editor.Wait();
+}
+
 // A window asked to close while a paste waits closes with its save question: after a large
 // text that keeps coming is in, at once where the program that holds it is silent; so also
 // while another program reads the window's large copy, which that program gets whole, as it
