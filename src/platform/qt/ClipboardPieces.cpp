@@ -75,31 +75,40 @@ public:
             const std::lock_guard lock(mutex_);
             waiting_.push_back(std::move(request));
             ++busy_;
+            lastRequest_ = Clock::now();
         }
         if (!worker_.Running()) worker_.Start([this](std::stop_token stop) { Run(stop); });
         Wake();
     }
 
-    // Lets the transfers under way finish by `deadline`, readers that stop taking pieces
-    // given up on sooner; true when none was left.
-    bool Finish(Clock::time_point deadline) {
+    // When the last request came or was answered to its end.
+    Clock::time_point LastRequest() {
+        const std::lock_guard lock(mutex_);
+        return lastRequest_;
+    }
+
+    // From now on a reader that takes no piece for a second is given up on; true once no
+    // transfer is under way, waiting at most `limit` for that.
+    bool Finishing(std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex_);
-        finishing_ = true;
-        lock.unlock();
-        Wake();
-        lock.lock();
-        const bool done = idle_.wait_until(lock, deadline, [this] { return busy_ == 0; });
-        lock.unlock();
+        if (!finishing_) {
+            finishing_ = true;
+            lock.unlock();
+            Wake();
+            lock.lock();
+        }
+        return idle_.wait_for(lock, limit, [this] { return busy_ == 0; });
+    }
+    void Stop() {
         worker_.Cancel();
         Wake();
         worker_.Join();
-        return done;
     }
 
 private:
     struct TTransfer {
         xcb_window_t requestor;
-        xcb_atom_t property;
+        xcb_atom_t property, type;
         QByteArray text;
         std::size_t sent = 0;
         Clock::time_point gone;
@@ -116,6 +125,7 @@ private:
     void Done(std::size_t count = 1) {
         const std::lock_guard lock(mutex_);
         busy_ -= count;
+        lastRequest_ = Clock::now();
         if (busy_ == 0) idle_.notify_all();
     }
 
@@ -204,7 +214,8 @@ private:
                 End(c, it, transfers);
                 break;
             }
-        transfers.push_back({r.requestor, r.property, r.text, 0, Clock::now() + kReaderGone});
+        transfers.push_back(
+            {r.requestor, r.property, r.target, r.text, 0, Clock::now() + kReaderGone});
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, r.requestor, XCB_CW_EVENT_MASK, &events);
         const auto announced = static_cast<std::uint32_t>(size);
@@ -226,7 +237,7 @@ private:
         TTransfer& t = *it;
         const std::size_t piece =
             std::min(kPieceBytes, static_cast<std::size_t>(t.text.size()) - t.sent);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, utf8(c), 8,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, t.type, 8,
                             static_cast<std::uint32_t>(piece), t.text.constData() + t.sent);
         t.sent += piece;
         t.gone = Clock::now() + kReaderGone;
@@ -246,11 +257,6 @@ private:
         return it;
     }
 
-    xcb_atom_t utf8(xcb_connection_t* c) {
-        if (utf8_ == XCB_ATOM_NONE) utf8_ = xcb::Atom(c, "UTF8_STRING");
-        return utf8_;
-    }
-
     const std::string display_;
     const std::size_t requestBytes_;
     int wake_[2] = {-1, -1};
@@ -258,8 +264,8 @@ private:
     std::condition_variable idle_;
     std::vector<TRequest> waiting_;
     std::size_t busy_ = 0;  // requests handed over and not yet answered to their end
+    Clock::time_point lastRequest_;
     bool finishing_ = false;
-    xcb_atom_t utf8_ = XCB_ATOM_NONE;
     TWorkerThread worker_;
 };
 
@@ -277,7 +283,9 @@ public:
 
     void Serve(TSjisMimeData* mime) { mime_ = mime; }
 
-    bool Finish(Clock::time_point deadline) { return serving_.Finish(deadline); }
+    bool Finishing(std::chrono::milliseconds limit) { return serving_.Finishing(limit); }
+    Clock::time_point LastRequest() { return serving_.LastRequest(); }
+    void Stop() { serving_.Stop(); }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -291,6 +299,7 @@ private:
         : QObject(parent),
           clipboard_(xcb::Atom(c, "CLIPBOARD")),
           utf8_(xcb::Atom(c, "UTF8_STRING")),
+          plainUtf8_(xcb::Atom(c, "text/plain;charset=utf-8")),
           motif_(xcb::Atom(c, "CLIP_TEMPORARY")),
           // What one request holds, less the request's own bytes.
           serving_(std::move(display),
@@ -299,8 +308,9 @@ private:
     // A request for the clipboard's text that Qt would answer in pieces, while this program's
     // text is there: handed to the serving thread.
     bool Start(const xcb_selection_request_event_t& request) {
-        if (request.selection != clipboard_ || request.target != utf8_ ||
-            request.property == motif_ || !mime_ || utf8_ == XCB_ATOM_NONE)
+        if (request.selection != clipboard_ || request.property == motif_ || !mime_ ||
+            request.target == XCB_ATOM_NONE ||
+            (request.target != utf8_ && request.target != plainUtf8_))
             return false;
         // Qt drops the data it holds when another takes its place, here or elsewhere.
         if (!QGuiApplication::clipboard()->ownsClipboard()) return false;
@@ -313,7 +323,8 @@ private:
         return true;
     }
 
-    const xcb_atom_t clipboard_, utf8_, motif_;
+    // The forms that hold the text as UTF-8.
+    const xcb_atom_t clipboard_, utf8_, plainUtf8_, motif_;
     QPointer<TSjisMimeData> mime_;
     TServingThread serving_;
 };
@@ -327,12 +338,22 @@ void ServeClipboardInPieces(TSjisMimeData* mime) {
 void FinishClipboardService(std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     TPieceServer* server = TPieceServer::Instance(false);
-    // The requests that came since the last turn of the event loop are answered (Qt answers
-    // those it keeps, and refuses those for what this program no longer holds).
-    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance())
-        events->processEvents(QEventLoop::ExcludeUserInputEvents |
-                              QEventLoop::ExcludeSocketNotifiers);
-    if (server) server->Finish(deadline);
+    // A program that never copied a text has nothing to finish.
+    if (!server) return;
+    // Requests that come meanwhile are answered too (Qt answers those it keeps, and refuses
+    // those for what this program no longer holds), so that no reader is left waiting: a
+    // reader that was just served may ask again at once.
+    constexpr std::chrono::milliseconds kAskedAgainWithin{300};
+    QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+    while (Clock::now() < deadline) {
+        if (events)
+            events->processEvents(QEventLoop::ExcludeUserInputEvents |
+                                  QEventLoop::ExcludeSocketNotifiers);
+        if (server->Finishing(std::chrono::milliseconds(50)) &&
+            Clock::now() - server->LastRequest() > kAskedAgainWithin)
+            break;
+    }
+    server->Stop();
 }
 
 #else

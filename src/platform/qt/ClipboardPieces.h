@@ -21,6 +21,6 @@ void ServeClipboardInPieces(TSjisMimeData* mime);
 
 // At the program's end: answers the requests that came meanwhile and lets the transfers under
 // way finish, while their readers keep taking pieces, for at most `limit` in all.
-void FinishClipboardService(std::chrono::milliseconds limit = std::chrono::seconds(3));
+void FinishClipboardService(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 }  // namespace tev::platform

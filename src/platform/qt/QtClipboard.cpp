@@ -109,6 +109,7 @@ public:
     TClipboardFacts Facts(const TOtherProgramsClipboard& other,
                           const std::vector<std::string_view>& markers,
                           std::function<void()> whenKnown) {
+        if (whenKnown) refresh_ = whenKnown;
         const TKnown* known = Of(other.Holder());
         TClipboardFacts facts;
         if (known && (known->unanswered || known->noText)) return facts;
@@ -160,6 +161,8 @@ public:
 private:
     TOtherClipboardKnown() : QObject(QCoreApplication::instance()) {
         connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+            // Commands turned off for a holder that offered no text come back for the next.
+            if (known_ && (known_->unanswered || known_->noText) && refresh_) refresh_();
             known_.reset();
             asking_.reset();
             // A question to the holder before is of no use now.
@@ -194,6 +197,8 @@ private:
     std::optional<TKnown> known_;
     std::optional<std::uint32_t> asking_;
     std::vector<std::function<void()>> waiting_;
+    // What brings the commands up to date.
+    std::function<void()> refresh_;
     TWorkerThread worker_;
 };
 

@@ -544,7 +544,7 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
         ASSERT_TRUE(Within(30s, [&] {
             return !CommandOutput("xclip -selection clipboard -o -t TARGETS").empty();
         }));
-        FILE* reader = popen("xclip -selection clipboard -o | wc -c", "r");
+        FILE* reader = popen("timeout 60 xclip -selection clipboard -o | wc -c", "r");
         std::this_thread::sleep_for(300ms);
         if (signal)
             editor.Kill(SIGTERM);
