@@ -159,6 +159,9 @@ private:
     void Keep(xcb_window_t window, const xcb_generic_event_t* e) {
         TKept kept{window, {}};
         std::memcpy(kept.bytes.data(), e, kept.bytes.size());
+        // The server refuses to send an event marked as sent by a client (the window manager's
+        // close request is one); it marks the copy so itself.
+        kept.bytes[0] = static_cast<char>(kept.bytes[0] & 0x7f);
         kept_.push_back(kept);
     }
 
