@@ -183,7 +183,7 @@ private:
             waiting_.clear();
             idle_.notify_all();
         }
-        xcb_disconnect(c);
+        xcb::Disconnect(c);
     }
 
     static void Notify(xcb_connection_t* c, const TRequest& r, xcb_atom_t property) {

@@ -45,6 +45,14 @@ inline xcb_atom_t Atom(xcb_connection_t* c, std::string_view name, bool onlyIfKn
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// Closes a connection of our own once the server has read what was sent on it: a busy server
+// that finds a client gone drops what it had not read of it yet.
+inline void Disconnect(xcb_connection_t* c) {
+    if (!xcb_connection_has_error(c))
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
 // Qt's own connection to the X server; nothing off X.
 inline xcb_connection_t* QtConnection() {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
