@@ -14,4 +14,6 @@ for program in xvfb-run Xvfb xauth; do
     exit 77
   fi
 done
-exec xvfb-run -a -s "-screen 0 $size" "$@"
+# -noreset: a server left without clients between two programs of a test resets, and a program
+# that connects meanwhile is turned away.
+exec xvfb-run -a -s "-screen 0 $size -noreset" "$@"

@@ -23,6 +23,7 @@
 #include "common/WindowManager.h"
 #include "platform/core/Cp932.h"
 #include "platform/qt/QtTestApp.h"
+#include "platform/qt/XcbReplies.h"
 
 using namespace std::chrono_literals;
 using tev::test::CommandOutput;
@@ -352,9 +353,20 @@ protected:
         xcb_send_event(c, 0, screen->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&m));
-        xcb_flush(c);
         std::free(atom);
-        xcb_disconnect(c);
+        tev::platform::xcb::Disconnect(c);
+    }
+
+    // Closes the program's window other than `window` as the user does at its title bar; asked
+    // again while it stays, as a window manager may not have taken a window just shown yet.
+    static bool CloseOther(int pid, const std::string& window) {
+        return Within(10s, [&] {
+            const std::string other = Other(pid, window);
+            if (other.empty()) return true;
+            AskToClose(other);
+            std::this_thread::sleep_for(200ms);
+            return Other(pid, window).empty();
+        });
     }
 
     // The texts the editor kept at its end, one after another.
@@ -448,16 +460,13 @@ TEST_F(ClipboardWait, APasteFromASilentProgramIsGivenUpWithANoticeAndNothingLost
     EXPECT_TRUE(Within(3s, [&] { return OtherTitle(editor.Pid(), window) == "情報"; }))
         << Titles(editor.Pid()) << editor.Errors();
     // Closed at its title bar: its keys go to the document too, a fault of its own.
-    AskToClose(Other(editor.Pid(), window));
-    EXPECT_TRUE(Within(3s, [&] { return WindowsOf(editor.Pid()).size() == 1; }));
+    EXPECT_TRUE(CloseOther(editor.Pid(), window)) << Titles(editor.Pid());
     Xdo("windowactivate --sync " + window);
     Xdo("key --window " + window + " ctrl+v");
     // Given up by itself after two seconds of silence.
     EXPECT_TRUE(Within(10s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
         << Titles(editor.Pid()) << Requests() << editor.Errors();
-    AskToClose(Other(editor.Pid(), window));
-    EXPECT_TRUE(Within(3s, [&] { return WindowsOf(editor.Pid()).size() == 1; }))
-        << Titles(editor.Pid()) << Requests();
+    EXPECT_TRUE(CloseOther(editor.Pid(), window)) << Titles(editor.Pid()) << Requests();
     EXPECT_EQ(Title(window).find("更新"), std::string::npos) << "the document changed";
     Xdo("key --window " + window + " ctrl+s");
     std::this_thread::sleep_for(500ms);
@@ -550,7 +559,8 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
             editor.Kill(SIGTERM);
         else
             AskToClose(window);
-        EXPECT_TRUE(editor.EndsWithin(10s)) << "the window did not close";
+        EXPECT_TRUE(editor.EndsWithin(10s))
+            << "the window did not close: " << Titles(editor.Pid()) << editor.Errors();
         char count[64] = {};
         const std::size_t n = std::fread(count, 1, sizeof count - 1, reader);
         pclose(reader);
