@@ -42,6 +42,7 @@
 #include "shell/documents/FileDialogs.h"
 #include "shell/documents/FlowPrompter.h"
 #include "shell/documents/OpenFlow.h"
+#include "shell/window/EditorEvents.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/Highlighter.h"
@@ -401,11 +402,15 @@ void TDiffForm::ConnectEvents(bool on) {
             if (!IsWindowReady()) return;
             UpdateEditorCommands();
             UpdateSelectionCommands();
+            UpdateGoKakko(*this, *pane);
             ShowPaneState();
         };
         pane->OnCaretMoved = [this, pane](platform::TPersistent*) {
             if (!IsWindowReady()) return;
             if (TWindowBars* bars = WindowBarsOf(this)) bars->ShowCaretPosition(*pane);
+            // The bracket key and the previous-difference key are one key by default: the
+            // pane's caret says which takes it, as in a document window.
+            UpdateGoKakko(*this, *pane);
             UpdateCaretRowCommands();
         };
         pane->OnTopRowChange = [this, pane](platform::TPersistent*) { SyncScroll(pane); };
@@ -885,6 +890,8 @@ void TDiffForm::ShowRows(TComparison& job) {
     paintBox1_->update();
     paintBox2_->update();
     ConnectEvents(true);
+    // The caret came to its row unheard.
+    if (TWindowEditor* editor = ActiveEditor()) UpdateGoKakko(*this, *editor);
     UpdateEditorCommands();
     ShowPaneState();
 }

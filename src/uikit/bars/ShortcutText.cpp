@@ -1,10 +1,12 @@
 #include "uikit/bars/ShortcutText.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <unordered_map>
 
 #include "platform/qt/QtKeys.h"
@@ -329,23 +331,60 @@ bool ActionReachable(const QAction& action, int depth = 0) {
 
 }  // namespace
 
-bool RunWindowShortCut(QWidget& window, TShortCut shortcut) {
-    if (shortcut == 0) return false;
+QAction* WindowShortCutAction(QWidget& window, TShortCut shortcut) {
+    if (shortcut == 0) return nullptr;
     QList<QAction*> actions = window.findChildren<QAction*>();
     for (QAction* added : window.actions())
         if (!actions.contains(added)) actions.push_back(added);
-    QAction* found = nullptr;
-    bool several = false;
-    for (QAction* action : actions) {
-        if (!action->isEnabled() || !action->isVisible() || ItemShortCut(action) != shortcut ||
-            !ActionReachable(*action))
-            continue;
-        several = several || found;
-        found = action;
-    }
-    if (found && !several) found->trigger();
+    for (QAction* action : actions)
+        if (action->isEnabled() && action->isVisible() && ItemShortCut(action) == shortcut &&
+            ActionReachable(*action))
+            return action;
+    return nullptr;
+}
+
+bool RunWindowShortCut(QWidget& window, TShortCut shortcut) {
+    QAction* found = WindowShortCutAction(window, shortcut);
+    if (found) found->trigger();
     return found != nullptr;
 }
+
+namespace {
+
+// The window whose actions an action stands among: its first owner that is a window of its
+// own, menus counting as their owner's.
+QWidget* OwningWindow(const QAction& action) {
+    for (QObject* owner = action.parent(); owner; owner = owner->parent())
+        if (owner->isWidgetType() && static_cast<QWidget*>(owner)->isWindow() &&
+            !qobject_cast<QMenu*>(owner))
+            return static_cast<QWidget*>(owner);
+    return nullptr;
+}
+
+// Qt runs none of the enabled actions that share a key, and only warns; the key goes to the
+// first of them in the window's order instead, as commands of one list take keys. Any other
+// key press is left to Qt.
+class TKeyHeldTwice : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Shortcut) return false;
+        const auto* se = static_cast<QShortcutEvent*>(e);
+        const auto* action = qobject_cast<QAction*>(watched);
+        if (!se->isAmbiguous() || !action) return false;
+        QWidget* window = OwningWindow(*action);
+        return window && RunWindowShortCut(*window, KeySequenceToShortCut(se->key()));
+    }
+};
+
+void OrderKeysHeldTwice() {
+    static QPointer<TKeyHeldTwice> filter;
+    if (filter || !QCoreApplication::instance()) return;
+    filter = new TKeyHeldTwice;
+    filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
+}  // namespace
 
 TShortCut ItemShortCut(const QAction* action) {
     if (!action) return 0;
@@ -365,6 +404,7 @@ void SetItemShortCut(QAction* action, TShortCut shortcut) {
 }
 
 void TakeKeysInTurns(QWidget& window) {
+    OrderKeysHeldTwice();
     if (!TurnWindows().try_emplace(&window).second) return;
     QObject::connect(&window, &QObject::destroyed, [gone = static_cast<QObject*>(&window)] {
         TurnWindows().erase(gone);

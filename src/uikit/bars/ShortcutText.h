@@ -48,10 +48,13 @@ TShortCut ShortCutOfKey(std::uint16_t key, platform::TShiftState shift);
 // The shortcut of an action (0 for none), whether its window holds its keys now or not.
 TShortCut ItemShortCut(const QAction* action);
 
-// Runs the key as the window's shortcut key, as Qt runs the keys of the window that holds
-// them, whether `window` holds them now or not: the action of the window (its own, added to
-// it or in its menus) that is enabled, visible, shown somewhere and has the key. True when
-// the key is the window's: its action ran, or several have it and none ran, as with Qt.
+// The action a key of the window runs, whether `window` holds its keys now or not: of the
+// window's actions (its own, added to it or in its menus) that are enabled, visible, shown
+// somewhere and have the key, the first in the window's order; none when no action has it.
+QAction* WindowShortCutAction(QWidget& window, TShortCut shortcut);
+// Runs that action; true when there was one. A key that several enabled actions of a window
+// hold goes to the first of them the same way when Qt delivers it, once a window takes keys
+// in turns.
 bool RunWindowShortCut(QWidget& window, TShortCut shortcut);
 
 // Gives an action the shortcut and, for a number-pad digit, the caption with its text. An

@@ -626,6 +626,137 @@ TEST_F(DiffFormTest, ItOpensMaximisedOrAtThePlacedSizeWithItsPanesShowing) {
     }
 }
 
+// The warnings Qt gives while the test lives, those of keys that several commands hold among
+// them.
+class TKeyWarnings {
+public:
+    TKeyWarnings() { previous_ = qInstallMessageHandler(&TKeyWarnings::Keep); }
+    ~TKeyWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& Kept() {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+
+private:
+    static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QStringLiteral("Ambiguous"))) Kept().push_back(text.toStdString());
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// The whole table of keys of a document window and of a compare window, as Qt delivers a
+// press: a key that two or more commands hold goes to the first of them in the window's order
+// that is enabled, whichever are, and never to none. The commands themselves are left out;
+// which one the key reached is what counts.
+TEST_F(DiffFormTest, AKeyThatSeveralCommandsHoldGoesToTheFirstEnabledOfThem) {
+    TKeyWarnings::Kept().clear();
+    TKeyWarnings warnings;
+    TDiffForm* compare = Compare("a\r\nb\r\n", "a\r\nc\r\n");
+    ASSERT_NE(compare, nullptr);
+    TEditorForm* document = NewForm(File("document.txt", "text\r\n"));
+    struct Window {
+        const char* what;
+        TBasicEditorForm* form;
+        QWidget* keys;
+    } windows[] = {
+        {"document window", document, document->HostOf(document->MainEditor())},
+        {"compare window", compare, compare->HostOf(compare->CodeEdit2())},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.what);
+        w.form->show();
+        w.form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form));
+        w.keys->setFocus();
+        Settle();
+        // The holders of each key in the window's order.
+        QList<QAction*> actions = w.form->findChildren<QAction*>();
+        for (QAction* added : w.form->actions())
+            if (!actions.contains(added)) actions.push_back(added);
+        std::vector<std::pair<uikit::TShortCut, std::vector<QAction*>>> keys;
+        for (QAction* a : actions) {
+            const uikit::TShortCut key = uikit::ItemShortCut(a);
+            if (key == 0) continue;
+            auto it = std::find_if(keys.begin(), keys.end(),
+                                   [&](const auto& k) { return k.first == key; });
+            if (it == keys.end()) {
+                keys.emplace_back(key, std::vector<QAction*>{});
+                it = std::prev(keys.end());
+            }
+            it->second.push_back(a);
+        }
+        std::vector<std::string> shared;
+        for (auto& [key, holders] : keys) {
+            if (holders.size() < 2) continue;
+            std::string names;
+            for (QAction* a : holders) names += a->objectName().toStdString() + " ";
+            shared.push_back(names);
+            SCOPED_TRACE(uikit::KeyShortCutToText(key).toStdString() + ": " + names);
+            std::vector<int> runs(holders.size());
+            for (std::size_t i = 0; i < holders.size(); ++i) {
+                QObject::disconnect(holders[i], &QAction::triggered, w.form, nullptr);
+                QObject::connect(holders[i], &QAction::triggered, w.form,
+                                 [&runs, i] { ++runs[i]; });
+            }
+            const QKeyCombination chord = uikit::ShortCutToKeySequence(key)[0];
+            for (std::size_t first = 0; first < holders.size(); ++first) {
+                for (std::size_t i = 0; i < holders.size(); ++i) {
+                    holders[i]->setVisible(true);
+                    holders[i]->setEnabled(i >= first);
+                }
+                std::fill(runs.begin(), runs.end(), 0);
+                QTest::keyClick(w.keys, chord.key(), chord.keyboardModifiers());
+                Settle();
+                for (std::size_t i = 0; i < holders.size(); ++i)
+                    EXPECT_EQ(runs[i], i == first ? 1 : 0)
+                        << holders[i]->objectName().toStdString() << " with "
+                        << holders[first]->objectName().toStdString() << " the first enabled";
+            }
+        }
+        // The table's own pair is among them where the differences have keys: the bracket
+        // and the previous difference on F6, the bracket first.
+        if (w.form == compare) {
+            EXPECT_NE(std::find(shared.begin(), shared.end(), "ActionGoKakko ActionDiffPrev "),
+                      shared.end());
+        }
+    }
+    EXPECT_TRUE(TKeyWarnings::Kept().empty()) << TKeyWarnings::Kept().front();
+    Discard(compare);
+}
+
+// F5 and F6 in a compare window just opened, the caret on no bracket: the next and the
+// previous difference, at once, with no menu opened before.
+TEST_F(DiffFormTest, F5AndF6InANewCompareWindowGoToTheNextAndPreviousDifference) {
+    TKeyWarnings::Kept().clear();
+    TKeyWarnings warnings;
+    std::string left, right;
+    for (int i = 0; i < 20; ++i) {
+        left += "line " + std::to_string(i) + "\r\n";
+        right += (i == 5 || i == 12 ? "other " : "line ") + std::to_string(i) + "\r\n";
+    }
+    TDiffForm* form = Compare(left, right);
+    ASSERT_NE(form, nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    Settle();
+    TDiffForm::TDiffEditor& pane = *form->CodeEdit2();
+    ASSERT_EQ(pane.Row(), 0);
+    QWidget* keys = form->HostOf(form->CodeEdit2());
+    const struct {
+        Qt::Key key;
+        int row;
+    } presses[] = {
+        {Qt::Key_F5, 5}, {Qt::Key_F5, 12}, {Qt::Key_F6, 5}, {Qt::Key_F5, 12}, {Qt::Key_F6, 5}};
+    for (const auto& press : presses) {
+        QTest::keyClick(keys, press.key);
+        Settle();
+        EXPECT_EQ(pane.Row(), press.row) << (press.key == Qt::Key_F5 ? "F5" : "F6");
+    }
+    EXPECT_TRUE(TKeyWarnings::Kept().empty()) << TKeyWarnings::Kept().front();
+    Discard(form);
+}
+
 TEST_F(DiffFormTest, CtrlTabLeavesTheCompareWindowForTheNextWindowWhichListsItToo) {
     TDiffForm* form = Compare("a\r\n", "b\r\n");
     ASSERT_NE(form, nullptr);
