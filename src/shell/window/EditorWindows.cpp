@@ -281,6 +281,29 @@ std::vector<TRect> TileRects(const TRect& area, int count, int how, TPoint least
                 if (holds >= count) break;
             }
     }
+    if (cols * rows >= count) {
+        // One window a tile: the grid keeps only the rows (or, one above another, the
+        // columns) the windows fill, and the windows of the last share all its length, so
+        // that no tile is left empty.
+        if (how == 0)
+            rows = (count + cols - 1) / cols;
+        else
+            cols = (count + rows - 1) / rows;
+        const int lines = how == 0 ? rows : cols, perLine = how == 0 ? cols : rows;
+        for (int line = 0; line < lines; ++line) {
+            const int here = line < lines - 1 ? perLine : count - perLine * (lines - 1);
+            for (int k = 0; k < here; ++k) {
+                // Across the line k of here; along the grid the line's own share.
+                const int c0 = how == 0 ? width * k / here : width * line / cols;
+                const int c1 = how == 0 ? width * (k + 1) / here : width * (line + 1) / cols;
+                const int r0 = how == 0 ? height * line / rows : height * k / here;
+                const int r1 = how == 0 ? height * (line + 1) / rows : height * (k + 1) / here;
+                rects.push_back(
+                    TRect{area.Left + c0, area.Top + r0, area.Left + c1, area.Top + r1});
+            }
+        }
+        return rects;
+    }
     const int tiles = cols * rows;
     int next = 0;
     for (int t = 0; t < tiles && next < count; ++t) {

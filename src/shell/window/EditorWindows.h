@@ -61,7 +61,10 @@ std::vector<platform::TRect> CascadeRects(const platform::TRect& area, int count
 // size, frame and all). Where the area cannot hold that grid, the grid takes the most columns
 // and rows of that size that hold every window, and a tile with more than one window stacks
 // them each `caption` lower than the one before (and as far right, where the tile is wider
-// than least), so every caption stays in sight above the windows after it.
+// than least), so every caption stays in sight above the windows after it. While the grid
+// holds one window a tile, it keeps only the rows (one above another: the columns) that the
+// windows fill, and the windows of the last one share its whole width (height): the windows
+// cover the area.
 std::vector<platform::TRect> TileRects(const platform::TRect& area, int count, int how,
                                        platform::TPoint least = {}, int caption = 0);
 

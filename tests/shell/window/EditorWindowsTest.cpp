@@ -183,6 +183,67 @@ TEST(EditorWindowPlacementTest, ArrangedWindowsShareTheWorkArea) {
     for (const TRect& r : five) EXPECT_FALSE(r.IsEmpty());
 }
 
+namespace {
+
+// Whether two places share pixels.
+bool TiledPlacesOverlap(const TRect& a, const TRect& b) {
+    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) &&
+           std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
+}
+
+// The place lies within the area, at the least size or more.
+void ExpectTiledPlaceWithin(const TRect& p, const TRect& area, tev::platform::TPoint least,
+                            std::size_t i) {
+    EXPECT_GE(p.Left, area.Left) << i;
+    EXPECT_GE(p.Top, area.Top) << i;
+    EXPECT_LE(p.Right, area.Right) << i;
+    EXPECT_LE(p.Bottom, area.Bottom) << i;
+    EXPECT_GE(p.Width(), least.X) << i;
+    EXPECT_GE(p.Height(), least.Y) << i;
+}
+
+}  // namespace
+
+// Tiled side by side or one above another, 1 to 12 windows on work areas that hold them at
+// their least size: the places cover the work area whole, with no band or tile left empty,
+// and no two overlap. The 1280x1024 screen with windows of 572x200 at least once gave five
+// and six windows side by side three rows of a fifth of its height, the last tile empty.
+TEST(EditorWindowPlacementTest, TiledWindowsCoverTheWholeWorkAreaWithoutOverlapping) {
+    using tev::platform::TPoint;
+    struct Case {
+        const char* what;
+        TRect area;
+        TPoint least;
+        int most;  // windows the area holds at their least size
+    };
+    const Case cases[] = {
+        {"1280x1024 without a least size", {0, 0, 1280, 1024}, {0, 0}, 12},
+        {"1280x1024 with windows of 572x200", {0, 0, 1280, 1024}, {572, 200}, 10},
+        {"1280x1024 with windows of 400x160", {0, 0, 1280, 1024}, {400, 160}, 12},
+        {"a work area below a panel on 1920x1080", {0, 30, 1920, 1080}, {572, 200}, 12},
+        {"an odd-sized work area right of a panel", {48, 0, 1366, 767}, {300, 150}, 12},
+    };
+    for (const Case& c : cases)
+        for (const int how : {0, 1})
+            for (int count = 1; count <= c.most; ++count) {
+                SCOPED_TRACE(std::string(c.what) + (how == 0 ? ", side by side, " : ", stacked, ") +
+                             std::to_string(count) + " windows");
+                const std::vector<TRect> places = TileRects(c.area, count, how, c.least, 24);
+                ASSERT_EQ(places.size(), std::size_t(count));
+                long long covered = 0;
+                for (std::size_t i = 0; i < places.size(); ++i) {
+                    const TRect& p = places[i];
+                    ExpectTiledPlaceWithin(p, c.area, c.least, i);
+                    covered += static_cast<long long>(p.Width()) * p.Height();
+                    for (std::size_t j = i + 1; j < places.size(); ++j)
+                        EXPECT_FALSE(TiledPlacesOverlap(p, places[j])) << i << " and " << j;
+                }
+                // Within the area and apart from each other, they cover it when their areas
+                // add up to its own.
+                EXPECT_EQ(covered, static_cast<long long>(c.area.Width()) * c.area.Height());
+            }
+}
+
 // Tiled on screens too small for the squarest grid at the windows' least size: every window
 // within the work area at its least size or more, every caption (the top `caption` pixels of
 // a place) clear of the windows raised after it, and no overlap where the area holds every
@@ -205,10 +266,6 @@ TEST(EditorWindowPlacementTest, TilesTooSmallForTheLeastSizeStackWithEveryCaptio
         {"one window larger than its least", {0, 0, 800, 600}, 1, 0, {572, 230}},
     };
     constexpr int kCaption = 24;
-    const auto overlap = [](const TRect& a, const TRect& b) {
-        return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) &&
-               std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<TRect> places = TileRects(c.area, c.count, c.how, c.least, kCaption);
@@ -217,17 +274,13 @@ TEST(EditorWindowPlacementTest, TilesTooSmallForTheLeastSizeStackWithEveryCaptio
             (c.area.Width() / c.least.X) * (c.area.Height() / c.least.Y) >= c.count;
         for (std::size_t i = 0; i < places.size(); ++i) {
             const TRect& p = places[i];
-            EXPECT_GE(p.Left, c.area.Left) << i;
-            EXPECT_GE(p.Top, c.area.Top) << i;
-            EXPECT_LE(p.Right, c.area.Right) << i;
-            EXPECT_LE(p.Bottom, c.area.Bottom) << i;
-            EXPECT_GE(p.Width(), c.least.X) << i;
-            EXPECT_GE(p.Height(), c.least.Y) << i;
+            ExpectTiledPlaceWithin(p, c.area, c.least, i);
             const TRect captionOf{p.Left, p.Top, p.Right, p.Top + kCaption};
             for (std::size_t j = i + 1; j < places.size(); ++j) {
-                EXPECT_FALSE(overlap(captionOf, places[j])) << j << " covers the caption of " << i;
+                EXPECT_FALSE(TiledPlacesOverlap(captionOf, places[j]))
+                    << j << " covers the caption of " << i;
                 if (roomForAll) {
-                    EXPECT_FALSE(overlap(p, places[j])) << i << " and " << j;
+                    EXPECT_FALSE(TiledPlacesOverlap(p, places[j])) << i << " and " << j;
                 }
             }
         }
