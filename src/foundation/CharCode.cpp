@@ -220,15 +220,14 @@ bool HasUnmappableChars(std::u16string_view text) {
     return platform::Cp932HasUnmappable(text);
 }
 
-std::string InputToSJIS(std::u16string_view text, std::size_t* refused, bool* otherOneWay) {
-    return platform::Utf16ToCp932Holding(text, refused, otherOneWay);
+std::string InputToSJIS(std::u16string_view text, std::size_t* refused) {
+    return platform::Utf16ToCp932Holding(text, refused);
 }
 
 std::optional<std::string> SearchTextToSJIS(std::u16string_view text) {
     std::size_t refused = 0;
-    bool oneWay = false;
-    std::string sjis = InputToSJIS(text, &refused, &oneWay);
-    if (refused > 0 || oneWay) return std::nullopt;
+    std::string sjis = InputToSJIS(text, &refused);
+    if (refused > 0) return std::nullopt;
     return sjis;
 }
 

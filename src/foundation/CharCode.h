@@ -88,13 +88,13 @@ std::string WideToAnsiJ(std::u16string_view text);
 bool HasUnmappableChars(std::u16string_view text);
 // Text from outside (typed, committed by the input method, pasted, dropped) as Shift-JIS by
 // the program's one mapping of such text (platform::Utf16ToCp932Holding): a character
-// without a form is left out and counted in `refused`; `otherOneWay` is set when one was
-// written in a one-way form other than a twin's JIS-table form (U+00A5 as "\\").
-std::string InputToSJIS(std::u16string_view text, std::size_t* refused = nullptr,
-                        bool* otherOneWay = nullptr);
-// Find or replace text as Shift-JIS, taken as typed text is (InputToSJIS); nothing when a
-// character has no form or only a one-way form other than a twin's: a search for what would
-// stand in its place ("?", or "\" for "¥") finds other text.
+// without a form is left out and counted in `refused`. "¥" and "‾" go in as the bytes of
+// JIS X 0201 that Shift-JIS gives them, 0x5C and 0x7E: the same bytes as "\\" and "~".
+std::string InputToSJIS(std::u16string_view text, std::size_t* refused = nullptr);
+// Find or replace text as Shift-JIS, taken as typed text is (InputToSJIS), whether typed or
+// given whole: "¥100" searches 0x5C "100", as the ¥ key of a Japanese keyboard types it and as
+// Japanese text stores it. Nothing when a character has no form: a search for the "?" that
+// would stand in its place finds other text.
 std::optional<std::string> SearchTextToSJIS(std::u16string_view text);
 // The refusals of such text.
 inline constexpr std::u16string_view kFindTextNotSjisText =

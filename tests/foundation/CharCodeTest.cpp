@@ -1,6 +1,9 @@
 #include "foundation/CharCode.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
 #include "common/TextForms.h"
 
 using namespace tev::foundation;
@@ -145,4 +148,41 @@ TEST(CharCode, WideConversions) {
     EXPECT_EQ(AnsiToWideJ("\x82\xA0"), u"あ");
     EXPECT_TRUE(HasUnmappableChars(u"¥"));
     EXPECT_FALSE(HasUnmappableChars(u"\\表"));
+}
+
+// Find text is taken as typed text is, whether typed key by key or given whole (the command
+// line, the history, a request): "¥" is the 0x5C that the ¥ key types and that Japanese text
+// stores for it. Only a character without a Shift-JIS form is refused, alone or beside ¥.
+TEST(CharCode, SearchTextGivenWholeIsTakenAsTheSameTextTypedKeyByKey) {
+    const struct {
+        std::u16string text;
+        std::optional<std::string> sjis;
+    } cases[] = {
+        {u"¥100", std::string("\x5C" "100")},
+        {u"¥", std::string("\x5C")},
+        {u"\\100", std::string("\x5C" "100")},
+        {u"C:¥dir¥", std::string("C:\x5C" "dir\x5C")},
+        {u"‾", std::string("~")},
+        {u"表¥", std::string("\x95\x5C\x5C")},
+        {u"10時\u301C", std::string("10\x8E\x9E\x81\x60")},
+        {u"¥한", std::nullopt},
+        {u"😀¥", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.sjis));
+        EXPECT_EQ(SearchTextToSJIS(c.text), c.sjis);
+        std::string typed;
+        std::size_t refused = 0;
+        for (char16_t key : c.text) {
+            std::size_t one = 0;
+            typed += InputToSJIS(std::u16string_view(&key, 1), &one);
+            refused += one;
+        }
+        if (c.sjis) {
+            EXPECT_EQ(typed, *c.sjis) << "typed key by key, the same bytes";
+            EXPECT_EQ(refused, 0u);
+        } else {
+            EXPECT_GT(refused, 0u) << "typed, the character without a form is left out";
+        }
+    }
 }

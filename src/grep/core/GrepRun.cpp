@@ -787,8 +787,8 @@ bool TGrepRunner::Prepare(const TGrepParams& params, TGrepMode mode, bool rewrit
     data.JournalFolder = journalFolder_;
     data.WriteHook = writeHook_;
     data.Helpers = helpers_ >= 0 ? helpers_ : DefaultGrepHelpers();
-    // The fields' text is typed: it takes the mapping of typed text (an input method's wave
-    // dash finds the files' 〜), but no other one-way form ("¥" would search for "\").
+    // The fields' text takes the mapping of typed text however it came: an input method's
+    // wave dash finds the files' 〜, and "¥" the 0x5C that Japanese text stores for it.
     if (GrepModeUsesPattern(mode)) {
         std::optional<std::string> find = fnd::SearchTextToSJIS(params.FindText);
         if (!find) return refuse(kGrepFindTextNotSjisText);

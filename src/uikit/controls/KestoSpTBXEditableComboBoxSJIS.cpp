@@ -147,11 +147,10 @@ std::u16string TKestoSpTBXEditableComboBoxSJIS::FieldText() const {
 
 void TKestoSpTBXEditableComboBoxSJIS::HoldText(const std::u16string& text) {
     std::size_t refused = 0;
-    bool oneWay = false;
-    const std::string held = foundation::InputToSJIS(text, &refused, &oneWay);
+    const std::string held = foundation::InputToSJIS(text, &refused);
     auto* host = dynamic_cast<QWidget*>(Editor_->Surface());
     const bool focused = host->hasFocus() || Whole_->hasFocus();
-    const bool whole = refused > 0 || oneWay;
+    const bool whole = refused > 0;
     if (whole) {
         // One line, as the editor keeps.
         Whole_->setText(QString::fromStdU16String(text.substr(0, text.find_first_of(u"\r\n"))));

@@ -7,10 +7,11 @@
 //
 // Characters without a Shift-JIS form, typed, committed by the input method, pasted or
 // dropped, are left out with the editor's notice. Text given whole (SetText, an item of the
-// list) that the editor cannot hold (a character without a Shift-JIS form, or one with only
-// a stand-in such as "\" for "¥") is shown whole in a plain line edit in the editor's place,
-// until text the editor holds is given again: the field shows what it will search, the
-// search refuses it, and an edit keeps all of it but what it types without a form.
+// list) goes in as typed text does: "¥100" is held as 0x5C "100", as the ¥ key types it, and
+// the field shows the "\100" it searches. Text given whole with a character without a
+// Shift-JIS form is shown whole in a plain line edit in the editor's place, until text the
+// editor holds is given again: the field shows what it will search, the search refuses it,
+// and an edit keeps all of it but what it types without a form.
 
 #include <memory>
 #include <string>

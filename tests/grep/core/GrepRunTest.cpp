@@ -158,6 +158,27 @@ TEST_F(GrepRun, SearchOptionsSelectTheHits) {
     }
 }
 
+// "¥" searches the 0x5C that Shift-JIS text stores for it, as the ¥ key types it: a literal
+// "¥100" finds the backslash and not the full-width ￥ or the second byte of 表, and "¥¥" in a
+// regular expression is an escaped backslash.
+TEST_F(GrepRun, AYenSearchesTheBackslashOfShiftJisText) {
+    Write("a.txt", "price \x5C" "100\r\n" + Sjis(u"表100\r\n￥100\r\n100\r\n"));
+    const struct {
+        std::u16string find;
+        bool regex;
+    } cases[] = {{u"¥100", false}, {u"¥¥1", true}, {u"\\100", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.regex);
+        sink.rows.clear();
+        TGrepParams p = Params(c.find);
+        p.Options.Regexp = c.regex;
+        ASSERT_TRUE(Search(p));
+        std::vector<std::pair<std::int64_t, std::int64_t>> got;
+        for (const test::TFileRow& r : sink.rows) got.push_back({r.Row.Line, r.Row.Column});
+        EXPECT_EQ(got, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 7}}));
+    }
+}
+
 TEST_F(GrepRun, ARefusedSearchReadsNoFile) {
     Write("a.txt", "^$\r\n");
     struct Case {
@@ -170,7 +191,7 @@ TEST_F(GrepRun, ARefusedSearchReadsNoFile) {
         {u"$", true, {}, std::u16string(fnd::AppMessageTexts[fnd::kMsgEmptyMatchUnsupported])},
         {u"(", true, {}, {}},  // the engine's own words follow the table's
         {u"😀", false, {}, std::u16string(kGrepFindTextNotSjisText)},
-        {u"¥", false, {}, std::u16string(kGrepFindTextNotSjisText)},  // not a search for "\\"
+        {u"¥한", false, {}, std::u16string(kGrepFindTextNotSjisText)},  // not a search for "\\?"
         {u"x", false, u"/no/such/folder", u"/no/such/folder" + std::u16string(kGrepNotExistsText)},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -316,8 +316,9 @@ TEST_F(SjisComboBox, TextGivenWholeThatTheEditorCannotHoldIsShownWholeAndKeptThr
         std::u16string shown;
     } cases[] = {
         {u"한국", true, u"한국"},      {u"x한y", true, u"x한y"}, {u"what😀", true, u"what😀"},
-        {u"¥100", true, u"¥100"},       // its one-way form "\100" would search other text
+        {u"¥한", true, u"¥한"},
         {u"日本〜", false, u"日本～"},  // held: the text is what the editor shows
+        {u"¥100", false, u"\\100"},    // held as the ¥ key types it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromStdU16String(c.given).toStdString());
@@ -363,6 +364,54 @@ TEST_F(SjisComboBox, TextGivenWholeThatTheEditorCannotHoldIsShownWholeAndKeptThr
     EXPECT_EQ(later.GetText(), u"한국");
     ASSERT_NE(later.WholeTextEdit(), nullptr);
     EXPECT_EQ(later.WholeTextEdit()->text(), QString::fromUtf16(u"한국"));
+}
+
+// "¥" given whole (by the program, or an item of the list) goes in as the ¥ key types it, as
+// 0x5C: the field holds and shows the same text either way, and a character without a form
+// beside it still sends the whole text to the line edit.
+TEST_F(SjisComboBox, AYenGivenWholeIsHeldAsTheYenKeyTypesIt) {
+    combo->show();
+    const struct {
+        std::u16string text;
+        std::string held;  // empty: shown whole in the line edit
+    } cases[] = {
+        {u"¥100", "\x5C" "100"},
+        {u"¥", "\x5C"},
+        {u"a¥b‾", "a\x5C" "b~"},
+        {u"¥한", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.text).toStdString());
+        combo->SetText(u"");
+        Type(c.text);
+        QApplication::processEvents();
+        for (TKestoMessageForm* notice :
+             combo->findChildren<TKestoMessageForm*>("UnmappableInputNotice"))
+            delete notice;
+        const std::string typed = combo->GetEditor()->Lines().GetTextStr();
+        EXPECT_EQ(combo->WholeTextEdit(), nullptr) << "typed, it stays in the editor";
+
+        combo->SetItems({c.text});
+        for (const char* way : {"set", "chosen in the list"}) {
+            SCOPED_TRACE(way);
+            combo->SetText(u"");
+            if (std::string(way) == "set")
+                combo->SetText(c.text);
+            else
+                combo->SetItemIndex(0);
+            if (c.held.empty()) {
+                ASSERT_NE(combo->WholeTextEdit(), nullptr);
+                EXPECT_EQ(combo->GetText(), c.text);
+                EXPECT_EQ(typed, "\x5C") << "typed, only what has a form went in";
+                continue;
+            }
+            EXPECT_EQ(combo->WholeTextEdit(), nullptr);
+            EXPECT_EQ(combo->GetEditor()->Lines().GetTextStr(), c.held);
+            EXPECT_EQ(typed, c.held);
+            EXPECT_EQ(combo->GetText(), foundation::SJISToWide(c.held)) << "what it searches";
+        }
+    }
+    combo->SetItems(kItems);
 }
 
 TEST_F(SjisComboBox, TextAndItemIndexGivenBeforeTheWindowExistsShowWhenItIsCreated) {

@@ -1,0 +1,132 @@
+// The grep window's find field on an X server of the test's own, under openbox: what the real
+// TevGrep searches for text given on its command line and for the same text typed with the
+// keys of the X server.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "colouring/EditorFountain.h"
+#include "common/ProgramSandbox.h"
+#include "common/ProgramWindows.h"
+#include "common/TextForms.h"
+#include "common/WindowManager.h"
+#include "grep/window/GrepSettings.h"
+#include "platform/core/RegistryStore.h"
+#include "platform/qt/MainThreadWakeup.h"
+#include "platform/qt/QtTestApp.h"
+
+namespace tev::grep {
+namespace {
+
+using namespace std::chrono_literals;
+using tev::test::W;
+
+class GrepFindFieldOnX : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testing::QtTestApp();
+        platform::InstallMainThreadWakeup();
+        colouring::RegisterEditorFountain();
+        manager_ = std::make_unique<test::TWindowManager>();
+    }
+    static void TearDownTestSuite() { manager_.reset(); }
+    void SetUp() override {
+        if (const std::string missing = manager_->Unavailable(); !missing.empty())
+            GTEST_SKIP() << missing;
+        std::filesystem::create_directories(box_ / "tree");
+        tree_ = std::filesystem::canonical(box_ / "tree").string();
+    }
+    void File(const std::string& name, const std::string& bytes) {
+        test::TempFolder::Write(tree_ + "/" + name, bytes);
+    }
+    static std::filesystem::path Screenshots() {
+        const std::filesystem::path folder =
+            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    test::ProgramSandbox box_;
+    std::string tree_;
+    static inline std::unique_ptr<test::TWindowManager> manager_;
+};
+
+// "¥100" on the command line, and ¥ 1 0 0 typed with the ¥ key, search the same text: the
+// 0x5C "100" that Shift-JIS text stores, finding the real backslashes and neither the
+// full-width ￥ nor the second byte of 表. The run's text, kept in the history, is the same.
+TEST_F(GrepFindFieldOnX, AYenGivenOnTheCommandLineOrTypedSearchesTheSameBackslash) {
+    const struct {
+        const char* way;
+        std::string argument;
+        std::string keys;  // typed into the find field, which has the focus
+    } cases[] = {
+        {"the command line", "¥100", ""},
+        {"typed", "", "yen 1 0 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        // A store of its own each time: the history of one run is no start for the next.
+        test::ProgramSandbox box;
+        box.CopyProgram("TevGrep", "TevGrep");
+        std::filesystem::create_directories(box / "tree");
+        const std::string tree = std::filesystem::canonical(box / "tree").string();
+        const struct {
+            const char* name;
+            std::string bytes;
+        } files[] = {
+            {"hit1.txt", "price \x5C" "100\r\n"},
+            {"hit2.txt", "C:\x5C" "100\x5C" "x\r\n"},
+            {"full.txt", "\x81\x8F" "100\r\n"},  // ￥100
+            {"kanji.txt", "\x95\x5C" "100\r\n"},  // 表100
+            {"plain.txt", "100\r\n"},
+        };
+        for (const auto& f : files) test::TempFolder::Write(tree + "/" + f.name, f.bytes);
+        test::RunningProgram grep({box.Bin() + "TevGrep", tree, "*.txt", c.argument}, tree,
+                                  box / "grep.err");
+        std::string window;
+        ASSERT_TRUE(test::Within(20s, [&] {
+            const std::vector<std::string> windows = test::WindowsOf(grep.Pid());
+            window = windows.empty() ? "" : windows.front();
+            return !window.empty();
+        })) << grep.Errors();
+        test::Xdo("windowactivate --sync " + window);
+        ASSERT_TRUE(test::Within(5s, [&] { return test::ActiveWindow() == window; }));
+        // The first empty field has the focus: the find field, else the folder field, where
+        // Enter starts the run as well.
+        if (!c.keys.empty()) test::Xdo("key --delay 60 " + c.keys);
+        test::Xdo("key Return");
+        // The grid takes the focus at its first row once the run has found something; each
+        // row's path goes to the clipboard with Ctrl+Shift+C, and Down goes on to the next.
+        std::set<std::string> rows;
+        std::string last;
+        for (int row = 0; row < 5; ++row) {
+            std::string copied;
+            const bool next = test::Within(row == 0 ? 20s : 3s, [&] {
+                test::Xdo("key ctrl+shift+c");
+                copied = test::CommandOutput("xclip -o -selection clipboard");
+                return !copied.empty() && copied != last;
+            });
+            if (!next) break;
+            rows.insert(last = copied);
+            test::Xdo("key Down");
+        }
+        EXPECT_EQ(test::WindowName(window), "[\\100] KestoSifter7") << "the text it searched";
+        EXPECT_EQ(rows, (std::set<std::string>{tree + "/hit1.txt", tree + "/hit2.txt"}));
+        grep.Kill(SIGTERM);
+        EXPECT_EQ(grep.Wait(), 0);
+        platform::TRegistryStore store(box.Registry());
+        const TGrepHistories histories = LoadMRULists(&store);
+        ASSERT_FALSE(histories.Find.empty());
+        EXPECT_EQ(histories.Find.front(), u"\\100") << "the run's text, kept";
+    }
+}
+
+}  // namespace
+}  // namespace tev::grep
