@@ -119,7 +119,7 @@ void TKestoEditableComboBox::paintEvent(QPaintEvent*) {
     frame.initFrom(this);
     frame.lineWidth = 1;
     frame.rect = rect();
-    painter.fillRect(rect(), palette().color(isEnabled() ? QPalette::Base : QPalette::Window));
+    painter.fillRect(rect(), palette().color(QPalette::Base));
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
     QStyleOption arrow;
     arrow.initFrom(this);
@@ -189,12 +189,18 @@ void TKestoEditableComboBox::ApplyColors() {
     if (!Field_) return;
     // The field and its list draw system colours as the panel's window gives them: a dark
     // theme's dialog has its fields dark with light text, not the application's white.
+    // A disabled field takes the palette's disabled colours, as a disabled line edit does: in
+    // its own colours an editor field looks as if it took input while a run holds it.
     const QPalette& own = palette();
+    const bool enabled = isEnabled();
     platform::TFont font;
     font.Assign(FFont);
-    font.SetColor(platform::FromQColor(platform::ToQColor(FFont.Color(), own)));
+    font.SetColor(platform::FromQColor(enabled ? platform::ToQColor(FFont.Color(), own)
+                                               : own.color(QPalette::Disabled, QPalette::Text)));
     if (FColor != platform::clNone) {
-        const platform::TColor back = platform::FromQColor(platform::ToQColor(FColor, own));
+        const platform::TColor back =
+            platform::FromQColor(enabled ? platform::ToQColor(FColor, own)
+                                         : own.color(QPalette::Disabled, QPalette::Base));
         ApplyFieldColor(back);
         DropList_->SetColor(back);
     }
@@ -204,7 +210,7 @@ void TKestoEditableComboBox::ApplyColors() {
 
 void TKestoEditableComboBox::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange) ApplyColors();
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::EnabledChange) ApplyColors();
 }
 
 void TKestoEditableComboBox::FieldChanged() {
