@@ -5,6 +5,7 @@
 #include "colouring/languages/SQLFountain3.h"
 #include "foundation/CharCode.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/StringUtils.h"
 #include "platform/core/PairedCallGuard.h"
 
 namespace tev::prefs {
@@ -99,6 +100,27 @@ bool TSQLEUserFountainKind::ShowsCobolLine(const TFountain& fountain) const {
 
 platform::TColor TSQLEUserFountainKind::CobolLineColor(const TFountain& fountain) const {
     return User(fountain).CobolLineColor();
+}
+
+TLoaderBuiltInFountains::TLoaderBuiltInFountains(
+    std::function<colouring::TFountainLoader*()> loader)
+    : loader_(std::move(loader)) {}
+
+TFountain* TLoaderBuiltInFountains::FountainByExt(std::u16string_view fileName) {
+    colouring::TFountainLoader* loader = loader_ ? loader_() : nullptr;
+    if (!loader) return nullptr;
+    std::u16string ext = foundation::WideExtractFileExt(fileName);
+    for (char16_t& c : ext) c = foundation::WideLowerChar(c);
+    return &loader->FountainByExt(foundation::WideToSJIS(ext));
+}
+
+TFountain* TLoaderBuiltInFountains::FountainByType(int type) {
+    colouring::TFountainLoader* loader = loader_ ? loader_() : nullptr;
+    return loader ? &loader->FountainByType(type) : nullptr;
+}
+
+int TLoaderBuiltInFountains::TypeOfFountainName(std::string_view componentName) const {
+    return colouring::TFountainLoader::TypeOfFountainName(componentName);
 }
 
 std::u16string UserFountainDisplayName(const TSQLEFountain& fountain) {

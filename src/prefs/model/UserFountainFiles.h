@@ -14,6 +14,7 @@
 #include "prefs/model/UserFountains.h"
 
 namespace tev::colouring {
+class TFountainLoader;
 class TSQLEFountain;
 class TSQLFountain3;
 }  // namespace tev::colouring
@@ -45,6 +46,21 @@ public:
 
 private:
     std::function<colouring::TSQLFountain3*()> sql_;
+};
+
+// The program's built-in fountains behind the user fountain list: those of the loader it
+// holds at the time (none before the settings have made it).
+class TLoaderBuiltInFountains : public IBuiltInFountains {
+public:
+    explicit TLoaderBuiltInFountains(std::function<colouring::TFountainLoader*()> loader);
+
+    // By the file's extension, its letters compared without regard to case.
+    colouring::TFountain* FountainByExt(std::u16string_view fileName) override;
+    colouring::TFountain* FountainByType(int type) override;
+    int TypeOfFountainName(std::string_view componentName) const override;
+
+private:
+    std::function<colouring::TFountainLoader*()> loader_;
 };
 
 // The long name without its trailing "用強調ファイル" (only at the end: "利用" stays).

@@ -240,6 +240,9 @@ void TFormHidden::Create() {
         return loader ? &loader->GetSQLFountain() : nullptr;
     });
     userFountains_.SetKind(userFountainKind_.get());
+    builtInFountains_ = std::make_unique<prefs::TLoaderBuiltInFountains>(
+        [this] { return fountains_->FountainLoader(); });
+    userFountains_.SetBuiltIns(builtInFountains_.get());
     LoadUserFountains();
     LoadExtPrefsList();
     InstallDialogSources();

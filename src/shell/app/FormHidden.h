@@ -174,6 +174,7 @@ private:
     prefs::TExtPrefsList extPrefs_;
     // The user-definable fountain class the list makes its fountains of.
     std::unique_ptr<prefs::IUserFountainKind> userFountainKind_;
+    std::unique_ptr<prefs::IBuiltInFountains> builtInFountains_;
     prefs::TUserFountainList userFountains_;
     // Before the settings, which keep a pointer to it.
     std::unique_ptr<prefs::TFountainPeers> fountains_;

@@ -35,11 +35,7 @@ namespace tev::shell {
 
 colouring::TFountain* FountainForFile(std::u16string_view fileName) {
     TFormHidden* hidden = TFormHidden::Instance();
-    colouring::TFountainLoader* loader = hidden ? hidden->Fountains().FountainLoader() : nullptr;
-    if (!loader) return nullptr;
-    std::u16string ext = foundation::WideExtractFileExt(fileName);
-    for (char16_t& c : ext) c = foundation::WideLowerChar(c);
-    return &loader->FountainByExt(foundation::WideToSJIS(ext));
+    return hidden ? hidden->UserFountains().FountainForFile(fileName) : nullptr;
 }
 
 int ApplyExtPrefsToEditor(engine::TEditor& editor, std::u16string_view fileName,

@@ -27,8 +27,9 @@ namespace tev::shell {
 class TBasicEditorTevForm;
 class TNoBasicForm;
 
-// The fountain the program's loader chooses for the file's extension (lower-cased), the
-// default fountain for none; nullptr before the settings have made the loader.
+// The fountain of a document: the first user fountain that claims the file's extension, else
+// the one the program's loader chooses for it, the default fountain for none; nullptr before
+// the settings have made the loader.
 colouring::TFountain* FountainForFile(std::u16string_view fileName);
 
 // Applies the first display-settings entry that serves the file's extension to the editor;

@@ -1,6 +1,7 @@
 // The user fountains as keyword files: the program's user-definable fountain class, the
-// names a fountain may take, the list of fountain names, and the common colours reaching a
-// fountain whose definition was deferred.
+// names a fountain may take, the list of fountain names, the common colours reaching a
+// fountain whose definition was deferred, and a document's fountain among the user fountains
+// and the program's built-in ones.
 
 #include "prefs/model/UserFountainFiles.h"
 
@@ -9,6 +10,7 @@
 #include "colouring/FountainLoader.h"
 #include "colouring/languages/SQLEFountain.h"
 #include "colouring/languages/SQLFountain3.h"
+#include "colouring/languages/TextFountain.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "platform/core/NativeText.h"
@@ -113,6 +115,47 @@ TEST_F(UserFountainFilesTest, OnlyTouchedNamedFountainsAreWritten) {
     list.Load(Folder(), 0, 0);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(kind.ShortName(list.Items(0)), "Two");
+}
+
+TEST_F(UserFountainFilesTest, AUserFountainIsChosenByExtensionBeforeTheBuiltInOnes) {
+    TLoaderBuiltInFountains builtIns([this] { return &loader; });
+    list.SetBuiltIns(&builtIns);
+    const auto extensions = [](const char* commaText) {
+        platform::TStringList list;
+        list.SetCommaText(commaText);
+        return list;
+    };
+    Add("myk").SetFileExtList(extensions(".myk"));
+    Add("sql2").SetFileExtList(extensions(".sql,.q"));
+    ASSERT_TRUE(SaveUserFountainFiles(list, {true, true}, Folder()));
+    list.Load(Folder(), 0, 0);
+    ASSERT_EQ(list.Count(), 2);
+    colouring::TFountain* myk = &list.Items(0);
+    colouring::TFountain* sql2 = &list.Items(1);
+    ASSERT_EQ(kind.ShortName(*myk), "myk");
+
+    const struct {
+        std::u16string file;
+        colouring::TFountain* want;
+    } cases[] = {
+        {u"/d/e.myk", myk},
+        {u"/d/E.MYK", myk},
+        // A user fountain claims an extension of a built-in one.
+        {u"/d/a.sql", sql2},
+        {u"/d/a.pl", &loader.GetFountain(colouring::ftPerl)},
+        {u"/d/A.PL", &loader.GetFountain(colouring::ftPerl)},
+        // Nobody's extension, or none: the default.
+        {u"/d/a.zzq", &loader.GetTextFountain()},
+        {u"/d/Makefile", &loader.GetTextFountain()},
+        {u"/d.myk/notes", &loader.GetTextFountain()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list.FountainForFile(c.file), c.want) << platform::WideToNative(c.file);
+
+    TLoaderBuiltInFountains none([]() -> colouring::TFountainLoader* { return nullptr; });
+    list.SetBuiltIns(&none);
+    EXPECT_EQ(list.FountainForFile(u"/d/e.myk"), myk);
+    EXPECT_EQ(list.FountainForFile(u"/d/a.pl"), nullptr) << "no loader yet";
 }
 
 }  // namespace
