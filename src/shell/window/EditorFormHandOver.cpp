@@ -1,6 +1,8 @@
+#include "colouring/Fountain.h"
 #include "platform/core/PairedCallGuard.h"
 #include "shell/app/AppState.h"
 #include "shell/window/EditorForm.h"
+#include "shell/window/Highlighter.h"
 
 namespace tev::shell {
 
@@ -51,8 +53,13 @@ void TEditorForm::TakeDocument(const TDocumentHandOver& d) {
     SetDocumentName(d.documentName);
     SetSecondName(d.fileName);
     diskWatch_ = d.diskWatch;
-    ChooseFountain();
-    if (d.fountain) editor.SetFountain(d.fountain);
+    int fountain = ChooseFountain();
+    if (auto* given = dynamic_cast<colouring::TFountain*>(d.fountain)) {
+        SetEditorFountain(editor, given);
+        fountain = FountainIndex(given);
+    }
+    // The status bar and the highlighter menu name what the document is coloured with.
+    CheckFountainItem(fountain);
     for (int b = 0; b < 10; ++b)
         if (const int line = d.bookmarkLines[static_cast<std::size_t>(b)];
             line >= 0 && line < editor.Lines().Count())

@@ -31,11 +31,13 @@
 #include <fstream>
 #include <mutex>
 
+#include "colouring/FountainLoader.h"
 #include "common/Screenshot.h"
 #include "common/TempFolder.h"
 #include "common/WindowManager.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/ShellThreads.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NativeText.h"
@@ -382,6 +384,44 @@ TEST_F(DiffFormTest, ClosingInSingleDocumentModeGivesBothDocumentsBackAsEditorWi
     EXPECT_TRUE(forms[1]->MainEditor()->Modified());
     EXPECT_EQ(forms[1]->DocumentName(), W(rightPath));
     EXPECT_TRUE(CompareWindowList().empty());
+}
+
+TEST_F(DiffFormTest, TheWindowsGivenBackNameTheirHighlightersInTheStatusBarAndTheMenu) {
+    TEditorForm* a = NewForm(File("one.txt", "a\r\nb\r\n"));
+    TEditorForm* b = NewForm(File("two.sql", "select a\r\n"));
+    // Chosen by hand, against the extension.
+    a->SetFountainByIndex(colouring::ftPerl);
+    b->Action("ActionTextDiff")->trigger();
+    Settle();
+    TDiffForm* form = ComparedWindow();
+    ASSERT_NE(form, nullptr);
+    form->close();
+    Settle();
+    Settle();
+    const struct {
+        std::u16string file;
+        QString label;
+        int index;
+    } cases[] = {
+        {u"one.txt", QStringLiteral("PERL"), colouring::ftPerl},
+        {u"two.sql", QStringLiteral("PLSQL"), colouring::ftSQL},
+    };
+    const std::vector<TEditorForm*> forms = EditorForms();
+    ASSERT_EQ(forms.size(), 2u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.file).toStdString());
+        const auto found = std::find_if(forms.begin(), forms.end(), [&](TEditorForm* f) {
+            return foundation::WideExtractFileName(f->MainEditor()->FileName()) == c.file;
+        });
+        ASSERT_NE(found, forms.end());
+        TEditorForm* w = *found;
+        EXPECT_EQ(WindowBarsOf(w)->Label("TBXFountain")->text().trimmed(), c.label);
+        int ticked = -1;
+        for (QAction* item : w->Menu("TBItemStrong")->actions())
+            if (item->isChecked()) ticked = item->data().toInt();
+        EXPECT_EQ(ticked, c.index);
+        EXPECT_EQ(w->Action("ActionStrong")->isChecked(), true);
+    }
 }
 
 TEST_F(DiffFormTest, ClosingOutsideSingleDocumentModeOffersAModifiedPaneForSaving) {
