@@ -425,6 +425,9 @@ bool TKeyMacro::ParseRecords(std::string_view Text, std::vector<TKeyMacroRecord>
 bool TKeyMacro::LoadFromStream(std::string_view Text) {
     std::vector<TKeyMacroRecord> records;
     if (!ParseRecords(Text, records, FLastError)) {
+        // The macro held before is not what the user asked to play now: a later play would
+        // run keys that were meant to be replaced.
+        Stop();
         Message("Invalid data loaded." + Name());
         return false;
     }

@@ -82,6 +82,7 @@ public:
 
     // The recording as text, each line ending with CR LF.
     virtual std::string SaveToStream() const;
+    // A text that is not sound loads nothing and leaves the recorder empty.
     virtual bool LoadFromStream(std::string_view Text);
     virtual bool LoadFromFile(const std::string& FileName);
     virtual platform::TFileResult SaveToFile(const std::string& FileName);

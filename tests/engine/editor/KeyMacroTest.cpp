@@ -85,8 +85,7 @@ TEST_F(KeyMacroTest, ACodeWithAControlByteSavesWhatLoadsAgain) {
     }
 }
 
-TEST_F(KeyMacroTest, AMalformedFileFailsWholeAndKeepsTheHeldMacro) {
-    ASSERT_TRUE(macro.LoadFromStream(kGoldenText));
+TEST_F(KeyMacroTest, AMalformedFileFailsWholeAndEmptiesTheRecorder) {
     macro.SetShowDialog(true);
     const std::string good =
         "CN_CHAR: 48386, CharCode: 97, KeyData: 1, Shift: 0, Ctrl: 0, Alt: 0\r\n";
@@ -105,10 +104,11 @@ TEST_F(KeyMacroTest, AMalformedFileFailsWholeAndKeepsTheHeldMacro) {
         {"words only", good + "hello world\r\n"},
     };
     for (const auto& c : cases) {
+        ASSERT_TRUE(macro.LoadFromStream(kGoldenText));
         messages.clear();
         EXPECT_FALSE(macro.LoadFromStream(c.text)) << c.name;
-        EXPECT_EQ(macro.Records(), kGoldenRecords) << c.name;
-        EXPECT_EQ(macro.State(), TKeyMacro::msHeld) << c.name;
+        EXPECT_TRUE(macro.Records().empty()) << c.name;
+        EXPECT_EQ(macro.State(), TKeyMacro::msIdle) << c.name;
         EXPECT_FALSE(macro.LastError().empty()) << c.name;
         EXPECT_EQ(messages, std::vector<std::string>{"Invalid data loaded.KeyMacro1"}) << c.name;
     }

@@ -292,20 +292,26 @@ TEST_F(MacroCommandsTest, EscStopsALongRunKeepingWhatRanAsOneUndoStep) {
     EXPECT_EQ(Text(), "a");
 }
 
-TEST_F(MacroCommandsTest, ACorruptedFileIsReportedAndTheOldMacroStays) {
+TEST_F(MacroCommandsTest, ACorruptedFileIsReportedAndLeavesNoMacroToPlay) {
     SetText("");
     Trigger("ActionRecMacro");
     Type("x");
     Trigger("ActionRecMacro");
-    const std::vector<engine::TKeyMacroRecord> kept = Macro().Records();
-    ASSERT_FALSE(kept.empty());
+    ASSERT_FALSE(Macro().Records().empty());
+    // Shift+F2 plays what is held.
+    Do(Key(Qt::Key_F2, Qt::ShiftModifier));
+    ASSERT_EQ(Text(), "xx");
     const std::string file = File("bad.kmc", "CN_CHAR: 48386, CharCode: oops\r\n");
     SetMacroFileQuery([&](TBasicEditorForm&, bool) { return W(file); });
     Trigger("ActionReadMacro");
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text.rfind(u"Invalid data loaded.", 0), 0u);
-    EXPECT_EQ(Macro().Records(), kept);
-    EXPECT_EQ(Macro().State(), engine::TKeyMacro::msHeld);
+    EXPECT_TRUE(Macro().Records().empty());
+    EXPECT_EQ(Macro().State(), engine::TKeyMacro::msIdle);
+    EXPECT_FALSE(Enabled("ActionExecMacro"));
+    EXPECT_FALSE(MacroLabel()->isVisible());
+    Do(Key(Qt::Key_F2, Qt::ShiftModifier));
+    EXPECT_EQ(Text(), "xx") << "the macro held before the load is not played";
     // Cancelling the dialog loads nothing.
     SetMacroFileQuery([](TBasicEditorForm&, bool) { return std::u16string(); });
     Trigger("ActionReadMacro");
