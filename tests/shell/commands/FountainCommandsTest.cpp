@@ -13,10 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 
 #include "colouring/FountainLoader.h"
 #include "colouring/languages/TextFountain.h"
+#include "common/Screenshot.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/highlight/FountainForm.h"
 #include "prefs/highlight/UserFountainForm.h"
@@ -113,6 +115,11 @@ TEST_F(FountainCommandsTest, AUserHighlighterColoursTheFilesOfItsExtensionAsThey
         for (QAction* item : menu->actions())
             if (item->isChecked()) ticked = item->data().toInt();
         EXPECT_EQ(ticked, index);
+        EXPECT_TRUE(test::SaveScreenshot(
+            *shown->statusBar(), "user-highlighter-statusbar-" +
+                                     QString::fromStdU16String(shown->MainEditor()->FileName())
+                                         .section('/', -1)
+                                         .toStdString()));
     };
 
     enum TWay { kStart, kHandOver };
