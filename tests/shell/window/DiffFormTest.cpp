@@ -421,6 +421,8 @@ TEST_F(DiffFormTest, TheWindowsGivenBackNameTheirHighlightersInTheStatusBarAndTh
             if (item->isChecked()) ticked = item->data().toInt();
         EXPECT_EQ(ticked, c.index);
         EXPECT_EQ(w->Action("ActionStrong")->isChecked(), true);
+        EXPECT_TRUE(test::SaveScreenshot(
+            *w->statusBar(), "compare-closed-statusbar-" + foundation::WideToSJIS(c.file)));
     }
 }
 
