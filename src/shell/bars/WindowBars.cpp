@@ -674,8 +674,7 @@ int TWindowBars::GetTabImage(int index) const {
 }
 
 int TWindowBars::TabIndexAt(const QPoint& p) const {
-    const int at = tabBar_->ItemAtPos(p);
-    return at < 0 ? -1 : at - tabBar_->FirstVisible();
+    return tabBar_->ItemAtPos(p);
 }
 
 void TWindowBars::ActivateTabWindow(platform::TWindowId id) {

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
@@ -123,6 +124,7 @@ void TTabCollection::Update() {
     if (Count() > 0 && index == -1) index = strip_->FindSelectableTab(0);
     if (index >= 0 && (!(*this)[index].Enabled() || !(*this)[index].Visible()))
         index = strip_->FindSelectableTab(index);
+    strip_->ensureVisiblePending_ = true;
     strip_->UpdateAccelerators();
     strip_->LeastWidthMayHaveChanged();
     strip_->update();
@@ -257,6 +259,7 @@ void TTBXImageTabSet::SetTabIndex(int value) {
     if (value != -1 && !CanSelectTab(value)) return;
     tabIndex_ = value;
     scroller_->SetPosition(value);
+    ensureVisiblePending_ = true;
     EnsureTabVisible();
     if (value >= 0 && value > firstVisible_ + visibleCount_ - 1 && visibleCount_ > 0)
         firstVisible_ = value;
@@ -270,6 +273,7 @@ void TTBXImageTabSet::SelectTab(int index, bool fire) {
     tabIndex_ = index;
     scroller_->SetPosition(index);
     firstVisible_ = ComputeFirstVisible(width());
+    ensureVisiblePending_ = true;
     EnsureTabVisible();
     LeastWidthMayHaveChanged();
     if (fire && OnChange) OnChange(index);
@@ -413,8 +417,22 @@ void TTBXImageTabSet::UpdateLayout() {
         } else {
             limit -= scroller_->width() + 2;
             visibleCount_ = LayoutTabs(start, limit);
-            scroller_->SetMax(std::max(count - visibleCount_, 0));
         }
+    }
+    // The rough first-visible guess of a resize, a selection or a change of the tabs may
+    // still leave the selected tab out; it is scrolled in with the layout just made. Once the
+    // arrows have scrolled the strip, the user's view stays until one of those comes again.
+    if (std::exchange(ensureVisiblePending_, false)) {
+        const int before = firstVisible_;
+        EnsureTabVisible();
+        // Whether the arrows are needed is decided again from the new first tab.
+        if (firstVisible_ != before) return UpdateLayout();
+    }
+    if (!fits) {
+        // The arrows go as far as the first tab that leaves the last one still shown; their
+        // position is the first tab drawn.
+        if (!options_.ChangeOnScroll)
+            scroller_->SetMax(std::clamp(count - visibleCount_, firstVisible_, count - 1));
         scroller_->SetMin(0);
         scroller_->SetPosition(firstVisible_);
         scroller_->show();
@@ -422,17 +440,11 @@ void TTBXImageTabSet::UpdateLayout() {
         scroller_->SetPosition(0);
         scroller_->hide();
     }
-    // The rough first-visible guess of a resize or a selection may still leave the selected
-    // tab out; it is scrolled in with the layout just made.
-    const bool selectedOut = tabIndex_ >= 0 && tabIndex_ < count && Items()[tabIndex_].Visible() &&
-                             Items()[tabIndex_].TabWidth < 0;
-    if (ensureVisiblePending_ || selectedOut) {
-        ensureVisiblePending_ = false;
-        EnsureTabVisible();
-        visibleCount_ = LayoutTabs(start, limit);
-    }
 }
 
+// The index of the tab drawn under the point, by the layout last made: a caller need not know
+// how far the strip is scrolled, as the arrows' position and the first tab drawn part for a
+// while after each selection.
 int TTBXImageTabSet::ItemAtPos(const QPoint& p) const {
     if (p.y() < 0 || p.y() > height()) return -1;
     const int rowTop = TabRowTop();
@@ -440,8 +452,7 @@ int TTBXImageTabSet::ItemAtPos(const QPoint& p) const {
     for (int i = firstVisible_; i < Items().Count(); ++i) {
         const TTabItem& tab = Items()[i];
         if (tab.TabWidth < 0 || !tab.Enabled()) continue;
-        if (tab.TabLeft <= p.x() && p.x() <= tab.TabLeft + tab.TabWidth)
-            return i + (scroller_->isVisible() ? scroller_->Position() : 0);
+        if (tab.TabLeft <= p.x() && p.x() <= tab.TabLeft + tab.TabWidth) return i;
     }
     return -1;
 }
@@ -456,6 +467,9 @@ void TTBXImageTabSet::ScrollerClick(TTabScrollButton button) {
     const int position = scroller_->Position();
     if (position >= 0 && position < Items().Count()) {
         firstVisible_ = position;
+        // The tabs a click lands on are those of the new view, before it is painted.
+        ensureVisiblePending_ = false;
+        UpdateLayout();
         update();
     }
     if (OnScrollerClick) OnScrollerClick(button);
@@ -492,10 +506,9 @@ void TTBXImageTabSet::UpdateHintIndex(const QPoint& p) {
     const int index = ItemAtPos(p);
     if (index == hintIndex_ || Items().Count() == 0) return;
     hintIndex_ = index;
-    const int tab = index - firstVisible_;
-    if (tab >= 0 && tab < Items().Count() && !Items()[tab].Hint().empty()) {
+    if (index >= 0 && index < Items().Count() && !Items()[index].Hint().empty()) {
         QToolTip::hideText();
-        hint_ = Items()[tab].Hint();
+        hint_ = Items()[index].Hint();
     }
 }
 

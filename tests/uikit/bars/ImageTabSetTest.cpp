@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,6 +208,106 @@ TEST(ImageTabSet, ARowAtItsLeastWidthLeavesTheSelectedTabWholeBesideTheArrows) {
             const int room = tabs > 1 ? s.strip.Scroller()->x() : s.strip.width();
             EXPECT_LE(tab.right(), room) << "whole, and clear of the arrows";
             EXPECT_EQ(s.strip.Scroller()->isVisibleTo(&s.strip), tabs > 1);
+        }
+    }
+}
+
+// Scrolled by its arrows, at any width: each tab shows a picture of its own colour, so the
+// screen says which tab is drawn where, and the tab under every point of a picture is the tab
+// drawn there. The view stays where the arrows put it, and every tab comes into sight.
+TEST(ImageTabSet, TheArrowsScrollTheStripAndThePointsOfATabAnswerThatTab) {
+    tev::testing::QtTestApp();
+    constexpr int kImage = 10;
+    auto colourOf = [](int tab) {
+        return QColor::fromHsv(tab * 37 % 360, 255, 160 + tab % 4 * 30).rgb();
+    };
+    struct Case {
+        const char* name;
+        int tabs;
+        int width;  // 0: as narrow as the strip can be
+        int selected;
+        std::function<int(int)> textWidth;
+    };
+    const auto even = [](int) { return 70; };
+    // The selected tab the widest, so that a strip as narrow as it can be has room for any.
+    const auto uneven = [](int tab) { return tab == 4 ? 70 : 26 + tab % 5 * 9; };
+    const std::vector<Case> cases = {
+        {"ten even tabs on a wide strip", 10, 800, 0, even},
+        {"ten uneven tabs on a wide strip", 10, 480, 0, uneven},
+        {"ten even tabs, the last selected", 10, 480, 9, even},
+        {"ten uneven tabs, one in the middle selected", 10, 300, 4, uneven},
+        {"four tabs on the narrowest strip", 4, 0, 0, even},
+        {"ten uneven tabs on the narrowest strip", 10, 0, 4, uneven},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTBXImageTabSet strip;
+        std::vector<QPixmap> images;
+        for (int i = 0; i < c.tabs; ++i) {
+            QPixmap image(kImage, kImage);
+            image.fill(colourOf(i));
+            images.push_back(image);
+            TTabItem* tab = strip.Items().Add();
+            tab->SetCaption(u"t" + std::u16string(1, char16_t(u'0' + i)) + u".txt");
+            tab->SetImageIndex(i);
+        }
+        strip.SetImages(images);
+        strip.OnMeasureTab = [&](int index, int& w) { w = c.textWidth(index); };
+        strip.SelectTab(c.selected, false);
+        strip.resize(c.width ? c.width : strip.minimumSizeHint().width(), 23);
+        strip.show();
+        strip.UpdateLayout();
+        TTBXKestoTabScroller& arrows = *strip.Scroller();
+        ASSERT_TRUE(arrows.isVisibleTo(&strip)) << "not every tab fits";
+
+        std::vector<bool> seen(static_cast<std::size_t>(c.tabs));
+        // The tabs drawn from left to right, read off the screen; each point of a tab's
+        // picture is asked which tab it lies on.
+        auto drawn = [&](const std::string& step) {
+            SCOPED_TRACE(step);
+            const QImage screen = strip.grab().toImage();
+            const int y = strip.height() - strip.TabHeight() / 2 - 1;
+            std::vector<int> order;
+            for (int x = 0; x < arrows.x(); ++x) {
+                int tab = -1;
+                for (int i = 0; i < c.tabs; ++i)
+                    if (screen.pixel(x, y) == colourOf(i)) tab = i;
+                if (tab < 0) continue;
+                EXPECT_EQ(strip.ItemAtPos(QPoint(x, y)), tab) << "at x " << x;
+                if (order.empty() || order.back() != tab) order.push_back(tab);
+                seen[static_cast<std::size_t>(tab)] = true;
+            }
+            return order;
+        };
+        std::vector<int> order = drawn("as opened");
+        ASSERT_FALSE(order.empty());
+        EXPECT_NE(std::ranges::find(order, c.selected), order.end()) << "the selected tab shows";
+        // To the last tab by ▸, one tab a click, then back to the first by ◂.
+        for (int click = 1; arrows.RightButton()->isEnabled() && click <= c.tabs; ++click) {
+            const int first = order.front();
+            arrows.RightButton()->click();
+            order = drawn("▸ " + std::to_string(click));
+            ASSERT_FALSE(order.empty()) << "a tab is drawn";
+            EXPECT_EQ(order.front(), first + 1) << "the strip moved on by one tab";
+            EXPECT_EQ(strip.FirstVisible(), order.front());
+            EXPECT_TRUE(arrows.LeftButton()->isEnabled());
+        }
+        EXPECT_FALSE(arrows.RightButton()->isEnabled());
+        EXPECT_EQ(order.back(), c.tabs - 1) << "▸ goes as far as the last tab";
+        for (int click = 1; arrows.LeftButton()->isEnabled() && click <= c.tabs; ++click) {
+            const int first = order.front();
+            arrows.LeftButton()->click();
+            order = drawn("◂ " + std::to_string(click));
+            ASSERT_FALSE(order.empty());
+            EXPECT_EQ(order.front(), first - 1) << "the strip moved back by one tab";
+        }
+        EXPECT_EQ(order.front(), 0) << "◂ goes back to the first tab";
+        EXPECT_TRUE(std::ranges::all_of(seen, [](bool s) { return s; }))
+            << "every tab came into sight";
+        if (c.width == 0 && c.tabs == 4) {
+            arrows.RightButton()->click();
+            arrows.RightButton()->click();
+            ASSERT_TRUE(test::SaveScreenshot(strip, "tab-strip-narrowest-scrolled"));
         }
     }
 }
