@@ -26,8 +26,8 @@ protected:
     // A click of the left button through the X server, at a point of a widget.
     static void ClickAt(QWidget* widget, const QPoint& local) {
         const QPoint at = widget->mapToGlobal(local);
-        Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-        Xdotool({"click", "1"});
+        // Not --sync: it waits for a move, and a second click on an arrow moves nothing.
+        Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     // The tabs laid out as last painted, left to right.
     static std::vector<int> DrawnTabs(uikit::TTBXImageTabSet& tabs) {
