@@ -198,12 +198,14 @@ void AlignRuns(std::span<const std::uint32_t> x, std::vector<std::uint8_t>& cx,
     }
 }
 
-// Lists the changes in text order: each stretch of changed lines between two equal ones
-// is one gap; its first min(deleted, inserted) lines pair up as changed rows, and the rest
-// follows as an add or a delete block.
-std::vector<TDiffBlock> BlocksOf(const std::vector<std::uint8_t>& changedA,
-                                 const std::vector<std::uint8_t>& changedB) {
-    std::vector<TDiffBlock> blocks;
+// The stretch of changed lines between two equal ones: A[a0, a1) deleted, B[b0, b1) inserted.
+struct TGap {
+    std::size_t a0, a1, b0, b1;
+};
+
+std::vector<TGap> GapsOf(const std::vector<std::uint8_t>& changedA,
+                         const std::vector<std::uint8_t>& changedB) {
+    std::vector<TGap> gaps;
     const std::size_t n = changedA.size(), m = changedB.size();
     std::size_t i = 0, j = 0;
     while (i < n || j < m) {
@@ -215,9 +217,132 @@ std::vector<TDiffBlock> BlocksOf(const std::vector<std::uint8_t>& changedA,
         while (i < n && changedA[i]) ++i;
         while (j < m && changedB[j]) ++j;
         if (i == i0 && j == j0) throw std::logic_error("edit script out of step");
-        const auto del = static_cast<std::int32_t>(i - i0), add = static_cast<std::int32_t>(j - j0);
-        const auto pos1 = static_cast<std::int32_t>(i0);
-        const auto pos2 = static_cast<std::int32_t>(j0);
+        gaps.push_back({i0, i, j0, j});
+    }
+    return gaps;
+}
+
+// Equal lines on either side of a group of gaps that a new pairing may use, and the most
+// cells a group's table may take (one byte each).
+constexpr std::size_t kPairingContext = 8;
+constexpr std::size_t kPairingCells = std::size_t{1} << 22;
+
+// Solves the box A[a0, a1) against B[b0, b1) anew where its script pairs fewer changed lines
+// than it could: among the shortest scripts of the box, one that pairs the most. A changed
+// row is a step on the diagonal between unequal lines that costs two edits, so the table
+// weighs each step by its edits first and its pairs second. The box's lines are marked anew
+// only where they pair more than `paired`, so that a group with nothing to gain keeps its
+// picture.
+void PairBox(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+             std::vector<std::uint8_t>& changedA, std::vector<std::uint8_t>& changedB,
+             std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1, std::size_t paired) {
+    const std::size_t n = a1 - a0, m = b1 - b0;
+    // Pairs count below one edit, and a box never holds as many pairs as its cells.
+    const std::int64_t edit = static_cast<std::int64_t>(n + m + 1);
+    enum : std::uint8_t { kMatch, kPair, kDelete, kInsert };
+    std::vector<std::uint8_t> step((n + 1) * (m + 1));
+    std::vector<std::int64_t> row(m + 1), next(m + 1);
+    for (std::size_t y = 0; y <= m; ++y) {
+        row[y] = static_cast<std::int64_t>(y) * edit;
+        step[y] = kInsert;
+    }
+    for (std::size_t x = 1; x <= n; ++x) {
+        std::uint8_t* const s = &step[x * (m + 1)];
+        next[0] = static_cast<std::int64_t>(x) * edit;
+        s[0] = kDelete;
+        for (std::size_t y = 1; y <= m; ++y) {
+            std::int64_t best;
+            std::uint8_t how;
+            if (a[a0 + x - 1] == b[b0 + y - 1]) {
+                best = row[y - 1];
+                how = kMatch;
+            } else {
+                best = row[y - 1] + 2 * edit - 1;
+                how = kPair;
+            }
+            if (row[y] + edit < best) best = row[y] + edit, how = kDelete;
+            if (next[y - 1] + edit < best) best = next[y - 1] + edit, how = kInsert;
+            next[y] = best;
+            s[y] = how;
+        }
+        std::swap(row, next);
+    }
+    const std::int64_t edits = (row[m] + edit - 1) / edit;
+    if (edits * edit - row[m] <= static_cast<std::int64_t>(paired)) return;
+    for (std::size_t x = n, y = m; x > 0 || y > 0;) {
+        switch (step[x * (m + 1) + y]) {
+            case kMatch:
+                changedA[a0 + --x] = 0;
+                changedB[b0 + --y] = 0;
+                break;
+            case kPair:
+                changedA[a0 + --x] = 1;
+                changedB[b0 + --y] = 1;
+                break;
+            case kDelete:
+                changedA[a0 + --x] = 1;
+                break;
+            default:
+                changedB[b0 + --y] = 1;
+        }
+    }
+}
+
+// Pairs as many changed lines as a shortest script can where gaps lie close together: the
+// search takes one of the many shortest scripts of a text of repeated lines, and it may keep
+// an equal line between a deleted run and an inserted one that another shortest script
+// would pair as changed lines. A group of gaps whose equal lines between them are few is
+// solved anew with a few equal lines around it, where its lines could pair more than they
+// do and its table is small enough; elsewhere the script stays as it is.
+void PairGaps(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+              std::vector<std::uint8_t>& changedA, std::vector<std::uint8_t>& changedB) {
+    const std::vector<TGap> gaps = GapsOf(changedA, changedB);
+    const auto cells = [](std::size_t n, std::size_t m) { return (n + 1) * (m + 1); };
+    for (std::size_t first = 0; first < gaps.size();) {
+        // Equal lines before the group that it may take: all of them up to the context, or
+        // half of those shared with the previous group.
+        const std::size_t before =
+            first == 0 ? std::min(kPairingContext, gaps[0].a0)
+                       : std::min(kPairingContext, (gaps[first].a0 - gaps[first - 1].a1) / 2);
+        std::size_t last = first, deleted = 0, inserted = 0, paired = 0;
+        const auto take = [&](const TGap& g) {
+            const std::size_t d = g.a1 - g.a0, i = g.b1 - g.b0;
+            deleted += d, inserted += i, paired += std::min(d, i);
+        };
+        take(gaps[first]);
+        while (last + 1 < gaps.size()) {
+            const TGap& g = gaps[last + 1];
+            if (g.a0 - gaps[last].a1 > 2 * kPairingContext ||
+                cells(g.a1 - gaps[first].a0 + 2 * kPairingContext,
+                      g.b1 - gaps[first].b0 + 2 * kPairingContext) > kPairingCells)
+                break;
+            take(g);
+            ++last;
+        }
+        const std::size_t after =
+            last + 1 == gaps.size()
+                ? std::min(kPairingContext, changedA.size() - gaps[last].a1)
+                : std::min(kPairingContext, (gaps[last + 1].a0 - gaps[last].a1) / 2);
+        const std::size_t a0 = gaps[first].a0 - before, b0 = gaps[first].b0 - before;
+        const std::size_t a1 = gaps[last].a1 + after, b1 = gaps[last].b1 + after;
+        // A box's deleted and inserted lines are as many in every shortest script of it.
+        if (paired < std::min(deleted, inserted) && cells(a1 - a0, b1 - b0) <= kPairingCells)
+            PairBox(a, b, changedA, changedB, a0, a1, b0, b1, paired);
+        first = last + 1;
+    }
+}
+
+// Lists the changes in text order: each stretch of changed lines between two equal ones
+// is one gap; its first min(deleted, inserted) lines pair up as changed rows, and the rest
+// follows as an add or a delete block.
+std::vector<TDiffBlock> BlocksOf(const std::vector<std::uint8_t>& changedA,
+                                 const std::vector<std::uint8_t>& changedB) {
+    std::vector<TDiffBlock> blocks;
+    for (const TGap& g : GapsOf(changedA, changedB)) {
+        const auto del = static_cast<std::int32_t>(g.a1 - g.a0);
+        const auto add = static_cast<std::int32_t>(g.b1 - g.b0);
+        const auto pos1 = static_cast<std::int32_t>(g.a0);
+        const auto pos2 = static_cast<std::int32_t>(g.b0);
         const std::int32_t rows = std::min(del, add);
         if (rows > 0) blocks.push_back({dbModify, pos1, pos2, rows});
         if (add > rows) blocks.push_back({dbAdd, pos1 + rows, pos2 + rows, add - rows});
@@ -292,6 +417,7 @@ bool TKestoDiff::Execute(std::span<const std::uint32_t> a, std::span<const std::
     }
     AlignRuns(a, changedA, changedB);
     AlignRuns(b, changedB, changedA);
+    PairGaps(a, b, changedA, changedB);
     blocks_ = BlocksOf(changedA, changedB);
     return true;
 }

@@ -2,7 +2,8 @@
 // The line comparer behind the compare window. It takes the two texts as sequences of line
 // numbers (TLineTable gives equal lines equal numbers) and finds a shortest edit script
 // with the linear-space middle-snake search of the O(ND) difference algorithm, then lists
-// the changes as blocks in text order.
+// the changes as blocks in text order. Where changes lie close together, the script is the
+// shortest one that pairs the most changed lines as changed rows.
 //
 // Execute may run on a worker thread: the owner stops it with Cancel from any thread, and
 // OnRound, when set, is called once per round of the search on Execute's thread, so a

@@ -123,14 +123,28 @@ TEST(CompareCounts, AgreeWithTheHunksOfDiff) {
     }
 }
 
-// Texts of few distinct lines and a few random edits: as short an edit as diff's, and every
-// changed line that diff pairs with its new form is paired here too (where diff leaves a
-// choice, a changed row is the better answer).
+// Ours against diff's for the same texts: an edit as short, and every changed line that diff
+// pairs with its new form paired here too (where diff leaves a choice, a changed row is the
+// better answer). False when diff could not be run.
+bool PairsAtLeastAsDiff(const test::TempFolder& folder, const TText& a, const TText& b) {
+    SCOPED_TRACE(Joined(a) + "against\n" + Joined(b));
+    const std::optional<TCounts> theirs = DiffCounts(folder, a, b);
+    if (!theirs) return false;
+    const TCounts ours = OurCounts(a, b);
+    // diff's own shortcuts may give a longer edit; its pairs then say nothing of ours.
+    EXPECT_LE(ours.Edits(), theirs->Edits()) << ours << " against " << *theirs;
+    if (ours.Edits() == theirs->Edits()) {
+        EXPECT_GE(ours.changed, theirs->changed) << ours << " against " << *theirs;
+    }
+    return true;
+}
+
+// Texts of few distinct lines and a few random edits.
 TEST(CompareCounts, PairAtLeastAsManyChangedLinesAsDiffForRandomEdits) {
     const char* const common[] = {"", "{", "}", "    return 0;", "int x;", "// note"};
     std::mt19937 rng(105);
     const test::TempFolder folder;
-    for (int round = 0; round < 80; ++round) {
+    for (int round = 0; round < 80 && !HasFailure(); ++round) {
         TText a(rng() % 60 + 5);
         for (std::string& line : a)
             line = rng() % 5 < 3 ? common[rng() % 6] : "line " + std::to_string(rng() % 20);
@@ -150,12 +164,70 @@ TEST(CompareCounts, PairAtLeastAsManyChangedLinesAsDiffForRandomEdits) {
             }
         }
         if (b.empty()) continue;
-        SCOPED_TRACE("round " + std::to_string(round) + ":\n" + Joined(a) + "against\n" +
-                     Joined(b));
-        const std::optional<TCounts> theirs = DiffCounts(folder, a, b);
-        if (!theirs) GTEST_SKIP() << "GNU diff could not be run";
-        const TCounts ours = OurCounts(a, b);
-        ASSERT_EQ(ours.Edits(), theirs->Edits()) << ours << " against " << *theirs;
-        ASSERT_GE(ours.changed, theirs->changed) << ours << " against " << *theirs;
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!PairsAtLeastAsDiff(folder, a, b)) GTEST_SKIP() << "GNU diff could not be run";
+    }
+}
+
+// Texts made almost only of "}", "{", blank lines and "x++;", with many edits close together
+// that write those same lines back: the comparer then chooses among many shortest edits, and
+// one that keeps an equal line between a deleted run and an inserted one pairs fewer changed
+// lines than diff's.
+TEST(CompareCounts, PairAtLeastAsManyChangedLinesAsDiffForHeavyEditsOfRepeatedLines) {
+    const char* const repeated[] = {"}", "{", "", "x++;"};
+    std::mt19937 rng(114);
+    const auto line = [&](const char* unique) {
+        return rng() % 5 < 4 ? std::string(repeated[rng() % 4]) : unique + std::to_string(rng() % 30);
+    };
+    const test::TempFolder folder;
+    for (int round = 0; round < 60 && !HasFailure(); ++round) {
+        TText a(rng() % 150 + 20);
+        for (std::string& l : a) l = line("s");
+        TText b = a;
+        for (unsigned edits = rng() % 20 + 5; edits > 0 && !b.empty(); --edits) {
+            const std::size_t at = rng() % b.size();
+            switch (rng() % 3) {
+                case 0:
+                    b[at] = line("c");
+                    break;
+                case 1:
+                    b.erase(b.begin() + static_cast<std::ptrdiff_t>(at),
+                            b.begin() + static_cast<std::ptrdiff_t>(
+                                            std::min<std::size_t>(at + rng() % 4 + 1, b.size())));
+                    break;
+                default:
+                    for (unsigned k = rng() % 4 + 1; k > 0; --k)
+                        b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), line("n"));
+            }
+        }
+        if (b.empty()) continue;
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!PairsAtLeastAsDiff(folder, a, b)) GTEST_SKIP() << "GNU diff could not be run";
+    }
+}
+
+// Small texts where the first shortest edit found kept a repeated line between what was
+// deleted and what was inserted, where another as short pairs them as changed rows.
+TEST(CompareCounts, PairsChangedLinesThatAKeptRepeatedLineWouldPart) {
+    struct Case {
+        const char* what;
+        TText a, b;
+        TCounts expected;
+    };
+    const Case cases[] = {
+        {"a line and the last changed, a blank line kept between them",
+         {"}", "}", "", "{"},
+         {"x++;", "}", "", "}"},
+         {0, 2, 0}},
+        {"two lines changed and two closing braces added after them",
+         {"", "{", "x++;", "}"},
+         {"}", "{", "}", "}", "", "}"},
+         {0, 2, 2}},
+    };
+    const test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OurCounts(c.a, c.b), c.expected);
+        PairsAtLeastAsDiff(folder, c.a, c.b);
     }
 }
