@@ -152,16 +152,20 @@ bool IsFixedSys(const TFont& font) {
     return Key(QString::fromStdU16String(Cp932ToUtf16(font.Name()))) == QStringLiteral("fixedsys");
 }
 
+int FixedSysPixelHeight(const TFont& font) {
+    return font.Size() > 0 ? 2 * font.Size() : kFixedSysPixelHeight;
+}
+
 }  // namespace
 
 int ScreenPixelHeight(const TFont& font) {
-    if (IsFixedSys(font)) return kFixedSysPixelHeight;
+    if (IsFixedSys(font)) return FixedSysPixelHeight(font);
     const int px = -font.Height();
     return px > 0 ? px : 16;
 }
 
 int PrintPointSize(const TFont& font) {
-    return IsFixedSys(font) ? kFixedSysPixelHeight * 72 / TFont::kPixelsPerInch : font.Size();
+    return IsFixedSys(font) ? FixedSysPixelHeight(font) * 72 / TFont::kPixelsPerInch : font.Size();
 }
 
 QFont ToQFont(const TFont& font) {

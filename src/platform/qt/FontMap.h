@@ -28,8 +28,10 @@ QString InstalledFamilyNamed(const QString& name);
 QString SubstituteFontFamily(const QString& stored);
 
 // The other platform's "FixedSys" (the editor's and the printer's default font) is a raster
-// font of one size, whatever size is asked: cells 8 pixels wide and 16 high. Its substitute is
-// drawn at that height on the screen, and printed at the same 12 points.
+// font of one size: cells 8 pixels wide and 16 high, stored with the size 8 every setting
+// gives it. Its substitute scales from there, so that the default looks as it did and every
+// size the user picks takes effect: at size n cells n pixels wide and 2n high on the screen,
+// printed at the same height (12 points at size 8).
 inline constexpr int kFixedSysPixelHeight = 16;
 // The character height in pixels a stored font is drawn at on the screen.
 int ScreenPixelHeight(const TFont& font);

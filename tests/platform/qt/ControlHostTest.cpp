@@ -586,3 +586,24 @@ TEST(FontMap, TheDefaultFixedSysReadsAtItsOwnSizeOnScreenAndPaper) {
     EXPECT_EQ(PrintPointSize(font), 8);
     EXPECT_EQ(ScreenPixelHeight(font), 11);
 }
+
+// FixedSys's stand-in takes every size the size list offers: each draws larger cells on the
+// screen and prints larger than the one before, the default 8 as FixedSys's own 8x16.
+TEST(FontMap, EveryOfferedSizeOfFixedSysTakesEffect) {
+    tev::testing::QtTestApp();
+    TFont font;
+    font.SetName("FixedSys");
+    int width = 0, height = 0, printed = 0;
+    for (const int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22}) {
+        SCOPED_TRACE(size);
+        font.SetSize(size);
+        const QFontMetrics metrics(ToQFont(font));
+        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('M')), size) << "cells as wide as the size";
+        EXPECT_GT(metrics.horizontalAdvance(QLatin1Char('M')), width);
+        EXPECT_GT(metrics.height(), height);
+        EXPECT_GT(PrintPointSize(font), printed);
+        width = metrics.horizontalAdvance(QLatin1Char('M'));
+        height = metrics.height();
+        printed = PrintPointSize(font);
+    }
+}
