@@ -441,10 +441,8 @@ void AppendCp932(std::u16string_view units, std::string& out, TConvertCounts& co
 // Shift-JIS to UTF-16 units, the twins of `spelling` in their JIS-table form.
 std::u16string DecodeCp932(std::string_view sjis, TConvertCounts& counts, TJisSpelling spelling) {
     std::size_t bad = 0;
-    std::u16string units = platform::Cp932ToUtf16(sjis, &bad);
+    std::u16string units = platform::Cp932ToUtf16Spelt(sjis, spelling, &bad);
     counts.bad += bad;
-    if (spelling != 0)
-        for (char16_t& u : units) u = platform::Cp932Respell(u, spelling);
     return units;
 }
 

@@ -83,6 +83,13 @@ std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* bad) {
     return out;
 }
 
+std::u16string Cp932ToUtf16Spelt(std::string_view sjis, TJisSpelling spelling, std::size_t* bad) {
+    std::u16string units = Cp932ToUtf16(sjis, bad);
+    if (spelling != 0)
+        for (char16_t& u : units) u = Cp932Respell(u, spelling);
+    return units;
+}
+
 void Utf16ToCp932(std::u16string_view text, TCp932Encoder& encoder, std::string& out) {
     const std::size_t from = out.size();
     out.resize(from + text.size() * 2);

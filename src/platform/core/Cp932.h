@@ -287,6 +287,10 @@ bool Cp932RoundTrips(char16_t unit);
 // and a lead byte at the end decode to kCp932Unassigned; an invalid trail byte is then
 // decoded on its own. `bad` counts those.
 std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* bad = nullptr);
+// The same, with the twins of `spelling` in their JIS-table form: the characters a document
+// of that spelling holds.
+std::u16string Cp932ToUtf16Spelt(std::string_view sjis, TJisSpelling spelling,
+                                 std::size_t* bad = nullptr);
 
 // UTF-16 to Shift-JIS. A code point without a form (a surrogate pair counts as one) becomes
 // one "?"; `unmappable` counts them. One-way forms (U+00A5 -> 5C, a twin's JIS-table unit)

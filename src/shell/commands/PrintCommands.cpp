@@ -30,6 +30,7 @@ void RunPrint(TBasicEditorForm& window, bool preview, bool selection) {
     settings.Color = main->Color();
     settings.Fountain = main->Fountain();
     settings.FileName = foundation::WideToSJIS(window.DocumentName());
+    settings.JisSpelling = main->JisSpelling();
     const int userTabWidth = hidden->Prefs().UserProp().Caret().TabSpaceCount();
     tools::RunPrintCommand(*hidden->StringsPrinter1(), lines, settings, userTabWidth, preview,
                            &window, prefs::kSettingsKey);

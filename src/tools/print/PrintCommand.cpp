@@ -36,6 +36,7 @@ bool PreparePrinter(TStringsPrinter& printer, const TPrintEditorSettings& editor
     printer.Font().SetColor(editor.Font.Color());
     printer.SetFountain(editor.Fountain);
     printer.SetFileName(editor.FileName);
+    printer.SetJisSpelling(editor.JisSpelling);
     return read;
 }
 

@@ -28,6 +28,7 @@ struct TPrintEditorSettings {
     platform::TColor Color = platform::clWhite;
     engine::TFountainBase* Fountain = nullptr;
     std::string FileName;  // Shift-JIS
+    platform::TJisSpelling JisSpelling = 0;  // how the document spells the twins
 };
 
 // The hidden form's printer: the form's defaults (ApplySharedPrinterDefaults), then the

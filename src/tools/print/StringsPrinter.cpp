@@ -218,6 +218,7 @@ void TStringsPrinter::CopyFrom(const TStringsPrinter& s) {
     columnCount_ = s.columnCount_;
     columnSpace_ = s.columnSpace_;
     fileName_ = s.fileName_;
+    jisSpelling_ = s.jisSpelling_;
     firstLineNumber_ = s.firstLineNumber_;
     firstPageNumber_ = s.firstPageNumber_;
     font_.Assign(s.font_);

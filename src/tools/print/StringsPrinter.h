@@ -18,6 +18,7 @@
 #include "engine/document/FountainInterface.h"
 #include "engine/document/RowStringList.h"
 #include "engine/settings/StoreComponent.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/StringList.h"
 #include "tools/print/PrintCanvas.h"
@@ -96,6 +97,10 @@ public:
     void SetColumnSpace(int v);
     const std::string& FileName() const { return fileName_; }
     void SetFileName(const std::string& v) { fileName_ = v; }
+    // How the document spells the characters Unicode writes two ways, so that paper shows
+    // the document's own characters; the editor's, never stored.
+    platform::TJisSpelling JisSpelling() const { return jisSpelling_; }
+    void SetJisSpelling(platform::TJisSpelling v) { jisSpelling_ = v; }
     int FirstLineNumber() const { return firstLineNumber_; }
     void SetFirstLineNumber(int v);
     int FirstPageNumber() const { return firstPageNumber_; }
@@ -229,6 +234,7 @@ private:
     int columnCount_ = 1;
     int columnSpace_ = 4;
     std::string fileName_;
+    platform::TJisSpelling jisSpelling_ = 0;
     int firstLineNumber_ = 1;
     int firstPageNumber_ = 1;
     platform::TFont font_;

@@ -249,8 +249,13 @@ TPrintGeometry PrinterGeometry(QPrinter& printer) {
 
 // ---- canvas
 
-TQtPrintCanvas::TQtPrintCanvas(QPainter* painter, QFont font)
-    : painter_(painter), base_(font), font_(font), metrics_(font), metricsF_(font) {
+TQtPrintCanvas::TQtPrintCanvas(QPainter* painter, QFont font, platform::TJisSpelling spelling)
+    : painter_(painter),
+      spelling_(spelling),
+      base_(font),
+      font_(font),
+      metrics_(font),
+      metricsF_(font) {
     if (painter_) painter_->setFont(font_);
     styleAdvances_ = &advances_[-1];
 }
@@ -267,6 +272,10 @@ void TQtPrintCanvas::SetFontStyle(platform::TFontStyles style) {
     metricsF_ = QFontMetricsF(font_);
     styleAdvances_ = &advances_[static_cast<int>(style)];
     if (painter_) painter_->setFont(font_);
+}
+
+QString TQtPrintCanvas::Text(std::string_view sjis) const {
+    return QString::fromStdU16String(platform::Cp932ToUtf16Spelt(sjis, spelling_));
 }
 
 double TQtPrintCanvas::Advance(unsigned code, std::string_view character) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Cp932.h"
 #include "platform/core/Graphics.h"
 #include "tools/print/PrintCanvas.h"
 
@@ -93,7 +94,8 @@ TPrintGeometry PrinterGeometry(QPrinter& printer);
 // Draws on a QPainter in the printer's pixels with the print font.
 class TQtPrintCanvas : public IPrintCanvas {
 public:
-    TQtPrintCanvas(QPainter* painter, QFont font);
+    // Text is drawn as a document of `spelling` holds it.
+    TQtPrintCanvas(QPainter* painter, QFont font, platform::TJisSpelling spelling = 0);
 
     void SetFontStyle(platform::TFontStyles style) override;
     TPrintTextMetric TextMetric() override;
@@ -110,7 +112,10 @@ private:
     // the current style, measured once.
     double Advance(unsigned code, std::string_view character);
 
+    QString Text(std::string_view sjis) const;
+
     QPainter* painter_;  // nullptr: measuring only
+    platform::TJisSpelling spelling_;
     QFont base_;
     QFont font_;
     QFontMetrics metrics_;

@@ -75,7 +75,7 @@ const QPicture& TPreviewPages::Page(int index) {
     const QRect bounds(0, 0, layout_->Geometry.PageWidth, layout_->Geometry.PageHeight);
     page->setBoundingRect(bounds);
     QPainter painter(page.get());
-    TQtPrintCanvas canvas(&painter, font_);
+    TQtPrintCanvas canvas(&painter, font_, printer_.JisSpelling());
     if (index >= 0 && index < count_) printer_.DrawPage(*layout_, first_ + index, canvas);
     painter.end();
     // The picture keeps the page's full size even where nothing was drawn.

@@ -33,7 +33,7 @@ bool LayOutShowingProgress(TStringsPrinter& p, const TPrintLines& lines,
                            const TPrintGeometry& geometry, const QFont& font,
                            std::u16string_view caption, IPrintProgress& progress,
                            TPrintLayout& layout) {
-    TQtPrintCanvas measure(nullptr, font);
+    TQtPrintCanvas measure(nullptr, font, p.JisSpelling());
     if (p.LayOut(lines, geometry, measure, caption, &progress, layout)) return true;
     if (!p.LastError().empty()) ShowError(p.OwnerWidget(), p.LastError());
     return false;
@@ -83,7 +83,7 @@ bool TStringsPrinter::Print(const TPrintLines& lines) {
         ShowError(ownerWidget_, kPrintStartFailed);
         return false;
     }
-    TQtPrintCanvas canvas(&painter, font);
+    TQtPrintCanvas canvas(&painter, font, jisSpelling_);
     const int count = static_cast<int>(printed.size());
     for (int n = 0; n < count; ++n) {
         progress->Update(u"印刷中", count, n);

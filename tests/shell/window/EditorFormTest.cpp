@@ -16,9 +16,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSplitter>
 #include <QTest>
 #include <QThread>
@@ -54,6 +59,7 @@
 #include "shell/window/SettleEditorForms.h"
 #include "tools/phrases/FormTeikeiIns.h"
 #include "tools/print/StringsPrinterDevice.h"
+#include "tools/print/StringsPrinterEditor.h"
 #include "tools/print/StringsPrinterPreview.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/forms/ModalRunner.h"
@@ -253,6 +259,88 @@ TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedL
     tools::SetPrinterListSource(nullptr);
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("1 / 1"), QStringLiteral("1 / 1")}));
     EXPECT_EQ(questions.size(), 1u) << "no error on the way";
+}
+
+// The characters Unicode writes two ways (〜‖−¢£¬―) come out on paper and in the preview as
+// the document's file spells them: the JIS-table forms that text converted on Linux holds,
+// or the code page's.
+TEST_F(EditorFormTest, PrintAndPreviewShowTheTwinsAsTheDocumentSpellsThem) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext (poppler-utils, scripts/setup-debian.sh) reads the PDF";
+    const auto pdfText = [](const std::string& pdf) {
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), "-"});
+        EXPECT_TRUE(reader.waitForFinished(20000));
+        // Where a character comes from a fallback font the reader may see a gap before it.
+        return QString::fromUtf8(reader.readAllStandardOutput())
+            .remove(QRegularExpression(QStringLiteral("[ \\t]")));
+    };
+    // The print fonts draw five of the pairs with one glyph, which a PDF names by one of the
+    // two characters: only ‖ and − read back apart from ∥ and －.
+    const auto oneGlyph = [](QString text) {
+        for (const auto& [codePage, jisTable] : {std::pair{u'\uFF5E', u'\u301C'},
+                                                 {u'\uFFE0', u'\u00A2'},
+                                                 {u'\uFFE1', u'\u00A3'},
+                                                 {u'\uFFE2', u'\u00AC'},
+                                                 {u'\u2015', u'\u2014'}})
+            text.replace(QChar(codePage), QChar(jisTable));
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::u16string twins;
+    };
+    const Case cases[] = {
+        {"jis.txt", u"\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014"},
+        {"codepage.txt", u"\uFF5E\u2225\uFF0D\uFFE0\uFFE1\uFFE2\u2015"},
+    };
+    tools::SetPrinterListSource([] { return QStringList(); });  // the PDF file is the printer
+    tools::RefreshProgramPrinter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string line = u"記号の行" + c.twins + u"です";
+        test::TempFolder::Write(
+            box_ / c.name,
+            QString::fromStdU16String(u"日本語の文書です。\n" + line + u"\n").toUtf8().toStdString());
+        TEditorForm* w = OpenForm(box_ / c.name);
+        ASSERT_EQ(w->MainEditor()->Lines().Count(), 2);
+
+        const std::string printed = box_ / (std::string(c.name) + ".pdf");
+        tools::SetPdfFileQuery([&](QWidget*, const std::u16string&) { return W(printed); });
+        const std::string previewed = box_ / (std::string(c.name) + ".preview.pdf");
+        int dialogs = 0;
+        uikit::SetModalHook([&](QDialog& dialog) {
+            ++dialogs;
+            if (auto* print = dynamic_cast<tools::TFormStringsPrinterEditor*>(&dialog)) {
+                print->PrintClick();
+                return print->result();
+            }
+            if (auto* preview = dynamic_cast<tools::TFormStringsPrinterPreview*>(&dialog)) {
+                // The preview's first page, as the preview draws it, into a PDF of its own.
+                tools::TPreviewPages& pages = preview->Pages();
+                QPdfWriter writer(QString::fromStdString(previewed));
+                writer.setResolution(pages.Geometry().LogPixelsX);
+                writer.setPageSize(QPageSize(QPageSize::A3));
+                QPainter painter(&writer);
+                tools::PlayPage(painter, pages.Page(0), 1, 1);
+                painter.end();
+                return static_cast<int>(tools::kPreviewClosed);
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        w->Action("ActionPrint")->trigger();
+        w->Action("ActionPreview")->trigger();
+        uikit::SetModalHook({});
+        tools::SetPdfFileQuery(nullptr);
+        EXPECT_EQ(dialogs, 2) << "the print dialog and the preview";
+        const QString want = oneGlyph(QString::fromStdU16String(line));
+        for (const std::string& pdf : {printed, previewed}) {
+            ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+            const QString text = oneGlyph(pdfText(pdf));
+            EXPECT_TRUE(text.contains(want)) << pdf << ":\n" << text.toStdString();
+        }
+    }
+    tools::SetPrinterListSource(nullptr);
 }
 
 TEST_F(EditorFormTest, PageSetupNeedsAPrinterAndSetsUpTheProgramsPrinter) {
