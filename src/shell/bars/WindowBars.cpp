@@ -44,6 +44,7 @@
 #include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/HintWindows.h"
 #include "uikit/messages/AppMessages.h"
+#include "uikit/theme/ThemeStyles.h"
 
 namespace tev::shell {
 namespace {
@@ -283,7 +284,7 @@ void TWindowBars::CreateStatusBar() {
     windowButton_->setToolTip(QStringLiteral("画面切替"));
     windowButton_->setAutoRaise(true);
     windowButton_->setFocusPolicy(Qt::NoFocus);
-    windowButton_->setIcon(form_.style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    uikit::SetStandardIcon(*windowButton_, QStyle::SP_TitleBarNormalButton);
     windowButton_->setPopupMode(QToolButton::InstantPopup);
     windowPopup_ = new QMenu(&form_);
     windowPopup_->setObjectName(QStringLiteral("TBXPopupMenuWindow"));

@@ -1,7 +1,6 @@
 #include "shell/commands/WindowCommands.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLayout>
 #include <QMenu>
 #include <QStatusBar>
@@ -16,6 +15,7 @@
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/EditorWindows.h"
+#include "uikit/theme/ThemeStyles.h"
 
 namespace tev::shell {
 namespace {
@@ -189,7 +189,7 @@ void InstallWindowCommands(TBasicEditorForm& window) {
         auto* image = new QToolButton(panel ? panel : static_cast<QWidget*>(bar));
         image->setObjectName(QString::fromLatin1(kImageStrong));
         image->setAutoRaise(true);
-        image->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarShadeButton));
+        uikit::SetStandardIcon(*image, QStyle::SP_TitleBarShadeButton);
         image->setToolTip(QStringLiteral("最前面表示中です。クリックで解除します。"));
         image->hide();
         if (panel && panel->layout())

@@ -1,13 +1,16 @@
 #include "uikit/theme/ThemeStyles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolBar>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "uikit/theme/ThemeRegistry.h"
@@ -67,6 +70,43 @@ QString& StartStyleName() {
     return name;
 }
 
+constexpr char kStandardIconProperty[] = "tevStandardIcon";
+
+// The standard picture a button shows: one given by SetStandardIcon, or the overflow arrow of
+// a menu bar or a toolbar, which Qt takes from the style only as it makes the bar.
+std::optional<QStyle::StandardPixmap> StandardIconOf(const QAbstractButton& button) {
+    if (const QVariant own = button.property(kStandardIconProperty); own.isValid())
+        return static_cast<QStyle::StandardPixmap>(own.toInt());
+    if (button.objectName() == QLatin1String("qt_menubar_ext_button"))
+        return QStyle::SP_ToolBarHorizontalExtensionButton;
+    if (button.objectName() == QLatin1String("qt_toolbar_ext_button")) {
+        const auto* bar = qobject_cast<const QToolBar*>(button.parentWidget());
+        return bar && bar->orientation() == Qt::Vertical
+                   ? QStyle::SP_ToolBarVerticalExtensionButton
+                   : QStyle::SP_ToolBarHorizontalExtensionButton;
+    }
+    return std::nullopt;
+}
+
+// The picture from the button's style as it is now: an overflow arrow asked as Qt asks for
+// it, with the button's direction; another without an option, so that it is made once.
+QIcon StyleIcon(const QAbstractButton& button, QStyle::StandardPixmap which) {
+    if (which != QStyle::SP_ToolBarHorizontalExtensionButton &&
+        which != QStyle::SP_ToolBarVerticalExtensionButton)
+        return button.style()->standardIcon(which);
+    QStyleOption option;
+    option.initFrom(&button);
+    return button.style()->standardIcon(which, &option);
+}
+
+// Every standard picture shown on a button, again from the button's style.
+void RenewStandardIcons() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            if (const std::optional<QStyle::StandardPixmap> which = StandardIconOf(*button))
+                button->setIcon(StyleIcon(*button, *which));
+}
+
 }  // namespace
 
 std::vector<std::string> RegisteredThemeStyles() {
@@ -98,12 +138,15 @@ void ApplyThemeStyle(std::string_view name) {
         if (currentIsOwn && current->objectName() == wanted) return;
         if (!currentIsOwn && current) StartStyleName() = StyleName(current);
         QApplication::setStyle(CreateThemeStyle(name));
+        RenewStandardIcons();
         return;
     }
     if (!currentIsOwn) return;
     if (QStyle* start = QStyleFactory::create(StartStyleName().isEmpty() ? QStringLiteral("Fusion")
-                                                                         : StartStyleName()))
+                                                                         : StartStyleName())) {
         QApplication::setStyle(new TStandardIconsStyle(start));
+        RenewStandardIcons();
+    }
 }
 
 void UseStoredTheme(std::string_view stored) {
@@ -111,6 +154,11 @@ void UseStoredTheme(std::string_view stored) {
     const std::string name = DrawnThemeName(stored);
     SetCurrentThemeName(name);
     ApplyThemeStyle(name);
+}
+
+void SetStandardIcon(QAbstractButton& button, QStyle::StandardPixmap which) {
+    button.setProperty(kStandardIconProperty, static_cast<int>(which));
+    button.setIcon(StyleIcon(button, which));
 }
 
 void KeepStandardIcons() {

@@ -2,11 +2,12 @@
 // The toolbar themes that the program draws with a style of its own ("Ruvev"), by name, and
 // the application's style that follows the current theme.
 
+#include <QStyle>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QStyle;
+class QAbstractButton;
 
 namespace tev::uikit {
 
@@ -21,6 +22,10 @@ void ApplyThemeStyle(std::string_view name);
 // A theme name as the settings keep it becomes the current theme, drawn by its style: a name
 // that is not registered gives the desktop's own look; an empty one changes nothing.
 void UseStoredTheme(std::string_view stored);
+
+// The button shows the style's standard picture `which`, made anew when the theme changes: a
+// picture taken once from the style would keep the look of the theme the window was made in.
+void SetStandardIcon(QAbstractButton& button, QStyle::StandardPixmap which);
 
 // The application's style as it starts (the desktop's, or the one asked for on the command
 // line), made to keep the standard pictures it draws for every window, such as a menu bar's or
