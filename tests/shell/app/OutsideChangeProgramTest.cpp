@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ProgramOnX.h"
 #include "common/ProgramSandbox.h"
 #include "common/ProgramWindows.h"
 #include "common/WindowManager.h"
@@ -38,21 +39,10 @@ namespace {
 
 const std::string kQuestionTitle = "警告が発生しました";
 
-class OutsideChangeProgram : public ::testing::Test {
+class OutsideChangeProgram : public tev::test::TProgramOnXTest {
 protected:
-    // One window manager for all the tests, started outside the sandboxes (which end what was
-    // started in them).
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) return;
-        tev::testing::QtTestApp();
-        manager_ = std::make_unique<tev::test::TWindowManager>();
-    }
-    static void TearDownTestSuite() { manager_.reset(); }
-
     void SetUp() override {
-        if (!manager_) GTEST_SKIP() << "needs an X server";
-        if (const std::string missing = manager_->Unavailable(); !missing.empty())
-            GTEST_SKIP() << missing;
+        if (const std::string missing = Unavailable(); !missing.empty()) GTEST_SKIP() << missing;
         for (const char* program : {"xmessage", "xclip"})
             if (CommandOutput(std::string("sh -c 'command -v ") + program + "'").empty())
                 GTEST_SKIP() << "needs " << program;
@@ -148,7 +138,6 @@ protected:
         std::this_thread::sleep_for(300ms);
     }
 
-    static inline std::unique_ptr<tev::test::TWindowManager> manager_;
     ProgramSandbox box_;
     tev::test::ScopedEnv onX_{"QT_QPA_PLATFORM", "xcb"};
     std::unique_ptr<RunningProgram> editor_;

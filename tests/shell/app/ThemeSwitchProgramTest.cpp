@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ProgramOnX.h"
 #include "common/ProgramSandbox.h"
 #include "common/ProgramWindows.h"
 #include "common/WindowManager.h"
@@ -55,21 +56,10 @@ const TPlace kPlaces[] = {
 constexpr int kTopRows = 48;
 constexpr int kStatusRows = 20;
 
-class ThemeSwitchProgram : public ::testing::Test {
+class ThemeSwitchProgram : public tev::test::TProgramOnXTest {
 protected:
-    // One window manager for the tests, started outside the sandbox (which ends what was
-    // started in it).
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) return;
-        tev::testing::QtTestApp();
-        manager_ = std::make_unique<tev::test::TWindowManager>();
-    }
-    static void TearDownTestSuite() { manager_.reset(); }
-
     void SetUp() override {
-        if (!manager_) GTEST_SKIP() << "needs an X server";
-        if (const std::string missing = manager_->Unavailable(); !missing.empty())
-            GTEST_SKIP() << missing;
+        if (const std::string missing = Unavailable(); !missing.empty()) GTEST_SKIP() << missing;
         if (CommandOutput("sh -c 'command -v xwininfo'").empty()) GTEST_SKIP() << "needs xwininfo";
         box_.CopyProgram("TevEditor2", "TevEditor2");
         for (const TPlace& p : kPlaces) TempFolder::Write(box_ / p.file, "text\r\n");
@@ -187,7 +177,6 @@ protected:
         editor_.reset();
     }
 
-    static inline std::unique_ptr<tev::test::TWindowManager> manager_;
     ProgramSandbox box_;
     tev::test::ScopedEnv onX_{"QT_QPA_PLATFORM", "xcb"};
     std::unique_ptr<RunningProgram> editor_;
