@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,11 +178,15 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         // The question about a large file's size answered yes, as a user does.
         std::string window;
+        // Each question once: a key sent again to a question that is closing goes by the
+        // keyboard's focus, to the document behind it once the question has gone.
+        std::set<std::string> answered;
         ASSERT_TRUE(Within(60s, [&] {
             window.clear();
             for (const std::string& id : WindowsOf(editor.Pid())) {
                 const std::string name = Xdo("getwindowname " + id);
                 if (name.starts_with("警告")) {
+                    if (!answered.insert(id).second) return false;
                     Xdo("windowfocus --sync " + id);
                     Xdo("key --window " + id + " Return");
                     return false;
@@ -536,10 +541,12 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         std::string window;
         // The question about a large file's size answered yes, as a user does.
+        std::set<std::string> answered;
         ASSERT_TRUE(Within(60s, [&] {
             window.clear();
             for (const std::string& id : WindowsOf(editor.Pid())) {
                 if (Title(id).starts_with("警告")) {
+                    if (!answered.insert(id).second) return false;
                     Xdo("windowactivate --sync " + id);
                     Xdo("key --window " + id + " Return");
                     return false;
