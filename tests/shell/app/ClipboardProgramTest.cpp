@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,16 +178,21 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         // The question about a large file's size answered yes, as a user does.
         std::string window;
-        // Each question once: a key sent again to a question that is closing goes by the
-        // keyboard's focus, to the document behind it once the question has gone.
-        std::set<std::string> answered;
+        // A question answered is asked again only once it has stayed a while: a key sent again
+        // to a question that is closing goes by the keyboard's focus, to the document behind it
+        // once the question has gone.
+        std::map<std::string, std::chrono::steady_clock::time_point> answered;
         ASSERT_TRUE(Within(60s, [&] {
             window.clear();
             for (const std::string& id : WindowsOf(editor.Pid())) {
                 const std::string name = Xdo("getwindowname " + id);
                 if (name.starts_with("警告")) {
-                    if (!answered.insert(id).second) return false;
+                    const auto now = std::chrono::steady_clock::now();
+                    if (answered.contains(id) && now - answered[id] < 3s) return false;
                     Xdo("windowfocus --sync " + id);
+                    // The document window may take the keyboard as it shows.
+                    if (Xdo("getwindowfocus").substr(0, id.size()) != id) return false;
+                    answered[id] = now;
                     Xdo("key --window " + id + " Return");
                     return false;
                 }
@@ -541,13 +546,17 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         std::string window;
         // The question about a large file's size answered yes, as a user does.
-        std::set<std::string> answered;
+        std::map<std::string, std::chrono::steady_clock::time_point> answered;
         ASSERT_TRUE(Within(60s, [&] {
             window.clear();
             for (const std::string& id : WindowsOf(editor.Pid())) {
                 if (Title(id).starts_with("警告")) {
-                    if (!answered.insert(id).second) return false;
+                    const auto now = std::chrono::steady_clock::now();
+                    if (answered.contains(id) && now - answered[id] < 3s) return false;
                     Xdo("windowactivate --sync " + id);
+                    // The document window may take the keyboard as it shows.
+                    if (Xdo("getwindowfocus").substr(0, id.size()) != id) return false;
+                    answered[id] = now;
                     Xdo("key --window " + id + " Return");
                     return false;
                 }
