@@ -23,6 +23,7 @@
 #include "common/ProgramSandbox.h"
 #include "common/TextForms.h"
 #include "common/WindowManager.h"
+#include "grep/window/GrepWindowsOnX.h"
 #include "common/XActivation.h"
 #include "grep/window/FormGrep2005.h"
 #include "grep/window/GrepResultGrid.h"
@@ -37,17 +38,10 @@ namespace {
 using namespace std::chrono_literals;
 using tev::test::W;
 
-class ActivationAcrossProgramsOnX : public ::testing::Test {
+class ActivationAcrossProgramsOnX : public TGrepWindowsOnXTest {
 protected:
-    static void SetUpTestSuite() {
-        testing::QtTestApp();
-        platform::InstallMainThreadWakeup();
-        colouring::RegisterEditorFountain();
-        manager_ = std::make_unique<test::TWindowManager>();
-    }
-    static void TearDownTestSuite() { manager_.reset(); }
     void SetUp() override {
-        if (const std::string missing = manager_->Unavailable(); !missing.empty())
+        if (const std::string missing = Unavailable(); !missing.empty())
             GTEST_SKIP() << missing;
         ASSERT_TRUE(x_.Connected());
         for (const char* program : {"TevGrep", "TevEditor", "TevEditor2"})
@@ -120,7 +114,6 @@ protected:
     test::ProgramSandbox box_;
     test::XActivation x_;
     std::string tree_;
-    static inline std::unique_ptr<test::TWindowManager> manager_;
 };
 
 // A hit double-clicked in the grep window opens its file in a new window of the running

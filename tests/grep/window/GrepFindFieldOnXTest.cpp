@@ -26,6 +26,7 @@
 #include "common/ProgramWindows.h"
 #include "common/TextForms.h"
 #include "common/WindowManager.h"
+#include "grep/window/GrepWindowsOnX.h"
 #include "editorctl/oneline/KestoEditorBaseOneRow.h"
 #include "grep/core/GateAtMarker.h"
 #include "grep/window/FormGrep2005.h"
@@ -43,17 +44,10 @@ namespace {
 using namespace std::chrono_literals;
 using tev::test::W;
 
-class GrepFindFieldOnX : public ::testing::Test {
+class GrepFindFieldOnX : public TGrepWindowsOnXTest {
 protected:
-    static void SetUpTestSuite() {
-        testing::QtTestApp();
-        platform::InstallMainThreadWakeup();
-        colouring::RegisterEditorFountain();
-        manager_ = std::make_unique<test::TWindowManager>();
-    }
-    static void TearDownTestSuite() { manager_.reset(); }
     void SetUp() override {
-        if (const std::string missing = manager_->Unavailable(); !missing.empty())
+        if (const std::string missing = Unavailable(); !missing.empty())
             GTEST_SKIP() << missing;
         std::filesystem::create_directories(box_ / "tree");
         tree_ = std::filesystem::canonical(box_ / "tree").string();
@@ -70,7 +64,6 @@ protected:
 
     test::ProgramSandbox box_;
     std::string tree_;
-    static inline std::unique_ptr<test::TWindowManager> manager_;
 };
 
 // "¥100" on the command line, and ¥ 1 0 0 typed with the ¥ key, search the same text: the
