@@ -37,7 +37,7 @@ if [ -z "${IME_TEST_ON_X:-}" ]; then
   fb=$(mktemp -d)
   trap 'rm -rf "$fb"' EXIT
   status=0
-  IME_TEST_ON_X=$fb xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $fb" bash "$0" "$build" ||
+  IME_TEST_ON_X=$fb xvfb-run -a -s "-screen 0 1024x768x24 -r -fbdir $fb" bash "$0" "$build" ||
     status=$?
   exit $status
 fi

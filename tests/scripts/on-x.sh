@@ -15,5 +15,7 @@ for program in xvfb-run Xvfb xauth; do
   fi
 done
 # -noreset: a server left without clients between two programs of a test resets, and a program
-# that connects meanwhile is turned away.
-exec xvfb-run -a -s "-screen 0 $size -noreset" "$@"
+# that connects meanwhile is turned away. -r: no auto-repeat: a loaded machine can hold xdotool
+# between a key's press and release longer than the repeat delay, and the server's repeats of a
+# Return that answered a question went on into the document behind it.
+exec xvfb-run -a -s "-screen 0 $size -noreset -r" "$@"
