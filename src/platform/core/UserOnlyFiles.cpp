@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 #include "platform/core/FileAccess.h"
 #include "platform/core/ProgramFolders.h"
@@ -53,6 +54,38 @@ std::string FittingStem(const std::string& stem, std::size_t rest) {
     std::size_t end = rest < kNameMax ? kNameMax - rest : 0;
     while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) --end;
     return stem.substr(0, end);
+}
+
+// Adds the file's name to the folder's record of untold files. A record that cannot be written
+// loses the later start's word about the file, never the file.
+void NoteUntold(int folderFd, const std::string& name) {
+    // O_NONBLOCK: whatever stands at the record's name, opening it does not wait.
+    const int fd =
+        openat(folderFd, kUntoldRecordName,
+               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+        WriteWholeAndSync(fd, std::string_view(name.c_str(), name.size() + 1), name);
+    close(fd);
+}
+
+// The folder, opened when it is the user's own and closed to others; -1 otherwise. Made by
+// nobody here: only a folder that took kept files has anything to say.
+int OpenOwnClosedFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string WithoutTrailingSlashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 }  // namespace
@@ -157,6 +190,7 @@ TKeptFile KeepUserOnlyFile(const std::vector<std::string>& folders, const std::s
         }
         std::string name;
         TFileResult written = WriteNewUserOnlyFile(fd, folder, stem, ext, bytes, name);
+        if (written) NoteUntold(fd, name.substr(name.find_last_of('/') + 1));
         close(fd);
         if (written) {
             kept.path = name;
@@ -165,6 +199,56 @@ TKeptFile KeepUserOnlyFile(const std::vector<std::string>& folders, const std::s
         kept.refused.push_back(std::move(written));
     }
     return kept;
+}
+
+std::vector<std::string> UntoldFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    const int folderFd = OpenOwnClosedFolder(folder);
+    if (folderFd < 0) return files;
+    std::string record;
+    const int fd =
+        openat(folderFd, kUntoldRecordName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    // Far more names than ends of a program would leave: anything larger is not our record.
+    constexpr off_t kRecordCap = 1 << 20;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        st.st_size <= kRecordCap) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0 &&
+                        record.size() <= static_cast<std::size_t>(kRecordCap);) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                record.clear();
+                break;
+            }
+            record.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    if (fd >= 0) close(fd);
+    const std::string base = WithoutTrailingSlashes(folder);
+    std::set<std::string> seen;
+    for (std::size_t at = 0; at < record.size();) {
+        std::size_t end = record.find('\0', at);
+        if (end == std::string::npos) end = record.size();
+        const std::string name = record.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+            !seen.insert(name).second)
+            continue;
+        struct stat file {};
+        if (fstatat(folderFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(file.st_mode) && file.st_uid == geteuid())
+            files.push_back(base + "/" + name);
+    }
+    close(folderFd);
+    return files;
+}
+
+void ForgetUntoldFiles(const std::string& folder) {
+    const int folderFd = OpenOwnClosedFolder(folder);
+    if (folderFd < 0) return;
+    unlinkat(folderFd, kUntoldRecordName, 0);
+    close(folderFd);
 }
 
 }  // namespace tev::platform

@@ -4,7 +4,8 @@
 // and in it files created new that only the user may read, each written whole before it
 // takes its name, never through a link and never over anything already there. Where one
 // folder cannot be used the next one is tried, so that the text is lost only when no place
-// takes it.
+// takes it. Each folder records the files written into it until the user has been told of
+// them, so that a later start can say where they are.
 
 #include <string>
 #include <string_view>
@@ -49,8 +50,22 @@ struct TKeptFile {
 };
 
 // Writes `bytes` as a new user-only file named after `stem` and `ext` into the first of
-// `folders` that takes it (OpenUserOnlyFolder, WriteNewUserOnlyFile).
+// `folders` that takes it (OpenUserOnlyFolder, WriteNewUserOnlyFile), and adds its name to
+// that folder's record of untold files.
 TKeptFile KeepUserOnlyFile(const std::vector<std::string>& folders, const std::string& stem,
                            const std::string& ext, std::string_view bytes);
+
+// The record, inside a folder of kept files, of those the user has not been told of yet:
+// their names, each ended by a NUL (a file name may hold a line break), in the order written.
+inline constexpr const char* kUntoldRecordName = ".untold";
+
+// The files `folder`'s record names that are still there as regular files of the user's, as
+// paths, in the order written and each once. Nothing when the folder is missing, is a link,
+// is another user's or open to others, or has no record; a name that would lead out of the
+// folder is passed over. Nothing is created or changed.
+std::vector<std::string> UntoldFiles(const std::string& folder);
+
+// The user has been told of the files the record names: it goes.
+void ForgetUntoldFiles(const std::string& folder);
 
 }  // namespace tev::platform

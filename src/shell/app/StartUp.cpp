@@ -27,6 +27,7 @@
 #include "shell/app/FormHidden.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/dialogs/SameFileDialog.h"
+#include "shell/documents/KeptTexts.h"
 #include "uikit/forms/KestoMessageForm.h"
 #include "uikit/theme/ThemeStyles.h"
 
@@ -124,6 +125,8 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     // An end asked for while a notice waited opens nothing and takes no hand-over: the
     // program's loop ends the run.
     const bool ending = App().EndRequested;
+    // Before the first window, which tells of them as it shows.
+    if (!ending) LookForKeptTexts();
     if (!ending) hidden.OpenCommandLine(plan, c.currentFolder);
     std::string alone = ending ? std::string() : lockProblem;
     if (lock && !ending)

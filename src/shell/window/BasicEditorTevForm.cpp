@@ -14,6 +14,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/OpenWindowLists.h"
+#include "shell/documents/KeptTexts.h"
 #include "shell/window/EditorWindows.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/messages/AppMessages.h"
@@ -160,6 +161,9 @@ bool TBasicEditorTevForm::AppMessage(uikit::TAppMessage& m) {
             if (std::exchange(loadPending_, false) && !Destroying() && !closeRequested_ &&
                 !closePosted_ && !App().AppClosing)
                 LoadDocument(pending_);
+            if (!Destroying() && !closeRequested_ && !closePosted_ && !App().AppClosing &&
+                !App().EndRequested)
+                TellKeptTexts(static_cast<QWidget*>(this));
             return true;
         case uikit::WM_TEV_MAXIMIZE:
         case uikit::WM_TEV_RESTORE:

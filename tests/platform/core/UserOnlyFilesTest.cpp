@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,7 +101,8 @@ TEST(UserOnlyFiles, TheTextGoesToTheFirstFolderThatIsTheUsersAloneAndNothingElse
         EXPECT_EQ(TempFolder::Read(kept.path), "text");
         EXPECT_EQ(LinkModeOf(kept.path), 0600u);
         EXPECT_EQ(LinkModeOf(folder), 0700u);
-        EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"memo_1.txt"}) << "no temporary left";
+        EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{kUntoldRecordName, "memo_1.txt"}))
+            << "no temporary left";
         EXPECT_EQ(kept.refused.size(), c.kept ? 0u : 1u);
         if (c.kept) continue;
         EXPECT_NE(kept.refused.front().message.find(first), std::string::npos)
@@ -167,7 +169,8 @@ TEST(UserOnlyFiles, AFileIsCreatedNewUnderTheFirstFreeNameNeverThroughALinkOrOve
     EXPECT_FALSE(fs::exists(d / "planted"));
     EXPECT_EQ(TempFolder::Read(d / "precious"), "precious");
     EXPECT_EQ(EntriesOf(folder),
-              (std::vector<std::string>{"memo-2.txt", "memo-3.txt", "memo-4.txt", "memo.txt"}));
+              (std::vector<std::string>{kUntoldRecordName, "memo-2.txt", "memo-3.txt", "memo-4.txt",
+                                        "memo.txt"}));
 
     // A name longer than a file name may be is cut at a character's start.
     std::string stem;
@@ -197,6 +200,50 @@ TEST(UserOnlyFiles, WhenNoFolderTakesTheTextEachSaysWhyAndNothingIsLeft) {
         EXPECT_NE(kept.refused[i].message.find(folders[i]), std::string::npos);
         EXPECT_TRUE(EntriesOf(folders[i]).empty()) << folders[i];
     }
+}
+
+// Each file kept is named by its folder's record until the user has been told: the names
+// come back in the order kept, each once, only while they are still the user's regular files
+// in that folder, and not at all from a folder others could have written. Forgetting them
+// leaves the files.
+TEST(UserOnlyFiles, TheFilesKeptAreToldUntilForgottenAndOnlyWhileTheyAreTheUsersOwn) {
+    TempFolder d;
+    const std::string folder = d / "kept";
+    const std::string first = KeepUserOnlyFile({folder}, "a\nb", ".txt", "1").path;
+    const std::string second = KeepUserOnlyFile({folder}, "memo", ".txt", "2").path;
+    const std::string third = KeepUserOnlyFile({folder}, "memo", ".txt", "3").path;
+    EXPECT_EQ(UntoldFiles(folder), (std::vector<std::string>{first, second, third}));
+    EXPECT_EQ(UntoldFiles(folder + "/"), UntoldFiles(folder));
+
+    // What the record names besides: a file gone, a link, a folder, names leading out.
+    fs::remove(second);
+    TempFolder::Write(d / "outside", "x");
+    fs::create_symlink(d / "outside", folder + "/link.txt");
+    fs::create_directory(folder + "/sub");
+    TempFolder::Write(folder + "/sub/inner.txt", "x");
+    {
+        std::ofstream record(folder + "/" + kUntoldRecordName, std::ios::app | std::ios::binary);
+        for (const char* name :
+             {"link.txt", "sub", "sub/inner.txt", "../outside", "..", "", "memo-2.txt"})
+            record << name << '\0';
+        record << "memo-3";  // a name cut short as it was written
+    }
+    EXPECT_EQ(UntoldFiles(folder), (std::vector<std::string>{first, third}));
+
+    chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(UntoldFiles(folder).empty()) << "others may have written the record";
+    chmod(folder.c_str(), 0700);
+    fs::create_directory_symlink(folder, d / "link");
+    EXPECT_TRUE(UntoldFiles(d / "link").empty());
+    EXPECT_TRUE(UntoldFiles(d / "missing").empty());
+    EXPECT_FALSE(fs::exists(d / "missing"));
+
+    ForgetUntoldFiles(folder);
+    EXPECT_TRUE(UntoldFiles(folder).empty());
+    EXPECT_EQ(TempFolder::Read(first), "1");
+    EXPECT_EQ(TempFolder::Read(third), "3");
+    const std::string later = KeepUserOnlyFile({folder}, "later", ".txt", "4").path;
+    EXPECT_EQ(UntoldFiles(folder), std::vector<std::string>{later});
 }
 
 TEST(UserOnlyFiles, TheFoldersOfLastResortAreTheTemporaryFoldersThenTheRuntimeFolders) {

@@ -23,6 +23,7 @@
 #include "common/ScopedEnv.h"
 #include "common/WindowManager.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/UserOnlyFiles.h"
 #include "platform/qt/QtTestApp.h"
 #include "platform/qt/XcbReplies.h"
 
@@ -379,14 +380,15 @@ protected:
         });
     }
 
-    // The texts the editor kept at its end, one after another.
+    // The texts the editor kept at its end, one after another (not the record of them).
     std::string Unsaved() const {
         std::string all;
         const std::filesystem::path folder =
             std::filesystem::path(box_ / "data") / "KestoSoft/TevEditor/Unsaved";
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-            all += TempFolder::Read(entry.path().string());
+            if (entry.path().filename() != tev::platform::kUntoldRecordName)
+                all += TempFolder::Read(entry.path().string());
         return all;
     }
     static long ResidentKb(int pid) {

@@ -31,6 +31,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
+#include "platform/core/UserOnlyFiles.h"
 #include "platform/qt/QtTestApp.h"
 #include "prefs/model/Preferences.h"
 
@@ -201,11 +202,13 @@ int TypeThenEndBySignal(RunningProgram& editor, bool questionShown) {
     return editor.Wait();
 }
 
+// The files of the folder, but for its record of the kept files the user was not told of.
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> files;
     if (std::filesystem::is_directory(folder) && !std::filesystem::is_symlink(folder))
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            files.push_back(entry.path());
+            if (entry.path().filename() != tev::platform::kUntoldRecordName)
+                files.push_back(entry.path());
     return files;
 }
 

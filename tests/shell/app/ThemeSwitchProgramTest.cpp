@@ -25,6 +25,7 @@
 #include "common/ProgramOnX.h"
 #include "common/ProgramSandbox.h"
 #include "common/ProgramWindows.h"
+#include "common/Screenshot.h"
 #include "common/WindowManager.h"
 #include "platform/qt/QtTestApp.h"
 
@@ -117,13 +118,6 @@ protected:
         });
         return last;
     }
-    static void SaveScreen(const std::string& name) {
-        const std::filesystem::path shots =
-            std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(shots);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QString::fromStdString((shots / (name + ".png")).string()));
-    }
 
     // The editor on the two documents, each window where kPlaces puts it, the first active.
     void Start() {
@@ -188,19 +182,19 @@ protected:
 TEST_F(ThemeSwitchProgram, EveryOpenWindowTakesTheChosenThemesPicturesAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const std::vector<QImage> desktop = SettledBars();
-    SaveScreen("theme-switch-1-started-in-default");
+    tev::test::SaveScreenScreenshot("theme-switch-1-started-in-default");
     ASSERT_NO_FATAL_FAILURE(ChooseTheme("End"));
     const std::vector<QImage> switchedToRuvev = SettledBars();
-    SaveScreen("theme-switch-2-switched-to-ruvev");
+    tev::test::SaveScreenScreenshot("theme-switch-2-switched-to-ruvev");
     End();
 
     // The choice is kept: the next start is in Ruvev.
     ASSERT_NO_FATAL_FAILURE(Start());
     const std::vector<QImage> ruvev = SettledBars();
-    SaveScreen("theme-switch-3-started-in-ruvev");
+    tev::test::SaveScreenScreenshot("theme-switch-3-started-in-ruvev");
     ASSERT_NO_FATAL_FAILURE(ChooseTheme("Home"));
     const std::vector<QImage> switchedToDefault = SettledBars();
-    SaveScreen("theme-switch-4-switched-to-default");
+    tev::test::SaveScreenScreenshot("theme-switch-4-switched-to-default");
     End();
 
     const std::filesystem::path shots =

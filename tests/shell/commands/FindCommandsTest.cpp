@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/CharCode.h"
+#include "platform/core/UserOnlyFiles.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "shell/ShellFixture.h"
 #include "shell/app/StartUp.h"
@@ -370,7 +371,8 @@ TEST_F(FindCommandsTest, ARequestToEndDuringAReplaceAllStopsItAndTheProgramEndsI
     const std::string kept = box_ / "data/KestoSoft/TevEditor/Unsaved";
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(kept))
-        files.push_back(entry.path().filename());
+        if (entry.path().filename() != platform::kUntoldRecordName)
+            files.push_back(entry.path().filename());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files.front().starts_with("long_") && files.front().ends_with(".txt"))
         << files.front();

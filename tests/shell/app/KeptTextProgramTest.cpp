@@ -1,0 +1,194 @@
+// The unsaved text that a logout or a kill kept aside, as the user meets it at the next start
+// of the editor on an X server that openbox manages: the start says where the text went and
+// offers to open it, once; a start that only hands its file to the running editor says
+// nothing.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ProgramOnX.h"
+#include "common/ProgramSandbox.h"
+#include "common/ProgramWindows.h"
+#include "common/Screenshot.h"
+#include "platform/core/UserOnlyFiles.h"
+
+using namespace std::chrono_literals;
+using tev::test::ActiveWindow;
+using tev::test::CommandOutput;
+using tev::test::ProgramSandbox;
+using tev::test::RunningProgram;
+using tev::test::TempFolder;
+using tev::test::WindowName;
+using tev::test::WindowsOf;
+using tev::test::Within;
+using tev::test::Xdo;
+
+namespace {
+
+const std::string kKeptTextTitle = "保存されていなかった文章";
+
+class KeptTextProgram : public tev::test::TProgramOnXTest {
+protected:
+    void SetUp() override {
+        if (const std::string missing = Unavailable(); !missing.empty()) GTEST_SKIP() << missing;
+        if (CommandOutput("sh -c 'command -v xclip'").empty()) GTEST_SKIP() << "needs xclip";
+        box_.CopyProgram("TevEditor2", "TevEditor2");
+        std::filesystem::create_directories(box_ / "tmp");
+    }
+
+    std::unique_ptr<RunningProgram> Start(const std::vector<std::string>& args = {}) {
+        std::vector<std::string> argv{box_.Bin() + "TevEditor2"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return std::make_unique<RunningProgram>(
+            argv, "", box_ / ("editor-" + std::to_string(++started_) + ".err"));
+    }
+    // The program's windows once there are `count` of them; empty when they do not come.
+    static std::vector<std::string> WindowsWhen(const RunningProgram& program, std::size_t count) {
+        std::vector<std::string> windows;
+        Within(30s, [&] { return (windows = WindowsOf(program.Pid())).size() == count; });
+        return windows.size() == count ? windows : std::vector<std::string>{};
+    }
+    // Keys typed into the window, once its caption says the document changed.
+    static bool TypeInto(const std::string& window, const std::string& text) {
+        Xdo("windowactivate --sync " + window);
+        if (!Within(5s, [&] { return ActiveWindow() == window; })) return false;
+        Xdo("type --delay 50 '" + text + "'");
+        return Within(10s, [&] { return WindowName(window).find("(更新)") != std::string::npos; });
+    }
+    // The question's window, once it is on the screen; empty when none comes within `limit`.
+    static std::string Question(const RunningProgram& program, std::chrono::milliseconds limit) {
+        std::string question;
+        Within(limit, [&] {
+            for (const std::string& w : WindowsOf(program.Pid()))
+                if (WindowName(w) == kKeptTextTitle) question = w;
+            return !question.empty();
+        });
+        return question;
+    }
+    // The program's window whose caption holds `name`; empty when none comes within `limit`.
+    static std::string Showing(const RunningProgram& program, const std::string& name,
+                               std::chrono::milliseconds limit) {
+        std::string shower;
+        Within(limit, [&] {
+            for (const std::string& w : WindowsOf(program.Pid()))
+                if (WindowName(w).find(name) != std::string::npos) shower = w;
+            return !shower.empty();
+        });
+        return shower;
+    }
+    // What the active window copies with `keys` (Ctrl+C in a box, select all and copy in an
+    // editor window).
+    static std::string Copied(const std::string& keys) {
+        std::system("xclip -selection clipboard -i < /dev/null > /dev/null 2>&1");
+        std::string text;
+        Within(5s, [&] {
+            Xdo("key --delay 100 " + keys);
+            return !(text = CommandOutput("xclip -selection clipboard -o")).empty();
+        });
+        return text;
+    }
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(kept_))
+            if (entry.path().filename() != tev::platform::kUntoldRecordName)
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    ProgramSandbox box_;
+    tev::test::ScopedEnv onX_{"QT_QPA_PLATFORM", "xcb"};
+    // The folders of last resort lie in the sandbox too.
+    tev::test::ScopedEnv tmp_{"TMPDIR", (box_ / "tmp").c_str()};
+    const std::string kept_ = box_ / "data/KestoSoft/TevEditor/Unsaved";
+    int started_ = 0;
+};
+
+// Two windows with text typed into them, then a logout (SIGTERM): the next start asks about
+// the two files, naming their folder and each of them; はい (Return) opens them with the
+// text as it was typed, いいえ (Esc) leaves them where they are. Either way the start after
+// that asks nothing, and a start that hands its file over while the question waits says
+// nothing itself.
+TEST_F(KeptTextProgram, TheNextStartOffersTheTextKeptAtALogoutOnce) {
+    const std::string handed = box_ / "handed.txt";
+    TempFolder::Write(handed, "handed over\r\n");
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "はい" : "いいえ");
+        std::filesystem::remove_all(kept_);
+        auto ended = Start();
+        const std::vector<std::string> first = WindowsWhen(*ended, 1);
+        ASSERT_EQ(first.size(), 1u) << ended->Errors();
+        ASSERT_TRUE(TypeInto(first.front(), "first text"));
+        ASSERT_EQ(Start()->Wait(), 0) << "a second window, from a later start";
+        std::vector<std::string> both = WindowsWhen(*ended, 2);
+        ASSERT_EQ(both.size(), 2u);
+        const std::string second = both.front() == first.front() ? both.back() : both.front();
+        ASSERT_TRUE(TypeInto(second, "second text"));
+        ended->Kill(SIGTERM);
+        ASSERT_TRUE(ended->EndsWithin(10s)) << ended->Errors();
+        EXPECT_EQ(ended->Wait(), 0) << ended->Errors();
+        const std::vector<std::string> kept = Kept();
+        ASSERT_EQ(kept.size(), 2u) << ended->Errors();
+        const std::vector<std::string> bytes{TempFolder::Read(kept[0]), TempFolder::Read(kept[1])};
+        std::vector<std::string> texts = bytes;
+        std::sort(texts.begin(), texts.end());
+        ASSERT_EQ(texts, (std::vector<std::string>{"first text", "second text"}));
+
+        auto next = Start();
+        const std::string question = Question(*next, 30s);
+        ASSERT_FALSE(question.empty()) << next->Errors();
+        Xdo("windowactivate --sync " + question);
+        std::this_thread::sleep_for(300ms);  // the box has painted
+        if (open) tev::test::SaveScreenScreenshot("kept-text-question");
+        const std::string text = Copied("ctrl+c");
+        EXPECT_NE(text.find("保存されていない文章がありました。"), std::string::npos) << text;
+        EXPECT_NE(text.find(kept_), std::string::npos) << text;
+        for (const std::string& file : kept)
+            EXPECT_NE(text.find(std::filesystem::path(file).filename().string()), std::string::npos)
+                << text;
+        EXPECT_NE(text.find("開きますか"), std::string::npos) << text;
+
+        // A start meanwhile hands its file to the running editor and ends without a word.
+        auto handing = Start({handed});
+        EXPECT_TRUE(handing->EndsWithin(30s));
+        EXPECT_EQ(handing->Wait(), 0) << handing->Errors();
+        EXPECT_EQ(handing->Errors(), "");
+
+        Xdo("windowactivate --sync " + Question(*next, 10s));
+        Xdo(open ? "key Return" : "key Escape");
+        ASSERT_TRUE(Within(10s, [&] { return Question(*next, 0ms).empty(); }));
+        EXPECT_FALSE(Showing(*next, "handed.txt", 30s).empty()) << next->Errors();
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::string name = std::filesystem::path(kept[i]).filename();
+            const std::string window = Showing(*next, name, open ? 30s : 1s);
+            EXPECT_EQ(!window.empty(), open) << name;
+            if (window.empty()) continue;
+            Xdo("windowactivate --sync " + window);
+            ASSERT_TRUE(Within(5s, [&] { return ActiveWindow() == window; }));
+            EXPECT_EQ(Copied("ctrl+a ctrl+c"), bytes[i]) << name;
+        }
+        next->Kill(SIGTERM);
+        ASSERT_TRUE(next->EndsWithin(10s)) << next->Errors();
+        EXPECT_EQ(next->Wait(), 0) << next->Errors();
+
+        auto after = Start();
+        ASSERT_EQ(WindowsWhen(*after, 1).size(), 1u) << after->Errors();
+        EXPECT_TRUE(Question(*after, 3s).empty()) << "asked once";
+        after->Kill(SIGTERM);
+        EXPECT_TRUE(after->EndsWithin(10s)) << after->Errors();
+        ASSERT_EQ(Kept(), kept) << "the files stay, and nothing more was kept";
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(TempFolder::Read(kept[i]), bytes[i]);
+    }
+}
+
+}  // namespace
