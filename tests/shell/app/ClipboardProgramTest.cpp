@@ -89,6 +89,16 @@ protected:
     }
 
     ProgramSandbox box_;
+
+    std::filesystem::path UnsavedFolder() const {
+        return std::filesystem::path(box_ / "data") / "KestoSoft/TevEditor/Unsaved";
+    }
+    // The cases start editors one after another and end them by a signal: the next start
+    // would ask about the text the last one kept, over the window the case types into.
+    void ForgetKeptText() const {
+        std::error_code ec;
+        std::filesystem::remove(UnsavedFolder() / tev::platform::kUntoldRecordName, ec);
+    }
     tev::test::ScopedEnv onX_{"QT_QPA_PLATFORM", "xcb"};
 };
 
@@ -128,6 +138,7 @@ TEST_F(ClipboardProgram, AUnicodeFileKeepsTheSpellingOfTheTwinsPastedAndCopied) 
             return c.utf16 ? "\xFF\xFE" + Utf16Le(FromUtf8(text)) : "\xEF\xBB\xBF" + text;
         };
         TempFolder::Write(file, bytes(c.text));
+        ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         const std::string window = OpenWindow(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
@@ -176,6 +187,7 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
         const std::string expected =
             CommandOutput("sh -c \"iconv -f CP932 -t UTF-8 '" + file + "' | tr -d '\\r'\"");
         ASSERT_GT(expected.size(), text.size());
+        ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         // The question about a large file's size answered yes, as a user does.
         std::string window;
@@ -240,6 +252,7 @@ TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
         const std::string expected = PastedShiftJis(c.text);
         const std::string file = box_ / "pasted.txt";
         TempFolder::Write(file, "");
+        ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         const std::string window = OpenWindow(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
@@ -267,6 +280,7 @@ TEST_F(ClipboardProgram, KeysTypedDuringALargePasteGoInAfterIt) {
     const std::string expected = PastedShiftJis(large) + "xyz";
     const std::string file = box_ / "typed.txt";
     TempFolder::Write(file, "");
+    ForgetKeptText();
     RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
     const std::string window = OpenWindow(editor);
     ASSERT_FALSE(window.empty()) << editor.Errors();
@@ -383,10 +397,8 @@ protected:
     // The texts the editor kept at its end, one after another (not the record of them).
     std::string Unsaved() const {
         std::string all;
-        const std::filesystem::path folder =
-            std::filesystem::path(box_ / "data") / "KestoSoft/TevEditor/Unsaved";
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        for (const auto& entry : std::filesystem::directory_iterator(UnsavedFolder(), ec))
             if (entry.path().filename() != tev::platform::kUntoldRecordName)
                 all += TempFolder::Read(entry.path().string());
         return all;
@@ -411,6 +423,7 @@ TEST_F(ClipboardWait, ASignalWhileAPasteWaitsEndsTheEditorInOrderKeepingWhatWasT
         SCOPED_TRACE(mode.front());
         std::error_code ec;
         std::filesystem::remove_all(box_ / "data", ec);
+        ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2"}, "", box_ / "editor.err");
         const std::string window = TypedInto(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
@@ -436,6 +449,7 @@ TEST_F(ClipboardWait, AnotherProgramTakingTheClipboardCostsTheWindowNothing) {
     for (const std::vector<std::string>& mode :
          std::vector<std::vector<std::string>>{{"big", "200"}, {"silent"}}) {
         SCOPED_TRACE(mode.front());
+        ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2"}, "", box_ / "editor.err");
         const std::string window = OpenWindow(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
@@ -461,6 +475,7 @@ TEST_F(ClipboardWait, APasteFromASilentProgramIsGivenUpWithANoticeAndNothingLost
     if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
     const std::string file = box_ / "kept.txt";
     TempFolder::Write(file, "kept\r\n");
+    ForgetKeptText();
     RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
     const std::string window = OpenWindow(editor);
     ASSERT_FALSE(window.empty()) << editor.Errors();
@@ -493,6 +508,7 @@ TEST_F(ClipboardWait, AFileHandedOverWhileAPasteWaitsOpensAfterIt) {
     if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
     const std::string other = box_ / "other.txt";
     TempFolder::Write(other, "other\r\n");
+    ForgetKeptText();
     RunningProgram editor({box_.Bin() + "TevEditor2"}, "", box_ / "editor.err");
     const std::string window = TypedInto(editor);
     ASSERT_FALSE(window.empty()) << editor.Errors();
@@ -521,6 +537,7 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
     for (const std::vector<std::string>& mode :
          std::vector<std::vector<std::string>>{{"big", "200"}, {"stall-incr"}}) {
         SCOPED_TRACE(mode.front());
+        ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2"}, "", box_ / "editor.err");
         const std::string window = TypedInto(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
@@ -545,6 +562,7 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
         CommandOutput("sh -c \"iconv -f CP932 -t UTF-8 '" + file + "' | tr -d '\\r' | wc -c\"");
     for (const bool signal : {false, true}) {
         SCOPED_TRACE(signal ? "a SIGTERM" : "a close request");
+        ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         std::string window;
         // The question about a large file's size answered yes, as a user does.
