@@ -589,7 +589,8 @@ TEST(RegManagerReg, ADatabaseThatCannotBeUsedIsToldWithItsCauseAndTheWayOut) {
          0,
          {},
          {"フォルダ「" + box / "config/Kesto" + "」を作成できません",
-          "フォルダ「" + box / "config" + "」に書き込む権限がありません（所有者はrootです）",
+          "フォルダ「" + box / "config" + "」に書き込む権限がありません" +
+              (geteuid() == 0 ? "（所有者はrootです）" : ""),
           "所有者かアクセス権を直してください", "TEV_REGISTRY"}},
         {"a file in the folder's place",
          box / "plain/registry.db",
@@ -623,7 +624,7 @@ TEST(RegManagerReg, ADatabaseThatCannotBeUsedIsToldWithItsCauseAndTheWayOut) {
          tev::test::TSmallFileSystem::ReadOnly,
          {"読み込み専用のドライブ", "TEV_REGISTRY"}},
     };
-    mkdir((box / "config").c_str(), 0755);
+    mkdir((box / "config").c_str(), 0555);
     TempFolder::Write(box / "plain", "a file, not a folder");
     mkdir((box / "limit4").c_str(), 0755);
     mkdir((box / "limit20").c_str(), 0755);
