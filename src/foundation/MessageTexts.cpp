@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "foundation/CharCode.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 
 namespace tev::foundation {
@@ -280,8 +282,12 @@ std::string DropFolderNameMessage() {
                            kCrLfW, M(kMsgActsAsCopyNotSave), kCrLfW, M(kMsgContinueQuestion)));
 }
 
-std::u16string NoDocumentReason(bool isFolder) {
-    if (isFolder) return u"フォルダのため、ファイルとして読み込めません。";
+std::u16string NoDocumentReason(std::u16string_view fileName) {
+    if (WideDirectoryExists(fileName)) return u"フォルダのため、ファイルとして読み込めません。";
+    const std::string why = fileName.empty()
+                                ? std::string()
+                                : platform::StatusFailureText(platform::WideToNative(fileName));
+    if (!why.empty()) return platform::NativeToWide(why);
     return std::u16string(AppMessageTexts[kMsgFileNotFound]);
 }
 

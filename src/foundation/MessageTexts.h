@@ -241,9 +241,9 @@ std::u16string ClearConfirmMessage(std::u16string_view what);
 std::u16string ReplacedCountMessage(std::int64_t count);
 std::u16string ReplacedNextEditorMessage(std::int64_t count);
 std::u16string ReplacedAllFilesMessage(std::int64_t count, std::int64_t total);
-// Why a name opens no document: a folder (`isFolder`) is no file to read; otherwise the name
-// names nothing.
-std::u16string NoDocumentReason(bool isFolder);
+// Why a name opens no document: a folder is no file to read, a folder on the way may refuse
+// the user, or the name names nothing.
+std::u16string NoDocumentReason(std::u16string_view fileName);
 
 // The window a box belongs to, as the GUI layer knows it; nullptr for none (the box is then
 // centred on the screen).

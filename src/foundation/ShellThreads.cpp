@@ -131,14 +131,16 @@ void TOpenDocument::Start() {
 void TOpenDocument::Execute() {
     const bool named = !fileName_.empty();
     const bool exists = named && FileExistsW(fileName_);
-    const bool folder = named && !exists && WideDirectoryExists(WideExpandFileName(fileName_));
-    platform::PostToMainThread([self = shared_from_this(), named, exists, folder] {
-        if (named) self->OpenOnMainThread(exists, folder);
+    // Looked for here, where a slow drive keeps no window waiting.
+    const std::u16string reason =
+        named && !exists ? NoDocumentReason(WideExpandFileName(fileName_)) : std::u16string();
+    platform::PostToMainThread([self = shared_from_this(), named, exists, reason] {
+        if (named) self->OpenOnMainThread(exists, reason);
         if (self->OnTerminate) self->OnTerminate();
     });
 }
 
-void TOpenDocument::OpenOnMainThread(bool exists, bool folder) {
+void TOpenDocument::OpenOnMainThread(bool exists, const std::u16string& reason) {
     const TShellThreadHooks hooks = Hooks();
     // The window may have closed while the worker ran: then nothing is opened or shown.
     if (window_ != platform::kNoWindow && !(hooks.WindowExists && hooks.WindowExists(window_)))
@@ -156,7 +158,7 @@ void TOpenDocument::OpenOnMainThread(bool exists, bool folder) {
         OnError(*this, WideToSJIS(fileName_));
         return;
     }
-    MsgErrorAbort(nullptr, fileName_ + u"\r\n" + NoDocumentReason(folder));
+    MsgErrorAbort(nullptr, fileName_ + u"\r\n" + reason);
 }
 
 }  // namespace tev::foundation

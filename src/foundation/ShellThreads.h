@@ -82,7 +82,7 @@ public:
 private:
     TOpenDocument(TWindowId window, bool mode, std::u16string fileName);
     void Execute();
-    void OpenOnMainThread(bool exists, bool folder);
+    void OpenOnMainThread(bool exists, const std::u16string& reason);
 
     TWindowId window_;
     bool mode_;

@@ -268,7 +268,10 @@ std::u16string FileTooLargeMessage(std::u16string_view name) {
 
 std::u16string SaveFailedMessage(std::u16string_view name, int error) {
     std::u16string out = std::u16string(name) + kCrLfText + kCrLfText;
-    if (error != 0) return out + ErrorText(error) + kCrLfText;
+    // Neutral words for a refusal: the writer's message after them says whether the file or
+    // its folder refused.
+    if (error != 0)
+        return out + platform::NativeToWide(platform::SystemErrorText(error)) + kCrLfText;
     return out + u"ファイルの保存に失敗しました。" + kCrLfText +
            u"ファイルやドライブが書き込み可能か、ドライブ容量が十分か等確認してください。" +
            kCrLfText;

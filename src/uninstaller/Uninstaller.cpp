@@ -1,5 +1,7 @@
 #include "uninstaller/Uninstaller.h"
 
+#include <algorithm>
+
 #include "platform/core/FileAccess.h"
 #include "platform/core/RegistryStore.h"
 
@@ -15,8 +17,11 @@ int UninstallMain(const std::string& registryPath, std::ostream& errors) {
         if (store.KeyExists(kEditorSettingsKey)) store.DeleteKey(kEditorSettingsKey);
         return 0;
     } catch (const platform::ERegistryError& e) {
+        // One line, as a tool's error is read: the database's message comes in several.
+        std::string why = e.what();
+        std::replace(why.begin(), why.end(), '\n', ' ');
         errors << "TevUnInstall: the settings in \"" << registryPath
-               << "\" were not removed: " << e.what() << '\n';
+               << "\" were not removed: " << why << '\n';
         return 1;
     }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 
 namespace tev::test {
 
@@ -23,6 +24,28 @@ inline int RunInChild(const std::function<int()>& body, bool unprivileged = fals
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `body` as RunInChild does and gives the text it returned, "" when it gave none.
+inline std::string TextFromChild(const std::function<std::string()>& body,
+                                 bool unprivileged = false) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    RunInChild(
+        [&] {
+            close(fds[0]);
+            const std::string out = body();
+            const bool whole = write(fds[1], out.data(), out.size()) == ssize_t(out.size());
+            close(fds[1]);
+            return whole ? 0 : 1;
+        },
+        unprivileged);
+    close(fds[1]);
+    std::string all;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) all.append(buf, std::size_t(n));
+    close(fds[0]);
+    return all;
 }
 
 }  // namespace tev::test

@@ -8,11 +8,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
 
 #include "common/ChildProcess.h"
 #include "common/FileSizeLimit.h"
+#include "common/JapaneseText.h"
 #include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
+#include "common/SmallFileSystem.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
@@ -557,10 +562,104 @@ TEST(RegManagerReg, ADatabaseTheUserCannotWriteIsReportedNotReadAsDefaultsInSile
             (void)reg.Items("Number").ReadInt();
             if (messages.boxes.size() != 1 || messages.boxes[0].type != mtError) return 4;
             const std::u16string& text = messages.boxes[0].text;
-            return Holds(text, db) && Holds(text, "cannot be written") ? 0 : 5;
+            return Holds(text, db) && Holds(text, "に書き込む権限がありません") ? 0 : 5;
         },
         true);
     EXPECT_EQ(status, 0);
+}
+
+// Each cause that keeps the settings database from use at a start, provoked as a user meets
+// it: the box is Japanese, names the file, gives the cause as the system gives it (not "not
+// found" for a folder that may not be made, nor "disk I/O error" for a size limit) and what
+// the user can do.
+TEST(RegManagerReg, ADatabaseThatCannotBeUsedIsToldWithItsCauseAndTheWayOut) {
+    TempFolder box;
+    chmod(box.Path().c_str(), 0755);  // a child of another user reaches its files
+    const struct {
+        const char* what;
+        std::string db;
+        bool unprivileged = false;
+        rlim_t sizeLimit = 0;
+        std::optional<tev::test::TSmallFileSystem> drive;  // mounted over box/drive
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a folder that may not be made (~/.config owned by root)",
+         box / "config/Kesto/registry.db",
+         true,
+         0,
+         {},
+         {"フォルダ「" + box / "config/Kesto" + "」を作成できません",
+          "フォルダ「" + box / "config" + "」に書き込む権限がありません" +
+              (geteuid() == 0 ? "（所有者はrootです）" : ""),
+          "所有者かアクセス権を直してください", "TEV_REGISTRY"}},
+        {"a file in the folder's place",
+         box / "plain/registry.db",
+         false,
+         0,
+         {},
+         {"フォルダ「" + box / "plain" + "」の場所にフォルダではないファイルがあります",
+          "TEV_REGISTRY"}},
+        {"a file-size limit of 4 KB",
+         box / "limit4/registry.db",
+         false,
+         4096,
+         {},
+         {"ファイルが大きすぎます", "（4096 バイト）", "ulimit -f"}},
+        {"a file-size limit of 20 KB",
+         box / "limit20/registry.db",
+         false,
+         20480,
+         {},
+         {"ファイルが大きすぎます", "（20480 バイト）", "ulimit -f"}},
+        {"a full disk",
+         box / "drive/registry.db",
+         false,
+         0,
+         tev::test::TSmallFileSystem::Full,
+         {"ディスクの空き容量が不足しています", "TEV_REGISTRY"}},
+        {"a read-only drive",
+         box / "drive/Kesto/registry.db",
+         false,
+         0,
+         tev::test::TSmallFileSystem::ReadOnly,
+         {"読み込み専用のドライブ", "TEV_REGISTRY"}},
+    };
+    mkdir((box / "config").c_str(), 0555);
+    TempFolder::Write(box / "plain", "a file, not a folder");
+    mkdir((box / "limit4").c_str(), 0755);
+    mkdir((box / "limit20").c_str(), 0755);
+    mkdir((box / "drive").c_str(), 0755);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = tev::test::TextFromChild(
+            [&]() -> std::string {
+                if (c.drive)
+                    if (const int e = tev::test::MountSmallFileSystem(box / "drive", *c.drive))
+                        return "skip: " + std::string(strerror(e));
+                tev::test::ScopedEnv env("TEV_REGISTRY", c.db.c_str());
+                tev::test::RecordedMessages messages;
+                std::optional<tev::test::FileSizeLimit> limit;
+                if (c.sizeLimit) limit.emplace(c.sizeLimit);
+                TRegManager reg;
+                SetUpDatabaseManager(reg);
+                if (reg.Items("Number").ReadInt() != 7) return "not the default";
+                if (messages.boxes.size() != 1 || messages.boxes[0].type != mtError)
+                    return std::to_string(messages.boxes.size()) + " boxes";
+                return WideToNative(messages.boxes[0].text);
+            },
+            c.unprivileged);
+        if (shown.starts_with("skip: ")) {
+            std::cout << c.what << ": not tried, the test may not mount a file system ("
+                      << shown.substr(6) << ")\n";
+            continue;
+        }
+        EXPECT_NE(shown.find("設定は既定値で読み込まれ、保存されません"), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("「" + c.db + "」"), std::string::npos) << shown;
+        EXPECT_FALSE(tev::test::HoldsEnglishSentence(NativeToWide(shown), {box.Path()})) << shown;
+        for (const std::string& part : c.said)
+            EXPECT_NE(shown.find(part), std::string::npos) << shown;
+    }
 }
 
 TEST(RegManagerReg, AReadOnlyDatabaseIsReadAndTheUserToldOnceThatNothingWillBeSaved) {

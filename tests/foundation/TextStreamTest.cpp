@@ -208,6 +208,8 @@ TEST(TextStream, MessagesCarryTheErrorCapturedAtTheFailure) {
               name + crlf + crlf + u"ファイルの保存に失敗しました。" + crlf +
                   u"ファイルやドライブが書き込み可能か、ドライブ容量が十分か等確認してください。" +
                   crlf);
+    EXPECT_EQ(SaveFailedMessage(name, EACCES),
+              name + crlf + crlf + u"アクセスが拒否されました。" + crlf);
     EXPECT_EQ(ReadFailedMessage(name, EACCES),
               name + crlf + crlf + u"ファイルへのアクセスが拒否されました。" + crlf + crlf +
                   u"ファイルの読み込みに失敗しました。");

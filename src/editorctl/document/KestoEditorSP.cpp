@@ -81,8 +81,9 @@ void TKestoEditorSP::ReadThreadEnded(TReadResult& Result) {
     FErrorText = std::move(Result.Message);
     FShortErrorText = std::move(Result.ShortMessage);
     FReadMessageKind = Result.MessageKind;
+    ForgetLoss();
     FLostCharCount = Result.LostCount;
-    FLossConfirmed = false;
+    FUndecodableCount = Result.UndecodableCount;
     // The lock stays only with a text that stands for its file.
     if (bind && FFileShareMode != fmShareDenyNone)
         FLock = std::move(Result.Lock);
@@ -142,8 +143,7 @@ bool TKestoEditorSP::StartDocumentImport(const TConverterCommand& Converter,
         FLock.Close();
         FReadFrom.reset();
         FUnboundFileName.clear();
-        FLostCharCount = 0;
-        FLossConfirmed = false;
+        ForgetLoss();
         FReadMessageKind = kReadMessageNone;
         FReadSucceeded = Succeeded;
         ReadEnd();
@@ -169,8 +169,7 @@ bool TKestoEditorSP::OpenFile(const std::u16string& FileName, TCharCode Encoding
     if (!TKestoEditorBase::LoadFromFile(FileName, EncodingCode, MaxBytes)) return false;
     FLock.Close();
     FUnboundFileName.clear();
-    FLostCharCount = 0;
-    FLossConfirmed = false;
+    ForgetLoss();
     return true;
 }
 

@@ -31,8 +31,10 @@
 namespace tev::editorctl {
 
 // The question before a document whose load turned Count characters into "?" is saved over
-// the file it came from, and the refusal to save an unloaded text over its file.
-std::u16string LostCharsSaveMessage(std::u16string_view FileName, std::int64_t Count);
+// the file it came from (Undecodable of them bytes that were no character of ReadCode), and
+// the refusal to save an unloaded text over its file.
+std::u16string LostCharsSaveMessage(std::u16string_view FileName, std::int64_t Count,
+                                    std::int64_t Undecodable, TCharCode ReadCode);
 std::u16string NotLoadedSaveText();
 
 // Where a save stands when it tells OnSaveStage.
@@ -186,6 +188,12 @@ private:
     void LargeFileRule(const std::u16string& Name);
     // The checks before a save writes anything; false with the error texts set.
     bool MaySaveOver(const std::u16string& FileName);
+    // Nothing of the file is lost in the text (a fresh text, or one its file now holds).
+    void ForgetLoss() {
+        FLostCharCount = 0;
+        FUndecodableCount = 0;
+        FLossConfirmed = false;
+    }
     void SaveStage(TSaveStage Stage) {
         if (OnSaveStage) OnSaveStage(Stage);
     }
@@ -209,6 +217,7 @@ private:
     std::u16string FUnboundFileName;
     bool FExplicitSaveAs = false;
     std::int64_t FLostCharCount = 0;
+    std::int64_t FUndecodableCount = 0;
     bool FLossConfirmed = false;
     foundation::TMessageOwner FMessageOwner = nullptr;
     std::vector<std::u16string> FDropFiles;

@@ -33,13 +33,27 @@ std::u16string NotLoadedSaveText() {
     return u"このファイルの内容は読み込まれていないため、上書き保存できません。";
 }
 
-std::u16string LostCharsSaveMessage(std::u16string_view FileName, std::int64_t Count) {
-    const std::string n = std::to_string(Count);
-    return std::u16string(FileName) + std::u16string(kCrLfW) + std::u16string(kCrLfW) +
-           u"Shift-JISに変換できなかった" + std::u16string(n.begin(), n.end()) +
-           u"個の文字が\"?\"になっています。" + std::u16string(kCrLfW) +
-           u"上書き保存すると、ファイルの元の文字は失われます。" + std::u16string(kCrLfW) +
-           std::u16string(kCrLfW) + fnd::AppMessageText(fnd::kMsgContinueQuestion);
+std::u16string LostCharsSaveMessage(std::u16string_view FileName, std::int64_t Count,
+                                    std::int64_t Undecodable, TCharCode ReadCode) {
+    const auto number = [](std::int64_t n) {
+        const std::string s = std::to_string(n);
+        return std::u16string(s.begin(), s.end());
+    };
+    const std::u16string crlf(kCrLfW);
+    const std::int64_t chars = Count - Undecodable;
+    std::u16string text = std::u16string(FileName) + crlf + crlf;
+    if (chars > 0)
+        text += u"Shift-JISに変換できなかった" + number(chars) +
+                u"個の文字が\"?\"になっています。" + crlf;
+    // Such bytes never were characters: nothing was "converted" from them.
+    if (Undecodable > 0)
+        text += fnd::CharCodeNameW(ReadCode, false) + u"の文字として読めなかったバイトが、" +
+                number(Undecodable) + u"か所で\"?\"になっています。" + crlf;
+    const std::u16string_view lost = chars == 0         ? u"バイト"
+                                     : Undecodable == 0 ? u"文字"
+                                                        : u"文字とバイト";
+    return text + u"上書き保存すると、ファイルの元の" + std::u16string(lost) + u"は失われます。" +
+           crlf + crlf + fnd::AppMessageText(fnd::kMsgContinueQuestion);
 }
 
 bool TKestoEditorSP::MaySaveOver(const std::u16string& FileName) {
@@ -57,8 +71,9 @@ bool TKestoEditorSP::MaySaveOver(const std::u16string& FileName) {
         return false;
     }
     if (FLostCharCount > 0 && !FLossConfirmed && SameFile(FileName, this->FileName())) {
-        if (fnd::MsgWarnYesCancel(FMessageOwner, LostCharsSaveMessage(FileName, FLostCharCount)) !=
-            fnd::mrYes) {
+        if (fnd::MsgWarnYesCancel(FMessageOwner,
+                                  LostCharsSaveMessage(FileName, FLostCharCount, FUndecodableCount,
+                                                       CharCode())) != fnd::mrYes) {
             FShortErrorText = fnd::AppMessageText(fnd::kMsgSaveFailed);
             FErrorText =
                 FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText;
@@ -107,7 +122,7 @@ bool TKestoEditorSP::SaveToFile(const std::u16string& FileName, TCharCode Code,
     // a copy written elsewhere.
     if (lock && (FExplicitSaveAs || SameFile(FileName, this->FileName()))) FLock = std::move(next);
     // The file holds what the text shows now: nothing more to lose, nothing unbound.
-    if (FExplicitSaveAs || SameFile(FileName, this->FileName())) FLostCharCount = 0;
+    if (FExplicitSaveAs || SameFile(FileName, this->FileName())) ForgetLoss();
     if (SameFile(FileName, FUnboundFileName)) FUnboundFileName.clear();
     SaveStage(TSaveStage::AfterSave);
     return true;

@@ -120,6 +120,7 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
     // Bytes that decoded to no character stand as "?" too, and a save would write the "?"
     // over them: they count as lost whatever the check of Unicode characters says.
     r.LostCount = static_cast<std::int64_t>(t.Counts.Lost() + t.Counts.bad);
+    r.UndecodableCount = static_cast<std::int64_t>(t.Counts.bad);
     r.Spelling = t.Counts.SpellingToKeep();
     if (r.NulCount > 0) Warn(r, fnd::NulCharsMessage(name, r.NulCount));
     if (t.Counts.bad > 0) {

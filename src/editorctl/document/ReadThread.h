@@ -68,6 +68,7 @@ struct TReadResult {
     std::u16string CandidatePreview2;
     std::int64_t NulCount = 0;              // NUL characters that became spaces
     std::int64_t LostCount = 0;             // characters without a Shift-JIS form that became "?"
+    std::int64_t UndecodableCount = 0;      // of those, bytes that were no character at all
     foundation::TJisSpelling Spelling = 0;  // the file's spelling, for a save to keep
     std::u16string Message;                 // for the user; the error text of a failed load
     std::u16string ShortMessage;

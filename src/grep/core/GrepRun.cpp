@@ -62,6 +62,13 @@ bool IsUnicode(fnd::TCharCode code) {
            code == fnd::ccUnicodeBE || code == fnd::ccUTF7;
 }
 
+// A row's text with the system's reason after it, as the editor's box gives it.
+std::u16string WithCause(std::u16string_view text, const platform::TFileResult& failure) {
+    std::u16string row(text);
+    if (failure.error != 0) row += platform::NativeToWide(platform::SystemErrorText(failure.error));
+    return row;
+}
+
 std::u16string_view RewriteRefusal(TRewriteCheck check) {
     switch (check) {
         // A guess the careful detection doubts is no detection to rewrite a file on.
@@ -684,9 +691,10 @@ private:
             TBackupSteps steps;
             steps.BeforeWrite = [this](const std::string& name) { (void)journal_.Note(name); };
             steps.BeforeNaming = [&] { Step(TGrepWriteStep::BackupBeforeNaming, path); };
-            if (!BackupBeforeWrite(path, editor_.FileBytes(), editor_.ReadFrom(), date_, &backup,
-                                   steps)) {
-                AddRow(ErrorRow(std::u16string(kGrepBackupFailedText)));
+            if (const platform::TFileResult made = BackupBeforeWrite(
+                    path, editor_.FileBytes(), editor_.ReadFrom(), date_, &backup, steps);
+                !made) {
+                AddRow(ErrorRow(WithCause(kGrepBackupFailedText, made)));
                 return;
             }
             Step(TGrepWriteStep::BackupWritten, path);
@@ -698,8 +706,10 @@ private:
             AddRow(ErrorRow(std::u16string(text)));
         };
         platform::TAtomicFile out;
-        if (!out.Begin(path) || !out.Write(bytes)) {
-            refuse(fnd::AppMessageTexts[fnd::kMsgSaveFailed]);
+        platform::TFileResult written = out.Begin(path);
+        if (written) written = out.Write(bytes);
+        if (!written) {
+            refuse(WithCause(fnd::AppMessageTexts[fnd::kMsgSaveFailed], written));
             return;
         }
         Step(TGrepWriteStep::NewTextWritten, path);
@@ -708,8 +718,8 @@ private:
             refuse(*changed);
             return;
         }
-        if (!out.Commit()) {
-            refuse(fnd::AppMessageTexts[fnd::kMsgSaveFailed]);
+        if (const platform::TFileResult committed = out.Commit(); !committed) {
+            refuse(WithCause(fnd::AppMessageTexts[fnd::kMsgSaveFailed], committed));
             return;
         }
         TGrepRow row;

@@ -93,6 +93,22 @@ bool GetFileStatus(const std::string& path, TFileStatus& status) {
     return true;
 }
 
+std::string StatusFailureText(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return std::string();
+    const int error = errno;
+    if (error == ENOENT) return std::string();
+    if (error != EACCES && error != EPERM) return SystemErrorText(error);
+    // From the top down, the first folder that may not be entered.
+    for (std::size_t end = path.find('/', 1); end != std::string::npos;
+         end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        if (access(folder.c_str(), X_OK) != 0)
+            return "フォルダ「" + folder + "」に入る権限がありません。";
+    }
+    return SystemErrorText(error);
+}
+
 int FileAttributes(const std::string& path) {
     TFileStatus st;
     return GetFileStatus(path, st) ? st.attributes : -1;

@@ -45,6 +45,11 @@ inline bool SameFileVersion(const TFileStatus& a, const TFileStatus& b) {
 
 // False when the name does not exist (a dangling link counts as missing).
 bool GetFileStatus(const std::string& path, TFileStatus& status);
+// Why GetFileStatus finds nothing under `path`, in Japanese: a folder on the way that the
+// user may not enter is named, as the system's "permission denied" alone would leave the
+// user to look for it. "" when the name is there or simply missing (the caller says so in
+// its own words).
+std::string StatusFailureText(const std::string& path);
 // The attribute bits, -1 when the name does not exist.
 int FileAttributes(const std::string& path);
 // Sets the permission bits (rwx of owner, group and others) of the file at `path`.

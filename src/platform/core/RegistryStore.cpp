@@ -1,6 +1,8 @@
 #include "platform/core/RegistryStore.h"
 
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,20 +24,145 @@ namespace {
 // How long a call waits for another process's write before it fails.
 constexpr int kBusyTimeoutMs = 15000;
 
-std::string StoreError(const std::string& path, std::string_view message) {
-    return "Settings database \"" + path + "\": " + std::string(message);
+// A failure of the database in the user's words: what could not be done to which file, why,
+// as the system tells it, and what the user can do about it.
+struct TCause {
+    std::string why;
+    std::string remedy;     // what mends the place, when the user can
+    bool elsewhere = true;  // another file (TEV_REGISTRY) would do
+};
+
+constexpr std::string_view kElsewhere =
+    "環境変数 TEV_REGISTRY に書き込める場所のファイル名を指定して起動してください。";
+
+std::string Quoted(const std::string& name) {
+    return "「" + name + "」";
 }
 
-// Why the user may not write the database, or nothing when nothing forbids it.
-std::optional<std::string> WhyNotWritable(const std::string& path) {
+std::string ParentOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Who owns a file, when not the user: the usual reason a folder of the user's refuses.
+std::string OwnerNote(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || st.st_uid == geteuid()) return std::string();
+    const passwd* owner = getpwuid(st.st_uid);
+    return "（所有者は" + (owner ? std::string(owner->pw_name) : std::to_string(st.st_uid)) +
+           "です）";
+}
+
+// Why a folder refuses what is asked of it (`refusal`: "に書き込む権限がありません").
+TCause FolderCause(int error, const std::string& folder, std::string_view refusal) {
+    if (error == EACCES || error == EPERM)
+        return {"フォルダ" + Quoted(folder) + std::string(refusal) + OwnerNote(folder) + "。",
+                "フォルダ" + Quoted(folder) + "の所有者かアクセス権を直してください。"};
+    if (error == EROFS)
+        return {"フォルダ" + Quoted(folder) + "は読み込み専用のドライブにあります。", {}};
+    return {"フォルダ" + Quoted(folder) + "：" + SystemErrorText(error), {}};
+}
+
+// What on the way to the file keeps the user from writing it: a folder that may not be
+// entered, made or written, a file standing where a folder should, the file's own mode.
+// Nothing when the way is open.
+std::optional<TCause> Obstacle(const std::string& path) {
+    const std::string folder = ParentOf(path);
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // From the top down, the first name that stands in the way.
+        for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+            const std::string step = folder.substr(0, end);
+            const std::string above = ParentOf(step);
+            if (stat(step.c_str(), &st) != 0) {
+                const int error = errno;
+                if (error == ENOENT) {
+                    if (access(above.c_str(), W_OK | X_OK) == 0) return std::nullopt;
+                    TCause cause = FolderCause(errno, above, "に書き込む権限がありません");
+                    cause.why = "フォルダ" + Quoted(folder) + "を作成できません。" + cause.why;
+                    return cause;
+                }
+                if (error == EACCES || error == EPERM)
+                    return FolderCause(error, above, "に入る権限がありません");
+                return FolderCause(error, step, "");
+            }
+            if (!S_ISDIR(st.st_mode))
+                return TCause{
+                    "フォルダ" + Quoted(step) + "の場所にフォルダではないファイルがあります。",
+                    "ファイル" + Quoted(step) + "を別の名前にするか、別の場所に移してください。"};
+            if (end == std::string::npos) break;
+        }
+    }
     if (access(folder.c_str(), W_OK | X_OK) != 0)
-        return "its folder \"" + folder + "\" cannot be written (" + SystemErrorText(errno) + ")";
-    if (access(path.c_str(), W_OK) != 0 && errno != ENOENT) return SystemErrorText(errno);
-    return std::nullopt;
+        return FolderCause(errno, folder, "に書き込む権限がありません");
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return TCause{"その名前はフォルダです。", {}};
+    if (access(path.c_str(), W_OK) == 0 || errno == ENOENT) return std::nullopt;
+    if (errno == EACCES || errno == EPERM)
+        return TCause{"ファイルに書き込む権限がありません" + OwnerNote(path) + "。",
+                      "ファイル" + Quoted(path) + "の所有者かアクセス権を直してください。"};
+    return TCause{SystemErrorText(errno), {}};
+}
+
+// Why SQLite failed, from its result code and the system's error number behind it.
+TCause CodeCause(int rc, int systemError) {
+    const int primary = rc & 0xFF;
+    const bool fromSystem = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ||
+                            primary == SQLITE_FULL || primary == SQLITE_READONLY ||
+                            primary == SQLITE_PERM;
+    const int error = fromSystem ? systemError : 0;
+    if (error == EFBIG) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const std::string bytes = limit.rlim_cur == RLIM_INFINITY
+                                      ? std::string()
+                                      : "（" + std::to_string(limit.rlim_cur) + " バイト）";
+        return {"ファイルが大きすぎます。このプログラムに許されたファイルの大きさの上限" + bytes +
+                    "を超えます。",
+                "ファイルの大きさの上限（ulimit -f）を上げて起動し直してください。", false};
+    }
+    if (error == ENOSPC || error == EDQUOT || primary == SQLITE_FULL)
+        return {SystemErrorText(error == EDQUOT ? EDQUOT : ENOSPC),
+                "ディスクの空き容量を増やしてください。"};
+    if (error != 0) return {SystemErrorText(error), {}};
+    switch (primary) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {"他のプログラムが使用中のため、待ち時間のうちに使えませんでした。", {}};
+        case SQLITE_NOMEM:
+            return {SystemErrorText(ENOMEM), {}};
+        case SQLITE_READONLY:
+            return {"書き込みが許されていません。", {}};
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return {"ファイルが壊れているか、設定データベースではありません。", {}};
+        case SQLITE_IOERR:
+            return {SystemErrorText(EIO), {}};
+        case SQLITE_CANTOPEN:
+            return {"ファイルを開けません。", {}};
+        default:
+            return {"データベースのエラー（" + std::to_string(rc) + "）が発生しました。", {}};
+    }
+}
+
+// `did` follows the file's name in quotes ("を開けません").
+std::string Explained(const std::string& path, std::string_view did, const TCause& cause) {
+    std::string text = "設定データベース" + Quoted(path) + std::string(did) + "。\n" + cause.why;
+    if (!cause.remedy.empty()) text += "\n" + cause.remedy;
+    if (cause.elsewhere)
+        text += (cause.remedy.empty() ? "\n" : "\nまたは、") + std::string(kElsewhere);
+    return text;
+}
+
+std::string Explained(const std::string& path, std::string_view did, int rc, int systemError) {
+    return Explained(path, did, Obstacle(path).value_or(CodeCause(rc, systemError)));
+}
+
+// SQLite's own words on the damage are for its developers; the user learns where the file is.
+std::string Damaged(const std::string& path) {
+    return "設定データベース" + Quoted(path) +
+           "は壊れているか、設定データベースではありません。\n別の名前に移すか削除すると、" +
+           "新しい設定で始められます。";
 }
 
 std::mutex& RecoveriesMutex() {
@@ -132,7 +259,10 @@ private:
     void Check(int rc) {
         if (rc != SQLITE_OK) Fail();
     }
-    [[noreturn]] void Fail() { throw ERegistryError(StoreError(path_, sqlite3_errmsg(db_))); }
+    [[noreturn]] void Fail() {
+        throw ERegistryError(Explained(path_, "を使えません", sqlite3_extended_errcode(db_),
+                                       sqlite3_system_errno(db_)));
+    }
 
     sqlite3* db_;
     const std::string& path_;
@@ -167,9 +297,9 @@ TRegistryStore::TRegistryStore(const std::string& path, TOnDamage onDamage) : pa
     const std::optional<TFileId> judged = FileIdOf(path_);
     std::string damage;
     if (OpenSound(damage)) return;
-    if (onDamage == TOnDamage::Refuse) throw ERegistryError(StoreError(path_, damage));
-    const std::string aside = MoveAside(judged, damage);
-    if (!OpenSound(damage)) throw ERegistryError(StoreError(path_, damage));
+    if (onDamage == TOnDamage::Refuse) throw ERegistryError(Damaged(path_));
+    const std::string aside = MoveAside(judged);
+    if (!OpenSound(damage)) throw ERegistryError(Damaged(path_));
     if (!aside.empty()) {
         const std::lock_guard lock(RecoveriesMutex());
         Recoveries().push_back({path_, aside});
@@ -186,6 +316,7 @@ bool TRegistryStore::OpenSound(std::string& damage) {
     // cannot be reached or written, which moving it aside would not mend.
     const auto failed = [&](int rc, std::string message = {}) {
         if (message.empty()) message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        const int systemError = db_ ? sqlite3_system_errno(db_) : 0;
         if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         Close();
         const int primary = rc & 0xFF;
@@ -193,10 +324,7 @@ bool TRegistryStore::OpenSound(std::string& damage) {
             damage = message;
             return false;
         }
-        if (const std::optional<std::string> why = WhyNotWritable(path_))
-            throw ERegistryError("The settings database \"" + path_ +
-                                 "\" cannot be written: " + *why);
-        throw ERegistryError("Cannot open the settings database \"" + path_ + "\": " + message);
+        throw ERegistryError(Explained(path_, "を開けません", rc, systemError));
     };
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -250,11 +378,11 @@ bool TRegistryStore::OpenSound(std::string& damage) {
 
 std::string TRegistryStore::ReadOnlyReason() const {
     if (!readOnly_) return std::string();
-    return WhyNotWritable(path_).value_or(SystemErrorText(EROFS));
+    const TCause cause = Obstacle(path_).value_or(TCause{SystemErrorText(EROFS), {}});
+    return cause.why + (cause.remedy.empty() ? "" : "\n" + cause.remedy);
 }
 
-std::string TRegistryStore::MoveAside(const std::optional<TFileId>& judged,
-                                      const std::string& damage) {
+std::string TRegistryStore::MoveAside(const std::optional<TFileId>& judged) {
     // Another process that met the same damage may have moved the file already and started
     // a fresh one, which must stay.
     if (!judged || FileIdOf(path_) != judged) return std::string();
@@ -266,8 +394,8 @@ std::string TRegistryStore::MoveAside(const std::optional<TFileId>& judged,
     for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)
         aside = path_ + stamp + "-" + std::to_string(n);
     if (rename(path_.c_str(), aside.c_str()) != 0)
-        throw ERegistryError(
-            StoreError(path_, damage + "; it cannot be moved aside: " + SystemErrorText(errno)));
+        throw ERegistryError(Explained(path_, "は壊れていますが、別の名前に移せません",
+                                       TCause{SystemErrorText(errno), {}}));
     // Its log and shared index belong to it, not to the fresh database.
     for (const char* companion : {"-wal", "-shm", "-journal"}) {
         const std::string from = path_ + companion;
@@ -289,9 +417,9 @@ TRegistryStore::~TRegistryStore() {
 void TRegistryStore::Exec(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        throw ERegistryError(StoreError(path_, message));
+        throw ERegistryError(Explained(path_, "を使えません", sqlite3_extended_errcode(db_),
+                                       sqlite3_system_errno(db_)));
     }
 }
 
@@ -319,7 +447,9 @@ void TRegistryStore::CreateKey(std::string_view key) {
 
 void TRegistryStore::DeleteKey(std::string_view key) {
     const std::string k = NormalizeKey(key);
-    if (k.empty()) throw ERegistryError(StoreError(path_, "the root key cannot be deleted"));
+    if (k.empty())
+        throw ERegistryError("設定データベース" + Quoted(path_) +
+                             "の一番上のキーは削除できません。");
     TTransaction t(*this);
     std::vector<std::string> doomed;
     Statement all(db_, path_, "SELECT path FROM keys");

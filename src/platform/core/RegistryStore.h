@@ -108,7 +108,7 @@ private:
     bool OpenSound(std::string& damage);
     // Moves the damaged file (when it is still the one judged) and its companions aside;
     // the new name, or "" when another process has already done so.
-    std::string MoveAside(const std::optional<TFileId>& judged, const std::string& damage);
+    std::string MoveAside(const std::optional<TFileId>& judged);
     void Close();
     void Exec(const char* sql);
     void WriteValue(std::string_view key, std::string_view name, TRegValueType type,

@@ -430,6 +430,11 @@ TFileResult TAtomicFile::Begin(const std::string& path) {
     if (exists && !S_ISREG(old.st_mode))
         return TFileResult::Failure(S_ISDIR(old.st_mode) ? EISDIR : EINVAL,
                                     "は通常のファイルではありません", target_);
+    // A rename in a folder the user may write would replace a file the user may not: its
+    // mode keeps it as it is, and the message names it rather than its folder.
+    if (exists && access(target_.c_str(), W_OK) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return TFileResult::Failure(errno, "は読み込み専用のため、書き込めません", target_);
 
     RemoveStaleTemporaries(target_);
     beside_ = target_;

@@ -25,10 +25,6 @@ constexpr std::u16string_view kNotRegularFileText = u"通常のファイルで�
 
 }  // namespace
 
-std::u16string NoDocumentReason(std::u16string_view fileName) {
-    return fnd::NoDocumentReason(fnd::WideDirectoryExists(fileName));
-}
-
 TOpenSettings TOpenSettings::FromSettings(const prefs::TSettingsVars& settings, int maxReadSizeMB) {
     TOpenSettings s;
     s.openDefMoji = settings.FOpenDefMoji;

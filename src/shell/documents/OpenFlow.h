@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/CharCode.h"
+#include "foundation/MessageTexts.h"
 #include "shell/documents/EncodingChoice.h"
 
 namespace tev::editorctl {
@@ -93,8 +94,8 @@ bool StartDocumentLoad(editorctl::TKestoEditorSP& editor, const TOpenPlan& plan,
 bool OpensWithoutQuestions(std::u16string_view fileName, int loadMode, foundation::TCharCode code,
                            bool readOnly, const TOpenSettings& settings);
 
-// Why a name opens no document: it names a folder, or nothing at all.
-std::u16string NoDocumentReason(std::u16string_view fileName);
+// Why a name opens no document.
+using foundation::NoDocumentReason;
 
 // A file and its folder go first into the recent documents and folders.
 void AddToRecentLists(prefs::TSettingsVars& settings, std::u16string_view fileName);

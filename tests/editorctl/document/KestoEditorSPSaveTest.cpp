@@ -109,7 +109,7 @@ TEST_F(EncodedSave, SavingOverTheFileOfALossyLoadAsksOnceNamingTheLoss) {
     AnswerBoxes(fnd::mrCancel);
     EXPECT_FALSE(Save(path, fnd::ccUTF8N));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], LostCharsSaveMessage(W(path), 1));
+    EXPECT_EQ(boxes[0], LostCharsSaveMessage(W(path), 1, 0, fnd::ccUTF8));
     EXPECT_EQ(TempFolder::Read(path), original);
 
     EXPECT_TRUE(Save(dir / "elsewhere.txt", fnd::ccUTF8N));  // the file keeps its characters
@@ -129,6 +129,47 @@ TEST_F(EncodedSave, SavingOverTheFileOfALossyLoadAsksOnceNamingTheLoss) {
     ASSERT_TRUE(editor->SaveAs(W(dir / "renamed.txt"), fnd::ccUTF8N, fnd::lbCRLF, false, false));
     EXPECT_TRUE(Save(dir / "renamed.txt", fnd::ccUTF8N));
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+// Bytes that no character of the file's encoding has never were characters: the question
+// said they could not be converted to Shift-JIS.
+TEST_F(EncodedSave, TheQuestionBeforeALossySaveSaysWhatWasLost) {
+    const std::u16string utf8 = fnd::CharCodeNameW(fnd::ccUTF8, false);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::u16string> said, unsaid;
+    } cases[] = {
+        {"a character without a Shift-JIS form",
+         "\xEF\xBB\xBF\xE6\xBC\xA2 \xF0\x9F\x98\x80\r\n",
+         {u"Shift-JISに変換できなかった1個の文字", u"元の文字は失われます"},
+         {u"読めなかった"}},
+        {"bytes of no character",
+         "\xEF\xBB\xBF\xE6\xBC\xA2\xFF\xFE\r\n",
+         {utf8 + u"の文字として読めなかったバイトが、2か所で", u"元のバイトは失われます"},
+         {u"Shift-JIS"}},
+        {"both",
+         "\xEF\xBB\xBF\xF0\x9F\x98\x80\xFF\r\n",
+         {u"Shift-JISに変換できなかった1個の文字", u"読めなかったバイトが、1か所で",
+          u"元の文字とバイトは失われます"},
+         {}},
+    };
+    AnswerBoxes(fnd::mrCancel);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const std::string path = File("lossy.txt", c.bytes);
+        Load(path);
+        EXPECT_FALSE(Save(path, fnd::ccUTF8));
+        ASSERT_EQ(boxes.size(), 1u);
+        for (const std::u16string& part : c.said)
+            EXPECT_NE(boxes[0].find(part), std::u16string::npos)
+                << platform::WideToNative(boxes[0]);
+        for (const std::u16string& part : c.unsaid)
+            EXPECT_EQ(boxes[0].find(part), std::u16string::npos)
+                << platform::WideToNative(boxes[0]);
+        EXPECT_EQ(TempFolder::Read(path), c.bytes);
+    }
 }
 
 TEST_F(EncodedSave, AnUnloadedTextIsSavedOverItsFileOnlyBySaveAs) {

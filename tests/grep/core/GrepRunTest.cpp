@@ -162,7 +162,10 @@ TEST_F(GrepRun, SearchOptionsSelectTheHits) {
 // "¥100" finds the backslash and not the full-width ￥ or the second byte of 表, and "¥¥" in a
 // regular expression is an escaped backslash.
 TEST_F(GrepRun, AYenSearchesTheBackslashOfShiftJisText) {
-    Write("a.txt", "price \x5C" "100\r\n" + Sjis(u"表100\r\n￥100\r\n100\r\n"));
+    Write("a.txt",
+          "price \x5C"
+          "100\r\n" +
+              Sjis(u"表100\r\n￥100\r\n100\r\n"));
     const struct {
         std::u16string find;
         bool regex;
@@ -343,21 +346,36 @@ TEST_F(GrepRun, RewritingAsksFirstAndRefusesRiskyMasks) {
     EXPECT_EQ(sink.started, 0);
 }
 
-TEST_F(GrepRun, AFailedWriteKeepsTheOriginal) {
-    Write("a.txt", "x\r\n");
-    TGrepParams p = Params(u"x");
-    p.ReplaceText = std::u16string(8000, u'y');
-    {
-        FileSizeLimit limit(4096);
-        ASSERT_TRUE(Rewrite(gmReplace, p));
+// The row gives the cause as the editor's box does: it once said only "保存に失敗しました。".
+TEST_F(GrepRun, AFailedWriteKeepsTheOriginalAndGivesTheCause) {
+    const struct {
+        const char* what;
+        std::string before;
+        bool backup;
+        std::u16string row;
+    } cases[] = {
+        {"the new text past the limit", "x\r\n", false,
+         std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveFailed]) + u"ファイルが大きすぎます。"},
+        {"the backup past the limit", "x\r\n" + std::string(5000, 'z'), true,
+         std::u16string(kGrepBackupFailedText) + u"ファイルが大きすぎます。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.rows.clear();
+        Write("a.txt", c.before);
+        TGrepParams p = Params(u"x");
+        p.ReplaceText = std::u16string(8000, u'y');
+        p.Backup = c.backup;
+        {
+            FileSizeLimit limit(4096);
+            ASSERT_TRUE(Rewrite(gmReplace, p));
+        }
+        EXPECT_EQ(Read("a.txt"), c.before);
+        EXPECT_EQ(Rows(), (std::vector<TRowView>{{"a.txt", -1, 0, true, c.row}}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
+                                std::filesystem::directory_iterator()),
+                  1);  // no temporary file or backup left behind
     }
-    EXPECT_EQ(Read("a.txt"), "x\r\n");
-    EXPECT_EQ(Rows(),
-              (std::vector<TRowView>{{"a.txt", -1, 0, true,
-                                      std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveFailed])}}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
-                            std::filesystem::directory_iterator()),
-              1);  // no temporary file left behind
 }
 
 TEST_F(GrepRun, TheOtherRewritingModes) {

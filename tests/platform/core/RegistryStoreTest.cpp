@@ -203,7 +203,7 @@ TEST(RegistryStore, WhatCannotBeOpenedOrWrittenIsAnErrorNamingTheFile) {
         TRegistryStore reg(dir.Path());  // a folder
         FAIL() << "no error";
     } catch (const ERegistryError& e) {
-        EXPECT_NE(std::string(e.what()).find('"' + dir.Path() + '"'), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("「" + dir.Path() + "」"), std::string::npos)
             << e.what();
     }
 
@@ -221,8 +221,10 @@ TEST(RegistryStore, WhatCannotBeOpenedOrWrittenIsAnErrorNamingTheFile) {
                 return 1;
             } catch (const ERegistryError& e) {
                 const std::string message = e.what();
-                return message.find('"' + path + "\" cannot be written") != std::string::npos ? 0
-                                                                                              : 2;
+                return message.find("「" + path + "」を開けません") != std::string::npos &&
+                               message.find("に書き込む権限がありません") != std::string::npos
+                           ? 0
+                           : 2;
             }
         },
         true);

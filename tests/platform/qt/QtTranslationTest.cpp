@@ -64,4 +64,24 @@ TEST(QtTranslation, TheFileDialogsTypeColumnNamesAFolderInJapanese) {
     delete translator;
 }
 
+// The catalogue spells the key "Backspae": 行頭から削除 showed "Ctrl+Backspae" in its menu.
+TEST(QtTranslation, KeyNamesInMenusAreSpeltRight) {
+    QApplication& app = tev::testing::QtTestApp();
+    QTranslator* translator = tev::platform::InstallQtJapaneseTranslation(app);
+    ASSERT_NE(translator, nullptr);
+    const struct {
+        QKeyCombination keys;
+        const char* text;
+    } cases[] = {
+        {Qt::CTRL | Qt::Key_Backspace, "Ctrl+Backspace"},
+        {Qt::SHIFT | Qt::Key_Backspace, "Shift+Backspace"},
+        {QKeyCombination(Qt::Key_Backspace), "Backspace"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QKeySequence(c.keys).toString(QKeySequence::NativeText),
+                  QString::fromUtf8(c.text));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include "common/DBusStandIns.h"
+#include "common/JapaneseText.h"
 #include "common/PaintedOnScreen.h"
 #include "common/ProgramSandbox.h"
 #include "common/WindowManager.h"
@@ -488,6 +489,64 @@ std::string ShownWindowNamed(int pid, const std::string& caption) {
 }
 
 }  // namespace
+
+// A start that can use neither its settings database (its folder would lie under a plain
+// file) nor its file (named under that file too): each box tells the cause in Japanese, naming
+// the file, and the settings box what the user can do. The boxes once said "its folder ...
+// cannot be written (アクセスが拒否されました。)" and "ファイルが存在しません。".
+TEST_F(EditorProgramTest, AStartThatCannotUseItsFilesSaysWhyInJapanese) {
+    if (!std::getenv("DISPLAY") || XdoTool("version").empty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    tev::test::ScopedEnv onX("QT_QPA_PLATFORM", "xcb");
+    QApplication& app = tev::testing::QtTestApp();
+    if (app.platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "reads the X clipboard";
+    TempFolder::Write(box_ / "plain", "");
+    const std::string db = box_ / "plain/registry.db";
+    const std::string file = box_ / "plain/a.txt";
+    tev::test::ScopedEnv registry("TEV_REGISTRY", db.c_str());
+    RunningProgram editor = Start({file});
+    // The text of the box that has the keyboard, as its Ctrl+C copies it.
+    const auto boxText = [&] {
+        app.clipboard()->clear();
+        QString shown;
+        WaitFor([&] {
+            XdoTool("key ctrl+c");
+            QCoreApplication::processEvents();
+            return !(shown = app.clipboard()->text()).isEmpty();
+        });
+        return shown.toStdString();
+    };
+    const struct {
+        const char* screenshot;
+        std::size_t windows;  // with the box
+        std::vector<std::string> said;
+    } boxes[] = {
+        {"settings-database-box",
+         1,
+         {"設定データベース「" + db + "」を開けません。",
+          "フォルダ「" + box_ / "plain" + "」の場所にフォルダではないファイルがあります。",
+          "TEV_REGISTRY"}},
+        {"open-error-box", 2, {file, "パスの途中にフォルダではないものがあります。"}},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.screenshot);
+        ASSERT_TRUE(WaitFor([&] { return VisibleWindows(editor.Pid()).size() == box.windows; }))
+            << editor.Errors();
+        QThread::msleep(300);  // the box has painted
+        SaveScreen(box.screenshot);
+        const std::string shown = boxText();
+        for (const std::string& part : box.said)
+            EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+        EXPECT_FALSE(
+            tev::test::HoldsEnglishSentence(tev::platform::NativeToWide(shown), {box_ / ""}))
+            << shown;
+        XdoTool("key Return");
+    }
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows(editor.Pid()).size() == 1; }));
+    editor.Kill(SIGTERM);
+    ASSERT_TRUE(editor.EndsWithin(10s)) << editor.Errors();
+    EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+}
 
 // A question or an error that comes up as a window opens its file, at the start or in a
 // running editor that takes a file handed over, is painted on the screen, and stays so when

@@ -7,14 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
-#include <regex>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "common/ChildProcess.h"
 #include "common/FileSizeLimit.h"
 #include "common/HeldLock.h"
+#include "common/JapaneseText.h"
+#include "common/SmallFileSystem.h"
 #include "common/TempFolder.h"
 #include "platform/core/NativeText.h"
 #include "prefs/model/FavoritesFile.h"
@@ -30,27 +33,24 @@ namespace {
 namespace fnd = tev::foundation;
 using test::TempFolder;
 
-// Two Latin words in a row: the mark of an English sentence ("Permission denied"). A path in
-// the text may hold them, so the paths the case used are taken out first.
-bool HoldsEnglishSentence(const std::u16string& shown, const std::string& folder) {
-    std::string text = platform::WideToNative(shown);
-    for (std::size_t at; (at = text.find(folder)) != std::string::npos;)
-        text.erase(at, folder.size());
-    static const std::regex kTwoWords("[A-Za-z]{2,}[ \t]+[A-Za-z]{2,}");
-    return std::regex_search(text, kTwoWords);
-}
-
-// What a case showed, each text checked: Japanese, naming the file, no English sentence.
+// What a case showed, each text checked: Japanese, naming the file and the cause, no English
+// sentence.
 void ExpectJapaneseNaming(const std::vector<std::u16string>& shown, const std::string& folder,
-                          const std::string& name, const char* what) {
+                          const std::string& name, std::u16string_view cause, const char* what) {
     ASSERT_FALSE(shown.empty()) << what << ": nothing was shown";
     bool named = false;
+    bool told = false;
+    std::string all;
     for (const std::u16string& text : shown) {
-        EXPECT_FALSE(HoldsEnglishSentence(text, folder)) << what << ":\n"
-                                                         << platform::WideToNative(text);
+        EXPECT_FALSE(test::HoldsEnglishSentence(text, {folder})) << what << ":\n"
+                                                                 << platform::WideToNative(text);
         named = named || text.find(platform::NativeToWide(name)) != std::u16string::npos;
+        told = told || text.find(cause) != std::u16string::npos;
+        all += platform::WideToNative(text) + "\n";
     }
-    EXPECT_TRUE(named) << what << ": the file is not named";
+    EXPECT_TRUE(named) << what << ": the file is not named:\n" << all;
+    EXPECT_TRUE(told) << what << ": not the cause \"" << platform::WideToNative(cause) << "\":\n"
+                      << all;
 }
 
 // Everything the prompter was given, in order of kind.
@@ -61,14 +61,11 @@ std::vector<std::u16string> Shown(const test::TScriptedPrompter& p) {
     return all;
 }
 
-// A child's texts come back through a pipe, one per line.
+// A child's texts come back one per line.
 std::vector<std::u16string> ShownInChild(const std::function<std::vector<std::u16string>()>& run,
                                          bool unprivileged) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    test::RunInChild(
+    const std::string all = test::TextFromChild(
         [&] {
-            close(fds[0]);
             std::string out;
             for (const std::u16string& text : run()) {
                 std::u16string line = text;
@@ -76,16 +73,9 @@ std::vector<std::u16string> ShownInChild(const std::function<std::vector<std::u1
                     if (c == u'\n') c = u'\x1f';
                 out += platform::WideToNative(line) + "\n";
             }
-            const bool whole = write(fds[1], out.data(), out.size()) == ssize_t(out.size());
-            close(fds[1]);
-            return whole ? 0 : 1;
+            return out;
         },
         unprivileged);
-    close(fds[1]);
-    std::string all;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) all.append(buf, std::size_t(n));
-    close(fds[0]);
     std::vector<std::u16string> texts;
     for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
          start = end + 1)
@@ -95,45 +85,74 @@ std::vector<std::u16string> ShownInChild(const std::function<std::vector<std::u1
 
 struct TSaveCase {
     const char* what;
+    std::u16string_view cause;
     std::function<std::string(const TempFolder&)> target;  // the name the save is given
     bool unprivileged = false;
     rlim_t sizeLimit = 0;  // the files of the process may not grow past it
     bool diskFull = false;
     bool backupFails = false;
+    std::optional<test::TSmallFileSystem> drive;  // mounted over box/drive
 };
 
 TEST(FileMessages, EverySaveFailureIsToldInJapaneseNamingTheFile) {
     const TSaveCase cases[] = {
-        {"a missing folder", [](const TempFolder& box) { return box / "missing/b.txt"; }},
+        {"a missing folder",
+         u"のフォルダにファイルを作成できません。ファイルまたはフォルダが見つかりません。",
+         [](const TempFolder& box) { return box / "missing/b.txt"; }},
         {"a folder the user may not write",
+         u"のフォルダにファイルを作成できません。アクセスが拒否されました。",
          [](const TempFolder& box) {
              mkdir((box / "locked").c_str(), 0555);
              return box / "locked/b.txt";
          },
          true},
-        {"a file in place of a folder", [](const TempFolder& box) { return box / "a.txt/b.txt"; }},
-        {"a folder in place of the file",
+        {"a file in place of a folder", u"パスの途中にフォルダではないものがあります。",
+         [](const TempFolder& box) { return box / "a.txt/b.txt"; }},
+        {"a folder in place of the file", u"は通常のファイルではありません。フォルダです。",
          [](const TempFolder& box) {
              mkdir((box / "dir").c_str(), 0700);
              return box / "dir";
          }},
-        {"a loop of links",
+        {"a loop of links", u"循環しています。",
          [](const TempFolder& box) {
              symlink((box / "loop2").c_str(), (box / "loop1").c_str());
              symlink((box / "loop1").c_str(), (box / "loop2").c_str());
              return box / "loop1";
          }},
-        {"a name too long",
+        {"a name too long", u"ファイル名が長すぎます。",
          [](const TempFolder& box) { return box / (std::string(300, 'n') + ".txt"); }},
-        {"a file larger than the process may write",
+        {"a file larger than the process may write", u"ファイルが大きすぎます。",
          [](const TempFolder& box) { return box / "big.txt"; }, false, 4},
-        {"a full disk", [](const TempFolder& box) { return box / "a.txt"; }, false, 0, true},
-        {"a backup that cannot be made",
+        {"a full disk", u"ファイル保存に必要な空き容量がありません。",
+         [](const TempFolder& box) { return box / "a.txt"; }, false, 0, true},
+        {"a file made read-only in a folder of the user's",
+         u"a.txt」は読み込み専用のため、書き込めません。アクセスが拒否されました。",
+         [](const TempFolder& box) {
+             chown(box.Path().c_str(), 65534, 65534);
+             chown((box / "a.txt").c_str(), 65534, 65534);
+             chmod((box / "a.txt").c_str(), 0444);
+             return box / "a.txt";
+         },
+         true},
+        {"a file made read-only in a folder the user may not write",
+         u"a.txt」は読み込み専用のため、書き込めません。アクセスが拒否されました。",
+         [](const TempFolder& box) {
+             chmod((box / "a.txt").c_str(), 0444);
+             return box / "a.txt";
+         },
+         true},
+        {"a backup that cannot be made", u"は通常のファイルではありません。フォルダです。",
          [](const TempFolder& box) {
              mkdir((box / "a.txt.bak").c_str(), 0700);
              return box / "a.txt";
          },
          false, 0, false, true},
+        {"a read-only drive", u"のフォルダにファイルを作成できません。読み込み専用のドライブです。",
+         [](const TempFolder& box) {
+             mkdir((box / "drive").c_str(), 0755);
+             return box / "drive/b.txt";
+         },
+         false, 0, false, false, test::TSmallFileSystem::ReadOnly},
     };
     for (const TSaveCase& c : cases) {
         TempFolder box;
@@ -166,40 +185,54 @@ TEST(FileMessages, EverySaveFailureIsToldInJapaneseNamingTheFile) {
             if (outcome == TSaveOutcome::Saved) shown.push_back(u"saved as if nothing failed");
             return shown;
         };
-        const std::vector<std::u16string> shown = c.unprivileged ? ShownInChild(run, true) : run();
+        const auto onDrive = [&] {
+            if (const int e = test::MountSmallFileSystem(box / "drive", *c.drive))
+                return std::vector<std::u16string>{u"skip: " + platform::NativeToWide(strerror(e))};
+            return run();
+        };
+        const std::vector<std::u16string> shown = c.drive          ? ShownInChild(onDrive, false)
+                                                  : c.unprivileged ? ShownInChild(run, true)
+                                                                   : run();
+        if (shown.size() == 1 && shown[0].starts_with(u"skip: ")) {
+            std::cout << c.what << ": not tried, the test may not mount a file system ("
+                      << platform::WideToNative(shown[0].substr(6)) << ")\n";
+            continue;
+        }
         const std::string named = c.backupFails ? box / "a.txt" : target;
-        ExpectJapaneseNaming(shown, box.Path(), named, c.what);
+        ExpectJapaneseNaming(shown, box.Path(), named, c.cause, c.what);
         EXPECT_EQ(TempFolder::Read(box / "a.txt"), "old text\r\n") << c.what;
     }
 }
 
 struct TOpenCase {
     const char* what;
+    std::u16string_view cause;
     std::function<std::string(const TempFolder&)> file;
     bool unprivileged = false;
 };
 
 TEST(FileMessages, EveryOpenFailureIsToldInJapaneseNamingTheFile) {
     const TOpenCase cases[] = {
-        {"a missing file", [](const TempFolder& box) { return box / "missing.txt"; }},
-        {"a folder",
+        {"a missing file", u"ファイルが存在しません。",
+         [](const TempFolder& box) { return box / "missing.txt"; }},
+        {"a folder", u"フォルダのため、ファイルとして読み込めません。",
          [](const TempFolder& box) {
              mkdir((box / "dir").c_str(), 0700);
              return box / "dir";
          }},
-        {"a FIFO",
+        {"a FIFO", u"通常のファイルではないため、読み込めません。",
          [](const TempFolder& box) {
              mkfifo((box / "fifo").c_str(), 0600);
              return box / "fifo";
          }},
-        {"a file the user may not read",
+        {"a file the user may not read", u"ファイルへのアクセスが拒否されました。",
          [](const TempFolder& box) {
              TempFolder::Write(box / "secret.txt", "secret");
              chmod((box / "secret.txt").c_str(), 0);
              return box / "secret.txt";
          },
          true},
-        {"a file in a folder the user may not enter",
+        {"a file in a folder the user may not enter", u"closed」に入る権限がありません。",
          [](const TempFolder& box) {
              mkdir((box / "closed").c_str(), 0700);
              TempFolder::Write(box / "closed/a.txt", "text");
@@ -208,6 +241,7 @@ TEST(FileMessages, EveryOpenFailureIsToldInJapaneseNamingTheFile) {
          },
          true},
         {"a file another program holds",
+         u"他のアプリケーションによって、読み込みが禁止されています。",
          [](const TempFolder& box) {
              TempFolder::Write(box / "held.txt", "text");
              return box / "held.txt";
@@ -238,7 +272,7 @@ TEST(FileMessages, EveryOpenFailureIsToldInJapaneseNamingTheFile) {
             return shown;
         };
         ExpectJapaneseNaming(c.unprivileged ? ShownInChild(run, true) : run(), box.Path(), file,
-                             c.what);
+                             c.cause, c.what);
     }
 }
 
@@ -247,11 +281,14 @@ class FileMessagesExport : public test::ShellFixture {};
 TEST_F(FileMessagesExport, ASettingsExportThatCannotBeWrittenIsToldInJapanese) {
     const struct {
         const char* what;
+        std::u16string_view cause;
         std::string file;
     } cases[] = {
-        {"a missing folder", box_ / "missing/settings.ini"},
-        {"a folder in place of the file", box_ / "dir"},
-        {"a file in place of a folder", box_ / "plain.txt/settings.ini"},
+        {"a missing folder", u"ファイルまたはフォルダが見つかりません。",
+         box_ / "missing/settings.ini"},
+        {"a folder in place of the file", u"フォルダです。", box_ / "dir"},
+        {"a file in place of a folder", u"パスの途中にフォルダではないものがあります。",
+         box_ / "plain.txt/settings.ini"},
     };
     mkdir((box_ / "dir").c_str(), 0700);
     const std::string plain = File("plain.txt");
@@ -265,7 +302,7 @@ TEST_F(FileMessagesExport, ASettingsExportThatCannotBeWrittenIsToldInJapanese) {
         ASSERT_FALSE(favourites) << c.what;
         ExpectJapaneseNaming(
             {platform::NativeToWide(settings.message), platform::NativeToWide(favourites.message)},
-            folder, c.file, c.what);
+            folder, c.file, c.cause, c.what);
     }
 }
 
