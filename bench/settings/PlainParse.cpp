@@ -7,6 +7,7 @@
 //
 // Usage: bench_plain_parse FILE
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -32,13 +33,19 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::string text;
-    char buffer[1 << 16];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    // Read whole in one go, and room for as many sections and pairs as it has lines at most,
+    // as a plain parse that knows its file's size does.
+    std::fseek(in, 0, SEEK_END);
+    std::string text(static_cast<std::size_t>(std::max(std::ftell(in), 0L)), '\0');
+    std::rewind(in);
+    text.resize(std::fread(text.data(), 1, text.size(), in));
     std::fclose(in);
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 
     std::vector<TSection> sections{{}};
     std::vector<std::pair<std::string_view, std::string_view>> pairs;
+    sections.reserve(lines + 1);
+    pairs.reserve(lines);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
