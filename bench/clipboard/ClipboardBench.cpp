@@ -152,16 +152,17 @@ public:
     TBench(std::size_t pasteMib, std::size_t copyMib) {
         if (!user_.Ready())
             throw std::runtime_error("needs Xvfb, openbox and XTest: " + user_.Describe());
-        if (std::system("command -v xclip >/dev/null") != 0) throw std::runtime_error("needs xclip");
+        if (std::system("command -v xclip >/dev/null") != 0)
+            throw std::runtime_error("needs xclip");
         std::ofstream(original_, std::ios::binary) << bench::MakeProse(copyMib << 20);
         IconvToUtf8();
         expected_ = ReadAll(iconvOut_);
         // The text to paste: what another program holds of a Shift-JIS file of its size.
         std::string pasted = bench::MakeProse(pasteMib << 20);
         std::ofstream(pasteSource_, std::ios::binary) << pasted;
-        if (!user_.TimePeer({"sh", "-c", "iconv -f CP932 -t UTF-8 '" + pasteSource_ +
-                                             "' | tr -d '\\r'"},
-                            pasteUtf8_))
+        if (!user_.TimePeer(
+                {"sh", "-c", "iconv -f CP932 -t UTF-8 '" + pasteSource_ + "' | tr -d '\\r'"},
+                pasteUtf8_))
             throw std::runtime_error("iconv failed");
         // iconv's way back gives the Shift-JIS bytes again, with LF for CR LF.
         std::erase(pasted, '\r');
@@ -178,8 +179,7 @@ public:
     // The copy's reference: the Shift-JIS file as the desktop's text.
     double IconvToUtf8() {
         const std::optional<double> took = user_.TimePeer(
-            {"sh", "-c", "iconv -f CP932 -t UTF-8 '" + original_ + "' | tr -d '\\r'"},
-            iconvOut_);
+            {"sh", "-c", "iconv -f CP932 -t UTF-8 '" + original_ + "' | tr -d '\\r'"}, iconvOut_);
         if (!took) throw std::runtime_error("iconv failed");
         return *took;
     }
@@ -202,8 +202,8 @@ public:
         bench::TProgramAtScreen editor(user_, box_, "TevEditor2", {original_}, "original.txt");
         stalls_.Disarm();
         // Another program holds the clipboard until the editor takes it.
-        const pid_t holder = Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", marker_},
-                                   "/dev/null");
+        const pid_t holder =
+            Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", marker_}, "/dev/null");
         WaitForClipboard("marker");
         std::int64_t t0 = 0, t1 = 0;
         double stall = 0;
@@ -217,16 +217,17 @@ public:
                 throw std::runtime_error("the editor did not take the clipboard");
             }
             const std::int64_t taken = NowNs();
-            const pid_t reader =
-                Spawn({"xclip", "-selection", "clipboard", "-o"}, copied_);
+            const pid_t reader = Spawn({"xclip", "-selection", "clipboard", "-o"}, copied_);
             int status = 0;
             if (!EndsWithin(reader, 120'000'000'000, &status) || !WIFEXITED(status) ||
                 WEXITSTATUS(status) != 0)
                 throw std::runtime_error("xclip did not read the clipboard");
             t1 = NowNs();
             stall = stalls_.WorstMs();
-            std::fprintf(stderr, "copy: clipboard taken after %.3f s, read %.3f s later, stall %.0f ms\n",
-                         static_cast<double>(taken - t0) / 1e9, static_cast<double>(t1 - taken) / 1e9, stall);
+            std::fprintf(stderr,
+                         "copy: clipboard taken after %.3f s, read %.3f s later, stall %.0f ms\n",
+                         static_cast<double>(taken - t0) / 1e9,
+                         static_cast<double>(t1 - taken) / 1e9, stall);
         }
         copyStallMs_ = stall;
         if (ReadAll(copied_) != expected_)

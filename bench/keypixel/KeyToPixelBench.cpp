@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
         const unsigned long editorWindow = TakeWindow(user);
         const auto [width, height] = user.SizeOf(editorWindow);
         if (width <= 0 || height <= 0) throw std::runtime_error("the editor's window has no size");
-        bench::TProgramAtScreen reference(
-            user, box, "bench_startup_reference",
-            {std::to_string(width), std::to_string(height), theirs}, "reference.txt");
+        bench::TProgramAtScreen reference(user, box, "bench_startup_reference",
+                                          {std::to_string(width), std::to_string(height), theirs},
+                                          "reference.txt");
         const unsigned long referenceWindow = TakeWindow(user);
 
         std::vector<double> ourMs, theirMs;

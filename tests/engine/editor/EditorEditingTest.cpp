@@ -181,6 +181,7 @@ TEST_F(EditorEditingTest, SetSelTextPutsTheCaretAfterLineBreaksInAnyArrangement)
         std::string_view text, result;
         int row, col;
     } const cases[] = {
+        // clang-format off
         {"\r", "a\r\nbc", 1, 0},
         {"\r\r\n", "a\r\n\r\nbc", 2, 0},
         {"\n\r", "a\r\n\r\nbc", 2, 0},
@@ -188,6 +189,7 @@ TEST_F(EditorEditingTest, SetSelTextPutsTheCaretAfterLineBreaksInAnyArrangement)
         {"x\r\n\r", "ax\r\n\r\nbc", 2, 0},
         {"\r\nyz", "a\r\nyzbc", 1, 2},
         {"\ryz\n", "a\r\nyz\r\nbc", 2, 0},
+        // clang-format on
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
