@@ -1,25 +1,29 @@
 // Copy and paste of a whole large file between TevEditor2 as it ships and another program
-// (xclip), as a user does it, beside `iconv -f CP932 -t UTF-8 | tr -d '\r'` of the same
-// bytes run as a program of its own in the same run.
+// (xclip), as a user does it, each beside iconv making the same text in the same direction,
+// run as a program of its own in the same run.
 //
 // The editor runs on an X server of the benchmark's (see outside/ScreenUser.h), started
 // afresh for each run; the opening is not timed.
-// - Copy: from Ctrl+A going down on the keyboard, then Ctrl+C, until xclip, started once the
-//   editor has taken the clipboard, has written the whole text: `copy_all_64mib_x_iconv`.
-//   The text xclip read must be iconv's, byte for byte.
-// - Paste: with xclip holding iconv's text, from Ctrl+V going down in an empty window until
-//   the caption marks the document changed and the picture has been still for 600 ms (the
-//   still time not counted): `paste_all_64mib_x_iconv`.
-// Meanwhile a timer every 5 ms on the editor's event loop (a watch loaded into it) keeps
-// the longest gap between its turns: the longest the window left input waiting,
-// `copy_paste_max_stall_ms`.
+// - Copy of a 100 MiB Shift-JIS file with CR LF: from Ctrl+A going down on the keyboard, then
+//   Ctrl+C, until xclip, started once the editor has taken the clipboard, has written the
+//   whole text: `copy_all_100mib_x_iconv`, beside `iconv -f CP932 -t UTF-8 | tr -d '\r'` of the
+//   file. The text xclip read must be iconv's, byte for byte.
+// - Paste of the UTF-8 text of a 64 MiB Shift-JIS file, held by xclip: from Ctrl+V going down
+//   in an empty window until the caption marks the document changed and the picture has been
+//   still for 600 ms (the still time not counted): `paste_all_64mib_x_iconv`, beside
+//   `iconv -f UTF-8 -t CP932` of that text.
+// Meanwhile a timer every 5 ms on the editor's event loop (a watch loaded into it, see
+// StallWatch.h) keeps the longest gap between its turns: the longest the window left input
+// waiting during each copy and each paste, `copy_100mib_max_stall_ms` and
+// `paste_64mib_max_stall_ms`, the longest of all runs.
 //
-// Usage: bench_clipboard [runs (5)] [MiB (64)]
+// Usage: bench_clipboard [runs (5)] [paste MiB (64)] [copy MiB (100)]
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +39,7 @@
 #include "JapaneseProse.h"
 #include "MedianTimes.h"
 #include "XDisplay.h"
+#include "clipboard/StallWatch.h"
 #include "common/ProgramSandbox.h"
 #include "common/TempFolder.h"
 #include "outside/ProgramAtScreen.h"
@@ -50,10 +55,31 @@ std::string ReadAll(const std::string& path) {
 }
 
 // The editor's longest event-loop stall as the watch loaded into it keeps it (see
-// StallWatchPreload.cpp): Start() begins a measure, Worst() gives its longest in ms.
+// StallWatch.h): Start() begins a measure, WorstMs() gives its longest in ms.
 class TStallWatch {
 public:
-    explicit TStallWatch(std::string file) : file_(std::move(file)) {}
+    TStallWatch() {
+        // In memory, not on a disk.
+        std::string pattern = std::filesystem::is_directory("/dev/shm")
+                                  ? "/dev/shm/tev-stalls-XXXXXX"
+                                  : "/tmp/tev-stalls-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0 || ftruncate(fd, sizeof(bench::TStallTimes)) != 0)
+            throw std::runtime_error("no file for the watch of the event loop");
+        void* map =
+            mmap(nullptr, sizeof(bench::TStallTimes), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        close(fd);
+        if (map == MAP_FAILED) throw std::runtime_error("no map of the watch's file");
+        file_ = pattern;
+        times_ = new (map) bench::TStallTimes;
+    }
+    ~TStallWatch() {
+        munmap(times_, sizeof(bench::TStallTimes));
+        std::filesystem::remove(file_);
+    }
+    TStallWatch(const TStallWatch&) = delete;
+    TStallWatch& operator=(const TStallWatch&) = delete;
+
     // The editor started meanwhile carries the watch.
     void Arm() {
         setenv("LD_PRELOAD", TEV_STALL_WATCH, 1);
@@ -65,23 +91,22 @@ public:
     }
     // A new measure from the watch's next turn on.
     void Start() {
-        std::filesystem::remove(file_);
+        times_->restart = 1;
         const std::int64_t end = NowNs() + 5'000'000'000;
-        while (!std::filesystem::exists(file_) && NowNs() < end)
+        while (times_->restart != 0 && NowNs() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!std::filesystem::exists(file_))
+        if (times_->restart != 0)
             throw std::runtime_error("the editor carries no watch of its event loop");
     }
     // A stall still going on counts up to now.
     double WorstMs() const {
-        long long worst = 0, last = 0;
-        if (std::sscanf(ReadAll(file_).c_str(), "%lld %lld", &worst, &last) != 2)
-            throw std::runtime_error("the watch of the event loop wrote nothing");
-        return static_cast<double>(std::max<std::int64_t>(worst, NowNs() - last)) / 1e6;
+        return static_cast<double>(std::max<std::int64_t>(times_->worst, NowNs() - times_->last)) /
+               1e6;
     }
 
 private:
     std::string file_;
+    bench::TStallTimes* times_ = nullptr;
 };
 
 // A program of the benchmark's own, its standard output into a file.
@@ -124,26 +149,52 @@ void End(pid_t pid) {
 
 class TBench {
 public:
-    explicit TBench(std::size_t mib) {
+    TBench(std::size_t pasteMib, std::size_t copyMib) {
         if (!user_.Ready())
             throw std::runtime_error("needs Xvfb, openbox and XTest: " + user_.Describe());
-        if (std::system("command -v xclip >/dev/null") != 0) throw std::runtime_error("needs xclip");
-        std::ofstream(original_, std::ios::binary) << bench::MakeProse(mib << 20);
-        Iconv();
+        if (std::system("command -v xclip >/dev/null") != 0)
+            throw std::runtime_error("needs xclip");
+        std::ofstream(original_, std::ios::binary) << bench::MakeProse(copyMib << 20);
+        IconvToUtf8();
         expected_ = ReadAll(iconvOut_);
+        // The text to paste: what another program holds of a Shift-JIS file of its size.
+        std::string pasted = bench::MakeProse(pasteMib << 20);
+        std::ofstream(pasteSource_, std::ios::binary) << pasted;
+        if (!user_.TimePeer(
+                {"sh", "-c", "iconv -f CP932 -t UTF-8 '" + pasteSource_ + "' | tr -d '\\r'"},
+                pasteUtf8_))
+            throw std::runtime_error("iconv failed");
+        // iconv's way back gives the Shift-JIS bytes again, with LF for CR LF.
+        std::erase(pasted, '\r');
+        pasteExpected_ = std::move(pasted);
+        IconvToCp932();
+        if (ReadAll(iconvBack_) != pasteExpected_)
+            throw std::runtime_error("iconv does not give the pasted file's bytes back");
+        pasteSize_ = std::filesystem::file_size(pasteUtf8_);
         std::ofstream(marker_, std::ios::binary) << "marker";
     }
 
     const bench::TScreenUser& User() const { return user_; }
-    double WorstStallMs() const { return worstStallMs_; }
 
-    double Iconv() {
+    // The copy's reference: the Shift-JIS file as the desktop's text.
+    double IconvToUtf8() {
         const std::optional<double> took = user_.TimePeer(
-            {"sh", "-c", "iconv -f CP932 -t UTF-8 '" + original_ + "' | tr -d '\\r'"},
-            iconvOut_);
+            {"sh", "-c", "iconv -f CP932 -t UTF-8 '" + original_ + "' | tr -d '\\r'"}, iconvOut_);
         if (!took) throw std::runtime_error("iconv failed");
         return *took;
     }
+
+    // The paste's reference: the desktop's text made Shift-JIS.
+    double IconvToCp932() {
+        const std::optional<double> took =
+            user_.TimePeer({"iconv", "-f", "UTF-8", "-t", "CP932", pasteUtf8_}, iconvBack_);
+        if (!took) throw std::runtime_error("iconv failed");
+        return *took;
+    }
+
+    // The longest stall of the window during the last copy and the last paste, in ms.
+    double CopyStallMs() const { return copyStallMs_; }
+    double PasteStallMs() const { return pasteStallMs_; }
 
     // Ctrl+A, Ctrl+C in the editor on the file until xclip has written the text.
     double Copy() {
@@ -151,8 +202,8 @@ public:
         bench::TProgramAtScreen editor(user_, box_, "TevEditor2", {original_}, "original.txt");
         stalls_.Disarm();
         // Another program holds the clipboard until the editor takes it.
-        const pid_t holder = Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", marker_},
-                                   "/dev/null");
+        const pid_t holder =
+            Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", marker_}, "/dev/null");
         WaitForClipboard("marker");
         std::int64_t t0 = 0, t1 = 0;
         double stall = 0;
@@ -166,28 +217,29 @@ public:
                 throw std::runtime_error("the editor did not take the clipboard");
             }
             const std::int64_t taken = NowNs();
-            const pid_t reader =
-                Spawn({"xclip", "-selection", "clipboard", "-o"}, copied_);
+            const pid_t reader = Spawn({"xclip", "-selection", "clipboard", "-o"}, copied_);
             int status = 0;
             if (!EndsWithin(reader, 120'000'000'000, &status) || !WIFEXITED(status) ||
                 WEXITSTATUS(status) != 0)
                 throw std::runtime_error("xclip did not read the clipboard");
             t1 = NowNs();
             stall = stalls_.WorstMs();
-            std::fprintf(stderr, "copy: clipboard taken after %.3f s, read %.3f s later, stall %.0f ms\n",
-                         static_cast<double>(taken - t0) / 1e9, static_cast<double>(t1 - taken) / 1e9, stall);
+            std::fprintf(stderr,
+                         "copy: clipboard taken after %.3f s, read %.3f s later, stall %.0f ms\n",
+                         static_cast<double>(taken - t0) / 1e9,
+                         static_cast<double>(t1 - taken) / 1e9, stall);
         }
-        worstStallMs_ = std::max(worstStallMs_, stall);
+        copyStallMs_ = stall;
         if (ReadAll(copied_) != expected_)
             throw std::runtime_error("the copied text is not iconv's");
         return static_cast<double>(t1 - t0) / 1e9;
     }
 
-    // Ctrl+V of iconv's text, held by xclip, into an empty window until it is shown.
+    // Ctrl+V of the UTF-8 text, held by xclip, into an empty window until it is shown.
     double Paste() {
         const pid_t holder =
-            Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", iconvOut_}, "/dev/null");
-        WaitForClipboardSize(expected_.size());
+            Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", pasteUtf8_}, "/dev/null");
+        WaitForClipboardSize(pasteSize_);
         stalls_.Arm();
         bench::TProgramAtScreen editor(user_, box_, "TevEditor2", {}, "無題");
         stalls_.Disarm();
@@ -213,7 +265,7 @@ public:
                          user_.NameOf(window).c_str());
         }
         End(holder);
-        worstStallMs_ = std::max(worstStallMs_, stall);
+        pasteStallMs_ = stall;
         if (!end) throw std::runtime_error("the pasted text was not shown");
         return static_cast<double>(*end - t0) / 1e9;
     }
@@ -247,42 +299,61 @@ private:
     const std::string copied_ = box_ / "copied.txt";
     const std::string marker_ = box_ / "marker.txt";
     const std::string probe_ = box_ / "probe.txt";
-    std::string expected_;
-    TStallWatch stalls_{box_ / "stalls.txt"};
-    double worstStallMs_ = 0;
+    const std::string pasteSource_ = box_ / "paste-source.txt";
+    const std::string pasteUtf8_ = box_ / "paste-utf8.txt";
+    const std::string iconvBack_ = box_ / "iconv-back.txt";
+    std::string expected_, pasteExpected_;
+    std::uintmax_t pasteSize_ = 0;
+    TStallWatch stalls_;
+    double copyStallMs_ = 0, pasteStallMs_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::size_t mib = argc > 2 ? std::max(1, std::atoi(argv[2])) : 64;
+    const std::size_t pasteMib = argc > 2 ? std::max(1, std::atoi(argv[2])) : 64;
+    const std::size_t copyMib = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100;
     try {
-        TBench bench(mib);
+        TBench bench(pasteMib, copyMib);
         std::printf("screen: %s; load average before: %s\n", bench.User().Describe().c_str(),
                     bench::LoadAverage().c_str());
         // Untimed first runs of each side (the editor's also check the text).
-        bench.Iconv();
+        bench.IconvToUtf8();
+        bench.IconvToCp932();
         bench.Copy();
         bench.Paste();
-        std::vector<double> iconv, copy, paste;
+        std::vector<double> toUtf8, toCp932, copy, paste, copyStalls, pasteStalls;
         for (int i = 0; i < runs; ++i) {
-            iconv.push_back(bench.Iconv());
+            toUtf8.push_back(bench.IconvToUtf8());
             copy.push_back(bench.Copy());
+            copyStalls.push_back(bench.CopyStallMs());
+            toCp932.push_back(bench.IconvToCp932());
             paste.push_back(bench.Paste());
+            pasteStalls.push_back(bench.PasteStallMs());
         }
-        const double c = bench::Median(copy), p = bench::Median(paste), r = bench::Median(iconv);
-        std::printf("%zu MiB Shift-JIS file with CR LF, median of %d runs each\n", mib, runs);
+        const double c = bench::Median(copy), p = bench::Median(paste);
+        const double rc = bench::Median(toUtf8), rp = bench::Median(toCp932);
+        const double cs = *std::max_element(copyStalls.begin(), copyStalls.end());
+        const double ps = *std::max_element(pasteStalls.begin(), pasteStalls.end());
+        std::printf("median of %d runs each; stalls: the median and the longest of the runs\n",
+                    runs);
+        std::printf("%zu MiB Shift-JIS file with CR LF:\n", copyMib);
         std::printf("  TevEditor2, Ctrl+A Ctrl+C until xclip has read it   %8.3f s  %6.2fx iconv\n",
-                    c, c / r);
+                    c, c / rc);
+        std::printf("  iconv -f CP932 -t UTF-8 | tr -d '\\r'               %8.3f s\n", rc);
+        std::printf("  the window's longest stall meanwhile               %6.0f ms  %6.0f ms\n",
+                    bench::Median(copyStalls), cs);
+        std::printf("its text of %zu MiB as UTF-8 held by xclip:\n", pasteMib);
         std::printf("  TevEditor2, Ctrl+V into an empty window until shown %8.3f s  %6.2fx iconv\n",
-                    p, p / r);
-        std::printf("  iconv -f CP932 -t UTF-8 | tr -d '\\r'               %8.3f s\n", r);
-        std::printf("  longest event-loop stall meanwhile                  %8.0f ms\n",
-                    bench.WorstStallMs());
-        std::printf("RATIO copy_all_%zumib_x_iconv %.3f\n", mib, c / r);
-        std::printf("RATIO paste_all_%zumib_x_iconv %.3f\n", mib, p / r);
-        std::printf("RATIO copy_paste_max_stall_ms %.0f\n", bench.WorstStallMs());
+                    p, p / rp);
+        std::printf("  iconv -f UTF-8 -t CP932                             %8.3f s\n", rp);
+        std::printf("  the window's longest stall meanwhile               %6.0f ms  %6.0f ms\n",
+                    bench::Median(pasteStalls), ps);
+        std::printf("RATIO copy_all_%zumib_x_iconv %.3f\n", copyMib, c / rc);
+        std::printf("RATIO paste_all_%zumib_x_iconv %.3f\n", pasteMib, p / rp);
+        std::printf("RATIO copy_%zumib_max_stall_ms %.0f\n", copyMib, cs);
+        std::printf("RATIO paste_%zumib_max_stall_ms %.0f\n", pasteMib, ps);
         std::printf("load average after: %s\n", bench::LoadAverage().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

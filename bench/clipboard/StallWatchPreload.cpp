@@ -1,9 +1,10 @@
 // The clipboard benchmark's watch inside the editor as it ships: loaded into it with
-// LD_PRELOAD, it runs a timer every 5 ms on the program's event loop and writes the longest
-// gap between its turns (the longest the event loop left input waiting) and the moment of
-// its last turn, in nanoseconds of the monotonic clock, to the file TEV_BENCH_STALLS names.
-// The benchmark removes the file to start a new measure; the next turn writes it again.
+// LD_PRELOAD, it runs a timer every 5 ms on the program's event loop and keeps the longest gap
+// between its turns (the longest the event loop left input waiting) and the moment of its last
+// turn in the shared file that TEV_BENCH_STALLS names (see StallWatch.h).
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,12 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
+
+#include "StallWatch.h"
 
 namespace {
+
+using tev::bench::TStallTimes;
 
 // The programs the editor starts run without the watch, as they do for a user.
 const bool gUnloaded = (unsetenv("LD_PRELOAD"), true);
@@ -30,18 +32,23 @@ std::int64_t Now() {
 void InstallStallWatch() {
     const char* file = std::getenv("TEV_BENCH_STALLS");
     if (!file || !*file || !QCoreApplication::instance()) return;
-    const std::string path = file;
+    const int fd = open(file, O_RDWR | O_CLOEXEC);
     unsetenv("TEV_BENCH_STALLS");
+    if (fd < 0) return;
+    void* map = mmap(nullptr, sizeof(TStallTimes), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return;
+    auto* times = static_cast<TStallTimes*>(map);
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [path, last = Now(), worst = std::int64_t{0}]() mutable {
+    QObject::connect(timer, &QTimer::timeout, [times, last = Now()]() mutable {
         const std::int64_t now = Now(), gap = now - last;
         last = now;
-        worst = access(path.c_str(), F_OK) != 0 ? 0 : std::max(worst, gap);
-        // Whole or not at all for the benchmark that reads it meanwhile.
-        const std::string written = path + ".new";
-        std::ofstream(written, std::ios::trunc) << worst << ' ' << now << '\n';
-        std::rename(written.c_str(), path.c_str());
+        if (times->restart.exchange(0) != 0)
+            times->worst = 0;
+        else
+            times->worst = std::max(times->worst.load(), gap);
+        times->last = now;
     });
     timer->start();
 }

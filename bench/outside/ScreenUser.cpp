@@ -327,6 +327,12 @@ std::string TScreenUser::NameOf(unsigned long window) {
     return {name.begin(), name.end()};
 }
 
+std::pair<int, int> TScreenUser::SizeOf(unsigned long window) {
+    XWindowAttributes a{};
+    if (!s_->x || !window || !XGetWindowAttributes(s_->x, window, &a)) return {0, 0};
+    return {a.width, a.height};
+}
+
 std::vector<TClientWindow> TScreenUser::Clients() {
     std::vector<TClientWindow> clients;
     if (!s_->x) return clients;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tev::bench {
@@ -90,6 +91,8 @@ public:
     // The active window, 0 when none.
     unsigned long ActiveWindow();
     std::string NameOf(unsigned long window);
+    // The size of the window's inside (without the window manager's frame); 0 x 0 when gone.
+    std::pair<int, int> SizeOf(unsigned long window);
     // Brings the window forward as a task bar does, by asking the window manager.
     void Activate(unsigned long window);
     // Waits until the active window's name contains `part` (UTF-8); false after the timeout.

@@ -10,10 +10,10 @@
 // 600 ms, the caret's blink not counted; the still time is not counted either. The file
 // changes one setting from its default, as the user's own; after each import the settings
 // store must hold it.
-// Beside it the plain parse of bench_plain_parse (the file read whole, split into lines, a map
-// of sections), written without anything of the editor's, as a program of its own under the
-// same watch of the screen. One untimed run of each side first, then the sides take turns:
-// `RATIO settings_import_x_parse` from the medians.
+// Beside it the plain parse of bench_plain_parse (the file read, split into lines, its sections
+// and pairs kept in order, then freed), written without anything of the editor's, as a program
+// of its own under the same watch of the screen. One untimed run of each side first, then the sides
+// take turns: `RATIO settings_import_x_parse` from the medians.
 //
 // Then, in this process: the editor's own ini parse of the file, and a file whose one value
 // is 30 MB, which the import refuses.

@@ -18,6 +18,9 @@
 using namespace tev::bench;
 
 int main(int argc, char** argv) {
+    // Whether a driver listens is asked before the display's connection may take descriptor 3:
+    // started by another benchmark, the figures would go into that connection.
+    Reporting();
     QApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s WIDTH HEIGHT FILE\n", argv[0]);

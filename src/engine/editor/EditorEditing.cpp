@@ -23,16 +23,19 @@ using columns::Spaces;
 // The length of Text once in the rows, where every line break (CR LF, lone CR or LF) is
 // CR LF.
 int RowTextLength(std::string_view text) {
-    int length = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            length += 2;
-            ++i;
-        } else {
-            length += text[i] == '\r' || text[i] == '\n' ? 2 : 1;
-        }
+    // Each lone CR or LF adds one byte, a CR LF nothing: counted without a branch, which the
+    // compiler makes wide, as a paste of many megabytes is counted on the window's thread.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    if (n == 0) return 0;
+    std::size_t breaks = (bytes[0] == '\r') + (bytes[0] == '\n'), pairs = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const unsigned lf = bytes[i] == '\n';
+        breaks += (bytes[i] == '\r') + lf;
+        pairs += lf & (bytes[i - 1] == '\r');
     }
-    return length;
+    const std::size_t added = breaks - 2 * pairs;
+    return static_cast<int>(n + added);
 }
 
 }  // namespace

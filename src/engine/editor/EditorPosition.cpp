@@ -93,17 +93,26 @@ int TEditor::LineOffsetOf(int StartRow, int ARow, int ACol) const {
 void TEditor::SetRowColFromOffset(int StartRow, int Offset) {
     Offset = std::max(Offset, 0);
     const int n = FList->Count();
-    for (int r = std::max(StartRow, 0); r < n; ++r) {
-        const std::string_view text = FList->Get(r);
-        const TRowAttribute attribute = FList->GetRowAttribute(r);
-        const int contribution = RowContribution(text, attribute);
+    // The rows read block by block: after a paste of a million rows the caret is placed at
+    // once.
+    int r = std::max(StartRow, 0);
+    std::string_view text;
+    bool found = false;
+    FList->ReadRows(r, [&](std::string_view row, TRowAttribute attribute) {
+        const int contribution = RowContribution(row, attribute);
         if (Offset < contribution || attribute == raEof) {
-            const size_t bytes = std::min(static_cast<size_t>(Offset), text.size());
-            SetRowCol(r, std::min(ExpandTabLengthOf(std::string_view(text).substr(0, bytes)),
-                                  ExpandTabLengthOf(text)));
-            return;
+            text = row;
+            found = true;
+            return false;
         }
         Offset -= contribution;
+        ++r;
+        return true;
+    });
+    if (found) {
+        const size_t bytes = std::min(static_cast<size_t>(Offset), text.size());
+        SetRowCol(r, std::min(ExpandTabLengthOf(text.substr(0, bytes)), ExpandTabLengthOf(text)));
+        return;
     }
     const int last = n > 0 && FList->GetRowAttribute(n - 1) == raEof ? n - 1 : n;
     SetRowCol(last, ExpandTabLength(last));

@@ -49,7 +49,8 @@ struct TRequest {
     xcb_window_t requestor;
     xcb_atom_t selection, target, property;
     xcb_timestamp_t time;
-    QByteArray text;
+    // Its desktop's text made here when no one asked for it before.
+    std::shared_ptr<const TSjisText> text;
 };
 
 // The thread that answers the requests handed to it, and takes each transfer in pieces to
@@ -202,10 +203,11 @@ private:
     // coming in pieces, the first sent when the reader is ready. False when it is answered.
     bool Start(xcb_connection_t* c, const TRequest& r, xcb_atom_t incr,
                std::list<TTransfer>& transfers) {
-        const auto size = static_cast<std::size_t>(r.text.size());
+        const QByteArray& text = r.text->Utf8();
+        const auto size = static_cast<std::size_t>(text.size());
         if (size <= requestBytes_ || incr == XCB_ATOM_NONE) {
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, r.property, r.target, 8,
-                                static_cast<std::uint32_t>(size), r.text.constData());
+                                static_cast<std::uint32_t>(size), text.constData());
             Notify(c, r, r.property);
             return false;
         }
@@ -215,7 +217,7 @@ private:
                 break;
             }
         transfers.push_back(
-            {r.requestor, r.property, r.target, r.text, 0, Clock::now() + kReaderGone});
+            {r.requestor, r.property, r.target, text, 0, Clock::now() + kReaderGone});
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, r.requestor, XCB_CW_EVENT_MASK, &events);
         const auto announced = static_cast<std::uint32_t>(size);
@@ -314,8 +316,13 @@ private:
             return false;
         // Qt drops the data it holds when another takes its place, here or elsewhere.
         if (!QGuiApplication::clipboard()->ownsClipboard()) return false;
-        const QByteArray& text = mime_->Utf8();
-        if (text.size() <= kQtPiecesAbove) return false;
+        // A large text is made into the desktop's text on the serving thread, not here, where
+        // it would hold the windows up for a while; a small one is made here at once, and
+        // stays Qt's if it stays small.
+        const std::shared_ptr<const TSjisText>& text = mime_->Text();
+        if (text->Sjis().size() <= static_cast<std::size_t>(kQtPiecesAbove) &&
+            text->Utf8().size() <= kQtPiecesAbove)
+            return false;
         const xcb_atom_t property =
             request.property != XCB_ATOM_NONE ? request.property : request.target;
         serving_.Add(

@@ -55,23 +55,20 @@ QByteArray SjisToDesktopUtf8(std::string_view sjis, TJisSpelling spelling) {
     return utf8;
 }
 
-TSjisMimeData::TSjisMimeData(std::string sjis, TJisSpelling spelling,
-                             const std::vector<std::string_view>& markers)
-    : sjis_(std::move(sjis)), spelling_(spelling) {
-    for (const std::string_view marker : markers) markers_.push_back(ClipboardMimeType(marker));
-}
-
-std::string_view TSjisMimeData::Sjis() const {
+std::string_view TSjisText::Sjis() const {
     const std::string_view all(sjis_);
     return all.substr(0, all.find('\0'));
 }
 
-const QByteArray& TSjisMimeData::Utf8() const {
-    if (!made_) {
-        utf8_ = SjisToDesktopUtf8(sjis_, spelling_);
-        made_ = true;
-    }
+const QByteArray& TSjisText::Utf8() const {
+    std::call_once(made_, [this] { utf8_ = SjisToDesktopUtf8(sjis_, spelling_); });
     return utf8_;
+}
+
+TSjisMimeData::TSjisMimeData(std::string sjis, TJisSpelling spelling,
+                             const std::vector<std::string_view>& markers)
+    : text_(std::make_shared<const TSjisText>(std::move(sjis), spelling)) {
+    for (const std::string_view marker : markers) markers_.push_back(ClipboardMimeType(marker));
 }
 
 QStringList TSjisMimeData::formats() const {
@@ -91,7 +88,7 @@ QVariant TSjisMimeData::retrieveData(const QString& mimeType, QMetaType type) co
         return Utf8();
     }
     if (markers_.contains(mimeType))
-        return QByteArray(sjis_.data(), static_cast<qsizetype>(sjis_.size() + 1));
+        return QByteArray(Bytes().data(), static_cast<qsizetype>(Bytes().size() + 1));
     return QMimeData::retrieveData(mimeType, type);
 }
 

@@ -175,6 +175,32 @@ TEST_F(EditorEditingTest, SetSelTextPutsTheCaretAfterTheTextWhateverItsLineBreak
     EXPECT_EQ(Text(), "xy\r\n3\r\n4bc") << "a zero byte ends the text";
 }
 
+// Each line break counts as CR LF wherever it stands, a CR before a CR LF or after an LF too.
+TEST_F(EditorEditingTest, SetSelTextPutsTheCaretAfterLineBreaksInAnyArrangement) {
+    struct TCase {
+        std::string_view text, result;
+        int row, col;
+    } const cases[] = {
+        // clang-format off
+        {"\r", "a\r\nbc", 1, 0},
+        {"\r\r\n", "a\r\n\r\nbc", 2, 0},
+        {"\n\r", "a\r\n\r\nbc", 2, 0},
+        {"\n\n\r\n\r", "a\r\n\r\n\r\n\r\nbc", 4, 0},
+        {"x\r\n\r", "ax\r\n\r\nbc", 2, 0},
+        {"\r\nyz", "a\r\nyzbc", 1, 2},
+        {"\ryz\n", "a\r\nyz\r\nbc", 2, 0},
+        // clang-format on
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        SetText("abc");
+        editor->SetRowCol(0, 1);
+        editor->SetSelText(c.text);
+        EXPECT_EQ(Text(), c.result);
+        ExpectCaret(c.row, c.col);
+    }
+}
+
 TEST_F(EditorEditingTest, DeleteRowPutsTheCaretOnTheRowThatTookItsPlace) {
     SetText("a\r\nb\r\nc");
     editor->DeleteRow(1);
