@@ -612,17 +612,22 @@ void TDiffForm::TSideText::FindLines() {
     const int count = rows.Count();
     if (count > 0) {
         lines.reserve(static_cast<std::size_t>(count));
-        for (int r = 0; r < count; ++r) {
-            if (rows.GetRowAttribute(r) != engine::raWrapped || r + 1 == count) {
-                lines.push_back(rows.Get(r));
-                continue;
+        // The rows block by block, without looking each one up; the last row ends a line
+        // even when wrapped.
+        std::string* joining = nullptr;
+        int r = 0;
+        rows.ReadRows(0, [&](std::string_view row, engine::TRowAttribute attribute) {
+            const bool last = ++r == count;
+            const bool endsLine = attribute != engine::raWrapped || last;
+            if (!endsLine || joining) {
+                if (!joining) joining = &joined.emplace_back();
+                *joining += row;
+                if (!endsLine) return true;
+                row = *std::exchange(joining, nullptr);
             }
-            std::string& line = joined.emplace_back();
-            while (r + 1 < count && rows.GetRowAttribute(r) == engine::raWrapped)
-                line += rows.Get(r++);
-            line += rows.Get(r);
-            lines.push_back(line);
-        }
+            lines.push_back(row);
+            return true;
+        });
         // An empty last row after a final line break is no line of its own.
         if (rows.GetRowAttribute(count - 1) == engine::raEof && lines.back().empty())
             lines.pop_back();
@@ -694,14 +699,8 @@ void TDiffForm::CompareSides(TComparison& job, tools::TKestoDiff& diff, const st
     if (!a.empty() && !b.empty()) {
         tools::TLineTable table(job.ignoreCase, job.ignoreBlanks);
         table.Reserve(a.size() + b.size());
-        const auto number = [&table](const std::vector<std::string_view>& lines) {
-            std::vector<std::uint32_t> numbers;
-            numbers.reserve(lines.size());
-            for (const std::string_view line : lines) numbers.push_back(table.Number(line));
-            return numbers;
-        };
-        const std::vector<std::uint32_t> na = number(a);
-        const std::vector<std::uint32_t> nb = number(b);
+        const std::vector<std::uint32_t> na = table.NumberAll(a);
+        const std::vector<std::uint32_t> nb = table.NumberAll(b);
         // A cancel asked for before the search began would be cleared as it starts.
         diff.OnRound = [&diff, &stop] {
             if (stop.stop_requested()) diff.Cancel();
