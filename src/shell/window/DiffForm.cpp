@@ -676,7 +676,10 @@ void CopyShownRows(editorctl::TKestoDiffEditorEx& pane, engine::TEditorStringLis
 
 void TDiffForm::MakePaneRows(TComparison& job, const tools::TCompareRows& rows) {
     const std::vector<tools::TPaneRow>* paneRows[2] = {&rows.Left, &rows.Right};
-    for (std::size_t i = 0; i < 2; ++i) {
+    // Each pane's text is megabytes of memory written for the first time, which the system
+    // provides page by page: the two panes are made at once.
+    platform::TWorkerThread::RunShared(2, [&](int side) {
+        const auto i = static_cast<std::size_t>(side);
         const std::vector<tools::TPaneRow>& marks = *paneRows[i];
         engine::TEditorStringList& out = job.paneRows[i];
         engine::TEditorScreenStrings::CutRows(tools::PaneText(marks, job.sides[i].lines),
@@ -685,13 +688,18 @@ void TDiffForm::MakePaneRows(TComparison& job, const tools::TCompareRows& rows) 
         for (int r = 0; r < n; ++r)
             out.SetRowMarks(
                 r, static_cast<std::uint16_t>(1u << marks[static_cast<std::size_t>(r)].Mark));
-    }
+    });
     job.panesReady = true;
+}
+
+void TDiffForm::FindLines(TComparison& job) {
+    platform::TWorkerThread::RunShared(
+        2, [&job](int side) { job.sides[static_cast<std::size_t>(side)].FindLines(); });
 }
 
 void TDiffForm::CompareSides(TComparison& job, tools::TKestoDiff& diff, const std::stop_token& stop,
                              const TComparerHook& hook) {
-    for (TSideText& side : job.sides) side.FindLines();
+    FindLines(job);
     const std::vector<std::string_view>& a = job.sides[0].lines;
     const std::vector<std::string_view>& b = job.sides[1].lines;
     tools::TCompareRows rows;
@@ -845,7 +853,7 @@ void TDiffForm::FinishComparison(std::shared_ptr<TComparison> job) {
 }
 
 void TDiffForm::MakeUncomparedPanes(TComparison& job) {
-    for (TSideText& side : job.sides) side.FindLines();
+    FindLines(job);
     const tools::TCompareRows rows =
         tools::UncomparedRows(job.sides[0].lines.size(), job.sides[1].lines.size());
     MakePaneRows(job, rows);
