@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/core/MemoryPages.h"
+#include "platform/core/WorkerThread.h"
 #include "tools/diff/LineHash.h"
 
 namespace tev::tools {
@@ -85,19 +86,27 @@ std::uint32_t TLineTable::NumberOfHash(std::string_view line, std::uint32_t hash
 template <class Line>
 std::vector<std::uint32_t> TLineTable::NumberLines(std::span<const Line> lines) {
     Reserve(lines.size());
+    // Hashing reads every byte of every line and needs nothing of the table: the lines are
+    // hashed a stretch at a time on several threads first, and numbering then reads a line
+    // again only where its hash meets another's.
+    const auto hashes = std::make_unique_for_overwrite<std::uint32_t[]>(lines.size());
+    constexpr std::size_t kStretch = 8192;
+    platform::TWorkerThread::RunShared(
+        static_cast<int>((lines.size() + kStretch - 1) / kStretch), [&](int k) {
+            const std::size_t from = static_cast<std::size_t>(k) * kStretch;
+            const std::size_t to = std::min(lines.size(), from + kStretch);
+            for (std::size_t i = from; i < to; ++i)
+                hashes[i] = LineHash(lines[i], ignoreCase_, ignoreBlanks_);
+        });
     std::vector<std::uint32_t> numbers;
     numbers.reserve(lines.size());
-    // Hashing a few lines takes about as long as fetching a slot from memory.
+    // The slots a line's hash leads to lie anywhere in megabytes: each is fetched a few
+    // lines ahead.
     constexpr std::size_t kAhead = 8;
-    std::uint32_t hashes[kAhead];
-    for (std::size_t first = 0; first < lines.size(); first += kAhead) {
-        const std::size_t count = std::min(kAhead, lines.size() - first);
-        for (std::size_t k = 0; k < count; ++k) {
-            hashes[k] = LineHash(lines[first + k], ignoreCase_, ignoreBlanks_);
-            __builtin_prefetch(&slots_[SlotOf(hashes[k], slotCount_ - 1)]);
-        }
-        for (std::size_t k = 0; k < count; ++k)
-            numbers.push_back(NumberOfHash(lines[first + k], hashes[k]));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + kAhead < lines.size())
+            __builtin_prefetch(&slots_[SlotOf(hashes[i + kAhead], slotCount_ - 1)]);
+        numbers.push_back(NumberOfHash(lines[i], hashes[i]));
     }
     return numbers;
 }

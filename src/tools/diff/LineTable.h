@@ -26,8 +26,7 @@ public:
     // table keeps the first line of each number without copying it: the lines must stay
     // readable while the table lives.
     std::uint32_t Number(std::string_view line);
-    // Number for each line in turn. The table's slots are scattered over megabytes for a large
-    // text: each line's slot is fetched while the lines before it are numbered.
+    // Number for each line in turn; the lines are hashed on several threads first.
     std::vector<std::uint32_t> NumberAll(std::span<const std::string> lines);
     std::vector<std::uint32_t> NumberAll(std::span<const std::string_view> lines);
     // Makes room for `lines` more distinct lines at most, so that numbering a text of that
