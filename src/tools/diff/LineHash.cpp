@@ -46,6 +46,10 @@ inline std::uint32_t CrcStep8(std::uint32_t crc, std::uint64_t word) {
            t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
 }
 
+inline std::uint32_t CrcStep1(std::uint32_t crc, std::uint64_t byte) {
+    return kCrcTables[0][(crc ^ byte) & 0xFF] ^ (crc >> 8);
+}
+
 // The CRC of bytes that come a word or a byte at a time, eight bytes a step however they
 // come: bytes short of a whole word wait for the next ones.
 class TCrcStream {
@@ -69,8 +73,7 @@ public:
     // CalcCrc32 of all the bytes given: 0 for none, as the CRC of nothing is.
     std::uint32_t Value() const {
         std::uint32_t crc = crc_;
-        for (unsigned k = 0; k < staged_; ++k)
-            crc = kCrcTables[0][(crc ^ (stage_ >> (8 * k))) & 0xFF] ^ (crc >> 8);
+        for (unsigned k = 0; k < staged_; ++k) crc = CrcStep1(crc, stage_ >> (8 * k));
         return crc ^ 0xFFFFFFFFu;
     }
 
@@ -146,17 +149,11 @@ private:
 
 std::uint32_t CalcCrc32(const void* buffer, std::ptrdiff_t length) {
     if (length <= 0) return 0;
-    const auto& t = kCrcTables;
     const auto* p = static_cast<const unsigned char*>(buffer);
     auto n = static_cast<std::size_t>(length);
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (; n >= 8; p += 8, n -= 8) {
-        const std::uint32_t lo = LoadLittle32(p) ^ crc;
-        const std::uint32_t hi = LoadLittle32(p + 4);
-        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-              t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-    }
-    for (; n > 0; ++p, --n) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
+    for (; n >= 8; p += 8, n -= 8) crc = CrcStep8(crc, LoadLittle64(p));
+    for (; n > 0; ++p, --n) crc = CrcStep1(crc, *p);
     return crc ^ 0xFFFFFFFFu;
 }
 
