@@ -168,14 +168,7 @@ bool CompareOurs(const TFilePair& files, bool ignoreBlanks, int* blocks = nullpt
         return false;
     TLineTable table(false, ignoreBlanks);
     const std::vector<std::string_view> lines1 = SplitLines(bytes1), lines2 = SplitLines(bytes2);
-    const auto number = [&table](const std::vector<std::string_view>& lines) {
-        std::vector<std::uint32_t> numbers;
-        numbers.reserve(lines.size());
-        table.Reserve(lines.size());
-        for (const std::string_view line : lines) numbers.push_back(table.Number(line));
-        return numbers;
-    };
-    const std::vector<std::uint32_t> a = number(lines1), b = number(lines2);
+    const std::vector<std::uint32_t> a = table.NumberAll(lines1), b = table.NumberAll(lines2);
     TKestoDiff diff;
     if (!diff.Execute(a, b)) return false;
     if (blocks) *blocks = diff.GetCount();

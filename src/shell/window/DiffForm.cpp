@@ -612,17 +612,22 @@ void TDiffForm::TSideText::FindLines() {
     const int count = rows.Count();
     if (count > 0) {
         lines.reserve(static_cast<std::size_t>(count));
-        for (int r = 0; r < count; ++r) {
-            if (rows.GetRowAttribute(r) != engine::raWrapped || r + 1 == count) {
-                lines.push_back(rows.Get(r));
-                continue;
+        // The rows block by block, without looking each one up; the last row ends a line
+        // even when wrapped.
+        std::string* joining = nullptr;
+        int r = 0;
+        rows.ReadRows(0, [&](std::string_view row, engine::TRowAttribute attribute) {
+            const bool last = ++r == count;
+            const bool endsLine = attribute != engine::raWrapped || last;
+            if (!endsLine || joining) {
+                if (!joining) joining = &joined.emplace_back();
+                *joining += row;
+                if (!endsLine) return true;
+                row = *std::exchange(joining, nullptr);
             }
-            std::string& line = joined.emplace_back();
-            while (r + 1 < count && rows.GetRowAttribute(r) == engine::raWrapped)
-                line += rows.Get(r++);
-            line += rows.Get(r);
-            lines.push_back(line);
-        }
+            lines.push_back(row);
+            return true;
+        });
         // An empty last row after a final line break is no line of its own.
         if (rows.GetRowAttribute(count - 1) == engine::raEof && lines.back().empty())
             lines.pop_back();
@@ -671,7 +676,10 @@ void CopyShownRows(editorctl::TKestoDiffEditorEx& pane, engine::TEditorStringLis
 
 void TDiffForm::MakePaneRows(TComparison& job, const tools::TCompareRows& rows) {
     const std::vector<tools::TPaneRow>* paneRows[2] = {&rows.Left, &rows.Right};
-    for (std::size_t i = 0; i < 2; ++i) {
+    // Each pane's text is megabytes of memory written for the first time, which the system
+    // provides page by page: the two panes are made at once.
+    platform::TWorkerThread::RunShared(2, [&](int side) {
+        const auto i = static_cast<std::size_t>(side);
         const std::vector<tools::TPaneRow>& marks = *paneRows[i];
         engine::TEditorStringList& out = job.paneRows[i];
         engine::TEditorScreenStrings::CutRows(tools::PaneText(marks, job.sides[i].lines),
@@ -680,13 +688,18 @@ void TDiffForm::MakePaneRows(TComparison& job, const tools::TCompareRows& rows) 
         for (int r = 0; r < n; ++r)
             out.SetRowMarks(
                 r, static_cast<std::uint16_t>(1u << marks[static_cast<std::size_t>(r)].Mark));
-    }
+    });
     job.panesReady = true;
+}
+
+void TDiffForm::FindLines(TComparison& job) {
+    platform::TWorkerThread::RunShared(
+        2, [&job](int side) { job.sides[static_cast<std::size_t>(side)].FindLines(); });
 }
 
 void TDiffForm::CompareSides(TComparison& job, tools::TKestoDiff& diff, const std::stop_token& stop,
                              const TComparerHook& hook) {
-    for (TSideText& side : job.sides) side.FindLines();
+    FindLines(job);
     const std::vector<std::string_view>& a = job.sides[0].lines;
     const std::vector<std::string_view>& b = job.sides[1].lines;
     tools::TCompareRows rows;
@@ -694,14 +707,8 @@ void TDiffForm::CompareSides(TComparison& job, tools::TKestoDiff& diff, const st
     if (!a.empty() && !b.empty()) {
         tools::TLineTable table(job.ignoreCase, job.ignoreBlanks);
         table.Reserve(a.size() + b.size());
-        const auto number = [&table](const std::vector<std::string_view>& lines) {
-            std::vector<std::uint32_t> numbers;
-            numbers.reserve(lines.size());
-            for (const std::string_view line : lines) numbers.push_back(table.Number(line));
-            return numbers;
-        };
-        const std::vector<std::uint32_t> na = number(a);
-        const std::vector<std::uint32_t> nb = number(b);
+        const std::vector<std::uint32_t> na = table.NumberAll(a);
+        const std::vector<std::uint32_t> nb = table.NumberAll(b);
         // A cancel asked for before the search began would be cleared as it starts.
         diff.OnRound = [&diff, &stop] {
             if (stop.stop_requested()) diff.Cancel();
@@ -846,7 +853,7 @@ void TDiffForm::FinishComparison(std::shared_ptr<TComparison> job) {
 }
 
 void TDiffForm::MakeUncomparedPanes(TComparison& job) {
-    for (TSideText& side : job.sides) side.FindLines();
+    FindLines(job);
     const tools::TCompareRows rows =
         tools::UncomparedRows(job.sides[0].lines.size(), job.sides[1].lines.size());
     MakePaneRows(job, rows);

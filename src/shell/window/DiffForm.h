@@ -186,6 +186,8 @@ private:
     // On the worker: the lines, the comparison and each pane's rows.
     static void CompareSides(TComparison& job, tools::TKestoDiff& diff, const std::stop_token& stop,
                              const TComparerHook& hook);
+    // Each side's lines, the two sides at once.
+    static void FindLines(TComparison& job);
     static void MakePaneRows(TComparison& job, const tools::TCompareRows& rows);
     static void MakeUncomparedPanes(TComparison& job);
     void RestoreBookmarks(TDiffEditor& pane, const std::array<int, 10>& lines);

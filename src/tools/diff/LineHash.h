@@ -21,7 +21,11 @@ inline std::uint32_t CalcCrc32(std::string_view bytes) {
 // ア (83 41) stays apart from ヂ (83 61). `out` is overwritten.
 void NormalizeLine(std::string_view line, bool ignoreCase, bool ignoreBlanks, std::string& out);
 
-// CalcCrc32 of the normalised line.
+// CalcCrc32 of the normalised line, found in one pass over the line without writing the
+// normalised text anywhere.
 std::uint32_t LineHash(std::string_view line, bool ignoreCase, bool ignoreBlanks);
+
+// Whether the two lines normalise to the same text, compared without writing it anywhere.
+bool SameNormalizedLine(std::string_view a, std::string_view b, bool ignoreCase, bool ignoreBlanks);
 
 }  // namespace tev::tools

@@ -1,18 +1,20 @@
 #include "tools/diff/LineTable.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/MemoryPages.h"
+#include "platform/core/WorkerThread.h"
 #include "tools/diff/LineHash.h"
 
 namespace tev::tools {
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
-constexpr std::size_t kChunkSize = 4 << 20;
 
 // CRC-32 bits are well spread already; the multiply only keeps runs of nearby values
 // (short lines differing in one byte) from crowding one stretch of the table.
@@ -27,28 +29,20 @@ TLineTable::TLineTable(bool ignoreCase, bool ignoreBlanks)
     Rehash(kFirstSlots);
 }
 
-// Copies a text into the chunks, which grow by whole chunks so that no stored text moves.
-std::string_view TLineTable::Keep(std::string_view text) {
-    if (text.size() > freeSize_) {
-        freeSize_ = std::max(kChunkSize, text.size());
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(freeSize_));
-        free_ = chunks_.back().get();
-        platform::PreferLargePages(free_, free_ + freeSize_);
-    }
-    if (!text.empty()) std::memcpy(free_, text.data(), text.size());
-    const std::string_view kept(free_, text.size());
-    free_ += text.size();
-    freeSize_ -= text.size();
-    return kept;
+void TLineTable::TFree::operator()(void* p) const {
+    std::free(p);
 }
 
 void TLineTable::Rehash(std::size_t slots) {
-    std::unique_ptr<TSlot[]> old =
-        std::exchange(slots_, std::make_unique_for_overwrite<TSlot[]>(slots));
+    // An empty slot is all zero bytes.
+    static_assert(std::is_trivially_copyable_v<TSlot>);
+    auto* fresh = static_cast<TSlot*>(std::calloc(slots, sizeof(TSlot)));
+    if (!fresh) throw std::bad_alloc();
+    std::unique_ptr<TSlot[], TFree> old(
+        std::exchange(slots_, std::unique_ptr<TSlot[], TFree>(fresh)));
     const std::size_t oldCount = std::exchange(slotCount_, slots);
-    auto* bytes = reinterpret_cast<char*>(slots_.get());
+    auto* bytes = reinterpret_cast<char*>(fresh);
     platform::PreferLargePages(bytes, bytes + slots * sizeof(TSlot));
-    std::fill_n(slots_.get(), slots, TSlot{});
     const std::size_t mask = slots - 1;
     for (std::size_t k = 0; k < oldCount; ++k) {
         const TSlot& s = old[k];
@@ -68,43 +62,61 @@ void TLineTable::Reserve(std::size_t lines) {
 }
 
 std::uint32_t TLineTable::Number(std::string_view line) {
-    // A line without blanks to drop or capitals to fold is its own key (a capital's byte
-    // may be a trail byte, which the folding leaves: then the line is folded for nothing).
-    const auto changes = [&] {
-        if (ignoreBlanks_ &&
-            (line.find(' ') != std::string_view::npos || line.find('\t') != std::string_view::npos))
-            return true;
-        return ignoreCase_ &&
-               std::any_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    };
-    std::string_view key = line;
-    const bool normalized = changes();
-    if (normalized) {
-        NormalizeLine(line, ignoreCase_, ignoreBlanks_, scratch_);
-        key = scratch_;
-    }
-    const std::uint32_t hash = CalcCrc32(key);
+    return NumberOfHash(line, LineHash(line, ignoreCase_, ignoreBlanks_));
+}
+
+std::uint32_t TLineTable::NumberOfHash(std::string_view line, std::uint32_t hash) {
     const std::size_t mask = slotCount_ - 1;
     std::size_t i = SlotOf(hash, mask);
     for (; slots_[i].numberPlus1; i = (i + 1) & mask) {
         const TSlot& s = slots_[i];
-        if (s.hash == hash && texts_[s.numberPlus1 - 1] == key) return s.numberPlus1 - 1;
+        if (s.hash == hash &&
+            SameNormalizedLine(texts_[s.numberPlus1 - 1], line, ignoreCase_, ignoreBlanks_))
+            return s.numberPlus1 - 1;
     }
     if (texts_.size() >= UINT32_MAX - 1) throw std::length_error("too many distinct lines");
     const auto number = static_cast<std::uint32_t>(texts_.size());
-    texts_.push_back(normalized ? Keep(key) : key);
+    texts_.push_back(line);
     slots_[i] = {hash, number + 1};
     // At most half full, so that probes stay short.
     if (texts_.size() * 2 > slotCount_) Rehash(slotCount_ * 2);
     return number;
 }
 
-std::vector<std::uint32_t> TLineTable::NumberAll(std::span<const std::string> lines) {
+template <class Line>
+std::vector<std::uint32_t> TLineTable::NumberLines(std::span<const Line> lines) {
     Reserve(lines.size());
+    // Hashing reads every byte of every line and needs nothing of the table: the lines are
+    // hashed a stretch at a time on several threads first, and numbering then reads a line
+    // again only where its hash meets another's.
+    const auto hashes = std::make_unique_for_overwrite<std::uint32_t[]>(lines.size());
+    constexpr std::size_t kStretch = 8192;
+    platform::TWorkerThread::RunShared(
+        static_cast<int>((lines.size() + kStretch - 1) / kStretch), [&](int k) {
+            const std::size_t from = static_cast<std::size_t>(k) * kStretch;
+            const std::size_t to = std::min(lines.size(), from + kStretch);
+            for (std::size_t i = from; i < to; ++i)
+                hashes[i] = LineHash(lines[i], ignoreCase_, ignoreBlanks_);
+        });
     std::vector<std::uint32_t> numbers;
     numbers.reserve(lines.size());
-    for (const std::string& line : lines) numbers.push_back(Number(line));
+    // The slots a line's hash leads to lie anywhere in megabytes: each is fetched a few
+    // lines ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + kAhead < lines.size())
+            __builtin_prefetch(&slots_[SlotOf(hashes[i + kAhead], slotCount_ - 1)]);
+        numbers.push_back(NumberOfHash(lines[i], hashes[i]));
+    }
     return numbers;
+}
+
+std::vector<std::uint32_t> TLineTable::NumberAll(std::span<const std::string> lines) {
+    return NumberLines(lines);
+}
+
+std::vector<std::uint32_t> TLineTable::NumberAll(std::span<const std::string_view> lines) {
+    return NumberLines(lines);
 }
 
 }  // namespace tev::tools

@@ -1,8 +1,10 @@
 #pragma once
 // Gives each distinct line its own number before two texts are compared, so that the
 // comparer works on numbers that are equal exactly when the lines are. Lines are told
-// apart by LineHash first and by their text when two hashes meet, so a CRC-32 collision
-// ("plumless" and "buckeroo") still counts as a change.
+// apart by LineHash first and by their normalised texts when two hashes meet, so a CRC-32
+// collision ("plumless" and "buckeroo") still counts as a change. Each line is read where it
+// lies, once to hash it and again only to tell it from a line of the same hash: nothing is
+// copied, so that numbering a text of megabytes asks for no memory of that size.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +23,12 @@ public:
 
     // The number of the line: 0 for the first distinct text, 1 for the next, and the
     // same number again for a line equal to an earlier one after the ignore options. The
-    // table keeps a line that the options leave as it is without copying it: such a line
-    // must stay readable while the table lives.
+    // table keeps the first line of each number without copying it: the lines must stay
+    // readable while the table lives.
     std::uint32_t Number(std::string_view line);
+    // Number for each line in turn; the lines are hashed on several threads first.
     std::vector<std::uint32_t> NumberAll(std::span<const std::string> lines);
+    std::vector<std::uint32_t> NumberAll(std::span<const std::string_view> lines);
     // Makes room for `lines` more distinct lines at most, so that numbering a text of that
     // many lines does not grow the table on the way.
     void Reserve(std::size_t lines);
@@ -38,21 +42,23 @@ private:
         std::uint32_t numberPlus1 = 0;  // 0: empty
     };
 
-    std::string_view Keep(std::string_view text);
+    std::uint32_t NumberOfHash(std::string_view line, std::uint32_t hash);
+    template <class Line>
+    std::vector<std::uint32_t> NumberLines(std::span<const Line> lines);
     void Rehash(std::size_t slots);
+    struct TFree {
+        void operator()(void* p) const;
+    };
 
     bool ignoreCase_;
     bool ignoreBlanks_;
     // Open addressing, a power of two in size; megabytes for a large text, in large pages
-    // where the system offers them.
-    std::unique_ptr<TSlot[]> slots_;
+    // where the system offers them. Allocated zeroed, so that fresh pages are not written
+    // twice (once by the system, once to clear them).
+    std::unique_ptr<TSlot[], TFree> slots_;
     std::size_t slotCount_ = 0;
-    // Each number's normalised text: the line itself, or a copy in chunks_.
+    // The first line given each number.
     std::vector<std::string_view> texts_;
-    std::vector<std::unique_ptr<char[]>> chunks_;  // never moved once written
-    char* free_ = nullptr;
-    std::size_t freeSize_ = 0;
-    std::string scratch_;
 };
 
 }  // namespace tev::tools

@@ -228,6 +228,33 @@ TEST_F(DiffFormTest, AnEmptySideShowsTheOtherTextWholeAsAddedOrDeletedRows) {
     }
 }
 
+// Rows that a window wrapped are one line to compare, a blank at a row's edge included,
+// and the last line ends the text even where its last row is a wrapped one.
+TEST_F(DiffFormTest, LinesWrappedOverRowsInTheirWindowsCompareWhole) {
+    AppSettings().FIgnoreBlank = true;
+    const std::string wide = Sjis(u"日本語の文章を");
+    std::string longLine;
+    for (int i = 0; i < 12; ++i) longLine += wide + (i % 3 ? "" : " ");
+    const std::string unspaced = Sjis(u"日本語の文章を日本語の文章を日本語の文章を日本語の文章を");
+    TDiffForm* form =
+        Compare(longLine + "\r\nb\r\n" + unspaced, longLine + "\r\nB\r\n" + unspaced + "x",
+                [](TEditorForm* a, TEditorForm* b) {
+                    for (TEditorForm* w : {a, b}) {
+                        TWindowEditor* e = w->MainEditor();
+                        e->WrapOption().SetWrapByte(20);
+                        e->SetWordWrap(true);
+                        ASSERT_GT(e->RowCount(), 10) << "the lines are wrapped";
+                    }
+                });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(RowTexts(*form->CodeEdit1()), (std::vector<std::string>{longLine, "b", unspaced}));
+    EXPECT_EQ(RowTexts(*form->CodeEdit2()),
+              (std::vector<std::string>{longLine, "B", unspaced + "x"}));
+    EXPECT_EQ(Marks(*form->CodeEdit2()), (std::vector<std::uint16_t>{kEq, kMod, kMod}));
+    EXPECT_EQ(form->ChangedCount(), 2);
+    Discard(form);
+}
+
 TEST_F(DiffFormTest, ComparingAgainLeavesFillerRowsOutAndFollowsTheIgnoreOptions) {
     TDiffForm* form = Compare("a\r\nb\r\nc\r\n", "a\r\nX\r\nc\r\nd\r\n");
     ASSERT_NE(form, nullptr);

@@ -85,6 +85,66 @@ TEST(LineHash, WithoutOptionsIsTheCrcOfTheLine) {
     EXPECT_EQ(LineHash("", true, true), 0u);
 }
 
+// The hash and the comparison read the line in place, a word or a byte at a time; the
+// normalised copy that NormalizeLine writes is the reference they must agree with, on lines
+// whose blanks, capitals and lead bytes fall on every side of a word's edge.
+TEST(LineHash, AgreesWithTheNormalisedCopyWhereverBlanksAndPairsFall) {
+    const std::string kIdeo = "\x81\x40";  // the full-width space
+    const std::string kA = "\x83\x41";     // ア: its trail byte reads "A"
+    const std::string tricky[] = {
+        "",
+        " ",
+        "\t\t \t",
+        "\r\n",
+        "a\rb\n",
+        kIdeo,
+        kIdeo + " " + kIdeo + "\t",
+        "int  main()\t{ return 0; }",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ[@`{",
+        "1234567" + kA + "BCDEFG",  // a pair across a word's edge
+        "123456 \x83 A bc",         // a blank dropped inside a pair
+        "\x83\x83\x83\x83\x83\x83\x83\x83\x83"
+        "A",  // a run of lead bytes, then a capital
+        "\x81\x81\x81\x81\x81\x81\x81Q\x81Q",
+        "\xFD\xFE\xFF"
+        "ABC\x81",  // single high bytes; a lead at the end
+        "abcdefgh\x83",
+        "abcdefg \x83 A",
+    };
+    std::vector<std::string> lines(std::begin(tricky), std::end(tricky));
+    // Random lines over the bytes that matter, at lengths around a few words.
+    const unsigned char alphabet[] = {' ',  '\t', 'A',  'Z',  'a',  'q',  '@',
+                                      '[',  '0',  '\r', '\n', 0x40, 0x7F, 0x80,
+                                      0x81, 0x83, 0x9F, 0xA0, 0xE0, 0xFC, 0xFD};
+    std::mt19937 rng(116);
+    for (int i = 0; i < 3000; ++i) {
+        std::string line(rng() % 40, '\0');
+        for (char& c : line) c = static_cast<char>(alphabet[rng() % std::size(alphabet)]);
+        lines.push_back(line);
+    }
+    std::string reference, other;
+    for (const bool ignoreCase : {false, true})
+        for (const bool ignoreBlanks : {false, true}) {
+            for (const std::string& line : lines) {
+                NormalizeLine(line, ignoreCase, ignoreBlanks, reference);
+                ASSERT_EQ(LineHash(line, ignoreCase, ignoreBlanks), CalcCrc32(reference))
+                    << ignoreCase << ignoreBlanks << " [" << line << "]";
+            }
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+                // Each line beside the next and beside itself with one blank more.
+                const std::string& a = lines[i];
+                for (const std::string& b :
+                     {lines[i + 1], " " + a, a + "\t", a.substr(0, a.size() / 2)}) {
+                    NormalizeLine(a, ignoreCase, ignoreBlanks, reference);
+                    NormalizeLine(b, ignoreCase, ignoreBlanks, other);
+                    ASSERT_EQ(SameNormalizedLine(a, b, ignoreCase, ignoreBlanks),
+                              reference == other)
+                        << ignoreCase << ignoreBlanks << " [" << a << "] [" << b << "]";
+                }
+            }
+        }
+}
+
 TEST(LineTable, GivesEqualLinesOneNumberAndCollidingLinesTwo) {
     // Pairs whose CRC-32 values are equal.
     ASSERT_EQ(CalcCrc32("plumless"), CalcCrc32("buckeroo"));
