@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/core/WorkerThread.h"
-
 namespace tev::platform {
 
 namespace {
@@ -26,11 +24,8 @@ std::pair<void*, std::size_t> WholePages(char* begin, char* end) {
 
 char* heapFrom = nullptr;
 char* heapAdvised = nullptr;
-char* heapProvided = nullptr;
 
 constexpr int kMiB = 1 << 20;
-constexpr int kTopPad = 16 * kMiB;
-constexpr int kManyWindowsTopPad = 64 * kMiB;
 int manyWindowsDepth = 0;
 
 }  // namespace
@@ -71,38 +66,26 @@ void GiveBackFreeHeap() {
 void TakeHeapInLargePages() {
     mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
     mallopt(M_TRIM_THRESHOLD, 32 * kMiB);
-    mallopt(M_TOP_PAD, kTopPad);
+    mallopt(M_TOP_PAD, 16 * kMiB);
     heapFrom = static_cast<char*>(sbrk(0));
     heapAdvised = heapFrom;
 }
 
-void KeepHeapInLargePages(bool provideAhead) {
+void KeepHeapInLargePages() {
     auto* end = static_cast<char*>(sbrk(0));
-    if (!heapFrom || end <= heapFrom) return;
-    if (end != heapAdvised) {
-        heapAdvised = end;
-        PreferLargePages(heapFrom, end);
-    }
-    // What the heap gave back since is fresh again.
-    heapProvided = std::min(heapProvided, end);
-    if (!provideAhead) return;
-    const std::size_t room =
-        std::min(mallinfo2().keepcost, static_cast<std::size_t>(end - heapFrom));
-    char* from = std::max(end - room, heapProvided);
-    if (from >= end) return;
-    heapProvided = end;
-    TWorkerThread::StartDetached([from, end] { ProvidePagesNow(from, end); });
+    if (!heapFrom || end <= heapFrom || end == heapAdvised) return;
+    heapAdvised = end;
+    PreferLargePages(heapFrom, end);
 }
 
 TManyWindowsHeap::TManyWindowsHeap(bool many) : many_(many && heapFrom) {
-    if (many_ && manyWindowsDepth++ == 0) mallopt(M_TOP_PAD, kManyWindowsTopPad);
+    if (many_) ++manyWindowsDepth;
 }
 
 TManyWindowsHeap::~TManyWindowsHeap() {
     if (!many_ || --manyWindowsDepth != 0) return;
-    mallopt(M_TOP_PAD, kTopPad);
-    // What the windows took while they were made and gave back, and the top provided ahead
-    // for windows that did not come, would otherwise stay with the program for good.
+    // What the windows took while they were made and gave back would otherwise stay with the
+    // program for good.
     malloc_trim(0);
 }
 

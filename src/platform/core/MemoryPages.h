@@ -41,15 +41,12 @@ void GiveBackFreeHeap();
 void TakeHeapInLargePages();
 
 // Extends that hint over what the heap grew by since; cheap when it did not grow. Called
-// where windows are made and drawn. `provideAhead` when many windows are being made at once:
-// the heap's free top, which the next ones take, is then provided on a worker while this
-// thread goes on.
-void KeepHeapInLargePages(bool provideAhead = false);
+// where windows are made and drawn. The memory itself is taken only as it is first touched:
+// memory provided ahead of need is cleared by the system whether it is used or not.
+void KeepHeapInLargePages();
 
-// While many windows open at once the heap grows in larger steps: the worker that provides its
-// free top then stays ahead of the windows that take it, where steps of one or two windows had
-// each window wait for memory of its own. The usual steps come back once they are open, and
-// the memory the heap holds free goes back to the system.
+// Once the many windows opened together are open, the memory the heap holds free (what they
+// took while they were made and gave back) goes back to the system.
 class TManyWindowsHeap {
 public:
     explicit TManyWindowsHeap(bool many);

@@ -296,8 +296,6 @@ void TFormHidden::OpenParameterList(const std::vector<std::u16string>& items, bo
     const platform::TManyWindowsHeap heap(items.size() > 1);
     const platform::TNewWindowsPaintWhenSeen seen(items.size() > 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        // Many windows at once: the memory the next takes is provided while this one is made.
-        platform::KeepHeapInLargePages(items.size() > 1);
         try {
             OpenParameter(items[i], reuseFirst && i == 0);
         } catch (const std::exception&) {
@@ -332,7 +330,6 @@ void TFormHidden::OpenFileList(const std::vector<std::u16string>& names, bool re
     for (std::size_t i = 0; i < names.size(); ++i) {
         TParameterFields fields;
         fields.fileName = names[i];
-        platform::KeepHeapInLargePages(names.size() > 1);
         try {
             OpenParameterFields(fields, reuseFirst && i == 0);
         } catch (const std::exception&) {

@@ -84,8 +84,9 @@ TEST(MemoryPages, WhatManyWindowsGaveBackToTheHeapGoesBackToTheSystemOnceTheyAre
             std::memset(blocks.back().get(), 1, kBlock);
         }
         // A block the windows keep, above those they give back: the heap's top stays in use.
-        kept.reset(new char[4096]);
-        std::memset(kept.get(), 1, 4096);
+        // As large as they are, so that no smaller hole left lower in the heap takes it.
+        kept.reset(new char[kBlock]);
+        std::memset(kept.get(), 1, kBlock);
         blocks.clear();
         heldFree = ResidentBytes();
     }
