@@ -199,6 +199,7 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
         const char* what;
         std::function<void()> input;
         std::string text;
+        bool given;  // a text given whole, whose notice takes the keyboard from the typing
     };
     const Case cases[] = {
         {"committed by the input method",
@@ -207,20 +208,20 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
              commit.setCommitString(QString::fromUtf16(u"a\u3094b"));
              QApplication::sendEvent(host, &commit);
          },
-         "abz\r\n"},
+         "abz\r\n", false},
         {"pasted",
          [&] {
              QApplication::clipboard()->setText(QString::fromUtf16(u"\u3094\U0001F600c"));
              Settle();
              w->Action("ActionPaste")->trigger();
          },
-         "abcz\r\n"},
+         "abcz\r\n", true},
         {"typed by a key",
          [&] {
              QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf16(u"\u3094d"));
              QApplication::sendEvent(host, &press);
          },
-         "abcdz\r\n"},
+         "abcdz\r\n", false},
         {"dropped from another program at the start of the text",
          [&] {
              QMimeData data;
@@ -231,7 +232,7 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
              QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(host, &drop);
          },
-         "eabcdz\r\n"},
+         "eabcdz\r\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,6 +245,8 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->isVisible());
         EXPECT_EQ(notice->Text(), foundation::NotSjisInputMessage());
+        EXPECT_EQ(notice->isModal(), c.given);
+        EXPECT_EQ(notice->DefaultButton()->focusPolicy() != Qt::NoFocus, c.given);
         notice->DefaultButton()->click();
         Settle();
         EXPECT_EQ(w->findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice"), nullptr);
