@@ -296,18 +296,31 @@ TEST_F(DocumentFlowTest, UnicodeFilesOfEitherSpellingOpenEditableAndSaveBackByte
 }
 
 // A file that spells 〜 both ways cannot be saved without changing one of them: it opens
-// read-only with the notice, as a file holding characters Shift-JIS lacks does, whichever
-// way it spells the seven.
+// read-only with a notice naming the two spellings, as a file holding characters Shift-JIS
+// lacks does with its own, whichever way it spells the seven.
 TEST_F(DocumentFlowTest, AFileSpellingACharacterBothWaysOpensReadOnlyWithTheNotice) {
-    for (const char16_t* text : {u"\u301C\uFF5E\r\n", u"\u301C\U0001F600\r\n",
-                                 u"\u2212\uD55C\uAE00\r\n", u"\uFF5E\U00020BB7\r\n"}) {
-        const std::string file = File("both.txt", test::UnicodeFileBytes(text, fnd::ccUTF8N));
+    const std::string file = File("both.txt", "");
+    const std::u16string twins =
+        W(file) + u"\r\n\r\n同じ文字を2通りの書き方で含んでいます: 〜(U+301C) と ～(U+FF5E)。\r\n" +
+        u"Shift-JISでは1つの文字になり、保存すると片方の書き方にそろうため、"
+        u"ReadOnlyモードで表示します。";
+    const struct {
+        const char16_t* text;
+        std::u16string notice;
+    } cases[] = {
+        {u"\u301C\uFF5E\r\n", twins},
+        {u"\u301C\U0001F600\r\n", fnd::NotSjisMessage(W(file))},
+        {u"\u2212\uD55C\uAE00\r\n", fnd::NotSjisMessage(W(file))},
+        {u"\uFF5E\U00020BB7\r\n", fnd::NotSjisMessage(W(file))},
+    };
+    for (const auto& c : cases) {
+        File("both.txt", test::UnicodeFileBytes(c.text, fnd::ccUTF8N));
         questions.clear();
         TEditorForm* w = OpenForm(file);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->ReadOnly());
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_EQ(questions[0], fnd::NotSjisMessage(W(file)));
+        EXPECT_EQ(questions[0], c.notice);
         delete w;
         Settle();
     }
