@@ -275,6 +275,23 @@ std::u16string ShownWithCode(char32_t c) {
     return shown.empty() ? u"U+" + code : shown + u"(U+" + code + u")";
 }
 
+std::u16string UnwritableCharText(TCharCode code, std::size_t line, std::string_view sjis) {
+    const std::u16string where = DecimalW(static_cast<std::int64_t>(line)) + u"行目の";
+    const std::u16string codeName = CharCodeNameW(code, false);
+    std::size_t bad = 0;
+    const std::u16string decoded = platform::Cp932ToUtf16(sjis, &bad);
+    if (bad == 0 && decoded.size() == 1)
+        return where + u" " + ShownWithCode(decoded[0]) + u" は、" + codeName +
+               u"では保存できない文字です。";
+    std::u16string hex;
+    for (const char b : sjis) {
+        const auto byte = static_cast<unsigned char>(b);
+        hex += {u' ', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+    }
+    return where + u"文字として読めないバイト" + hex + u" は、" + codeName +
+           u"では保存できません。";
+}
+
 std::u16string NotSjisMessage(std::u16string_view name, const TConvertCounts& met) {
     const std::u16string head = std::u16string(name) + kCrLfText + kCrLfText;
     if (met.unmappable > 0 || (!met.otherOneWay && met.jisTableSpelt == 0))

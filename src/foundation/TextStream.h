@@ -12,10 +12,8 @@
 #include "foundation/CharCode.h"
 
 namespace tev::foundation {
-struct TConvertCounts;
-}
 
-namespace tev::foundation {
+struct TConvertCounts;
 
 // A file's raw bytes in memory and a read position.
 struct TMemoryStream {
@@ -87,6 +85,10 @@ std::u16string NotSjisMessage(std::u16string_view name, const TConvertCounts& me
 // A character as a message shows it, with its code point: "〜(U+301C)"; a control character
 // by its code point alone.
 std::u16string ShownWithCode(char32_t c);
+// The sentence of a save's refusal that names the first character `code` cannot write, the
+// Shift-JIS `sjis`, and its line: "3行目の 髙(U+9AD9) は、EUCでは保存できない文字です。";
+// bytes that are no character are named by their values.
+std::u16string UnwritableCharText(TCharCode code, std::size_t line, std::string_view sjis);
 // The notice when characters typed or pasted had no Shift-JIS form and were left out.
 std::u16string NotSjisInputMessage();
 std::u16string FileTooLargeMessage(std::u16string_view name);

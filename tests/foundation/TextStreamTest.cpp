@@ -301,3 +301,12 @@ TEST(TextStream, TheReadOnlyNoticeNamesWhatTheLoadFound) {
     EXPECT_EQ(ShownWithCode(U'\x01'), u"U+0001");
     EXPECT_EQ(ShownWithCode(U'A'), u"A(U+0041)");
 }
+
+// A save's refusal names the character the encoding cannot write and its line; bytes that
+// are no character are named by their values.
+TEST(TextStream, ASavesRefusalNamesTheCharacterAndItsLine) {
+    EXPECT_EQ(UnwritableCharText(ccEUC, 12, "\xFB\xFC"),
+              u"12行目の 髙(U+9AD9) は、EUCでは保存できない文字です。");
+    EXPECT_EQ(UnwritableCharText(ccUTF8N, 3, "\x85\x40"),
+              u"3行目の文字として読めないバイト 85 40 は、UTF8Nでは保存できません。");
+}
