@@ -261,6 +261,7 @@ public:
     void Settle(std::string_view out) {
         counts_.unmappable += unmappable;
         counts_.lossy += lossy;
+        counts_.otherOneWay = counts_.otherOneWay || MetOtherOneWay();
         const TJisSpelling twins = JisTableSpelt();
         if (twins == 0) return;
         counts_.jisTableSpelt |= twins;

@@ -25,6 +25,8 @@ struct TConvertCounts {
     TJisSpelling jisTableSpelt = 0;
     std::size_t jisTwins = 0;
     bool twinsMixed = false;
+    // Whether a one-way form other than a twin's was met (U+00A5 written as "\").
+    bool otherOneWay = false;
     TConvertCounts& operator+=(const TConvertCounts& o) {
         bad += o.bad;
         unmappable += o.unmappable;
@@ -32,6 +34,7 @@ struct TConvertCounts {
         jisTableSpelt |= o.jisTableSpelt;
         jisTwins += o.jisTwins;
         twinsMixed = twinsMixed || o.twinsMixed;
+        otherOneWay = otherOneWay || o.otherOneWay;
         return *this;
     }
     // The spelling a save can write back as it came: the twins met the JIS-table way, unless

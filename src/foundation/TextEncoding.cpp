@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/TextStream.h"
+#include "platform/core/Cp932.h"
 
 namespace tev::foundation {
 
@@ -83,6 +84,36 @@ TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code, TJisSpel
         default:
             return {};
     }
+}
+
+namespace {
+
+bool WritesAsItStands(std::string_view sjis, TCharCode code, TJisSpelling spelling) {
+    const TConvertResult r = EncodeTextForSave(sjis, code, spelling);
+    return r && r.counts.bad == 0 && r.counts.unmappable == 0;
+}
+
+}  // namespace
+
+std::optional<TUnwritableChar> FirstUnwritableChar(std::string_view sjis, TCharCode code,
+                                                   TJisSpelling spelling) {
+    // A line at a time, and a character at a time only in the line that fails: a large
+    // text is looked through in few conversions. LF is never a trail byte.
+    std::size_t line = 1;
+    for (std::size_t start = 0; start < sjis.size(); ++line) {
+        const std::size_t lf = sjis.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? sjis.size() : lf + 1;
+        const std::string_view row = sjis.substr(start, end - start);
+        start = end;
+        if (WritesAsItStands(row, code, spelling)) continue;
+        for (std::size_t i = 0; i < row.size();) {
+            const std::size_t n = platform::Cp932CharLength(row, i);
+            if (!WritesAsItStands(row.substr(i, n), code, spelling))
+                return TUnwritableChar{line, std::string(row.substr(i, n))};
+            i += n;
+        }
+    }
+    return std::nullopt;
 }
 
 bool EncodeText(std::string_view sjis, TCharCode code, std::string& bytes, TJisSpelling spelling) {

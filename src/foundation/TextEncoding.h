@@ -4,6 +4,7 @@
 // the unconverted form are the bytes themselves, so a Shift-JIS file loads byte for byte
 // and its unedited text saves byte-identical (vendor characters such as ED 40 included).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,16 @@ TConvertResult EncodeTextForSave(std::string_view sjis, TCharCode code, TJisSpel
 // not read back the same.
 bool EncodeText(std::string_view sjis, TCharCode code, std::string& bytes,
                 TJisSpelling spelling = 0);
+
+// A character of Shift-JIS text that a save cannot write: its line (1 for the first; a line
+// ends at LF) and its bytes.
+struct TUnwritableChar {
+    std::size_t line = 0;
+    std::string bytes;
+};
+// The first character that EncodeTextForSave in `code` meets as bad or without a form, for
+// the user to find it; nothing when there is none.
+std::optional<TUnwritableChar> FirstUnwritableChar(std::string_view sjis, TCharCode code,
+                                                   TJisSpelling spelling = 0);
 
 }  // namespace tev::foundation

@@ -10,6 +10,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Utf7.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/WorkerThread.h"
@@ -216,6 +217,7 @@ std::u16string UnconvertibleLine(std::u16string_view name, TCharCode code) {
 }
 
 constexpr std::u16string_view kShownReadOnlyText = u"\"?\"に変換し、ReadOnlyモードで表示します。";
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 
 }  // namespace
 
@@ -224,7 +226,9 @@ std::u16string PartlyConvertedMessage(std::u16string_view name, TCharCode code) 
 }
 
 std::u16string PartlyConvertedReadOnlyMessage(std::u16string_view name, TCharCode code) {
-    return UnconvertibleLine(name, code) + std::u16string(kShownReadOnlyText);
+    // Bytes, not characters: what stands as "?" never was one.
+    return WideExtractFileName(name) + kCrLfText + CharCodeNameW(code, false) +
+           u"として読めないバイトを含んでいます。" + kCrLfText + std::u16string(kShownReadOnlyText);
 }
 
 std::u16string ConvertFailedShortMessage(bool preview) {
@@ -255,6 +259,59 @@ std::u16string NotSjisMessage(std::u16string_view name) {
     return std::u16string(name) + kCrLfText + kCrLfText +
            u"Shift-JISに変換できない文字を含んでいます。" + kCrLfText +
            std::u16string(kShownReadOnlyText);
+}
+
+std::u16string ShownWithCode(char32_t c) {
+    std::u16string code;
+    for (char32_t rest = c; rest != 0 || code.size() < 4; rest >>= 4)
+        code.insert(code.begin(), kHexDigits[rest & 0xF]);
+    std::u16string shown;
+    if (c >= 0x10000) {
+        shown += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        shown += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else if (c >= 0x20 && c != 0x7F) {
+        shown += static_cast<char16_t>(c);
+    }
+    return shown.empty() ? u"U+" + code : shown + u"(U+" + code + u")";
+}
+
+std::u16string UnwritableCharText(TCharCode code, std::size_t line, std::string_view sjis) {
+    const std::u16string where = DecimalW(static_cast<std::int64_t>(line)) + u"行目の";
+    const std::u16string codeName = CharCodeNameW(code, false);
+    std::size_t bad = 0;
+    const std::u16string decoded = platform::Cp932ToUtf16(sjis, &bad);
+    if (bad == 0 && decoded.size() == 1)
+        return where + u" " + ShownWithCode(decoded[0]) + u" は、" + codeName +
+               u"では保存できない文字です。";
+    std::u16string hex;
+    for (const char b : sjis) {
+        const auto byte = static_cast<unsigned char>(b);
+        hex += {u' ', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+    }
+    return where + u"文字として読めないバイト" + hex + u" は、" + codeName +
+           u"では保存できません。";
+}
+
+std::u16string NotSjisMessage(std::u16string_view name, const TConvertCounts& met) {
+    const std::u16string head = std::u16string(name) + kCrLfText + kCrLfText;
+    if (met.unmappable > 0 || (!met.otherOneWay && met.jisTableSpelt == 0))
+        return NotSjisMessage(name);
+    if (met.otherOneWay)
+        return head + u"Shift-JISに変換できない文字を含んでいます。" + kCrLfText +
+               u"似た文字に変換し、ReadOnlyモードで表示します。";
+    // Only the twins met in their JIS-table form can be the ones spelt both ways.
+    std::u16string pairs;
+    int count = 0;
+    for (std::size_t k = 0; k < platform::kCp932JisTwinCount; ++k) {
+        if (!((met.jisTableSpelt >> k) & 1)) continue;
+        if (count++ > 0) pairs += u"、";
+        pairs += ShownWithCode(platform::kCp932JisTwins[k].jisTable) + u" と " +
+                 ShownWithCode(platform::kCp932JisTwins[k].codePage);
+    }
+    return head + u"同じ文字を2通りの書き方で含んでいます: " + pairs +
+           (count > 1 ? u" のいずれか。" : u"。") + kCrLfText +
+           u"Shift-JISでは1つの文字になり、保存すると片方の書き方にそろうため、"
+           u"ReadOnlyモードで表示します。";
 }
 
 std::u16string NotSjisInputMessage() {

@@ -13,6 +13,8 @@
 
 namespace tev::foundation {
 
+struct TConvertCounts;
+
 // A file's raw bytes in memory and a read position.
 struct TMemoryStream {
     std::string Bytes;
@@ -66,14 +68,27 @@ int MarkPenWidth(int rowHeight);
 std::u16string ReadFailedMessage(std::u16string_view name, int error);
 std::u16string ConvertFailedMessage(std::u16string_view name, TCharCode code);
 std::u16string PartlyConvertedMessage(std::u16string_view name, TCharCode code);
-// PartlyConvertedMessage for a document that opens read-only: what stands as "?" for the
-// bytes that decoded to nothing must not be saved over them unnoticed.
+// For a document that opens read-only: what stands as "?" for the bytes that decoded to
+// nothing must not be saved over them unnoticed. The message names them as bytes of `code`.
 std::u16string PartlyConvertedReadOnlyMessage(std::u16string_view name, TCharCode code);
 std::u16string ConvertFailedShortMessage(bool preview);
 std::u16string NulCharsMessage(std::u16string_view name, std::int64_t count);
 std::u16string LineTooLongMessage(std::u16string_view name, std::int64_t byteCount);
 std::u16string AutoDetectFailedMessage(std::u16string_view name);
 std::u16string NotSjisMessage(std::u16string_view name);
+// The read-only notice for a document whose characters a save would not write back as they
+// came, after what its decoding met: characters without a Shift-JIS form (as NotSjisMessage:
+// they stand as "?"), else one-way forms (U+00A5 stands as "\"), else both spellings of one
+// of the twins (platform::kCp932JisTwins), which become one character, named with their code
+// points.
+std::u16string NotSjisMessage(std::u16string_view name, const TConvertCounts& met);
+// A character as a message shows it, with its code point: "〜(U+301C)"; a control character
+// by its code point alone.
+std::u16string ShownWithCode(char32_t c);
+// The sentence of a save's refusal that names the first character `code` cannot write, the
+// Shift-JIS `sjis`, and its line: "3行目の 髙(U+9AD9) は、EUCでは保存できない文字です。";
+// bytes that are no character are named by their values.
+std::u16string UnwritableCharText(TCharCode code, std::size_t line, std::string_view sjis);
 // The notice when characters typed or pasted had no Shift-JIS form and were left out.
 std::u16string NotSjisInputMessage();
 std::u16string FileTooLargeMessage(std::u16string_view name);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,30 @@ bool Within(std::chrono::milliseconds limit, TCondition condition) {
          std::this_thread::sleep_for(std::chrono::milliseconds(50)))
         if (condition()) return true;
     return condition();
+}
+
+// The window captioned `caption`, once the window manager has made it the active one; empty
+// when none is within `limit`.
+inline std::string ActiveWindowNamed(const std::string& caption, std::chrono::milliseconds limit) {
+    std::string window;
+    Within(limit, [&] {
+        window = ActiveWindow();
+        return WindowName(window) == caption;
+    });
+    return WindowName(window) == caption ? window : std::string();
+}
+
+// The text of the active box as its Ctrl+C copies it, read with xclip from an emptied
+// clipboard; empty when none comes.
+inline std::string ActiveBoxText() {
+    // xclip stays behind to hold the empty clipboard, its output let go.
+    std::system("xclip -selection clipboard -i < /dev/null > /dev/null 2>&1");
+    std::string text;
+    Within(std::chrono::seconds(5), [&] {
+        Xdo("key ctrl+c");
+        return !(text = CommandOutput("xclip -selection clipboard -o")).empty();
+    });
+    return text;
 }
 
 }  // namespace tev::test

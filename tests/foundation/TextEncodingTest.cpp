@@ -106,6 +106,35 @@ TEST(TextEncoding, CharactersJisCannotHoldAreCounted) {
     EXPECT_GT(r.counts.bad + r.counts.unmappable, 0u);
 }
 
+// The first character a save cannot write is found with its line, for the user to change:
+// an IBM character in a JIS or EUC-JP text (the NEC ones before it have forms there), a byte
+// that is no character in a Unicode one; a text that writes whole has none.
+TEST(TextEncoding, TheFirstCharacterASaveCannotWriteIsFoundWithItsLine) {
+    const std::string text = Sjis(u"一行目\r\n二行目の①㈱\r\n髙﨑\r\n");
+    const struct {
+        TCharCode code;
+        std::string text;
+        std::size_t line;  // 0: none
+        std::string bytes;
+    } cases[] = {
+        {ccEUC, text, 3, Sjis(u"髙")},
+        {ccJIS, text, 3, Sjis(u"髙")},
+        {ccEUC, Sjis(u"abc\r\n㈱髙\r\n"), 2, Sjis(u"髙")},
+        {ccJIS, Sjis(u"a\r\nb\r\nc﨑"), 3, Sjis(u"﨑")},
+        {ccSJIS, text, 0, ""},
+        {ccUTF8N, text, 0, ""},
+        {ccUTF8N, "ok\r\nx\x85\x40y", 2, "\x85\x40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << testing::PrintToString(c.text));
+        const std::optional<TUnwritableChar> first = FirstUnwritableChar(c.text, c.code);
+        ASSERT_EQ(first.has_value(), c.line != 0);
+        if (!first) continue;
+        EXPECT_EQ(first->line, c.line);
+        EXPECT_EQ(first->bytes, c.bytes);
+    }
+}
+
 TEST(TextEncoding, DecodingCountsWhatBecameQuestionMarks) {
     struct TCase {
         std::string_view bytes;

@@ -15,6 +15,7 @@
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
 #include "common/WithinTimeout.h"
+#include "foundation/EncodingConvert.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 
@@ -252,4 +253,62 @@ TEST(TextStream, MessagesCarryTheErrorCapturedAtTheFailure) {
     EXPECT_EQ(ConvertFailedShortMessage(true),
               u"文字コードの変換ができませんでした。プレビューできません。");
     EXPECT_EQ(ConvertFailedShortMessage(false), u"文字コードの変換ができませんでした。");
+}
+
+// The read-only notice says what the load found as the case is: bytes that were no text of
+// their encoding, characters without a Shift-JIS form (shown as "?"), characters only a
+// look-alike stands for, or both spellings of a twin, named by their code points.
+TEST(TextStream, TheReadOnlyNoticeNamesWhatTheLoadFound) {
+    const std::u16string name = u"/home/user/表示.txt", crlf = u"\r\n";
+    const std::u16string readOnly = u"ReadOnlyモードで表示します。";
+    EXPECT_EQ(PartlyConvertedReadOnlyMessage(name, ccUTF8N),
+              u"表示.txt" + crlf + u"UTF8Nとして読めないバイトを含んでいます。" + crlf +
+                  u"\"?\"に変換し、" + readOnly);
+    const auto counts = [](std::size_t unmappable, std::size_t lossy, TJisSpelling jis,
+                           bool otherOneWay) {
+        TConvertCounts c;
+        c.unmappable = unmappable;
+        c.lossy = lossy;
+        c.jisTableSpelt = jis;
+        c.twinsMixed = jis != 0;
+        c.otherOneWay = otherOneWay;
+        return c;
+    };
+    const std::u16string twins = u"同じ文字を2通りの書き方で含んでいます: ";
+    const std::u16string oneCharacter =
+        u"Shift-JISでは1つの文字になり、保存すると片方の書き方にそろうため、" + readOnly;
+    const struct {
+        const char* what;
+        TConvertCounts met;
+        std::u16string message;
+    } cases[] = {
+        {"an emoji", counts(1, 0, 0, false), NotSjisMessage(name)},
+        {"an emoji beside 〜 and ～", counts(1, 2, 0b1, false), NotSjisMessage(name)},
+        {"U+00A5", counts(0, 1, 0, true),
+         name + crlf + crlf + u"Shift-JISに変換できない文字を含んでいます。" + crlf +
+             u"似た文字に変換し、" + readOnly},
+        {"〜 and ～", counts(0, 1, 0b1, false),
+         name + crlf + crlf + twins + u"〜(U+301C) と ～(U+FF5E)。" + crlf + oneCharacter},
+        {"〜 and − in their JIS-table forms, one of them also the other way",
+         counts(0, 2, 0b101, false),
+         name + crlf + crlf + twins +
+             u"〜(U+301C) と ～(U+FF5E)、−(U+2212) と －(U+FF0D) のいずれか。" + crlf +
+             oneCharacter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NotSjisMessage(name, c.met), c.message);
+    }
+    EXPECT_EQ(ShownWithCode(U'\U0001F600'), u"\U0001F600(U+1F600)");
+    EXPECT_EQ(ShownWithCode(U'\x01'), u"U+0001");
+    EXPECT_EQ(ShownWithCode(U'A'), u"A(U+0041)");
+}
+
+// A save's refusal names the character the encoding cannot write and its line; bytes that
+// are no character are named by their values.
+TEST(TextStream, ASavesRefusalNamesTheCharacterAndItsLine) {
+    EXPECT_EQ(UnwritableCharText(ccEUC, 12, "\xFB\xFC"),
+              u"12行目の 髙(U+9AD9) は、EUCでは保存できない文字です。");
+    EXPECT_EQ(UnwritableCharText(ccUTF8N, 3, "\x85\x40"),
+              u"3行目の文字として読めないバイト 85 40 は、UTF8Nでは保存できません。");
 }

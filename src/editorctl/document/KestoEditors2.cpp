@@ -195,11 +195,17 @@ bool TKestoEditors2::EncodeForSave(const std::u16string& FileName, TCharCode Cod
     text = ConvertLineBreaksForSave(text, LineBreak);
     fnd::TConvertResult r = fnd::EncodeTextForSave(text, Code, JisSpelling());
     if (!r || r.counts.bad != 0 || r.counts.unmappable != 0) {
-        // Writing "?" for what the code cannot hold would lose text without a word.
+        // Writing "?" for what the code cannot hold would lose text without a word; the user
+        // is told which character it is, and where, to change it. Lines are counted in the
+        // text as the editor holds it, whatever breaks the file would get.
         FShortErrorText =
             fnd::CharCodeNameW(Code, false) + u"で文字コードの変換ができない文字を含んでいます。";
+        std::u16string first;
+        if (const std::optional<fnd::TUnwritableChar> c =
+                fnd::FirstUnwritableChar(GetText(0), Code, JisSpelling()))
+            first = fnd::UnwritableCharText(Code, c->line, c->bytes) + std::u16string(kCrLfW);
         FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + FShortErrorText +
-                     std::u16string(kCrLfW) + fnd::AppMessageText(fnd::kMsgSaveFailed);
+                     std::u16string(kCrLfW) + first + fnd::AppMessageText(fnd::kMsgSaveFailed);
         return false;
     }
     Bytes = std::move(r.text);

@@ -128,7 +128,7 @@ void Read(const TReadRequest& q, std::stop_token stop, TReadResult& r) {
         Warn(r, fnd::PartlyConvertedReadOnlyMessage(name, r.UsedCode));
     } else if (r.LostCount > 0 && q.CheckUnicode) {
         r.MessageKind = kReadMessageNotSjis;
-        Warn(r, fnd::NotSjisMessage(name));
+        Warn(r, fnd::NotSjisMessage(name, t.Counts));
     }
     r.Succeeded = true;
 }

@@ -42,7 +42,7 @@ void TKestoEditorBaseOneRow::PasteFromClipboard() {
     const std::string& text = *read;
     SetSelTextBuf(FirstLine(text.substr(0, text.find('\0'))));
     SetModified(true);
-    InputRefused(leftOut);
+    InputRefused(leftOut, platform::TInputWay::Given);
 }
 
 void TKestoEditorBaseOneRow::Char(const platform::TCharEvent& e) {

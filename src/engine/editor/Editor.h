@@ -582,7 +582,10 @@ public:
     // selection meanwhile, the composition drawn in its place; the result replaces it, and a
     // result equal to it (a reconversion cancelled) changes nothing.
     void ImeComposition(const platform::TImeComposition& e) override;
-    void InputRefused(std::size_t count) override;
+    void InputRefused(std::size_t count, platform::TInputWay way) override;
+    // How the input that was refused last came: the window's notice of it takes the keyboard
+    // for a text given whole, and leaves it to the typing otherwise.
+    platform::TInputWay RefusedInputWay() const { return FRefusedInputWay; }
     void ImeNotify(int Command) override;
     platform::TImeSurroundingText ImeSurroundingText() const override;
     // Whether the input method is told the selection; a descendant may keep it back.
@@ -1097,6 +1100,7 @@ private:
     bool FPerTokenMode = false;
 
     std::size_t FPasteUnmappable = 0;
+    platform::TInputWay FRefusedInputWay = platform::TInputWay::Typed;
 
     // Mouse.
     bool FLButtonDown = false;  // pressed on the control and not yet released

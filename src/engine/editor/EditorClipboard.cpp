@@ -49,7 +49,7 @@ void TEditor::PasteFromClipboard() {
         PasteBoxText(text);
     else
         SetSelTextTaking(std::move(text));
-    InputRefused(FPasteUnmappable);
+    InputRefused(FPasteUnmappable, platform::TInputWay::Given);
 }
 
 void TEditor::ReplaceSelText(std::string_view Text) {

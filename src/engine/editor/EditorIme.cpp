@@ -203,8 +203,10 @@ void TEditor::SelectImeUnits(int Start, int Length) {
     ExtendSelection();
 }
 
-void TEditor::InputRefused(std::size_t count) {
-    if (count > 0 && !FReadOnly && OnUnmappableInput) OnUnmappableInput(this);
+void TEditor::InputRefused(std::size_t count, platform::TInputWay way) {
+    if (count == 0 || FReadOnly) return;
+    FRefusedInputWay = way;
+    if (OnUnmappableInput) OnUnmappableInput(this);
 }
 
 void TEditor::ImeNotify(int Command) {

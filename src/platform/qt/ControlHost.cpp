@@ -902,7 +902,8 @@ void TControlHost::keyPressEvent(QKeyEvent* e) {
         Deliver(sink_, [&](IControlEvents& s) { s.KeyDown(key); });
     }
     SendChars(in.Chars, in.KeyData);
-    if (in.Refused > 0) Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(in.Refused); });
+    if (in.Refused > 0)
+        Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(in.Refused, TInputWay::Typed); });
     InputStateChanged();
     e->accept();
 }
@@ -968,7 +969,8 @@ void TControlHost::inputMethodEvent(QInputMethodEvent* e) {
     if (ime.HasResult) ime.Result = Utf16ToCp932Holding(commit.toStdU16String(), &refused);
     // The result is typed once, here; Qt sends no characters after it.
     Deliver(sink_, [&](IControlEvents& s) { s.ImeComposition(ime); });
-    if (refused > 0) Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(refused); });
+    if (refused > 0)
+        Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(refused, TInputWay::Typed); });
     if (wasComposing && preedit_.isEmpty())
         Deliver(sink_, [](IControlEvents& s) { s.ImeNotify(IMN_CLOSECANDIDATE); });
     InputStateChanged();
@@ -1211,7 +1213,8 @@ void TControlHost::dropEvent(QDropEvent* e) {
     if (effect == DROPEFFECT_NONE) return e->ignore();
     // Dropped text went in without the characters Shift-JIS cannot hold; files win over text.
     if (data->TextLeftOut() > 0 && !data->OffersFiles())
-        Deliver(sink_, [&](IControlEvents& s) { s.InputRefused(data->TextLeftOut()); });
+        Deliver(sink_,
+                [&](IControlEvents& s) { s.InputRefused(data->TextLeftOut(), TInputWay::Given); });
     e->setDropAction(ActionOf(effect));
     e->accept();
 }

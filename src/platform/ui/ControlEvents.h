@@ -17,6 +17,10 @@ namespace tev::platform {
 
 class ICanvas;
 
+// How input reached a control: typed (keys, the input method's result), as a stream the user
+// goes on with, or given whole in one act (a paste, a drop).
+enum class TInputWay { Typed, Given };
+
 // WM_KEYDOWN / WM_KEYUP. SysKey marks a key pressed with Alt held (WM_SYSKEYDOWN), which
 // the text keys of the editor do not act on.
 struct TKeyEvent {
@@ -121,9 +125,9 @@ public:
     // After KeyDown, one event per character the key typed.
     virtual void Char(const TCharEvent& e) {}
     virtual void ImeComposition(const TImeComposition& e) {}
-    // After the characters or the composition result of one input: how many characters the
-    // user typed have no Shift-JIS form; they were left out, and the control may say so.
-    virtual void InputRefused(std::size_t count) {}
+    // After the characters or the composition result of one input, or a text given whole: how
+    // many characters have no Shift-JIS form; they were left out, and the control may say so.
+    virtual void InputRefused(std::size_t count, TInputWay way) {}
     virtual void ImeNotify(int Command) {}
     // Asked when the input method wants the text around the caret.
     virtual TImeSurroundingText ImeSurroundingText() const { return {}; }

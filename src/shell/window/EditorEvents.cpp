@@ -140,14 +140,19 @@ void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool 
         if (w->IsWindowReady()) FindMarksChanged(*w, *e);
     };
     editor.OnEndDrag = [w, e](platform::TPersistent*) { EditorEndDrag(*w, *e); };
-    editor.OnUnmappableInput = [w](platform::TPersistent*) { NoticeUnmappableInput(*w); };
+    editor.OnUnmappableInput = [w, e](platform::TPersistent*) {
+        NoticeUnmappableInput(*w, e->RefusedInputWay());
+    };
     editor.OnRespeltInput = [w](platform::TPersistent*) {
         uikit::NoticeRespeltInput(w, [w] { return w->Destroying(); });
     };
 }
 
-void NoticeUnmappableInput(TEditorForm& window) {
-    uikit::NoticeUnmappableInput(&window, [w = &window] { return w->Destroying(); });
+void NoticeUnmappableInput(TEditorForm& window, platform::TInputWay way) {
+    uikit::NoticeUnmappableInput(
+        &window, [w = &window] { return w->Destroying(); },
+        way == platform::TInputWay::Given ? uikit::TNoticeKeys::Taken
+                                          : uikit::TNoticeKeys::LeftToOwner);
 }
 
 void EditorKeyDown(TEditorForm& window, TEventEditor& editor, std::uint16_t key,

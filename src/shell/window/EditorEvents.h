@@ -28,8 +28,8 @@ using TEventEditor = editorctl::TKestoEditorSP;
 void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool on);
 
 // Tells the user, once the current input is done, that characters without a Shift-JIS form
-// were left out of what was typed or pasted.
-void NoticeUnmappableInput(TEditorForm& window);
+// were left out of what was typed (the typing goes on) or pasted (the notice takes the keys).
+void NoticeUnmappableInput(TEditorForm& window, platform::TInputWay way);
 
 // The labels of the status bar that answer clicks (the window's bars exist).
 void InstallEditorEventLabels(TEditorForm& window);

@@ -66,7 +66,12 @@ QWidget* TKestoSpTBXEditableComboBoxSJIS::CreateField(const std::u16string& text
     editor.SetWantTabs(false);
     editor.Caret().SetFreeCaret(false);
     editor.OnChange = [this](platform::TPersistent*) { FieldChanged(); };
-    editor.OnUnmappableInput = [this](platform::TPersistent*) { NoticeUnmappableInput(window()); };
+    editor.OnUnmappableInput = [this, &editor](platform::TPersistent*) {
+        NoticeUnmappableInput(window(), {},
+                              editor.RefusedInputWay() == platform::TInputWay::Given
+                                  ? TNoticeKeys::Taken
+                                  : TNoticeKeys::LeftToOwner);
+    };
     editor.OnKeyDown = [this](platform::TPersistent*, std::uint16_t& key,
                               platform::TShiftState shift) { FieldKeyDown(key, shift); };
     editor.OnKeyPress = [this](platform::TPersistent*, std::uint16_t& key) { FieldKeyPress(key); };

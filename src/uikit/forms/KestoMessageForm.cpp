@@ -19,6 +19,7 @@
 #include "platform/qt/InputHelpers.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WaitOnOtherProgram.h"
 #include "uikit/forms/DialogSettings.h"
 #include "uikit/forms/ModalRunner.h"
 
@@ -300,59 +301,86 @@ TModalResult ShowKestoMessageForm(std::u16string_view text, TMsgDlgType type,
     return result;
 }
 
-TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, QWidget* owner) {
+TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, QWidget* owner,
+                                   TNoticeKeys keys) {
     if (!QApplication::instance()) return nullptr;
     TKestoMessageForm* form = CreateKestoMessageForm(text, type, foundation::mbOK, owner).release();
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setAttribute(Qt::WA_ShowWithoutActivating);
-    form->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    form->setWindowModality(Qt::NonModal);
-    form->SetLeavesFocusToOwner(true);
-    // Nothing in it takes a key: a click on "OK" closes it and leaves the focus where it was.
-    for (QWidget* child : form->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+    if (keys == TNoticeKeys::Taken) {
+        // Modal to the whole program, as every box of the editor is: a key the window manager
+        // hands to another of its windows meanwhile reaches no document, and coming back to
+        // the program brings the notice forward.
+        form->setWindowModality(Qt::ApplicationModal);
+    } else {
+        form->setAttribute(Qt::WA_ShowWithoutActivating);
+        form->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        form->setWindowModality(Qt::NonModal);
+        form->SetLeavesFocusToOwner(true);
+        // Nothing in it takes a key: a click on "OK" closes it and leaves the focus where it was.
+        for (QWidget* child : form->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+    }
     const QRect work = WorkAreaOf(owner);
     form->move(form->x() - work.left(), form->y() - work.top());
     platform::PositionMessageForm(form, owner);
     MessageBeepByType(type);
     form->show();
+    if (keys == TNoticeKeys::Taken) platform::ForceForegroundWindow(form);
     return form;
 }
 
 namespace {
 
+// Whether a notice of that name is shown that stands for one more: the owner's own, or one
+// that holds the whole program.
+bool NoticeStands(const QWidget* owner, const QString& name) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto* notice = dynamic_cast<const TKestoMessageForm*>(window);
+        if (notice && notice->objectName() == name && notice->isVisible() &&
+            (notice->parentWidget() == owner || notice->isModal()))
+            return true;
+    }
+    return false;
+}
+
+// Runs `then` from the event loop at a moment when no paste waits on another program: the keys
+// typed during such a wait are kept for after it, and one meant for a notice shown meanwhile
+// would reach the notice late, or (Esc) give the paste up instead.
+void WhenNotWaiting(QObject* context, std::function<void()> then) {
+    platform::AfterWaitingOnOtherProgram(context, [context, then = std::move(then)]() mutable {
+        if (platform::WaitingOnOtherProgram())
+            WhenNotWaiting(context, std::move(then));
+        else
+            then();
+    });
+}
+
 // A notice about input, shown later and once while it stays up (`kind` names it among the
-// owner's properties and children).
+// owner's properties and the program's windows).
 void NoticeInput(QWidget* owner, std::function<bool()> ownerGoing, std::u16string text,
-                 const char* pending, const char* kind) {
-    // It takes neither the focus nor a key, so that the typing goes on into the field and
-    // cannot answer it unseen.
+                 const char* pending, const char* kind, TNoticeKeys keys) {
     if (!owner || owner->property(pending).toBool()) return;
     owner->setProperty(pending, true);
-    QTimer::singleShot(0, owner,
-                       [owner, going = std::move(ownerGoing), text = std::move(text), pending,
-                        kind] {
-                           owner->setProperty(pending, false);
-                           const QString name = QString::fromLatin1(kind);
-                           if ((going && going()) ||
-                               owner->findChild<TKestoMessageForm*>(name,
-                                                                    Qt::FindDirectChildrenOnly))
-                               return;
-                           if (TKestoMessageForm* notice =
-                                   ShowKestoNotice(text, foundation::mtInformation, owner))
-                               notice->setObjectName(name);
-                       });
+    WhenNotWaiting(
+        owner, [owner, going = std::move(ownerGoing), text = std::move(text), pending, kind, keys] {
+            owner->setProperty(pending, false);
+            const QString name = QString::fromLatin1(kind);
+            if ((going && going()) || NoticeStands(owner, name)) return;
+            if (TKestoMessageForm* notice =
+                    ShowKestoNotice(text, foundation::mtInformation, owner, keys))
+                notice->setObjectName(name);
+        });
 }
 
 }  // namespace
 
-void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing) {
+void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing, TNoticeKeys keys) {
     NoticeInput(owner, std::move(ownerGoing), foundation::NotSjisInputMessage(),
-                "UnmappableInputPending", "UnmappableInputNotice");
+                "UnmappableInputPending", "UnmappableInputNotice", keys);
 }
 
 void NoticeRespeltInput(QWidget* owner, std::function<bool()> ownerGoing) {
     NoticeInput(owner, std::move(ownerGoing), std::u16string(foundation::kRespeltInputText),
-                "RespeltInputPending", "RespeltInputNotice");
+                "RespeltInputPending", "RespeltInputNotice", TNoticeKeys::Taken);
 }
 
 TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,

@@ -117,17 +117,30 @@ TModalResult ShowKestoMessageForm(std::u16string_view text, TMsgDlgType type,
                                   std::u16string_view caption = {});
 TModalResult KestoMessageDlg(std::u16string_view text, TMsgDlgType type, TMsgDlgButtons buttons,
                              QWidget* owner, int helpContext, std::u16string_view caption = {});
-// A box with only "OK" that stays until the user closes it with the mouse, shown without
-// taking the focus from its owner: what the user types meanwhile goes on into the owner, and
-// no typed key answers the box. It goes with its owner; nullptr without an application.
-TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, QWidget* owner);
+// How a notice meets the keyboard.
+enum class TNoticeKeys {
+    // It takes neither the focus nor a key: what the user goes on typing reaches the owner,
+    // and no typed key answers the notice unseen; a click on "OK" closes it.
+    LeftToOwner,
+    // It takes the keyboard as a box does, and holds the program's other windows until it is
+    // answered: Return, Space and Esc close it, and no key meant for it reaches a document.
+    Taken,
+};
+// A box with only "OK" that stays until the user closes it, shown without waiting for it; its
+// keys as `keys` says. It goes with its owner; nullptr without an application.
+TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, QWidget* owner,
+                                   TNoticeKeys keys = TNoticeKeys::LeftToOwner);
 // The notice that characters typed, committed by the input method, pasted or dropped into
 // `owner` had no Shift-JIS form and were left out, shown as ShowKestoNotice shows a box:
-// later, out of the input's own event, and once for a burst of typing (a notice still shown
-// stays the one). Nothing while `ownerGoing` says the owner is on its way out.
-void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing = {});
+// later, out of the input's own event, and once for a burst of input (a notice still shown,
+// the owner's or one that holds the program, stays the one). The notice of typed input
+// leaves the keyboard to the typing; that of a text given whole takes it. Nothing while
+// `ownerGoing` says the owner is on its way out.
+void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing = {},
+                           TNoticeKeys keys = TNoticeKeys::LeftToOwner);
 // The same for pasted text that spelt some of the seven twins (platform::kCp932JisTwins)
-// otherwise than the document, and went in spelt as the document spells them.
+// otherwise than the document, and went in spelt as the document spells them: a paste, so
+// the notice takes the keyboard.
 void NoticeRespeltInput(QWidget* owner, std::function<bool()> ownerGoing = {});
 // A custom box with only "OK", centred or at a given left and top.
 void KestoShowMessage(std::u16string_view text, QWidget* owner);

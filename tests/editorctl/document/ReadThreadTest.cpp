@@ -349,18 +349,23 @@ TEST_F(ReadThread, BytesThatDecodeToNoCharacterAreLostAndLeaveTheFileReadOnlyInE
 
 // A UTF-8 file that Linux's converters wrote spells 〜 and − by the JIS table: nothing is
 // lost and the load hands on that spelling for the save; a file that spells 〜 both ways, or
-// holds an emoji beside it, is reported as before.
+// holds an emoji or a yen sign beside it, is reported, its notice naming what it holds.
 TEST_F(ReadThread, TheJisTableSpellingOfAFileIsNoLossAndIsHandedOn) {
     struct Case {
         std::string bytes;
         fnd::TJisSpelling spelling;
         std::int64_t lost;
+        std::u16string said;  // a part of the notice
     } cases[] = {
         {"10\xE3\x80\x9C"
          "12 \xE2\x88\x92\r\n",
-         0b101, 0},                                     // U+301C U+2212
-        {"\xE3\x80\x9C \xEF\xBD\x9E\r\n", 0, 1},        // U+301C U+FF5E
-        {"\xE3\x80\x9C \xF0\x9F\x98\x80\r\n", 0b1, 1},  // U+301C, an emoji
+         0b101, 0, u""},  // U+301C U+2212
+        {"\xE3\x80\x9C \xEF\xBD\x9E\r\n", 0, 1,
+         u"同じ文字を2通りの書き方で含んでいます: 〜(U+301C) と ～(U+FF5E)。"},  // U+301C U+FF5E
+        {"\xE3\x80\x9C \xF0\x9F\x98\x80\r\n", 0b1, 1,
+         u"\"?\"に変換し、ReadOnlyモードで表示します。"},  // U+301C, an emoji
+        {"\xE3\x80\x9C \xC2\xA5\r\n", 0, 2,
+         u"似た文字に変換し、ReadOnlyモードで表示します。"},  // U+301C, U+00A5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -372,6 +377,10 @@ TEST_F(ReadThread, TheJisTableSpellingOfAFileIsNoLossAndIsHandedOn) {
         EXPECT_EQ(r.Spelling, c.spelling);
         EXPECT_EQ(r.LostCount, c.lost);
         EXPECT_EQ(r.MessageKind, c.lost > 0 ? kReadMessageNotSjis : kReadMessageNone);
+        if (c.said.empty())
+            EXPECT_EQ(r.Message, u"");
+        else
+            EXPECT_NE(r.Message.find(c.said), std::u16string::npos);
     }
 }
 

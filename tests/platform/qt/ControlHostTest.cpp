@@ -42,6 +42,7 @@ struct TTestControl : IControlEvents {
     std::vector<TImeComposition> compositions;
     std::vector<int> notifies;
     std::vector<std::size_t> refused;
+    std::vector<TInputWay> refusedWays;
     std::vector<std::pair<TScrollCode, int>> vscrolls;
     std::vector<TRect> paints;
     std::function<void(TScrollCode, int)> onVScroll;
@@ -58,7 +59,10 @@ struct TTestControl : IControlEvents {
     void Char(const TCharEvent& e) override { chars.push_back(e.CharCode); }
     void ImeComposition(const TImeComposition& e) override { compositions.push_back(e); }
     void ImeNotify(int command) override { notifies.push_back(command); }
-    void InputRefused(std::size_t count) override { refused.push_back(count); }
+    void InputRefused(std::size_t count, TInputWay way) override {
+        refused.push_back(count);
+        refusedWays.push_back(way);
+    }
     void VScroll(TScrollCode code, int pos) override {
         vscrolls.emplace_back(code, pos);
         if (onVScroll) onVScroll(code, pos);
@@ -218,6 +222,7 @@ TEST_F(ControlHostTest, TypedJapaneseReachesTheControlAsOneShiftJisCharacter) {
     Key(0, Qt::NoModifier, QString::fromUtf16(u"😀"));
     EXPECT_TRUE(control.chars.empty());
     EXPECT_EQ(control.refused, std::vector<std::size_t>{1});
+    EXPECT_EQ(control.refusedWays, std::vector<TInputWay>{TInputWay::Typed});
 }
 
 TEST_F(ControlHostTest, KeysArriveAsVirtualKeysWithTheirCharacters) {
@@ -307,6 +312,7 @@ TEST_F(ControlHostTest, InputMethodCommitAndPreedit) {
     ASSERT_EQ(control.compositions.size(), 3u);
     EXPECT_EQ(control.compositions[2].Result, "\x93\xfa");
     EXPECT_EQ(control.refused, std::vector<std::size_t>{2});
+    EXPECT_EQ(control.refusedWays, std::vector<TInputWay>{TInputWay::Typed});
 }
 
 // A reading of two segments, the first being converted: the input method's formats.
@@ -546,8 +552,8 @@ TEST(FontMap, TheInterfaceTakesAJapaneseFontWhereTheDesktopsHasNone) {
         const char* desktop;
         const char* expected;
     } cases[] = {
-        {"DejaVu Sans", "IPAPGothic"},     // no kana or kanji of its own
-        {"IPAGothic", "IPAGothic"},        // has them: the desktop's choice stands
+        {"DejaVu Sans", "IPAPGothic"},  // no kana or kanji of its own
+        {"IPAGothic", "IPAGothic"},     // has them: the desktop's choice stands
         {"Noto Sans CJK JP", "Noto Sans CJK JP"},
     };
     for (const Case& c : cases) {

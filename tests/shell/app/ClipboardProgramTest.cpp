@@ -6,14 +6,18 @@
 #include <signal.h>
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +83,36 @@ protected:
     }
     static std::string ClipboardText() { return CommandOutput("xclip -selection clipboard -o"); }
 
+    // The program's notice ("情報") once it holds the keyboard; empty when none does within
+    // `limit`.
+    static std::string NoticeWithTheKeys(int pid, std::chrono::milliseconds limit) {
+        std::string notice;
+        Within(limit, [&] {
+            notice = Xdo("getwindowfocus");
+            notice = notice.substr(0, notice.find('\n'));
+            const std::vector<std::string> ours = WindowsOf(pid);
+            return std::find(ours.begin(), ours.end(), notice) != ours.end() &&
+                   tev::test::WindowName(notice) == "情報";
+        });
+        return tev::test::WindowName(notice) == "情報" ? notice : std::string();
+    }
+    // `keys` pressed as the user presses them, to whatever has the keyboard; true once the
+    // notice has gone. Pressed again only while the notice still holds the keyboard after a
+    // while: on a loaded machine xdotool's keys may come late, or with a key of theirs held.
+    static bool AnswerNotice(int pid, const std::string& notice, const std::string& keys) {
+        const auto gone = [&] {
+            const std::vector<std::string> ours = WindowsOf(pid);
+            return std::find(ours.begin(), ours.end(), notice) == ours.end();
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (NoticeWithTheKeys(pid, 2s) != notice) return Within(5s, gone);
+            Xdo("keyup ctrl shift alt");
+            Xdo("key " + keys);
+            if (Within(3s, gone)) return true;
+        }
+        return false;
+    }
+
     // The editor on `file`: its window, focused.
     std::string OpenWindow(RunningProgram& editor) {
         std::vector<std::string> windows;
@@ -104,7 +138,7 @@ protected:
 
 // The seven characters Unicode spells two ways, as Linux programs spell them (the JIS table)
 // and as Windows does (code page 932).
-const std::string kJisSpelt = "\u301C\u2212\u2016\u00AC\u2014";    // 〜 − ‖ ¬ —
+const std::string kJisSpelt = "\u301C\u2212\u2016\u00AC\u2014";   // 〜 − ‖ ¬ —
 const std::string kPageSpelt = "\uFF5E\uFF0D\u2225\uFFE2\u2015";  // ～ － ∥ ￢ ―
 
 // Pasted into a UTF-8 or UTF-16 file and saved, each spelling stays as it came, and a copy
@@ -127,8 +161,8 @@ TEST_F(ClipboardProgram, AUnicodeFileKeepsTheSpellingOfTheTwinsPastedAndCopied) 
         {"UTF-16, the code page's", true, "x\n", kPageSpelt, false, kPageSpelt + "x\n"},
         {"UTF-8 spelling the JIS table's way, the code page's pasted", false, "\u301C\u2212\n",
          "\uFF5E\uFF0D", true, "\u301C\u2212\u301C\u2212\n"},
-        {"UTF-16 spelling the code page's way, the JIS table's pasted", true, "\uFF5E\n",
-         "\u301C", true, "\uFF5E\uFF5E\n"},
+        {"UTF-16 spelling the code page's way, the JIS table's pasted", true, "\uFF5E\n", "\u301C",
+         true, "\uFF5E\uFF5E\n"},
         {"UTF-8, both in one paste", false, "x\n", "\u301C\uFF5E", true, "\u301C\u301Cx\n"},
     };
     for (const Case& c : cases) {
@@ -145,8 +179,9 @@ TEST_F(ClipboardProgram, AUnicodeFileKeepsTheSpellingOfTheTwinsPastedAndCopied) 
 
         OfferText(c.pasted);
         Xdo("key --window " + window + " ctrl+v");
-        EXPECT_EQ(Within(5s, [&] { return WindowsOf(editor.Pid()).size() > 1; }), c.notice)
-            << "the notice";
+        const std::string notice = NoticeWithTheKeys(editor.Pid(), 5s);
+        EXPECT_EQ(!notice.empty(), c.notice) << "the notice";
+        if (!notice.empty()) EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, "Return"));
         Xdo("windowfocus --sync " + window);
         Xdo("key --window " + window + " ctrl+s");
         EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(file) == bytes(c.saved); }))
@@ -215,11 +250,12 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
         })) << editor.Errors();
         Xdo("windowfocus --sync " + window);
         // Again while nothing is copied: the keys may come before the window takes them.
-        EXPECT_TRUE(Within(30s, [&] {
-            const std::string copied = ClipboardText();
-            if (copied.empty()) Xdo("key --window " + window + " ctrl+a ctrl+c");
-            return copied == expected;
-        }))
+        EXPECT_TRUE(Within(30s,
+                           [&] {
+                               const std::string copied = ClipboardText();
+                               if (copied.empty()) Xdo("key --window " + window + " ctrl+a ctrl+c");
+                               return copied == expected;
+                           }))
             << "copied: " << ClipboardText().size() << " bytes";
         editor.Kill(SIGTERM);
         editor.Wait();
@@ -258,10 +294,13 @@ TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
         ASSERT_FALSE(window.empty()) << editor.Errors();
         OfferText(c.text, c.target);
         Xdo("key --window " + window + " ctrl+v");
-        // The notice of what was left out may take the focus back from the window.
         ASSERT_TRUE(Within(30s, [&] {
             return Xdo("getwindowname " + window).find("更新") != std::string::npos;
         })) << "nothing pasted";
+        // The notice of what was left out holds the keyboard until it is answered.
+        const std::string notice = NoticeWithTheKeys(editor.Pid(), 30s);
+        ASSERT_FALSE(notice.empty()) << "no notice";
+        EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, "Return"));
         Xdo("windowfocus --sync " + window);
         Xdo("key --window " + window + " ctrl+s");
         EXPECT_TRUE(Within(30s, [&] { return TempFolder::Read(file) == expected; }))
@@ -602,6 +641,89 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
         pclose(reader);
         EXPECT_EQ(std::string(count, n), expected) << "what the reader got";
     }
+}
+
+// The notice of characters a paste left out takes the keyboard as a box does: Return, Space
+// or Esc answers it and none of them reaches the document; pastes in a burst, and one more
+// while it is up, give one notice. What the user saved holds the pasted text and the file's
+// own, and nothing of the key.
+TEST_F(ClipboardWait, APasteNoticeTakesTheKeyMeantForItAndOneStandsForABurst) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (const char* key : {"Escape", "Return", "space"}) {
+        SCOPED_TRACE(key);
+        const std::string file = box_ / "doc.txt";
+        TempFolder::Write(file, "AB\n");
+        RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+        const std::string window = OpenWindow(editor);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        OfferText("x\U0001F600y");
+        Xdo("key --window " + window + " ctrl+v ctrl+v");
+        const std::string notice = NoticeWithTheKeys(editor.Pid(), 10s);
+        ASSERT_FALSE(notice.empty()) << Titles(editor.Pid()) << editor.Errors();
+        if (std::string(key) == "Return") {
+            std::this_thread::sleep_for(300ms);  // the box has painted
+            const std::filesystem::path shots =
+                std::filesystem::path(TEV_BIN_DIR).parent_path() / "screenshots";
+            std::filesystem::create_directories(shots);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromStdString((shots / "paste-notice.png").string()));
+        }
+        // One more paste, as the user presses it meanwhile.
+        Xdo("key ctrl+v");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(WindowsOf(editor.Pid()).size(), 2u) << Titles(editor.Pid());
+        EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, key))
+            << Titles(editor.Pid()) << editor.Errors();
+        EXPECT_TRUE(Within(5s, [&] { return tev::test::ActiveWindow() == window; }));
+        Xdo("key ctrl+s");
+        EXPECT_TRUE(Within(
+            10s, [&] { return std::regex_match(TempFolder::Read(file), std::regex("(xy)+AB\n")); }))
+            << "saved: " << TempFolder::Read(file);
+        EXPECT_EQ(WindowsOf(editor.Pid()).size(), 1u) << Titles(editor.Pid());
+        editor.Kill(SIGTERM);
+        editor.Wait();
+    }
+}
+
+// While a paste's notice waits in one window, the user goes to another document's window (a
+// click on its task-bar entry): the notice keeps the keyboard, and the keys meant for it leave
+// that document as it was.
+TEST_F(ClipboardWait, APasteNoticeKeepsTheKeyboardWhenAnotherWindowIsChosen) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    const std::string first = box_ / "first.txt", second = box_ / "second.txt";
+    TempFolder::Write(first, "AB\n");
+    TempFolder::Write(second, "CD\n");
+    RunningProgram editor({box_.Bin() + "TevEditor2", first, second}, "", box_ / "editor.err");
+    std::string a, b;
+    ASSERT_TRUE(Within(30s,
+                       [&] {
+                           for (const std::string& id : WindowsOf(editor.Pid())) {
+                               if (Title(id).find("first.txt") != std::string::npos) a = id;
+                               if (Title(id).find("second.txt") != std::string::npos) b = id;
+                           }
+                           return !a.empty() && !b.empty();
+                       }))
+        << Titles(editor.Pid()) << editor.Errors();
+    Xdo("windowactivate --sync " + a);
+    ASSERT_TRUE(Within(5s, [&] { return tev::test::ActiveWindow() == a; }));
+    // The window takes keys once the toolkit has taken the activation in.
+    std::this_thread::sleep_for(500ms);
+    OfferText("x\U0001F600y");
+    Xdo("key --window " + a + " ctrl+v");
+    const std::string notice = NoticeWithTheKeys(editor.Pid(), 10s);
+    ASSERT_FALSE(notice.empty()) << Titles(editor.Pid());
+    Xdo("windowactivate " + b);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(NoticeWithTheKeys(editor.Pid(), 2s), notice);
+    EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, "Return"));
+    EXPECT_EQ(Title(b).find("更新"), std::string::npos) << "the other document changed";
+    Xdo("windowactivate --sync " + a);
+    Xdo("key ctrl+s");
+    EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(first) == "xyAB\n"; }))
+        << "saved: " << TempFolder::Read(first);
+    EXPECT_EQ(TempFolder::Read(second), "CD\n");
+    editor.Kill(SIGTERM);
+    editor.Wait();
 }
 
 }  // namespace

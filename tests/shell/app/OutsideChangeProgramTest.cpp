@@ -98,24 +98,10 @@ protected:
     }
     // The question's window, once it is the active one; empty when none comes within `limit`.
     static std::string Question(std::chrono::milliseconds limit) {
-        std::string window;
-        Within(limit, [&] {
-            window = ActiveWindow();
-            return WindowName(window) == kQuestionTitle;
-        });
-        return WindowName(window) == kQuestionTitle ? window : std::string();
+        return tev::test::ActiveWindowNamed(kQuestionTitle, limit);
     }
     // The text of the question on the screen, as its Ctrl+C copies it.
-    static std::string QuestionText() {
-        // An empty clipboard first; xclip stays behind to hold it, its output let go.
-        std::system("xclip -selection clipboard -i < /dev/null > /dev/null 2>&1");
-        std::string text;
-        Within(5s, [&] {
-            Xdo("key ctrl+c");
-            return !(text = CommandOutput("xclip -selection clipboard -o")).empty();
-        });
-        return text;
-    }
+    static std::string QuestionText() { return tev::test::ActiveBoxText(); }
     // Answers the question on the screen with Esc (キャンセル), and waits until it has gone.
     static void Cancel(const std::string& question) {
         Xdo("key Escape");

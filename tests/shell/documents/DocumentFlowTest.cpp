@@ -199,6 +199,7 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
         const char* what;
         std::function<void()> input;
         std::string text;
+        bool given;  // a text given whole, whose notice takes the keyboard from the typing
     };
     const Case cases[] = {
         {"committed by the input method",
@@ -207,20 +208,20 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
              commit.setCommitString(QString::fromUtf16(u"a\u3094b"));
              QApplication::sendEvent(host, &commit);
          },
-         "abz\r\n"},
+         "abz\r\n", false},
         {"pasted",
          [&] {
              QApplication::clipboard()->setText(QString::fromUtf16(u"\u3094\U0001F600c"));
              Settle();
              w->Action("ActionPaste")->trigger();
          },
-         "abcz\r\n"},
+         "abcz\r\n", true},
         {"typed by a key",
          [&] {
              QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf16(u"\u3094d"));
              QApplication::sendEvent(host, &press);
          },
-         "abcdz\r\n"},
+         "abcdz\r\n", false},
         {"dropped from another program at the start of the text",
          [&] {
              QMimeData data;
@@ -231,7 +232,7 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
              QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(host, &drop);
          },
-         "eabcdz\r\n"},
+         "eabcdz\r\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,6 +245,8 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->isVisible());
         EXPECT_EQ(notice->Text(), foundation::NotSjisInputMessage());
+        EXPECT_EQ(notice->isModal(), c.given);
+        EXPECT_EQ(notice->DefaultButton()->focusPolicy() != Qt::NoFocus, c.given);
         notice->DefaultButton()->click();
         Settle();
         EXPECT_EQ(w->findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice"), nullptr);
@@ -293,18 +296,31 @@ TEST_F(DocumentFlowTest, UnicodeFilesOfEitherSpellingOpenEditableAndSaveBackByte
 }
 
 // A file that spells 〜 both ways cannot be saved without changing one of them: it opens
-// read-only with the notice, as a file holding characters Shift-JIS lacks does, whichever
-// way it spells the seven.
+// read-only with a notice naming the two spellings, as a file holding characters Shift-JIS
+// lacks does with its own, whichever way it spells the seven.
 TEST_F(DocumentFlowTest, AFileSpellingACharacterBothWaysOpensReadOnlyWithTheNotice) {
-    for (const char16_t* text : {u"\u301C\uFF5E\r\n", u"\u301C\U0001F600\r\n",
-                                 u"\u2212\uD55C\uAE00\r\n", u"\uFF5E\U00020BB7\r\n"}) {
-        const std::string file = File("both.txt", test::UnicodeFileBytes(text, fnd::ccUTF8N));
+    const std::string file = File("both.txt", "");
+    const std::u16string twins =
+        W(file) + u"\r\n\r\n同じ文字を2通りの書き方で含んでいます: 〜(U+301C) と ～(U+FF5E)。\r\n" +
+        u"Shift-JISでは1つの文字になり、保存すると片方の書き方にそろうため、"
+        u"ReadOnlyモードで表示します。";
+    const struct {
+        const char16_t* text;
+        std::u16string notice;
+    } cases[] = {
+        {u"\u301C\uFF5E\r\n", twins},
+        {u"\u301C\U0001F600\r\n", fnd::NotSjisMessage(W(file))},
+        {u"\u2212\uD55C\uAE00\r\n", fnd::NotSjisMessage(W(file))},
+        {u"\uFF5E\U00020BB7\r\n", fnd::NotSjisMessage(W(file))},
+    };
+    for (const auto& c : cases) {
+        File("both.txt", test::UnicodeFileBytes(c.text, fnd::ccUTF8N));
         questions.clear();
         TEditorForm* w = OpenForm(file);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->ReadOnly());
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_EQ(questions[0], fnd::NotSjisMessage(W(file)));
+        EXPECT_EQ(questions[0], c.notice);
         delete w;
         Settle();
     }
