@@ -653,6 +653,7 @@ TEST_F(ClipboardWait, APasteNoticeTakesTheKeyMeantForItAndOneStandsForABurst) {
         SCOPED_TRACE(key);
         const std::string file = box_ / "doc.txt";
         TempFolder::Write(file, "AB\n");
+        ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
         const std::string window = OpenWindow(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
