@@ -44,6 +44,7 @@
 #include "common/TempFolder.h"
 #include "outside/ProgramAtScreen.h"
 #include "outside/ScreenUser.h"
+#include "platform/core/UserOnlyFiles.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ public:
 
     // Ctrl+A, Ctrl+C in the editor on the file until xclip has written the text.
     double Copy() {
+        ForgetKeptText();
         stalls_.Arm();
         bench::TProgramAtScreen editor(user_, box_, "TevEditor2", {original_}, "original.txt");
         stalls_.Disarm();
@@ -240,6 +242,7 @@ public:
         const pid_t holder =
             Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", pasteUtf8_}, "/dev/null");
         WaitForClipboardSize(pasteSize_);
+        ForgetKeptText();
         stalls_.Arm();
         bench::TProgramAtScreen editor(user_, box_, "TevEditor2", {}, "無題");
         stalls_.Disarm();
@@ -271,6 +274,14 @@ public:
     }
 
 private:
+    // The editors are ended by a signal: the next start would ask about the pasted text the
+    // last one kept, over the window the keys go to.
+    void ForgetKeptText() const {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(box_ / "data") /
+                                    "KestoSoft/TevEditor/Unsaved" / platform::kUntoldRecordName,
+                                ec);
+    }
     void WaitForClipboard(const std::string& text) {
         const std::int64_t end = NowNs() + 30'000'000'000;
         while (NowNs() < end) {

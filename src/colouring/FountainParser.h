@@ -247,6 +247,7 @@ protected:
     virtual bool KeepsTokenKinds() const { return false; }
     // The first bytes of the brackets that can open, and the row end.
     TByteSet BracketStateBytes() const { return TByteSet(FBracketFirstBytes).set(0); }
+    bool HasBrackets() const { return !FBrackets.empty(); }
 
     // ---- helpers for handlers: bytes past the row read as $00
     std::uint8_t Peek(int offset = 0) const {

@@ -6,6 +6,7 @@
 
 #include "SampleFountain.h"
 #include "colouring/EditorFountain.h"
+#include "colouring/languages/TextFountain.h"
 #include "common/RowListFakes.h"
 
 using namespace tev::colouring;
@@ -95,4 +96,79 @@ TEST(RowListHarness, AllFourteenBracketIndexesAreCarried) {
     for (int r = 1; r <= 14; ++r) EXPECT_EQ(view.List().GetBracketIndex(r), r - 1) << r;
     EXPECT_EQ(RowTokens(*f, view, 14),
               (std::vector<THarnessToken>{{0, 2, tkBracket}, {3, 3, tkAnkWord}}));
+}
+
+// Painting a row far down computes its state from the start of its line where the fountain
+// carries nothing over a line break; a token cut by a wrap, a blank row or a bracket that
+// spans lines must still give each row the state a walk from the top gives it.
+TEST(RowListHarness, RowsPaintedFarDownGetTheStateOfAWalkFromTheTop) {
+    // Rows that end in '|' are wrapped into the next one.
+    const std::string block =
+        "plain words|see http://example.co|m/path and more||  |mail someone@exam|ple.jp now|"
+        "( open|still open )|http://a.b/c|d|e tail|";
+    const std::vector<int> wrapped = {1, 5, 9, 10};
+    constexpr int kBlocks = 4, kBlockRows = 12;
+    struct TCase {
+        const char* name;
+        bool textFountain;
+        const char* bracketLeft;  // nullptr: none
+        const char* bracketRight;
+    } const cases[] = {
+        {"text", true, nullptr, nullptr},
+        {"text with a bracket over lines", true, "(", ")"},
+        {"no fountain", false, nullptr, nullptr},
+    };
+    std::string text;
+    for (int b = 0; b < kBlocks; ++b)
+        for (char c : block) text += c == '|' ? std::string("\r\n") : std::string(1, c);
+    const int rows = kBlocks * kBlockRows;
+    // Painting the end first, then rows upwards; and a jump from the end to the middle.
+    const std::vector<std::vector<int>> orders = {
+        [&] {
+            std::vector<int> up;
+            for (int r = rows - 1; r >= 0; --r) up.push_back(r);
+            return up;
+        }(),
+        {rows - 1, rows / 2 + 1, rows / 2, 3, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = CreateComponent<TTextFountain>();
+        if (c.bracketLeft) {
+            TFountainBracketItem& item = f->Brackets().Add();
+            item.SetLeftBracket(c.bracketLeft);
+            item.SetRightBracket(c.bracketRight);
+        }
+        tev::engine::TFountainBase* fountain = c.textFountain ? f.get() : nullptr;
+        auto load = [&](TFakeView& view) {
+            view.fountain = fountain;
+            view.screenHeight = 2 * view.rowHeight;  // a walk goes on four rows at most
+            Load(view, text);
+            for (int b = 0; b < kBlocks; ++b)
+                for (int w : wrapped)
+                    view.List().SetRowAttribute(b * kBlockRows + w, tev::engine::raWrapped);
+            view.List().InitRowStates();
+        };
+        TFakeView top;
+        top.initBracketsFull = true;
+        load(top);
+        ASSERT_EQ(top.List().Count(), rows);
+        bool carriedOverWrap = false;
+        for (int r = 0; r < rows; ++r) carriedOverWrap |= top.List().GetStartToken(r) != 0;
+        EXPECT_EQ(carriedOverWrap, c.textFountain) << "a URL cut by a wrap goes on";
+        for (const std::vector<int>& order : orders) {
+            TFakeView painted;
+            load(painted);
+            for (int row : order) {
+                if (painted.List().GetBracketIndex(row) == -2)
+                    painted.List().UpdateRowStates(row, false);
+                for (int r = 0; r < rows; ++r) {
+                    if (painted.List().GetBracketIndex(r) == -2) continue;
+                    ASSERT_EQ(painted.List().RowStateFor(r, fountain),
+                              top.List().RowStateFor(r, fountain))
+                        << "row " << r << " after painting row " << row;
+                }
+            }
+        }
+    }
 }

@@ -16,9 +16,12 @@ public:
     static const platform::TPropertyTable& ClassProperties();
 };
 
-class TTextFountainParser : public TLanguageParser {
+class TTextFountainParser final : public TLanguageParser {
 public:
     using TLanguageParser::TLanguageParser;
+    // Without brackets nothing of plain text outlasts a line break: a token carried over a
+    // wrap ends with its line, and the other carried values are never changed.
+    bool LinesStartAfresh() const override { return !HasBrackets(); }
 
 protected:
     void InitDispatchChain() override;

@@ -498,12 +498,19 @@ int TEditorScreenStrings::UpdateRowStates(int Index, bool Invalidate) {
     if (fountain != statesFountain_) InitRowStates();
     std::unique_ptr<TFountainParserBase> parser = fountain ? fountain->CreateParser() : nullptr;
 
+    // Without a parser no state is carried at all.
+    const bool afresh = !parser || parser->LinesStartAfresh();
     int row = 0;
     TRowAttributeData data = InitialRowAttributeData();
     for (int r = Index - 1; r >= 0; --r) {
         if (GetBracketIndex(r) != -2) {
             data = RowStateFor(r, fountain);
             AdvanceState(parser.get(), r, data);
+            row = r + 1;
+            break;
+        }
+        if (afresh && GetRowAttribute(r) != raWrapped) {
+            data.PrevRowAttribute = GetRowAttribute(r);
             row = r + 1;
             break;
         }

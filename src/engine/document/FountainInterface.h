@@ -95,6 +95,10 @@ public:
     // Index + 1. The parser may read row Index + 1 when row Index is wrapped.
     virtual void ComputeNextRowState(int Index, const TRowAttributeStringList& Rows,
                                      TRowAttributeData& Data) = 0;
+    // Whether every logical line begins in the top-of-document state (its PrevRowAttribute
+    // aside), whatever the lines before it hold: the state of a row far down is then found
+    // from the start of its line, without a walk from the top.
+    virtual bool LinesStartAfresh() const { return false; }
 };
 
 // The parser of word lookups, which knows only the colouring framework's default rules and
