@@ -4,6 +4,7 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TextEncoding.h"
+#include "foundation/TextStream.h"
 #include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/SafeFile.h"

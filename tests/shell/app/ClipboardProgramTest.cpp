@@ -181,7 +181,9 @@ TEST_F(ClipboardProgram, AUnicodeFileKeepsTheSpellingOfTheTwinsPastedAndCopied) 
         Xdo("key --window " + window + " ctrl+v");
         const std::string notice = NoticeWithTheKeys(editor.Pid(), 5s);
         EXPECT_EQ(!notice.empty(), c.notice) << "the notice";
-        if (!notice.empty()) EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, "Return"));
+        if (!notice.empty()) {
+            EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, "Return"));
+        }
         Xdo("windowfocus --sync " + window);
         Xdo("key --window " + window + " ctrl+s");
         EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(file) == bytes(c.saved); }))

@@ -91,7 +91,7 @@ struct TSaveCase {
     rlim_t sizeLimit = 0;  // the files of the process may not grow past it
     bool diskFull = false;
     bool backupFails = false;
-    std::optional<test::TSmallFileSystem> drive;  // mounted over box/drive
+    std::optional<test::TSmallFileSystem> drive = std::nullopt;  // mounted over box/drive
 };
 
 TEST(FileMessages, EverySaveFailureIsToldInJapaneseNamingTheFile) {
