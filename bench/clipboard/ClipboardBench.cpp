@@ -44,7 +44,6 @@
 #include "common/TempFolder.h"
 #include "outside/ProgramAtScreen.h"
 #include "outside/ScreenUser.h"
-#include "platform/core/UserOnlyFiles.h"
 
 namespace {
 
@@ -199,7 +198,9 @@ public:
 
     // Ctrl+A, Ctrl+C in the editor on the file until xclip has written the text.
     double Copy() {
-        ForgetKeptText();
+        // The editors are ended by a signal: the next start would ask about the text the last
+        // one kept, over the window the keys go to.
+        box_.ForgetKeptText();
         stalls_.Arm();
         bench::TProgramAtScreen editor(user_, box_, "TevEditor2", {original_}, "original.txt");
         stalls_.Disarm();
@@ -242,7 +243,7 @@ public:
         const pid_t holder =
             Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", pasteUtf8_}, "/dev/null");
         WaitForClipboardSize(pasteSize_);
-        ForgetKeptText();
+        box_.ForgetKeptText();
         stalls_.Arm();
         bench::TProgramAtScreen editor(user_, box_, "TevEditor2", {}, "無題");
         stalls_.Disarm();
@@ -274,14 +275,6 @@ public:
     }
 
 private:
-    // The editors are ended by a signal: the next start would ask about the pasted text the
-    // last one kept, over the window the keys go to.
-    void ForgetKeptText() const {
-        std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(box_ / "data") /
-                                    "KestoSoft/TevEditor/Unsaved" / platform::kUntoldRecordName,
-                                ec);
-    }
     void WaitForClipboard(const std::string& text) {
         const std::int64_t end = NowNs() + 30'000'000'000;
         while (NowNs() < end) {

@@ -22,6 +22,7 @@
 
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "platform/core/UserOnlyFiles.h"
 
 extern char** environ;
 
@@ -95,6 +96,14 @@ public:
     // Where the copied programs are, with a final "/".
     std::string Bin() const { return dir_ / "bin/"; }
     std::string Registry() const { return dir_ / "config/Kesto/registry.db"; }
+    // Where the editor keeps unsaved text at an end by a signal.
+    std::string Unsaved() const { return dir_ / "data/KestoSoft/TevEditor/Unsaved"; }
+    // Forgets the text an earlier editor kept at its end, so that the next start does not ask
+    // about it over its window (the files themselves stay).
+    void ForgetKeptText() const {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(Unsaved()) / platform::kUntoldRecordName, ec);
+    }
 
     // Copies a program of the build into the sandbox's program folder under `name`: a
     // program finds its siblings beside its own file, so a copy meets the sandbox's ones.

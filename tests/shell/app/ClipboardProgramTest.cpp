@@ -124,15 +124,9 @@ protected:
 
     ProgramSandbox box_;
 
-    std::filesystem::path UnsavedFolder() const {
-        return std::filesystem::path(box_ / "data") / "KestoSoft/TevEditor/Unsaved";
-    }
     // The cases start editors one after another and end them by a signal: the next start
     // would ask about the text the last one kept, over the window the case types into.
-    void ForgetKeptText() const {
-        std::error_code ec;
-        std::filesystem::remove(UnsavedFolder() / tev::platform::kUntoldRecordName, ec);
-    }
+    void ForgetKeptText() const { box_.ForgetKeptText(); }
     tev::test::ScopedEnv onX_{"QT_QPA_PLATFORM", "xcb"};
 };
 
@@ -439,7 +433,7 @@ protected:
     std::string Unsaved() const {
         std::string all;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(UnsavedFolder(), ec))
+        for (const auto& entry : std::filesystem::directory_iterator(box_.Unsaved(), ec))
             if (entry.path().filename() != tev::platform::kUntoldRecordName)
                 all += TempFolder::Read(entry.path().string());
         return all;
