@@ -55,6 +55,6 @@ void AfterWaitingOnOtherProgram(QObject* context, std::function<void()> then);
 // work returns within `briefly`. Only why it was asked to stop is told: the work says what
 // it did.
 TWaitEnd WaitOnOtherProgram(const std::function<void(std::stop_token, TWaitProgress&)>& work,
-                            std::chrono::milliseconds briefly = std::chrono::milliseconds(100));
+                            std::chrono::milliseconds briefly = std::chrono::milliseconds(40));
 
 }  // namespace tev::platform
