@@ -474,7 +474,12 @@ public:
     // each row's selected bytes, lineBreak telling whether a CR LF follows them; visit
     // returns false to stop. Nothing of the text is copied.
     template <class Visit>
-    void VisitSelection(Visit&& visit) const;
+    void VisitSelection(Visit&& visit) const {
+        VisitSelectionRows(0, INT_MAX, visit);
+    }
+    // The same for the selection's rows in [First, Last) only.
+    template <class Visit>
+    void VisitSelectionRows(int First, int Last, Visit&& visit) const;
     // One string per row of a box, per logical line of a stream.
     void GetSelStrings(platform::TStringList& Strings) const;
     // A row that selected text leaves out, line break and all (the compare view's filler
@@ -1147,7 +1152,7 @@ using TUnderlineHideGuard =
     platform::TPairedCallGuard<TEditor, &TEditor::HideUnderline, &TEditor::ShowUnderline>;
 
 template <class Visit>
-void TEditor::VisitSelection(Visit&& visit) const {
+void TEditor::VisitSelectionRows(int First, int Last, Visit&& visit) const {
     if (!GetSelected()) return;
     auto bytes = [&](int row, int from, int to) {
         const std::string_view s = ListString(row);
@@ -1155,23 +1160,38 @@ void TEditor::VisitSelection(Visit&& visit) const {
         to = std::clamp(to, from, static_cast<int>(s.size()));
         return s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     };
+    const bool lastIn = First <= FSelEndRow && FSelEndRow < Last;
     if (FSelStartRow == FSelEndRow) {
-        visit(bytes(FSelStartRow, FSelStartIndex, FSelEndIndex + 1), false);
-    } else if (FSelectionMode) {
-        for (int row = FSelStartRow; row <= FSelEndRow && row < FList->Count(); ++row) {
+        if (lastIn) visit(bytes(FSelStartRow, FSelStartIndex, FSelEndIndex + 1), false);
+        return;
+    }
+    const int from = std::max(First, FSelStartRow);
+    if (FSelectionMode) {
+        const int to = std::min({Last - 1, FSelEndRow, FList->Count() - 1});
+        for (int row = from; row <= to; ++row) {
             if (RowLeftOutOfText(row)) continue;
             const auto [first, last] = BoxRowBytes(row);
             if (!visit(bytes(row, first, last), true)) return;
         }
-    } else {
-        for (int row = FSelStartRow; row < FSelEndRow && row < FList->Count(); ++row) {
-            if (RowLeftOutOfText(row)) continue;
-            if (!visit(bytes(row, row == FSelStartRow ? FSelStartIndex : 0, INT_MAX),
-                       FList->GetRowAttribute(row) == raCrlf))
-                return;
-        }
-        visit(bytes(FSelEndRow, 0, FSelEndIndex + 1), false);
+        return;
     }
+    const int to = std::min({Last, FSelEndRow, FList->Count()});
+    // The rows between read block by block, not looked up one by one.
+    bool more = true;
+    int row = from;
+    if (from < to)
+        FList->ReadRows(from, [&](std::string_view s, TRowAttribute attribute) {
+            if (row >= to) return false;
+            if (!RowLeftOutOfText(row)) {
+                const int skip =
+                    row == FSelStartRow ? std::clamp(FSelStartIndex, 0, static_cast<int>(s.size()))
+                                        : 0;
+                more = visit(s.substr(static_cast<std::size_t>(skip)), attribute == raCrlf);
+            }
+            ++row;
+            return more;
+        });
+    if (more && lastIn) visit(bytes(FSelEndRow, 0, FSelEndIndex + 1), false);
 }
 
 }  // namespace tev::engine

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/editor/Editor.h"
 #include "engine/editor/RowColumns.h"
 #include "platform/core/MemoryPages.h"
+#include "platform/core/WorkerThread.h"
 
 namespace tev::engine {
 
@@ -341,20 +345,45 @@ int TEditor::GetSelLength() const {
 }
 
 std::string TEditor::GetSelText() const {
-    // Sized first: a whole large document is copied once.
-    std::size_t size = 0;
-    VisitSelection([&](std::string_view piece, bool lineBreak) {
-        size += piece.size() + (lineBreak ? 2 : 0);
-        return true;
+    if (!GetSelected()) return {};
+    // A selection of many rows is sized and copied a share of rows at a time on several
+    // threads: on the window's thread a whole large document's copy would hold it.
+    constexpr int kRowsAShare = 1 << 14;
+    const int rows = std::min(FSelEndRow, FList->Count()) - FSelStartRow + 1;
+    const int shares = std::max(1, (rows + kRowsAShare - 1) / kRowsAShare);
+    auto run = [&](const std::function<void(int)>& job) {
+        if (shares == 1)
+            job(0);
+        else
+            platform::TWorkerThread::RunShared(shares, job);
+    };
+    auto visitShare = [&](int k, auto&& visit) {
+        const int first = FSelStartRow + k * kRowsAShare;
+        VisitSelectionRows(first, k + 1 == shares ? INT_MAX : first + kRowsAShare, visit);
+    };
+    std::vector<std::size_t> at(static_cast<std::size_t>(shares) + 1, 0);
+    run([&](int k) {
+        std::size_t size = 0;
+        visitShare(k, [&](std::string_view piece, bool lineBreak) {
+            size += piece.size() + (lineBreak ? 2 : 0);
+            return true;
+        });
+        at[static_cast<std::size_t>(k) + 1] = size;
     });
+    for (std::size_t k = 1; k < at.size(); ++k) at[k] += at[k - 1];
     std::string text;
-    text.reserve(size);
-    // A large copy's fresh memory in large pages: first touching it page by page is dear.
-    platform::PreferLargePages(text.data(), text.data() + size);
-    VisitSelection([&](std::string_view piece, bool lineBreak) {
-        text += piece;
-        if (lineBreak) text += "\r\n";
-        return true;
+    text.reserve(at.back());
+    // A large copy's fresh memory provided before the window's thread writes it: first
+    // touching it page by page there would cost more than the copy.
+    platform::ProvideLargePagesNow(text.data(), text.data() + at.back());
+    text.resize(at.back());
+    run([&](int k) {
+        char* p = text.data() + at[static_cast<std::size_t>(k)];
+        visitShare(k, [&](std::string_view piece, bool lineBreak) {
+            p = std::copy(piece.begin(), piece.end(), p);
+            if (lineBreak) p = std::copy_n("\r\n", 2, p);
+            return true;
+        });
     });
     return text;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/core/WorkerThread.h"
+
 namespace tev::platform {
 
 namespace {
@@ -51,6 +53,17 @@ void ProvidePagesNow(char* begin, char* end) {
     (void)begin;
     (void)end;
 #endif
+}
+
+void ProvideLargePagesNow(char* begin, char* end) {
+    PreferLargePages(begin, end);
+    if (!begin || end <= begin) return;
+    constexpr std::size_t kStretch = std::size_t{4} << 20;
+    const auto size = static_cast<std::size_t>(end - begin);
+    TWorkerThread::RunShared(static_cast<int>((size + kStretch - 1) / kStretch), [&](int k) {
+        char* from = begin + static_cast<std::size_t>(k) * kStretch;
+        ProvidePagesNow(from, from + std::min(kStretch, static_cast<std::size_t>(end - from)));
+    });
 }
 
 void MapPagesNow(const char* begin, const char* end) {

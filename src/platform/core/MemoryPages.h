@@ -22,6 +22,11 @@ void PreferLargePages(char* begin, char* end);
 // cost. Only a hint; the bytes stay as they are.
 void ProvidePagesNow(char* begin, char* end);
 
+// Both at once for a buffer of many megabytes about to be written on a thread that must not
+// wait long (the window's): its memory in large pages, provided a stretch at a time on
+// several threads.
+void ProvideLargePagesNow(char* begin, char* end);
+
 // Reads a byte of each page of [begin, end), so that the pages are mapped for the program.
 // Where the system maps each page for the program only as it is first touched, even when
 // already provided (a virtual machine that keeps page tables of its own), every first touch

@@ -2,6 +2,8 @@
 // repainting only what changed.
 
 #include <algorithm>
+#include <climits>
+#include <string>
 
 #include "EditorFixture.h"
 
@@ -228,6 +230,55 @@ TEST_F(EditorSelectionTest, BoxModeIsSwitchedOffBySelectingByLengthAndRefusedWhi
     editor->SetSelLength(2);
     EXPECT_FALSE(editor->SelectionMode());
     EXPECT_EQ(modeChanges, 2);
+}
+
+// Tens of thousands of rows, copied a share of rows at a time: the text between the ends,
+// whichever rows the shares start at, with rows wrapped or not, in a stream or a box.
+TEST_F(EditorSelectionTest, ASelectionOfManyRowsIsTheTextBetweenItsEnds) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) {
+        text += std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'a' + i % 26);
+        if (i % 5 == 0) text += Sjis(u"漢字かな");
+        if (i % 7 != 6) text += "\r\n";
+    }
+    struct TCase {
+        const char* name;
+        int wrap;  // 0: no word wrap
+        int r1, c1, r2, c2;
+        bool box;
+    };
+    const TCase cases[] = {
+        {"from inside a row to inside another", 0, 3, 2, 30000, 4, false},
+        {"from the row a share starts at", 0, 16384, 0, 39990, 1, false},
+        {"upward, the rows wrapped", 20, 45000, 3, 2, 5, false},
+        {"to the place after the last row", 20, 0, 0, INT_MAX, 0, false},
+        {"a box over the rows", 0, 10, 2, 36000, 9, true},
+        {"a box over wrapped rows", 16, 1, 1, 50000, 12, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(text);
+        if (c.wrap) WrapAt(c.wrap);
+        editor->SetSelectionMode(c.box);
+        const int rows = editor->List().Count();
+        ASSERT_GT(rows, 1 << 15);
+        Select(std::min(c.r1, rows), c.c1, std::min(c.r2, rows), c.c2);
+        ASSERT_TRUE(editor->GetSelected());
+        const std::string selected = editor->GetSelText();
+        if (c.box) {
+            // Each row's part, as the rows' own strings give it, with its line break.
+            platform::TStringList strings;
+            editor->GetSelStrings(strings);
+            std::string expected;
+            for (int i = 0; i < strings.Count(); ++i) expected += strings[i] + "\r\n";
+            EXPECT_EQ(selected, expected);
+        } else {
+            EXPECT_EQ(selected, Text().substr(static_cast<std::size_t>(editor->GetSelStart()),
+                                              static_cast<std::size_t>(editor->GetSelLength())));
+        }
+        editor->CleanSelection();
+        editor->SetWordWrap(false);
+    }
 }
 
 }  // namespace
