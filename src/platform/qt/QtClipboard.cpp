@@ -202,6 +202,22 @@ private:
     TWorkerThread worker_;
 };
 
+// The holder as the commands' states take it: asked of the X server once for each change of
+// the clipboard, which the toolkit hears of, not at each update of each window's commands (a
+// hundred windows opening update theirs several times each). A paste asks afresh.
+std::optional<TOtherProgramsClipboard> HolderForStates() {
+    static QPointer<QObject> watch;
+    static std::optional<std::optional<TOtherProgramsClipboard>> kept;
+    if (!watch) {
+        watch = new QObject(QCoreApplication::instance());
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, watch,
+                         [] { kept.reset(); });
+        kept.reset();
+    }
+    if (!kept) kept = OtherProgramsClipboard();
+    return *kept;
+}
+
 // Another program's text read and converted on a worker, waited for as its holder is waited
 // for: nothing when it offers none or the paste was given up, the user told why.
 std::optional<std::string> PasteFromOtherProgram(const TOtherProgramsClipboard& other,
@@ -342,7 +358,7 @@ std::optional<std::string> TQtClipboard::Data(std::string_view format, std::size
 TClipboardFacts TQtClipboard::Facts(const std::vector<std::string_view>& markers,
                                     std::function<void()> whenKnown) const {
     if (OnX() && !QGuiApplication::clipboard()->ownsClipboard()) {
-        const std::optional<TOtherProgramsClipboard> other = OtherProgramsClipboard();
+        const std::optional<TOtherProgramsClipboard> other = HolderForStates();
         if (!other) return {};
         return TOtherClipboardKnown::Instance().Facts(*other, markers, std::move(whenKnown));
     }
