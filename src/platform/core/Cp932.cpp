@@ -262,11 +262,18 @@ std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::siz
         }
     }
     if (pieces.size() == 1) return std::move(pieces.front().sjis);
+    // Megabytes of fresh memory, provided before it is written, and the pieces copied into it
+    // at once: one thread first touching it page by page costs more than the conversion.
     std::string out;
     out.reserve(size);
-    // Megabytes of fresh memory: in large pages, first touching them costs far less.
-    PreferLargePages(out.data(), out.data() + size);
-    for (const TDesktopPieceOut& p : pieces) out += p.sjis;
+    ProvideLargePagesNow(out.data(), out.data() + size);
+    out.resize(size);
+    std::vector<std::size_t> at(pieces.size(), 0);
+    for (std::size_t k = 1; k < pieces.size(); ++k) at[k] = at[k - 1] + pieces[k - 1].sjis.size();
+    run([&](int k) {
+        const std::string& sjis = pieces[static_cast<std::size_t>(k)].sjis;
+        std::copy(sjis.begin(), sjis.end(), out.begin() + static_cast<std::ptrdiff_t>(at[static_cast<std::size_t>(k)]));
+    });
     return out;
 }
 
