@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -90,10 +91,10 @@ std::u16string Cp932ToUtf16Spelt(std::string_view sjis, TJisSpelling spelling, s
     return units;
 }
 
-void Utf16ToCp932(std::u16string_view text, TCp932Encoder& encoder, std::string& out) {
-    const std::size_t from = out.size();
-    out.resize(from + text.size() * 2);
-    char* p = out.data() + from;
+namespace {
+
+// Utf16ToCp932 written at `p`, which has room for two bytes a unit; gives the end.
+char* Utf16ToCp932At(std::u16string_view text, TCp932Encoder& encoder, char* p) {
     const std::size_t len = text.size();
     for (std::size_t i = 0; i < len; ++i) {
         const char16_t u = text[i];
@@ -105,6 +106,15 @@ void Utf16ToCp932(std::u16string_view text, TCp932Encoder& encoder, std::string&
             p = encoder.Put(u, p);
         }
     }
+    return p;
+}
+
+}  // namespace
+
+void Utf16ToCp932(std::u16string_view text, TCp932Encoder& encoder, std::string& out) {
+    const std::size_t from = out.size();
+    out.resize(from + text.size() * 2);
+    char* const p = Utf16ToCp932At(text, encoder, out.data() + from);
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
@@ -143,18 +153,21 @@ char16_t Cp932ComposeKana(char16_t kana, char16_t mark) {
 
 namespace {
 
-// Utf16ToCp932Holding's walk, appending to `out` and counting in `encoder` and `refused`;
-// for the desktop's text a LF without its CR gets one.
-void HoldingWalk(std::u16string_view text, bool desktop, TCp932Encoder& encoder, std::string& out,
-                 std::size_t& refused) {
+// Utf16ToCp932Holding's walk, written at `p` and counting in `encoder` and `refused`; for the
+// desktop's text a LF without its CR gets one. The room at `p`: two bytes a unit, and for the
+// desktop's text what DesktopCp932Room gives. Gives the end.
+char* HoldingWalk(std::u16string_view text, bool desktop, TCp932Encoder& encoder, char* p,
+                  std::size_t& refused) {
     std::size_t from = 0;
     // Each run of characters that go in as they are is written at once.
-    auto flush = [&](std::size_t to) { Utf16ToCp932(text.substr(from, to - from), encoder, out); };
+    auto flush = [&](std::size_t to) {
+        p = Utf16ToCp932At(text.substr(from, to - from), encoder, p);
+    };
     for (std::size_t i = 0; i < text.size();) {
         const char16_t u = text[i];
         if (u == u'\n' && desktop && (i == 0 || text[i - 1] != u'\r')) {
             flush(i);
-            out += '\r';
+            *p++ = '\r';
             from = i;  // the LF goes with the next run
             ++i;
             continue;
@@ -162,7 +175,7 @@ void HoldingWalk(std::u16string_view text, bool desktop, TCp932Encoder& encoder,
         if (i + 1 < text.size()) {
             if (const char16_t composed = Cp932ComposeKana(u, text[i + 1])) {
                 flush(i);
-                Utf16ToCp932(std::u16string_view(&composed, 1), encoder, out);
+                p = Utf16ToCp932At(std::u16string_view(&composed, 1), encoder, p);
                 i += 2;
                 from = i;
                 continue;
@@ -178,15 +191,17 @@ void HoldingWalk(std::u16string_view text, bool desktop, TCp932Encoder& encoder,
         i += n;
     }
     flush(text.size());
+    return p;
 }
 
 }  // namespace
 
 std::string Utf16ToCp932Holding(std::u16string_view text, std::size_t* refused, bool* otherOneWay) {
-    std::string out;
+    std::string out(text.size() * 2, '\0');
     TCp932Encoder encoder;
     std::size_t count = 0;
-    HoldingWalk(text, false, encoder, out, count);
+    out.resize(static_cast<std::size_t>(HoldingWalk(text, false, encoder, out.data(), count) -
+                                        out.data()));
     if (refused) *refused = count;
     if (otherOneWay) *otherOneWay = encoder.MetOtherOneWay();
     return out;
@@ -196,18 +211,33 @@ namespace {
 
 // One piece of the desktop's text as Shift-JIS, with what the whole text's twins need.
 struct TDesktopPieceOut {
-    std::string sjis;
+    std::string_view sjis;  // in the pieces' room, or in `own`
+    std::string own;
     std::size_t refused = 0;
     bool jisTableSpelt = false;
     TJisSpelling held = 0;           // the twins' codes the piece holds
     std::optional<TJisTwinsMet> met;  // the piece's twins unit by unit, where looked at
 };
 
-void ConvertDesktopPiece(std::u16string_view text, bool twins, TDesktopPieceOut& out) {
-    // Two bytes a unit at most, and a CR for a LF: one allocation however the text goes.
-    out.sjis.reserve(text.size() * 2 + 16);
+// The room the desktop's text needs: two bytes for a CR LF made of a LF, one for another ASCII
+// unit, two for any other, and one after them all (the encoder writes two bytes for each
+// character, however many count).
+std::size_t DesktopCp932Room(std::u16string_view text) {
+    std::size_t bytes = 1;
+    for (const char16_t u : text) bytes += u < 0x80 && u != u'\n' ? 1 : 2;
+    return bytes;
+}
+
+// Written into `room` (of `roomSize` bytes) where the piece surely fits there.
+void ConvertDesktopPiece(std::u16string_view text, bool twins, char* room, std::size_t roomSize,
+                         TDesktopPieceOut& out) {
     TCp932Encoder encoder;
-    HoldingWalk(text, true, encoder, out.sjis, out.refused);
+    if (const std::size_t need = DesktopCp932Room(text); need > roomSize) {
+        out.own.resize(need);
+        room = out.own.data();
+    }
+    out.sjis = {room, static_cast<std::size_t>(
+                          HoldingWalk(text, true, encoder, room, out.refused) - room)};
     out.jisTableSpelt = encoder.JisTableSpelt() != 0;
     if (!twins) return;
     // Mostly no twin came the JIS table's way: those held were the code page's.
@@ -219,7 +249,8 @@ void ConvertDesktopPiece(std::u16string_view text, bool twins, TDesktopPieceOut&
 
 }  // namespace
 
-std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::size_t* refused,
+std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece,
+                                 const std::vector<std::size_t>& rooms, std::size_t* refused,
                                  TJisTwinsMet* twins) {
     if (refused) *refused = 0;
     if (twins) *twins = {};
@@ -231,9 +262,18 @@ std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::siz
         else
             TWorkerThread::RunShared(count, job);
     };
+    // The pieces written where they will lie side by side in memory of their own, in large
+    // pages: each thread first touching fresh memory page by page cost more than converting.
+    std::vector<std::size_t> roomAt(pieces.size() + 1, 0);
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        roomAt[k + 1] = roomAt[k] + (k < rooms.size() ? rooms[k] + 1 : 0);
+    const auto room = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(roomAt.back(), 1));
+    PreferLargePages(room.get(), room.get() + roomAt.back());
     run([&](int k) {
+        const auto i = static_cast<std::size_t>(k);
         piece(k, [&](std::u16string_view text) {
-            ConvertDesktopPiece(text, twins != nullptr, pieces[static_cast<std::size_t>(k)]);
+            ConvertDesktopPiece(text, twins != nullptr, room.get() + roomAt[i],
+                                roomAt[i + 1] - roomAt[i], pieces[i]);
         });
     });
     bool jisTableSpelt = false;
@@ -261,9 +301,8 @@ std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::siz
             for (const TDesktopPieceOut& p : pieces) twins->codePage |= p.held;
         }
     }
-    if (pieces.size() == 1) return std::move(pieces.front().sjis);
     // Megabytes of fresh memory, provided before it is written, and the pieces copied into it
-    // at once: one thread first touching it page by page costs more than the conversion.
+    // at once.
     std::string out;
     out.reserve(size);
     ProvideLargePagesNow(out.data(), out.data() + size);
@@ -271,8 +310,9 @@ std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece, std::siz
     std::vector<std::size_t> at(pieces.size(), 0);
     for (std::size_t k = 1; k < pieces.size(); ++k) at[k] = at[k - 1] + pieces[k - 1].sjis.size();
     run([&](int k) {
-        const std::string& sjis = pieces[static_cast<std::size_t>(k)].sjis;
-        std::copy(sjis.begin(), sjis.end(), out.begin() + static_cast<std::ptrdiff_t>(at[static_cast<std::size_t>(k)]));
+        const std::string_view sjis = pieces[static_cast<std::size_t>(k)].sjis;
+        std::copy(sjis.begin(), sjis.end(),
+                  out.begin() + static_cast<std::ptrdiff_t>(at[static_cast<std::size_t>(k)]));
     });
     return out;
 }
@@ -308,12 +348,14 @@ std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused, T
                                std::size_t pieceSize) {
     const std::vector<std::u16string_view> pieces =
         CutAfterBreaks(text.substr(0, text.find(u'\0')), pieceSize);
+    std::vector<std::size_t> rooms;
+    for (const std::u16string_view piece : pieces) rooms.push_back(piece.size() * 2);
     return DesktopPiecesToCp932(
         static_cast<int>(pieces.size()),
         [&](int k, const std::function<void(std::u16string_view)>& sink) {
             sink(pieces[static_cast<std::size_t>(k)]);
         },
-        refused, twins);
+        rooms, refused, twins);
 }
 
 TJisTwinsMet Cp932TwinsMet(std::u16string_view text) {

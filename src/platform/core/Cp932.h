@@ -325,10 +325,12 @@ std::string DesktopTextToCp932(std::u16string_view text, std::size_t* refused = 
 
 // DesktopTextToCp932 of a text handed over in pieces, each ending after a line break (the
 // last excepted) and the whole ending before its first zero unit: `piece(k, sink)` hands
-// piece k in UTF-16 to `sink`, and may be asked for a piece again. The pieces go on several
-// threads at once.
+// piece k in UTF-16 to `sink`, and may be asked for a piece again; `rooms[k]` is the most
+// bytes piece k may come to (one that may come to more still converts, at a higher cost).
+// The pieces go on several threads at once.
 using TDesktopPiece = std::function<void(int, const std::function<void(std::u16string_view)>&)>;
 std::string DesktopPiecesToCp932(int count, const TDesktopPiece& piece,
+                                 const std::vector<std::size_t>& rooms,
                                  std::size_t* refused = nullptr, TJisTwinsMet* twins = nullptr);
 // `text` cut as DesktopTextToCp932 cuts it, for bytes of which CR and LF are line breaks.
 std::vector<std::string_view> CutAfterLineBreaks(std::string_view text, std::size_t pieceSize);

@@ -306,6 +306,13 @@ std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable, TJ
     // threads: a piece starts after a line break, where no sequence can be open.
     const std::vector<std::string_view> pieces =
         CutAfterLineBreaks(utf8.substr(0, utf8.find('\0')), pieceSize);
+    // A character comes to no more bytes than it took in UTF-8, but a LF, which gets its CR.
+    std::vector<std::size_t> rooms(pieces.size());
+    TWorkerThread::RunShared(static_cast<int>(pieces.size()), [&](int k) {
+        const std::string_view piece = pieces[static_cast<std::size_t>(k)];
+        rooms[static_cast<std::size_t>(k)] =
+            piece.size() + static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    });
     return DesktopPiecesToCp932(
         static_cast<int>(pieces.size()),
         [&](int k, const std::function<void(std::u16string_view)>& sink) {
@@ -316,7 +323,7 @@ std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable, TJ
             sink(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                      static_cast<std::size_t>(text.size())));
         },
-        unmappable, twins);
+        rooms, unmappable, twins);
 }
 
 QString SjisToDesktopText(std::string_view sjis, TJisSpelling spelling) {
