@@ -1,6 +1,7 @@
 #include "shell/window/BasicEditorForm.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 #include "platform/qt/ControlHost.h"
 #include "shell/app/AppState.h"
@@ -18,6 +19,13 @@ namespace tev::shell {
 TBasicEditorForm::TBasicEditorForm(QWidget* parent) : TBasicEditorTevForm(parent) {}
 
 TBasicEditorForm::~TBasicEditorForm() = default;
+
+bool TBasicEditorForm::event(QEvent* e) {
+    // Qt asks the window to override a key before its actions take it.
+    if (e->type() == QEvent::ShortcutOverride)
+        UpdateClipboardCommandsForKey(uikit::ShortCutOfKeyEvent(*static_cast<QKeyEvent*>(e)));
+    return TBasicEditorTevForm::event(e);
+}
 
 void TBasicEditorForm::changeEvent(QEvent* e) {
     TBasicEditorTevForm::changeEvent(e);
@@ -42,7 +50,9 @@ void TBasicEditorForm::FollowActivation(QEvent* e) {
 
 void TBasicEditorForm::OfferShortcutKeys(platform::TControlHost& host) {
     host.SetShortcutRunner([this](const platform::TKeyEvent& e) {
-        return uikit::RunWindowShortCut(*this, uikit::ShortCutOfKey(e.Key, e.Shift));
+        const uikit::TShortCut key = uikit::ShortCutOfKey(e.Key, e.Shift);
+        UpdateClipboardCommandsForKey(key);
+        return uikit::RunWindowShortCut(*this, key);
     });
 }
 

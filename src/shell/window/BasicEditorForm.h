@@ -171,6 +171,10 @@ public:
     // only when it came onto the rows or left them, unless `always`.
     void UpdateCaretRowCommands(bool always = false);
     void UpdateClipboardCommands();
+    // Before a key runs a command: the clipboard commands are brought up to date when the key
+    // is that of one turned off, as the clipboard may have changed with the key in the same
+    // batch of the display's events, before the window heard of it.
+    void UpdateClipboardCommandsForKey(std::uint16_t shortcut);
     void UpdateSortAndCommentCommands();
     // The printers read again, and the print commands enabled while there is one.
     void UpdatePrintCommands();
@@ -183,6 +187,7 @@ protected:
     // The commands that open a dialog wait while one of the window's dialogs is open.
     void OwnerDisableHook(bool disabled) override;
     void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
     // A submenu filled as it opens is offered (its entry enabled) as soon as it has items.
     bool eventFilter(QObject* watched, QEvent* e) override;
     // On activation the caption, the commands' states and the key-macro recorder follow.

@@ -487,6 +487,15 @@ void TBasicEditorForm::UpdateClipboardCommands() {
     ApplyCommandStates(ClipboardCommandStates(CommandInputs(ActiveEditor(), true)));
 }
 
+void TBasicEditorForm::UpdateClipboardCommandsForKey(uikit::TShortCut shortcut) {
+    if (shortcut == 0) return;
+    for (const TCommandState& s : ClipboardCommandStates(TCommandInputs{})) {
+        const QAction* action = s.kind == TCommandState::Enabled ? Action(s.action) : nullptr;
+        if (action && !action->isEnabled() && uikit::ItemShortCut(action) == shortcut)
+            return UpdateClipboardCommands();
+    }
+}
+
 void TBasicEditorForm::UpdateSortAndCommentCommands() {
     if (Destroying() || CloseRequested() || ClosePosted()) return;
     ApplyCommandStates(SortAndCommentCommandStates(CommandInputs(ActiveEditor())));

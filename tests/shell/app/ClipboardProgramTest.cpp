@@ -73,13 +73,16 @@ protected:
                !CommandOutput("sh -c 'command -v xclip'").empty();
     }
     // Another program holds `utf8` as the clipboard's text (until another takes it).
-    // `target` names the one form it offers the text in, where given.
-    void OfferText(const std::string& utf8, const std::string& target = "") {
+    // `target` names the one form it offers the text in, where given; `reads`, how many
+    // reads it answers before it ends, where given.
+    void OfferText(const std::string& utf8, const std::string& target = "", int reads = 0) {
         const std::string file = box_ / "offered.txt";
         TempFolder::Write(file, utf8);
         // xclip goes on in the background, serving the text.
         const std::string as = target.empty() ? "" : " -t " + target;
-        ASSERT_EQ(std::system(("xclip -selection clipboard" + as + " -i " + file).c_str()), 0);
+        const std::string loops = reads > 0 ? " -loops " + std::to_string(reads) : "";
+        ASSERT_EQ(std::system(("xclip -selection clipboard" + as + loops + " -i " + file).c_str()),
+                  0);
     }
     static std::string ClipboardText() { return CommandOutput("xclip -selection clipboard -o"); }
 
@@ -304,6 +307,31 @@ TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
         editor.Kill(SIGTERM);
         editor.Wait();
     }
+}
+
+// Ctrl+V pressed while the window was busy, just after another program took the clipboard
+// from none, pastes that program's text: the key comes after the change, if handled with it.
+TEST_F(ClipboardProgram, ACtrlVComingWithTheClipboardsChangePastesTheNewText) {
+    if (!CanRun()) GTEST_SKIP() << "needs an X server, xdotool and xclip";
+    const std::string file = box_ / "busy.txt";
+    TempFolder::Write(file, "");
+    // Nobody holds the clipboard as the window opens: a holder that served one read has gone.
+    OfferText("before", "", 1);
+    ClipboardText();
+    ASSERT_TRUE(Within(5s, [] { return ClipboardText().empty(); }));
+    ForgetKeptText();
+    RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+    const std::string window = OpenWindow(editor);
+    ASSERT_FALSE(window.empty()) << editor.Errors();
+    editor.Kill(SIGSTOP);
+    OfferText("pasted");
+    Xdo("key --window " + window + " ctrl+v");
+    editor.Kill(SIGCONT);
+    Xdo("key --window " + window + " ctrl+s");
+    EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(file) == "pasted"; }))
+        << "saved: " << TempFolder::Read(file);
+    editor.Kill(SIGTERM);
+    editor.Wait();
 }
 
 // Keys typed while a large text from another program is still coming go in after it, in
