@@ -202,20 +202,33 @@ private:
     TWorkerThread worker_;
 };
 
-// The holder as the commands' states take it: asked of the X server once for each change of
-// the clipboard, which the toolkit hears of, not at each update of each window's commands (a
-// hundred windows opening update theirs several times each). A paste asks afresh.
-std::optional<TOtherProgramsClipboard> HolderForStates() {
-    static QPointer<QObject> watch;
-    static std::optional<std::optional<TOtherProgramsClipboard>> kept;
-    if (!watch) {
-        watch = new QObject(QCoreApplication::instance());
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, watch,
-                         [] { kept.reset(); });
-        kept.reset();
+// What is made of the clipboard once for each change of it that the toolkit hears of.
+template <typename T>
+class TKeptUntilClipboardChanges {
+public:
+    template <typename Make>
+    const T& Get(Make&& make) {
+        if (!watch_) {
+            watch_ = new QObject(QCoreApplication::instance());
+            QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, watch_,
+                             [this] { kept_.reset(); });
+            kept_.reset();
+        }
+        if (!kept_) kept_ = make();
+        return *kept_;
     }
-    if (!kept) kept = OtherProgramsClipboard();
-    return *kept;
+
+private:
+    QPointer<QObject> watch_;
+    std::optional<T> kept_;
+};
+
+// The holder as the commands' states take it: asked of the X server once for each change of
+// the clipboard, not at each update of each window's commands (a hundred windows opening
+// update theirs several times each). A paste asks afresh.
+std::optional<TOtherProgramsClipboard> HolderForStates() {
+    static TKeptUntilClipboardChanges<std::optional<TOtherProgramsClipboard>> kept;
+    return kept.Get([] { return OtherProgramsClipboard(); });
 }
 
 // Another program's text read and converted on a worker, waited for as its holder is waited
@@ -380,20 +393,8 @@ TClipboardFacts TQtClipboard::Facts(const std::vector<std::string_view>& markers
         return facts;
     }
     // Elsewhere Qt holds the text in this process: read once for each change.
-    static QPointer<QObject> watch;
-    static TClipboardFacts kept;
-    static bool known = false;
-    if (!watch) {
-        watch = new QObject(QCoreApplication::instance());
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, watch,
-                         [] { known = false; });
-        known = false;
-    }
-    if (!known) {
-        kept = IClipboard::Facts(markers, std::move(whenKnown));
-        known = true;
-    }
-    return kept;
+    static TKeptUntilClipboardChanges<TClipboardFacts> kept;
+    return kept.Get([&] { return IClipboard::Facts(markers, std::move(whenKnown)); });
 }
 
 void TQtClipboard::SetData(const std::vector<TClipboardItem>& items) {
