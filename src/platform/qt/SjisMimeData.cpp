@@ -55,11 +55,6 @@ QByteArray SjisToDesktopUtf8(std::string_view sjis, TJisSpelling spelling) {
     return utf8;
 }
 
-std::string_view TSjisText::Sjis() const {
-    const std::string_view all(sjis_);
-    return all.substr(0, all.find('\0'));
-}
-
 const QByteArray& TSjisText::Utf8() const {
     std::call_once(made_, [this] { utf8_ = SjisToDesktopUtf8(sjis_, spelling_); });
     return utf8_;

@@ -27,12 +27,15 @@ QByteArray SjisToDesktopUtf8(std::string_view sjis, TJisSpelling spelling);
 class TSjisText {
 public:
     TSjisText(std::string sjis, TJisSpelling spelling)
-        : sjis_(std::move(sjis)), spelling_(spelling) {}
+        : sjis_(std::move(sjis)),
+          text_(std::string_view(sjis_).substr(0, sjis_.find('\0'))),
+          spelling_(spelling) {}
     TSjisText(const TSjisText&) = delete;
     TSjisText& operator=(const TSjisText&) = delete;
 
-    // To the first zero byte.
-    std::string_view Sjis() const;
+    // To the first zero byte: found once, not at each request of a reader or each update of
+    // the commands, over megabytes.
+    std::string_view Sjis() const { return text_; }
     const std::string& Bytes() const { return sjis_; }
     TJisSpelling Spelling() const { return spelling_; }
     // On any thread; a second caller waits for the first.
@@ -40,6 +43,7 @@ public:
 
 private:
     const std::string sjis_;
+    const std::string_view text_;
     const TJisSpelling spelling_;
     mutable std::once_flag made_;
     mutable QByteArray utf8_;
