@@ -78,11 +78,39 @@ protected:
     void OfferText(const std::string& utf8, const std::string& target = "", int reads = 0) {
         const std::string file = box_ / "offered.txt";
         TempFolder::Write(file, utf8);
+        const xcb_window_t before = ClipboardHolder();
         // xclip goes on in the background, serving the text.
         const std::string as = target.empty() ? "" : " -t " + target;
         const std::string loops = reads > 0 ? " -loops " + std::to_string(reads) : "";
         ASSERT_EQ(std::system(("xclip -selection clipboard" + as + loops + " -i " + file).c_str()),
                   0);
+        // It may return before its request to hold the clipboard has reached the X server: the
+        // copy is done once the server names it, as it is when a user goes on to paste.
+        ASSERT_TRUE(Within(10s, [&] {
+            const xcb_window_t now = ClipboardHolder();
+            return now != XCB_WINDOW_NONE && now != before;
+        })) << "xclip never held the clipboard";
+    }
+    // The window holding the clipboard, as the X server names it.
+    static xcb_window_t ClipboardHolder() {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const xcb_atom_t clipboard = tev::platform::xcb::Atom(c, "CLIPBOARD");
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+        const xcb_window_t holder = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(owner);
+        tev::platform::xcb::Disconnect(c);
+        return holder;
+    }
+    // What xdotool's `keys` ("key ...", "type ...") press, through the X server's keyboard to
+    // `window`, which takes the focus first where it has not: as a user types. (With --window
+    // xdotool sends each key through the keyboard while the window has the focus, as an event
+    // of its own once another has: the release of a key after which a notice took the focus
+    // never reached the keyboard, which took the same key pressed later as held down still.)
+    static void Press(const std::string& window, const std::string& keys) {
+        if (Xdo("getwindowfocus").substr(0, window.size() + 1) != window + "\n")
+            Xdo("windowfocus --sync " + window);
+        Xdo(keys);
     }
     static std::string ClipboardText() { return CommandOutput("xclip -selection clipboard -o"); }
 
@@ -175,18 +203,18 @@ TEST_F(ClipboardProgram, AUnicodeFileKeepsTheSpellingOfTheTwinsPastedAndCopied) 
         ASSERT_FALSE(window.empty()) << editor.Errors();
 
         OfferText(c.pasted);
-        Xdo("key --window " + window + " ctrl+v");
+        Press(window, "key ctrl+v");
         const std::string notice = NoticeWithTheKeys(editor.Pid(), 5s);
         EXPECT_EQ(!notice.empty(), c.notice) << "the notice";
         if (!notice.empty()) {
             EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, "Return"));
         }
         Xdo("windowfocus --sync " + window);
-        Xdo("key --window " + window + " ctrl+s");
+        Press(window, "key ctrl+s");
         EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(file) == bytes(c.saved); }))
             << "saved: " << TempFolder::Read(file);
 
-        Xdo("key --window " + window + " ctrl+a ctrl+c");
+        Press(window, "key ctrl+a ctrl+c");
         EXPECT_TRUE(Within(10s, [&] { return ClipboardText() == c.saved; }))
             << "copied: " << ClipboardText();
         editor.Kill(SIGTERM);
@@ -240,7 +268,7 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
                     // The document window may take the keyboard as it shows.
                     if (Xdo("getwindowfocus").substr(0, id.size()) != id) return false;
                     answered[id] = now;
-                    Xdo("key --window " + id + " Return");
+                    Press(id, "key Return");
                     return false;
                 }
                 if (name.find("sjis.txt") != std::string::npos) window = id;
@@ -252,7 +280,7 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
         EXPECT_TRUE(Within(30s,
                            [&] {
                                const std::string copied = ClipboardText();
-                               if (copied.empty()) Xdo("key --window " + window + " ctrl+a ctrl+c");
+                               if (copied.empty()) Press(window, "key ctrl+a ctrl+c");
                                return copied == expected;
                            }))
             << "copied: " << ClipboardText().size() << " bytes";
@@ -292,7 +320,7 @@ TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
         const std::string window = OpenWindow(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
         OfferText(c.text, c.target);
-        Xdo("key --window " + window + " ctrl+v");
+        Press(window, "key ctrl+v");
         ASSERT_TRUE(Within(30s, [&] {
             return Xdo("getwindowname " + window).find("更新") != std::string::npos;
         })) << "nothing pasted";
@@ -301,7 +329,7 @@ TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
         ASSERT_FALSE(notice.empty()) << "no notice";
         EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, "Return"));
         Xdo("windowfocus --sync " + window);
-        Xdo("key --window " + window + " ctrl+s");
+        Press(window, "key ctrl+s");
         EXPECT_TRUE(Within(30s, [&] { return TempFolder::Read(file) == expected; }))
             << "saved " << TempFolder::Read(file).size() << " bytes of " << expected.size();
         editor.Kill(SIGTERM);
@@ -325,9 +353,9 @@ TEST_F(ClipboardProgram, ACtrlVComingWithTheClipboardsChangePastesTheNewText) {
     ASSERT_FALSE(window.empty()) << editor.Errors();
     editor.Kill(SIGSTOP);
     OfferText("pasted");
-    Xdo("key --window " + window + " ctrl+v");
+    Press(window, "key ctrl+v");
     editor.Kill(SIGCONT);
-    Xdo("key --window " + window + " ctrl+s");
+    Press(window, "key ctrl+s");
     EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(file) == "pasted"; }))
         << "saved: " << TempFolder::Read(file);
     editor.Kill(SIGTERM);
@@ -348,8 +376,8 @@ TEST_F(ClipboardProgram, KeysTypedDuringALargePasteGoInAfterIt) {
     const std::string window = OpenWindow(editor);
     ASSERT_FALSE(window.empty()) << editor.Errors();
     OfferText(large);
-    Xdo("key --window " + window + " ctrl+v type --window " + window + " xyz");
-    Xdo("key --window " + window + " ctrl+s");
+    Press(window, "key ctrl+v type xyz");
+    Press(window, "key ctrl+s");
     EXPECT_TRUE(Within(60s, [&] { return TempFolder::Read(file) == expected; }))
         << "saved " << TempFolder::Read(file).size() << " bytes of " << expected.size();
     editor.Kill(SIGTERM);
@@ -396,7 +424,7 @@ protected:
     // The editor on `file` (none: an empty window) with "typed" typed into it.
     std::string TypedInto(RunningProgram& editor) {
         const std::string window = OpenWindow(editor);
-        if (!window.empty()) Xdo("type --window " + window + " typed");
+        if (!window.empty()) Press(window, "type typed");
         EXPECT_TRUE(Within(10s, [&] { return Title(window).find("更新") != std::string::npos; }));
         return window;
     }
@@ -415,7 +443,7 @@ protected:
     static void Answer(int pid, const std::string& window, const std::string& keys) {
         const std::string other = Other(pid, window);
         Xdo("windowactivate --sync " + other);
-        Xdo("key --window " + other + " " + keys);
+        Press(other, "key " + keys);
     }
 
     static std::string Titles(int pid) {
@@ -491,7 +519,7 @@ TEST_F(ClipboardWait, ASignalWhileAPasteWaitsEndsTheEditorInOrderKeepingWhatWasT
         const std::string window = TypedInto(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
         RunningProgram holder = Hold(mode);
-        Xdo("key --window " + window + " ctrl+v");
+        Press(window, "key ctrl+v");
         std::this_thread::sleep_for(500ms);
         editor.Kill(SIGTERM);
         const auto signalled = std::chrono::steady_clock::now();
@@ -520,7 +548,7 @@ TEST_F(ClipboardWait, AnotherProgramTakingTheClipboardCostsTheWindowNothing) {
         RunningProgram holder = Hold(mode);
         // Back to the window: its paste commands are brought up to date.
         Xdo("windowactivate --sync " + window);
-        Xdo("type --window " + window + " k");
+        Press(window, "type k");
         EXPECT_TRUE(Within(2s, [&] { return Title(window).find("更新") != std::string::npos; }))
             << "the key did not show";
         EXPECT_LT(ResidentKb(editor.Pid()) - before, 10 * 1024);
@@ -544,21 +572,21 @@ TEST_F(ClipboardWait, APasteFromASilentProgramIsGivenUpWithANoticeAndNothingLost
     ASSERT_FALSE(window.empty()) << editor.Errors();
     RunningProgram holder = Hold({"stall-incr"});
     // The selection a paste would replace.
-    Xdo("key --window " + window + " ctrl+a ctrl+v");
+    Press(window, "key ctrl+a ctrl+v");
     std::this_thread::sleep_for(500ms);
-    Xdo("key --window " + window + " Escape");
+    Press(window, "key Escape");
     EXPECT_TRUE(Within(3s, [&] { return OtherTitle(editor.Pid(), window) == "情報"; }))
         << Titles(editor.Pid()) << editor.Errors();
     // Closed at its title bar: its keys go to the document too, a fault of its own.
     EXPECT_TRUE(CloseOther(editor.Pid(), window)) << Titles(editor.Pid());
     Xdo("windowactivate --sync " + window);
-    Xdo("key --window " + window + " ctrl+v");
+    Press(window, "key ctrl+v");
     // Given up by itself after two seconds of silence.
     EXPECT_TRUE(Within(10s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
         << Titles(editor.Pid()) << Requests() << editor.Errors();
     EXPECT_TRUE(CloseOther(editor.Pid(), window)) << Titles(editor.Pid()) << Requests();
     EXPECT_EQ(Title(window).find("更新"), std::string::npos) << "the document changed";
-    Xdo("key --window " + window + " ctrl+s");
+    Press(window, "key ctrl+s");
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(TempFolder::Read(file), "kept\r\n");
     editor.Kill(SIGTERM);
@@ -576,12 +604,12 @@ TEST_F(ClipboardWait, AFileHandedOverWhileAPasteWaitsOpensAfterIt) {
     const std::string window = TypedInto(editor);
     ASSERT_FALSE(window.empty()) << editor.Errors();
     RunningProgram holder = Hold({"stall-incr"});
-    Xdo("key --window " + window + " ctrl+v");
+    Press(window, "key ctrl+v");
     std::this_thread::sleep_for(300ms);
     RunningProgram later({box_.Bin() + "TevEditor2", other}, "", box_ / "later.err");
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Titles(editor.Pid()).find("other.txt"), std::string::npos) << Titles(editor.Pid());
-    Xdo("key --window " + window + " Escape");
+    Press(window, "key Escape");
     EXPECT_TRUE(Within(10s, [&] {
         return Titles(editor.Pid()).find("other.txt") != std::string::npos;
     })) << Titles(editor.Pid());
@@ -605,7 +633,7 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
         const std::string window = TypedInto(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
         RunningProgram holder = Hold(mode);
-        Xdo("key --window " + window + " ctrl+v");
+        Press(window, "key ctrl+v");
         std::this_thread::sleep_for(300ms);
         AskToClose(window);
         ASSERT_TRUE(Within(30s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
@@ -640,7 +668,7 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
                     // The document window may take the keyboard as it shows.
                     if (Xdo("getwindowfocus").substr(0, id.size()) != id) return false;
                     answered[id] = now;
-                    Xdo("key --window " + id + " Return");
+                    Press(id, "key Return");
                     return false;
                 }
                 if (Title(id).find("large.txt") != std::string::npos) window = id;
@@ -648,7 +676,7 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
             return !window.empty();
         })) << editor.Errors();
         Xdo("windowactivate --sync " + window);
-        Xdo("key --window " + window + " ctrl+a ctrl+c");
+        Press(window, "key ctrl+a ctrl+c");
         ASSERT_TRUE(Within(30s, [&] {
             return !CommandOutput("xclip -selection clipboard -o -t TARGETS").empty();
         }));
@@ -682,7 +710,7 @@ TEST_F(ClipboardWait, APasteNoticeTakesTheKeyMeantForItAndOneStandsForABurst) {
         const std::string window = OpenWindow(editor);
         ASSERT_FALSE(window.empty()) << editor.Errors();
         OfferText("x\U0001F600y");
-        Xdo("key --window " + window + " ctrl+v ctrl+v");
+        Press(window, "key ctrl+v ctrl+v");
         const std::string notice = NoticeWithTheKeys(editor.Pid(), 10s);
         ASSERT_FALSE(notice.empty()) << Titles(editor.Pid()) << editor.Errors();
         if (std::string(key) == "Return") {
@@ -734,7 +762,7 @@ TEST_F(ClipboardWait, APasteNoticeKeepsTheKeyboardWhenAnotherWindowIsChosen) {
     // The window takes keys once the toolkit has taken the activation in.
     std::this_thread::sleep_for(500ms);
     OfferText("x\U0001F600y");
-    Xdo("key --window " + a + " ctrl+v");
+    Press(a, "key ctrl+v");
     const std::string notice = NoticeWithTheKeys(editor.Pid(), 10s);
     ASSERT_FALSE(notice.empty()) << Titles(editor.Pid());
     Xdo("windowactivate " + b);
