@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,12 +18,14 @@
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/core/TerminationSignals.h"
 
 namespace tev::platform {
 namespace {
 
-// How long a call waits for another process's write before it fails.
-constexpr int kBusyTimeoutMs = 15000;
+// How long an access waits for another process's lock before it fails: far beyond another
+// program's ordinary write, short enough that a start or an end never seems to hang.
+constexpr auto kLockWait = std::chrono::milliseconds(2000);
 
 // A failure of the database in the user's words: what could not be done to which file, why,
 // as the system tells it, and what the user can do about it.
@@ -128,7 +131,7 @@ TCause CodeCause(int rc, int systemError) {
     switch (primary) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return {"他のプログラムが使用中のため、待ち時間のうちに使えませんでした。", {}};
+            return {"他のプログラムが使用中のため、待ち時間のうちに使えませんでした。", {}, false};
         case SQLITE_NOMEM:
             return {SystemErrorText(ENOMEM), {}};
         case SQLITE_READONLY:
@@ -154,8 +157,16 @@ std::string Explained(const std::string& path, std::string_view did, const TCaus
     return text;
 }
 
-std::string Explained(const std::string& path, std::string_view did, int rc, int systemError) {
-    return Explained(path, did, Obstacle(path).value_or(CodeCause(rc, systemError)));
+bool IsLock(int rc) {
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// A failure of an access to the file, held by another process or not.
+[[noreturn]] void ThrowFailure(const std::string& path, std::string_view did, int rc,
+                               int systemError) {
+    std::string message = Explained(path, did, Obstacle(path).value_or(CodeCause(rc, systemError)));
+    if (IsLock(rc)) throw ERegistryLocked(message);
+    throw ERegistryError(message);
 }
 
 // SQLite's own words on the damage are for its developers; the user learns where the file is.
@@ -260,8 +271,8 @@ private:
         if (rc != SQLITE_OK) Fail();
     }
     [[noreturn]] void Fail() {
-        throw ERegistryError(Explained(path_, "を使えません", sqlite3_extended_errcode(db_),
-                                       sqlite3_system_errno(db_)));
+        ThrowFailure(path_, "を使えません", sqlite3_extended_errcode(db_),
+                     sqlite3_system_errno(db_));
     }
 
     sqlite3* db_;
@@ -324,21 +335,28 @@ bool TRegistryStore::OpenSound(std::string& damage) {
             damage = message;
             return false;
         }
-        throw ERegistryError(Explained(path_, "を開けません", rc, systemError));
+        ThrowFailure(path_, "を開けません", rc, systemError);
     };
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return failed(rc);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    opening_ = true;
+    waitEnds_ = std::chrono::steady_clock::now() + kLockWait;
+    struct TOpened {
+        bool& opening;
+        ~TOpened() { opening = false; }
+    } opened{opening_};
+    sqlite3_busy_handler(db_, &TRegistryStore::OnBusy, this);
     // Switching to WAL needs a moment alone with the file; a second process starting at the
-    // same time may hold it, and the busy handler does not cover this case.
-    for (int attempt = 0;; ++attempt) {
+    // same time may hold it, and the busy handler does not cover every such case.
+    for (;;) {
         rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) break;
-        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || attempt * 20 > kBusyTimeoutMs)
+        if (!IsLock(rc) || std::chrono::steady_clock::now() >= waitEnds_ ||
+            TerminationSignalUntaken())
             return failed(rc);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // A commit survives the process at once; like the registry's lazy flush, the disk
     // catches up at the next checkpoint instead of paying a sync for every value.
@@ -410,6 +428,22 @@ void TRegistryStore::Close() {
     db_ = nullptr;
 }
 
+int TRegistryStore::OnBusy(void* self, int count) {
+    auto& store = *static_cast<TRegistryStore*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0 && !store.opening_) store.waitEnds_ = now + kLockWait;
+    if (store.lockOutlasted_ || now >= store.waitEnds_ || TerminationSignalUntaken()) {
+        store.lockOutlasted_ = true;
+        return 0;
+    }
+    // Short steps at first: another program's write is usually done within a few
+    // milliseconds, and a request to end is seen within ten.
+    const std::chrono::steady_clock::duration step =
+        std::chrono::milliseconds(std::min(count + 1, 10));
+    std::this_thread::sleep_for(std::min(step, store.waitEnds_ - now));
+    return 1;
+}
+
 TRegistryStore::~TRegistryStore() {
     sqlite3_close(db_);
 }
@@ -418,8 +452,8 @@ void TRegistryStore::Exec(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         sqlite3_free(error);
-        throw ERegistryError(Explained(path_, "を使えません", sqlite3_extended_errcode(db_),
-                                       sqlite3_system_errno(db_)));
+        ThrowFailure(path_, "を使えません", sqlite3_extended_errcode(db_),
+                     sqlite3_system_errno(db_));
     }
 }
 
@@ -561,7 +595,11 @@ TRegistryStore::TTransaction::TTransaction(TRegistryStore& store)
     : store_(store), outer_(store.transactionDepth_ == 0) {
     // IMMEDIATE takes the write lock at once (waiting for another writer), so a transaction
     // never fails half-way because a second process started writing too.
-    if (outer_) store_.Exec("BEGIN IMMEDIATE");
+    if (outer_) {
+        store_.Exec("BEGIN IMMEDIATE");
+        // The lock is the store's: whoever held it has let go.
+        store_.lockOutlasted_ = false;
+    }
     ++store_.transactionDepth_;
 }
 

@@ -4,7 +4,14 @@
 // holding keys by their paths ("\Software\Kesto\TevEditor\MAIN") and typed values in them.
 // Key and value names compare without regard to ASCII case. Every write is committed before
 // the call returns, and several processes may read and write at the same time.
+//
+// Another process's lock is waited for about two seconds at most: for the whole of an open,
+// and for each access after it. Once such a wait has run out, later accesses of the same
+// store give up at once until a write gets through, so that a program holding the database
+// for long costs one wait, not one per value. A request to end the process that arrives
+// during a wait (TerminationSignalUntaken) ends the wait at once.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +27,13 @@ namespace tev::platform {
 class ERegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Another process held the database beyond the waiting time (or the process was asked to end
+// while it waited).
+class ERegistryLocked : public ERegistryError {
+public:
+    using ERegistryError::ERegistryError;
 };
 
 enum class TRegValueType { None = 0, String = 1, Binary = 3, Integer = 4 };
@@ -42,7 +56,8 @@ public:
     };
 
     // Opens (creating when needed) the database; ERegistryError, naming the file, when it
-    // cannot, also when the user may not write it.
+    // cannot, also when the user may not write it; ERegistryLocked when another process
+    // holds it.
     explicit TRegistryStore(const std::string& path = DefaultPath(),
                             TOnDamage onDamage = TOnDamage::MoveAside);
     ~TRegistryStore();
@@ -110,6 +125,7 @@ private:
     // the new name, or "" when another process has already done so.
     std::string MoveAside(const std::optional<TFileId>& judged);
     void Close();
+    static int OnBusy(void* store, int count);
     void Exec(const char* sql);
     void WriteValue(std::string_view key, std::string_view name, TRegValueType type,
                     const void* data, std::size_t size, std::int64_t integer);
@@ -119,6 +135,10 @@ private:
     sqlite3* db_ = nullptr;
     int transactionDepth_ = 0;
     bool readOnly_ = false;
+    // The open's steps share one wait; each later access has one of its own.
+    bool opening_ = false;
+    std::chrono::steady_clock::time_point waitEnds_;
+    bool lockOutlasted_ = false;  // a wait ran out, and no write has got through since
 };
 
 }  // namespace tev::platform

@@ -52,6 +52,10 @@ bool TerminationSignalArrived() {
     return arrived != 0;
 }
 
+bool TerminationSignalUntaken() {
+    return arrived != 0 && ending == 0;
+}
+
 void LetWritesPastTheSizeLimitFail() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

@@ -15,6 +15,10 @@ int TakeTerminationSignal();
 // Whether such a signal has arrived, taken or not: a wait for another program ends then, so
 // that the orderly end does not wait behind it.
 bool TerminationSignalArrived();
+// Whether such a signal has arrived that nobody has taken yet: a wait that holds the thread
+// which would take it (a lock another program holds) gives up, so that the request is acted
+// on at once. Once taken, the orderly end's own waits run their bounded course.
+bool TerminationSignalUntaken();
 
 // A write past the file-size limit (RLIMIT_FSIZE, `ulimit -f`) fails with EFBIG, as one onto
 // a full disk fails, instead of ending the process by SIGXFSZ and every window's text with

@@ -1,21 +1,30 @@
 #include "platform/core/RegistryStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "common/ChildProcess.h"
+#include "common/HeldDatabase.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
+#include "platform/core/TerminationSignals.h"
 
 using namespace tev::platform;
+using tev::test::HeldDatabase;
 using tev::test::TempFolder;
+using namespace std::chrono_literals;
 
 namespace {
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -230,4 +239,138 @@ TEST(RegistryStore, WhatCannotBeOpenedOrWrittenIsAnErrorNamingTheFile) {
         true);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
+}
+
+namespace {
+
+constexpr char kMain[] = "\\Software\\Kesto\\TevEditor\\MAIN";
+
+std::chrono::milliseconds Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+}  // namespace
+
+// Another program holds the database as the store opens it: keeping writers out, keeping
+// everyone out, or in a database without a write-ahead log. The open gives up within a few
+// seconds, saying so and naming the file; a hold let go within the wait is waited out. An open
+// once waited on such a hold for as long as it lasted.
+TEST(RegistryStore, AnOpenWaitsOutABriefHoldAndGivesUpALongOneSayingWhy) {
+    TempFolder dir;
+    const struct {
+        const char* what;
+        const char* sql;
+        bool brief;
+    } cases[] = {
+        {"writers", "BEGIN EXCLUSIVE", false},
+        {"everyone", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", false},
+        {"no log", "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE", false},
+        {"brief", "BEGIN EXCLUSIVE", true},
+    };
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<HeldDatabase>> holds;
+    for (const auto& c : cases) {
+        paths.push_back(dir / (std::string(c.what) + ".db"));
+        TRegistryStore(paths.back()).WriteString(kMain, "v", "stored");
+        holds.push_back(std::make_unique<HeldDatabase>(paths.back(), c.sql));
+    }
+    // Side by side, so that the waits overlap.
+    std::vector<std::future<std::string>> opens;
+    for (const std::string& path : paths)
+        opens.push_back(std::async(std::launch::async, [&path] {
+            try {
+                return "opened: " + TRegistryStore(path).ReadString(kMain, "v").value_or("");
+            } catch (const ERegistryLocked& e) {
+                return std::string("locked: ") + e.what();
+            } catch (const ERegistryError& e) {
+                return std::string("failed: ") + e.what();
+            }
+        }));
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(300ms);
+    holds.back()->LetGo();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_EQ(opens[i].wait_until(start + 10s), std::future_status::ready);
+        const std::string result = opens[i].get();
+        if (cases[i].brief) {
+            EXPECT_EQ(result, "opened: stored");
+            continue;
+        }
+        EXPECT_EQ(result.rfind("locked: ", 0), 0u) << result;
+        EXPECT_NE(result.find("「" + paths[i] + "」"), std::string::npos) << result;
+        EXPECT_NE(result.find("他のプログラムが使用中"), std::string::npos) << result;
+    }
+    EXPECT_LT(Since(start), 6s);
+}
+
+// A hold taken after the open: a write waits for it a few seconds and fails, saying so; the
+// writes after it fail at once while it lasts, rather than one wait each; reads of a
+// database with a write-ahead log go on. Once the hold is let go, writes go through, and a
+// brief hold is waited out again.
+TEST(RegistryStore, AWriteGivesUpOnALongHoldOnceAndWaitsOutABriefOneAfterIt) {
+    TempFolder dir;
+    const std::string path = dir / "r.db";
+    TRegistryStore reg(path);
+    reg.WriteString(kMain, "v", "before");
+    {
+        HeldDatabase hold(path, "BEGIN EXCLUSIVE");
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(reg.WriteString(kMain, "v", "first"), ERegistryLocked);
+        EXPECT_GE(Since(start), 1s);
+        EXPECT_LT(Since(start), 6s);
+        start = std::chrono::steady_clock::now();
+        EXPECT_THROW(reg.WriteInteger(kMain, "n", 1), ERegistryLocked);
+        EXPECT_THROW(reg.CreateKey("\\Software\\Kesto\\Other"), ERegistryLocked);
+        EXPECT_LT(Since(start), 500ms);
+        EXPECT_EQ(reg.ReadString(kMain, "v"), "before");
+    }
+    reg.WriteString(kMain, "v", "after");
+    HeldDatabase brief(path, "BEGIN EXCLUSIVE");
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(300ms);
+        brief.LetGo();
+    });
+    EXPECT_NO_THROW(reg.WriteString(kMain, "v", "waited"));
+    letGo.join();
+    EXPECT_EQ(TRegistryStore(path).ReadString(kMain, "v"), "waited");
+}
+
+// A request to end the process (SIGTERM) that comes while an open waits on another program's
+// hold ends the wait at once: the start of a program on a held database is not kept from
+// ending.
+TEST(RegistryStore, ARequestToEndTheProcessEndsAWaitOnAHoldAtOnce) {
+    TempFolder dir;
+    const std::string path = dir / "r.db";
+    TRegistryStore(path).WriteString(kMain, "v", "stored");
+    int toChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(toChild[1]);
+        if (TerminationSignalDescriptor() < 0) _exit(10);
+        char held;
+        if (read(toChild[0], &held, 1) != 1) _exit(11);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            TRegistryStore reg(path);
+            _exit(12);
+        } catch (const ERegistryLocked&) {
+        }
+        // The wait ran out long before its two seconds.
+        _exit(Since(start) < 1500ms && TerminationSignalUntaken() ? 0 : 13);
+    }
+    close(toChild[0]);
+    // Held by this process, opened after the fork so that the child shares none of it.
+    HeldDatabase hold(path, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+    ASSERT_EQ(write(toChild[1], "h", 1), 1);
+    close(toChild[1]);
+    std::this_thread::sleep_for(200ms);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -18,7 +18,10 @@ TEST(TerminationSignals, ARequestToEndBecomesReadableInsteadOfEndingTheProcess) 
                   raise(SIGHUP);
                   pollfd p{fd, POLLIN, 0};
                   if (poll(&p, 1, 1000) != 1) return 3;
+                  // Until taken, a wait on another program gives up for it.
+                  if (!TerminationSignalUntaken()) return 6;
                   if (TakeTerminationSignal() != SIGHUP) return 4;
+                  if (TerminationSignalUntaken()) return 7;
                   return TakeTerminationSignal() == 0 ? 0 : 5;
               }),
               0);
