@@ -3,11 +3,13 @@
 // and name=value behaviour that settings, word lists and dialogs rely on.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,7 @@ public:
     using String = S;
     using Char = typename S::value_type;
     using View = std::basic_string_view<Char>;
+    static constexpr std::size_t kAllItems = static_cast<std::size_t>(-1);
 
     TStringListT() = default;
     TStringListT(const TStringListT& other) : items_(other.items_) {}
@@ -230,7 +233,9 @@ public:
     // Comma-separated items; items holding a blank, a control character, a comma or a
     // quote are quoted, quotes doubled. A single empty item is written as "".
     String CommaText() const { return DelimitedText(Char(','), Char('"')); }
-    void SetCommaText(View text) { SetDelimitedText(text, Char(','), Char('"')); }
+    void SetCommaText(View text, std::size_t maxItems = kAllItems) {
+        SetDelimitedText(text, Char(','), Char('"'), maxItems);
+    }
 
     String DelimitedText(Char delimiter, Char quote) const {
         if (Count() == 1 && items_[0].text.empty()) return String(2, quote);
@@ -238,8 +243,7 @@ public:
         for (size_t k = 0; k < items_.size(); ++k) {
             const String& s = items_[k].text;
             const bool needsQuote = std::any_of(s.begin(), s.end(), [&](Char c) {
-                return static_cast<std::make_unsigned_t<Char>>(c) <= ' ' || c == quote ||
-                       c == delimiter;
+                return IsBlank(c) || c == quote || c == delimiter;
             });
             if (k) out += delimiter;
             if (!needsQuote) {
@@ -255,17 +259,23 @@ public:
         }
         return out;
     }
-    void SetDelimitedText(View text, Char delimiter, Char quote) {
+    // The reverse of DelimitedText, which it reads back item for item. Unquoted, a blank (any
+    // character up to the space, NUL included, as the writer counts them) ends an item and
+    // separates items; a quote left open takes the rest. Every character moves the scan on,
+    // so any text ends it with at most one item more than it has characters, and no more
+    // than `maxItems` are kept.
+    void SetDelimitedText(View text, Char delimiter, Char quote,
+                          std::size_t maxItems = kAllItems) {
         TUpdateGuard guard(*this);
         Clear();
         const size_t n = text.size();
-        auto blank = [&](size_t i) {
-            const auto c = static_cast<std::make_unsigned_t<Char>>(text[i]);
-            return c >= 1 && c <= ' ';
+        auto skipBlanks = [&](size_t& i) {
+            while (i < n && IsBlank(text[i])) ++i;
         };
+        auto full = [&] { return items_.size() >= maxItems; };
         size_t p = 0;
-        while (p < n && blank(p)) ++p;
-        while (p < n) {
+        skipBlanks(p);
+        while (p < n && !full()) {
             String s;
             if (text[p] == quote) {
                 ++p;
@@ -282,18 +292,17 @@ public:
                     s += text[p++];
                 }
             } else {
+                // Not a blank (skipped) here, so the item or the delimiter below moves p.
                 const size_t start = p;
-                while (p<n&& static_cast<std::make_unsigned_t<Char>>(text[p])> ' ' &&
-                       text[p] != delimiter)
-                    ++p;
+                while (p < n && !IsBlank(text[p]) && text[p] != delimiter) ++p;
                 s.assign(text.substr(start, p - start));
             }
             Add(s);
-            while (p < n && blank(p)) ++p;
+            skipBlanks(p);
             if (p < n && text[p] == delimiter) {
-                if (p + 1 == n) Add(String());
+                if (p + 1 == n && !full()) Add(String());
                 ++p;
-                while (p < n && blank(p)) ++p;
+                skipBlanks(p);
             }
         }
     }
@@ -333,6 +342,7 @@ protected:
     }
 
 private:
+    static bool IsBlank(Char c) { return static_cast<std::make_unsigned_t<Char>>(c) <= ' '; }
     struct Item {
         String text;
         std::intptr_t object = 0;

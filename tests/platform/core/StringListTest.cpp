@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <random>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/MainThread.h"
+#include "platform/core/StringListFuzz.h"
 
 using tev::platform::TDuplicates;
 using tev::platform::TStringList;
@@ -53,6 +61,114 @@ TEST(StringList, CommaTextParsingOfHandWrittenText) {
         list.SetCommaText(c.text);
         EXPECT_EQ(list.ToVector(), c.items) << c.text;
     }
+}
+
+namespace {
+
+// `read` of every text, made on a worker: a reading that never ended would fill the memory
+// long before ctest's time-out, so the program ends, naming the text, after 5 s.
+template <class R>
+std::vector<R> ReadEachWithinDeadline(const std::vector<std::string>& texts,
+                                      R (*read)(const std::string&)) {
+    std::atomic<size_t> at{0};
+    auto run = std::async(std::launch::async, [&] {
+        std::vector<R> out;
+        for (; at < texts.size(); ++at) out.push_back(read(texts[at]));
+        return out;
+    });
+    if (run.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        const std::string text = texts[std::min(at.load(), texts.size() - 1)];
+        std::fprintf(stderr, "The reading of %s does not end.\n",
+                     testing::PrintToString(text).c_str());
+        std::abort();
+    }
+    return run.get();
+}
+
+std::vector<std::string> CommaItems(const std::string& text) {
+    TStringList list;
+    list.SetCommaText(text);
+    return list.ToVector();
+}
+
+std::string CommaTextFault(const std::string& text) {
+    return tev::test::CheckCommaTextReading(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+}
+
+}  // namespace
+
+// Stored lists that no writer of ours leaves, as damage or another program gives them: NUL
+// and the other control characters separate unquoted items as blanks do and are kept inside
+// quotes, so every reading ends and keeps what it can.
+TEST(StringList, CommaTextWithControlCharactersOpenQuotesAndEdgeDelimitersKeepsWhatItCan) {
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view text;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"a\0b"sv, {"a", "b"}},
+        {"\0"sv, {}},
+        {"\0\0,\0"sv, {""}},  // a comma ends with an empty item only as the last character
+        {"a,\0b"sv, {"a", "b"}},
+        {"a\0,b"sv, {"a", "b"}},
+        {"\"a\0b\",c"sv, {std::string("a\0b", 3), "c"}},
+        {"\"open\0"sv, {std::string("open\0", 5)}},
+        {"\"open,\"\"", {"open,\""}},
+        {"a\"b", {"a\"b"}},
+        {"\"a\"b", {"a", "b"}},
+        {"\x01\x1f\x7f,\x7f", {"\x7f", "\x7f"}},
+        {",", {"", ""}},
+        {",a,", {"", "a", ""}},
+        {",,", {"", "", ""}},
+        {"\x81\x40,\xff", {"\x81\x40", "\xff"}},
+    };
+    std::vector<std::string> texts;
+    for (const auto& c : cases) texts.emplace_back(c.text);
+    const auto read = ReadEachWithinDeadline(texts, CommaItems);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(read[i], cases[i].items) << testing::PrintToString(texts[i]);
+    // The favourites of a UTF-7 value "a+AAA-b": a NUL between two folders.
+    TWideStringList wide;
+    wide.SetCommaText(u"a\0b"sv);
+    EXPECT_EQ(wide.ToVector(), (std::vector<std::u16string>{u"a", u"b"}));
+}
+
+TEST(StringList, CommaTextKeepsAtMostTheItemsAskedFor) {
+    const struct {
+        size_t max;
+        std::vector<std::string> items;
+    } cases[] = {{0, {}}, {1, {"a"}}, {2, {"a", ""}}, {3, {"a", "", "c"}}, {9, {"a", "", "c"}}};
+    for (const auto& c : cases) {
+        TStringList list;
+        list.SetCommaText("a,,c", c.max);
+        EXPECT_EQ(list.ToVector(), c.items) << c.max;
+    }
+    TStringList trailing;
+    trailing.SetCommaText("a,", 1);
+    EXPECT_EQ(trailing.ToVector(), std::vector<std::string>{"a"});
+}
+
+// The fuzzer's check over hand-picked texts and thousands of seeded random ones, weighted
+// towards the characters the reader treats apart.
+TEST(StringList, CommaTextReadingOfAnyTextEndsBoundedAndRoundTrips) {
+    using namespace std::string_view_literals;
+    std::vector<std::string> texts;
+    for (std::string_view text : {""sv, ","sv, "\""sv, "\"\""sv, "\"\"\""sv, "a\0b"sv, "\0"sv,
+                                  "\"\0"sv, " , ,"sv, "a,\"b\"\"c\",\0,"sv, "\x81\x2c\x81\x22"sv,
+                                  "\x2c\x00\x22\x00\x00\x00\x41\x00"sv})  // as UTF-16: ,"NUL A
+        texts.emplace_back(text);
+    std::mt19937 rng(122);
+    const char alphabet[] = {',', '"', ' ', '\0', '\t', '\n', '\x1f', 'a', 'b', '\x81', '\xff'};
+    for (int n = 0; n < 4000; ++n) {
+        std::string text(rng() % 24, '\0');
+        for (char& c : text)
+            c = rng() % 4 ? alphabet[rng() % sizeof alphabet] : static_cast<char>(rng());
+        texts.push_back(std::move(text));
+    }
+    const std::vector<std::string> faults = ReadEachWithinDeadline(texts, CommaTextFault);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(faults[i], "") << testing::PrintToString(texts[i]);
 }
 
 TEST(StringList, SortedListFoldsAsciiCaseAndHandlesDuplicates) {
