@@ -18,7 +18,7 @@ namespace {
 
 // Beyond these a stored count is damage, not data.
 constexpr int kMaxListItems = 100000;
-constexpr int kMaxStreamLines = 1 << 20;  // 32 MiB of stream
+constexpr int kMaxStreamLines = kMaxSettingStreamBytes / 32;  // of 32 bytes each
 
 // --- values that an ini line would not keep ---
 //
@@ -99,6 +99,13 @@ std::vector<std::string> SectionNames(const TMemIniFile& ini, std::string_view s
 
 }  // namespace
 
+void CheckSettingValueLength(std::string_view ident, std::size_t bytes) {
+    if (bytes > kMaxSettingValueBytes)
+        throw ERegManagerError("設定「" + std::string(ident) + "」の値が" +
+                               std::to_string(kMaxSettingValueBytes) +
+                               "バイトを超えるため、保存できません。");
+}
+
 void PutStreamLines(TMemIniFile& ini, std::string_view stream, std::string_view section,
                     std::string_view ident) {
     const std::vector<std::string> lines = platform::StreamToHexLines(stream);
@@ -164,16 +171,13 @@ public:
             if (read_->ValueExists(section, ident))
                 value = UnquoteFromIni(read_->ReadString(section, ident, ""));
         } else {
-            value = reg_->ReadString(Key(section), ident);
+            value = reg_->ReadString(Key(section), ident, kMaxSettingValueBytes);
         }
         if (value && value->size() > kMaxSettingValueBytes) return std::nullopt;
         return value;
     }
     void Write(std::string_view section, std::string_view ident, std::string_view value) {
-        if (value.size() > kMaxSettingValueBytes)
-            throw ERegManagerError("設定「" + std::string(ident) + "」の値が" +
-                                   std::to_string(kMaxSettingValueBytes) +
-                                   "バイトを超えるため、保存できません。");
+        CheckSettingValueLength(ident, value.size());
         if (ini_) {
             ini_->WriteString(section, ident, QuoteForIni(value));
         } else {
@@ -193,7 +197,7 @@ public:
     }
     std::optional<std::string> ReadStream(std::string_view section, std::string_view ident) {
         if (read_) return GetStreamLines(*read_, section, ident);
-        return reg_->ReadBinary(Key(section), ident);
+        return reg_->ReadBinary(Key(section), ident, kMaxSettingStreamBytes);
     }
     void WriteStream(std::string_view section, std::string_view ident, std::string_view bytes) {
         if (ini_)

@@ -33,11 +33,18 @@ class TMemIniFile;
 // read of an ini file slow or a message box unreadable. A longer one is refused when written
 // and read as absent.
 inline constexpr std::size_t kMaxSettingValueBytes = std::size_t{1} << 20;
+// The longest stream (a component's stored properties) the store reads, from an ini file's
+// lines or from the database; a longer one reads as absent.
+inline constexpr std::size_t kMaxSettingStreamBytes = std::size_t{32} << 20;
 
 class ERegManagerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Refuses, with ERegManagerError naming the setting, a value longer than the store takes: for
+// writers of values that do not go through the store's items.
+void CheckSettingValueLength(std::string_view ident, std::size_t bytes);
 
 enum TRegType { rtReg = 0, rtIni = 1 };
 

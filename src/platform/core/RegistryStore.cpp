@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -280,6 +281,25 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// A value's type (0), its data when no longer than ?3 bytes (1), and whether it is (2): SQLite
+// knows a blob's length without reading the blob, so a longer value is never loaded.
+constexpr const char* kValueWithin =
+    "SELECT type, CASE WHEN length(data) <= ?3 THEN data END, length(data) <= ?3 FROM vals "
+    "WHERE key = ?1 AND name = ?2";
+
+std::int64_t LengthLimit(std::size_t maxBytes) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(maxBytes, INT64_MAX));
+}
+
+// The bytes of a row of kValueWithin. Text that another writer stored is measured in
+// characters there, so its bytes are measured again.
+std::optional<std::string> BytesWithin(Statement& s, std::size_t maxBytes) {
+    if (s.ColumnInt(2) == 0) return std::nullopt;
+    std::string bytes = s.ColumnBytes(1);
+    if (bytes.size() > maxBytes) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
 std::string TRegistryStore::DefaultPath() {
@@ -525,14 +545,16 @@ TRegValueType TRegistryStore::ValueType(std::string_view key, std::string_view n
     return s.Step() ? static_cast<TRegValueType>(s.ColumnInt(0)) : TRegValueType::None;
 }
 
-std::optional<std::string> TRegistryStore::ReadString(std::string_view key, std::string_view name) {
-    Statement s(db_, path_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
-    s.Text(1, NormalizeKey(key)).Text(2, name);
+std::optional<std::string> TRegistryStore::ReadString(std::string_view key, std::string_view name,
+                                                      std::size_t maxBytes) {
+    Statement s(db_, path_, kValueWithin);
+    s.Text(1, NormalizeKey(key)).Text(2, name).Int(3, LengthLimit(maxBytes));
     if (!s.Step()) return std::nullopt;
     switch (static_cast<TRegValueType>(s.ColumnInt(0))) {
         case TRegValueType::String:
-            return s.ColumnBytes(1);
+            return BytesWithin(s, maxBytes);
         case TRegValueType::Integer:
+            if (s.ColumnInt(2) == 0) return std::nullopt;
             return std::to_string(s.ColumnInt(1));
         default:
             return std::nullopt;
@@ -548,12 +570,13 @@ std::optional<std::int64_t> TRegistryStore::ReadInteger(std::string_view key,
     return s.ColumnInt(1);
 }
 
-std::optional<std::string> TRegistryStore::ReadBinary(std::string_view key, std::string_view name) {
-    Statement s(db_, path_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
-    s.Text(1, NormalizeKey(key)).Text(2, name);
+std::optional<std::string> TRegistryStore::ReadBinary(std::string_view key, std::string_view name,
+                                                      std::size_t maxBytes) {
+    Statement s(db_, path_, kValueWithin);
+    s.Text(1, NormalizeKey(key)).Text(2, name).Int(3, LengthLimit(maxBytes));
     if (!s.Step() || static_cast<TRegValueType>(s.ColumnInt(0)) != TRegValueType::Binary)
         return std::nullopt;
-    return s.ColumnBytes(1);
+    return BytesWithin(s, maxBytes);
 }
 
 void TRegistryStore::WriteValue(std::string_view key, std::string_view name, TRegValueType type,

@@ -12,6 +12,7 @@
 // during a wait (TerminationSignalUntaken) ends the wait at once.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -88,9 +89,13 @@ public:
         return ValueType(key, name) != TRegValueType::None;
     }
     // A string value; an integer value as its decimal text; nothing when absent or binary.
-    std::optional<std::string> ReadString(std::string_view key, std::string_view name);
+    // A string or binary value of more than `maxBytes` reads as absent and is not loaded.
+    static constexpr std::size_t kAnyLength = static_cast<std::size_t>(-1);
+    std::optional<std::string> ReadString(std::string_view key, std::string_view name,
+                                          std::size_t maxBytes = kAnyLength);
     std::optional<std::int64_t> ReadInteger(std::string_view key, std::string_view name);
-    std::optional<std::string> ReadBinary(std::string_view key, std::string_view name);
+    std::optional<std::string> ReadBinary(std::string_view key, std::string_view name,
+                                          std::size_t maxBytes = kAnyLength);
     // Writing creates the key (and its parents) when missing.
     void WriteString(std::string_view key, std::string_view name, std::string_view value);
     void WriteInteger(std::string_view key, std::string_view name, std::int64_t value);

@@ -10,6 +10,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/RegManager.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
@@ -230,7 +231,8 @@ void TExtPrefsList::Load(platform::TRegistryStore& store) {
     SortEntryNames(names);
     for (const std::string& name : names) {
         try {
-            const std::optional<std::string> bytes = store.ReadBinary(key, name);
+            const std::optional<std::string> bytes =
+                store.ReadBinary(key, name, foundation::kMaxSettingStreamBytes);
             auto entry = engine::CreateComponent<TExtPrefsObj>();
             if (!bytes || !platform::ReadComponentStream(*entry, *bytes)) continue;
             entry->SetName(NewExtPrefsName());

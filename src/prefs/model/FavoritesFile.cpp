@@ -4,9 +4,11 @@
 #include "foundation/IniFile.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/RegManager.h"
 #include "foundation/Utf7.h"
 #include "platform/core/NativeText.h"
 #include "prefs/model/Preferences.h"
+#include "prefs/model/SettingsTable.h"
 
 namespace tev::prefs {
 namespace {
@@ -49,23 +51,31 @@ TImportResult ImportFavoritesFile(TSettingsVars& vars, std::u16string_view fileN
         result.detail = ini.LoadError().message;
         return result;
     }
+    // A value that no list can hold means the file is not what it claims to be.
+    if (std::string section, name;
+        ini.FindLongLine(foundation::kMaxSettingValueBytes, section, name)) {
+        result.message = TooLongSettingMessage(section, name);
+        return result;
+    }
     if (ini.ValueExists(kDocumentType, "DocumentType") &&
         ini.ReadString(kDocumentType, "DocumentType", "") != kFavoritesDocument) {
         result.message = WrongDocumentTypeMessage();
         return result;
     }
     const bool unicode = ini.ReadString(kMainSection, "UnicodeHistory", "0") == "1";
-    // A missing value reads as an empty list.
-    auto read = [&](std::string_view name) -> std::u16string {
+    // A missing value reads as an empty list; a list keeps as many items as a load would.
+    auto read = [&](std::string_view name, platform::TWideStringList& list) {
         const std::string stored = ini.ReadString(kMainSection, name, "");
-        return unicode ? foundation::Utf7StringToWide(stored) : foundation::SJISToWide(stored);
+        list.SetCommaText(
+            unicode ? foundation::Utf7StringToWide(stored) : foundation::SJISToWide(stored),
+            FindSetting(name)->maxItems);
     };
-    vars.FFavoriteList.SetCommaText(read("FFavoriteList"));
-    vars.FSpecialDocList2.SetCommaText(read("FSpecialDocList2"));
+    read("FFavoriteList", vars.FFavoriteList);
+    read("FSpecialDocList2", vars.FSpecialDocList2);
 
     platform::TWideStringList gfile, others;
-    gfile.SetCommaText(read("FGFILE"));
-    others.SetCommaText(read("FOtherProcessList"));
+    read("FGFILE", gfile);
+    read("FOtherProcessList", others);
     std::vector<TProgramSetting> programs;
     auto changed = [&programs](std::string_view name, const platform::TWideStringList& now,
                                const platform::TWideStringList& then) {

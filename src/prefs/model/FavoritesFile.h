@@ -21,7 +21,8 @@ platform::TFileResult ExportFavoritesFile(const TSettingsVars& vars, std::u16str
 
 // Reads the file into `vars`: the favourite lists always, the program lists when they stay the
 // same or `confirm` agrees to them. Rejected, with nothing changed, for a missing or unreadable
-// file or one of another kind; Cancelled only for the program lists, which then stay.
+// file, one of another kind or one with a value longer than the settings store takes;
+// Cancelled only for the program lists, which then stay.
 TImportResult ImportFavoritesFile(TSettingsVars& vars, std::u16string_view fileName,
                                   const TConfirmPrograms& confirm);
 

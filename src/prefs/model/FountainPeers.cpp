@@ -96,7 +96,8 @@ void TFountainPeers::ReadFountains(std::u16string_view fileName) {
     for (const TFountainTypeInfo& t : FountainTypes()) {
         if (t.ExtListSetting.empty()) continue;
         if (ini.ValueExists(kMainSection, t.ExtListSetting))
-            loader.ExtList(t.Type).SetCommaText(ini.ReadString(kMainSection, t.ExtListSetting, ""));
+            loader.ExtList(t.Type).SetCommaText(ini.ReadString(kMainSection, t.ExtListSetting, ""),
+                                                kMaxSettingListItems);
         else if (TFountainLoader::IniHolds(ini, t.Type))
             loader.ExtList(t.Type).Assign(loader.GetFountain(t.Type).FileExtList());
     }
@@ -117,7 +118,10 @@ void TFountainPeers::SetExtListsSaved() {
 
 std::optional<std::string> TFountainPeers::ReadExtList(std::string_view setting) const {
     try {
-        return store_.Items(setting).ReadString();
+        // Given on as the items a stored list keeps.
+        platform::TStringList list;
+        list.SetCommaText(store_.Items(setting).ReadString(), kMaxSettingListItems);
+        return list.CommaText();
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -133,7 +137,8 @@ void TFountainPeers::WriteExtList(std::string_view setting, std::string_view com
 
 std::optional<std::string> TFountainPeers::ReadStoredFountain(std::string_view name) const {
     try {
-        return store_.Registry().ReadBinary(StoredFountainsKey(), name);
+        return store_.Registry().ReadBinary(StoredFountainsKey(), name,
+                                            foundation::kMaxSettingStreamBytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -169,7 +169,9 @@ void TPreferences::RebuildTable() {
 std::string TPreferences::RegistryText(std::string_view section, std::string_view name,
                                        std::string_view def) {
     try {
-        return store_.Registry().ReadString(KeyOf(section), name).value_or(std::string(def));
+        return store_.Registry()
+            .ReadString(KeyOf(section), name, foundation::kMaxSettingValueBytes)
+            .value_or(std::string(def));
     } catch (const std::exception&) {
         return std::string(def);
     }
@@ -177,6 +179,8 @@ std::string TPreferences::RegistryText(std::string_view section, std::string_vie
 
 void TPreferences::WriteRegistryText(std::string_view section, std::string_view name,
                                      std::string_view value) {
+    // What is stored must read back.
+    foundation::CheckSettingValueLength(name, value.size());
     store_.Registry().WriteString(KeyOf(section), name, value);
 }
 
@@ -251,8 +255,9 @@ void TPreferences::LoadHistory() {
         const TSettingEntry& e = *FindSetting(name);
         auto& filer = store_.Items(name);
         auto& list = Vars.*std::get<platform::TWideStringList TSettingsVars::*>(e.member);
-        list.SetCommaText(wide ? filer.ReadWideString()
-                               : foundation::SJISToWide(filer.ReadString()));
+        list.SetCommaText(
+            wide ? filer.ReadWideString() : foundation::SJISToWide(filer.ReadString()),
+            e.maxItems);
     }
 }
 
@@ -299,8 +304,8 @@ void TPreferences::ReadAllSettings(bool importing) {
     if (Vars.UserDefFlgEx) {
         try {
             if (!importing) {
-                const std::optional<std::string> bytes =
-                    store_.Registry().ReadBinary(KeyOf(kMainSection), kUserPropValue);
+                const std::optional<std::string> bytes = store_.Registry().ReadBinary(
+                    KeyOf(kMainSection), kUserPropValue, foundation::kMaxSettingStreamBytes);
                 // Stored by this program: one that does not read was damaged since.
                 if (bytes && !bytes->empty() && !platform::ReadComponentStream(*userProp_, *bytes))
                     throw std::runtime_error("the editor properties do not read");
@@ -519,7 +524,9 @@ void TPreferences::LoadShortcutsFromRegistry() {
         reg.CreateKey(key);
         const int count = static_cast<int>(reg.ReadInteger(key, "Count").value_or(0));
         for (int n = 0; n < std::min(count, kMaxShortcuts); ++n)
-            if (auto line = reg.ReadString(key, std::to_string(n))) raw.push_back(*line);
+            if (auto line =
+                    reg.ReadString(key, std::to_string(n), foundation::kMaxSettingValueBytes))
+                raw.push_back(*line);
     } catch (const std::exception&) {
         raw.clear();
     }

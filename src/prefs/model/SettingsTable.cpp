@@ -204,8 +204,8 @@ std::vector<TSettingEntry> BuildTable() {
     t.section = "MAIN";
     t.I("ShareMode", u"0", &V::ShareMode).transform = TTransform::ShareMode;
     t.B("FSystemRecentDoc", u"False", &V::FSystemRecentDoc, R);
-    t.L("FFindStrList", u"", &V::FFindStrList, N);
-    t.L("FReplaceStrList", u"", &V::FReplaceStrList, N);
+    t.L("FFindStrList", u"", &V::FFindStrList, N).maxItems = kSearchHistoryItems;
+    t.L("FReplaceStrList", u"", &V::FReplaceStrList, N).maxItems = kSearchHistoryItems;
     t.B("FCopyIndent", u"True", &V::FCopyIndent);
     t.Add("FBeforeMacro", u"", K::Stream, N, &V::FBeforeMacro);
     t.B("FSmartHome", u"True", &V::FSmartHome);
@@ -529,12 +529,12 @@ void SetFieldFromText(const TSettingEntry& entry, std::string_view text, TSettin
             Field<std::u16string>(vars, entry) = foundation::SJISToWide(text);
             return;
         case K::List:
-            Field<platform::TStringList>(vars, entry).SetCommaText(text);
+            Field<platform::TStringList>(vars, entry).SetCommaText(text, entry.maxItems);
             return;
         case K::WideList:
         case K::SjisWideList: {
             auto& list = Field<platform::TWideStringList>(vars, entry);
-            list.SetCommaText(foundation::SJISToWide(text));
+            list.SetCommaText(foundation::SJISToWide(text), entry.maxItems);
             if (entry.transform == TTransform::DialogFilter && list.Count() == 0)
                 list = DefaultDialogFilterList();
             return;
@@ -580,8 +580,9 @@ void ReadSetting(TRegManager& store, const TSettingEntry& entry, TSettingsVars& 
             return;
         case K::WideList: {
             auto& list = Field<platform::TWideStringList>(vars, entry);
-            list.SetCommaText(sjisList ? foundation::SJISToWide(filer.ReadString())
-                                       : filer.ReadWideString());
+            list.SetCommaText(
+                sjisList ? foundation::SJISToWide(filer.ReadString()) : filer.ReadWideString(),
+                entry.maxItems);
             return;
         }
         case K::Stream: {

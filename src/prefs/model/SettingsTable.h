@@ -6,6 +6,7 @@
 // store and the fields, so that each kind's text form lives in one place.
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +70,12 @@ enum class TTransform : std::uint8_t {
 // save of this program writes them.
 inline constexpr std::string_view kWideListsMark = "UnicodeHistory";
 
+// The most items a stored list is read with where the program keeps no number of its own:
+// beyond any list a user makes, short of what a damaged value of a million empty items costs.
+inline constexpr std::size_t kMaxSettingListItems = 10000;
+// The find and replace histories: as many as the find commands keep.
+inline constexpr std::size_t kSearchHistoryItems = 10;
+
 using TSettingMember = std::variant<std::monostate, bool TSettingsVars::*, int TSettingsVars::*,
                                     std::string TSettingsVars::*, std::u16string TSettingsVars::*,
                                     platform::TStringList TSettingsVars::*,
@@ -91,6 +98,8 @@ struct TSettingEntry {
     // holds is read into this range.
     int min = INT_MIN;
     int max = INT_MAX;
+    // The most items a list keeps when it is read; those after them are dropped.
+    std::size_t maxItems = kMaxSettingListItems;
 };
 
 // What the computed defaults depend on.

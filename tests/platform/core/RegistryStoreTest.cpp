@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,44 @@ TEST(RegistryStore, TypedValuesKeepEveryByte) {
     EXPECT_EQ(reg.ValueNames(key).size(), 6u);
     reg.DeleteValue(key, "nAmE");
     EXPECT_FALSE(reg.ValueExists(key, "Name"));
+}
+
+// A read that takes at most so many bytes finds a longer value absent, whoever stored it: as
+// text another program wrote, a value's characters may be fewer than its bytes.
+TEST(RegistryStore, AValueLongerThanAReadTakesReadsAsAbsent) {
+    TempFolder dir;
+    const std::string key = "\\Software\\Kesto\\TevEditor\\MAIN";
+    {
+        TRegistryStore reg(dir / "r.db");
+        reg.WriteString(key, "Text", "abcd");
+        reg.WriteBinary(key, "Bytes", "abcd");
+        reg.WriteInteger(key, "Number", 1234);
+        reg.WriteString(key, "Foreign", "");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "r.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE vals SET data = '\xE8\xA1\xA8\xE7\xA4\xBA' WHERE name = 'Foreign'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    TRegistryStore reg(dir / "r.db");
+    const struct {
+        const char* name;
+        std::size_t fits;  // the fewest bytes a read may take to find the value
+        std::string value;
+    } cases[] = {{"Text", 4, "abcd"}, {"Bytes", 4, "abcd"}, {"Number", 4, "1234"},
+                 {"Foreign", 6, "\xE8\xA1\xA8\xE7\xA4\xBA"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = [&](std::size_t maxBytes) {
+            return std::string_view(c.name) == "Bytes" ? reg.ReadBinary(key, c.name, maxBytes)
+                                                       : reg.ReadString(key, c.name, maxBytes);
+        };
+        EXPECT_EQ(read(c.fits), c.value);
+        EXPECT_EQ(read(c.fits - 1), std::nullopt);
+        EXPECT_EQ(read(TRegistryStore::kAnyLength), c.value);
+    }
 }
 
 TEST(RegistryStore, KeysFormATreeThatDeletesAsAWhole) {

@@ -8,7 +8,9 @@
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
 #include "foundation/CharCode.h"
+#include "foundation/RegManager.h"
 #include "platform/core/NativeText.h"
+#include "prefs/model/SettingsTable.h"
 
 using namespace tev;
 using namespace tev::prefs;
@@ -77,6 +79,44 @@ TEST_F(FavoritesFileTest, AFileOfAnotherKindIsRefusedAndOneWithoutTypeIsRead) {
                   .outcome,
               TImportResult::Imported);
     EXPECT_EQ(vars.FFavoriteList.CommaText(), u"/x");
+}
+
+// A list holding a NUL ("a+AAA-b" in UTF-7) keeps the items around it, a list keeps as many
+// items as a load of the settings would, and a value longer than the settings store takes
+// refuses the file, as the settings import refuses it.
+TEST_F(FavoritesFileTest, DamagedValuesReadAsFarAsTheyMakeSenseOrRefuseTheFile) {
+    const std::string head = "[DocumentType]\r\nDocumentType=FAV\r\n[MAIN]\r\nUnicodeHistory=1\r\n";
+    TSettingsVars vars;
+    EXPECT_EQ(ImportFavoritesFile(vars,
+                                  File("nul.ini", head + "FFavoriteList=a+AAA-b\r\n"
+                                                         "FSpecialDocList2=/x\r\n"),
+                                  Answer(true))
+                  .outcome,
+              TImportResult::Imported);
+    EXPECT_EQ(vars.FFavoriteList.ToVector(), (std::vector<std::u16string>{u"a", u"b"}));
+    EXPECT_EQ(vars.FSpecialDocList2.CommaText(), u"/x");
+
+    EXPECT_EQ(ImportFavoritesFile(
+                  vars,
+                  File("many.ini", head + "FSpecialDocList2=/x\r\nFFavoriteList=" +
+                                       std::string(30000, ',') + "\r\n"),
+                  Answer(true))
+                  .outcome,
+              TImportResult::Imported);
+    EXPECT_EQ(vars.FFavoriteList.Count(), int(kMaxSettingListItems));
+
+    vars.FFavoriteList.SetCommaText(u"/keep");
+    const TImportResult refused = ImportFavoritesFile(
+        vars,
+        File("long.ini", head + "FSpecialDocList2=/y\r\nFFavoriteList=" +
+                             std::string(foundation::kMaxSettingValueBytes + 1, 'x') + "\r\n"),
+        Answer(true));
+    EXPECT_EQ(refused.outcome, TImportResult::Rejected);
+    EXPECT_EQ(refused.message,
+              u"設定ファイルに長すぎる値があるため、何も読み込みませんでした。\r\n[MAIN] "
+              u"FFavoriteList");
+    EXPECT_EQ(vars.FFavoriteList.CommaText(), u"/keep");
+    EXPECT_EQ(vars.FSpecialDocList2.CommaText(), u"/x");
 }
 
 TEST_F(FavoritesFileTest, AnOlderFileIsCodePage932AndAMissingListEmptiesIt) {

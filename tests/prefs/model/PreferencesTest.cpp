@@ -14,6 +14,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/RegManager.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/RegistryStore.h"
@@ -354,6 +355,43 @@ TEST_F(PreferencesTest, FixedPhrasesSurviveAStoreWithTheirLineBreaksAndEmptyOnes
     EXPECT_EQ(Stored("TEIKEI", "KeySQL3"), "");
     auto second = Start();
     EXPECT_EQ(second->Phrases, first->Phrases);
+}
+
+// Values that no writer of ours leaves, as damage or another program gives them: a list
+// holding a NUL (the favourites "a+AAA-b" in UTF-7), values longer than the store takes and
+// lists of more items than the program keeps. Each reads as far as it makes sense, and every
+// other setting loads beside them.
+TEST_F(PreferencesTest, DamagedValuesReadAtStartLeaveTheOtherSettingsLoaded) {
+    const std::string tooLong(tev::foundation::kMaxSettingValueBytes + 1, 'x');
+    Store("MAIN", "UserDefFlgEx", "1");
+    Store("MAIN", "UnicodeHistory", "1");
+    Store("MAIN", "FFavoriteList", "a+AAA-b");
+    Store("MAIN", "FSpecialDocList2", tooLong);
+    Store("MAIN", "FDblClickBrowser", tooLong);
+    Store("MAIN", "FFindStrList", std::string(500000, ','));
+    Store("MAIN", "FDialogExtList", std::string(500000, ','));
+    Store("MAIN", "FWatch", "1");
+    Store("MAIN", "FStrExtention", "log");
+    Store("TEIKEI", "KeySQL1", tooLong);
+    Store("TEIKEI", "KeySQL2", "kept");
+    auto prefs = Start();
+    EXPECT_EQ(prefs->Vars.FFavoriteList.ToVector(), (std::vector<std::u16string>{u"a", u"b"}));
+    EXPECT_EQ(prefs->Vars.FSpecialDocList2.Count(), 0);
+    EXPECT_EQ(prefs->Vars.FDblClickBrowser, u"");
+    EXPECT_EQ(prefs->Vars.FFindStrList.Count(), 0) << "ten empty entries, dropped";
+    EXPECT_EQ(prefs->Vars.FDialogExtList.Count(), int(kMaxSettingListItems));
+    EXPECT_EQ(prefs->Phrases[0], "%D");
+    EXPECT_EQ(prefs->Phrases[1], "kept");
+    EXPECT_TRUE(prefs->Vars.FWatch);
+    EXPECT_EQ(prefs->Vars.FStrExtention, "log");
+    EXPECT_FALSE(prefs->LoadFailed);
+
+    // What is kept would not read back: the phrase is refused, and the one stored stays.
+    prefs->Phrases[1] = tooLong;
+    const tev::platform::TFileResult saved = prefs->SaveFixedPhrases();
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.message.find("KeySQL2"), std::string::npos) << saved.message;
+    EXPECT_EQ(Stored("TEIKEI", "KeySQL2"), "kept");
 }
 
 TEST_F(PreferencesTest, AFolderWithJapaneseCharactersSurvivesSaveAndLoad) {
