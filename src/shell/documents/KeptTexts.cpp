@@ -1,10 +1,18 @@
 #include "shell/documents/KeptTexts.h"
 
+#include <QTimer>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <tuple>
 #include <utility>
 
 #include "foundation/StringUtils.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
+#include "platform/core/TerminationSignals.h"
 #include "platform/core/UserOnlyFiles.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
@@ -28,6 +36,37 @@ std::u16string FileNameOf(const std::u16string& path) {
     return path.substr(path.find_last_of(u'/') + 1);
 }
 
+std::u16string Count(std::size_t n) {
+    return foundation::DecimalW(static_cast<std::int64_t>(n));
+}
+
+std::size_t FileCount(const std::vector<TKeptTexts>& kept) {
+    std::size_t total = 0;
+    for (const TKeptTexts& folder : kept) total += folder.files.size();
+    return total;
+}
+
+// A few windows at a time: each takes a moment to make, and between the steps the windows
+// already open paint and take keys, closes, hand-overs and an end from outside.
+constexpr std::size_t kKeptTextsPerStep = 2;
+
+bool OpeningStops() {
+    const TFormHidden* hidden = TFormHidden::Instance();
+    return !hidden || hidden->Destroying() || hidden->Quitting() || App().EndRequested ||
+           App().AppClosing || platform::TerminationSignalArrived();
+}
+
+// Opens `files` from `from` on, the next step once the event loop has run; the first file may
+// go into the window that asked, when it is still empty.
+void OpenKeptTextsFrom(std::shared_ptr<const std::vector<std::u16string>> files, std::size_t from) {
+    if (OpeningStops()) return;
+    const std::size_t to = std::min(from + kKeptTextsPerStep, files->size());
+    TFormHidden::Instance()->OpenFileList({files->begin() + from, files->begin() + to}, from == 0);
+    if (to == files->size() || OpeningStops()) return;
+    // Tied to the hidden form, so that a step never outlives the program's windows.
+    QTimer::singleShot(0, TFormHidden::Instance(), [files, to] { OpenKeptTextsFrom(files, to); });
+}
+
 }  // namespace
 
 std::vector<TKeptTexts> FindUntoldKeptTexts(const std::vector<std::string>& folders) {
@@ -47,10 +86,10 @@ std::u16string KeptTextsQuestion(const std::vector<TKeptTexts>& kept) {
     std::u16string text =
         u"前回、ログアウトなどでエディタが終了したとき、保存されていない文章がありました。\r\n"
         u"その文章は、次のフォルダにファイルとして残してあります。\r\n";
-    std::size_t shown = 0, total = 0;
+    std::size_t shown = 0;
+    const std::size_t total = FileCount(kept);
     for (const TKeptTexts& folder : kept) {
-        total += folder.files.size();
-        if (shown == kNamesShown) continue;
+        if (shown == kNamesShown) break;
         text += u"\r\n" + folder.folder + u"\r\n";
         for (const std::u16string& file : folder.files)
             if (shown < kNamesShown) {
@@ -58,13 +97,41 @@ std::u16string KeptTextsQuestion(const std::vector<TKeptTexts>& kept) {
                 ++shown;
             }
     }
-    if (total > shown)
-        text += u"    ほか" + foundation::DecimalW(static_cast<std::int64_t>(total - shown)) +
-                u"個のファイル\r\n";
+    if (total > shown) text += u"    ほか" + Count(total - shown) + u"個のファイル\r\n";
+    if (total > kKeptTextsOpened)
+        return text + u"\r\nファイルは全部で" + Count(total) + u"個あります。このうち新しい" +
+               Count(kKeptTextsOpened) +
+               u"個を開きますか?\r\n"
+               u"ほかのファイルは、フォルダに残ります。"
+               u"[いいえ]を押したときは、すべてのファイルがフォルダに残ります。";
     text +=
         u"\r\nこれらのファイルを開きますか?\r\n"
         u"[いいえ]を押しても、ファイルはフォルダに残ります。";
     return text;
+}
+
+std::vector<std::u16string> KeptTextsToOpen(const std::vector<TKeptTexts>& kept) {
+    std::vector<std::u16string> files;
+    files.reserve(FileCount(kept));
+    for (const TKeptTexts& folder : kept)
+        files.insert(files.end(), folder.files.begin(), folder.files.end());
+    if (files.size() <= kKeptTextsOpened) return files;
+    // By time, then by the order kept; a file whose time cannot be read counts as oldest.
+    std::vector<std::tuple<std::int64_t, long, std::size_t>> ages;
+    ages.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        platform::TFileStatus status;
+        const bool known = platform::GetFileStatus(platform::WideToNative(files[i]), status);
+        ages.emplace_back(known ? status.modified.tv_sec : std::numeric_limits<std::int64_t>::min(),
+                          known ? status.modified.tv_nsec : 0, i);
+    }
+    std::nth_element(ages.begin(), ages.begin() + kKeptTextsOpened, ages.end(), std::greater<>());
+    std::vector<std::size_t> newest;
+    for (std::size_t i = 0; i < kKeptTextsOpened; ++i) newest.push_back(std::get<2>(ages[i]));
+    std::sort(newest.begin(), newest.end());
+    std::vector<std::u16string> opened;
+    for (const std::size_t i : newest) opened.push_back(std::move(files[i]));
+    return opened;
 }
 
 void LookForKeptTexts(const std::vector<std::string>& folders) {
@@ -81,10 +148,8 @@ void TellKeptTexts(foundation::TMessageOwner owner) {
     if (App().EndRequested || App().AppClosing) return;
     for (const std::string& folder : found.folders) platform::ForgetUntoldFiles(folder);
     if (answer != foundation::mrYes) return;
-    std::vector<std::u16string> files;
-    for (const TKeptTexts& folder : found.kept)
-        files.insert(files.end(), folder.files.begin(), folder.files.end());
-    if (TFormHidden* hidden = TFormHidden::Instance()) hidden->OpenFileList(files, true);
+    OpenKeptTextsFrom(
+        std::make_shared<const std::vector<std::u16string>>(KeptTextsToOpen(found.kept)), 0);
 }
 
 }  // namespace tev::shell

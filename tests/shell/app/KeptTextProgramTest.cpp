@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +190,73 @@ TEST_F(KeptTextProgram, TheNextStartOffersTheTextKeptAtALogoutOnce) {
         ASSERT_EQ(Kept(), kept) << "the files stay, and nothing more was kept";
         for (std::size_t i = 0; i < kept.size(); ++i)
             EXPECT_EQ(TempFolder::Read(kept[i]), bytes[i]);
+    }
+}
+
+// Thirty files left by ends from outside: the question names the folder and the first ten and
+// says how many there are, and はい opens the newest twenty, a few at a time, the oldest ten
+// staying in the folder. The program answers meanwhile: a SIGTERM as the first of them shows
+// ends it at once, and every file stays as it was.
+TEST_F(KeptTextProgram, ManyKeptFilesOpenTheNewestAFewAtATimeWhileTheProgramAnswers) {
+    constexpr int kFiles = 30, kOpened = 20;
+    const auto Name = [](int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "kept-%02d", i);
+        return std::string(name);
+    };
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "SIGTERM while they open" : "all open");
+        std::filesystem::remove_all(kept_);
+        const auto base = std::filesystem::file_time_type::clock::now() - 1h;
+        for (int i = 1; i <= kFiles; ++i) {
+            const std::string path =
+                tev::platform::KeepUserOnlyFile({kept_}, Name(i), ".txt", Name(i)).path;
+            ASSERT_FALSE(path.empty());
+            std::filesystem::last_write_time(path, base + std::chrono::seconds(i));
+        }
+        const std::vector<std::string> kept = Kept();
+
+        auto next = Start();
+        const std::string question = Question(*next, 30s);
+        ASSERT_FALSE(question.empty()) << next->Errors();
+        Xdo("windowactivate --sync " + question);
+        const std::string text = Copied("ctrl+c");
+        for (const std::string& part :
+             {kept_, Name(1) + ".txt", Name(10) + ".txt", std::string("ほか20個のファイル"),
+              std::string("全部で30個あります。このうち新しい20個を開きますか")})
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        EXPECT_EQ(text.find(Name(11)), std::string::npos) << text;
+        Xdo("windowactivate --sync " + question);
+        Xdo("key Return");
+
+        if (ended) {
+            ASSERT_FALSE(Showing(*next, Name(kFiles - kOpened + 1) + ".txt", 30s).empty())
+                << next->Errors();
+            next->Kill(SIGTERM);
+            EXPECT_TRUE(next->EndsWithin(3s)) << next->Errors();
+        } else {
+            // The captions of the program's windows, once every one of the newest shows.
+            std::set<std::string> shown;
+            const bool all = Within(60s, [&] {
+                shown.clear();
+                for (const std::string& w : WindowsOf(next->Pid())) shown.insert(WindowName(w));
+                int newest = 0;
+                for (int i = kFiles - kOpened + 1; i <= kFiles; ++i)
+                    newest += std::any_of(shown.begin(), shown.end(), [&](const std::string& c) {
+                        return c.find(Name(i) + ".txt") != std::string::npos;
+                    });
+                return newest == kOpened;
+            });
+            EXPECT_TRUE(all) << next->Errors();
+            for (const std::string& caption : shown)
+                for (int i = 1; i <= kFiles - kOpened; ++i)
+                    EXPECT_EQ(caption.find(Name(i) + ".txt"), std::string::npos) << caption;
+            next->Kill(SIGTERM);
+            ASSERT_TRUE(next->EndsWithin(10s)) << next->Errors();
+        }
+        EXPECT_EQ(next->Wait(), 0) << next->Errors();
+        ASSERT_EQ(Kept(), kept) << "the files stay, and nothing more was kept";
+        for (int i = 1; i <= kFiles; ++i) EXPECT_EQ(TempFolder::Read(kept[i - 1]), Name(i));
     }
 }
 

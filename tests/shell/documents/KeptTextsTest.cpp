@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/TempFolder.h"
 #include "platform/core/NativeText.h"
 #include "platform/core/UserOnlyFiles.h"
+#include "shell/ShellFixture.h"
 #include "shell/app/AppState.h"
 
 namespace tev::shell {
 namespace {
+
+using test::TTestWindow;
 
 std::u16string KeptWide(const std::string& s) {
     return platform::NativeToWide(s);
@@ -42,6 +47,67 @@ TEST(KeptTexts, TheQuestionNamesEachFolderWithItsFilesAndCountsThoseBeyondTen) {
     EXPECT_EQ(text.find(u"メモ11"), std::u16string::npos);
     EXPECT_EQ(text.find(u"/home/u/.local/share/KestoSoft/TevEditor/Unsaved/"), std::u16string::npos)
         << "each file by its name under its folder";
+}
+
+// Up to the count the question keeps its usual words; beyond it, it says how many files there
+// are and that only the newest so many open, the others staying in the folder.
+TEST(KeptTexts, BeyondTheCountTheQuestionSaysHowManyThereAreAndThatTheNewestOpen) {
+    for (const std::size_t count : {kKeptTextsOpened, kKeptTextsOpened + 1}) {
+        SCOPED_TRACE(count);
+        TKeptTexts folder{u"/tmp/TevEditor-Unsaved-1000", {}};
+        for (std::size_t i = 0; i < count; ++i) folder.files.push_back(folder.folder + u"/a.txt");
+        const std::u16string text = KeptTextsQuestion({folder});
+        const std::u16string n = platform::NativeToWide(std::to_string(count));
+        const std::u16string most = platform::NativeToWide(std::to_string(kKeptTextsOpened));
+        EXPECT_NE(text.find(folder.folder + u"\r\n"), std::u16string::npos);
+        EXPECT_NE(text.find(u"    ほか" + platform::NativeToWide(std::to_string(count - 10)) +
+                            u"個のファイル\r\n"),
+                  std::u16string::npos);
+        if (count == kKeptTextsOpened) {
+            EXPECT_NE(text.find(u"これらのファイルを開きますか?"), std::u16string::npos);
+            EXPECT_EQ(text.find(u"全部で"), std::u16string::npos);
+        } else {
+            EXPECT_NE(text.find(u"ファイルは全部で" + n + u"個あります。このうち新しい" + most +
+                                u"個を開きますか?"),
+                      std::u16string::npos);
+            EXPECT_NE(text.find(u"ほかのファイルは、フォルダに残ります。"), std::u16string::npos);
+            EXPECT_EQ(text.find(u"これらのファイルを開きますか?"), std::u16string::npos);
+        }
+    }
+}
+
+// Beyond the count the newest files open, by their time on the disk across the folders, the
+// one kept later first among equal times, and a file whose time cannot be read last; they open
+// in the order they were kept. Up to the count every file opens, whatever its time.
+TEST(KeptTexts, TheNewestFilesUpToTheCountOpenInTheOrderTheyWereKept) {
+    test::TempFolder box;
+    const auto base = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    // Folder 0 holds files 0-9 and folder 1 files 10-24; each file's age in seconds after
+    // `base`, -1 for a file gone from the disk.
+    const std::vector<int> ages{100, 1,  2,  60, 4,  5,  6,  7,  3,  3,  3,  -1, 10,
+                                11,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    std::vector<TKeptTexts> kept{{KeptWide(box / "own"), {}}, {KeptWide(box / "tmp"), {}}};
+    std::vector<std::u16string> all;
+    for (std::size_t i = 0; i < ages.size(); ++i) {
+        const std::string path = box / ("f" + std::to_string(i) + ".txt");
+        if (ages[i] >= 0) {
+            test::TempFolder::Write(path, "x");
+            std::filesystem::last_write_time(path, base + std::chrono::seconds(ages[i]));
+        }
+        kept[i < 10 ? 0 : 1].files.push_back(KeptWide(path));
+        all.push_back(KeptWide(path));
+    }
+    // The five left out: the gone one (11), the oldest two (1, 2) and of the three of equal
+    // time next the two kept first (8, 9).
+    std::vector<std::u16string> newest;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (i != 1 && i != 2 && i != 8 && i != 9 && i != 11) newest.push_back(all[i]);
+    ASSERT_EQ(newest.size(), kKeptTextsOpened);
+    EXPECT_EQ(KeptTextsToOpen(kept), newest);
+
+    kept[1].files.resize(kKeptTextsOpened - 10);
+    all.resize(kKeptTextsOpened);
+    EXPECT_EQ(KeptTextsToOpen(kept), all);
 }
 
 // The files kept in two folders are found at the start and asked about at the first window
@@ -88,6 +154,52 @@ TEST(KeptTexts, TheFilesFoundAtTheStartAreAskedAboutOnceAnsweredOrLeftForTheNext
         EXPECT_EQ(test::TempFolder::Read(a), "A");
         EXPECT_EQ(test::TempFolder::Read(b), "B");
     }
+}
+
+class KeptTextsOpening : public test::ShellFixture {};
+
+// はい opens the files a few at a time, each step once the event loop has run, so that the
+// windows already open answer meanwhile: the first file goes into the empty window that asked,
+// the others into new windows in the order kept, the oldest beyond the count left out. An end
+// of the program during it opens nothing more.
+TEST_F(KeptTextsOpening, YesOpensTheNewestAFewAtATimeFromTheEventLoopUntilTheProgramEnds) {
+    foundation::SetShowCaptionedMessage([](foundation::TMessageOwner, std::u16string_view,
+                                           foundation::TMsgDlgType, foundation::TMsgDlgButtons,
+                                           std::u16string_view) { return foundation::mrYes; });
+    for (const bool ending : {false, true}) {
+        SCOPED_TRACE(ending ? "the program ends" : "all open");
+        const std::string folder = box_ / (ending ? "ending" : "open");
+        const auto base = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::vector<std::u16string> files;
+        for (std::size_t i = 0; i <= kKeptTextsOpened; ++i) {
+            const std::string path =
+                platform::KeepUserOnlyFile({folder}, "k" + std::to_string(i), ".txt", "x").path;
+            std::filesystem::last_write_time(path, base + std::chrono::seconds(i));
+            files.push_back(KeptWide(path));
+        }
+        for (TTestWindow* w : made) delete w;
+        made.clear();
+        TTestWindow* asking = NewWindow();
+        LookForKeptTexts({folder});
+        TellKeptTexts(static_cast<QWidget*>(asking));
+        const std::size_t atOnce = made.size();
+        EXPECT_GE(atOnce, 1u);
+        EXPECT_LT(atOnce, kKeptTextsOpened / 2) << "a few, not all at once";
+        if (ending) App().EndRequested = true;
+        for (int i = 0; i < 100 && made.size() < kKeptTextsOpened; ++i) Pump();
+        Pump();  // the last window shown reads its file
+        App().EndRequested = false;
+        if (ending) {
+            EXPECT_EQ(made.size(), atOnce);
+            continue;
+        }
+        ASSERT_EQ(made.size(), kKeptTextsOpened);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            ASSERT_EQ(made[i]->loaded.size(), 1u) << i;
+            EXPECT_EQ(made[i]->loaded[0].fileName, files[i + 1]) << i;
+        }
+    }
+    foundation::SetShowCaptionedMessage({});
 }
 
 }  // namespace
