@@ -574,8 +574,15 @@ TRegFiler& TRegManager::Items(std::string_view name) {
 
 platform::TRegistryStore& TRegManager::Registry() {
     if (!registry_) {
+        // What this run would store is its defaults over the user's settings: it keeps off the
+        // database it found held, also once the hold has gone.
+        if (!heldAtOpen_.empty()) throw platform::ERegistryLocked(heldAtOpen_);
         try {
             registry_ = std::make_unique<platform::TRegistryStore>();
+        } catch (const platform::ERegistryLocked& e) {
+            heldAtOpen_ = e.what();
+            Tell(SettingsDatabaseHeldMessage(platform::TRegistryStore::DefaultPath()), mtWarning);
+            throw;
         } catch (const platform::ERegistryError& e) {
             if (!std::exchange(openFailureShown_, true))
                 Tell(SettingsDatabaseFailedMessage(e.what()), mtError);
@@ -628,6 +635,12 @@ std::u16string SettingsDatabaseReadOnlyMessage(const std::string& database,
     return u"設定データベース「" + platform::NativeToWide(database) +
            u"」に書き込めないため、設定は読み込みましたが、変更は保存されません。\n" +
            platform::NativeToWide(reason);
+}
+
+std::u16string SettingsDatabaseHeldMessage(const std::string& database) {
+    return u"設定データベース「" + platform::NativeToWide(database) +
+           u"」は他のプログラムが使用中のため、設定は既定値で読み込まれ、変更は保存されません。\n"
+           u"そのプログラムが使い終わってから起動し直すと、保存されている設定で始まります。";
 }
 
 std::u16string SettingsDatabaseFailedMessage(std::string_view reason) {

@@ -160,7 +160,9 @@ public:
 
     // The settings database of rtReg, opened on first use (TEV_REGISTRY or the user's).
     // The user is told, once, when it cannot be opened or written (reads then give their
-    // defaults) and when a damaged database was moved aside for a fresh one.
+    // defaults) and when a damaged database was moved aside for a fresh one. One that
+    // another program held beyond the wait is not opened again by this manager: every use
+    // fails at once with ERegistryLocked.
     platform::TRegistryStore& Registry();
     // From HoldNotices to TellHeldNotices what the user is to be told waits, so that the
     // database can be opened on a worker thread; TellHeldNotices tells it on the calling one.
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<TRegFiler> filer_;
     std::unique_ptr<platform::TRegistryStore> registry_;
     bool openFailureShown_ = false;
+    std::string heldAtOpen_;  // why the open gave up on another program's hold
     struct TNotice {
         std::u16string text;
         TMsgDlgType type;
@@ -198,6 +201,7 @@ private:
 std::u16string SettingsDatabaseMovedMessage(const std::string& database,
                                             const std::string& movedTo);
 std::u16string SettingsDatabaseFailedMessage(std::string_view reason);
+std::u16string SettingsDatabaseHeldMessage(const std::string& database);
 std::u16string SettingsDatabaseReadOnlyMessage(const std::string& database,
                                                std::string_view reason);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -14,6 +15,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/FileSizeLimit.h"
+#include "common/HeldDatabase.h"
 #include "common/JapaneseText.h"
 #include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
@@ -501,6 +503,13 @@ void SetUpDatabaseManager(TRegManager& reg) {
     reg.RegItems().Add("Number", "MAIN", "Number", "7");
 }
 
+// "Number" stored in the database that TEV_REGISTRY names.
+void StoreNumber(int value) {
+    TRegManager reg;
+    SetUpDatabaseManager(reg);
+    reg.Items("Number").WriteInt(value);
+}
+
 }  // namespace
 
 TEST(RegManagerReg, ADamagedDatabaseIsMovedAsideAndTheUserToldOnceNamingBothFiles) {
@@ -538,11 +547,7 @@ TEST(RegManagerReg, ADatabaseTheUserCannotWriteIsReportedNotReadAsDefaultsInSile
     std::filesystem::create_directory(dir / "ro");
     const std::string db = dir / "ro/registry.db";
     tev::test::ScopedEnv env("TEV_REGISTRY", db.c_str());
-    {
-        TRegManager reg;
-        SetUpDatabaseManager(reg);
-        reg.Items("Number").WriteInt(5);
-    }
+    StoreNumber(5);
     // Only the folder stands in the way: the file and the path to it are open to anyone.
     chmod(dir.Path().c_str(), 0755);
     chmod(db.c_str(), 0666);
@@ -666,11 +671,7 @@ TEST(RegManagerReg, AReadOnlyDatabaseIsReadAndTheUserToldOnceThatNothingWillBeSa
     TempFolder dir;
     const std::string db = dir / "registry.db";
     tev::test::ScopedEnv env("TEV_REGISTRY", db.c_str());
-    {
-        TRegManager reg;
-        SetUpDatabaseManager(reg);
-        reg.Items("Number").WriteInt(5);
-    }
+    StoreNumber(5);
     // Only the file's mode stands in the way: its folder is open to anyone.
     chmod(dir.Path().c_str(), 0777);
     chmod(db.c_str(), 0444);
@@ -695,4 +696,48 @@ TEST(RegManagerReg, AReadOnlyDatabaseIsReadAndTheUserToldOnceThatNothingWillBeSa
         true);
     EXPECT_EQ(status, 0) << "1: not read, 2: a write looked saved, 3: changed, 4: not one "
                             "message, 5: the wrong message";
+}
+
+// Another program holds the settings database as the run opens it: after the wait the user is
+// told once, in a notice of its own, that the settings are the defaults and nothing is saved;
+// reads give the defaults and writes fail, at once after the first wait, and the run keeps
+// off the database also once the hold has gone, where its defaults would have overwritten the
+// user's settings.
+TEST(RegManagerReg, ADatabaseAnotherProgramHoldsIsToldOnceAndLeftAloneForTheRun) {
+    using namespace std::chrono_literals;
+    TempFolder dir;
+    const std::string db = dir / "registry.db";
+    tev::test::ScopedEnv env("TEV_REGISTRY", db.c_str());
+    StoreNumber(5);
+    tev::test::RecordedMessages messages;
+    TRegManager reg;
+    SetUpDatabaseManager(reg);
+    {
+        tev::test::HeldDatabase hold(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+        EXPECT_EQ(reg.Items("Number").ReadInt(), 7);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(reg.Items("Number").ReadInt(), 7);
+        EXPECT_THROW(reg.Items("Number").WriteInt(6), ERegManagerError);
+        EXPECT_THROW(reg.Registry(), ERegistryLocked);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    }
+    EXPECT_EQ(reg.Items("Number").ReadInt(), 7);
+    try {
+        reg.Items("Number").WriteInt(6);
+        ADD_FAILURE() << "written";
+    } catch (const ERegManagerError& e) {
+        EXPECT_NE(std::string(e.what()).find("他のプログラムが使用中"), std::string::npos)
+            << e.what();
+    }
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].type, mtWarning);
+    const std::u16string& text = messages.boxes[0].text;
+    EXPECT_TRUE(Holds(text, db)) << WideToNative(text);
+    EXPECT_TRUE(Holds(text, "他のプログラムが使用中")) << WideToNative(text);
+    EXPECT_TRUE(Holds(text, "既定値で読み込まれ、変更は保存されません")) << WideToNative(text);
+
+    TRegManager later;
+    SetUpDatabaseManager(later);
+    EXPECT_EQ(later.Items("Number").ReadInt(), 5);
+    EXPECT_EQ(messages.boxes.size(), 1u);
 }

@@ -101,7 +101,8 @@ public:
     platform::TFileResult SaveSettings();
     // The session values (window placement, histories, last folder, last macro).
     void SaveSessionState(bool exiting = false);
-    // At exit: the session and the recent lists; a failing step skips the steps after it.
+    // At exit: the session and the recent lists, in one step: a failure, returned with its
+    // reason, stores none of them.
     platform::TFileResult SaveStateOnExit();
 
     void LoadFixedPhrases();

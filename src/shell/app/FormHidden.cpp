@@ -10,8 +10,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "colouring/FountainLoader.h"
 #include "editorctl/base/KestoKeyMacro.h"
@@ -629,11 +632,22 @@ void TFormHidden::DoClose() {
 void TFormHidden::HiddenFormShutdown() {
     if (shutdownCounter_ != 0 || !created_) return;
     shutdownCounter_ = 1;
+    // Saved before the instance is given up, so that the next editor reads this session.
+    platform::TFileResult saved;
     try {
-        // Saved before the instance is given up, so that the next editor reads this session.
-        prefs_->SaveStateOnExit();
-    } catch (const std::exception&) {
-        // The session is lost, the program still ends.
+        saved = prefs_->SaveStateOnExit();
+    } catch (const std::exception& e) {
+        saved = platform::TFileResult::Failure(0, e.what(), "");
+    }
+    // The program still ends; whoever reads its standard error (the session's log) learns what
+    // was lost.
+    if (!saved) {
+        std::string why = saved.message;
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        std::fprintf(stderr,
+                     "TevEditor: the window's place and size, the recent files and folders, the "
+                     "find and replace histories and the last key macro were not saved: %s\n",
+                     why.c_str());
     }
     if (receiver_) receiver_->Stop();
     StopClipboardWatch();

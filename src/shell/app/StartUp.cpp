@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/MessageTexts.h"
+#include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/MemoryPages.h"
 #include "platform/core/NativeText.h"
@@ -58,11 +59,12 @@ void ShowStartMessage(TStartContext& c, const std::u16string& text) {
     foundation::MsgErrorAbort(nullptr, text);
 }
 
-// FNeoSDI as stored, read before any window exists.
-bool ReadWindowModeFlag() {
+// FNeoSDI as stored, read before any window exists, through the settings' own store: one of
+// its own would wait again on a database that another program holds.
+bool ReadWindowModeFlag(foundation::TRegManager& settings) {
     try {
-        platform::TRegistryStore store;
-        const auto v = store.ReadString(std::string(prefs::kSettingsKey) + "\\MAIN", "FNeoSDI");
+        const auto v =
+            settings.Registry().ReadString(std::string(prefs::kSettingsKey) + "\\MAIN", "FNeoSDI");
         return !v || *v != "0";
     } catch (const std::exception&) {
         return true;
@@ -80,12 +82,12 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     // The settings and fontconfig's set-up need no application: they are read on workers
     // while the application connects to the display.
     platform::TStartWarmUp warmUp;
-    // Read after the settings, on their thread: its store opened beside theirs would wait on
-    // their lock. Declared before the hidden form, whose thread writes it, to outlive that
-    // thread.
+    // Read after the settings, on their thread. Declared before the hidden form, whose thread
+    // writes it, to outlive that thread.
     bool windowMode = true;
     TFormHidden hidden;
-    hidden.StartSettingsLoad([&windowMode] { windowMode = ReadWindowModeFlag(); });
+    hidden.StartSettingsLoad(
+        [&windowMode, &hidden] { windowMode = ReadWindowModeFlag(hidden.RegManager1()); });
     if (!QApplication::instance())
         ownApp = c.makeApplication ? c.makeApplication(*c.argc, c.argv)
                                    : std::make_unique<QApplication>(*c.argc, c.argv);

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,7 @@
 #include <QThread>
 
 #include "common/DBusStandIns.h"
+#include "common/HeldDatabase.h"
 #include "common/JapaneseText.h"
 #include "common/PaintedOnScreen.h"
 #include "common/ProgramSandbox.h"
@@ -32,6 +35,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/RegManager.h"
 #include "platform/core/HandOver.h"
+#include "platform/core/RegistryStore.h"
 #include "platform/core/UserOnlyFiles.h"
 #include "platform/qt/QtTestApp.h"
 #include "prefs/model/Preferences.h"
@@ -477,6 +481,18 @@ void SaveScreen(const std::string& name) {
     Screen().save(QString::fromStdString((shots / (name + ".png")).string()));
 }
 
+// The text of the box that has the keyboard, as its Ctrl+C copies it.
+std::string BoxText(QApplication& app) {
+    app.clipboard()->clear();
+    QString shown;
+    WaitFor([&] {
+        XdoTool("key ctrl+c");
+        QCoreApplication::processEvents();
+        return !(shown = app.clipboard()->text()).isEmpty();
+    });
+    return shown.toStdString();
+}
+
 // The program's shown window named `caption`; empty when none comes.
 std::string ShownWindowNamed(int pid, const std::string& caption) {
     std::string found;
@@ -505,17 +521,6 @@ TEST_F(EditorProgramTest, AStartThatCannotUseItsFilesSaysWhyInJapanese) {
     const std::string file = box_ / "plain/a.txt";
     tev::test::ScopedEnv registry("TEV_REGISTRY", db.c_str());
     RunningProgram editor = Start({file});
-    // The text of the box that has the keyboard, as its Ctrl+C copies it.
-    const auto boxText = [&] {
-        app.clipboard()->clear();
-        QString shown;
-        WaitFor([&] {
-            XdoTool("key ctrl+c");
-            QCoreApplication::processEvents();
-            return !(shown = app.clipboard()->text()).isEmpty();
-        });
-        return shown.toStdString();
-    };
     const struct {
         const char* screenshot;
         std::size_t windows;  // with the box
@@ -534,7 +539,7 @@ TEST_F(EditorProgramTest, AStartThatCannotUseItsFilesSaysWhyInJapanese) {
             << editor.Errors();
         QThread::msleep(300);  // the box has painted
         SaveScreen(box.screenshot);
-        const std::string shown = boxText();
+        const std::string shown = BoxText(app);
         for (const std::string& part : box.said)
             EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
         EXPECT_FALSE(
@@ -546,6 +551,92 @@ TEST_F(EditorProgramTest, AStartThatCannotUseItsFilesSaysWhyInJapanese) {
     editor.Kill(SIGTERM);
     ASSERT_TRUE(editor.EndsWithin(10s)) << editor.Errors();
     EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+}
+
+// Another program holds the settings database through the start: within seconds the editor
+// shows a notice that names the file and says that the settings are the defaults and nothing
+// is saved, then its window with the file. A logout ends it at once, its standard error saying
+// what of the session it could not store. The start once showed nothing for as long as the
+// hold lasted.
+TEST_F(EditorProgramTest,
+       AStartThatCannotUseItsSettingsDatabaseHeldElsewhereShowsItsWindowAndSaysSo) {
+    if (!std::getenv("DISPLAY") || XdoTool("version").empty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    tev::test::ScopedEnv onX("QT_QPA_PLATFORM", "xcb");
+    QApplication& app = tev::testing::QtTestApp();
+    if (app.platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "reads the X clipboard";
+    const std::string db = box_.Registry();
+    tev::platform::TRegistryStore(db).WriteString("Software\\Kesto", "v", "stored");
+    tev::test::HeldDatabase hold(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+    const std::string file = box_ / "a.txt";
+    TempFolder::Write(file, "text\r\n");
+    const auto start = std::chrono::steady_clock::now();
+    RunningProgram editor = Start({file});
+    std::vector<std::string> windows;
+    ASSERT_TRUE(WaitFor([&] { return (windows = VisibleWindows(editor.Pid())).size() == 1; }))
+        << editor.Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    QThread::msleep(300);  // the box has painted
+    SaveScreen("settings-database-held-box");
+    const std::string shown = BoxText(app);
+    for (const std::string& part :
+         {"設定データベース「" + db + "」", std::string("他のプログラムが使用中"),
+          std::string("設定は既定値で読み込まれ、変更は保存されません")})
+        EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+    XdoTool("key Return");
+    ASSERT_TRUE(WaitFor([&] {
+        windows = VisibleWindows(editor.Pid());
+        return windows.size() == 1 &&
+               XdoTool("getwindowname " + windows.front()).find("a.txt") != std::string::npos;
+    })) << editor.Errors();
+
+    editor.Kill(SIGTERM);
+    ASSERT_TRUE(editor.EndsWithin(3s)) << editor.Errors();
+    EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+    EXPECT_NE(editor.Errors().find("were not saved"), std::string::npos) << editor.Errors();
+}
+
+namespace {
+
+// Whether the program has its own handler of SIGTERM in place, so that the signal asks it to
+// end in order.
+bool CatchesTerminationSignal(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+    return false;
+}
+
+}  // namespace
+
+// Another program holds the settings database from before the start, the logout (SIGTERM)
+// coming as soon as the editor takes it, while the start waits on the hold; or the hold is
+// taken after the start. Either way the editor ends in order within seconds, its standard
+// error saying what of the session it could not store and why. The start once waited for as
+// long as the hold lasted, and the end 15 s.
+TEST_F(EditorProgramTest,
+       AnEditorWhoseSettingsDatabaseIsHeldElsewhereEndsAtASignalSayingWhatIsLost) {
+    tev::platform::TRegistryStore(box_.Registry()).WriteString("Software\\Kesto", "v", "stored");
+    for (const bool fromTheStart : {true, false}) {
+        SCOPED_TRACE(fromTheStart ? "held from before the start" : "held after the start");
+        std::optional<tev::test::HeldDatabase> hold;
+        if (fromTheStart)
+            hold.emplace(box_.Registry(), "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+        RunningProgram editor = Start({});
+        if (fromTheStart) {
+            ASSERT_TRUE(WaitFor([&] { return CatchesTerminationSignal(editor.Pid()); }));
+        } else {
+            ASSERT_TRUE(Listening()) << editor.Errors();
+            hold.emplace(box_.Registry(), "BEGIN EXCLUSIVE");
+        }
+        editor.Kill(SIGTERM);
+        ASSERT_TRUE(editor.EndsWithin(3s)) << editor.Errors();
+        EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+        const std::string errors = editor.Errors();
+        EXPECT_NE(errors.find("were not saved"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("他のプログラムが使用中"), std::string::npos) << errors;
+    }
 }
 
 // A question or an error that comes up as a window opens its file, at the start or in a
