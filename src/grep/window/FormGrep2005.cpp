@@ -37,6 +37,7 @@
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/RegManager.h"
 #include "foundation/SystemHelpers.h"
 #include "grep/core/FindFile.h"
 #include "grep/window/GrepDialogs.h"
@@ -101,6 +102,16 @@ TFormGrep2005::TFormGrep2005(std::vector<std::u16string> arguments, QWidget* par
     setObjectName("TFormGrep2005");
     try {
         store_ = std::make_unique<platform::TRegistryStore>();
+    } catch (const platform::ERegistryLocked&) {
+        // Another program holds it: the window runs on its defaults and stores nothing, also
+        // once the hold has gone, where they would overwrite the user's settings. Told once
+        // the window is up.
+        QTimer::singleShot(0, this, [this] {
+            foundation::ShowOwnedMessage(
+                static_cast<QWidget*>(this),
+                foundation::SettingsDatabaseHeldMessage(platform::TRegistryStore::DefaultPath()),
+                foundation::mtWarning, foundation::mbOK);
+        });
     } catch (const platform::ERegistryError&) {
         // Without a store the window runs on its defaults.
     }

@@ -35,6 +35,7 @@
 
 #include "colouring/EditorFountain.h"
 #include "common/DialogLooks.h"
+#include "common/HeldDatabase.h"
 #include "common/MenuLetters.h"
 #include "common/ScopedEnv.h"
 #include "common/Screenshot.h"
@@ -797,6 +798,31 @@ TEST_F(FormGrep, ClosingSavesThePlacementAndTabWidth) {
     EXPECT_EQ(p.Width, 800);
     EXPECT_EQ(p.Height, 620);
     EXPECT_EQ(LoadGrepMainValues(&store).TabCount, 1);
+}
+
+// Another program holds the settings database as the window opens: the window comes after a
+// wait of a few seconds, on its defaults, and says so once; closing it after the hold has gone
+// stores nothing over the user's settings.
+TEST_F(FormGrep, ADatabaseAnotherProgramHoldsIsToldAndLeftAsItWas) {
+    {
+        platform::TRegistryStore store(tmp_ / "registry.db");
+        SaveWindowPlacement(&store, {false, 40, 60, 800, 620});
+    }
+    test::HeldDatabase hold(tmp_ / "registry.db", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+    const auto start = std::chrono::steady_clock::now();
+    TFormGrep2005& f = Open({});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 6s);
+    QApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 1u);
+    const std::string said = platform::WideToNative(messages_[0]);
+    EXPECT_NE(said.find(tmp_ / "registry.db"), std::string::npos) << said;
+    EXPECT_NE(said.find("他のプログラムが使用中"), std::string::npos) << said;
+    hold.LetGo();
+    f.move(100, 120);
+    f.close();
+    platform::TRegistryStore store(tmp_ / "registry.db");
+    EXPECT_EQ(LoadWindowPlacement(&store, {0, 0, 1280, 1024}).Left, 40);
+    EXPECT_EQ(messages_.size(), 1u);
 }
 
 }  // namespace
