@@ -21,7 +21,9 @@ touch "$tmp/lock-frontend" "$tmp/lock"
 hold() {
   local kind=$1 file=$2 seconds=$3
   if [ "$kind" = flock ]; then
-    flock "$file" sleep "$seconds" &
+    # Without a child of its own: one that outlived the holder kept ctest's output open, and
+    # the test waited out the whole hold.
+    flock --no-fork "$file" sleep "$seconds" &
   else
     # struct flock of 64-bit Linux: type, whence, start, length, pid.
     perl -e 'use Fcntl; open(my $f, "+<", $ARGV[0]) or die;
