@@ -32,7 +32,8 @@ std::optional<std::string> ReadStreamFromRegistry(std::string_view rootPath, std
                                                   std::string_view valueName) {
     try {
         platform::TRegistryStore store;
-        return store.ReadBinary(KeyPath(rootPath, key), valueName);
+        return store.ReadBinary(KeyPath(rootPath, key), valueName,
+                                foundation::kMaxSettingStreamBytes);
     } catch (const platform::ERegistryError&) {
         return std::nullopt;
     }

@@ -12,7 +12,8 @@ namespace tev::engine {
 // missing. False when the database could not be written.
 bool WriteStreamToRegistry(std::string_view bytes, std::string_view rootPath, std::string_view key,
                            std::string_view valueName);
-// The bytes of that value; nothing when it is absent or the database cannot be read.
+// The bytes of that value; nothing when it is absent, longer than a stored component may be
+// (kMaxSettingStreamBytes) or the database cannot be read.
 std::optional<std::string> ReadStreamFromRegistry(std::string_view rootPath, std::string_view key,
                                                   std::string_view valueName);
 

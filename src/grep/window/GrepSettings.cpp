@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/CharCode.h"
+#include "foundation/RegManager.h"
 #include "foundation/Utf7.h"
 #include "platform/core/Monitors.h"
 #include "platform/core/RegistryStore.h"
@@ -32,11 +33,17 @@ void Guarded(platform::TRegistryStore* store, F&& access) {
     }
 }
 
+// A text value as long as the editor's settings take: a longer one reads as absent, unloaded.
+std::optional<std::string> ReadText(platform::TRegistryStore& store, std::string_view key,
+                                    std::string_view name) {
+    return store.ReadString(key, name, foundation::kMaxSettingValueBytes);
+}
+
 std::optional<std::int64_t> ReadNumber(platform::TRegistryStore& store, std::string_view key,
                                        std::string_view name) {
     if (store.ValueType(key, name) == platform::TRegValueType::Integer)
         return store.ReadInteger(key, name);
-    const std::optional<std::string> text = store.ReadString(key, name);
+    const std::optional<std::string> text = ReadText(store, key, name);
     if (!text) return std::nullopt;
     std::int64_t value = 0;
     const char* end = text->data() + text->size();
@@ -68,9 +75,9 @@ std::vector<std::u16string> LoadMRUList(platform::TRegistryStore* store, std::st
     std::vector<std::u16string> items;
     Guarded(store, [&](platform::TRegistryStore& s) {
         const std::string key = SectionKey(section);
-        const bool wide = s.ReadString(key, kWideMark) == "1";
+        const bool wide = ReadText(s, key, kWideMark) == "1";
         for (std::size_t i = 1; i <= kGrepHistoryLimit; ++i) {
-            const std::optional<std::string> v = s.ReadString(key, "MRU" + std::to_string(i));
+            const std::optional<std::string> v = ReadText(s, key, "MRU" + std::to_string(i));
             if (!v || v->empty()) continue;
             std::u16string text =
                 wide ? foundation::Utf7StringToWide(*v) : foundation::SJISToWide(*v);
@@ -184,7 +191,7 @@ void LoadGrepFontSizes(platform::TRegistryStore* store, int& gridSize, int& prev
 std::string LoadGrepTheme(platform::TRegistryStore* store) {
     std::string theme;
     Guarded(store, [&](platform::TRegistryStore& s) {
-        theme = s.ReadString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString")
+        theme = ReadText(s, std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString")
                     .value_or(std::string());
     });
     return theme.empty() ? std::string("Office11XP") : theme;

@@ -1,7 +1,8 @@
 #pragma once
 // The grep tool's stored settings: its four histories, window placement and two small values
 // in its own key, and the font sizes and toolbar theme it takes from the editor's key. A
-// store that fails to read leaves the defaults; one that fails to write is passed over.
+// store that fails to read leaves the defaults; one that fails to write is passed over. A
+// value longer than the editor's settings take (kMaxSettingValueBytes) reads as absent.
 
 #include <cstdint>
 #include <string>

@@ -63,8 +63,8 @@ void ShowStartMessage(TStartContext& c, const std::u16string& text) {
 // its own would wait again on a database that another program holds.
 bool ReadWindowModeFlag(foundation::TRegManager& settings) {
     try {
-        const auto v =
-            settings.Registry().ReadString(std::string(prefs::kSettingsKey) + "\\MAIN", "FNeoSDI");
+        const auto v = settings.Registry().ReadString(std::string(prefs::kSettingsKey) + "\\MAIN",
+                                                      "FNeoSDI", foundation::kMaxSettingValueBytes);
         return !v || *v != "0";
     } catch (const std::exception&) {
         return true;

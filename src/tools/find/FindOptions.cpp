@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/document/RowStringList.h"
+#include "foundation/RegManager.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/RegistryStore.h"
 
@@ -16,7 +17,8 @@ using editorctl::keRegexp;
 
 std::optional<long long> ReadNumber(platform::TRegistryStore& store, const std::string& key,
                                     std::string_view name) {
-    const std::optional<std::string> text = store.ReadString(key, name);
+    const std::optional<std::string> text =
+        store.ReadString(key, name, foundation::kMaxSettingValueBytes);
     if (!text) return std::nullopt;
     long long value = 0;
     const char* end = text->data() + text->size();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "editorctl/document/KestoEditorsGeneral.h"
+#include "foundation/RegManager.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/ControlHost.h"
 #include "tools/phrases/FormSQL.h"
@@ -22,7 +23,8 @@ namespace {
 constexpr std::string_view kMainKey = "\\Software\\Kesto\\TevEditor\\MAIN";
 
 std::optional<int> ReadPosition(platform::TRegistryStore& store, std::string_view name) {
-    const std::optional<std::string> text = store.ReadString(kMainKey, name);
+    const std::optional<std::string> text =
+        store.ReadString(kMainKey, name, foundation::kMaxSettingValueBytes);
     if (!text) return std::nullopt;
     int value = 0;
     const char* end = text->data() + text->size();

@@ -6,6 +6,7 @@
 #include "common/TempFolder.h"
 #include "engine/settings/StreamUtils.h"
 #include "foundation/IniFile.h"
+#include "foundation/RegManager.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/RegistryStore.h"
 
@@ -95,6 +96,27 @@ TEST(StoreComponent, TheStreamLivesInOneBinaryValueOfTheSettingsDatabase) {
     store.WriteBinary("\\Software\\Kesto\\TevEditor\\MAIN", "Broken", "TPF0\x05TJunk");
     EXPECT_EQ(c->ReadReg(root, "MAIN", "Broken"), TStreamLoad::Damaged);
     EXPECT_EQ(Exts(*c), (std::vector<std::string>{".c", ".H", ".keep"}));
+}
+
+// A stored component longer than the store takes, as damage or another program leaves it,
+// reads as absent without being loaded, and the one beside it loads.
+TEST(StoreComponent, AStreamLongerThanTheStoreTakesReadsAsAbsentAndTheOthersLoad) {
+    tev::test::TempFolder dir;
+    tev::test::ScopedEnv env("TEV_REGISTRY", (dir / "registry.db").c_str());
+    const char* root = "\\Software\\Kesto\\TevEditor";
+    auto stored = CreateComponent<TExtFountain>();
+    stored->FileExtList().Add(".kept");
+    ASSERT_TRUE(stored->WriteReg(root, "MAIN", "Kept"));
+    {
+        tev::platform::TRegistryStore store;
+        store.WriteBinary("\\Software\\Kesto\\TevEditor\\MAIN", "Long",
+                          "TPF0" + std::string(tev::foundation::kMaxSettingStreamBytes - 3, '\0'));
+    }
+    auto c = CreateComponent<TExtFountain>();
+    EXPECT_EQ(c->ReadReg(root, "MAIN", "Long"), TStreamLoad::Missing);
+    EXPECT_EQ(Exts(*c), (std::vector<std::string>{".c", ".H"}));
+    EXPECT_EQ(c->ReadReg(root, "MAIN", "Kept"), TStreamLoad::Loaded);
+    EXPECT_EQ(Exts(*c), Exts(*stored));
 }
 
 TEST(StoreComponent, AnUnwritableDatabaseIsAFailureNotASuccess) {

@@ -4,6 +4,7 @@
 
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
+#include "foundation/RegManager.h"
 #include "grep/window/GrepSettings.h"
 #include "platform/core/RegistryStore.h"
 
@@ -123,6 +124,40 @@ TEST_F(GrepSettings, MainValuesKeepGIsSQLYusenAndRefuseABadTabIndex) {
     EXPECT_EQ(v.TabCount, 1);
     SaveGrepMainValues(&store_, {5, 3});
     EXPECT_EQ(LoadGrepMainValues(&store_).TabCount, 3);
+}
+
+// Values longer than the editor's settings take, as damage or another program leaves them,
+// read as absent without being loaded; each gives its default, and the others load.
+TEST_F(GrepSettings, ValuesLongerThanTheStoreTakesReadAsAbsentAndTheOthersLoad) {
+    const std::size_t over = foundation::kMaxSettingValueBytes + 1;
+    // Read whole, each of these would make sense.
+    auto number = [over](std::string_view digits) {
+        return std::string(over - digits.size(), '0') + std::string(digits);
+    };
+    const std::string editorGrep = std::string(kEditorSettingsKey) + "\\Grep";
+    store_.WriteString(main_ + "\\MRUString", "MRU1", std::string(over, 'x'));
+    store_.WriteString(main_ + "\\MRUString", "MRU2", "kept");
+    store_.WriteString(main_, "Left", number("5"));
+    store_.WriteString(main_, "Top", "40");
+    store_.WriteString(main_, "TABCOUNT", number("3"));
+    store_.WriteString(main_, "GIsSQLYusen", "3");
+    store_.WriteString(editorGrep, "FGridFontSize", number("12"));
+    store_.WriteString(editorGrep, "FPreviewFontSize", "12");
+    store_.WriteString(std::string(kEditorSettingsKey) + "\\MAIN", "FThemeString",
+                       std::string(over, 'x'));
+
+    EXPECT_EQ(LoadMRULists(&store_).Find, std::vector<std::u16string>{u"kept"});
+    const TGrepPlacement p = LoadWindowPlacement(&store_, {0, 0, 1280, 1024});
+    EXPECT_EQ(p.Left, 0);
+    EXPECT_EQ(p.Top, 40);
+    const TGrepMainValues v = LoadGrepMainValues(&store_);
+    EXPECT_EQ(v.TabCount, 1);
+    EXPECT_EQ(v.GIsSQLYusen, 3);
+    int grid = 0, preview = 0;
+    LoadGrepFontSizes(&store_, grid, preview);
+    EXPECT_EQ(grid, 9);
+    EXPECT_EQ(preview, 12);
+    EXPECT_EQ(LoadGrepTheme(&store_), "Office11XP");
 }
 
 TEST(GrepSettingsWithoutStore, LeaveTheDefaults) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TempFolder.h"
+#include "foundation/RegManager.h"
 #include "platform/core/RegistryStore.h"
 #include "tools/find/FindOptions.h"
 
@@ -116,15 +117,19 @@ TEST_F(FindOptionsStore, EachValueIsStoredAsTextUnderItsOwnSpelling) {
     EXPECT_TRUE(backR.FastReplace && backR.FileAll);
 }
 
+// Also one longer than the settings store takes, which is not loaded: read whole, the
+// WholeWord here would be a 1.
 TEST_F(FindOptionsStore, AValueThatIsNoNumberKeepsItsDefault) {
     const std::string key = FindOptionsKey(kOptionsBase, TFindOptionsSection::Replace);
     store_.WriteString(key, "chkReplaceConfirm", "yes");
     store_.WriteString(key, "MatchCase", "2");
+    store_.WriteString(key, "WholeWord", std::string(foundation::kMaxSettingValueBytes, '0') + "1");
     store_.WriteString(FindOptionsKey(kOptionsBase, TFindOptionsSection::Search), "Direction", "7");
     const TFindDialogOptions o =
         LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Replace);
     EXPECT_TRUE(o.ReplaceConfirm);
     EXPECT_TRUE(o.MatchCase);
+    EXPECT_FALSE(o.WholeWord);
     EXPECT_EQ(LoadFindOptions(store_, kOptionsBase, TFindOptionsSection::Search).Direction, 1);
 }
 

@@ -19,6 +19,7 @@
 #include "common/TextForms.h"
 #include "editorctl/document/KestoEditorsGeneral.h"
 #include "foundation/CharCode.h"
+#include "foundation/RegManager.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/FormHelpers.h"
@@ -243,6 +244,15 @@ TEST_F(PhraseDialogs, ThePaletteOpensWhereItClosedPulledBackIntoTheWorkArea) {
     platform::TRegistryStore store;
     EXPECT_EQ(store.ReadString(kMainKey, "TeikeiLeft"), "300");
     EXPECT_EQ(store.ReadString(kMainKey, "TeikeiTop"), "200");
+
+    // A place longer than the settings store takes is not loaded: the caret's is taken.
+    store.WriteString(kMainKey, "TeikeiLeft",
+                      std::string(foundation::kMaxSettingValueBytes - 2, '0') + "400");
+    palette =
+        new TFormTeikeiIns(nullptr, platform::WindowIdOf(window_.get()), store_, {100, 100}, work);
+    EXPECT_EQ(palette->pos(), QPoint(100, 100));
+    palette->close();
+    Settle();
 }
 
 TEST(PalettePosition, KeepsTheStoredOrCaretPositionInsideTheWorkArea) {
