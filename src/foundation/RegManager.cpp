@@ -1,5 +1,6 @@
 #include "foundation/RegManager.h"
 
+#include <atomic>
 #include <charconv>
 #include <utility>
 
@@ -574,9 +575,7 @@ TRegFiler& TRegManager::Items(std::string_view name) {
 
 platform::TRegistryStore& TRegManager::Registry() {
     if (!registry_) {
-        // What this run would store is its defaults over the user's settings: it keeps off the
-        // database it found held, also once the hold has gone.
-        if (!heldAtOpen_.empty()) throw platform::ERegistryLocked(heldAtOpen_);
+        RefuseWhenFoundHeld();
         try {
             registry_ = std::make_unique<platform::TRegistryStore>();
         } catch (const platform::ERegistryLocked& e) {
@@ -596,6 +595,25 @@ platform::TRegistryStore& TRegManager::Registry() {
     for (const platform::TRegistryRecovery& moved : platform::TRegistryStore::TakeRecoveries())
         Tell(SettingsDatabaseMovedMessage(moved.database, moved.movedTo), mtWarning);
     return *registry_;
+}
+
+void TRegManager::RefuseWhenFoundHeld() const {
+    // What this run would store is its defaults over the user's settings: it keeps off the
+    // database it found held, also once the hold has gone.
+    if (!heldAtOpen_.empty()) throw platform::ERegistryLocked(heldAtOpen_);
+}
+
+namespace {
+std::atomic<const TRegManager*> sessionSettings = nullptr;
+}  // namespace
+
+void SetSessionSettings(const TRegManager* manager) {
+    sessionSettings = manager;
+}
+
+std::unique_ptr<platform::TRegistryStore> OpenSettingsStore() {
+    if (const TRegManager* session = sessionSettings) session->RefuseWhenFoundHeld();
+    return std::make_unique<platform::TRegistryStore>();
 }
 
 void TRegManager::Tell(std::u16string text, TMsgDlgType type) {

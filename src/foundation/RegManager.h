@@ -164,6 +164,9 @@ public:
     // another program held beyond the wait is not opened again by this manager: every use
     // fails at once with ERegistryLocked.
     platform::TRegistryStore& Registry();
+    // Throws that failure once this manager has found the database held, and nothing before.
+    // Another thread than the one that opened the database calls it only after the open.
+    void RefuseWhenFoundHeld() const;
     // From HoldNotices to TellHeldNotices what the user is to be told waits, so that the
     // database can be opened on a worker thread; TellHeldNotices tells it on the calling one.
     void HoldNotices();
@@ -196,6 +199,16 @@ private:
     struct TIniCache;
     std::unique_ptr<TIniCache> iniCache_;
 };
+
+// The manager of the program's own settings for its run (the editor's), or none. Code with a
+// connection of its own to the database follows it; the program takes it back before the
+// manager goes.
+void SetSessionSettings(const TRegManager* manager);
+// A connection of its own to the settings database (TEV_REGISTRY or the user's), for code that
+// stores values outside the session's manager (dialogs, stored components). Once that manager
+// has found the database held by another program, this fails at once with ERegistryLocked,
+// without a wait: the run keeps off the database wherever it is reached from.
+std::unique_ptr<platform::TRegistryStore> OpenSettingsStore();
 
 // What the user is told about the settings database.
 std::u16string SettingsDatabaseMovedMessage(const std::string& database,

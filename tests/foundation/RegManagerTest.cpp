@@ -702,7 +702,7 @@ TEST(RegManagerReg, AReadOnlyDatabaseIsReadAndTheUserToldOnceThatNothingWillBeSa
 // told once, in a notice of its own, that the settings are the defaults and nothing is saved;
 // reads give the defaults and writes fail, at once after the first wait, and the run keeps
 // off the database also once the hold has gone, where its defaults would have overwritten the
-// user's settings.
+// user's settings; so do connections of their own while the manager is the session's.
 TEST(RegManagerReg, ADatabaseAnotherProgramHoldsIsToldOnceAndLeftAloneForTheRun) {
     using namespace std::chrono_literals;
     TempFolder dir;
@@ -719,8 +719,14 @@ TEST(RegManagerReg, ADatabaseAnotherProgramHoldsIsToldOnceAndLeftAloneForTheRun)
         EXPECT_EQ(reg.Items("Number").ReadInt(), 7);
         EXPECT_THROW(reg.Items("Number").WriteInt(6), ERegManagerError);
         EXPECT_THROW(reg.Registry(), ERegistryLocked);
+        // Connections of their own follow the session's settings.
+        SetSessionSettings(&reg);
+        EXPECT_THROW(OpenSettingsStore(), ERegistryLocked);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
     }
+    EXPECT_THROW(OpenSettingsStore(), ERegistryLocked);
+    SetSessionSettings(nullptr);
+    EXPECT_EQ(OpenSettingsStore()->ReadString(std::string(kRegDir) + "\\MAIN", "Number"), "5");
     EXPECT_EQ(reg.Items("Number").ReadInt(), 7);
     try {
         reg.Items("Number").WriteInt(6);

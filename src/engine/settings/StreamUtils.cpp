@@ -20,8 +20,7 @@ std::string KeyPath(std::string_view rootPath, std::string_view key) {
 bool WriteStreamToRegistry(std::string_view bytes, std::string_view rootPath, std::string_view key,
                            std::string_view valueName) {
     try {
-        platform::TRegistryStore store;
-        store.WriteBinary(KeyPath(rootPath, key), valueName, bytes);
+        foundation::OpenSettingsStore()->WriteBinary(KeyPath(rootPath, key), valueName, bytes);
         return true;
     } catch (const platform::ERegistryError&) {
         return false;
@@ -31,9 +30,8 @@ bool WriteStreamToRegistry(std::string_view bytes, std::string_view rootPath, st
 std::optional<std::string> ReadStreamFromRegistry(std::string_view rootPath, std::string_view key,
                                                   std::string_view valueName) {
     try {
-        platform::TRegistryStore store;
-        return store.ReadBinary(KeyPath(rootPath, key), valueName,
-                                foundation::kMaxSettingStreamBytes);
+        return foundation::OpenSettingsStore()->ReadBinary(KeyPath(rootPath, key), valueName,
+                                                           foundation::kMaxSettingStreamBytes);
     } catch (const platform::ERegistryError&) {
         return std::nullopt;
     }

@@ -21,6 +21,7 @@
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/RegManager.h"
 #include "foundation/ShellThreads.h"
 #include "platform/core/MemoryPages.h"
 #include "platform/qt/CoveredWindows.h"
@@ -125,6 +126,8 @@ TFormHidden::TFormHidden()
             SendToAllEditorWindows(uikit::WM_TEV_MACROSTATECHANGED);
     };
     prefs_ = std::make_unique<prefs::TPreferences>(regManager_);
+    // The dialogs and stored components keep off a database that the settings found held.
+    foundation::SetSessionSettings(&regManager_);
     fountains_ = std::make_unique<prefs::TFountainPeers>(regManager_, prefs_->Vars);
     prefs_->SetPeers(peers_.get());
     // A new loader, or rewritten user fountains, make every window choose its fountain again.
@@ -145,6 +148,7 @@ TFormHidden::~TFormHidden() {
     uikit::SetBroadcastHandler({});
     if (instance == this) {
         instance = nullptr;
+        foundation::SetSessionSettings(nullptr);
         uikit::SetDialogSettingsSource({});
         uikit::SetEditShortcutSource({});
     }

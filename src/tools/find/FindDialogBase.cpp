@@ -10,6 +10,7 @@
 #include "editorctl/search/oniguruma/KestoEditorOnig.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
+#include "foundation/RegManager.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/FormHelpers.h"
@@ -192,8 +193,7 @@ void TFindDialogBase::StoreSearchAreaOfTarget() {
 
 TFindDialogOptions TFindDialogBase::LoadStoredOptions(TFindOptionsSection section) const {
     try {
-        platform::TRegistryStore store;
-        return LoadFindOptions(store, baseKey_, section);
+        return LoadFindOptions(*foundation::OpenSettingsStore(), baseKey_, section);
     } catch (const platform::ERegistryError&) {
         return {};
     }
@@ -202,8 +202,7 @@ TFindDialogOptions TFindDialogBase::LoadStoredOptions(TFindOptionsSection sectio
 void TFindDialogBase::SaveStoredOptions(TFindOptionsSection section,
                                         const TFindDialogOptions& options) const {
     try {
-        platform::TRegistryStore store;
-        SaveFindOptions(store, baseKey_, section, options);
+        SaveFindOptions(*foundation::OpenSettingsStore(), baseKey_, section, options);
     } catch (const platform::ERegistryError&) {
         // Options that cannot be stored are simply not remembered.
     }

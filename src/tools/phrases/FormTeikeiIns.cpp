@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 
 #include "editorctl/document/KestoEditorsGeneral.h"
@@ -35,9 +36,9 @@ std::optional<int> ReadPosition(platform::TRegistryStore& store, std::string_vie
 
 std::optional<platform::TPoint> StoredPosition() {
     try {
-        platform::TRegistryStore store;
-        const std::optional<int> left = ReadPosition(store, "TeikeiLeft");
-        const std::optional<int> top = ReadPosition(store, "TeikeiTop");
+        const std::unique_ptr<platform::TRegistryStore> store = foundation::OpenSettingsStore();
+        const std::optional<int> left = ReadPosition(*store, "TeikeiLeft");
+        const std::optional<int> top = ReadPosition(*store, "TeikeiTop");
         if (left && top) return platform::TPoint{*left, *top};
     } catch (const platform::ERegistryError&) {
     }
@@ -140,10 +141,10 @@ void TFormTeikeiIns::done(int result) {
     if (!positionSaved_) {
         positionSaved_ = true;
         try {
-            platform::TRegistryStore store;
-            platform::TRegistryStore::TTransaction batch(store);
-            store.WriteString(kMainKey, "TeikeiLeft", std::to_string(x()));
-            store.WriteString(kMainKey, "TeikeiTop", std::to_string(y()));
+            const std::unique_ptr<platform::TRegistryStore> store = foundation::OpenSettingsStore();
+            platform::TRegistryStore::TTransaction batch(*store);
+            store->WriteString(kMainKey, "TeikeiLeft", std::to_string(x()));
+            store->WriteString(kMainKey, "TeikeiTop", std::to_string(y()));
             batch.Commit();
         } catch (const platform::ERegistryError&) {
             // The next palette opens beside the caret instead.
