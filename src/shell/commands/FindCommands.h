@@ -18,6 +18,7 @@
 #include "engine/editor/TextSearch.h"
 #include "foundation/MessageTexts.h"
 #include "platform/core/StringList.h"
+#include "prefs/model/SettingsTable.h"
 
 namespace tev::editorctl {
 class TKestoEditorBase;
@@ -100,8 +101,9 @@ void SetFindSettingsOnWindow(TBasicEditorForm& window, std::string_view text,
 std::string InitialFindTextOf(editorctl::TKestoEditorBase& editor);
 
 // --- histories ---
-// At most ten entries, newest first, no text twice; a "," is stored as the comma mark.
-inline constexpr int kSearchHistoryMax = 10;
+// At most as many entries as the settings read back, newest first, no text twice; a "," is
+// stored as the comma mark.
+inline constexpr int kSearchHistoryMax = static_cast<int>(prefs::kSearchHistoryItems);
 inline constexpr std::string_view kHistoryCommaMark = ">\\<";
 void AddHistoryEntry(platform::TStringList& history, std::string_view text);
 // The entries with the comma mark turned back into ","; empty ones left out when asked.
