@@ -8,10 +8,12 @@
 //   silent        answers nothing, not even which forms it offers
 //   endless       sends pieces of 1 MiB for ever, never the last
 //   die-mid       sends three pieces of 1 MiB, then ends
+//   stall-die S   announces the text as coming in pieces, sends none, and ends S seconds later
 // It prints "ready" once it holds the clipboard, and writes that line to FILE too, then one
-// line "request <form>" for each request; it ends when another program takes the clipboard or
-// on SIGTERM.
+// line "request <form>" for each request and "done" for each text in pieces taken to its end;
+// it ends when another program takes the clipboard or on SIGTERM.
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <csignal>
@@ -28,7 +30,7 @@ namespace {
 
 constexpr std::size_t kPiece = 1 << 20;
 
-enum class TMode { Text, Stall, Silent, Endless, DieMid };
+enum class TMode { Text, Stall, Silent, Endless, DieMid, StallDie };
 
 struct TTransfer {
     xcb_window_t requestor;
@@ -41,6 +43,7 @@ xcb_connection_t* c;
 TMode mode = TMode::Text;
 std::string text;
 std::string logFile;
+unsigned stallSeconds = 0;
 
 xcb_atom_t Atom(const char* name) {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
@@ -118,6 +121,9 @@ int main(int argc, char** argv) {
         mode = TMode::Silent;
     } else if (how == "endless") {
         mode = TMode::Endless;
+    } else if (how == "stall-die" && argc > 2) {
+        mode = TMode::StallDie;
+        stallSeconds = static_cast<unsigned>(std::strtoul(argv[next++], nullptr, 10));
     } else if (how == "die-mid") {
         mode = TMode::DieMid;
         text = JapaneseLines(8);
@@ -127,6 +133,7 @@ int main(int argc, char** argv) {
     }
     if (next + 1 < argc && std::string(argv[next]) == "--log") logFile = argv[next + 1];
     std::signal(SIGTERM, [](int) { std::_Exit(0); });
+    std::signal(SIGALRM, [](int) { std::_Exit(0); });
 
     c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 1;
@@ -179,12 +186,13 @@ int main(int argc, char** argv) {
                     } else {
                         const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
                         xcb_change_window_attributes(c, r.requestor, XCB_CW_EVENT_MASK, &watch);
+                        const bool stall = mode == TMode::Stall || mode == TMode::StallDie;
                         const auto size = static_cast<std::uint32_t>(
-                            mode == TMode::Endless || mode == TMode::Stall ? 1u << 30
-                                                                           : text.size());
+                            mode == TMode::Endless || stall ? 1u << 30 : text.size());
                         xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, incr,
                                             32, 1, &size);
-                        if (mode != TMode::Stall) transfers.push_back({r.requestor, property});
+                        if (!stall) transfers.push_back({r.requestor, property});
+                        if (mode == TMode::StallDie) alarm(stallSeconds);
                     }
                     Notify(r, property);
                 } else {
@@ -200,7 +208,10 @@ int main(int argc, char** argv) {
                     if (mode == TMode::DieMid && it->pieces == 3) std::_Exit(0);
                     const bool last = mode == TMode::Text && it->sent == text.size();
                     Piece(*it, utf8);
-                    if (last) transfers.erase(it);
+                    if (last) {
+                        transfers.erase(it);
+                        Log("done");
+                    }
                     break;
                 }
                 break;

@@ -43,11 +43,12 @@ std::string_view Bytes(const xcb_get_property_reply_t& r) {
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
     TSession(const std::string& display, xcb_window_t holder, std::stop_token stop,
-             std::function<void()> answered)
+             std::function<void()> answered, std::size_t largest)
         : c_(xcb_connect(display.c_str(), nullptr)),
           holder_(holder),
           stop_(std::move(stop)),
-          answered_(std::move(answered)) {}
+          answered_(std::move(answered)),
+          largest_(largest) {}
     ~TSession() {
         if (window_ != XCB_WINDOW_NONE) xcb_destroy_window(c_, window_);
         xcb_flush(c_);
@@ -106,7 +107,11 @@ public:
             piece(std::move(first));
             return TClipboardReadEnd::Done;
         }
-        return Pieces(type, piece, stop_);
+        const TClipboardReadEnd end = Pieces(type, piece, stop_);
+        // A text refused as too large is still taken to its end, as far as it has one: the
+        // holder would wait on the reader for ever.
+        if (end == TClipboardReadEnd::TooLarge) TakeToTheEndLater(true);
+        return end;
     }
 
 private:
@@ -161,14 +166,15 @@ private:
             if (xcb_get_property_value_length(next.get()) == 0) return TClipboardReadEnd::Done;
             // A holder that does not come to an end is left.
             taken += static_cast<std::size_t>(xcb_get_property_value_length(next.get()));
-            if (taken > kLargestText) return TClipboardReadEnd::TooLarge;
+            if (taken > largest_) return TClipboardReadEnd::TooLarge;
             type = next->type;
             if (wanted) wanted = piece(std::move(next));
         }
     }
 
     // A request the read no longer waits for is answered to its end all the same, its bytes
-    // dropped, unless the holder falls silent.
+    // dropped, unless the holder falls silent or sends more than a text may hold: the read's
+    // window then goes with the session, which tells a holder that watches it to give up.
     void TakeToTheEndLater(bool sending) {
         // Whoever was told of the answers has stopped listening.
         answered_ = nullptr;
@@ -218,6 +224,7 @@ private:
     xcb_window_t holder_;
     std::stop_token stop_;
     std::function<void()> answered_;
+    const std::size_t largest_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     xcb_atom_t clipboard_ = XCB_ATOM_NONE, incr_ = XCB_ATOM_NONE, property_ = XCB_ATOM_NONE;
 };
@@ -300,7 +307,7 @@ TOtherClipboardRead TOtherProgramsClipboard::Read(TWhat what, std::stop_token st
                                                   std::function<void()> answered) const {
     TOtherClipboardRead read;
     const auto session =
-        std::make_shared<TSession>(display_, holder_, std::move(stop), std::move(answered));
+        std::make_shared<TSession>(display_, holder_, stop, std::move(answered), largest_);
     TSession& s = *session;
     if (!s.Open()) return read;
     xcb_atom_t type = XCB_ATOM_NONE;
@@ -327,6 +334,11 @@ TOtherClipboardRead TOtherProgramsClipboard::Read(TWhat what, std::stop_token st
     if (read.end != TClipboardReadEnd::Done) return read;
     if (type == XCB_ATOM_NONE) {
         read.end = TClipboardReadEnd::NoText;
+        return read;
+    }
+    // Taken whole for a wait that has ended meanwhile: not copied together.
+    if (stop.stop_requested()) {
+        read.end = TClipboardReadEnd::Cancelled;
         return read;
     }
     // STRING is Latin-1 (a holder may answer TEXT with it); the other forms hold UTF-8.

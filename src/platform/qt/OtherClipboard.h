@@ -49,7 +49,7 @@ enum class TClipboardReadEnd {
     NoText,     // the holder offers no text, or refused to give it
     Silent,     // the holder did not answer within kSilentLimit
     Broken,     // the holder went away, or the transfer failed
-    TooLarge,   // the holder sent more than kLargestText
+    TooLarge,   // the holder sent more than a text may hold
     Cancelled,  // the stop token turned
 };
 
@@ -72,6 +72,8 @@ public:
         : display_(std::move(display)), holder_(holder) {}
 
     std::uint32_t Holder() const { return holder_; }
+    // The most a text may hold, kLargestText unless said.
+    void SetLargest(std::size_t bytes) { largest_ = bytes; }
 
     // Asks the holder. `forms`, when given, are the forms it was found to offer before: they
     // are not asked again. `answered`, when given, is called at each answer of the holder.
@@ -82,6 +84,7 @@ public:
 private:
     std::string display_;
     std::uint32_t holder_;
+    std::size_t largest_ = kLargestText;
 };
 
 // The clipboard where another program holds it; nothing off X or while this program does, or

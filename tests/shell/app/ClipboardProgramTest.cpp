@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ClipboardOwner.h"
 #include "common/ProgramSandbox.h"
 #include "common/ProgramWindows.h"
 #include "common/ScopedEnv.h"
@@ -32,6 +33,7 @@
 #include "platform/qt/XcbReplies.h"
 
 using namespace std::chrono_literals;
+using tev::test::ClipboardHolder;
 using tev::test::CommandOutput;
 using tev::test::ProgramSandbox;
 using tev::test::RunningProgram;
@@ -90,17 +92,6 @@ protected:
             const xcb_window_t now = ClipboardHolder();
             return now != XCB_WINDOW_NONE && now != before;
         })) << "xclip never held the clipboard";
-    }
-    // The window holding the clipboard, as the X server names it.
-    static xcb_window_t ClipboardHolder() {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        const xcb_atom_t clipboard = tev::platform::xcb::Atom(c, "CLIPBOARD");
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
-        const xcb_window_t holder = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
-        std::free(owner);
-        tev::platform::xcb::Disconnect(c);
-        return holder;
     }
     // What xdotool's `keys` ("key ...", "type ...") press, through the X server's keyboard to
     // `window`, which takes the focus first where it has not: as a user types. (With --window
