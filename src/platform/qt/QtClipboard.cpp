@@ -252,13 +252,18 @@ std::optional<std::string> PasteFromOtherProgram(const TOtherProgramsClipboard& 
         try {
             read = other.Read(TOtherProgramsClipboard::TWhat::Text, stop, forms ? &*forms : nullptr,
                               [&progress] { progress.Answered(); });
-            if (read.text) text = DesktopUtf8ToSjis(read.text->View(), &leftOut, &met);
+            if (read.text && !stop.stop_requested())
+                text = DesktopUtf8ToSjis(read.text->View(), &leftOut, &met, 1 << 20, stop);
+            // Converted for a wait that was given up meanwhile: not pasted.
+            if (stop.stop_requested()) text.reset();
         } catch (...) {
             error = std::current_exception();
         }
     });
     if (error) std::rethrow_exception(error);
     known.Learned(other.Holder(), read);
+    // The program ends: nothing is pasted, and nothing told.
+    if (why == TWaitEnd::EndSignal) return std::nullopt;
     if (!text) {
         if (why == TWaitEnd::Escape)
             TellPasteGivenUp(TPasteGivenUp::Escape);
@@ -314,7 +319,7 @@ std::string DesktopTextToSjis(const QString& desktop, std::size_t* unmappable,
 }
 
 std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable, TJisTwinsMet* twins,
-                              std::size_t pieceSize) {
+                              std::size_t pieceSize, std::stop_token stop) {
     // Decoded as Qt decodes the desktop's text, a piece at a time on the conversion's
     // threads: a piece starts after a line break, where no sequence can be open.
     const std::vector<std::string_view> pieces =
@@ -329,6 +334,8 @@ std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable, TJ
     return DesktopPiecesToCp932(
         static_cast<int>(pieces.size()),
         [&](int k, const std::function<void(std::u16string_view)>& sink) {
+            // What is asked to stop gives up the pieces it has not converted yet.
+            if (stop.stop_requested()) return;
             const std::string_view piece = pieces[static_cast<std::size_t>(k)];
             QString text = QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
             // Qt leaves out a byte-order mark that starts the text, not one after a break.

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
 
 #include "platform/ui/Clipboard.h"
 
@@ -21,9 +24,11 @@ std::string DesktopTextToSjis(const QString& text, std::size_t* unmappable = nul
                               TJisTwinsMet* twins = nullptr);
 QString SjisToDesktopText(std::string_view sjis, TJisSpelling spelling = 0);
 // DesktopTextToSjis of the desktop's text as UTF-8 bytes, decoded as Qt decodes them, in
-// pieces of about `pieceSize` bytes on several threads.
+// pieces of about `pieceSize` bytes on several threads. Once `stop` turns, the pieces not yet
+// converted are left out: the result is then of no use.
 std::string DesktopUtf8ToSjis(std::string_view utf8, std::size_t* unmappable = nullptr,
-                              TJisTwinsMet* twins = nullptr, std::size_t pieceSize = 1 << 20);
+                              TJisTwinsMet* twins = nullptr, std::size_t pieceSize = 1 << 20,
+                              std::stop_token stop = {});
 
 // Puts UTF-16 text on the desktop clipboard as it is, CR LF line breaks made LF; false for
 // an empty text.

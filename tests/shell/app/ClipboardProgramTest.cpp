@@ -492,17 +492,40 @@ protected:
         return -1;
     }
 
+    // The editor on `file`, which holds "AB", its window given the keyboard (empty when none
+    // shows).
+    RunningProgram EditorOnAB(const std::string& file, std::string& window) {
+        TempFolder::Write(file, "AB\n");
+        ForgetKeptText();
+        RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+        window = OpenWindow(editor);
+        return editor;
+    }
+
+    // The size of the Shift-JIS the editor makes of the holder's `big` text of `megabytes`.
+    static std::size_t HoldersBigText(std::size_t megabytes) {
+        const std::string line = "日本語のテキスト行です。abcdefghij 0123456789\n";
+        const std::size_t lines = ((megabytes << 20) + line.size() - 1) / line.size();
+        return PastedShiftJis(line).size() * lines;
+    }
+
     std::string holderLog_ = box_ / "holder.log";
 };
 
 // A logout's SIGTERM while a paste waits on the program that holds the clipboard, whatever
-// that program does, ends the editor in order: at once, with what was typed kept.
+// that program does, ends the editor in order: at once, with what was typed kept. So also
+// while a large text is still coming, or has come and is being converted: the paste is given
+// up.
 TEST_F(ClipboardWait, ASignalWhileAPasteWaitsEndsTheEditorInOrderKeepingWhatWasTyped) {
     if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    const std::vector<std::vector<std::string>> modes = {
-        {"stall-incr"}, {"silent"}, {"endless"}, {"die-mid"}, {"big", "200"}};
-    for (const std::vector<std::string>& mode : modes) {
-        SCOPED_TRACE(mode.front());
+    struct Case {
+        std::vector<std::string> mode;
+        std::chrono::milliseconds after;  // the Ctrl+V
+    };
+    const Case cases[] = {{{"stall-incr"}, 500ms}, {{"silent"}, 500ms},   {{"endless"}, 500ms},
+                          {{"die-mid"}, 500ms},    {{"big", "200"}, 500ms}, {{"big", "200"}, 2s}};
+    for (const auto& [mode, after] : cases) {
+        SCOPED_TRACE(mode.front() + " " + std::to_string(after.count()) + " ms");
         std::error_code ec;
         std::filesystem::remove_all(box_ / "data", ec);
         ForgetKeptText();
@@ -511,14 +534,19 @@ TEST_F(ClipboardWait, ASignalWhileAPasteWaitsEndsTheEditorInOrderKeepingWhatWasT
         ASSERT_FALSE(window.empty()) << editor.Errors();
         RunningProgram holder = Hold(mode);
         Press(window, "key ctrl+v");
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(after);
         editor.Kill(SIGTERM);
         const auto signalled = std::chrono::steady_clock::now();
         // A hang shows as tens of seconds; the bound leaves a loaded machine its time.
         ASSERT_TRUE(editor.EndsWithin(3s)) << editor.Errors();
         EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
         EXPECT_LT(editor.Ended() - signalled, 3s);
-        EXPECT_TRUE(Unsaved().starts_with("typed")) << Unsaved().substr(0, 40);
+        // What was typed, and the text pasted whole if it went in before the signal came.
+        const std::string kept = Unsaved();
+        EXPECT_TRUE(kept == "typed" ||
+                    (mode.front() == "big" && kept.starts_with("typed") &&
+                     kept.size() == 5 + HoldersBigText(std::stoul(mode.back()))))
+            << kept.size() << " bytes: " << kept.substr(0, 40);
         holder.Kill(SIGTERM);
     }
 }
