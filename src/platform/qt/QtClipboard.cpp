@@ -35,16 +35,23 @@ QString ClipboardMimeType(std::string_view format) {
 
 namespace {
 
-std::function<void(TPasteGivenUp)>& PasteGivenUpNotice() {
-    static std::function<void(TPasteGivenUp)> notice;
+std::function<void(TPasteGivenUp, std::u16string_view)>& PasteGivenUpNotice() {
+    static std::function<void(TPasteGivenUp, std::u16string_view)> notice;
     return notice;
+}
+
+// The command that reads another program's text now; empty for a paste.
+std::u16string& ReadingCommand() {
+    static std::u16string name;
+    return name;
 }
 
 void TellPasteGivenUp(TPasteGivenUp why) {
     if (!PasteGivenUpNotice()) return;
-    // After the paste has returned, as its own message would come.
-    QTimer::singleShot(0, qApp, [why] {
-        if (PasteGivenUpNotice()) PasteGivenUpNotice()(why);
+    // After the paste has returned, as its own message would come, and behind the keys typed
+    // while it waited: they go into the document, not to the notice.
+    AfterWaitingOnOtherProgram(qApp, [why, command = ReadingCommand()] {
+        if (PasteGivenUpNotice()) PasteGivenUpNotice()(why, command);
     });
 }
 
@@ -112,8 +119,9 @@ public:
         if (whenKnown) refresh_ = whenKnown;
         const TKnown* known = Of(other.Holder());
         TClipboardFacts facts;
-        if (known && (known->unanswered || known->noText)) return facts;
-        if (!known || !known->formsKnown) {
+        if (known && known->noText) return facts;
+        // A holder that did not answer is not asked again; a paste tells why it gets nothing.
+        if (!known || (!known->formsKnown && !known->unanswered)) {
             Ask(other);
             if (whenKnown) waiting_.push_back(std::move(whenKnown));
             facts.known = false;
@@ -162,7 +170,7 @@ private:
     TOtherClipboardKnown() : QObject(QCoreApplication::instance()) {
         connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
             // Commands turned off for a holder that offered no text come back for the next.
-            if (known_ && (known_->unanswered || known_->noText) && refresh_) refresh_();
+            if (known_ && known_->noText && refresh_) refresh_();
             known_.reset();
             asking_.reset();
             // A question to the holder before is of no use now.
@@ -283,8 +291,15 @@ QString DesktopText(QString text) {
 
 }  // namespace
 
-void SetPasteGivenUpNotice(std::function<void(TPasteGivenUp)> notice) {
+void SetPasteGivenUpNotice(std::function<void(TPasteGivenUp, std::u16string_view)> notice) {
     PasteGivenUpNotice() = std::move(notice);
+}
+
+TClipboardReadFor::TClipboardReadFor(std::u16string name)
+    : before_(std::exchange(ReadingCommand(), std::move(name))) {}
+
+TClipboardReadFor::~TClipboardReadFor() {
+    ReadingCommand() = std::move(before_);
 }
 
 bool SetClipboardWideText(std::u16string_view text) {
@@ -299,8 +314,9 @@ bool TQtClipboard::HasFormat(std::string_view format) const {
         const std::optional<TOtherProgramsClipboard> other = OtherProgramsClipboard();
         if (!other) return false;
         const auto* known = TOtherClipboardKnown::Instance().Of(other->Holder());
-        // Text is found out by reading it; another form only where the holder said it has it.
-        if (format == CF_TEXT) return !known || !(known->unanswered || known->noText);
+        // Text is found out by reading it; another form only where the holder said it has it. A
+        // holder that did not answer may hold text: what reads it is told that it got none.
+        if (format == CF_TEXT) return !known || !known->noText;
         const std::string type = ClipboardMimeType(format).toStdString();
         return known &&
                std::find(known->forms.begin(), known->forms.end(), type) != known->forms.end();

@@ -41,8 +41,22 @@ enum class TPasteGivenUp {
     TooLarge,  // it sent more than a paste takes
     Escape,    // the user pressed Esc while it was waited for
 };
-// Sets what the program does then (called on the main thread, after the paste returned).
-void SetPasteGivenUpNotice(std::function<void(TPasteGivenUp)> notice);
+// Sets what the program does then: called on the main thread once the paste has returned and
+// the keys typed while it waited have gone in, with the name of the command that read the
+// text (empty for a paste).
+void SetPasteGivenUpNotice(std::function<void(TPasteGivenUp, std::u16string_view)> notice);
+// While it lives, another program's text is read for the command `name` (追加コピー, say): a
+// read given up meanwhile is told as that command's.
+class TClipboardReadFor {
+public:
+    explicit TClipboardReadFor(std::u16string name);
+    ~TClipboardReadFor();
+    TClipboardReadFor(const TClipboardReadFor&) = delete;
+    TClipboardReadFor& operator=(const TClipboardReadFor&) = delete;
+
+private:
+    std::u16string before_;
+};
 
 class TQtClipboard : public IClipboard {
 public:

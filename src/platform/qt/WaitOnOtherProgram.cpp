@@ -104,12 +104,14 @@ public:
     bool Escaped() const { return escaped_; }
     bool CloseRequested() const { return closeRequested_; }
 
-    // What was kept, back to the windows it was for.
-    void GiveBack() {
+    // What was kept, back to the windows it was for; whether there was any.
+    bool GiveBack() {
         for (const TKept& kept : kept_)
             xcb_send_event(c_, 0, kept.window, XCB_EVENT_MASK_NO_EVENT, kept.bytes.data());
+        const bool any = !kept_.empty();
         kept_.clear();
         xcb_flush(c_);
+        return any;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -178,17 +180,115 @@ private:
 int waits = 0;
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterWaits;
 
-// Counts a wait while it lives; the last to end lets what waited for it run.
+void RunWhenNotWaiting(QObject* context, std::function<void()> then) {
+    QTimer::singleShot(0, context, [context, then = std::move(then)]() mutable {
+        // A key given back after one wait may have begun another meanwhile.
+        if (waits > 0)
+            afterWaits.emplace_back(context, std::move(then));
+        else
+            then();
+    });
+}
+
+void WaitEnded() {
+    if (--waits > 0) return;
+    for (auto& [context, then] : std::exchange(afterWaits, {}))
+        if (context) RunWhenNotWaiting(context, std::move(then));
+}
+
+#if QT_CONFIG(xcb)
+// The input a wait kept goes back to the windows through the display, behind what came
+// meanwhile; the wait counts as over once it is back, so that what waited for its end (the
+// notice of a paste given up, a file handed over) comes after the keys typed during it, not
+// over them. A mark sent to a window of the program's own behind the input says when it is
+// back: the display hands events to a program in the order they were sent.
+class TInputBack final : public QObject, public QAbstractNativeEventFilter {
+public:
+    static TInputBack* Instance(xcb_connection_t* c) {
+        // One per application: a later application (tests make several) has its own.
+        static QPointer<TInputBack> back;
+        if (!back) back = new TInputBack(c);
+        return back;
+    }
+
+    // Counts the wait as ended once what was sent before now has come back.
+    void EndBehindInput() {
+        const std::uint32_t mark = ++sent_;
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window_;
+        m.type = type_;
+        m.data.data32[0] = mark;
+        xcb_send_event(c_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+        xcb_flush(c_);
+        pending_.push_back(mark);
+        // Should the mark be lost, the wait ends all the same.
+        QTimer::singleShot(kMarkLost, this, [this, mark] { Arrived(mark); });
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        const auto* m = static_cast<const xcb_client_message_event_t*>(message);
+        if (m->window != window_ || m->type != type_) return false;
+        Arrived(m->data.data32[0]);
+        return true;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kMarkLost{2000};
+
+    explicit TInputBack(xcb_connection_t* c)
+        : QObject(qApp), c_(c), type_(xcb::Atom(c, "TEV_INPUT_GIVEN_BACK")) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window_ = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        qApp->installNativeEventFilter(this);
+    }
+    ~TInputBack() override {
+        qApp->removeNativeEventFilter(this);
+        for (std::size_t k = pending_.size(); k > 0; --k) WaitEnded();
+    }
+
+    void Arrived(std::uint32_t mark) {
+        const auto it = std::find(pending_.begin(), pending_.end(), mark);
+        if (it == pending_.end()) return;
+        pending_.erase(it);
+        WaitEnded();
+    }
+
+    xcb_connection_t* c_;
+    xcb_atom_t type_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    std::uint32_t sent_ = 0;
+    std::vector<std::uint32_t> pending_;
+};
+#endif
+
+// Counts a wait while it lives, and afterwards until the input it kept is back.
 class TWaitCounted {
 public:
     TWaitCounted() { ++waits; }
     ~TWaitCounted() {
-        if (--waits > 0) return;
-        for (auto& [context, then] : std::exchange(afterWaits, {}))
-            if (context) QTimer::singleShot(0, context, std::move(then));
+#if QT_CONFIG(xcb)
+        if (back_) {
+            back_->EndBehindInput();
+            return;
+        }
+#endif
+        WaitEnded();
     }
     TWaitCounted(const TWaitCounted&) = delete;
     TWaitCounted& operator=(const TWaitCounted&) = delete;
+#if QT_CONFIG(xcb)
+    void EndBehindInput(xcb_connection_t* c) { back_ = TInputBack::Instance(c); }
+
+private:
+    QPointer<TInputBack> back_;
+#endif
 };
 
 }  // namespace
@@ -201,7 +301,7 @@ void AfterWaitingOnOtherProgram(QObject* context, std::function<void()> then) {
     if (waits > 0)
         afterWaits.emplace_back(context, std::move(then));
     else
-        QTimer::singleShot(0, context, std::move(then));
+        RunWhenNotWaiting(context, std::move(then));
 }
 
 TWaitEnd WaitOnOtherProgram(const std::function<void(std::stop_token, TWaitProgress&)>& work,
@@ -220,7 +320,7 @@ TWaitEnd WaitOnOtherProgram(const std::function<void(std::stop_token, TWaitProgr
         return TWaitEnd::Done;
     }
     TWaitEnd why = TWaitEnd::Done;
-    const TWaitCounted counted;
+    TWaitCounted counted;
     const TClosesHeld closes;
 #if QT_CONFIG(xcb)
     std::optional<TInputKept> input;
@@ -250,7 +350,7 @@ TWaitEnd WaitOnOtherProgram(const std::function<void(std::stop_token, TWaitProgr
     if (worker.Running()) loop.exec(flags);
     worker.Join();
 #if QT_CONFIG(xcb)
-    if (input) input->GiveBack();
+    if (input && input->GiveBack()) counted.EndBehindInput(xcb::QtConnection());
 #endif
     return why;
 }

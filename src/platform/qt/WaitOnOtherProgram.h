@@ -44,11 +44,13 @@ private:
     std::atomic<std::int64_t> last_{Now()};
 };
 
-// Whether the window's thread waits on another program now: what arrives over a socket (a
-// hand-over) is taken after the wait, not in the middle of the command that waits.
+// Whether the window's thread waits on another program now, or the input kept during such a
+// wait is not back yet: what arrives over a socket (a hand-over) is taken after the wait, not
+// in the middle of the command that waits, and what the wait's end shows (a notice) comes
+// after the keys typed during it.
 bool WaitingOnOtherProgram();
-// Runs `then` from the event loop once the window's thread waits on no other program (soon,
-// where it waits on none), unless `context` has gone by then.
+// Runs `then` from the event loop at a moment when the window's thread waits on no other
+// program (soon, where it waits on none), unless `context` has gone by then.
 void AfterWaitingOnOtherProgram(QObject* context, std::function<void()> then);
 
 // Runs `work` and returns once it has returned; without waiting in a loop of its own when the

@@ -69,24 +69,29 @@ void CopySelection(TBasicEditorForm& window, editorctl::TKestoEditorBase& editor
     window.UpdateClipboardCommands();
 }
 
+std::u16string PasteGivenUpText(platform::TPasteGivenUp why, std::u16string_view command) {
+    const std::u16string name(command.empty() ? kPasteCommandName : command);
+    std::u16string text;
+    if (why == platform::TPasteGivenUp::Silent)
+        text = u"クリップボードのデータを持っているプログラムが応答しないため、";
+    else if (why == platform::TPasteGivenUp::TooLarge)
+        text = u"クリップボードのデータが大きすぎるため、";
+    else if (why == platform::TPasteGivenUp::Broken)
+        text = u"クリップボードのデータを持っているプログラムからデータを受け取れなかったため、";
+    text += name + u"を中止しました。";
+    // The command would have put the clipboard's text and more back on it.
+    if (name == kAddCopyCommandName) text += u"\r\nクリップボードの内容は変わっていません。";
+    return text;
+}
+
 void InstallPasteNotices() {
-    platform::SetPasteGivenUpNotice([](platform::TPasteGivenUp why) {
+    platform::SetPasteGivenUpNotice([](platform::TPasteGivenUp why, std::u16string_view command) {
         const auto kind = why == platform::TPasteGivenUp::Escape ? foundation::mtInformation
                                                                  : foundation::mtWarning;
-        std::u16string_view text = u"貼り付けを中止しました。";
-        if (why == platform::TPasteGivenUp::Silent)
-            text =
-                u"クリップボードのデータを持っているプログラムが応答しないため、"
-                u"貼り付けを中止しました。";
-        else if (why == platform::TPasteGivenUp::TooLarge)
-            text = u"クリップボードのデータが大きすぎるため、貼り付けを中止しました。";
-        else if (why == platform::TPasteGivenUp::Broken)
-            text =
-                u"クリップボードのデータを持っているプログラムからデータを受け取れなかったため、"
-                u"貼り付けを中止しました。";
         QWidget* owner = QApplication::activeWindow();
         if (!owner) owner = FirstEditorWindow();
-        foundation::ShowOwnedMessage(owner, text, kind, foundation::mbOK);
+        foundation::ShowOwnedMessage(owner, PasteGivenUpText(why, command), kind,
+                                     foundation::mbOK);
     });
 }
 
@@ -94,6 +99,7 @@ void AddCopyCommand(TBasicEditorForm& window) {
     TWindowEditor* editor = window.ActiveEditor();
     if (!editor || editor->IsSelectionEmpty()) return;
     try {
+        const platform::TClipboardReadFor reading{std::u16string(kAddCopyCommandName)};
         const std::optional<std::string> before = ClipboardText(*editor);
         // A text that could not be read is not replaced by the selection alone.
         if (!before && editor->Surface() && editor->Surface()->Clipboard().HasText()) return;

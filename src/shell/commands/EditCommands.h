@@ -11,13 +11,24 @@ namespace tev::editorctl {
 class TKestoEditorBase;
 }
 
+namespace tev::platform {
+enum class TPasteGivenUp;
+}
+
 namespace tev::shell {
 
 class TBasicEditorForm;
 
-// Tells the user, in a box over the active window, why a paste of another program's text was
+// The commands that read another program's text, as the notice of a read given up names them.
+inline constexpr std::u16string_view kPasteCommandName = u"貼り付け";
+inline constexpr std::u16string_view kAddCopyCommandName = u"追加コピー";
+inline constexpr std::u16string_view kFindClipboardCommandName = u"クリップボードの文字列で検索";
+// The notice of a read of another program's text given up by `command` (a paste where empty):
+// why, and what was stopped.
+std::u16string PasteGivenUpText(platform::TPasteGivenUp why, std::u16string_view command);
+// Tells the user, in a box over the active window, why a read of another program's text was
 // given up (that program stopped answering or went away, or Esc was pressed while it was
-// waited for).
+// waited for), naming the command it stopped.
 void InstallPasteNotices();
 // The editor's own copy (a box marked as one); with FAfterCopyClear the selection goes and
 // a box selection leaves box mode.

@@ -4,12 +4,16 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <optional>
+#include <string>
 
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/ControlHost.h"
+#include "platform/qt/QtClipboard.h"
 #include "shell/app/AppState.h"
+#include "shell/commands/EditCommands.h"
 #include "shell/commands/FindCommands.h"
 #include "shell/commands/SharedFind.h"
 #include "shell/window/BasicEditorForm.h"
@@ -115,13 +119,18 @@ void FindClipboardCommand(TBasicEditorForm& window) {
     TQuickFindEditor* editor = window.ActiveEditor();
     platform::TControlHost* host = window.HostOf(editor);
     if (!editor || !host) return;
-    std::string text;
+    std::optional<std::string> read;
     std::size_t leftOut = 0;
     try {
-        text = host->Clipboard().Text(&leftOut);
+        const platform::TClipboardReadFor reading{std::u16string(kFindClipboardCommandName)};
+        read = host->Clipboard().Data(platform::CF_TEXT, &leftOut);
     } catch (const std::exception&) {
         // A clipboard that cannot be read holds no text.
     }
+    // Another program's text that could not be read stops the command, as its notice says:
+    // the find text stays as it was.
+    if (!read && host->Clipboard().HasText()) return;
+    const std::string text = read.value_or(std::string());
     // Without the characters Shift-JIS cannot hold, the text would find other text.
     if (leftOut > 0) {
         foundation::MsgErrorAbort(&window, foundation::kFindTextNotSjisText);

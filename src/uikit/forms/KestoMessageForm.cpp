@@ -342,25 +342,16 @@ bool NoticeStands(const QWidget* owner, const QString& name) {
     return false;
 }
 
-// Runs `then` from the event loop at a moment when no paste waits on another program: the keys
-// typed during such a wait are kept for after it, and one meant for a notice shown meanwhile
-// would reach the notice late, or (Esc) give the paste up instead.
-void WhenNotWaiting(QObject* context, std::function<void()> then) {
-    platform::AfterWaitingOnOtherProgram(context, [context, then = std::move(then)]() mutable {
-        if (platform::WaitingOnOtherProgram())
-            WhenNotWaiting(context, std::move(then));
-        else
-            then();
-    });
-}
-
 // A notice about input, shown later and once while it stays up (`kind` names it among the
 // owner's properties and the program's windows).
 void NoticeInput(QWidget* owner, std::function<bool()> ownerGoing, std::u16string text,
                  const char* pending, const char* kind, TNoticeKeys keys) {
     if (!owner || owner->property(pending).toBool()) return;
     owner->setProperty(pending, true);
-    WhenNotWaiting(
+    // Shown when no paste waits on another program: the keys typed during such a wait are
+    // kept for after it, and one meant for a notice shown meanwhile would reach the notice
+    // late, or (Esc) give the paste up instead.
+    platform::AfterWaitingOnOtherProgram(
         owner, [owner, going = std::move(ownerGoing), text = std::move(text), pending, kind, keys] {
             owner->setProperty(pending, false);
             const QString name = QString::fromLatin1(kind);

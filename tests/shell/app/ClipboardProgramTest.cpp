@@ -612,6 +612,63 @@ TEST_F(ClipboardWait, APasteFromASilentProgramIsGivenUpWithANoticeAndNothingLost
     editor.Wait();
 }
 
+// Keys typed while a paste waits on the program that holds the clipboard go into the document
+// after it, however the paste ends: here given up, that program stalling in the middle of its
+// text, silent, or gone in the middle, and its notice comes after them, not over them.
+TEST_F(ClipboardWait, KeysTypedWhileAPasteWaitsGoInWhenItIsGivenUp) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (const std::vector<std::string>& mode : std::vector<std::vector<std::string>>{
+             {"stall-incr"}, {"silent"}, {"stall-die", "1"}}) {
+        SCOPED_TRACE(mode.front());
+        const std::string file = box_ / "doc.txt";
+        std::string window;
+        RunningProgram editor = EditorOnAB(file, window);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        RunningProgram holder = Hold(mode);
+        Press(window, "key ctrl+v");
+        std::this_thread::sleep_for(300ms);
+        Press(window, "type xyz");
+        EXPECT_TRUE(Within(15s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
+            << Titles(editor.Pid()) << editor.Errors();
+        Answer(editor.Pid(), window, "Return");
+        EXPECT_TRUE(Within(5s, [&] { return Other(editor.Pid(), window).empty(); }))
+            << Titles(editor.Pid());
+        Press(window, "key ctrl+s");
+        EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(file) == "xyzAB\n"; }))
+            << "saved: " << TempFolder::Read(file);
+        editor.Kill(SIGTERM);
+        editor.Wait();
+        holder.Kill(SIGTERM);
+    }
+}
+
+// 追加コピー while the program that holds the clipboard does not answer leaves that program's
+// clipboard as it was, and its notice says that 追加コピー was stopped.
+TEST_F(ClipboardWait, AnAddedCopyThatCannotReadTheClipboardLeavesIt) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (const std::vector<std::string>& mode :
+         std::vector<std::vector<std::string>>{{"stall-incr"}, {"silent"}}) {
+        SCOPED_TRACE(mode.front());
+        const std::string file = box_ / "doc.txt";
+        std::string window;
+        RunningProgram editor = EditorOnAB(file, window);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        RunningProgram holder = Hold(mode);
+        const xcb_window_t held = ClipboardHolder();
+        Press(window, "key ctrl+a ctrl+shift+c");
+        ASSERT_TRUE(Within(15s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
+            << Titles(editor.Pid()) << editor.Errors();
+        EXPECT_EQ(ClipboardHolder(), held) << "the clipboard was taken";
+        const std::string text = tev::test::ActiveBoxText();
+        EXPECT_NE(text.find("追加コピーを中止しました。"), std::string::npos) << text;
+        EXPECT_NE(text.find("クリップボードの内容は変わっていません。"), std::string::npos)
+            << text;
+        editor.Kill(SIGTERM);
+        editor.Wait();
+        holder.Kill(SIGTERM);
+    }
+}
+
 // A file handed over by a later start while a paste waits opens once the paste is over, not
 // in the middle of it.
 TEST_F(ClipboardWait, AFileHandedOverWhileAPasteWaitsOpensAfterIt) {
