@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Cp932.h"
+#include "platform/core/TerminationSignals.h"
 #include "platform/core/WorkerThread.h"
 #include "platform/qt/ClipboardPieces.h"
 #include "platform/qt/OtherClipboard.h"
@@ -271,7 +272,7 @@ std::optional<std::string> PasteFromOtherProgram(const TOtherProgramsClipboard& 
     if (error) std::rethrow_exception(error);
     known.Learned(other.Holder(), read);
     // The program ends: nothing is pasted, and nothing told.
-    if (why == TWaitEnd::EndSignal) return std::nullopt;
+    if (why == TWaitEnd::EndSignal || TerminationSignalArrived()) return std::nullopt;
     if (!text) {
         if (why == TWaitEnd::Escape)
             TellPasteGivenUp(TPasteGivenUp::Escape);

@@ -514,18 +514,19 @@ protected:
 
 // A logout's SIGTERM while a paste waits on the program that holds the clipboard, whatever
 // that program does, ends the editor in order: at once, with what was typed kept. So also
-// while a large text is still coming, or has come and is being converted: the paste is given
-// up.
+// once a large text has come and is being converted: the paste is given up, unless it went in
+// before the signal came, whole.
 TEST_F(ClipboardWait, ASignalWhileAPasteWaitsEndsTheEditorInOrderKeepingWhatWasTyped) {
     if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         std::vector<std::string> mode;
-        std::chrono::milliseconds after;  // the Ctrl+V
+        // Half a second after the Ctrl+V, or as soon as the holder has sent its text.
+        bool whenSent;
     };
-    const Case cases[] = {{{"stall-incr"}, 500ms}, {{"silent"}, 500ms},   {{"endless"}, 500ms},
-                          {{"die-mid"}, 500ms},    {{"big", "200"}, 500ms}, {{"big", "200"}, 2s}};
-    for (const auto& [mode, after] : cases) {
-        SCOPED_TRACE(mode.front() + " " + std::to_string(after.count()) + " ms");
+    const Case cases[] = {{{"stall-incr"}, false}, {{"silent"}, false},     {{"endless"}, false},
+                          {{"die-mid"}, false},    {{"big", "200"}, false}, {{"big", "200"}, true}};
+    for (const auto& [mode, whenSent] : cases) {
+        SCOPED_TRACE(mode.front() + (whenSent ? ", once sent" : ""));
         std::error_code ec;
         std::filesystem::remove_all(box_ / "data", ec);
         ForgetKeptText();
@@ -534,19 +535,25 @@ TEST_F(ClipboardWait, ASignalWhileAPasteWaitsEndsTheEditorInOrderKeepingWhatWasT
         ASSERT_FALSE(window.empty()) << editor.Errors();
         RunningProgram holder = Hold(mode);
         Press(window, "key ctrl+v");
-        std::this_thread::sleep_for(after);
+        if (whenSent) {
+            EXPECT_TRUE(Within(60s, [&] { return Requests().find("\ndone") != std::string::npos; }))
+                << Requests();
+        } else {
+            std::this_thread::sleep_for(500ms);
+        }
         editor.Kill(SIGTERM);
         const auto signalled = std::chrono::steady_clock::now();
-        // A hang shows as tens of seconds; the bound leaves a loaded machine its time.
-        ASSERT_TRUE(editor.EndsWithin(3s)) << editor.Errors();
+        // A hang shows as tens of seconds: a paste that went in first is kept whole, which
+        // takes its time; else the bound leaves a loaded machine its time.
+        ASSERT_TRUE(editor.EndsWithin(30s)) << editor.Errors();
         EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
-        EXPECT_LT(editor.Ended() - signalled, 3s);
-        // What was typed, and the text pasted whole if it went in before the signal came.
         const std::string kept = Unsaved();
-        EXPECT_TRUE(kept == "typed" ||
-                    (mode.front() == "big" && kept.starts_with("typed") &&
-                     kept.size() == 5 + HoldersBigText(std::stoul(mode.back()))))
-            << kept.size() << " bytes: " << kept.substr(0, 40);
+        const bool pasted = kept.starts_with("typed") && mode.front() == "big" &&
+                            kept.size() == 5 + HoldersBigText(std::stoul(mode.back()));
+        EXPECT_TRUE(kept == "typed" || pasted) << kept.size() << " bytes: " << kept.substr(0, 40);
+        if (!pasted) {
+            EXPECT_LT(editor.Ended() - signalled, 3s);
+        }
         holder.Kill(SIGTERM);
     }
 }
@@ -716,7 +723,7 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
             << "no question: " << Titles(editor.Pid()) << editor.Errors();
         // No: the window closes without saving, and with it the program.
         Answer(editor.Pid(), window, "alt+n");
-        EXPECT_TRUE(editor.EndsWithin(10s));
+        EXPECT_TRUE(editor.EndsWithin(10s)) << Titles(editor.Pid()) << editor.Errors();
         holder.Kill(SIGTERM);
     }
 
