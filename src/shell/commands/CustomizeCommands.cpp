@@ -6,11 +6,13 @@
 #include <QWidgetAction>
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "foundation/IniFile.h"
 #include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/RegManager.h"
 #include "platform/core/NativeText.h"
 #include "prefs/customize/CustomizeForms.h"
 #include "prefs/model/Preferences.h"
@@ -450,14 +452,25 @@ std::optional<TToolbarLayouts> ReadToolbarLayoutRegistry() {
     if (!prefs) return std::nullopt;
     platform::TRegistryStore& reg = prefs->Store().Registry();
     const std::string key = prefs::GetCustomToolbarKey();
-    if (!reg.KeyExists(key) || reg.ReadString(key, "Format").value_or("") != kLayoutFormat)
+    if (!reg.KeyExists(key) ||
+        reg.ReadString(key, "Format", foundation::kMaxSettingValueBytes).value_or("") !=
+            kLayoutFormat)
         return std::nullopt;
     TToolbarLayouts layouts;
-    const std::vector<std::string> bars = SplitComma(reg.ReadString(key, "Toolbars").value_or(""));
+    // A value missing, or longer than a setting may be (and not read), leaves the layout
+    // unknown: the default toolbars stand, not a layout without them.
+    const std::optional<std::string> names =
+        reg.ReadString(key, "Toolbars", foundation::kMaxSettingValueBytes);
+    if (!names) return std::nullopt;
+    const std::vector<std::string> bars = SplitComma(*names);
     if (bars.size() > kMaxToolbars) return std::nullopt;
     for (const std::string& bar : bars) {
-        const std::vector<std::string> items = SplitComma(reg.ReadString(key, bar).value_or(""));
-        if (!IsLayoutName(bar) || items.size() > kMaxToolbarItems) return std::nullopt;
+        if (!IsLayoutName(bar)) return std::nullopt;
+        const std::optional<std::string> list =
+            reg.ReadString(key, bar, foundation::kMaxSettingValueBytes);
+        if (!list) return std::nullopt;
+        const std::vector<std::string> items = SplitComma(*list);
+        if (items.size() > kMaxToolbarItems) return std::nullopt;
         for (const std::string& item : items)
             if (!IsLayoutName(item)) return std::nullopt;
         layouts.emplace_back(bar, items);

@@ -284,6 +284,25 @@ TEST_F(CustomizeCommandsTest, ACustomisedToolbarIsKeptAndTheDefaultsComeBackFrom
               combo);
 }
 
+// A stored layout holding a value longer than a setting may be is not read at all: the
+// default toolbars stand, not a layout without toolbars.
+TEST_F(CustomizeCommandsTest, AStoredToolbarLayoutWithATooLongValueLeavesTheDefaults) {
+    TEditorForm* w = NewForm();
+    const TToolbarLayouts layouts = WindowToolbarLayouts(*w);
+    ASSERT_FALSE(layouts.empty());
+    platform::TRegistryStore& reg = Hidden().Prefs().Store().Registry();
+    const std::string key = prefs::GetCustomToolbarKey();
+    const std::string tooLong((std::size_t{2} << 20), 'A');
+    for (const std::string& value : {std::string("Toolbars"), layouts.front().first}) {
+        SCOPED_TRACE(value);
+        WriteToolbarLayoutRegistry(layouts);
+        ASSERT_TRUE(ReadToolbarLayoutRegistry());
+        reg.WriteString(key, value, tooLong);
+        EXPECT_FALSE(ReadToolbarLayoutRegistry());
+    }
+    DeleteToolbarLayoutRegistry();
+}
+
 TEST_F(CustomizeCommandsTest, AShortcutListEntryNamingNoCommandIsSkipped) {
     TEditorForm* w = NewForm();
     prefs::TPreferences& prefs = Hidden().Prefs();
