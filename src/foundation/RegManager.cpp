@@ -593,7 +593,8 @@ platform::TRegistryStore& TRegManager::Registry() {
     }
     // Whoever opened the store and found it damaged, the user hears of it here.
     for (const platform::TRegistryRecovery& moved : platform::TRegistryStore::TakeRecoveries())
-        Tell(SettingsDatabaseMovedMessage(moved.database, moved.movedTo), mtWarning);
+        Tell(SettingsDatabaseMovedMessage(moved.database, moved.movedTo, moved.foreign),
+             mtWarning);
     return *registry_;
 }
 
@@ -643,8 +644,10 @@ std::shared_ptr<const TMemIniFile> TRegManager::IniForReading() {
 }
 
 std::u16string SettingsDatabaseMovedMessage(const std::string& database,
-                                            const std::string& movedTo) {
-    return u"設定データベース「" + platform::NativeToWide(database) + u"」が壊れていたため、「" +
+                                            const std::string& movedTo, bool foreign) {
+    return u"設定データベース「" + platform::NativeToWide(database) +
+           (foreign ? u"」は設定データベースではないテーブルを含んでいたため、「"
+                    : u"」が壊れていたため、「") +
            platform::NativeToWide(movedTo) + u"」に移して、新しい設定で始めます。";
 }
 

@@ -210,9 +210,10 @@ void SetSessionSettings(const TRegManager* manager);
 // without a wait: the run keeps off the database wherever it is reached from.
 std::unique_ptr<platform::TRegistryStore> OpenSettingsStore();
 
-// What the user is told about the settings database.
+// What the user is told about the settings database (`foreign`: it was moved aside for tables
+// other than the settings', not for damage).
 std::u16string SettingsDatabaseMovedMessage(const std::string& database,
-                                            const std::string& movedTo);
+                                            const std::string& movedTo, bool foreign = false);
 std::u16string SettingsDatabaseFailedMessage(std::string_view reason);
 std::u16string SettingsDatabaseHeldMessage(const std::string& database);
 std::u16string SettingsDatabaseReadOnlyMessage(const std::string& database,

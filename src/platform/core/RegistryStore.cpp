@@ -67,9 +67,35 @@ TCause FolderCause(int error, const std::string& folder, std::string_view refusa
     return {"フォルダ" + Quoted(folder) + "：" + SystemErrorText(error), {}};
 }
 
+// What stands at the database's name, or at the name of a file the database keeps beside it,
+// that is no plain file: a database is never kept in a folder, a pipe or a device.
+std::optional<TCause> NoPlainFile(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return TCause{"その名前はフォルダです。", {}};
+        if (S_ISFIFO(st.st_mode))
+            return TCause{"その名前は名前付きパイプ（FIFO）で、通常のファイルではありません。", {}};
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return TCause{"その名前はデバイスで、通常のファイルではありません。", {}};
+        return TCause{"その名前は通常のファイルではありません。", {}};
+    }
+    // Its write-ahead log and the shared memory of its readers and writers.
+    for (const auto& [suffix, role] : {std::pair{"-wal", "ログ"}, std::pair{"-shm", "共有メモリ"}}) {
+        const std::string companion = path + suffix;
+        if (lstat(companion.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        const bool folder = S_ISDIR(st.st_mode);
+        return TCause{"データベースの" + std::string(role) + "のファイル" + Quoted(companion) +
+                          "の場所に" + (folder ? "フォルダ" : "通常のファイルではないもの") +
+                          "があります。",
+                      std::string(folder ? "フォルダ" : "") + Quoted(companion) +
+                          "を別の名前にするか、別の場所に移してください。"};
+    }
+    return std::nullopt;
+}
+
 // What on the way to the file keeps the user from writing it: a folder that may not be
-// entered, made or written, a file standing where a folder should, the file's own mode.
-// Nothing when the way is open.
+// entered, made or written, a file standing where a folder should, something other than a
+// plain file at its name, the file's own mode. Nothing when the way is open.
 std::optional<TCause> Obstacle(const std::string& path) {
     const std::string folder = ParentOf(path);
     struct stat st;
@@ -97,10 +123,9 @@ std::optional<TCause> Obstacle(const std::string& path) {
             if (end == std::string::npos) break;
         }
     }
+    if (std::optional<TCause> odd = NoPlainFile(path)) return odd;
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         return FolderCause(errno, folder, "に書き込む権限がありません");
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return TCause{"その名前はフォルダです。", {}};
     if (access(path.c_str(), W_OK) == 0 || errno == ENOENT) return std::nullopt;
     if (errno == EACCES || errno == EPERM)
         return TCause{"ファイルに書き込む権限がありません" + OwnerNote(path) + "。",
@@ -175,6 +200,50 @@ std::string Damaged(const std::string& path) {
     return "設定データベース" + Quoted(path) +
            "は壊れているか、設定データベースではありません。\n別の名前に移すか削除すると、" +
            "新しい設定で始められます。";
+}
+
+// The reason OpenSound gives for a sound database whose tables are not the settings'.
+constexpr std::string_view kForeignTables = "tables of another kind";
+
+// The first column of every row of `sql` (with `argument` bound to ?1 when given) into `out`;
+// SQLITE_DONE, or the failure.
+int FirstColumn(sqlite3* db, const char* sql, const std::string* argument,
+                std::vector<std::string>& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK && argument)
+        rc = sqlite3_bind_text(stmt, 1, argument->data(), static_cast<int>(argument->size()),
+                               SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            out.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// Whether the database holds no tables but the settings' own, with their columns; SQLITE_OK,
+// or the failure of the look.
+int HoldsOnlySettingsTables(sqlite3* db, bool& ours) {
+    std::vector<std::string> tables;
+    int rc = FirstColumn(db,
+                         "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                         nullptr, tables);
+    if (rc != SQLITE_DONE) return rc;
+    ours = true;
+    for (const std::string& table : tables) {
+        const std::vector<std::string> wanted =
+            table == "keys"   ? std::vector<std::string>{"path"}
+            : table == "vals" ? std::vector<std::string>{"key", "name", "type", "data"}
+                              : std::vector<std::string>{};
+        std::vector<std::string> columns;
+        rc = FirstColumn(db, "SELECT name FROM pragma_table_info(?1)", &table, columns);
+        if (rc != SQLITE_DONE) return rc;
+        ours = ours && !wanted.empty() && columns == wanted;
+    }
+    return SQLITE_OK;
 }
 
 std::mutex& RecoveriesMutex() {
@@ -325,15 +394,20 @@ std::string TRegistryStore::NormalizeKey(std::string_view key) {
 TRegistryStore::TRegistryStore(const std::string& path, TOnDamage onDamage) : path_(path) {
     if (const auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0)
         ForceDirectories(path.substr(0, slash));
+    // Only a plain file is a database: a pipe or a device is neither read as one nor moved
+    // aside as a damaged one.
+    if (const std::optional<TCause> odd = NoPlainFile(path_))
+        throw ERegistryError(Explained(path_, "を開けません", *odd));
     const std::optional<TFileId> judged = FileIdOf(path_);
     std::string damage;
     if (OpenSound(damage)) return;
     if (onDamage == TOnDamage::Refuse) throw ERegistryError(Damaged(path_));
     const std::string aside = MoveAside(judged);
+    const bool foreign = damage == kForeignTables;
     if (!OpenSound(damage)) throw ERegistryError(Damaged(path_));
     if (!aside.empty()) {
         const std::lock_guard lock(RecoveriesMutex());
-        Recoveries().push_back({path_, aside});
+        Recoveries().push_back({path_, aside, foreign});
     }
 }
 
@@ -368,6 +442,17 @@ bool TRegistryStore::OpenSound(std::string& damage) {
         ~TOpened() { opening = false; }
     } opened{opening_};
     sqlite3_busy_handler(db_, &TRegistryStore::OnBusy, this);
+    // A database of other tables is another program's, or the settings' own tables changed:
+    // what this program would read and write there is no settings. Looked at before the
+    // switch to the write-ahead log, which would change the file.
+    bool ours = true;
+    rc = HoldsOnlySettingsTables(db_, ours);
+    if (rc != SQLITE_OK) return failed(rc);
+    if (!ours) {
+        damage = kForeignTables;
+        Close();
+        return false;
+    }
     // Switching to WAL needs a moment alone with the file; a second process starting at the
     // same time may hold it, and the busy handler does not cover every such case.
     for (;;) {

@@ -43,6 +43,7 @@ enum class TRegValueType { None = 0, String = 1, Binary = 3, Integer = 4 };
 struct TRegistryRecovery {
     std::string database;  // the file, now a fresh database
     std::string movedTo;   // the damaged file, in the same folder under a dated name
+    bool foreign = false;  // it was sound, but held tables other than the settings'
 };
 
 class TRegistryStore {
@@ -50,7 +51,8 @@ public:
     // $TEV_REGISTRY when set, else the user's database.
     static std::string DefaultPath();
 
-    // What opening does with a file that is no database or fails its integrity check.
+    // What opening does with a file that is no database, fails its integrity check or holds
+    // tables other than the settings'.
     enum class TOnDamage {
         MoveAside,  // move it aside under a dated name and start a fresh database
         Refuse,     // leave it as it is and fail (for tools that must not change it)

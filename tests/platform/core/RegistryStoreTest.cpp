@@ -195,6 +195,28 @@ TEST(RegistryStore, TwoProcessesWritingAtOnceKeepBothValues) {
     }
 }
 
+namespace {
+
+// The bytes of a database of `sql`'s making, as another program leaves it.
+std::string DatabaseBytes(const TempFolder& dir, const char* sql) {
+    const std::string path = dir / "made.db";
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    const std::string bytes = TempFolder::Read(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+}  // namespace
+
+// A damaged database, or a sound one whose tables are not the settings' (another program's,
+// the settings' own changed, one beside them), is moved aside and a fresh one starts; a tool
+// that must not change it is refused. The store once used a database of other tables without
+// a word.
 TEST(RegistryStore, ADamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
     TempFolder dir;
     const std::string path = dir / "r.db";
@@ -213,8 +235,30 @@ TEST(RegistryStore, ADamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
         std::fill(damagedPage.begin() + 3 * 4096, damagedPage.begin() + 4 * 4096, '\x7F');
         std::filesystem::remove(dir / "whole.db");
     }
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool foreign;
+    } cases[] = {
+        {"noise", noise, false},
+        {"a damaged page", damagedPage, false},
+        {"another program's table",
+         DatabaseBytes(dir, "CREATE TABLE notes(title TEXT); INSERT INTO notes VALUES('x')"), true},
+        {"the values' table with other columns",
+         DatabaseBytes(dir, "CREATE TABLE vals(key TEXT, value TEXT); INSERT INTO vals VALUES(1, 2)"),
+         true},
+        {"a table beside the settings' own",
+         DatabaseBytes(dir,
+                       "CREATE TABLE keys(path TEXT PRIMARY KEY COLLATE NOCASE);"
+                       "CREATE TABLE vals(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL "
+                       "COLLATE NOCASE, type INTEGER NOT NULL, data, PRIMARY KEY(key, name));"
+                       "CREATE TABLE extra(x)"),
+         true},
+    };
     EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
-    for (const std::string& bytes : {noise, damagedPage}) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string& bytes = c.bytes;
         TempFolder::Write(path, bytes);
         // A tool that must not change the file is refused and the bytes stay.
         try {
@@ -234,6 +278,7 @@ TEST(RegistryStore, ADamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(moved[0].database, path);
         EXPECT_EQ(moved[0].movedTo.rfind(path + ".damaged-", 0), 0u) << moved[0].movedTo;
+        EXPECT_EQ(moved[0].foreign, c.foreign);
         EXPECT_EQ(TempFolder::Read(moved[0].movedTo), bytes);
         std::filesystem::remove(moved[0].movedTo);
 
@@ -243,6 +288,63 @@ TEST(RegistryStore, ADamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
         EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
         std::filesystem::remove(path);
     }
+}
+
+// A name that holds no plain file, or whose companion files' names hold something else, is
+// refused, saying what stands there, and left as it is: never taken for a damaged database
+// and moved aside. The system's code ("ESPIPE") or a wrong cause ("入出力エラー",
+// "書き込みが許されていません") was told before.
+TEST(RegistryStore, APlaceThatHoldsNoDatabaseIsToldAsWhatItIs) {
+    TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.db").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "shm.db-shm");
+    std::filesystem::create_directory(dir / "wal.db-wal");
+    TempFolder::Write(dir / "walfifo.db", "");
+    ASSERT_EQ(mkfifo((dir / "walfifo.db-wal").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string said;
+        std::string remedy;
+        std::string standing = "";  // what stands in the way, when not the file itself
+    } cases[] = {
+        {dir / "fifo.db", "その名前は名前付きパイプ（FIFO）で、通常のファイルではありません。", ""},
+        {"/dev/null", "その名前はデバイスで、通常のファイルではありません。", ""},
+        {"/dev/zero", "その名前はデバイスで、通常のファイルではありません。", ""},
+        {dir.Path(), "その名前はフォルダです。", ""},
+        {dir / "shm.db",
+         "データベースの共有メモリのファイル「" + dir / "shm.db-shm" + "」の場所にフォルダがあります。",
+         "フォルダ「" + dir / "shm.db-shm" + "」を別の名前にするか、別の場所に移してください。",
+         dir / "shm.db-shm"},
+        {dir / "wal.db",
+         "データベースのログのファイル「" + dir / "wal.db-wal" + "」の場所にフォルダがあります。",
+         "", dir / "wal.db-wal"},
+        {dir / "walfifo.db",
+         "「" + dir / "walfifo.db-wal" + "」の場所に通常のファイルではないものがあります。", "",
+         dir / "walfifo.db-wal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string standing = c.standing.empty() ? c.path : c.standing;
+        struct stat before {};
+        ASSERT_EQ(stat(standing.c_str(), &before), 0);
+        try {
+            TRegistryStore reg(c.path);
+            ADD_FAILURE() << "opened";
+        } catch (const ERegistryError& e) {
+            const std::string told = e.what();
+            EXPECT_EQ(told.rfind("設定データベース「" + c.path + "」を開けません。\n", 0), 0u)
+                << told;
+            EXPECT_NE(told.find(c.said), std::string::npos) << told;
+            EXPECT_NE(told.find(c.remedy), std::string::npos) << told;
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(standing.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "shm.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "wal.db"));
+    EXPECT_TRUE(TRegistryStore::TakeRecoveries().empty());
 }
 
 TEST(RegistryStore, WhatCannotBeOpenedOrWrittenIsAnErrorNamingTheFile) {
