@@ -1,9 +1,9 @@
 #pragma once
 // The line comparer behind the compare window. It takes the two texts as sequences of line
 // numbers (TLineTable gives equal lines equal numbers) and finds a shortest edit script
-// with the linear-space middle-snake search of the O(ND) difference algorithm, then lists
-// the changes as blocks in text order. Where changes lie close together, the script is the
-// shortest one that pairs the most changed lines as changed rows.
+// with the linear-space middle-snake search of the O(ND) difference algorithm, listing the
+// changes as blocks in text order as it finds them: lines inserted at a place and lines
+// deleted right after pair up as changed rows, as many as both runs share.
 //
 // Execute may run on a worker thread: the owner stops it with Cancel from any thread, and
 // OnRound, when set, is called once per round of the search on Execute's thread, so a
@@ -78,8 +78,6 @@ public:
     std::u16string FailureText() const;
 
 private:
-    class TSearch;
-
     std::vector<TDiffBlock> blocks_;
     std::atomic<bool> cancel_{false};
     TDiffFailure failure_ = TDiffFailure::None;

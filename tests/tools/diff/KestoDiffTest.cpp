@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,5 +220,37 @@ TEST(KestoDiff, FindsAShortestEditScriptForLongerTexts) {
         ASSERT_TRUE(rebuilt.has_value()) << round;
         ASSERT_EQ(*rebuilt, b) << round;
         ASSERT_EQ(EditLength(diff.Blocks()), a.size() + b.size() - 2 * LcsLength(a, b)) << round;
+    }
+}
+
+// The blocks, their order included, are those of the procedure written out plainly, on seeded
+// pairs of short texts: unrelated ones of few distinct lines, and a text against a copy with
+// edits clustered in one or two places.
+TEST(KestoDiff, ListsTheBlocksOfThePlainProcedure) {
+    std::mt19937 rng(8113);
+    for (int round = 0; round < 600 && !HasFailure(); ++round) {
+        const int distinct = 2 + round % 5;
+        TLines a = RandomLines(rng, 30, distinct), b;
+        if (round % 2 == 0) {
+            b = RandomLines(rng, 30, distinct);
+        } else {
+            b = a;
+            for (int cluster = 0, clusters = 1 + round % 3 / 2; cluster < clusters; ++cluster) {
+                std::size_t at = b.empty() ? 0 : rng() % b.size();
+                for (int e = 0, edits = 1 + static_cast<int>(rng() % 5); e < edits; ++e) {
+                    at = std::min(at + rng() % 3, b.size());
+                    const auto pos = b.begin() + static_cast<std::ptrdiff_t>(at);
+                    if (rng() % 2 == 0 && at < b.size())
+                        b.erase(pos);
+                    else
+                        b.insert(pos, rng() % (distinct + 2));
+                }
+            }
+        }
+        const std::optional<std::vector<TDiffBlock>> plain = TPlainDiff::Run(a, b);
+        TKestoDiff diff;
+        ASSERT_EQ(diff.Execute(a, b), plain.has_value()) << round;
+        if (!plain) continue;
+        ASSERT_EQ(BlocksOf(diff), *plain) << round;
     }
 }
