@@ -336,6 +336,11 @@ void TDiffForm::SetupCommands() {
     diffToolbar_->addAction(Action("ActionDiffJoge"));
     diffToolbar_->addAction(Action("ActionDiffSayu"));
     Action("ActionDiffSayu")->setVisible(false);
+    // The window's own commands keep their keys wherever the caret stands: F6 is the
+    // previous difference also on a bracket, which the bracket jump would take.
+    for (const char* name : {"ActionDiffNext", "ActionDiffPrev", "ActionDiffSub", "ActionDiffJoge",
+                             "ActionDiffSayu", "ActionRecompare"})
+        uikit::TakeKeyFirst(*Action(name));
     UpdateSubmenuStates();
 }
 
@@ -408,8 +413,8 @@ void TDiffForm::ConnectEvents(bool on) {
         pane->OnCaretMoved = [this, pane](platform::TPersistent*) {
             if (!IsWindowReady()) return;
             if (TWindowBars* bars = WindowBarsOf(this)) bars->ShowCaretPosition(*pane);
-            // The bracket key and the previous-difference key are one key by default: the
-            // pane's caret says which takes it, as in a document window.
+            // The bracket jump's menu item follows the caret; its key stays the previous
+            // difference's where they share it.
             UpdateGoKakko(*this, *pane);
             UpdateCaretRowCommands();
         };

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QShortcutEvent>
+#include <QVariant>
 #include <unordered_map>
 
 #include "platform/qt/QtKeys.h"
@@ -315,6 +316,9 @@ TShortCut ShortCutOfKey(std::uint16_t key, TShiftState shift) {
 
 namespace {
 
+// The property of an action that takes its key before the others of its window.
+constexpr const char* kKeyFirst = "TakesKeyFirst";
+
 // Whether a shortcut of the action can reach it: it stands in a widget, or in a menu that
 // itself can be reached (a popup that no menu holds has keys only while it is open).
 bool ActionReachable(const QAction& action, int depth = 0) {
@@ -336,11 +340,19 @@ QAction* WindowShortCutAction(QWidget& window, TShortCut shortcut) {
     QList<QAction*> actions = window.findChildren<QAction*>();
     for (QAction* added : window.actions())
         if (!actions.contains(added)) actions.push_back(added);
-    for (QAction* action : actions)
-        if (action->isEnabled() && action->isVisible() && ItemShortCut(action) == shortcut &&
-            ActionReachable(*action))
-            return action;
-    return nullptr;
+    QAction* first = nullptr;
+    for (QAction* action : actions) {
+        if (!action->isEnabled() || !action->isVisible() || ItemShortCut(action) != shortcut ||
+            !ActionReachable(*action))
+            continue;
+        if (action->property(kKeyFirst).toBool()) return action;
+        if (!first) first = action;
+    }
+    return first;
+}
+
+void TakeKeyFirst(QAction& action) {
+    action.setProperty(kKeyFirst, true);
 }
 
 bool RunWindowShortCut(QWidget& window, TShortCut shortcut) {
@@ -362,8 +374,8 @@ QWidget* OwningWindow(const QAction& action) {
 }
 
 // Qt runs none of the enabled actions that share a key, and only warns; the key goes to the
-// first of them in the window's order instead, as commands of one list take keys. Any other
-// key press is left to Qt.
+// one WindowShortCutAction names instead, as commands of one list take keys. Any other key
+// press is left to Qt.
 class TKeyHeldTwice : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {

@@ -50,8 +50,12 @@ TShortCut ItemShortCut(const QAction* action);
 
 // The action a key of the window runs, whether `window` holds its keys now or not: of the
 // window's actions (its own, added to it or in its menus) that are enabled, visible, shown
-// somewhere and have the key, the first in the window's order; none when no action has it.
+// somewhere and have the key, the first in the window's order that takes its key first, else
+// the first in that order; none when no action has it.
 QAction* WindowShortCutAction(QWidget& window, TShortCut shortcut);
+// Lets `action` take its key before the other actions of its window that hold it: a window's
+// own commands keep their keys over the document commands that share them.
+void TakeKeyFirst(QAction& action);
 // Runs that action; true when there was one. A key that several enabled actions of a window
 // hold goes to the first of them the same way when Qt delivers it, once a window takes keys
 // in turns.

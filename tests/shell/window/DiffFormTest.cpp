@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 #include "colouring/FountainLoader.h"
@@ -715,8 +716,9 @@ private:
 
 // The whole table of keys of a document window and of a compare window, as Qt delivers a
 // press: a key that two or more commands hold goes to the first of them in the window's order
-// that is enabled, whichever are, and never to none. The commands themselves are left out;
-// which one the key reached is what counts.
+// that is enabled, whichever are, and never to none; in a compare window its own commands
+// come before the document's. The commands themselves are left out; which one the key
+// reached is what counts.
 TEST_F(DiffFormTest, AKeyThatSeveralCommandsHoldGoesToTheFirstEnabledOfThem) {
     TKeyWarnings::Kept().clear();
     TKeyWarnings warnings;
@@ -761,6 +763,14 @@ TEST_F(DiffFormTest, AKeyThatSeveralCommandsHoldGoesToTheFirstEnabledOfThem) {
             for (QAction* a : holders) names += a->objectName().toStdString() + " ";
             shared.push_back(names);
             SCOPED_TRACE(uikit::KeyShortCutToText(key).toStdString() + ": " + names);
+            if (w.form == compare) {
+                std::stable_partition(holders.begin(), holders.end(), [](const QAction* a) {
+                    static const QStringList own = {"ActionDiffNext", "ActionDiffPrev",
+                                                    "ActionDiffSub",  "ActionDiffJoge",
+                                                    "ActionDiffSayu", "ActionRecompare"};
+                    return own.contains(a->objectName());
+                });
+            }
             std::vector<int> runs(holders.size());
             for (std::size_t i = 0; i < holders.size(); ++i) {
                 QObject::disconnect(holders[i], &QAction::triggered, w.form, nullptr);
@@ -783,7 +793,7 @@ TEST_F(DiffFormTest, AKeyThatSeveralCommandsHoldGoesToTheFirstEnabledOfThem) {
             }
         }
         // The table's own pair is among them where the differences have keys: the bracket
-        // and the previous difference on F6, the bracket first.
+        // and the previous difference on F6, the bracket first in the window's order.
         if (w.form == compare) {
             EXPECT_NE(std::find(shared.begin(), shared.end(), "ActionGoKakko ActionDiffPrev "),
                       shared.end());
@@ -823,6 +833,51 @@ TEST_F(DiffFormTest, F5AndF6InANewCompareWindowGoToTheNextAndPreviousDifference)
         EXPECT_EQ(pane.Row(), press.row) << (press.key == Qt::Key_F5 ? "F5" : "F6");
     }
     EXPECT_TRUE(TKeyWarnings::Kept().empty()) << TKeyWarnings::Kept().front();
+    Discard(form);
+}
+
+// F6 from a changed row that starts with a closing brace, in two CSS files: the previous
+// difference, where the bracket jump, enabled by the brace at the caret, took the key.
+TEST_F(DiffFormTest, F6OnABracketGoesToThePreviousDifferenceNotTheMatchingBracket) {
+    const char* const rules[] = {"body {", "  margin: 0;",   "}", "h1 {", "  color: red;", "}",
+                                 "p {",    "  color: blue;", "}"};
+    // Rows 0, 5 and 8 changed: the first ends with "{", the others start with "}".
+    const std::map<std::size_t, std::string> changed = {
+        {0, "html, body {"}, {5, "} /* h1 */"}, {8, "} /* p */"}};
+    std::string left, right;
+    for (std::size_t i = 0; i < std::size(rules); ++i) {
+        left += std::string(rules[i]) + "\r\n";
+        right += (changed.contains(i) ? changed.at(i) : std::string(rules[i])) + "\r\n";
+    }
+    TEditorForm* a = NewForm(File("old.css", left));
+    TEditorForm* b = NewForm(File("new.css", right));
+    TDiffForm* form = TDiffForm::OpenCompareWindow(a->Id(), b->Id());
+    ASSERT_NE(form, nullptr);
+    form->resize(800, 360);
+    Settle();
+    form->WaitForComparison();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TDiffForm::TDiffEditor& pane = *form->CodeEdit2();
+    QWidget* keys = form->HostOf(&pane);
+    keys->setFocus();
+    pane.SetRowCol(8, 0);
+    Settle();
+    for (const int row : {5, 0}) {
+        ASSERT_TRUE(form->Action("ActionGoKakko")->isEnabled()) << "a brace at the caret";
+        QTest::keyClick(keys, Qt::Key_F6);
+        Settle();
+        EXPECT_EQ(pane.Row(), row);
+    }
+    // The bracket jump keeps its item, and its command still finds the brace's partner.
+    pane.SetRowCol(5, 0);
+    Settle();
+    QAction* bracket = form->Action("ActionGoKakko");
+    ASSERT_TRUE(bracket->isEnabled());
+    bracket->trigger();
+    Settle();
+    EXPECT_EQ(pane.Row(), 3);
     Discard(form);
 }
 
