@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -34,6 +36,27 @@ TFound& Found() {
 
 std::u16string FileNameOf(const std::u16string& path) {
     return path.substr(path.find_last_of(u'/') + 1);
+}
+
+// A name on one line of the question whatever it holds: a control character, a line or
+// paragraph separator is shown by its name or code between angle brackets ("<LF>", "<CR>",
+// "<TAB>", "<U+2028>"), which every font can draw; every other character as it is.
+std::u16string OnOneLine(std::u16string_view name) {
+    std::u16string shown;
+    shown.reserve(name.size());
+    for (const char16_t c : name) {
+        if (c >= 0x20 && !(c >= 0x7F && c < 0xA0) && c != 0x2028 && c != 0x2029) {
+            shown += c;
+            continue;
+        }
+        char code[16];
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            std::snprintf(code, sizeof code, "<%s>", c == u'\n' ? "LF" : c == u'\r' ? "CR" : "TAB");
+        else
+            std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
+        shown.append(code, code + std::strlen(code));
+    }
+    return shown;
 }
 
 std::u16string Count(std::size_t n) {
@@ -90,10 +113,10 @@ std::u16string KeptTextsQuestion(const std::vector<TKeptTexts>& kept) {
     const std::size_t total = FileCount(kept);
     for (const TKeptTexts& folder : kept) {
         if (shown == kNamesShown) break;
-        text += u"\r\n" + folder.folder + u"\r\n";
+        text += u"\r\n" + OnOneLine(folder.folder) + u"\r\n";
         for (const std::u16string& file : folder.files)
             if (shown < kNamesShown) {
-                text += u"    " + FileNameOf(file) + u"\r\n";
+                text += u"    " + OnOneLine(FileNameOf(file)) + u"\r\n";
                 ++shown;
             }
     }

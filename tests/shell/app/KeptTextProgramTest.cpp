@@ -193,6 +193,38 @@ TEST_F(KeptTextProgram, TheNextStartOffersTheTextKeptAtALogoutOnce) {
     }
 }
 
+// Kept files whose names hold a line break or a tab: the question, as its Ctrl+C copies it,
+// shows each name on a line of its own, the control character by its name. Such names
+// once broke the question's lines.
+TEST_F(KeptTextProgram, NamesHoldingLineBreaksAreEachShownOnOneLine) {
+    const struct {
+        std::string stem;
+        std::string shown;
+    } cases[] = {
+        {"first\nline", "    first<LF>line.txt\n"},
+        {"cr\r\nlf", "    cr<CR><LF>lf.txt\n"},
+        {"tab\there", "    tab<TAB>here.txt\n"},
+    };
+    for (const auto& c : cases)
+        ASSERT_FALSE(tev::platform::KeepUserOnlyFile({kept_}, c.stem, ".txt", "text").path.empty());
+    auto next = Start();
+    const std::string question = Question(*next, 30s);
+    ASSERT_FALSE(question.empty()) << next->Errors();
+    Xdo("windowactivate --sync " + question);
+    std::this_thread::sleep_for(300ms);  // the box has painted
+    tev::test::SaveScreenScreenshot("kept-text-question-control-names");
+    const std::string text = Copied("ctrl+c");
+    for (const auto& c : cases) EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    EXPECT_NE(text.find("\n" + kept_ + "\n"), std::string::npos) << text;
+    Xdo("windowactivate --sync " + question);
+    Xdo("key Escape");
+    ASSERT_TRUE(Within(10s, [&] { return Question(*next, 0ms).empty(); }));
+    next->Kill(SIGTERM);
+    ASSERT_TRUE(next->EndsWithin(10s)) << next->Errors();
+    EXPECT_EQ(next->Wait(), 0) << next->Errors();
+    EXPECT_EQ(Kept().size(), std::size(cases)) << "the files stay";
+}
+
 // Thirty files left by ends from outside: the question names the folder and the first ten and
 // says how many there are, and はい opens the newest twenty, a few at a time, the oldest ten
 // staying in the folder. The program answers meanwhile: a SIGTERM as the first of them shows

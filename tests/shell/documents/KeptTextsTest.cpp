@@ -49,6 +49,43 @@ TEST(KeptTexts, TheQuestionNamesEachFolderWithItsFilesAndCountsThoseBeyondTen) {
         << "each file by its name under its folder";
 }
 
+// A name holding a line break or another control character is shown on one line, the
+// character by its name or code, the rest of the name as it is: such a name once broke the
+// question's lines.
+TEST(KeptTexts, EachNameIsShownOnOneLineWhateverItHolds) {
+    const std::u16string folder = u"/tmp/Un\nsaved";
+    const struct {
+        std::u16string name;
+        std::u16string shown;
+    } cases[] = {
+        {u"a\nb.txt", u"a<LF>b.txt"},
+        {u"a\r\nb.txt", u"a<CR><LF>b.txt"},
+        {u"tab\there\x1B.txt", u"tab<TAB>here<U+001B>.txt"},
+        {u"del\x7F.txt", u"del<U+007F>.txt"},
+        {u"nel\x85 ls\u2028 ps\u2029.txt", u"nel<U+0085> ls<U+2028> ps<U+2029>.txt"},
+        {u"メモ 日本語 (1) <LF>.txt", u"メモ 日本語 (1) <LF>.txt"},
+    };
+    TKeptTexts kept{folder, {}};
+    for (const auto& c : cases) kept.files.push_back(folder + u"/" + c.name);
+    const std::u16string text = KeptTextsQuestion({kept});
+    EXPECT_NE(text.find(u"\r\n/tmp/Un<LF>saved\r\n"), std::u16string::npos);
+    for (const auto& c : cases)
+        EXPECT_NE(text.find(u"\r\n    " + c.shown + u"\r\n"), std::u16string::npos)
+            << platform::WideToNative(c.shown);
+    // Every line break is one of the question's own CR LFs.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            EXPECT_TRUE(i > 0 && text[i - 1] == u'\r') << i;
+        }
+        if (text[i] == u'\r') {
+            EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == u'\n') << i;
+        }
+        EXPECT_NE(text[i], u'\u2028');
+        EXPECT_NE(text[i], u'\u2029');
+        EXPECT_NE(text[i], u'\u0085');
+    }
+}
+
 // Up to the count the question keeps its usual words; beyond it, it says how many files there
 // are and that only the newest so many open, the others staying in the folder.
 TEST(KeptTexts, BeyondTheCountTheQuestionSaysHowManyThereAreAndThatTheNewestOpen) {
