@@ -423,6 +423,7 @@ bool TKeyMacro::ParseRecords(std::string_view Text, std::vector<TKeyMacroRecord>
 }
 
 bool TKeyMacro::LoadFromStream(std::string_view Text) {
+    FLastLoadUnread = false;
     std::vector<TKeyMacroRecord> records;
     if (!ParseRecords(Text, records, FLastError)) {
         // The macro held before is not what the user asked to play now: a later play would
@@ -441,9 +442,11 @@ bool TKeyMacro::LoadFromStream(std::string_view Text) {
 bool TKeyMacro::LoadFromFile(const std::string& FileName) {
     std::string bytes;
     const platform::TFileResult read = platform::ReadRegularFile(FileName, bytes, kMaxFileBytes);
+    FLastLoadUnread = !read;
     if (!read) {
+        // No data was looked at: the file is told as not opened, with the system's reason.
         FLastError = read.message;
-        Message("Invalid data loaded." + Name());
+        Message(read.message);
         return false;
     }
     return LoadFromStreamHook(bytes);

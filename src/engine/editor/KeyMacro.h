@@ -66,6 +66,9 @@ public:
     void SetSkipCharCount(int Value) { FSkipCharCount = Value; }
     // Why the last load or save failed.
     const std::string& LastError() const { return FLastError; }
+    // The last load failed before any data was read: the file could not be opened or read,
+    // and LastError says why in the user's words.
+    bool LastLoadUnread() const { return FLastLoadUnread; }
 
     // Every change of State.
     std::function<void(platform::TPersistent* Sender)> OnChange;
@@ -141,6 +144,7 @@ private:
     int FSkipCharCount = 0;
     std::vector<TKeyMacroRecord> FRecords;
     std::string FLastError;
+    bool FLastLoadUnread = false;
     bool FDestroying = false;
     // The key recorded as it was offered to the window's shortcut keys, until its KeyDown
     // comes (no command took it) or it is released: recorded once either way.

@@ -193,9 +193,10 @@ void LoadMacroCommand(TBasicEditorForm& window) {
     const std::u16string name = AskMacroFile(window, false);
     if (name.empty()) return;
     if (!macro->LoadFromFileW(name)) {
-        std::u16string text = u"Invalid data loaded.";
+        // A file that could not be read is told as not opened, with its cause.
+        std::u16string text = macro->LastLoadUnread() ? std::u16string() : u"Invalid data loaded.";
         if (!macro->LastError().empty())
-            text += u"\r\n" + platform::NativeToWide(macro->LastError());
+            text += (text.empty() ? u"" : u"\r\n") + platform::NativeToWide(macro->LastError());
         foundation::MsgErrorAbort(&window, text);
     }
 }

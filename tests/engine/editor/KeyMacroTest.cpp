@@ -4,9 +4,13 @@
 
 #include "engine/editor/KeyMacro.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "EditorFixture.h"
+#include "common/ChildProcess.h"
 #include "common/TempFolder.h"
 
 namespace tev::engine::testing {
@@ -111,6 +115,42 @@ TEST_F(KeyMacroTest, AMalformedFileFailsWholeAndEmptiesTheRecorder) {
         EXPECT_EQ(macro.State(), TKeyMacro::msIdle) << c.name;
         EXPECT_FALSE(macro.LastError().empty()) << c.name;
         EXPECT_EQ(messages, std::vector<std::string>{"Invalid data loaded.KeyMacro1"}) << c.name;
+    }
+}
+
+// A file that cannot be opened is told as not opened, with the system's reason, in the
+// user's words: no data was read, so none is called invalid. The macro held stays.
+TEST_F(KeyMacroTest, AFileThatCannotBeOpenedIsToldSoWithItsCause) {
+    macro.SetShowDialog(true);
+    test::TempFolder folder;
+    chmod(folder.Path().c_str(), 0755);  // an unprivileged child reaches its files
+    test::TempFolder::Write(folder / "secret.kmc", kGoldenText);
+    chmod((folder / "secret.kmc").c_str(), 0);
+    std::filesystem::create_directory(folder / "dir.kmc");
+    const struct {
+        const char* what;
+        std::string file;
+        std::string cause;
+        bool unprivileged;
+    } cases[] = {
+        {"a missing file", folder / "m4.kmc", "ファイルまたはフォルダが見つかりません。", false},
+        {"a folder", folder / "dir.kmc", "フォルダです。", false},
+        {"a file the user may not read", folder / "secret.kmc", "アクセスが拒否されました。",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string told = test::TextFromChild(
+            [&] {
+                messages.clear();
+                if (!macro.LoadFromStream(kGoldenText)) return std::string("no macro");
+                if (macro.LoadFromFile(c.file)) return std::string("loaded");
+                if (!macro.LastLoadUnread() || macro.Records() != kGoldenRecords)
+                    return std::string("taken for data");
+                return messages.size() == 1 ? messages[0] : std::string("no one message");
+            },
+            c.unprivileged);
+        EXPECT_EQ(told, "「" + c.file + "」を開けません。" + c.cause);
     }
 }
 

@@ -318,6 +318,36 @@ TEST_F(MacroCommandsTest, ACorruptedFileIsReportedAndLeavesNoMacroToPlay) {
     EXPECT_EQ(boxes_.boxes.size(), 1u);
 }
 
+// A macro file that cannot be opened is told in Japanese as not opened, naming it and the
+// system's reason, never as invalid data: none was read. The macro held before stays.
+TEST_F(MacroCommandsTest, AMacroFileThatCannotBeOpenedIsToldSoWithItsCause) {
+    SetText("");
+    Trigger("ActionRecMacro");
+    Type("x");
+    Trigger("ActionRecMacro");
+    const std::vector<engine::TKeyMacroRecord> held = Macro().Records();
+    ASSERT_FALSE(held.empty());
+    const struct {
+        const char* what;
+        std::string file;
+        std::u16string cause;
+    } cases[] = {
+        {"a missing file", box_ / "m4.kmc", u"ファイルまたはフォルダが見つかりません。"},
+        {"a folder", box_ / "folder.kmc", u"フォルダです。"},
+    };
+    std::filesystem::create_directory(box_ / "folder.kmc");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.boxes.clear();
+        SetMacroFileQuery([&](TBasicEditorForm&, bool) { return W(c.file); });
+        Trigger("ActionReadMacro");
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(boxes_.boxes[0].text, u"「" + W(c.file) + u"」を開けません。" + c.cause);
+        EXPECT_EQ(Macro().Records(), held);
+        EXPECT_EQ(Macro().State(), engine::TKeyMacro::msHeld);
+    }
+}
+
 TEST_F(MacroCommandsTest, PhrasesAreInsertedWithTheirDatesAndOnlyNonEmptyOnesAreOffered) {
     foundation::SetDateMacroClock([] {
         platform::TLocalDateTime t{};
