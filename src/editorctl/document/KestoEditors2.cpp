@@ -239,8 +239,15 @@ bool TKestoEditors2::WriteSavedBytes(
     }
     if (!written) {
         SetSaveError(FileName, written.error);
-        // What the writer says names the step that failed (and a kept copy, if any).
-        FErrorText += std::u16string(kCrLfW) + platform::NativeToWide(written.message);
+        // What the writer says names the step that failed (and a kept copy, if any). Where it
+        // gives the system's reason as well, it stands in the place of that reason, which
+        // would else be said twice.
+        const std::u16string said = platform::NativeToWide(written.message);
+        if (written.error != 0 && said.find(FShortErrorText) != std::u16string::npos)
+            FErrorText = FileName + std::u16string(kCrLfW) + std::u16string(kCrLfW) + said +
+                         std::u16string(kCrLfW);
+        else
+            FErrorText += std::u16string(kCrLfW) + said;
         return false;
     }
     // What is on the disk now must be every byte that was encoded.

@@ -410,7 +410,9 @@ TEST_F(EditorProgramTest, OverTheFileSizeLimitASaveIsRefusedAndNoWindowsTextIsLo
         return !(shown = app.clipboard()->text()).isEmpty();
     }));
     EXPECT_TRUE(shown.contains(QString::fromStdString(big))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("ファイルが大きすぎます。"))) << shown.toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("ファイルが大きすぎます。")), 1)
+        << "the cause, said once\n"
+        << shown.toStdString();
     XdoTool("key Return");
     ASSERT_TRUE(WaitFor([&] { return VisibleWindows(editor.Pid()).size() == 1; }));
     EXPECT_EQ(TempFolder::Read(big), text);

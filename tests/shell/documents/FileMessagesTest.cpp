@@ -1,6 +1,6 @@
 // Every failure that opening, saving and exporting a file can meet reaches the user in
-// Japanese, the system's reason included, whatever the locale: the boxes once showed the file
-// layer's English sentences ("Cannot create a file in the folder of ...").
+// Japanese, the system's reason included once, whatever the locale: the boxes once showed the
+// file layer's English sentences ("Cannot create a file in the folder of ...").
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,27 @@ void ExpectJapaneseNaming(const std::vector<std::u16string>& shown, const std::s
     EXPECT_TRUE(named) << what << ": the file is not named:\n" << all;
     EXPECT_TRUE(told) << what << ": not the cause \"" << platform::WideToNative(cause) << "\":\n"
                       << all;
+}
+
+// No sentence of a text is said twice: a failure names its cause once. A failed save once
+// said "アクセスが拒否されました。" before the writer's reason and again at its end.
+void ExpectEachSentenceOnce(const std::vector<std::u16string>& shown, const char* what) {
+    for (const std::u16string& text : shown) {
+        std::set<std::u16string> said;
+        std::u16string sentence;
+        for (const char16_t c : text) {
+            if (c == u'\r' || c == u'\n') {
+                sentence.clear();
+                continue;
+            }
+            sentence += c;
+            if (c != u'。') continue;
+            EXPECT_TRUE(said.insert(sentence).second)
+                << what << ": said twice: " << platform::WideToNative(sentence) << "\n"
+                << platform::WideToNative(text);
+            sentence.clear();
+        }
+    }
 }
 
 // Everything the prompter was given, in order of kind.
@@ -200,6 +222,7 @@ TEST(FileMessages, EverySaveFailureIsToldInJapaneseNamingTheFile) {
         }
         const std::string named = c.backupFails ? box / "a.txt" : target;
         ExpectJapaneseNaming(shown, box.Path(), named, c.cause, c.what);
+        ExpectEachSentenceOnce(shown, c.what);
         EXPECT_EQ(TempFolder::Read(box / "a.txt"), "old text\r\n") << c.what;
     }
 }
