@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -553,6 +554,89 @@ TEST_F(EditorProgramTest, AStartThatCannotUseItsFilesSaysWhyInJapanese) {
     editor.Kill(SIGTERM);
     ASSERT_TRUE(editor.EndsWithin(10s)) << editor.Errors();
     EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+}
+
+// TEV_REGISTRY names a place that holds no settings database: a FIFO, a device, a name whose
+// shared-memory file is a folder, a sound database of another program's tables. The start
+// says what stands there, in Japanese, and shows its window; the pipe, the device and the
+// folder stay as they were, and the other database is moved aside for a fresh one as a
+// damaged one is. These were told as "システムエラーが発生しました（ESPIPE）", "入出力エラー"
+// and "書き込みが許されていません", and the other database was used without a word.
+TEST_F(EditorProgramTest, AStartThatCannotUseTheFileItsSettingsNameSaysWhatStandsThere) {
+    if (!std::getenv("DISPLAY") || XdoTool("version").empty())
+        GTEST_SKIP() << "needs an X server and xdotool";
+    tev::test::ScopedEnv onX("QT_QPA_PLATFORM", "xcb");
+    QApplication& app = tev::testing::QtTestApp();
+    if (app.platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "reads the X clipboard";
+    const std::string fifo = box_ / "fifo.db";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string shm = box_ / "shm.db";
+    std::filesystem::create_directory(shm + "-shm");
+    const std::string foreign = box_ / "foreign.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(title TEXT); INSERT INTO notes VALUES('x')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string foreignBytes = TempFolder::Read(foreign);
+    const struct {
+        const char* what;
+        std::string db;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a FIFO", fifo, {"設定データベース「" + fifo + "」を開けません。", "名前付きパイプ（FIFO）"}},
+        {"a device", "/dev/null", {"設定データベース「/dev/null」を開けません。", "デバイス"}},
+        {"a folder at its shared-memory file's name",
+         shm,
+         {"設定データベース「" + shm + "」を開けません。",
+          "共有メモリのファイル「" + shm + "-shm」の場所にフォルダがあります。"}},
+        {"another program's tables",
+         foreign,
+         {"設定データベース「" + foreign + "」は設定データベースではないテーブルを含んでいた",
+          "「" + foreign + ".damaged-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tev::test::ScopedEnv registry("TEV_REGISTRY", c.db.c_str());
+        RunningProgram editor = Start({});
+        ASSERT_TRUE(WaitFor([&] { return !VisibleWindows(editor.Pid()).empty(); }))
+            << editor.Errors();
+        QThread::msleep(300);  // the box has painted
+        const std::string shown = BoxText(app);
+        for (const std::string& part : c.said)
+            EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+        for (const char* wrong : {"ESPIPE", "入出力エラー", "書き込みが許されていません"})
+            EXPECT_EQ(shown.find(wrong), std::string::npos) << shown;
+        EXPECT_FALSE(
+            tev::test::HoldsEnglishSentence(tev::platform::NativeToWide(shown), {box_ / ""}))
+            << shown;
+        const std::string box = XdoTool("getwindowfocus");
+        XdoTool("key Return");
+        // The box goes, and the editor's window is there.
+        EXPECT_TRUE(WaitFor([&] {
+            const std::vector<std::string> windows = VisibleWindows(editor.Pid());
+            return windows.size() == 1 && windows.front() + "\n" != box;
+        })) << editor.Errors();
+        editor.Kill(SIGTERM);
+        ASSERT_TRUE(editor.EndsWithin(10s)) << editor.Errors();
+        EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+    }
+    struct stat st {};
+    EXPECT_TRUE(stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(shm + "-shm"));
+    EXPECT_FALSE(std::filesystem::exists(shm)) << "nothing made beside the folder";
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(box_ / ""))
+        if (entry.path().filename().string().rfind("foreign.db.damaged-", 0) == 0)
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(TempFolder::Read(aside[0]), foreignBytes) << "moved aside whole";
+    EXPECT_NO_THROW(tev::platform::TRegistryStore(foreign).ReadString("K", "v"))
+        << "a fresh settings database in its place";
 }
 
 // Another program holds the settings database through the start: within seconds the editor
