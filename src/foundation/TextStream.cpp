@@ -314,7 +314,10 @@ std::u16string NotSjisMessage(std::u16string_view name, const TConvertCounts& me
            u"ReadOnlyモードで表示します。";
 }
 
-std::u16string NotSjisInputMessage() {
+std::u16string NotSjisInputMessage(bool nothingEntered) {
+    if (nothingEntered)
+        return std::u16string(u"入力された文字は、すべてShift-JISに変換できない文字です。") +
+               kCrLfText + u"何も入力しませんでした。";
     return std::u16string(u"入力された文字は、Shift-JISに変換できない文字を含んでいます。") +
            kCrLfText + u"その文字を除いて入力しました。";
 }

@@ -89,8 +89,9 @@ std::u16string ShownWithCode(char32_t c);
 // Shift-JIS `sjis`, and its line: "3行目の 髙(U+9AD9) は、EUCでは保存できない文字です。";
 // bytes that are no character are named by their values.
 std::u16string UnwritableCharText(TCharCode code, std::size_t line, std::string_view sjis);
-// The notice when characters typed or pasted had no Shift-JIS form and were left out.
-std::u16string NotSjisInputMessage();
+// The notice when characters typed or pasted had no Shift-JIS form and were left out; with
+// `nothingEntered`, when every character was, and nothing went in.
+std::u16string NotSjisInputMessage(bool nothingEntered = false);
 std::u16string FileTooLargeMessage(std::u16string_view name);
 std::u16string SaveFailedMessage(std::u16string_view name, int error);
 

@@ -40,9 +40,11 @@ void TKestoEditorBaseOneRow::PasteFromClipboard() {
     const std::optional<std::string> read = clipboard.Data(platform::CF_TEXT, &leftOut);
     if (!read) return;
     const std::string& text = *read;
-    SetSelTextBuf(FirstLine(text.substr(0, text.find('\0'))));
+    const std::string upToZero = text.substr(0, text.find('\0'));
+    const std::string_view line = FirstLine(upToZero);
+    SetSelTextBuf(line);
     SetModified(true);
-    InputRefused(leftOut, platform::TInputWay::Given);
+    InputRefused(leftOut, platform::TInputWay::Given, line.empty());
 }
 
 void TKestoEditorBaseOneRow::Char(const platform::TCharEvent& e) {

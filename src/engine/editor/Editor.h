@@ -588,9 +588,13 @@ public:
     // result equal to it (a reconversion cancelled) changes nothing.
     void ImeComposition(const platform::TImeComposition& e) override;
     void InputRefused(std::size_t count, platform::TInputWay way) override;
+    // The same, saying whether nothing of the input went in (every character was left out).
+    void InputRefused(std::size_t count, platform::TInputWay way, bool nothingEntered);
     // How the input that was refused last came: the window's notice of it takes the keyboard
     // for a text given whole, and leaves it to the typing otherwise.
     platform::TInputWay RefusedInputWay() const { return FRefusedInputWay; }
+    // Whether nothing of that input went in: the notice says so rather than what was left out.
+    bool RefusedInputWhole() const { return FRefusedInputWhole; }
     void ImeNotify(int Command) override;
     platform::TImeSurroundingText ImeSurroundingText() const override;
     // Whether the input method is told the selection; a descendant may keep it back.
@@ -1106,6 +1110,7 @@ private:
 
     std::size_t FPasteUnmappable = 0;
     platform::TInputWay FRefusedInputWay = platform::TInputWay::Typed;
+    bool FRefusedInputWhole = false;
 
     // Mouse.
     bool FLButtonDown = false;  // pressed on the control and not yet released

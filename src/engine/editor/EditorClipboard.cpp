@@ -44,12 +44,13 @@ void TEditor::PasteFromClipboard() {
     std::optional<std::string> read = clipboard.Data(platform::CF_TEXT, &FPasteUnmappable, &twins);
     if (!read) return;
     std::string text = std::move(*read);
+    const bool nothing = text.empty();
     JisTwinsArrived(twins);
     if (ClipboardHasBoxFormat(clipboard))
         PasteBoxText(text);
     else
         SetSelTextTaking(std::move(text));
-    InputRefused(FPasteUnmappable, platform::TInputWay::Given);
+    InputRefused(FPasteUnmappable, platform::TInputWay::Given, nothing);
 }
 
 void TEditor::ReplaceSelText(std::string_view Text) {

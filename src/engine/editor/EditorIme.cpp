@@ -204,8 +204,13 @@ void TEditor::SelectImeUnits(int Start, int Length) {
 }
 
 void TEditor::InputRefused(std::size_t count, platform::TInputWay way) {
+    InputRefused(count, way, false);
+}
+
+void TEditor::InputRefused(std::size_t count, platform::TInputWay way, bool nothingEntered) {
     if (count == 0 || FReadOnly) return;
     FRefusedInputWay = way;
+    FRefusedInputWhole = nothingEntered;
     if (OnUnmappableInput) OnUnmappableInput(this);
 }
 

@@ -141,18 +141,19 @@ void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool 
     };
     editor.OnEndDrag = [w, e](platform::TPersistent*) { EditorEndDrag(*w, *e); };
     editor.OnUnmappableInput = [w, e](platform::TPersistent*) {
-        NoticeUnmappableInput(*w, e->RefusedInputWay());
+        NoticeUnmappableInput(*w, e->RefusedInputWay(), e->RefusedInputWhole());
     };
     editor.OnRespeltInput = [w](platform::TPersistent*) {
         uikit::NoticeRespeltInput(w, [w] { return w->Destroying(); });
     };
 }
 
-void NoticeUnmappableInput(TEditorForm& window, platform::TInputWay way) {
+void NoticeUnmappableInput(TEditorForm& window, platform::TInputWay way, bool nothingEntered) {
     uikit::NoticeUnmappableInput(
         &window, [w = &window] { return w->Destroying(); },
         way == platform::TInputWay::Given ? uikit::TNoticeKeys::Taken
-                                          : uikit::TNoticeKeys::LeftToOwner);
+                                          : uikit::TNoticeKeys::LeftToOwner,
+        nothingEntered);
 }
 
 void EditorKeyDown(TEditorForm& window, TEventEditor& editor, std::uint16_t key,

@@ -28,8 +28,10 @@ using TEventEditor = editorctl::TKestoEditorSP;
 void ConnectEditorEventHandlers(TEditorForm& window, TEventEditor& editor, bool on);
 
 // Tells the user, once the current input is done, that characters without a Shift-JIS form
-// were left out of what was typed (the typing goes on) or pasted (the notice takes the keys).
-void NoticeUnmappableInput(TEditorForm& window, platform::TInputWay way);
+// were left out of what was typed (the typing goes on) or pasted (the notice takes the keys);
+// `nothingEntered` when every character was, and nothing went in.
+void NoticeUnmappableInput(TEditorForm& window, platform::TInputWay way,
+                           bool nothingEntered = false);
 
 // The labels of the status bar that answer clicks (the window's bars exist).
 void InstallEditorEventLabels(TEditorForm& window);

@@ -70,7 +70,8 @@ QWidget* TKestoSpTBXEditableComboBoxSJIS::CreateField(const std::u16string& text
         NoticeUnmappableInput(window(), {},
                               editor.RefusedInputWay() == platform::TInputWay::Given
                                   ? TNoticeKeys::Taken
-                                  : TNoticeKeys::LeftToOwner);
+                                  : TNoticeKeys::LeftToOwner,
+                              editor.RefusedInputWhole());
     };
     editor.OnKeyDown = [this](platform::TPersistent*, std::uint16_t& key,
                               platform::TShiftState shift) { FieldKeyDown(key, shift); };

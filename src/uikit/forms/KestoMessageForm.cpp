@@ -364,8 +364,9 @@ void NoticeInput(QWidget* owner, std::function<bool()> ownerGoing, std::u16strin
 
 }  // namespace
 
-void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing, TNoticeKeys keys) {
-    NoticeInput(owner, std::move(ownerGoing), foundation::NotSjisInputMessage(),
+void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing, TNoticeKeys keys,
+                           bool nothingEntered) {
+    NoticeInput(owner, std::move(ownerGoing), foundation::NotSjisInputMessage(nothingEntered),
                 "UnmappableInputPending", "UnmappableInputNotice", keys);
 }
 

@@ -135,9 +135,11 @@ TKestoMessageForm* ShowKestoNotice(std::u16string_view text, TMsgDlgType type, Q
 // later, out of the input's own event, and once for a burst of input (a notice still shown,
 // the owner's or one that holds the program, stays the one). The notice of typed input
 // leaves the keyboard to the typing; that of a text given whole takes it. Nothing while
-// `ownerGoing` says the owner is on its way out.
+// `ownerGoing` says the owner is on its way out. With `nothingEntered` it says that every
+// character was left out, and nothing went in.
 void NoticeUnmappableInput(QWidget* owner, std::function<bool()> ownerGoing = {},
-                           TNoticeKeys keys = TNoticeKeys::LeftToOwner);
+                           TNoticeKeys keys = TNoticeKeys::LeftToOwner,
+                           bool nothingEntered = false);
 // The same for pasted text that spelt some of the seven twins (platform::kCp932JisTwins)
 // otherwise than the document, and went in spelt as the document spells them: a paste, so
 // the notice takes the keyboard.

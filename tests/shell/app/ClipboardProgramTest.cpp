@@ -38,6 +38,7 @@ using tev::test::CommandOutput;
 using tev::test::ProgramSandbox;
 using tev::test::RunningProgram;
 using tev::test::TempFolder;
+using tev::test::WindowName;
 using tev::test::WindowsOf;
 using tev::test::Within;
 using tev::test::Xdo;
@@ -323,6 +324,51 @@ TEST_F(ClipboardProgram, AnotherProgramsTextPastedIsSavedAsItsShiftJis) {
         Press(window, "key ctrl+s");
         EXPECT_TRUE(Within(30s, [&] { return TempFolder::Read(file) == expected; }))
             << "saved " << TempFolder::Read(file).size() << " bytes of " << expected.size();
+        editor.Kill(SIGTERM);
+        editor.Wait();
+    }
+}
+
+// Another program's text with characters Shift-JIS cannot hold, pasted: the notice, as its
+// Ctrl+C copies it, says that they were left out and the rest went in, or, when every
+// character was left out, that nothing went in. It once said the first in both cases.
+TEST_F(ClipboardProgram, ThePasteNoticeSaysWhetherAnythingWentIn) {
+    if (!CanRun()) GTEST_SKIP() << "needs an X server, xdotool and xclip";
+    const struct {
+        const char* what;
+        std::string offered;
+        std::string saved;
+        const char* said;
+    } cases[] = {
+        {"some of it held", "\u65E5\u672C\U0001F600", "\x93\xFA\x96\x7B",
+         "その文字を除いて入力しました。"},
+        {"none of it held", "\U0001F600\uD55C\u00E9", "", "何も入力しませんでした。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = box_ / "pasted.txt";
+        TempFolder::Write(file, "");
+        ForgetKeptText();
+        RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
+        const std::string window = OpenWindow(editor);
+        ASSERT_FALSE(window.empty()) << editor.Errors();
+        OfferText(c.offered);
+        Press(window, "key ctrl+v");
+        const std::string notice = NoticeWithTheKeys(editor.Pid(), 30s);
+        ASSERT_FALSE(notice.empty()) << "no notice";
+        const std::string text = tev::test::ActiveBoxText();
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.saved.empty() ? "その文字を除いて" : "何も入力"), std::string::npos)
+            << text;
+        EXPECT_TRUE(AnswerNotice(editor.Pid(), notice, "Return"));
+        if (c.saved.empty()) {
+            EXPECT_EQ(WindowName(window).find("更新"), std::string::npos) << "nothing went in";
+        } else {
+            Xdo("windowfocus --sync " + window);
+            Press(window, "key ctrl+s");
+            EXPECT_TRUE(Within(10s, [&] { return TempFolder::Read(file) == c.saved; }))
+                << "saved: " << TempFolder::Read(file);
+        }
         editor.Kill(SIGTERM);
         editor.Wait();
     }

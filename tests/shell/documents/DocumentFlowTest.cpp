@@ -200,6 +200,7 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
         std::function<void()> input;
         std::string text;
         bool given;  // a text given whole, whose notice takes the keyboard from the typing
+        bool nothingEntered = false;
     };
     const Case cases[] = {
         {"committed by the input method",
@@ -216,6 +217,13 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
              w->Action("ActionPaste")->trigger();
          },
          "abcz\r\n", true},
+        {"pasted, none of it held",
+         [&] {
+             QApplication::clipboard()->setText(QString::fromUtf16(u"\U0001F600\uD55C"));
+             Settle();
+             w->Action("ActionPaste")->trigger();
+         },
+         "abcz\r\n", true, true},
         {"typed by a key",
          [&] {
              QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf16(u"\u3094d"));
@@ -244,7 +252,7 @@ TEST_F(DocumentFlowTest, CharactersShiftJisCannotHoldAreRefusedWithANoticeAndThe
         auto* notice = w->findChild<uikit::TKestoMessageForm*>("UnmappableInputNotice");
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->isVisible());
-        EXPECT_EQ(notice->Text(), foundation::NotSjisInputMessage());
+        EXPECT_EQ(notice->Text(), foundation::NotSjisInputMessage(c.nothingEntered));
         EXPECT_EQ(notice->isModal(), c.given);
         EXPECT_EQ(notice->DefaultButton()->focusPolicy() != Qt::NoFocus, c.given);
         notice->DefaultButton()->click();

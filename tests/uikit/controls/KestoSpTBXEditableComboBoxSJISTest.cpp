@@ -260,13 +260,15 @@ TEST_F(SjisComboBox, PastedOrSetTextKeepsOnlyItsFirstLine) {
 }
 
 // Typed, committed by the input method, pasted: characters without a Shift-JIS form are
-// left out, the field keeps the rest, and the editor's notice says so, once for a burst.
+// left out, the field keeps the rest, and the editor's notice says so, once for a burst; a
+// paste of which nothing went in says that nothing did.
 TEST_F(SjisComboBox, CharactersWithoutAShiftJisFormAreLeftOutWithTheEditorsNotice) {
     combo->show();
     const struct {
         const char* way;
         std::function<void()> enter;
         std::u16string kept;
+        bool nothingEntered = false;
     } cases[] = {
         {"typed", [this] { Type(u"aéb한"); }, u"ab"},
         {"committed",
@@ -282,6 +284,12 @@ TEST_F(SjisComboBox, CharactersWithoutAShiftJisFormAreLeftOutWithTheEditorsNotic
              combo->PasteFromClipboard();
          },
          u"xy"},
+        {"pasted, none of it held",
+         [this] {
+             QApplication::clipboard()->setText(QString::fromUtf16(u"😀한"));
+             combo->PasteFromClipboard();
+         },
+         u"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
@@ -292,7 +300,7 @@ TEST_F(SjisComboBox, CharactersWithoutAShiftJisFormAreLeftOutWithTheEditorsNotic
         QApplication::processEvents();
         const auto notices = combo->findChildren<TKestoMessageForm*>("UnmappableInputNotice");
         ASSERT_EQ(notices.size(), 1);
-        EXPECT_EQ(notices.front()->Text(), foundation::NotSjisInputMessage());
+        EXPECT_EQ(notices.front()->Text(), foundation::NotSjisInputMessage(c.nothingEntered));
         EXPECT_TRUE(notices.front()->isVisible());
         delete notices.front();
     }
