@@ -1,12 +1,17 @@
 #include "shell/dialogs/SameFileDialog.h"
 
+#include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "foundation/MessageTexts.h"
+#include "platform/qt/QtClipboard.h"
 #include "shell/window/EditorWindows.h"
+#include "uikit/forms/KestoMessageForm.h"
 #include "uikit/forms/ModalRunner.h"
 
 namespace tev::shell {
@@ -24,7 +29,8 @@ TFormSameFile::TFormSameFile(QWidget* window)
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(QString::fromUtf16(captions[i]), this);
         button->setObjectName(QStringLiteral("CoolFlatButton%1").arg(i + 1));
-        button->setAutoDefault(false);
+        // Return presses the button that has the focus, as on every box of the program.
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, i] { Choose(i + 1); });
         row->addWidget(button);
         buttons_[i] = button;
@@ -34,7 +40,27 @@ TFormSameFile::TFormSameFile(QWidget* window)
     layout->addSpacing(8);
     layout->addLayout(row);
     // Esc leaves the question unanswered, as QDialog's reject does.
+    // The copy keys copy the box whole, as they copy every message box.
+    for (const uikit::TEditCommand copy : {uikit::TEditCommand::Copy, uikit::TEditCommand::Copy2})
+        connect(EditAction(copy), &QAction::triggered, this, [this] { CopyBox(); });
     FormShow();
+}
+
+void TFormSameFile::keyPressEvent(QKeyEvent* e) {
+    if (uikit::IsBoxCopyKey(*e)) {
+        CopyBox();
+        e->accept();
+        return;
+    }
+    uikit::TFormOwnedForm::keyPressEvent(e);
+}
+
+void TFormSameFile::CopyBox() const {
+    std::vector<std::u16string> captions;
+    for (const QPushButton* button : buttons_) captions.push_back(button->text().toStdU16String());
+    platform::SetClipboardWideText(uikit::BoxCopyText(
+        windowTitle().toStdU16String(), foundation::ReopenSameFileMessage(),
+        std::vector<std::u16string_view>(captions.begin(), captions.end())));
 }
 
 void TFormSameFile::showEvent(QShowEvent* e) {

@@ -30,9 +30,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Choose(int answer);
+    // The box as text on the clipboard, as a message box copies itself.
+    void CopyBox() const;
 
     QLabel* label_ = nullptr;
     QPushButton* buttons_[3] = {};

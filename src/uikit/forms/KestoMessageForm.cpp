@@ -213,15 +213,29 @@ void TKestoMessageForm::Build(std::u16string_view text, TMsgDlgType type, TMsgDl
 }
 
 std::u16string TKestoMessageForm::CopyText() const {
+    std::vector<std::u16string_view> captions;
+    for (int i = 0; i < kMessageButtonCount; ++i)
+        if (buttons_[static_cast<size_t>(i)])
+            captions.push_back(MessageButtons()[static_cast<size_t>(i)].Caption);
+    return BoxCopyText(windowTitle().toStdU16String(), text_, captions);
+}
+
+std::u16string BoxCopyText(std::u16string_view caption, std::u16string_view text,
+                           const std::vector<std::u16string_view>& buttonCaptions) {
     const std::u16string crlf = u"\r\n";
     const std::u16string divider = std::u16string(27, u'-') + crlf;
     std::u16string captions;
-    for (int i = 0; i < kMessageButtonCount; ++i)
-        if (buttons_[static_cast<size_t>(i)])
-            captions +=
-                WithoutAmpersands(MessageButtons()[static_cast<size_t>(i)].Caption) + u"   ";
-    return divider + windowTitle().toStdU16String() + crlf + divider + text_ + crlf + divider +
-           captions + crlf + divider;
+    for (const std::u16string_view button : buttonCaptions)
+        captions += WithoutAmpersands(button) + u"   ";
+    return divider + std::u16string(caption) + crlf + divider + std::u16string(text) + crlf +
+           divider + captions + crlf + divider;
+}
+
+bool IsBoxCopyKey(const QKeyEvent& e) {
+    const QKeySequence pressed(e.keyCombination());
+    QList<QKeySequence> copyKeys{QKeySequence(Qt::CTRL | Qt::Key_C)};
+    if (CopyShortcuts()) copyKeys += CopyShortcuts()();
+    return !pressed.isEmpty() && copyKeys.contains(pressed);
 }
 
 bool TKestoMessageForm::event(QEvent* e) {
@@ -237,10 +251,7 @@ bool TKestoMessageForm::event(QEvent* e) {
 }
 
 void TKestoMessageForm::keyPressEvent(QKeyEvent* e) {
-    const QKeySequence pressed(e->keyCombination());
-    QList<QKeySequence> copyKeys{QKeySequence(Qt::CTRL | Qt::Key_C)};
-    if (CopyShortcuts()) copyKeys += CopyShortcuts()();
-    if (!pressed.isEmpty() && copyKeys.contains(pressed)) {
+    if (IsBoxCopyKey(*e)) {
         platform::SetClipboardWideText(CopyText());
         e->accept();
         return;

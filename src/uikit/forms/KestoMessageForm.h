@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/MessageTexts.h"
 #include "uikit/forms/NeoSDIDialog.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -153,6 +155,12 @@ void MessageBeepByType(int type);
 
 // Further keys that copy a box: the editor window's copy shortcuts, installed by the program.
 void SetMessageCopyShortcuts(std::function<QList<QKeySequence>()> shortcuts);
+// Whether the key copies a box: Ctrl+C, or one of those shortcuts.
+bool IsBoxCopyKey(const QKeyEvent& e);
+// A box as its copy key gives it: caption, message and button captions (their "&" left out)
+// between dividers of 27 "-", with CR LF line breaks.
+std::u16string BoxCopyText(std::u16string_view caption, std::u16string_view text,
+                           const std::vector<std::u16string_view>& buttonCaptions);
 
 // Makes the box the one the message-box wrappers show; their owner is the QWidget of the
 // window the box belongs to, or nullptr. A minimised owner window is restored first.

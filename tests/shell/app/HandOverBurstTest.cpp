@@ -1,6 +1,7 @@
 // Starts of one file at once, as a double-click twice in a file manager or a script makes them:
 // the real editor, under openbox on an X server of the test's own, shows the file in one
-// window and asks the same-file question (動作選択) once, which the user answers with a key;
+// window and asks the same-file question (動作選択) once, which copies itself with Ctrl+C and
+// which the user answers with a key (Return pressing the focused button);
 // with the question off it only brings that window forward. Every start ends once answered.
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "common/ProgramSandbox.h"
+#include "common/ProgramWindows.h"
 #include "common/WindowManager.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/QtTestApp.h"
@@ -129,6 +131,8 @@ TEST_F(HandOverBurstOnX, StartsOfOneFileAtOnceGiveOneWindowAndOneQuestion) {
         const char* screenshot;
     } cases[] = {
         {"two starts", true, 2, true, "alt+n", nullptr},
+        {"two starts, answered by Return on the focused button", true, 2, true, "Return",
+         nullptr},
         {"ten starts", true, 10, true, "alt+l", "handover-burst-decision"},
         {"a hundred starts", true, 100, true, "Escape", nullptr},
         {"a hundred starts without the question", true, 100, false, nullptr, nullptr},
@@ -176,6 +180,11 @@ TEST_F(HandOverBurstOnX, StartsOfOneFileAtOnceGiveOneWindowAndOneQuestion) {
                     (folder / (std::string(c.screenshot) + ".png")).string()));
             }
             Xdotool({"windowactivate", "--sync", QString::fromStdString(*dialogsSeen.begin())});
+            // The question copies itself with Ctrl+C, as every box does.
+            const std::string copied = tev::test::ActiveBoxText();
+            for (const char* part : {"動作選択", "開いているファイルを再度開こうとしています。",
+                                     "閉じてから開く(L)   アクティブにする(A)   何もしない(N)"})
+                EXPECT_NE(copied.find(part), std::string::npos) << part << "\n" << copied;
             Xdotool({"key", c.key});
         }
         // Every start ends, one of them going on as the editor when none ran.

@@ -15,6 +15,7 @@
 
 #include "common/Screenshot.h"
 #include "editorctl/results/KestoEditorExGrep.h"
+#include "foundation/MessageTexts.h"
 #include "platform/qt/ControlHost.h"
 #include "shell/commands/NumberInputCommands.h"
 #include "shell/commands/SelectionWindowFixture.h"
@@ -90,6 +91,52 @@ TEST_F(ShellDialogsTest, TheSameFileQuestionOffersOnlyWhatTheWindowsAllow) {
     });
     test::TTestWindow requester, other;
     EXPECT_EQ(AskSameFile(&requester, u"/tmp/a.txt", &other), 0);
+}
+
+// Return presses the button that has the focus, as on every box of the program: the first
+// one as the question opens, the one Tab moves to, the first one offered when reopening is no
+// choice (a compare window). Ctrl+C copies the whole question, as a message box copies itself.
+TEST_F(ShellDialogsTest, ReturnPressesTheFocusedButtonOfTheSameFileQuestionAndCtrlCCopiesIt) {
+    const struct {
+        const char* what;
+        bool compare;
+        int tabs;
+        int answer;
+    } cases[] = {
+        {"as it opens", false, 0, 1},
+        {"after a Tab", false, 1, 2},
+        {"after two Tabs", false, 2, 3},
+        {"reopening is no choice", true, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TTestWindow requester;
+        requester.compare = c.compare;
+        test::TTestWindow other;
+        QString copied;
+        uikit::SetModalHook([&](QDialog& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            QApplication::processEvents();
+            for (int i = 0; i < c.tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            EXPECT_TRUE(focused && focused->window() == &d);
+            QApplication::clipboard()->clear();
+            QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+            copied = QApplication::clipboard()->text();
+            QTest::keyClick(focused, Qt::Key_Return);
+            return d.result();
+        });
+        EXPECT_EQ(AskSameFile(&requester, u"/tmp/a.txt", &other), c.answer);
+        const QString divider = QString(27, QLatin1Char('-')) + QLatin1Char('\n');
+        EXPECT_EQ(copied,
+                  divider + QStringLiteral("動作選択\n") + divider +
+                      QString::fromStdU16String(foundation::ReopenSameFileMessage())
+                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
+                      QLatin1Char('\n') + divider +
+                      QStringLiteral("閉じてから開く(L)   アクティブにする(A)   何もしない(N)   \n") +
+                      divider);
+    }
 }
 
 TEST_F(ShellDialogsTest, TheMoveButtonFollowsTheTypedNumber) {
