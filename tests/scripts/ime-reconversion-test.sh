@@ -181,8 +181,25 @@ case $(caption) in *"(更新)"*) ;; *) fail "the reconversion's result did not c
 run fcitx5-remote -c
 keys ctrl+End
 xdotool type --window "$window" --delay 150 "ab한국어cd"
+# The notice comes once the program has taken the characters, on a busy machine seconds
+# after the typing; then the count, a second later, says whether another followed it. On a
+# busy X server one search now and then misses a window that stands (the same notice found by
+# one search and not by the next), so the count is the most any of three searches found.
+notice_count() {
+  local most=0 n
+  for _ in 1 2 3; do
+    n=$({ xdotool search --onlyvisible --name '^情報$' 2>/dev/null || true; } | wc -l)
+    [ "$n" -le "$most" ] || most=$n
+    sleep 0.1
+  done
+  echo "$most"
+}
+for _ in $(seq 100); do
+  [ "$(notice_count)" -eq 0 ] || break
+  sleep 0.1
+done
 sleep 1
-notices=$(xdotool search --onlyvisible --name '^情報$' 2>/dev/null | wc -l)
+notices=$(notice_count)
 [ "$notices" -eq 1 ] || fail "$notices notices for one word typed"
 [ "$(xdotool getactivewindow)" = "$window" ] || fail "the notice took the focus"
 shot ime-refused-characters-notice.png
