@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/MessageTexts.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Cp932.h"
@@ -108,6 +110,7 @@ constexpr TLabelDef kLabels[] = {
     {"TBXLabelNum", TLabelDef::Num, u"NUM", u"NumLockの状態"},
 };
 constexpr const char* kRowColPanel = "TBXKestoStatusRowColPanel1";
+constexpr const char* kImageLock = "ImageLock";
 
 TSpTBXKestoStatusLabel* NewStatusLabel(TLabelDef::Kind kind) {
     switch (kind) {
@@ -284,6 +287,7 @@ void TWindowBars::CreateStatusBar() {
     windowButton_->setToolTip(QStringLiteral("画面切替"));
     windowButton_->setAutoRaise(true);
     windowButton_->setFocusPolicy(Qt::NoFocus);
+    uikit::FitStatusButton(*windowButton_);
     uikit::SetStandardIcon(*windowButton_, QStyle::SP_TitleBarNormalButton);
     windowButton_->setPopupMode(QToolButton::InstantPopup);
     windowPopup_ = new QMenu(&form_);
@@ -296,6 +300,12 @@ void TWindowBars::CreateStatusBar() {
 
     auto* panel = new uikit::TTBXKestoStatusRowColPanel();
     panel->setObjectName(QString::fromLatin1(kRowColPanel));
+    // The lock that stands left of the row and column while the document is write-protected.
+    auto* lock = new QLabel();
+    lock->setObjectName(QString::fromLatin1(kImageLock));
+    lock->setToolTip(Q(foundation::AppMessageText(foundation::kMsgUncheckWriteProtect)));
+    lock->setAlignment(Qt::AlignCenter);
+    uikit::SetStandardIcon(*lock, uikit::kLockPicture);
     auto* rowCol = new TSpTBXKestoStatusLabel();
     rowCol->setObjectName(QStringLiteral("PanelRowCol"));
     rowCol->SetShowRightLine(false);
@@ -306,11 +316,12 @@ void TWindowBars::CreateStatusBar() {
     auto* selection = new uikit::TSpTBXKestoStatusSelectionLabel();
     selection->setObjectName(QStringLiteral("LabelSelection"));
     selection->SetShowRightLine(false);
-    for (QWidget* w : {static_cast<QWidget*>(rowCol), static_cast<QWidget*>(macro),
-                       static_cast<QWidget*>(selection)})
+    for (QWidget* w : {static_cast<QWidget*>(lock), static_cast<QWidget*>(rowCol),
+                       static_cast<QWidget*>(macro), static_cast<QWidget*>(selection)})
         panel->layout()->addWidget(w);
     // Hidden once they have a parent: hiding a widget without one makes it a window of the
     // display's own, icon and all, which costs a window's making for nothing.
+    lock->hide();
     macro->hide();
     selection->hide();
     labels_.emplace_back("PanelRowCol", rowCol);
@@ -497,6 +508,11 @@ void TWindowBars::ShowEncodingLabels() {
     if (!editor) return;
     SetStatusLabel("TBXLabelMoji", editor->GetEncodingNameW(), u"文字コード");
     SetStatusLabel("TBXLabelICr", LineBreakLabelText(editor->GetLineBreakNameW()), u"改行コード");
+}
+
+void TWindowBars::ShowReadOnlyImage(bool readOnly) {
+    if (auto* lock = statusBar_->findChild<QLabel*>(QString::fromLatin1(kImageLock)))
+        lock->setVisible(readOnly);
 }
 
 void TWindowBars::ShowShareModeLabel() {

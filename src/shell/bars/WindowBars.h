@@ -100,6 +100,8 @@ public:
     void ShowImeState();
     void ShowEncodingLabels();
     void ShowShareModeLabel();
+    // The lock beside the row and column, shown exactly while the document is write-protected.
+    void ShowReadOnlyImage(bool readOnly);
     void ShowSelectionCounts(editorctl::TKestoEditorBase& editor);
     void ShowFountainName(const std::u16string& name);
     void ShowCaretPosition(editorctl::TKestoEditorBase& editor);

@@ -15,6 +15,7 @@
 #include "shell/window/EditorForm.h"
 #include "shell/window/EditorHelpers.h"
 #include "shell/window/EditorWindows.h"
+#include "uikit/bars/StatusLabels.h"
 #include "uikit/theme/ThemeStyles.h"
 
 namespace tev::shell {
@@ -189,6 +190,7 @@ void InstallWindowCommands(TBasicEditorForm& window) {
         auto* image = new QToolButton(panel ? panel : static_cast<QWidget*>(bar));
         image->setObjectName(QString::fromLatin1(kImageStrong));
         image->setAutoRaise(true);
+        uikit::FitStatusButton(*image);
         uikit::SetStandardIcon(*image, QStyle::SP_TitleBarShadeButton);
         image->setToolTip(QStringLiteral("最前面表示中です。クリックで解除します。"));
         image->hide();

@@ -60,6 +60,8 @@ void TEditorForm::RefreshWindowCaption() {
         captionState_ = std::move(state);
         captionFont_ = font();
     }
+    // The lock goes with the caption's " -[ReadOnly]".
+    if (TWindowBars* bars = WindowBarsOf(this)) bars->ShowReadOnlyImage(readOnly_);
     RefreshWindowBars(*this);
 }
 

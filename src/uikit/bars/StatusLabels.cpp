@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOption>
 #include <utility>
@@ -28,6 +29,10 @@ bool IsThemeChange(const QEvent* e) {
 bool StatusGripShown(bool sizeGrip, bool hasForm, bool maximized, bool minimized,
                      const QPoint& formCorner, const QPoint& barCorner) {
     return sizeGrip && hasForm && !maximized && !minimized && formCorner == barCorner;
+}
+
+void FitStatusButton(QWidget& button) {
+    button.setFixedWidth(kStatusButtonWidth);
 }
 
 void PaintStatusSeparator(QPainter& canvas, const QWidget& widget, int x) {
@@ -77,6 +82,9 @@ void TTBXKestoToolStatusBar::UpdateLayout() {
     if (shown == isSizeGripEnabled()) return;
     changingGrip_ = true;
     setSizeGripEnabled(shown);
+    // The bar makes a new grip each time it shows one.
+    if (auto* grip = findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly))
+        grip->setFixedSize(kStatusGripSide, kStatusGripSide);
     changingGrip_ = false;
 }
 

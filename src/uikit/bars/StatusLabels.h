@@ -21,6 +21,13 @@ namespace tev::uikit {
 bool StatusGripShown(bool sizeGrip, bool hasForm, bool maximized, bool minimized,
                      const QPoint& formCorner, const QPoint& barCorner);
 
+// The room a button of the status bar (the window button, the always-on-top picture) and the
+// size grip take, whatever the theme's style would give them: the bar's minimum width is the
+// window's, and a theme switch would otherwise make a narrow window wider.
+inline constexpr int kStatusButtonWidth = 24;
+inline constexpr int kStatusGripSide = 17;
+void FitStatusButton(QWidget& button);
+
 class TTBXKestoToolStatusBar : public QStatusBar {
     Q_OBJECT
 public:

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -15,6 +18,7 @@
 
 #include "uikit/theme/ThemeRegistry.h"
 #include "uikit/theme/ThemedDrawing.h"
+#include "uikit/theme/ruvev/RuvevGlyphs.h"
 #include "uikit/theme/ruvev/RuvevTheme.h"
 
 namespace tev::uikit {
@@ -72,15 +76,15 @@ QString& StartStyleName() {
 
 constexpr char kStandardIconProperty[] = "tevStandardIcon";
 
-// The standard picture a button shows: one given by SetStandardIcon, or the overflow arrow of
-// a menu bar or a toolbar, which Qt takes from the style only as it makes the bar.
-std::optional<QStyle::StandardPixmap> StandardIconOf(const QAbstractButton& button) {
-    if (const QVariant own = button.property(kStandardIconProperty); own.isValid())
+// The standard picture a button or label shows: one given by SetStandardIcon, or the overflow
+// arrow of a menu bar or a toolbar, which Qt takes from the style only as it makes the bar.
+std::optional<QStyle::StandardPixmap> StandardIconOf(const QWidget& widget) {
+    if (const QVariant own = widget.property(kStandardIconProperty); own.isValid())
         return static_cast<QStyle::StandardPixmap>(own.toInt());
-    if (button.objectName() == QLatin1String("qt_menubar_ext_button"))
+    if (widget.objectName() == QLatin1String("qt_menubar_ext_button"))
         return QStyle::SP_ToolBarHorizontalExtensionButton;
-    if (button.objectName() == QLatin1String("qt_toolbar_ext_button")) {
-        const auto* bar = qobject_cast<const QToolBar*>(button.parentWidget());
+    if (widget.objectName() == QLatin1String("qt_toolbar_ext_button")) {
+        const auto* bar = qobject_cast<const QToolBar*>(widget.parentWidget());
         return bar && bar->orientation() == Qt::Vertical
                    ? QStyle::SP_ToolBarVerticalExtensionButton
                    : QStyle::SP_ToolBarHorizontalExtensionButton;
@@ -88,23 +92,44 @@ std::optional<QStyle::StandardPixmap> StandardIconOf(const QAbstractButton& butt
     return std::nullopt;
 }
 
-// The picture from the button's style as it is now: an overflow arrow asked as Qt asks for
-// it, with the button's direction; another without an option, so that it is made once.
-QIcon StyleIcon(const QAbstractButton& button, QStyle::StandardPixmap which) {
-    if (which != QStyle::SP_ToolBarHorizontalExtensionButton &&
-        which != QStyle::SP_ToolBarVerticalExtensionButton)
-        return button.style()->standardIcon(which);
-    QStyleOption option;
-    option.initFrom(&button);
-    return button.style()->standardIcon(which, &option);
+// The lock, drawn in the current theme's text colour.
+QIcon LockIcon() {
+    const TRuvevGlyph& glyph = RuvevLockGlyph();
+    QPixmap pixmap(glyph.Width, glyph.Height);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    DrawRuvevGlyph(p, glyph, QPoint(0, 0), ThemeItemTextColor(true, false));
+    return QIcon(pixmap);
 }
 
-// Every standard picture shown on a button, again from the button's style.
+// The picture from the widget's style as it is now: an overflow arrow asked as Qt asks for
+// it, with the button's direction; another without an option, so that it is made once. The
+// program's own pictures are drawn here, whatever the style.
+QIcon StyleIcon(const QWidget& widget, QStyle::StandardPixmap which) {
+    if (which == kLockPicture) return LockIcon();
+    if (which != QStyle::SP_ToolBarHorizontalExtensionButton &&
+        which != QStyle::SP_ToolBarVerticalExtensionButton)
+        return widget.style()->standardIcon(which);
+    QStyleOption option;
+    option.initFrom(&widget);
+    return widget.style()->standardIcon(which, &option);
+}
+
+void ShowIcon(QWidget& widget, const QIcon& icon) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        button->setIcon(icon);
+    } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        const int side = widget.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &widget);
+        label->setPixmap(icon.pixmap(QSize(side, side), widget.devicePixelRatioF()));
+    }
+}
+
+// Every standard picture shown on a button or label, again from its style.
 void RenewStandardIcons() {
     for (QWidget* widget : QApplication::allWidgets())
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            if (const std::optional<QStyle::StandardPixmap> which = StandardIconOf(*button))
-                button->setIcon(StyleIcon(*button, *which));
+        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget))
+            if (const std::optional<QStyle::StandardPixmap> which = StandardIconOf(*widget))
+                ShowIcon(*widget, StyleIcon(*widget, *which));
 }
 
 }  // namespace
@@ -158,7 +183,12 @@ void UseStoredTheme(std::string_view stored) {
 
 void SetStandardIcon(QAbstractButton& button, QStyle::StandardPixmap which) {
     button.setProperty(kStandardIconProperty, static_cast<int>(which));
-    button.setIcon(StyleIcon(button, which));
+    ShowIcon(button, StyleIcon(button, which));
+}
+
+void SetStandardIcon(QLabel& label, QStyle::StandardPixmap which) {
+    label.setProperty(kStandardIconProperty, static_cast<int>(which));
+    ShowIcon(label, StyleIcon(label, which));
 }
 
 void KeepStandardIcons() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QLabel;
 
 namespace tev::uikit {
 
@@ -23,9 +24,15 @@ void ApplyThemeStyle(std::string_view name);
 // that is not registered gives the desktop's own look; an empty one changes nothing.
 void UseStoredTheme(std::string_view stored);
 
-// The button shows the style's standard picture `which`, made anew when the theme changes: a
-// picture taken once from the style would keep the look of the theme the window was made in.
+// The program's own picture of a write-protected document, shown as the standard pictures are:
+// drawn in the theme's text colour, so that it stands out on the bars of every theme.
+inline constexpr auto kLockPicture = static_cast<QStyle::StandardPixmap>(QStyle::SP_CustomBase + 1);
+
+// The button (or label) shows the style's standard picture `which`, made anew when the theme
+// changes: a picture taken once from the style would keep the look of the theme the window was
+// made in.
 void SetStandardIcon(QAbstractButton& button, QStyle::StandardPixmap which);
+void SetStandardIcon(QLabel& label, QStyle::StandardPixmap which);
 
 // The application's style as it starts (the desktop's, or the one asked for on the command
 // line), made to keep the standard pictures it draws for every window, such as a menu bar's or

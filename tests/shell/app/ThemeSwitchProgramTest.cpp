@@ -1,21 +1,26 @@
 // The theme changed in the theme dialog of the running editor, on an X server that openbox
 // manages, as the user meets it: every open window shows the theme's pictures at once (the
 // status bar's window button, the overflow arrows of a narrow window's menu bar and toolbar),
-// as the program started anew in that theme shows them; and so again on the way back.
+// as the program started anew in that theme shows them, and keeps its size; and so again on
+// the way back. The status bar's lock of a write-protected document stands out in either
+// theme, switched to or started in.
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRect>
 #include <QScreen>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,6 +33,7 @@
 #include "common/Screenshot.h"
 #include "common/WindowManager.h"
 #include "platform/qt/QtTestApp.h"
+#include "uikit/theme/ruvev/RuvevGlyphs.h"
 
 using namespace std::chrono_literals;
 using tev::test::ActiveWindow;
@@ -38,6 +44,7 @@ using tev::test::TempFolder;
 using tev::test::WindowName;
 using tev::test::Within;
 using tev::test::Xdo;
+using tev::uikit::TRuvevGlyph;
 
 namespace {
 
@@ -56,6 +63,50 @@ const TPlace kPlaces[] = {
 // the text between them, with its blinking caret, is left out.
 constexpr int kTopRows = 48;
 constexpr int kStatusRows = 20;
+
+// A glyph as the screen shows it: its one colour, and the least difference of grey level
+// between that colour and the pixels that touch it, what lets the eye tell it apart.
+struct TGlyphSeen {
+    QColor colour;
+    int contrast = 0;
+};
+// Grey levels (of 255) that a picture of the status bar stands apart from what is around it
+// by at least.
+constexpr int kReadable = 100;
+
+// The glyph drawn in one colour somewhere in the picture, pixel for pixel, none of the pixels
+// that touch it in that colour; nothing where it is not.
+std::optional<TGlyphSeen> FindGlyph(const QImage& image, const TRuvevGlyph& glyph) {
+    const auto set = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < glyph.Width && y < glyph.Height && glyph.Set(x, y);
+    };
+    for (int top = 0; top + glyph.Height <= image.height(); ++top)
+        for (int left = 0; left + glyph.Width <= image.width(); ++left) {
+            std::optional<QRgb> colour;
+            bool same = true;
+            for (int y = 0; y < glyph.Height && same; ++y)
+                for (int x = 0; x < glyph.Width && same; ++x) {
+                    if (!set(x, y)) continue;
+                    const QRgb pixel = image.pixel(left + x, top + y);
+                    if (!colour) colour = pixel;
+                    same = pixel == *colour;
+                }
+            if (!same || !colour) continue;
+            int contrast = 255;
+            for (int y = 0; y < glyph.Height && contrast > 0; ++y)
+                for (int x = 0; x < glyph.Width; ++x) {
+                    if (set(x, y) ||
+                        !(set(x - 1, y) || set(x + 1, y) || set(x, y - 1) || set(x, y + 1)))
+                        continue;
+                    const QRgb pixel = image.pixel(left + x, top + y);
+                    contrast = pixel == *colour
+                                   ? 0
+                                   : std::min(contrast, std::abs(qGray(pixel) - qGray(*colour)));
+                }
+            if (contrast > 0) return TGlyphSeen{QColor(*colour), contrast};
+        }
+    return std::nullopt;
+}
 
 class ThemeSwitchProgram : public tev::test::TProgramOnXTest {
 protected:
@@ -81,6 +132,17 @@ protected:
         }
         return QRect(values["Absolute upper-left X"], values["Absolute upper-left Y"],
                      values["Width"], values["Height"]);
+    }
+    static QImage StatusBar(const std::string& window) {
+        const QRect area = ClientArea(window);
+        return Screen(
+            QRect(area.left(), area.bottom() + 1 - kStatusRows, area.width(), kStatusRows));
+    }
+    // Each window's inside, in the order of kPlaces.
+    std::vector<QSize> Sizes() const {
+        std::vector<QSize> sizes;
+        for (const std::string& w : windows_) sizes.push_back(ClientArea(w).size());
+        return sizes;
     }
     static QImage Screen(const QRect& part) {
         return QGuiApplication::primaryScreen()
@@ -182,18 +244,22 @@ protected:
 TEST_F(ThemeSwitchProgram, EveryOpenWindowTakesTheChosenThemesPicturesAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const std::vector<QImage> desktop = SettledBars();
+    const std::vector<QSize> desktopSizes = Sizes();
     tev::test::SaveScreenScreenshot("theme-switch-1-started-in-default");
     ASSERT_NO_FATAL_FAILURE(ChooseTheme("End"));
     const std::vector<QImage> switchedToRuvev = SettledBars();
+    EXPECT_EQ(Sizes(), desktopSizes) << "switched to Ruvev, each window keeps its size";
     tev::test::SaveScreenScreenshot("theme-switch-2-switched-to-ruvev");
     End();
 
     // The choice is kept: the next start is in Ruvev.
     ASSERT_NO_FATAL_FAILURE(Start());
     const std::vector<QImage> ruvev = SettledBars();
+    const std::vector<QSize> ruvevSizes = Sizes();
     tev::test::SaveScreenScreenshot("theme-switch-3-started-in-ruvev");
     ASSERT_NO_FATAL_FAILURE(ChooseTheme("Home"));
     const std::vector<QImage> switchedToDefault = SettledBars();
+    EXPECT_EQ(Sizes(), ruvevSizes) << "switched back, each window keeps its size";
     tev::test::SaveScreenScreenshot("theme-switch-4-switched-to-default");
     End();
 
@@ -212,6 +278,72 @@ TEST_F(ThemeSwitchProgram, EveryOpenWindowTakesTheChosenThemesPicturesAtOnce) {
         EXPECT_EQ(switchedToRuvev[i], ruvev[i]) << "switched to Ruvev, as started in it";
         EXPECT_EQ(switchedToDefault[i], desktop[i]) << "switched back, as started so";
     }
+}
+
+// Ctrl+Shift+R puts the lock beside the row and column, and takes it away when pressed again:
+// in the desktop's look and in Ruvev, started in or switched to, the lock drawn in the
+// theme's text colour at once when the theme changes under it.
+TEST_F(ThemeSwitchProgram, CtrlShiftRShowsTheLockInTheStatusBarUntilPressedAgainInEitherTheme) {
+    const TRuvevGlyph& lock = tev::uikit::RuvevLockGlyph();
+    const auto seen = [&](const TRuvevGlyph& glyph) {
+        return FindGlyph(StatusBar(windows_[0]), glyph);
+    };
+    const auto press = [&](const char* key) {
+        Xdo("windowactivate --sync " + windows_[0]);
+        Xdo(std::string("key ") + key);
+    };
+    // The glyph once it shows in a colour other than `other`.
+    const auto shows = [&](const TRuvevGlyph& glyph, std::optional<QColor> other = {}) {
+        std::optional<TGlyphSeen> found;
+        Within(10s, [&] {
+            found = seen(glyph);
+            return found && (!other || found->colour != *other);
+        });
+        return found && (!other || found->colour != *other) ? found : std::nullopt;
+    };
+    const auto goes = [&](const TRuvevGlyph& glyph) {
+        return Within(10s, [&] { return !seen(glyph); });
+    };
+    const auto keep = [&](const char* name) {
+        Screen(ClientArea(windows_[0])).save(tev::test::ScreenshotPath(name));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(seen(lock)) << "a writable document shows no lock";
+    press("ctrl+shift+r");
+    const std::optional<TGlyphSeen> desktop = shows(lock);
+    ASSERT_TRUE(desktop) << "Ctrl+Shift+R shows the lock in the desktop's look";
+    EXPECT_GE(desktop->contrast, kReadable);
+    keep("lock-picture-default");
+    press("ctrl+shift+r");
+    EXPECT_TRUE(goes(lock)) << "pressed again, the lock goes";
+    press("ctrl+shift+r");
+    ASSERT_TRUE(shows(lock));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseTheme("End"));
+    const std::optional<TGlyphSeen> switched = shows(lock, desktop->colour);
+    ASSERT_TRUE(switched) << "switched to Ruvev, the lock takes its colour at once";
+    EXPECT_GE(switched->contrast, kReadable);
+    press("ctrl+shift+r");
+    EXPECT_TRUE(goes(lock));
+    End();
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(seen(lock));
+    press("ctrl+shift+r");
+    const std::optional<TGlyphSeen> ruvev = shows(lock);
+    ASSERT_TRUE(ruvev) << "Ctrl+Shift+R shows the lock in Ruvev, started in it";
+    EXPECT_EQ(ruvev->colour, switched->colour);
+    EXPECT_GE(ruvev->contrast, kReadable);
+    keep("lock-picture-ruvev");
+
+    ASSERT_NO_FATAL_FAILURE(ChooseTheme("Home"));
+    const std::optional<TGlyphSeen> back = shows(lock, ruvev->colour);
+    ASSERT_TRUE(back) << "switched back, the lock takes the desktop's colour at once";
+    EXPECT_EQ(back->colour, desktop->colour);
+    press("ctrl+shift+r");
+    EXPECT_TRUE(goes(lock));
+    End();
 }
 
 }  // namespace

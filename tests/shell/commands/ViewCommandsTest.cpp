@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QStyleFactory>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -461,6 +462,33 @@ TEST_F(ViewCommandsTest, TheThemeSettingBecomesTheCurrentThemeAndAListedOneIsApp
     ReapplyListedTheme();
     EXPECT_EQ(uikit::CurrentThemeName(), "Default") << "not a listed theme";
     uikit::ApplyThemeStyle("Default");
+    uikit::SetCurrentThemeName(before);
+}
+
+// A theme chosen while windows are open keeps their sizes, that of a window as narrow as it goes
+// too: the room of the status bar's buttons and grip, which make the window's minimum width,
+// does not follow the style. The desktop's look here gives its buttons and grip less room than
+// the style Ruvev draws over.
+TEST_F(ViewCommandsTest, AThemeChosenWhileWindowsAreOpenKeepsTheirSizes) {
+    const std::string before = uikit::CurrentThemeName();
+    const QString startStyle = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("windows")));
+    auto* narrow = dynamic_cast<TEditorForm*>(NewEditorWindow(nullptr, false));
+    ASSERT_NE(narrow, nullptr);
+    w->resize(700, 400);
+    narrow->resize(100, 300);
+    test::SettleEditorForms();
+    ASSERT_GT(narrow->width(), 100) << "held at its minimum width";
+    const QSize sizes[] = {w->size(), narrow->size()};
+    for (const char* theme : {"Ruvev", "Default"}) {
+        SCOPED_TRACE(theme);
+        AppSettings().FThemeString = theme;
+        ApplyThemeEverywhere(true);
+        test::SettleEditorForms();
+        EXPECT_EQ(w->size(), sizes[0]);
+        EXPECT_EQ(narrow->size(), sizes[1]);
+    }
+    QApplication::setStyle(QStyleFactory::create(startStyle));
     uikit::SetCurrentThemeName(before);
 }
 

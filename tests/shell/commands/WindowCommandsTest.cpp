@@ -1,5 +1,6 @@
-// The window commands with real windows: always on top for one window at a time, every window
-// maximised, and the tab popup's commands that close the windows of other tabs.
+// The window commands with real windows: always on top for one window at a time, its picture
+// readable in either theme, every window maximised, and the tab popup's commands that close the
+// windows of other tabs.
 
 #include "shell/commands/WindowCommands.h"
 
@@ -7,20 +8,29 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "common/Screenshot.h"
 #include "common/WindowManager.h"
 #include "platform/qt/FormHelpers.h"
 #include "shell/bars/WindowBars.h"
 #include "shell/window/RealWindowFixture.h"
+#include "uikit/theme/ThemeStyles.h"
+#include "uikit/theme/ThemedDrawing.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -208,6 +218,57 @@ TEST_F(TopMostOnX, F2KeepsTheFocusSoTheNextKeyGoesIntoThatWindowsDocument) {
         b->MainEditor()->AssignText("b\r\n");
         b->MainEditor()->SetRowCol(0, 0);
     }
+}
+
+// F2's picture, read off the screen, stands out of the status bar in the desktop's look and in
+// Ruvev, each chosen while the window is open: the pixels farthest from the bar's own grey are
+// at least this far from it.
+TEST_F(TopMostOnX, F2sPictureStandsOutOfTheStatusBarInEitherTheme) {
+    const test::TWindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "needs an X server that openbox manages";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+    constexpr int kReadable = 100;
+    const std::string before = uikit::CurrentThemeName();
+    TEditorForm* w = OpenForm(File("a.txt", "a\r\n"));
+    w->move(0, 0);
+    // Away from the window: the picture is not drawn hot under it.
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", "1270", "1010"});
+    const auto press = [&](const std::function<bool()>& done) {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {"windowactivate", "--sync", QString::number(w->winId())});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "F2"});
+        return QTest::qWaitFor(
+            [&] {
+                Settle();
+                return done();
+            },
+            3000);
+    };
+    for (const char* theme : {"Default", "Ruvev"}) {
+        SCOPED_TRACE(theme);
+        uikit::UseStoredTheme(theme);
+        ASSERT_TRUE(press([&] { return ImageStrongShown(w); }));
+        QTest::qWait(300);
+        Settle();
+        const auto* image = w->findChild<QToolButton*>(QStringLiteral("ImageStrong"));
+        const QRect at(image->mapToGlobal(QPoint(0, 0)), image->size());
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
+                                .toImage();
+        // The bar's grey is the one most of the picture's pixels have.
+        std::map<int, int> greys;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) ++greys[qGray(shot.pixel(x, y))];
+        const int bar =
+            std::ranges::max_element(greys, {}, &std::pair<const int, int>::second)->first;
+        int farthest = 0;
+        for (const auto& [grey, count] : greys) farthest = std::max(farthest, std::abs(grey - bar));
+        EXPECT_GE(farthest, kReadable) << "on a bar of grey " << bar;
+        ASSERT_TRUE(press([&] { return !ImageStrongShown(w); }));
+    }
+    uikit::ApplyThemeStyle("Default");
+    uikit::SetCurrentThemeName(before);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <string>
 
 #include "common/Screenshot.h"
 #include "platform/qt/QtCanvas.h"
@@ -323,13 +325,21 @@ int MeanGrey(const QImage& image, const QRect& part) {
     return n ? static_cast<int>(sum / n) : -1;
 }
 
-// The brightest grey of a part of a picture.
-int MaxGrey(const QImage& image, const QRect& part) {
-    int most = 0;
+// The brightest (or darkest) grey of a part of a picture.
+int ExtremeGrey(const QImage& image, const QRect& part, bool brightest) {
+    int extreme = brightest ? 0 : 255;
     for (int y = part.top(); y <= part.bottom(); ++y)
-        for (int x = part.left(); x <= part.right(); ++x)
-            most = std::max(most, qGray(image.pixel(x, y)));
-    return most;
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            extreme = brightest ? std::max(extreme, grey) : std::min(extreme, grey);
+        }
+    return extreme;
+}
+int MaxGrey(const QImage& image, const QRect& part) {
+    return ExtremeGrey(image, part, true);
+}
+int MinGrey(const QImage& image, const QRect& part) {
+    return ExtremeGrey(image, part, false);
 }
 
 // A dialog of the kit's controls in the theme: its background, its check boxes and radio
@@ -411,6 +421,60 @@ TEST(RuvevThemeScreenshot, ADialogsControlsStandDarkWithLightMarks) {
         EXPECT_LT(MeanGrey(shot, in(line, line->rect().adjusted(3, 3, -3, -3))), 110);
     }
     ApplyThemeStyle("Default");
+}
+
+// The stored theme "Ruvev" while it lives; then the theme and style it found.
+class TStoredRuvev {
+public:
+    TStoredRuvev() : theme_(CurrentThemeName()), style_(QApplication::style()->name()) {
+        UseStoredTheme("Ruvev");
+    }
+    ~TStoredRuvev() {
+        SetCurrentThemeName(theme_);
+        QApplication::setStyle(QStyleFactory::create(style_));
+    }
+
+private:
+    std::string theme_;
+    QString style_;
+};
+
+// A window of `central` with `pictures` in its status bar, shown.
+void ShowWindow(QMainWindow& window, QWidget* central, std::initializer_list<QWidget*> pictures) {
+    for (QWidget* picture : pictures) window.statusBar()->addPermanentWidget(picture);
+    window.setCentralWidget(central);
+    window.resize(400, 120);
+    window.show();
+    QCoreApplication::processEvents();
+}
+
+// Where a part of the window lies in its picture.
+QRect In(const QWidget& window, const QWidget* part) {
+    return QRect(part->mapTo(&window, QPoint()), part->size());
+}
+
+// The status bar's pictures of always on top and of a write-protected document stand light on
+// Ruvev's dark bar; the desktop's look chosen again draws the lock in its dark text colour.
+TEST(RuvevTheme, TheStatusBarsPicturesStandLightOnItsDarkBar) {
+    tev::testing::QtTestApp();
+    const TStoredRuvev ruvev;
+    ASSERT_NE(dynamic_cast<TRuvevTheme*>(QApplication::style()), nullptr);
+    QMainWindow window;
+    auto* topmost = new QToolButton;
+    topmost->setAutoRaise(true);
+    SetStandardIcon(*topmost, QStyle::SP_TitleBarShadeButton);
+    auto* lock = new QLabel;
+    SetStandardIcon(*lock, kLockPicture);
+    ShowWindow(window, new QWidget, {topmost, lock});
+    QImage shot = window.grab().toImage();
+    EXPECT_LT(MeanGrey(shot, In(window, window.statusBar())), 80) << "a dark bar";
+    EXPECT_GT(MaxGrey(shot, In(window, topmost)), 200) << "a light always-on-top picture";
+    EXPECT_GT(MaxGrey(shot, In(window, lock)), 200) << "a light lock";
+
+    UseStoredTheme("Default");
+    QCoreApplication::processEvents();
+    shot = window.grab().toImage();
+    EXPECT_LT(MinGrey(shot, In(window, lock)), 60) << "the lock in the desktop's dark text";
 }
 
 }  // namespace

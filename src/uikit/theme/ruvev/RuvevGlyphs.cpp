@@ -99,6 +99,40 @@ constexpr std::string_view kChevronDown =
     "##.##"
     ".###."
     "..#..";
+constexpr std::string_view kShade =
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    ".......#........"
+    "......###......."
+    ".....#####......"
+    "....#######....."
+    "...#########...."
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................";
+constexpr std::string_view kLock =
+    "................"
+    "................"
+    "......####......"
+    ".....##..##....."
+    ".....#....#....."
+    ".....#....#....."
+    ".....#....#....."
+    "...##########..."
+    "...##########..."
+    "...####..####..."
+    "...####..####..."
+    "...####..####..."
+    "...##########..."
+    "...##########..."
+    "................"
+    "................";
 // clang-format on
 
 constexpr TRuvevGlyph kStrip[] = {{16, 16, kCloseGlyph},
@@ -108,6 +142,8 @@ constexpr TRuvevGlyph kStrip[] = {{16, 16, kCloseGlyph},
 constexpr TRuvevGlyph kCrossGlyph{8, 7, kCross};
 constexpr TRuvevGlyph kChevronH{8, 5, kChevronRight};
 constexpr TRuvevGlyph kChevronV{5, 8, kChevronDown};
+constexpr TRuvevGlyph kShadeGlyph{16, 16, kShade};
+constexpr TRuvevGlyph kLockGlyph{16, 16, kLock};
 
 }  // namespace
 
@@ -121,6 +157,14 @@ const TRuvevGlyph& RuvevCloseCross() {
 
 const TRuvevGlyph& RuvevChevron(bool vertical) {
     return vertical ? kChevronV : kChevronH;
+}
+
+const TRuvevGlyph& RuvevShadeGlyph() {
+    return kShadeGlyph;
+}
+
+const TRuvevGlyph& RuvevLockGlyph() {
+    return kLockGlyph;
 }
 
 void DrawRuvevGlyph(QPainter& painter, const TRuvevGlyph& glyph, const QPoint& topLeft,

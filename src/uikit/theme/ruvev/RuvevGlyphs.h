@@ -27,6 +27,11 @@ const TRuvevGlyph& RuvevStripGlyph(int index);
 const TRuvevGlyph& RuvevCloseCross();
 // Two chevrons: pointing right (8 × 5) for horizontal bars, down (5 × 8) for vertical ones.
 const TRuvevGlyph& RuvevChevron(bool vertical);
+// A triangle pointing up, the always-on-top picture of the status bar; 16 × 16.
+const TRuvevGlyph& RuvevShadeGlyph();
+// A padlock, the status bar's picture of a write-protected document; 16 × 16. Every theme
+// draws it, in its own text colour.
+const TRuvevGlyph& RuvevLockGlyph();
 
 // The glyph's set pixels at `topLeft` in `colour`.
 void DrawRuvevGlyph(QPainter& painter, const TRuvevGlyph& glyph, const QPoint& topLeft,

@@ -707,6 +707,8 @@ QIcon TRuvevTheme::standardIcon(StandardPixmap icon, const QStyleOption* option,
             return QIcon(GlyphPixmap(RuvevStripGlyph(rgClose), text, 16));
         case SP_TitleBarMinButton:
             return QIcon(GlyphPixmap(RuvevStripGlyph(rgMinimize), text, 16));
+        case SP_TitleBarShadeButton:
+            return QIcon(GlyphPixmap(RuvevShadeGlyph(), text, 16));
         case SP_TitleBarNormalButton:
             return QIcon(GlyphPixmap(RuvevStripGlyph(rgRestore), text, 16));
         case SP_TitleBarMaxButton: {
