@@ -52,6 +52,7 @@
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/PopupMenu.h"
 #include "uikit/forms/ModalRunner.h"
+#include "uikit/theme/ThemeStyles.h"
 
 namespace tev::shell {
 
@@ -278,6 +279,7 @@ void TDiffForm::CreatePanes() {
 
     auto* bar = new QWidget(body);
     bar->setObjectName(QStringLiteral("TBXToolWindowDiff"));
+    uikit::MarkToolWindow(*bar);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(4, 2, 4, 2);
     mnuIgnoreCase_ = new QCheckBox(QStringLiteral("大文字小文字の区別しない"), bar);

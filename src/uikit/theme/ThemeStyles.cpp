@@ -191,6 +191,10 @@ void SetStandardIcon(QLabel& label, QStyle::StandardPixmap which) {
     ShowIcon(label, StyleIcon(label, which));
 }
 
+void MarkToolWindow(QWidget& widget) {
+    widget.setProperty(kToolWindowProperty, true);
+}
+
 void KeepStandardIcons() {
     if (!qApp || dynamic_cast<TStandardIconsStyle*>(QApplication::style())) return;
     // The proxy takes the running style over: the application then leaves it to the proxy.

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QWidget;
 
 namespace tev::uikit {
 
@@ -33,6 +34,10 @@ inline constexpr auto kLockPicture = static_cast<QStyle::StandardPixmap>(QStyle:
 // made in.
 void SetStandardIcon(QAbstractButton& button, QStyle::StandardPixmap which);
 void SetStandardIcon(QLabel& label, QStyle::StandardPixmap which);
+
+// The widget is a tool window of its form (a bar of controls beside the editors), which a theme
+// of the program's own paints as it paints its toolbars; the desktop's look leaves it alone.
+void MarkToolWindow(QWidget& widget);
 
 // The application's style as it starts (the desktop's, or the one asked for on the command
 // line), made to keep the standard pictures it draws for every window, such as a menu bar's or

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTest>
 #include <QThread>
 #include <QWindow>
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "colouring/FountainLoader.h"
 #include "common/Screenshot.h"
@@ -68,6 +70,8 @@
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/KestoSpTBXEditableComboBoxSJIS.h"
 #include "uikit/forms/ModalRunner.h"
+#include "uikit/theme/ThemeStyles.h"
+#include "uikit/theme/ThemedDrawing.h"
 
 using namespace tev;
 using namespace tev::shell;
@@ -1481,6 +1485,48 @@ TEST_F(CompareWindowScreenshot, TwoJapaneseTextsComparedSideBySide) {
     EXPECT_GT(inked(0), 0);
     EXPECT_EQ(inked(3), 0) << "a filler row has no line number";
     EXPECT_LE(inked(4), left->ColWidth() + 1) << "one digit's width: one number, not two";
+}
+
+// Under Ruvev the option bar at the bottom stands dark as the theme's bars do, its check boxes'
+// text light; the desktop's look leaves it light, its text dark.
+TEST_F(CompareWindowScreenshot, UnderRuvevTheOptionBarStandsDarkWithLightText) {
+    const std::string before = uikit::CurrentThemeName();
+    const QString startStyle = QApplication::style()->name();
+    TDiffForm* form = Compare(Sjis(u"東京都\r\n"), Sjis(u"京都府\r\n"));
+    ASSERT_NE(form, nullptr);
+    form->resize(820, 360);
+    form->show();
+    auto* bar = form->findChild<QWidget*>(QStringLiteral("TBXToolWindowDiff"));
+    auto* box = form->findChild<QCheckBox*>(QStringLiteral("mnuIgnoreCase"));
+    auto* recompare = form->findChild<QPushButton*>(QStringLiteral("CoolFlatButton1"));
+    ASSERT_TRUE(bar && box && recompare);
+    for (const char* theme : {"Default", "Ruvev"}) {
+        SCOPED_TRACE(theme);
+        const bool dark = std::string_view(theme) == "Ruvev";
+        uikit::UseStoredTheme(theme);
+        test::SettleEditorForms();
+        const QImage shot = bar->grab().toImage();
+        // The bar's own ground, left of the button past the counters.
+        const int ground = qGray(shot.pixel(recompare->x() - 4, bar->height() / 2));
+        const QRect text(box->geometry());
+        int least = 255, most = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x) {
+                least = std::min(least, qGray(shot.pixel(x, y)));
+                most = std::max(most, qGray(shot.pixel(x, y)));
+            }
+        if (dark) {
+            EXPECT_LT(ground, 110);
+            EXPECT_GT(most, 200) << "light text";
+            EXPECT_TRUE(test::SaveScreenshot(*form, "compare-window-ruvev"));
+        } else {
+            EXPECT_GT(ground, 180);
+            EXPECT_LT(least, 80) << "dark text";
+        }
+    }
+    uikit::ApplyThemeStyle("Default");
+    QApplication::setStyle(QStyleFactory::create(startStyle));
+    uikit::SetCurrentThemeName(before);
 }
 
 // F11 in the second of two windows of source text that the user edited (a line changed, three

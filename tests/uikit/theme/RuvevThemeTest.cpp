@@ -6,8 +6,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -475,6 +477,27 @@ TEST(RuvevTheme, TheStatusBarsPicturesStandLightOnItsDarkBar) {
     QCoreApplication::processEvents();
     shot = window.grab().toImage();
     EXPECT_LT(MinGrey(shot, In(window, lock)), 60) << "the lock in the desktop's dark text";
+}
+
+// A form's tool window stands dark in Ruvev, its check box's text light; the desktop's look
+// leaves it light.
+TEST(RuvevTheme, AFormsToolWindowStandsDarkWithLightText) {
+    tev::testing::QtTestApp();
+    const TStoredRuvev ruvev;
+    QMainWindow window;
+    auto* tools = new QWidget;
+    MarkToolWindow(*tools);
+    auto* box = new QCheckBox(QStringLiteral("空白を無視"));
+    (new QHBoxLayout(tools))->addWidget(box);
+    ShowWindow(window, tools, {});
+    QImage shot = window.grab().toImage();
+    EXPECT_LT(MeanGrey(shot, In(window, tools)), 110) << "a dark tool window";
+    EXPECT_GT(MaxGrey(shot, In(window, box)), 200) << "light text on it";
+
+    UseStoredTheme("Default");
+    QCoreApplication::processEvents();
+    shot = window.grab().toImage();
+    EXPECT_GT(MeanGrey(shot, In(window, tools)), 160) << "the tool window left light";
 }
 
 }  // namespace

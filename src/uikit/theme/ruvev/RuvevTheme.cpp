@@ -66,11 +66,15 @@ void VLine(QPainter& p, int x, int y1, int y2, TColor colour) {
     if (y2 > y1) p.fillRect(x, y1, 1, y2 - y1, C(colour));
 }
 
+bool IsToolWindow(const QWidget* w) {
+    return w && w->property(kToolWindowProperty).toBool();
+}
+
 // Our bars, whose palette the theme sets.
 bool IsBar(const QWidget* w) {
     return qobject_cast<const QToolBar*>(w) || qobject_cast<const QMenuBar*>(w) ||
            qobject_cast<const QMenu*>(w) || qobject_cast<const QStatusBar*>(w) ||
-           qobject_cast<const QTabBar*>(w);
+           qobject_cast<const QTabBar*>(w) || IsToolWindow(w);
 }
 
 // Dialogs, whose palette the theme sets; their controls inherit it.
@@ -233,6 +237,11 @@ bool TRuvevTheme::eventFilter(QObject* watched, QEvent* event) {
         if (auto* bar = qobject_cast<QStatusBar*>(watched); bar && bar->style() == this) {
             QPainter p(bar);
             PaintStatusBody(p, bar->rect());
+        } else if (auto* w = qobject_cast<QWidget*>(watched);
+                   w && w->style() == this && IsToolWindow(w)) {
+            // Its controls paint on it afterwards, on the bars' palette.
+            QPainter p(w);
+            RuvevPackGradient(p, w->rect(), ruvev::ShadeMid, ruvev::ShadeDark, true);
         }
     }
     return QProxyStyle::eventFilter(watched, event);

@@ -2,7 +2,8 @@
 // "Ruvev", the program's own dark toolbar theme: a style over the platform's that draws the
 // bars of our windows (toolbars, menu bar and menus, the status bar, the tab strip) as
 // two-colour gradients of a few fixed greys, with white text that turns yellow on hot,
-// pushed and selected items. Dialogs take a dark palette of the same greys, and their check
+// pushed and selected items; a form's tool window (MarkToolWindow) is painted as a toolbar.
+// Dialogs take a dark palette of the same greys, and their check
 // boxes, radio buttons, edit frames and spin buttons (the spin boxes' and the flat arrow
 // buttons') are drawn by the theme's own rules. Its colours follow the system colours (the
 // application's palette) and are set up again whenever that palette changes. While an
@@ -16,6 +17,8 @@
 namespace tev::uikit {
 
 inline constexpr const char* kRuvevThemeName = "Ruvev";
+// The property that marks a form's tool window (MarkToolWindow), painted as a toolbar is.
+inline constexpr const char* kToolWindowProperty = "tevToolWindow";
 
 class TRuvevTheme : public QProxyStyle {
 public:
