@@ -1,6 +1,7 @@
 #include "foundation/IniFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -394,6 +395,65 @@ void TCustomIniFile::WriteTime(std::string_view section, std::string_view ident,
 
 // --- TMemIniFile ---
 
+namespace {
+
+static_assert(kMaxIniFileSize < (std::int64_t{1} << 32), "sections keep 32-bit places in the text");
+
+// Calls fn(line, start, next) for each line of text[from, to), trimmed, with where it starts and
+// where the next one does; a line ends at CR, LF or CR LF. `to` is the start of a line or the end.
+template <typename Fn>
+void ForEachLine(std::string_view text, std::size_t from, std::size_t to, Fn fn) {
+    for (std::size_t start = from; start < to;) {
+        std::size_t end = start;
+        while (end < to && text[end] != '\r' && text[end] != '\n') ++end;
+        std::size_t next = end;
+        if (next < to && text[next] == '\r') ++next;
+        if (next < to && text[next] == '\n') ++next;
+        fn(Trim(text.substr(start, end - start)), start, next);
+        start = next;
+    }
+}
+
+bool IsComment(std::string_view line) {
+    return line.empty() || line[0] == ';';
+}
+
+bool IsSectionHeader(std::string_view line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+// A line of a section as it is held: "name=value" without blanks on either side of the "=".
+std::string Entry(std::string_view line) {
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) return std::string(line);
+    std::string entry(Trim(line.substr(0, eq)));
+    entry += '=';
+    entry += Trim(line.substr(eq + 1));
+    return entry;
+}
+
+// FNV-1a of the bytes, upper-cased first when `upper` is set, and mixed so that the low bits
+// that pick a slot depend on every byte.
+template <bool upper>
+std::uint32_t HashBytes(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (char c : bytes) {
+        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
+}
+
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 TMemIniFile::TMemIniFile(std::string fileName) : TMemIniFile(std::move(fileName), nullptr) {}
 
 TMemIniFile::TMemIniFile(std::string fileName, THashedStringList::TFold fold)
@@ -403,7 +463,8 @@ TMemIniFile::TMemIniFile(std::string fileName, THashedStringList::TFold fold)
     platform::TFileResult r = platform::ReadRegularFile(fileName_, text, kMaxIniFileSize);
     if (r) {
         loadError_ = DecodeFile(text);
-        Parse(text);
+        text_ = std::move(text);
+        Parse();
     } else if (r.error != ENOENT) {
         loadError_ = r;
     }
@@ -438,7 +499,11 @@ platform::TFileResult TMemIniFile::DecodeFile(std::string& bytes) {
 void TMemIniFile::SetCaseSensitive(bool v) {
     if (v == caseSensitive_) return;
     caseSensitive_ = v;
-    for (Section& s : sections_) s.lines.SetCaseSensitive(v);
+    std::string buffer;
+    for (Section& s : sections_) {
+        if (s.body) s.body->lines.SetCaseSensitive(v);
+        s.hash = KeyHash(NameOf(s), buffer);
+    }
     indexValid_ = false;
 }
 
@@ -447,26 +512,72 @@ void TMemIniFile::ConfigureLines(THashedStringList& lines) const {
     lines.SetFold(fold_);
 }
 
-std::string TMemIniFile::SectionKey(std::string_view name) const {
-    if (caseSensitive_) return std::string(name);
-    return fold_ ? fold_(name) : SjisUpperCase(name);
+std::string_view TMemIniFile::NameOf(const Section& s) const {
+    if (s.body) return s.body->name;
+    return std::string_view(text_).substr(s.nameAt, s.nameSize);
 }
 
-std::uint32_t TMemIniFile::KeyHash(std::string_view key) {
-    const std::uint64_t h = std::hash<std::string_view>{}(key);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+std::size_t TMemIniFile::BodyStart(const Section& s) const {
+    // After the line of the name.
+    std::size_t at = text_.find_first_of("\r\n", s.nameAt + s.nameSize);
+    if (at == std::string::npos) return text_.size();
+    if (text_[at] == '\r') ++at;
+    if (at < text_.size() && text_[at] == '\n') ++at;
+    return at;
+}
+
+THashedStringList& TMemIniFile::Lines(const Section& s) const {
+    if (!s.body) {
+        auto body = std::make_unique<TSectionBody>();
+        body->name = NameOf(s);
+        ConfigureLines(body->lines);
+        ForEachLine(text_, BodyStart(s), s.to, [&](std::string_view line, std::size_t, std::size_t) {
+            if (!IsComment(line)) body->lines.Add(Entry(line));
+        });
+        s.body = std::move(body);
+    }
+    return s.body->lines;
+}
+
+std::string_view TMemIniFile::SectionKey(std::string_view name, std::string& buffer) const {
+    if (caseSensitive_) return name;
+    if (!fold_ && IsAscii(name)) {
+        // SjisUpperCase's answer, made without a string of its own for each name.
+        buffer.assign(name);
+        for (char& c : buffer)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    } else {
+        buffer = fold_ ? fold_(name) : SjisUpperCase(name);
+    }
+    return buffer;
+}
+
+std::uint32_t TMemIniFile::KeyHash(std::string_view name, std::string& buffer) const {
+    // The common names are hashed as they fold, without a string of their own.
+    if (!caseSensitive_ && !fold_ && IsAscii(name)) return HashBytes<true>(name);
+    return HashBytes<false>(SectionKey(name, buffer));
 }
 
 // Open addressing: a slot holds its key's hash, so a probe reads a section's name only when
 // the hashes agree, and the table grows without reading any name.
-TMemIniFile::TSectionSlot* TMemIniFile::Probe(std::string_view key, std::uint32_t hash) const {
+template <typename SameKey>
+TMemIniFile::TSectionSlot* TMemIniFile::Probe(std::uint32_t hash, SameKey same) const {
     const std::size_t mask = sectionSlots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         TSectionSlot& slot = sectionSlots_[at];
-        if (slot.section == 0 ||
-            (slot.hash == hash && SectionKey(sections_[slot.section - 1].name) == key))
-            return &slot;
+        if (slot.section == 0 || (slot.hash == hash && same(slot.section - 1))) return &slot;
     }
+}
+
+void TMemIniFile::Place(std::size_t i, std::uint32_t hash) const {
+    std::string key, other;
+    TSectionSlot* slot = Probe(hash, [&](std::size_t j) {
+        return SectionKey(NameOf(sections_[j]), other) == SectionKey(NameOf(sections_[i]), key);
+    });
+    // A later section of a name already there is never the one found.
+    if (slot->section != 0) return;
+    *slot = {hash, static_cast<std::uint32_t>(i + 1)};
+    ++indexedSections_;
 }
 
 void TMemIniFile::IndexSection(std::size_t i) const {
@@ -482,27 +593,45 @@ void TMemIniFile::IndexSection(std::size_t i) const {
             sectionSlots_[at] = slot;
         }
     }
-    const std::string key = SectionKey(sections_[i].name);
-    const std::uint32_t hash = KeyHash(key);
-    TSectionSlot* slot = Probe(key, hash);
-    // A later section of a name already there is never the one found.
-    if (slot->section != 0) return;
-    *slot = {hash, static_cast<std::uint32_t>(i + 1)};
-    ++indexedSections_;
+    Place(i, sections_[i].hash);
+}
+
+void TMemIniFile::BuildIndex() const {
+    // Sized once: a file of many sections is indexed without rehashing it as it grows.
+    std::size_t slots = 16;
+    while (slots * 3 < (sections_.size() + 1) * 4) slots *= 2;
+    sectionSlots_.assign(slots, TSectionSlot{});
+    indexedSections_ = 0;
+    // Placed in the order of their first slots, a part of the table after the other: in the
+    // file's order a table of a million sections missed the cache and the page at each one.
+    // Within a part the order stays the file's, so the first of a name is placed first.
+    const int bits = std::countr_zero(slots);
+    const int partBits = std::min(bits, 10);
+    const auto part = [&](std::uint32_t hash) {
+        return ((hash & (slots - 1)) >> (bits - partBits)) + 1;
+    };
+    std::vector<std::uint32_t> start((std::size_t{1} << partBits) + 1);
+    for (const Section& s : sections_) ++start[part(s.hash)];
+    for (std::size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
+    std::vector<TSectionSlot> ordered(sections_.size());
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const std::uint32_t hash = sections_[i].hash;
+        ordered[start[part(hash) - 1]++] = {hash, static_cast<std::uint32_t>(i)};
+    }
+    for (const TSectionSlot& s : ordered) Place(s.section, s.hash);
 }
 
 std::optional<std::size_t> TMemIniFile::SectionIndex(std::string_view name) const {
     if (!indexValid_) {
-        // Sized once: a file of many sections is indexed without rehashing it as it grows.
-        std::size_t slots = 16;
-        while (slots * 3 < (sections_.size() + 1) * 4) slots *= 2;
-        sectionSlots_.assign(slots, TSectionSlot{});
-        indexedSections_ = 0;
-        for (std::size_t i = 0; i < sections_.size(); ++i) IndexSection(i);
+        BuildIndex();
         indexValid_ = true;
     }
-    const std::string key = SectionKey(name);
-    const TSectionSlot* slot = Probe(key, KeyHash(key));
+    std::string key, other;
+    const std::uint32_t hash = KeyHash(name, key);
+    const std::string_view wanted = SectionKey(name, key);
+    const TSectionSlot* slot = Probe(hash, [&](std::size_t j) {
+        return SectionKey(NameOf(sections_[j]), other) == wanted;
+    });
     if (slot->section == 0) return std::nullopt;
     return slot->section - 1;
 }
@@ -512,25 +641,33 @@ const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) cons
     return i ? &sections_[*i] : nullptr;
 }
 
-TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
-    return const_cast<Section*>(std::as_const(*this).FindSection(name));
+bool TMemIniFile::SectionExists(std::string_view section) const {
+    return SectionIndex(section).has_value();
 }
 
 THashedStringList& TMemIniFile::AddSection(std::string_view name) {
-    sections_.push_back(Section{std::string(name), {}});
-    ConfigureLines(sections_.back().lines);
+    Section& s = sections_.emplace_back();
+    s.body = std::make_unique<TSectionBody>();
+    s.body->name = name;
+    std::string buffer;
+    s.hash = KeyHash(name, buffer);
+    ConfigureLines(s.body->lines);
     if (indexValid_) IndexSection(sections_.size() - 1);
-    return sections_.back().lines;
+    return s.body->lines;
 }
 
 bool TMemIniFile::FindLongLine(std::size_t limit, std::string& section, std::string& name) const {
-    for (const Section& s : sections_)
-        for (int i = 0; i < s.lines.Count(); ++i)
-            if (s.lines[i].size() > limit) {
-                section = s.name;
-                name = s.lines.Names(i);
+    for (const Section& s : sections_) {
+        // A section not used yet holds no line longer than its text.
+        if (!s.body && s.to - s.nameAt <= limit) continue;
+        const THashedStringList& lines = Lines(s);
+        for (int i = 0; i < lines.Count(); ++i)
+            if (lines[i].size() > limit) {
+                section = NameOf(s);
+                name = lines.Names(i);
                 return true;
             }
+    }
     return false;
 }
 
@@ -539,46 +676,40 @@ void TMemIniFile::ClearSections() {
     indexValid_ = false;
 }
 
-void TMemIniFile::Parse(std::string_view text) {
-    THashedStringList* current = nullptr;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = Trim(text.substr(start, end - start));
-        start = end;
-        if (start < text.size() && text[start] == '\r') ++start;
-        if (start < text.size() && text[start] == '\n') ++start;
-
-        if (line.empty() || line[0] == ';') continue;
-        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-            current = &AddSection(Trim(line.substr(1, line.size() - 2)));
-            continue;
-        }
-        if (!current) continue;  // a value before any section belongs nowhere
-        const auto eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            current->Add(std::string(line));
-        } else {
-            std::string entry(Trim(line.substr(0, eq)));
-            entry += '=';
-            entry += Trim(line.substr(eq + 1));
-            current->Add(std::move(entry));
-        }
-    }
+void TMemIniFile::Parse() {
+    // Room for a section at each "[" that starts a line, so that a file of many sections is
+    // not copied as the list grows; one with blanks before "[" only grows it.
+    std::size_t headers = 0;
+    for (std::size_t at = 0; (at = text_.find('[', at)) != std::string::npos; ++at)
+        if (at == 0 || text_[at - 1] == '\n' || text_[at - 1] == '\r') ++headers;
+    sections_.reserve(headers);
+    // Only where each section's name and lines are: they are read at the section's first use.
+    std::string buffer;
+    ForEachLine(text_, 0, text_.size(),
+                [&](std::string_view line, std::size_t start, std::size_t) {
+                    if (IsComment(line) || !IsSectionHeader(line)) return;
+                    if (!sections_.empty()) sections_.back().to = static_cast<std::uint32_t>(start);
+                    const std::string_view name = Trim(line.substr(1, line.size() - 2));
+                    Section& s = sections_.emplace_back();
+                    s.nameAt = static_cast<std::uint32_t>(name.data() - text_.data());
+                    s.nameSize = static_cast<std::uint32_t>(name.size());
+                    s.to = static_cast<std::uint32_t>(text_.size());
+                    s.hash = KeyHash(name, buffer);
+                });
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view ident,
                                     std::string_view def) const {
     const Section* s = FindSection(section);
     if (!s) return std::string(def);
-    const int i = s->lines.IndexOfName(ident);
-    return i < 0 ? std::string(def) : s->lines.ValueFromIndex(i);
+    const THashedStringList& lines = Lines(*s);
+    const int i = lines.IndexOfName(ident);
+    return i < 0 ? std::string(def) : lines.ValueFromIndex(i);
 }
 
 bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) const {
     const Section* s = FindSection(section);
-    return s && s->lines.IndexOfName(ident) >= 0;
+    return s && Lines(*s).IndexOfName(ident) >= 0;
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view ident,
@@ -586,8 +717,8 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view ident,
     CheckName(section, false);
     CheckName(ident, true);
     if (HasLineBreak(value)) throw EIniFileError("改行を含む値はiniファイルに保存できません。");
-    Section* s = FindSection(section);
-    THashedStringList& lines = s ? s->lines : AddSection(section);
+    const Section* s = FindSection(section);
+    THashedStringList& lines = s ? Lines(*s) : AddSection(section);
     std::string entry(ident);
     entry += '=';
     entry += value;
@@ -599,10 +730,11 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view ident,
 }
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
-    Section* s = FindSection(section);
+    const Section* s = FindSection(section);
     if (!s) return;
-    const int i = s->lines.IndexOfName(ident);
-    if (i >= 0) s->lines.Delete(i);
+    THashedStringList& lines = Lines(*s);
+    const int i = lines.IndexOfName(ident);
+    if (i >= 0) lines.Delete(i);
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
@@ -618,21 +750,24 @@ void TMemIniFile::ReadSection(std::string_view section, platform::TStringList& n
     platform::TUpdateGuard guard(names);
     names.Clear();
     if (const Section* s = FindSection(section)) {
-        for (int i = 0; i < s->lines.Count(); ++i)
-            if (s->lines[i].find('=') != std::string::npos) names.Add(s->lines.Names(i));
+        const THashedStringList& lines = Lines(*s);
+        for (int i = 0; i < lines.Count(); ++i)
+            if (lines[i].find('=') != std::string::npos) names.Add(lines.Names(i));
     }
 }
 
 void TMemIniFile::ReadSections(platform::TStringList& names) const {
     platform::TUpdateGuard guard(names);
-    for (const Section& s : sections_) names.Add(s.name);
+    for (const Section& s : sections_) names.Add(std::string(NameOf(s)));
 }
 
 void TMemIniFile::ReadSectionValues(std::string_view section, platform::TStringList& lines) const {
     platform::TUpdateGuard guard(lines);
     lines.Clear();
-    if (const Section* s = FindSection(section))
-        for (int i = 0; i < s->lines.Count(); ++i) lines.Add(s->lines[i]);
+    if (const Section* s = FindSection(section)) {
+        const THashedStringList& held = Lines(*s);
+        for (int i = 0; i < held.Count(); ++i) lines.Add(held[i]);
+    }
 }
 
 platform::TFileResult TMemIniFile::UpdateFile() {
@@ -642,10 +777,11 @@ platform::TFileResult TMemIniFile::UpdateFile() {
     std::string text;
     for (const Section& s : sections_) {
         text += '[';
-        text += s.name;
+        text += NameOf(s);
         text += "]\r\n";
-        for (int i = 0; i < s.lines.Count(); ++i) {
-            text += s.lines[i];
+        const THashedStringList& lines = Lines(s);
+        for (int i = 0; i < lines.Count(); ++i) {
+            text += lines[i];
             text += "\r\n";
         }
         text += "\r\n";

@@ -7,7 +7,6 @@
 // "[" or ";" in a name) is refused with EIniFileError instead of being written into the file.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -162,6 +161,7 @@ public:
     // when all of it was written. A file that could not be read is not written over.
     platform::TFileResult UpdateFile() override;
     bool ValueExists(std::string_view section, std::string_view ident) const override;
+    bool SectionExists(std::string_view section) const;
 
     THashedStringList& AddSection(std::string_view name);
     void ClearSections();
@@ -179,18 +179,29 @@ private:
     // How the file's bytes stand for the text held in memory.
     enum class TFileEncoding { Bytes, Utf8WithMark, Utf16LE, Utf16BE };
 
-    struct Section {
+    // What a section holds once it is read or written: its lines, and its name.
+    struct TSectionBody {
         std::string name;
         THashedStringList lines;
+    };
+    // A section of the file stays a place in text_ until it is first used, so that a file of
+    // a million sections costs its text and a few numbers for each, not a list for each.
+    struct Section {
+        std::uint32_t nameAt = 0, nameSize = 0;  // in text_, its lines after the name's line
+        std::uint32_t to = 0;                    // and up to here
+        std::uint32_t hash = 0;                  // of its name as the index compares it
+        mutable std::unique_ptr<TSectionBody> body;  // once used
     };
     // Turns the file's bytes into the text that Parse reads; a failure when they are not text
     // this class can write back unchanged.
     platform::TFileResult DecodeFile(std::string& bytes);
+    std::string_view NameOf(const Section& s) const;
+    std::size_t BodyStart(const Section& s) const;
+    THashedStringList& Lines(const Section& s) const;
     std::optional<std::size_t> SectionIndex(std::string_view name) const;
     const Section* FindSection(std::string_view name) const;
-    Section* FindSection(std::string_view name);
-    std::string SectionKey(std::string_view name) const;
-    void Parse(std::string_view text);
+    std::string_view SectionKey(std::string_view name, std::string& buffer) const;
+    void Parse();
     void ConfigureLines(THashedStringList& lines) const;
 
     std::string fileName_;
@@ -198,14 +209,18 @@ private:
     platform::TFileResult loadError_;
     TFileEncoding encoding_ = TFileEncoding::Bytes;
     bool caseSensitive_ = false;
-    std::deque<Section> sections_;  // grows without moving the sections read so far
+    std::string text_;  // the file's text, kept for the sections not used yet
+    std::vector<Section> sections_;
     struct TSectionSlot {
         std::uint32_t hash = 0;
         std::uint32_t section = 0;  // its index + 1; 0 in an empty slot
     };
-    static std::uint32_t KeyHash(std::string_view key);
-    TSectionSlot* Probe(std::string_view key, std::uint32_t hash) const;
+    std::uint32_t KeyHash(std::string_view name, std::string& buffer) const;
+    template <typename SameKey>
+    TSectionSlot* Probe(std::uint32_t hash, SameKey same) const;
+    void Place(std::size_t i, std::uint32_t hash) const;
     void IndexSection(std::size_t i) const;
+    void BuildIndex() const;
 
     mutable bool indexValid_ = false;
     mutable std::vector<TSectionSlot> sectionSlots_;  // a power of two of them

@@ -43,17 +43,10 @@ constexpr std::string_view kProgramSettings[] = {
 // editor properties, the fixed phrases or the shortcuts. Any other file would import every
 // setting's default.
 bool HoldsSettingsSection(const foundation::TMemIniFile& ini) {
-    platform::TStringList sections;
-    ini.ReadSections(sections);
-    const auto ours = [](std::string_view name) {
-        for (std::string_view own : {kUserPropSection, kPhrases, kShortcutSection})
-            if (platform::SameIdent(name, own)) return true;
-        for (const TSettingEntry& e : SettingsTable())
-            if (platform::SameIdent(name, e.section)) return true;
-        return false;
-    };
-    for (int i = 0; i < sections.Count(); ++i)
-        if (ours(sections[i])) return true;
+    for (std::string_view own : {kUserPropSection, kPhrases, kShortcutSection})
+        if (ini.SectionExists(own)) return true;
+    for (const TSettingEntry& e : SettingsTable())
+        if (ini.SectionExists(e.section)) return true;
     return false;
 }
 
