@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
+#include "foundation/StringUtils.h"
 
 using namespace tev::foundation;
 using tev::platform::TStringList;
@@ -258,5 +262,165 @@ TEST(IniFile, AFileThatAWriteWouldChangeIsReadAsFarAsItCanButNotWrittenOver) {
         ini.WriteString("Main", "B", "2");
         EXPECT_FALSE(ini.UpdateFile()) << c.what;
         EXPECT_EQ(TempFolder::Read(path), c.bytes) << c.what;
+    }
+}
+
+namespace {
+
+// The parse as first written, every line split and held as it came: what the file's sections
+// read as, whichever way the class comes to keep them.
+struct TReferenceIni {
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+
+    static std::string_view Trim(std::string_view s) {
+        while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+        return s;
+    }
+
+    explicit TReferenceIni(std::string_view text) {
+        std::vector<std::string>* current = nullptr;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find_first_of("\r\n", start);
+            if (end == std::string_view::npos) end = text.size();
+            const std::string_view line = Trim(text.substr(start, end - start));
+            start = end;
+            if (start < text.size() && text[start] == '\r') ++start;
+            if (start < text.size() && text[start] == '\n') ++start;
+            if (line.empty() || line[0] == ';') continue;
+            if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+                sections.emplace_back(Trim(line.substr(1, line.size() - 2)), std::vector<std::string>{});
+                current = &sections.back().second;
+                continue;
+            }
+            if (!current) continue;
+            const auto eq = line.find('=');
+            current->push_back(eq == std::string_view::npos
+                                   ? std::string(line)
+                                   : std::string(Trim(line.substr(0, eq))) + "=" +
+                                         std::string(Trim(line.substr(eq + 1))));
+        }
+    }
+
+    static std::string Fold(std::string_view s, bool caseSensitive) {
+        return caseSensitive ? std::string(s) : tev::foundation::SjisUpperCase(s);
+    }
+    const std::vector<std::string>* Find(std::string_view name, bool caseSensitive) const {
+        for (const auto& [n, lines] : sections)
+            if (Fold(n, caseSensitive) == Fold(name, caseSensitive)) return &lines;
+        return nullptr;
+    }
+    std::string Value(std::string_view section, std::string_view ident, bool caseSensitive) const {
+        if (const auto* lines = Find(section, caseSensitive))
+            for (const std::string& l : *lines)
+                if (const auto eq = l.find('=');
+                    eq != std::string::npos &&
+                    Fold(std::string_view(l).substr(0, eq), caseSensitive) == Fold(ident, caseSensitive))
+                    return l.substr(eq + 1);
+        return "<none>";
+    }
+    std::string Written() const {
+        std::string text;
+        for (const auto& [name, lines] : sections) {
+            text += "[" + name + "]\r\n";
+            for (const std::string& l : lines) text += l + "\r\n";
+            text += "\r\n";
+        }
+        return text;
+    }
+};
+
+// Names to look up for a section or line name: itself, and in other cases when it is ASCII.
+std::vector<std::string> Spellings(const std::string& name) {
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c & 0x80; })) return {name};
+    std::string lower = name, upper = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return {name, lower, upper};
+}
+
+}  // namespace
+
+TEST(IniFile, ReadsEveryFileAsTheFirstParseDid) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;  // as the parse sees it, when the bytes are not
+    } cases[] = {
+        {"CR LF, LF, CR and CR CR LF", "[A]\r\nx=1\ny = 2 \rz=3\r\r\nw=4\r\n\r\n[B]\n\n k =v\n", ""},
+        {"blanks around '=' and lines without one",
+         "[A]\r\n  key  =  value  \r\nno equals \r\n=lead\r\nk=\r\n\tt\t=\tv=w\t\r\n", ""},
+        {"repeated sections and keys in other cases",
+         "[Dup]\r\na=1\r\nA=2\r\n[dup]\r\na=3\r\n[DUP]\r\nb=4\r\n[Other]\r\nb=5\r\n", ""},
+        // 83 61 and 83 41 are two characters whose second bytes are ASCII letters.
+        {"Shift-JIS names", "[\x83\x61]\r\n\x83\x61=1\r\n[\x83\x41]\r\n\x83\x41=2\r\n[\x95\x5C]\r\nk=3\r\n", ""},
+        {"comments", "[A]\r\n;c=1\r\n  ; c2=2\r\nk=1 ; not a comment\r\n;[B]\r\nm=2\r\n", ""},
+        {"values before any section", "orphan=1\r\nalone\r\n[A]\r\nk=1\r\n", ""},
+        {"odd headers", "  [ Spaced ]  \r\nk=1\r\n[]\r\nk=e\r\n[[A]]\r\nk=2\r\n[A\r\nk=3\r\n[X] y\r\n", ""},
+        {"a last line without a break", "[A]\r\nk=1\r\n[Last]", ""},
+        {"a last value without a break", "[A]\r\nk=1", ""},
+        {"a UTF-8 mark", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "[A]\r\nk=1\r\n"},
+        {"UTF-16", Utf16(u"[表示]\r\nK = 値\r\n[表示]\r\nK=2\n", false),
+         "[\x95\x5C\x8E\xA6]\r\nK = \x92\x6C\r\n[\x95\x5C\x8E\xA6]\r\nK=2\n"},
+        {"UTF-16 big-endian", Utf16(u"x=0\r[a]\rk=1\r", true), "x=0\r[a]\rk=1\r"},
+        {"nothing", "", ""},
+    };
+    TempFolder dir;
+    const std::string path = dir / "case.ini";
+    for (const Case& c : cases) {
+        TempFolder::Write(path, c.bytes);
+        const TReferenceIni ref(c.text.empty() ? c.bytes : c.text);
+        for (bool caseSensitive : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (caseSensitive ? ", case-sensitive" : ""));
+            TMemIniFile ini(path);
+            ASSERT_TRUE(ini.LoadError());
+            ini.SetCaseSensitive(caseSensitive);
+            TStringList names;
+            ini.ReadSections(names);
+            std::vector<std::string> refNames;
+            for (const auto& s : ref.sections) refNames.push_back(s.first);
+            EXPECT_EQ(names.ToVector(), refNames);
+            for (const auto& [section, lines] : ref.sections)
+                for (const std::string& spelling : Spellings(section)) {
+                    const auto* want = ref.Find(spelling, caseSensitive);
+                    TStringList values;
+                    ini.ReadSectionValues(spelling, values);
+                    EXPECT_EQ(values.ToVector(), want ? *want : std::vector<std::string>{})
+                        << "[" << spelling << "]";
+                    for (const std::string& line : lines)
+                        for (const std::string& ident :
+                             Spellings(line.substr(0, line.find('='))))
+                            EXPECT_EQ(ini.ReadString(spelling, ident, "<none>"),
+                                      ref.Value(spelling, ident, caseSensitive))
+                                << "[" << spelling << "] " << ident;
+                }
+            std::string section, name;
+            EXPECT_FALSE(ini.FindLongLine(std::max<std::size_t>(c.bytes.size(), 1), section, name));
+            if (c.text.empty() && ini.UpdateFile()) EXPECT_EQ(TempFolder::Read(path), ref.Written());
+            TempFolder::Write(path, c.bytes);
+        }
+    }
+}
+
+TEST(IniFile, FindsTheFirstLongLineInASectionReadOrNot) {
+    TempFolder dir;
+    const std::string path = dir / "long.ini";
+    TempFolder::Write(path, "[A]\r\nk=12345\r\n[B]\r\nshort=1\r\n  long  =  123456  \r\n"
+                            "[C]\r\nlonger=1234567890\r\n");
+    struct Case {
+        std::size_t limit;
+        bool readFirst;  // whether section B is read before the search
+        const char* section;
+        const char* name;
+    } cases[] = {{6, false, "A", "k"},        {10, false, "B", "long"}, {10, true, "B", "long"},
+                 {11, false, "C", "longer"}, {17, false, "", ""}};
+    for (const Case& c : cases) {
+        TMemIniFile ini(path);
+        if (c.readFirst) EXPECT_EQ(ini.ReadString("b", "LONG", ""), "123456");
+        std::string section, name;
+        EXPECT_EQ(ini.FindLongLine(c.limit, section, name), *c.section != '\0') << c.limit;
+        EXPECT_EQ(section, c.section) << c.limit;
+        EXPECT_EQ(name, c.name) << c.limit;
     }
 }

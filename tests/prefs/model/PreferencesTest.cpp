@@ -689,3 +689,46 @@ TEST_F(PreferencesTest, DialogFolderCaretHistoryAndFolderEntries) {
     FolderEntries(data + u"/none", folders, files);
     EXPECT_TRUE(folders.empty() && files.empty());
 }
+
+namespace {
+
+// Every key and value under the program's settings, one line each, in the store's order.
+void DumpStore(TRegistryStore& store, const std::string& key, std::string& out) {
+    for (const std::string& name : store.ValueNames(key))
+        out += key + "|" + name + "=" + store.ReadString(key, name).value_or("<not text>") + "\n";
+    for (const std::string& sub : store.KeyNames(key)) DumpStore(store, key + "\\" + sub, out);
+}
+
+}  // namespace
+
+TEST_F(PreferencesTest, AnImportAmongManyStraySectionsStoresWhatTheExportAloneDoes) {
+    auto prefs = Start();
+    prefs->Vars = Varied(prefs->Vars);
+    prefs->Phrases[0] = Sjis(u"一行目\r\n二行目");
+    ASSERT_TRUE(prefs->SaveSettings());
+    ASSERT_TRUE(prefs->ExportSettingsFile(File("prefs.ini")));
+    std::string big = TempFolder::Read(dir_ / "prefs.ini");
+    // Later sections of the settings' own names are never the ones read.
+    big += "[main]\r\nFDiffMax=7\r\n[TEIKEI]\r\nKeySQL1=other\r\n";
+    char line[64];
+    for (int i = 0; i < 60000; ++i) {
+        std::snprintf(line, sizeof line, "[S%07d]\r\na=1\r\n", i);
+        big += line;
+    }
+    TempFolder::Write(dir_ / "big.ini", big);
+
+    const auto importedStore = [&](const std::string& file) {
+        std::remove(Db().c_str());
+        auto fresh = Start();
+        const TImportResult r =
+            fresh->ImportSettingsFile(File(file), [](const auto&) { return true; });
+        EXPECT_TRUE(r) << file << ": " << tev::platform::WideToNative(r.message);
+        std::string dump;
+        TRegistryStore store(Db());
+        DumpStore(store, "\\Software\\Kesto\\TevEditor", dump);
+        return dump;
+    };
+    const std::string alone = importedStore("prefs.ini");
+    EXPECT_NE(alone.find("FDiffMax="), std::string::npos);
+    EXPECT_EQ(importedStore("big.ini"), alone);
+}
