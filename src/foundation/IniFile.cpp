@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "foundation/Utf7.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/FileAccess.h"
+#include "platform/core/MemoryPages.h"
 #include "platform/core/PairedCallGuard.h"
 
 namespace tev::foundation {
@@ -399,17 +401,77 @@ namespace {
 
 static_assert(kMaxIniFileSize < (std::int64_t{1} << 32), "sections keep 32-bit places in the text");
 
-// Calls fn(line, start, next) for each line of text[from, to), trimmed, with where it starts and
-// where the next one does; a line ends at CR, LF or CR LF. `to` is the start of a line or the end.
+// A word of the text's bytes, the first byte in its lowest bits.
+std::uint64_t LoadWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+
+// The high bit of each byte of `w` that is `c`, and no other bit: the lines are scanned a word
+// at a time, as most of them are a few bytes long and a call for each would cost more.
+std::uint64_t BytesOf(std::uint64_t w, unsigned char c) {
+    const std::uint64_t x = w ^ (kEachByte * c);
+    return ~(((x & (kEachByte * 0x7F)) + kEachByte * 0x7F) | x) & (kEachByte * 0x80);
+}
+
+// The first CR or LF in [p, end), or end.
+const char* FindLineBreak(const char* p, const char* end) {
+    for (; end - p >= 8; p += 8) {
+        const std::uint64_t w = LoadWord(p);
+        if (const std::uint64_t m = BytesOf(w, '\r') | BytesOf(w, '\n'))
+            return p + std::countr_zero(m) / 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
+}
+
+// The first `c` in [p, end), or end.
+const char* FindByte(const char* p, const char* end, char c) {
+    for (; end - p >= 8; p += 8)
+        if (const std::uint64_t m = BytesOf(LoadWord(p), static_cast<unsigned char>(c)))
+            return p + std::countr_zero(m) / 8;
+    while (p < end && *p != c) ++p;
+    return p;
+}
+
+// The "[" that come first on their lines.
+std::size_t CountLinesStartingWithBracket(std::string_view text) {
+    if (text.empty()) return 0;
+    std::size_t n = text[0] == '[';
+    std::size_t i = 1;
+    for (; i + 8 <= text.size(); i += 8) {
+        const std::uint64_t before = LoadWord(text.data() + i - 1);
+        const std::uint64_t m = BytesOf(LoadWord(text.data() + i), '[') &
+                                (BytesOf(before, '\n') | BytesOf(before, '\r'));
+        // The high bits summed in the top byte: no call for a count of bits.
+        n += ((m >> 7) * kEachByte) >> 56;
+    }
+    for (; i < text.size(); ++i) n += text[i] == '[' && (text[i - 1] == '\n' || text[i - 1] == '\r');
+    return n;
+}
+
+// Room for n items, in large pages where the system offers them: the lists of a file of a
+// million sections take many megabytes at once, a page fault for each 4 KiB of them otherwise.
+template <typename T>
+void ReserveInLargePages(std::vector<T>& items, std::size_t n) {
+    items.reserve(n);
+    platform::PreferLargePages(reinterpret_cast<char*>(items.data()),
+                               reinterpret_cast<char*>(items.data() + items.capacity()));
+}
+
+// Calls fn(line) for each line of text[from, to), trimmed; a line ends at CR, LF or CR LF.
 template <typename Fn>
 void ForEachLine(std::string_view text, std::size_t from, std::size_t to, Fn fn) {
-    for (std::size_t start = from; start < to;) {
-        std::size_t end = start;
-        while (end < to && text[end] != '\r' && text[end] != '\n') ++end;
-        std::size_t next = end;
-        if (next < to && text[next] == '\r') ++next;
-        if (next < to && text[next] == '\n') ++next;
-        fn(Trim(text.substr(start, end - start)), start, next);
+    const char* const end = text.data() + to;
+    for (const char* start = text.data() + from; start < end;) {
+        const char* next = FindLineBreak(start, end);
+        fn(Trim(std::string_view(start, static_cast<std::size_t>(next - start))));
+        if (next < end && *next == '\r') ++next;
+        if (next < end && *next == '\n') ++next;
         start = next;
     }
 }
@@ -432,15 +494,37 @@ std::string Entry(std::string_view line) {
     return entry;
 }
 
-// FNV-1a of the bytes, upper-cased first when `upper` is set, and mixed so that the low bits
-// that pick a slot depend on every byte.
+std::uint64_t MixWord(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+// ASCII's small letters in capitals; every byte of `w` must be ASCII.
+std::uint64_t UpperAscii(std::uint64_t w) {
+    const std::uint64_t fromA = w + kEachByte * (0x80 - 'a');
+    const std::uint64_t pastZ = w + kEachByte * (0x80 - 'z' - 1);
+    return w ^ ((fromA & ~pastZ & (kEachByte * 0x80)) >> 2);
+}
+
+// A hash of the bytes taken 8 at a time, mixed so that the low bits that pick a slot depend
+// on every byte. With `upper` it is the hash of the bytes with ASCII letters in capitals, and
+// nothing when a byte is not ASCII.
 template <bool upper>
-std::uint32_t HashBytes(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (char c : bytes) {
-        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+std::optional<std::uint32_t> HashBytes(std::string_view bytes) {
+    std::uint64_t h = bytes.size() * 0xC2B2AE3D27D4EB4FULL, seen = 0;
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    const auto add = [&](std::uint64_t w) {
+        seen |= w;
+        h = MixWord(h, upper ? UpperAscii(w & (kEachByte * 0x7F)) : w);
+    };
+    for (; n >= 8; p += 8, n -= 8) add(LoadWord(p));
+    if (n > 0) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        add(w);
     }
+    if (upper && (seen & (kEachByte * 0x80))) return std::nullopt;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
     h ^= h >> 33;
@@ -500,10 +584,9 @@ void TMemIniFile::SetCaseSensitive(bool v) {
     if (v == caseSensitive_) return;
     caseSensitive_ = v;
     std::string buffer;
-    for (Section& s : sections_) {
-        if (s.body) s.body->lines.SetCaseSensitive(v);
-        s.hash = KeyHash(NameOf(s), buffer);
-    }
+    for (const std::unique_ptr<TSectionBody>& body : bodies_)
+        if (body) body->lines.SetCaseSensitive(v);
+    for (Section& s : sections_) s.hash = KeyHash(NameOf(s), buffer);
     indexValid_ = false;
 }
 
@@ -512,31 +595,40 @@ void TMemIniFile::ConfigureLines(THashedStringList& lines) const {
     lines.SetFold(fold_);
 }
 
+TMemIniFile::TSectionBody& TMemIniFile::NewBody(const Section& s) const {
+    TSectionBody& body = *bodies_.emplace_back(std::make_unique<TSectionBody>());
+    s.body = static_cast<std::uint32_t>(bodies_.size());
+    ConfigureLines(body.lines);
+    return body;
+}
+
 std::string_view TMemIniFile::NameOf(const Section& s) const {
-    if (s.body) return s.body->name;
-    return std::string_view(text_).substr(s.nameAt, s.nameSize);
+    if (s.body) return bodies_[s.body - 1]->name;
+    // The rest of the name's line but for its "]" and blanks: the name's end is not kept.
+    const char* const from = text_.data() + s.nameAt;
+    const std::string_view rest = Trim(std::string_view(
+        from, static_cast<std::size_t>(FindLineBreak(from, text_.data() + text_.size()) - from)));
+    return Trim(rest.substr(0, rest.size() - 1));
 }
 
 std::size_t TMemIniFile::BodyStart(const Section& s) const {
     // After the line of the name.
-    std::size_t at = text_.find_first_of("\r\n", s.nameAt + s.nameSize);
-    if (at == std::string::npos) return text_.size();
-    if (text_[at] == '\r') ++at;
-    if (at < text_.size() && text_[at] == '\n') ++at;
-    return at;
+    const char* const end = text_.data() + text_.size();
+    const char* at = FindLineBreak(text_.data() + s.nameAt, end);
+    if (at < end && *at == '\r') ++at;
+    if (at < end && *at == '\n') ++at;
+    return static_cast<std::size_t>(at - text_.data());
 }
 
 THashedStringList& TMemIniFile::Lines(const Section& s) const {
-    if (!s.body) {
-        auto body = std::make_unique<TSectionBody>();
-        body->name = NameOf(s);
-        ConfigureLines(body->lines);
-        ForEachLine(text_, BodyStart(s), s.to, [&](std::string_view line, std::size_t, std::size_t) {
-            if (!IsComment(line)) body->lines.Add(Entry(line));
-        });
-        s.body = std::move(body);
-    }
-    return s.body->lines;
+    if (s.body) return bodies_[s.body - 1]->lines;
+    std::string name(NameOf(s));
+    TSectionBody& body = NewBody(s);
+    body.name = std::move(name);
+    ForEachLine(text_, BodyStart(s), s.to, [&](std::string_view line) {
+        if (!IsComment(line)) body.lines.Add(Entry(line));
+    });
+    return body.lines;
 }
 
 std::string_view TMemIniFile::SectionKey(std::string_view name, std::string& buffer) const {
@@ -554,8 +646,9 @@ std::string_view TMemIniFile::SectionKey(std::string_view name, std::string& buf
 
 std::uint32_t TMemIniFile::KeyHash(std::string_view name, std::string& buffer) const {
     // The common names are hashed as they fold, without a string of their own.
-    if (!caseSensitive_ && !fold_ && IsAscii(name)) return HashBytes<true>(name);
-    return HashBytes<false>(SectionKey(name, buffer));
+    if (!caseSensitive_ && !fold_)
+        if (const std::optional<std::uint32_t> h = HashBytes<true>(name)) return *h;
+    return *HashBytes<false>(SectionKey(name, buffer));
 }
 
 // Open addressing: a slot holds its key's hash, so a probe reads a section's name only when
@@ -569,11 +662,13 @@ TMemIniFile::TSectionSlot* TMemIniFile::Probe(std::uint32_t hash, SameKey same) 
     }
 }
 
-void TMemIniFile::Place(std::size_t i, std::uint32_t hash) const {
+bool TMemIniFile::SameName(std::size_t i, std::size_t j) const {
     std::string key, other;
-    TSectionSlot* slot = Probe(hash, [&](std::size_t j) {
-        return SectionKey(NameOf(sections_[j]), other) == SectionKey(NameOf(sections_[i]), key);
-    });
+    return SectionKey(NameOf(sections_[j]), other) == SectionKey(NameOf(sections_[i]), key);
+}
+
+void TMemIniFile::Place(std::size_t i, std::uint32_t hash) const {
+    TSectionSlot* slot = Probe(hash, [&](std::size_t j) { return SameName(i, j); });
     // A later section of a name already there is never the one found.
     if (slot->section != 0) return;
     *slot = {hash, static_cast<std::uint32_t>(i + 1)};
@@ -596,29 +691,25 @@ void TMemIniFile::IndexSection(std::size_t i) const {
     Place(i, sections_[i].hash);
 }
 
-void TMemIniFile::BuildIndex() const {
+void TMemIniFile::ResetIndex(std::size_t sections) const {
     // Sized once: a file of many sections is indexed without rehashing it as it grows.
     std::size_t slots = 16;
-    while (slots * 3 < (sections_.size() + 1) * 4) slots *= 2;
-    sectionSlots_.assign(slots, TSectionSlot{});
+    while (slots * 3 < (sections + 1) * 4) slots *= 2;
+    std::vector<TSectionSlot>().swap(sectionSlots_);
+    ReserveInLargePages(sectionSlots_, slots);
+    sectionSlots_.resize(slots);
     indexedSections_ = 0;
-    // Placed in the order of their first slots, a part of the table after the other: in the
-    // file's order a table of a million sections missed the cache and the page at each one.
-    // Within a part the order stays the file's, so the first of a name is placed first.
-    const int bits = std::countr_zero(slots);
-    const int partBits = std::min(bits, 10);
-    const auto part = [&](std::uint32_t hash) {
-        return ((hash & (slots - 1)) >> (bits - partBits)) + 1;
-    };
-    std::vector<std::uint32_t> start((std::size_t{1} << partBits) + 1);
-    for (const Section& s : sections_) ++start[part(s.hash)];
-    for (std::size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
-    std::vector<TSectionSlot> ordered(sections_.size());
+}
+
+void TMemIniFile::BuildIndex() const {
+    ResetIndex(sections_.size());
+    // In the file's order, so that the first of a name is placed first.
+    const std::size_t mask = sectionSlots_.size() - 1;
     for (std::size_t i = 0; i < sections_.size(); ++i) {
-        const std::uint32_t hash = sections_[i].hash;
-        ordered[start[part(hash) - 1]++] = {hash, static_cast<std::uint32_t>(i)};
+        if (i + kPlacedAhead < sections_.size())
+            __builtin_prefetch(&sectionSlots_[sections_[i + kPlacedAhead].hash & mask], 1);
+        Place(i, sections_[i].hash);
     }
-    for (const TSectionSlot& s : ordered) Place(s.section, s.hash);
 }
 
 std::optional<std::size_t> TMemIniFile::SectionIndex(std::string_view name) const {
@@ -647,13 +738,12 @@ bool TMemIniFile::SectionExists(std::string_view section) const {
 
 THashedStringList& TMemIniFile::AddSection(std::string_view name) {
     Section& s = sections_.emplace_back();
-    s.body = std::make_unique<TSectionBody>();
-    s.body->name = name;
+    TSectionBody& body = NewBody(s);
+    body.name = name;
     std::string buffer;
     s.hash = KeyHash(name, buffer);
-    ConfigureLines(s.body->lines);
     if (indexValid_) IndexSection(sections_.size() - 1);
-    return s.body->lines;
+    return body.lines;
 }
 
 bool TMemIniFile::FindLongLine(std::size_t limit, std::string& section, std::string& name) const {
@@ -673,29 +763,49 @@ bool TMemIniFile::FindLongLine(std::size_t limit, std::string& section, std::str
 
 void TMemIniFile::ClearSections() {
     sections_.clear();
+    bodies_.clear();
     indexValid_ = false;
 }
 
 void TMemIniFile::Parse() {
     // Room for a section at each "[" that starts a line, so that a file of many sections is
     // not copied as the list grows; one with blanks before "[" only grows it.
-    std::size_t headers = 0;
-    for (std::size_t at = 0; (at = text_.find('[', at)) != std::string::npos; ++at)
-        if (at == 0 || text_[at - 1] == '\n' || text_[at - 1] == '\r') ++headers;
-    sections_.reserve(headers);
+    ReserveInLargePages(sections_, CountLinesStartingWithBracket(text_));
     // Only where each section's name and lines are: they are read at the section's first use.
+    // A header is a line of "[" and "]" first and last but for blanks, so only the lines that
+    // hold a "[" are looked at.
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const auto blank = [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' && c != '\r' && c != '\n';
+    };
     std::string buffer;
-    ForEachLine(text_, 0, text_.size(),
-                [&](std::string_view line, std::size_t start, std::size_t) {
-                    if (IsComment(line) || !IsSectionHeader(line)) return;
-                    if (!sections_.empty()) sections_.back().to = static_cast<std::uint32_t>(start);
-                    const std::string_view name = Trim(line.substr(1, line.size() - 2));
-                    Section& s = sections_.emplace_back();
-                    s.nameAt = static_cast<std::uint32_t>(name.data() - text_.data());
-                    s.nameSize = static_cast<std::uint32_t>(name.size());
-                    s.to = static_cast<std::uint32_t>(text_.size());
-                    s.hash = KeyHash(name, buffer);
-                });
+    // Indexed as they are read, each a few sections after its slot was asked for.
+    ResetIndex(sections_.capacity());
+    for (const char* p = begin; (p = FindByte(p, end, '[')) != end;) {
+        const char* lineStart = p;
+        while (lineStart > begin && blank(lineStart[-1])) --lineStart;
+        if (lineStart > begin && lineStart[-1] != '\r' && lineStart[-1] != '\n') {
+            ++p;
+            continue;
+        }
+        const char* const lineEnd = FindLineBreak(p, end);
+        const std::string_view line = Trim(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        p = lineEnd;
+        if (!IsSectionHeader(line)) continue;
+        if (!sections_.empty()) sections_.back().to = static_cast<std::uint32_t>(lineStart - begin);
+        const std::string_view name = Trim(line.substr(1, line.size() - 2));
+        Section& s = sections_.emplace_back();
+        s.nameAt = static_cast<std::uint32_t>(name.data() - begin);
+        s.to = static_cast<std::uint32_t>(text_.size());
+        s.hash = KeyHash(name, buffer);
+        __builtin_prefetch(&sectionSlots_[s.hash & (sectionSlots_.size() - 1)], 1);
+        if (sections_.size() > kPlacedAhead) IndexSection(sections_.size() - 1 - kPlacedAhead);
+    }
+    for (std::size_t i = sections_.size() - std::min(sections_.size(), kPlacedAhead);
+         i < sections_.size(); ++i)
+        IndexSection(i);
+    indexValid_ = true;
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view ident,
@@ -740,6 +850,7 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
 void TMemIniFile::EraseSection(std::string_view section) {
     const std::optional<std::size_t> i = SectionIndex(section);
     if (!i) return;
+    if (const std::uint32_t body = sections_[*i].body) bodies_[body - 1].reset();
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(*i));
     indexValid_ = false;
 }

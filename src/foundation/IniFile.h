@@ -187,14 +187,15 @@ private:
     // A section of the file stays a place in text_ until it is first used, so that a file of
     // a million sections costs its text and a few numbers for each, not a list for each.
     struct Section {
-        std::uint32_t nameAt = 0, nameSize = 0;  // in text_, its lines after the name's line
-        std::uint32_t to = 0;                    // and up to here
-        std::uint32_t hash = 0;                  // of its name as the index compares it
-        mutable std::unique_ptr<TSectionBody> body;  // once used
+        std::uint32_t nameAt = 0;         // in text_, its lines after the name's line
+        std::uint32_t to = 0;             // and up to here
+        std::uint32_t hash = 0;           // of its name as the index compares it
+        mutable std::uint32_t body = 0;   // once used, its place in bodies_ + 1
     };
     // Turns the file's bytes into the text that Parse reads; a failure when they are not text
     // this class can write back unchanged.
     platform::TFileResult DecodeFile(std::string& bytes);
+    TSectionBody& NewBody(const Section& s) const;
     std::string_view NameOf(const Section& s) const;
     std::size_t BodyStart(const Section& s) const;
     THashedStringList& Lines(const Section& s) const;
@@ -211,6 +212,7 @@ private:
     bool caseSensitive_ = false;
     std::string text_;  // the file's text, kept for the sections not used yet
     std::vector<Section> sections_;
+    mutable std::vector<std::unique_ptr<TSectionBody>> bodies_;
     struct TSectionSlot {
         std::uint32_t hash = 0;
         std::uint32_t section = 0;  // its index + 1; 0 in an empty slot
@@ -218,9 +220,14 @@ private:
     std::uint32_t KeyHash(std::string_view name, std::string& buffer) const;
     template <typename SameKey>
     TSectionSlot* Probe(std::uint32_t hash, SameKey same) const;
+    bool SameName(std::size_t i, std::size_t j) const;
     void Place(std::size_t i, std::uint32_t hash) const;
     void IndexSection(std::size_t i) const;
+    void ResetIndex(std::size_t sections) const;
     void BuildIndex() const;
+    // A table of a million sections is larger than the cache: the slot of a section is asked
+    // for this many sections before it is placed, not waited for at each one.
+    static constexpr std::size_t kPlacedAhead = 16;
 
     mutable bool indexValid_ = false;
     mutable std::vector<TSectionSlot> sectionSlots_;  // a power of two of them

@@ -358,6 +358,12 @@ TEST(IniFile, ReadsEveryFileAsTheFirstParseDid) {
         {"comments", "[A]\r\n;c=1\r\n  ; c2=2\r\nk=1 ; not a comment\r\n;[B]\r\nm=2\r\n", ""},
         {"values before any section", "orphan=1\r\nalone\r\n[A]\r\nk=1\r\n", ""},
         {"odd headers", "  [ Spaced ]  \r\nk=1\r\n[]\r\nk=e\r\n[[A]]\r\nk=2\r\n[A\r\nk=3\r\n[X] y\r\n", ""},
+        // Lines and names across the 8 bytes read at once: "[" in values and after a
+        // double-byte character's first byte (83 5B), long names repeated in other cases.
+        {"brackets that start no section, long names",
+         "[A]\r\nk=[B]\r\n x [C]\r\n\x83[]\r\n\t [SectionNameOf16]\t\r\nv=1\r\n[Eight_ch]\r\n"
+         "[Seventeen_chars_]\r\nw=[2]\r\n[sectionnameOF16]\r\nv=2\r\n[eight_CH]\n[\x83[\x83[]\r\nz=3",
+         ""},
         {"a last line without a break", "[A]\r\nk=1\r\n[Last]", ""},
         {"a last value without a break", "[A]\r\nk=1", ""},
         {"a UTF-8 mark", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "[A]\r\nk=1\r\n"},
@@ -397,7 +403,9 @@ TEST(IniFile, ReadsEveryFileAsTheFirstParseDid) {
                 }
             std::string section, name;
             EXPECT_FALSE(ini.FindLongLine(std::max<std::size_t>(c.bytes.size(), 1), section, name));
-            if (c.text.empty() && ini.UpdateFile()) EXPECT_EQ(TempFolder::Read(path), ref.Written());
+            if (c.text.empty() && ini.UpdateFile()) {
+                EXPECT_EQ(TempFolder::Read(path), ref.Written());
+            }
             TempFolder::Write(path, c.bytes);
         }
     }
@@ -417,7 +425,9 @@ TEST(IniFile, FindsTheFirstLongLineInASectionReadOrNot) {
                  {11, false, "C", "longer"}, {17, false, "", ""}};
     for (const Case& c : cases) {
         TMemIniFile ini(path);
-        if (c.readFirst) EXPECT_EQ(ini.ReadString("b", "LONG", ""), "123456");
+        if (c.readFirst) {
+            EXPECT_EQ(ini.ReadString("b", "LONG", ""), "123456");
+        }
         std::string section, name;
         EXPECT_EQ(ini.FindLongLine(c.limit, section, name), *c.section != '\0') << c.limit;
         EXPECT_EQ(section, c.section) << c.limit;
