@@ -5,6 +5,7 @@
 // entry) and the icon shown beside them.
 
 class QGuiApplication;
+class QIcon;
 
 namespace tev::platform {
 
@@ -17,5 +18,11 @@ const char* DesktopEntryName(TDesktopProgram program);
 // Sets them on the application before its first window is shown, and the program's icon once
 // that window has painted.
 void SetDesktopIdentity(QGuiApplication& app, TDesktopProgram program);
+
+// The program's icon, for its windows, its tray icon and its about box. On X each window
+// without an icon of its own carries it as pixels laid out once for all of them; the
+// application's icon stays unset there.
+void SetProgramIcon(const QIcon& icon);
+QIcon ProgramIcon();
 
 }  // namespace tev::platform

@@ -25,6 +25,7 @@
 #include "foundation/ShellThreads.h"
 #include "platform/core/MemoryPages.h"
 #include "platform/qt/CoveredWindows.h"
+#include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/FormHelpers.h"
 #include "platform/qt/QtCanvas.h"
 #include "prefs/model/UserFolders.h"
@@ -456,7 +457,7 @@ bool TFormHidden::AddTrayIcon() {
     if (!TrayAvailable()) return false;
     if (!tray_) {
         tray_ = new QSystemTrayIcon(this);
-        QIcon icon = QApplication::windowIcon();
+        QIcon icon = platform::ProgramIcon();
         if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
         tray_->setIcon(icon);
         tray_->setToolTip(QString::fromStdU16String(App().ProductName));

@@ -10,6 +10,7 @@
 #include "editorctl/search/oniguruma/OnigurumaBinding.h"
 #include "foundation/CharCode.h"
 #include "foundation/SystemHelpers.h"
+#include "platform/qt/DesktopIdentity.h"
 #include "tools/texttools/TextToolParts.h"
 #include "uikit/controls/SpTBXKestoPrefsPanel.h"
 
@@ -23,7 +24,7 @@ TAboutBox::TAboutBox(QWidget* window, platform::TWindowId editorId,
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
-    QIcon appIcon = QApplication::windowIcon();
+    QIcon appIcon = platform::ProgramIcon();
     if (appIcon.isNull()) appIcon = style()->standardIcon(QStyle::SP_FileIcon);
     icon->setPixmap(appIcon.pixmap(32, 32));
     title_ = new QLabel(QStringLiteral("TevEditor"), this);
