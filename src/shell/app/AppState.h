@@ -26,6 +26,7 @@ struct TAppState {
     bool QuitRequested = false;  // a quit of every window runs
     bool SessionEnding = false;  // the desktop session asked to end
     bool EndRequested = false;   // a signal asked the program to end
+    bool LoopRunning = false;    // the program's own event loop runs (not a start-up wait)
     // The unsaved text of a window so ended could be kept nowhere: the exit status says so.
     bool UnsavedTextLost = false;
     bool TrayIconShown = false;

@@ -771,9 +771,11 @@ bool TFormHidden::AppMessage(uikit::TAppMessage& m) {
             // loop of its own, with the window that asked it on the stack below, or a notice
             // of the start before the program's loop runs: each is answered as cancelled, and
             // the windows are closed only from the program's own loop, once they have all
-            // returned.
+            // returned. A start still opening its files waits in loops of its own before the
+            // program's loop runs: an end from there would never leave that loop.
             if (App().EndRequested &&
-                (QThread::currentThread()->loopLevel() > 1 || uikit::ModalLoopRunning())) {
+                (!App().LoopRunning || QThread::currentThread()->loopLevel() > 1 ||
+                 uikit::ModalLoopRunning())) {
                 uikit::RejectRunningModals();
                 for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
                     QApplication::activePopupWidget()->close();

@@ -73,6 +73,9 @@ bool ReadWindowModeFlag(foundation::TRegManager& settings) {
 
 int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                      std::unique_ptr<TInstanceLock> lock, const std::string& lockProblem) {
+    // From the moment the instance is this program's, a request to end is kept until it is
+    // watched, and then carried out in order, rather than ending the program where it stands.
+    platform::TerminationSignalDescriptor();
     platform::TSessionBusLaunch sessionBus;
     // On the application's connection the answer would wait behind all the application asked
     // of the server as it connected.
@@ -157,7 +160,9 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                      });
     QObject::connect(app, &QCoreApplication::aboutToQuit, &hidden,
                      [&hidden] { hidden.HiddenFormShutdown(); });
+    App().LoopRunning = true;
     const int rc = QApplication::exec();
+    App().LoopRunning = false;
     // Other programs still reading this program's copy get the rest of it.
     platform::FinishClipboardService();
     SetEditorWindowFactory({});

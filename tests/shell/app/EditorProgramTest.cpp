@@ -111,6 +111,35 @@ TEST_F(EditorProgramTest, ARequestToEndClosesAWindowStillLoadingAHandedOverFile)
     EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
 }
 
+// A logout (SIGTERM) while a start still opens the many files it was given, as a file manager
+// hands them over: the start waits in loops of its own before the program's loop runs, and the
+// editor still ends by itself once its windows have closed.
+TEST_F(EditorProgramTest, AnEndRequestedWhileTheStartOpensItsFilesEndsTheEditor) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 60; ++i) {
+        files.push_back(box_ / ("page-" + std::to_string(i) + ".txt"));
+        TempFolder::Write(files.back(), "page " + std::to_string(i) + "\r\n");
+    }
+    bool duringTheOpening = false;
+    for (const int delay : {100, 300, 700}) {
+        SCOPED_TRACE(delay);
+        RunningProgram editor = Start(files);
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (!TInstanceLock::IsHeld("TevEditor") && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        THandOverClient probe;
+        duringTheOpening = duringTheOpening || !probe.Connect("TevEditor");
+        editor.Kill(SIGTERM);
+        const bool ended = editor.EndsWithin(20s);
+        if (!ended) editor.Kill(SIGKILL);
+        EXPECT_TRUE(ended) << editor.Errors();
+        EXPECT_EQ(editor.Wait(), 0) << editor.Errors();
+        EXPECT_FALSE(TInstanceLock::IsHeld("TevEditor"));
+    }
+    EXPECT_TRUE(duringTheOpening) << "every request came after the files were open";
+}
+
 // A logout (SIGTERM) at any point of a hand-over of a large file: before the later start
 // reaches the editor, while the window is being made, while the file asks whether to open
 // it. The editor ends by itself, in order, every time.
