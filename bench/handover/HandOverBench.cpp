@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,11 +78,23 @@ pid_t Spawn(const std::vector<std::string>& argv, int report = -1) {
     return pid;
 }
 
-// The process's exit code, its CPU time (user and system, ms) into `cpuMs` when asked.
+// The process's exit code, its CPU time (user and system, ms) into `cpuMs` when asked. One
+// that has not ended within five minutes is killed and counts as failed (-1): a lost end is
+// reported, not waited on for ever.
 int Wait(pid_t pid, double* cpuMs = nullptr) {
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    const auto giveUp = TClock::now() + std::chrono::minutes(5);
+    for (pid_t got; (got = wait4(pid, &status, WNOHANG, &usage)) <= 0;) {
+        if (got < 0 && errno != EINTR) return -1;
+        if (TClock::now() > giveUp) {
+            kill(pid, SIGKILL);
+            while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+            }
+            std::fprintf(stderr, "a program did not end within five minutes: killed\n");
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (cpuMs)
         *cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
