@@ -156,7 +156,7 @@ public:
     TSandbox() {
         char pattern[] = "/tmp/tev-bench-handover-XXXXXX";
         root_ = mkdtemp(pattern);
-        for (const char* sub : {"home", "config", "data", "cache", "run", "bin", "docs"})
+        for (const char* sub : {"home", "config", "data", "cache", "run", "bin", "docs", "tmp"})
             fs::create_directory(root_ + "/" + sub);
         chmod((root_ + "/run").c_str(), 0700);
         setenv("HOME", (root_ + "/home").c_str(), 1);
@@ -165,6 +165,9 @@ public:
         setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
         setenv("TEV_REGISTRY", (root_ + "/config/registry.db").c_str(), 1);
+        // Text another editor on the machine kept in the shared temporary folder would be
+        // offered to each start here, and its question would wait for an answer.
+        setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
     }
     ~TSandbox() {
