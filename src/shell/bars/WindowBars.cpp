@@ -463,8 +463,9 @@ void TWindowBars::SetStatusLabel(std::string_view name, const std::u16string& te
                                  const std::u16string& hint) {
     QLabel* label = Label(name);
     if (!label || !label->isVisibleTo(statusBar_)) return;
-    const QString caption = Q(text);
-    if (label->text() != caption) {
+    if (auto* status = qobject_cast<TSpTBXKestoStatusLabel*>(label)) {
+        status->SetCaption(text);
+    } else if (const QString caption = Q(text); label->text() != caption) {
         label->setText(caption);
         label->updateGeometry();
     }

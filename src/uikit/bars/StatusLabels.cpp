@@ -10,6 +10,7 @@
 #include <QStyleOption>
 #include <utility>
 
+#include "platform/core/PairedCallGuard.h"
 #include "platform/qt/QtCanvas.h"
 #include "uikit/controls/TextWidths.h"
 #include "uikit/theme/ThemedDrawing.h"
@@ -115,8 +116,12 @@ void TTBXKestoToolStatusBar::resizeEvent(QResizeEvent* e) {
 
 // --- row and column panel ---
 
+void TStatusRowLayout::invalidate() {
+    if (!keep_) QHBoxLayout::invalidate();
+}
+
 TTBXKestoStatusRowColPanel::TTBXKestoStatusRowColPanel(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new TStatusRowLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(2);
 }
@@ -142,8 +147,19 @@ void TSpTBXKestoStatusLabel::SetShowRightLine(bool on) {
 }
 
 void TSpTBXKestoStatusLabel::SetCaption(const std::u16string& text) {
-    setText(QString::fromStdU16String(text));
-    updateGeometry();
+    const QString caption = QString::fromStdU16String(text);
+    if (caption == this->text()) return;
+    auto* row = parentWidget() ? qobject_cast<TStatusRowLayout*>(parentWidget()->layout()) : nullptr;
+    // The width is the size hint's only part that follows the text.
+    const bool sameRoom =
+        row && TextWidth(font(), SizeTextFor(caption)) == TextWidth(font(), SizeText());
+    if (!sameRoom) {
+        setText(caption);
+        return;
+    }
+    // QLabel asks its row to lay out again whatever the text.
+    const platform::TScopedValue keep(row->keep_, true);
+    setText(caption);
 }
 
 void TSpTBXKestoStatusLabel::SetKeepFontColor(platform::TColor colour) {

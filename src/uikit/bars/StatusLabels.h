@@ -7,6 +7,7 @@
 // what they show, so their width never changes. A label follows the theme's text colour
 // unless it keeps its own (KeepFontColor: the macro and selection marks).
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
 #include <QWidget>
@@ -51,8 +52,22 @@ private:
     bool gripAskedAgain_ = false;
 };
 
+// The row of a status panel. A status label whose new text takes the room of the old one
+// keeps the row as it stands: laying it out again goes on up through the status bar, which
+// then repaints every item on it, and the window, at each caret move.
+class TStatusRowLayout : public QHBoxLayout {
+    Q_OBJECT
+public:
+    explicit TStatusRowLayout(QWidget* parent) : QHBoxLayout(parent) {}
+    void invalidate() override;
+
+private:
+    friend class TSpTBXKestoStatusLabel;
+    bool keep_ = false;
+};
+
 // The borderless panel beside the tab strip: the row-and-column label and the lock and
-// always-on-top pictures, with a separator at each side.
+// always-on-top pictures, with a separator at each side. Its layout is a TStatusRowLayout.
 class TTBXKestoStatusRowColPanel : public QWidget {
     Q_OBJECT
 public:
@@ -73,11 +88,14 @@ public:
     bool ShowRightLine() const { return showRightLine_; }
     void SetShowRightLine(bool on);
     bool KeepFontColor() const { return keepFontColor_; }
+    // Shows text; where it takes the room of the text before, in a TStatusRowLayout, the
+    // label alone is repainted.
     void SetCaption(const std::u16string& text);
     std::u16string Caption() const { return text().toStdU16String(); }
 
-    // The text the label's width is measured from.
-    virtual QString SizeText() const { return text(); }
+    // The text the label's width is measured from, showing `shown`.
+    virtual QString SizeTextFor(const QString& shown) const { return shown; }
+    QString SizeText() const { return SizeTextFor(text()); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -113,7 +131,7 @@ class TSpTBXKestoStatusConstLabel : public TSpTBXKestoStatusLabel {
     Q_OBJECT
 public:
     explicit TSpTBXKestoStatusConstLabel(QWidget* parent = nullptr, QString fixedText = {});
-    QString SizeText() const override { return fixedText_; }
+    QString SizeTextFor(const QString&) const override { return fixedText_; }
 
 private:
     QString fixedText_;

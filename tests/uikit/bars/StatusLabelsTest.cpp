@@ -1,5 +1,6 @@
 // The status bar and its labels: the grip's corner rule, the fixed widths of the fixed-text
-// labels, the line label's fitted width, and the marks that keep their own colours.
+// labels, the line label's fitted width, the marks that keep their own colours, and a new
+// caption repainting its label alone unless it needs other room.
 
 #include "uikit/bars/StatusLabels.h"
 
@@ -9,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QSizeGrip>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QVBoxLayout>
+#include <map>
 #include <memory>
 
 #include "platform/qt/QtTestApp.h"
@@ -24,6 +28,17 @@ class StatusLabelsTest : public ::testing::Test {
 protected:
     StatusLabelsTest() { tev::testing::QtTestApp(); }
 };
+
+// The row-and-column panel on the bar, its label showing caption.
+TSpTBXKestoStatusLabel* AddRowColPanel(TTBXKestoToolStatusBar& bar, const char16_t* caption) {
+    auto* panel = new TTBXKestoStatusRowColPanel();
+    auto* rowCol = new TSpTBXKestoStatusLabel();
+    rowCol->SetShowRightLine(false);
+    rowCol->SetCaption(caption);
+    panel->layout()->addWidget(rowCol);
+    bar.addPermanentWidget(panel);
+    return rowCol;
+}
 
 TEST_F(StatusLabelsTest, TheGripShowsOnlyInANormalFormWhoseCornerTheBarReaches) {
     const QPoint corner(500, 400);
@@ -106,6 +121,75 @@ TEST_F(StatusLabelsTest, TheMacroAndSelectionMarksKeepTheirOwnColours) {
     EXPECT_FALSE(num.KeepFontColor());
 }
 
+// Counts the paints of each widget watched and the layout requests of the bar.
+class TPaintCounter : public QObject {
+public:
+    void Watch(QWidget* w) { w->installEventFilter(this); }
+    std::map<QObject*, int> paints;
+    int layoutRequests = 0;
+    void Reset() {
+        paints.clear();
+        layoutRequests = 0;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints[watched];
+        if (e->type() == QEvent::LayoutRequest) ++layoutRequests;
+        return false;
+    }
+};
+
+TEST_F(StatusLabelsTest, ANewCaptionOfTheSameWidthRepaintsItsLabelAloneAndAWiderOneMakesRoom) {
+    QMainWindow form;
+    form.setCentralWidget(new QWidget());
+    auto* bar = new TTBXKestoToolStatusBar();
+    form.setStatusBar(bar);
+    auto* rowCol = AddRowColPanel(*bar, u"12 : 5");
+    QWidget* panel = rowCol->parentWidget();
+    auto* ins = new TSpTBXKestoStatusInsLabel();
+    ins->SetCaption(u"挿入");
+    bar->addPermanentWidget(ins);
+    form.resize(640, 80);
+    form.show();
+    TPaintCounter counter;
+    for (QWidget* w : {static_cast<QWidget*>(bar), static_cast<QWidget*>(panel),
+                       static_cast<QWidget*>(rowCol), static_cast<QWidget*>(ins)})
+        counter.Watch(w);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    settle();
+    const QFontMetrics metrics(rowCol->font());
+    ASSERT_EQ(metrics.horizontalAdvance(QStringLiteral("12 : 5")),
+              metrics.horizontalAdvance(QStringLiteral("15 : 2")));
+    struct Case {
+        const char16_t* caption;
+        bool labelPainted, roomChanged;
+    };
+    const Case cases[] = {
+        {u"15 : 2", true, false},           // the same characters: the same room
+        {u"15 : 2", false, false},          // the same text: nothing to do
+        {u"1500000 : 120", true, true},     // wider: the row and the bar make room
+        {u"12 : 5", true, true},            // narrower again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.caption).toStdString());
+        counter.Reset();
+        const QRect before = rowCol->geometry();
+        rowCol->SetCaption(c.caption);
+        settle();
+        EXPECT_EQ(rowCol->text(), QString::fromStdU16String(c.caption));
+        EXPECT_EQ(counter.paints[rowCol] > 0, c.labelPainted);
+        if (!c.roomChanged) {
+            EXPECT_EQ(counter.paints[ins], 0) << "a label whose text stayed is not repainted";
+        }
+        EXPECT_EQ(counter.layoutRequests > 0, c.roomChanged);
+        EXPECT_EQ(rowCol->geometry() != before, c.roomChanged);
+        EXPECT_EQ(rowCol->width(), rowCol->sizeHint().width());
+    }
+}
+
 TEST_F(StatusLabelsTest, TheScreenshotShowsABarOfLabelsAndAPanel) {
     QMainWindow form;
     auto* bar = new TTBXKestoToolStatusBar();
@@ -113,12 +197,7 @@ TEST_F(StatusLabelsTest, TheScreenshotShowsABarOfLabelsAndAPanel) {
     auto* message = new TSpTBXKestoStatusMessagenLabel();
     message->setText(QStringLiteral(" ファイルを開きました"));
     bar->addWidget(message, 1);
-    auto* panel = new TTBXKestoStatusRowColPanel();
-    auto* rowCol = new TSpTBXKestoStatusLabel();
-    rowCol->SetShowRightLine(false);
-    rowCol->SetCaption(u"12行: 5桁");
-    panel->layout()->addWidget(rowCol);
-    bar->addPermanentWidget(panel);
+    AddRowColPanel(*bar, u"12行: 5桁");
     auto add = [bar](TSpTBXKestoStatusLabel* label, const char16_t* text) {
         label->SetCaption(text);
         bar->addPermanentWidget(label);
