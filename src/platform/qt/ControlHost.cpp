@@ -20,6 +20,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/core/MemoryPages.h"
+#include "platform/core/PairedCallGuard.h"
 #include "platform/core/WorkerThread.h"
 #include "platform/qt/CoveredWindows.h"
 #include "platform/qt/FontMap.h"
@@ -181,7 +182,8 @@ private:
         Repaint();
     }
     void Repaint() {
-        if (created_) host_.UpdateClient(Rect());
+        // The paint under way draws the caret as it is left, where it shows that place.
+        if (created_ && !host_.shownByPaint_.contains(Rect())) host_.UpdateClient(Rect());
     }
 
     TControlHost& host_;
@@ -797,9 +799,14 @@ void TControlHost::paintEvent(QPaintEvent* e) {
     // The window's image is fresh memory at its first paint, and this control covers most of
     // it: taken at once, it costs a fraction of a page fault for each page.
     ProvideBackingStorePages();
-    PaintPending();
-    canvas_.Flush();
     const QRect client = ClientRect();
+    {
+        // The text's paint hides the caret and shows it again, which would ask for a
+        // second paint of its place at once.
+        const TScopedValue shown(shownByPaint_, e->region().translated(-Origin()) & client);
+        PaintPending();
+    }
+    canvas_.Flush();
     QPainter p(this);
     if (border_ > 0) {
         // A sunken edge: shadow outside, dark shadow inside at the top and left, light at

@@ -156,6 +156,7 @@ private:
     bool dropped_ = false;
     QSize droppedSize_;  // the client size when the image went
     QRegion pending_;
+    QRegion shownByPaint_;  // while a paint event paints: what it shows, in client coordinates
     TQtCanvas canvas_;
     TQtClipboard clipboard_;
     bool painting_ = false;

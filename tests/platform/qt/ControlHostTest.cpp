@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QInputMethodEvent>
@@ -11,6 +13,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QRawFont>
 #include <QTextCharFormat>
 #include <filesystem>
@@ -46,6 +49,7 @@ struct TTestControl : IControlEvents {
     std::vector<std::pair<TScrollCode, int>> vscrolls;
     std::vector<TRect> paints;
     std::function<void(TScrollCode, int)> onVScroll;
+    std::function<void()> onPaint;
 
     void Paint(ICanvas& canvas, const TRect& clip) override {
         paints.push_back(clip);
@@ -53,6 +57,7 @@ struct TTestControl : IControlEvents {
         canvas.FillRect(clip);
         canvas.SetFont(font);
         canvas.ExtTextOut(0, 0, 0, nullptr, text, cellWidth);
+        if (onPaint) onPaint();
     }
     void KeyDown(const TKeyEvent& e) override { keyDowns.push_back(e); }
     void KeyUp(const TKeyEvent& e) override { keyUps.push_back(e); }
@@ -473,6 +478,48 @@ TEST_F(ControlHostTest, ScrollRectMovesPixelsAndPaintsTheUncoveredStrip) {
     EXPECT_EQ(QColor(image.pixel(5, 35)), QColor(Qt::white));
     ASSERT_EQ(control.paints.size(), 1u);
     EXPECT_EQ(control.paints[0], (TRect{0, area.Bottom - 30, area.Right, area.Bottom}));
+}
+
+// A control hides its caret while it paints and shows it again, as the editor does: the
+// paint under way draws the caret where it shows it, without a second paint of its place.
+TEST_F(ControlHostTest, ACaretHiddenAndShownByThePaintIsDrawnByThatPaintAlone) {
+    struct TPaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } count;
+    host->installEventFilter(&count);
+    ICaret& caret = host->Caret();
+    caret.Create(2, 16);
+    caret.SetPos(10, 5);
+    caret.Show();
+    control.onPaint = [&] {
+        caret.Hide();
+        caret.Show();
+    };
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    struct Case {
+        TRect invalid;
+        int paints;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 30}, 1},   // the caret's place among what is painted
+        {{200, 0, 300, 30}, 2}, // elsewhere: the caret's place is painted after
+    };
+    for (const Case& c : cases) {
+        count.paints = 0;
+        host->Invalidate(c.invalid);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(count.paints, c.paints);
+        const QImage shown = host->grab().toImage();
+        const QPoint at = QPoint(10, 5) + QPoint(host->width() - host->ClientSize().Width,
+                                                 host->height() - host->ClientSize().Height) / 2;
+        EXPECT_EQ(QColor(shown.pixel(at)), QColor(Qt::black)) << "the caret is drawn";
+    }
+    control.onPaint = nullptr;
+    host->removeEventFilter(&count);
 }
 
 TEST_F(ControlHostTest, ClipboardTextAndNamedFormats) {
