@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/editor/EditorResources.h"
 #include "foundation/CharCode.h"
@@ -249,7 +250,15 @@ ICanvas& TEditor::Canvas() const {
 }
 
 void TEditor::UpdateWindow() {
+    if (FUpdateHeld > 0) {
+        FUpdateAsked = true;
+        return;
+    }
     if (HandleAllocated() && !FRedrawOff) FSurface->Update();
+}
+
+void TEditor::ReleaseUpdate() {
+    if (--FUpdateHeld == 0 && std::exchange(FUpdateAsked, false)) UpdateWindow();
 }
 
 void TEditor::SetRedraw(bool Value) {

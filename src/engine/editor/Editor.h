@@ -36,6 +36,7 @@
 #include "engine/settings/NotifyPersistent.h"
 #include "platform/core/FreeNotifier.h"
 #include "platform/core/Graphics.h"
+#include "platform/core/PairedCallGuard.h"
 #include "platform/core/PropertyTable.h"
 #include "platform/core/TickCount.h"
 #include "platform/ui/ControlSurface.h"
@@ -996,8 +997,14 @@ private:
     // Runs Paint with the row painter of the paint under way, or one made for the call.
     template <class TPaint>
     void WithPainter(TPaint Paint);
-    // Paints now unless redraw is off.
+    // Paints now unless redraw is off; while a hold is open, once the last hold ends.
     void UpdateWindow();
+    // An edit repaints its rows and then the caret's move repaints the caret's row, most
+    // often the same one: held, the two are one paint of the rows as they end up.
+    void HoldUpdate() { ++FUpdateHeld; }
+    void ReleaseUpdate();
+    using TUpdateHoldGuard =
+        platform::TPairedCallGuard<TEditor, &TEditor::HoldUpdate, &TEditor::ReleaseUpdate>;
     // Mouse helpers: the left button's press (also of a double click), the control taking
     // the focus as any click gives it, and the row under a pointer above the text.
     void LButtonDown(const platform::TMouseEvent& e);
@@ -1068,6 +1075,8 @@ private:
     bool FModified = false;
     bool FBulkChange = false;
     bool FRedrawOff = false;
+    int FUpdateHeld = 0;
+    bool FUpdateAsked = false;  // UpdateWindow was called during a hold
     int FTabWidthSeen = 0;  // the tab width undo records were made with
 
     // Caret.

@@ -51,6 +51,8 @@ void TEditor::ReplaceAndPlace(int First, int Count, std::string_view Text, int O
     const int start = EditLineStart(First);
     TCaretHideGuard hide(this);
     TUnderlineHideGuard underline(*this);
+    // Painted before the underline and the caret show again, as an unheld paint would be.
+    const TUpdateHoldGuard paintOnce(*this);
     // A selection left over the change would be painted over rows it no longer covers.
     CleanSelection();
     if (Owned)

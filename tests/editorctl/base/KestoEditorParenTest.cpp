@@ -1,9 +1,10 @@
 // Bracket matching: which bracket next to the caret is taken, the reach of the partner
 // search, brackets in comments and strings, double-byte characters, painting the pair and
-// the step to the partner.
+// the step to the partner, and a typed bracket painted once with its pair.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "colouring/languages/CppFountain.h"
@@ -111,6 +112,26 @@ TEST_F(BracketMatching, ThePairIsPaintedInTheBracketColourAndFollowsTheCaret) {
     EXPECT_EQ(painted(), "[]");
     editor->SetKakko(false);
     EXPECT_EQ(painted(), "");
+}
+
+TEST_F(BracketMatching, ATypedBracketIsPaintedOnceWithThePairItCloses) {
+    Attach();
+    surface.SetHasFocus(true);
+    editor->SetKakkoColor(platform::clRed);
+    editor->SetKakkoBold(true);
+    SetText("(a\r\nb");
+    editor->SetRowCol(0, 2);
+    surface.Update();
+    surface.Painted.clear();
+    surface.FakeCanvas().Ops.clear();
+    editor->Char({static_cast<std::uint16_t>(')'), 0});
+    std::string brackets;
+    for (const platform::TCanvasOp& op : surface.FakeCanvas().TextOps())
+        if (op.Color == platform::clRed && (op.FontStyle & platform::fsBold)) brackets += op.Text;
+    EXPECT_EQ(Text(), "(a)\r\nb");
+    EXPECT_EQ(brackets, "()") << "the row is painted as the caret leaves it";
+    EXPECT_EQ(surface.Painted.size(), 1u);
+    EXPECT_TRUE(surface.PendingDamage().IsEmpty()) << "no second paint of the row waits";
 }
 
 TEST_F(BracketMatching, AMovingCaretRepaintsTheRowsOfThePairItLeaves) {
