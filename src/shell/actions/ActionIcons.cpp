@@ -1,25 +1,16 @@
 #include "shell/actions/ActionIcons.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
-#include <QPalette>
-#include <QPixmap>
-#include <QScreen>
 #include <QSet>
-#include <QStyle>
-#include <QStyleOption>
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/core/ProgramFolders.h"
 #include "platform/core/WorkerThread.h"
@@ -265,13 +256,9 @@ struct TOwnIcons {
     bool drawable = false;
 };
 
-QString OwnIconsFolder() {
-    return QString::fromStdString(platform::ExecutableFolder()) + QStringLiteral("/icons/");
-}
-
 TOwnIcons LookAtOwnIcons() {
     TOwnIcons own;
-    own.folder = OwnIconsFolder();
+    own.folder = QString::fromStdString(platform::ExecutableFolder()) + QStringLiteral("/icons/");
     const QStringList files = QDir(own.folder).entryList({QStringLiteral("*.svg")}, QDir::Files);
     for (const QString& file : files) own.names.insert(file.chopped(4));
     own.drawable = !files.isEmpty() && QImageReader(own.folder + files.first()).canRead();
@@ -298,71 +285,12 @@ const TOwnIcons& OwnIcons() {
     return OwnIconsStore();
 }
 
-// The first window's own icons drawn ahead, by name; written by their worker alone until it
-// has been joined.
-struct TDrawnAhead {
-    QSize size;
-    QHash<QString, QImage> images;
-};
-
-platform::TWorkerThread& DrawAheadWorker() {
-    static platform::TWorkerThread draw;
-    return draw;
-}
-
-TDrawnAhead& DrawnAheadStore() {
-    static TDrawnAhead drawn;
-    return drawn;
-}
-
-// The own icon `name` as drawn ahead; null when it was not.
-QImage TakeDrawnAhead(const QString& name) {
-    static bool joined = false;
-    if (!std::exchange(joined, true)) DrawAheadWorker().Join();
-    return DrawnAheadStore().images.value(name);
-}
-
 }  // namespace
 
-void LookAtOwnIconsAhead(std::span<const std::string_view> firstShown, QSize size) {
+void LookAtOwnIconsAhead() {
     static bool started = false;
     if (std::exchange(started, true)) return;
     OwnIconsLook().Start([](std::stop_token) { OwnIconsStore() = LookAtOwnIcons(); });
-    // Drawn ahead only where the toolbar asks for pictures at one pixel a point.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (firstShown.empty() || size.isEmpty() || !screen || screen->devicePixelRatio() != 1.0)
-        return;
-    std::vector<QString> names;
-    for (std::string_view action : firstShown) {
-        const auto it = std::ranges::find(kIcons, action, &TActionIconDef::Action);
-        if (it == std::end(kIcons)) continue;
-        const QString name = QString::fromLatin1(it->OwnIcon);
-        if (std::ranges::find(names, name) == names.end()) names.push_back(name);
-    }
-    DrawnAheadStore().size = size;
-    DrawAheadWorker().Start([names = std::move(names), size](std::stop_token stop) {
-        const QString folder = OwnIconsFolder();
-        for (const QString& name : names) {
-            if (stop.stop_requested()) return;
-            QImage image = DrawOwnIconAhead(folder + name + QStringLiteral(".svg"), size);
-            if (!image.isNull()) DrawnAheadStore().images.insert(name, std::move(image));
-        }
-    });
-}
-
-QImage DrawOwnIconAhead(const QString& file, QSize size) {
-    // As the icon draws itself: its own size kept to the one asked for, on a clear premultiplied
-    // picture.
-    QImageReader reader(file);
-    QSize drawn = reader.size();
-    if (!drawn.isValid()) return {};
-    drawn.scale(size, Qt::KeepAspectRatio);
-    if (drawn.isEmpty()) return {};
-    reader.setScaledSize(drawn);
-    reader.setBackgroundColor(Qt::transparent);
-    const QImage image = reader.read();
-    if (image.isNull()) return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 std::span<const TActionIconDef> ActionIconTable() {
@@ -371,37 +299,25 @@ std::span<const TActionIconDef> ActionIconTable() {
 
 namespace {
 
-// A picture of an icon drawn off the window's thread before its first paint: it stands for the
-// icon at the size it was drawn for, at one pixel a point, unchecked.
-struct TDrawnAheadSource {
-    std::function<QImage()> take;  // called once, when that picture is first asked for
-    QSize size;
-};
-
 // An icon made when it is first drawn: a window makes every command's icon but shows few of
 // them at first, and reading and parsing every file, or searching the desktop's icon theme
 // for every name, would hold up its start.
 class TDeferredIconEngine final : public QIconEngine {
 public:
-    explicit TDeferredIconEngine(std::function<QIcon()> make, TDrawnAheadSource ahead = {})
-        : make_(std::move(make)), ahead_(std::move(ahead)) {}
+    explicit TDeferredIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
         Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        if (const QPixmap* drawn = DrawnAhead(size, mode, state)) return drawn->size();
         return Icon().actualSize(size, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        if (const QPixmap* drawn = DrawnAhead(size, mode, state)) return *drawn;
         return Icon().pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
-        if (scale == 1.0)
-            if (const QPixmap* drawn = DrawnAhead(size, mode, state)) return *drawn;
         // `size` is in device pixels.
         return Icon().pixmap(size / scale, scale, mode, state);
     }
@@ -418,51 +334,11 @@ private:
         return icon_;
     }
 
-    // The picture drawn ahead in that mode, where it is the one asked for. The other modes are
-    // made from it as the style makes them of the icon's own picture, and again once the
-    // style or the palette changed.
-    const QPixmap* DrawnAhead(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-        if (size != ahead_.size || state != QIcon::Off || !qGuiApp ||
-            qGuiApp->devicePixelRatio() != 1.0)
-            return nullptr;
-        if (ahead_.take) {
-            const QImage image = std::exchange(ahead_.take, nullptr)();
-            if (!image.isNull()) drawn_ = QPixmap::fromImage(image);
-        }
-        if (drawn_.isNull()) return nullptr;
-        if (mode == QIcon::Normal) return &drawn_;
-        QStyle* style = QApplication::style();
-        const QPalette palette = QGuiApplication::palette();
-        TMade& made = made_[static_cast<std::size_t>(mode)];
-        if (made.pixmap.isNull() || made.style != style || made.palette != palette.cacheKey()) {
-            QStyleOption option(0);
-            option.palette = palette;
-            const QPixmap generated =
-                style ? style->generatedIconPixmap(mode, drawn_, &option) : QPixmap();
-            made = {style, palette.cacheKey(), generated.isNull() ? drawn_ : generated};
-        }
-        return &made.pixmap;
-    }
-
-    struct TMade {
-        const QStyle* style = nullptr;
-        qint64 palette = 0;
-        QPixmap pixmap;
-    };
-
     std::function<QIcon()> make_;
     QIcon icon_;
-    TDrawnAheadSource ahead_;
-    QPixmap drawn_;
-    std::array<TMade, 4> made_;  // by QIcon::Mode
 };
 
 }  // namespace
-
-QIcon OwnIconDrawnAhead(const QString& file, QImage drawn, QSize size) {
-    return QIcon(new TDeferredIconEngine([file] { return QIcon(file); },
-                                         {[drawn = std::move(drawn)] { return drawn; }, size}));
-}
 
 QIcon OwnIcon(const char* name) {
     // A missing file gives a null icon, and the item shows its text.
@@ -473,9 +349,7 @@ QIcon OwnIcon(const char* name) {
     QIcon icon;
     if (own.drawable && own.names.contains(key)) {
         const QString file = own.folder + key + QStringLiteral(".svg");
-        icon = QIcon(new TDeferredIconEngine([file] { return QIcon(file); },
-                                             {[key] { return TakeDrawnAhead(key); },
-                                              DrawnAheadStore().size}));
+        icon = QIcon(new TDeferredIconEngine([file] { return QIcon(file); }));
     }
     cache.insert(key, icon);
     return icon;

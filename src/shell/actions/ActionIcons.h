@@ -4,9 +4,6 @@
 // folder of the program folder).
 
 #include <QIcon>
-#include <QImage>
-#include <QSize>
-#include <QString>
 #include <span>
 #include <string_view>
 
@@ -29,17 +26,7 @@ QIcon OwnIcon(const char* name);
 
 // Lists the "icons" folder, and finds out whether the system draws its pictures, on a worker:
 // the first window's icons then wait for neither. Called once the application exists; the
-// icons look for themselves when it was not. The own icons of `firstShown` (action names, as
-// the first window's toolbar lists them) are drawn at `size` on another worker meanwhile, on a
-// screen that shows one pixel a point; the window's first paint takes them from there.
-void LookAtOwnIconsAhead(std::span<const std::string_view> firstShown = {}, QSize size = {});
-
-// The picture of the own icon `file` at `size` (at one pixel a point) as the icon draws it;
-// null when it cannot be read. Safe off the window's thread.
-QImage DrawOwnIconAhead(const QString& file, QSize size);
-
-// The own icon `file`, made when first drawn; `drawn` (DrawOwnIconAhead at `size`) stands for
-// it wherever the picture asked for is the one drawn ahead.
-QIcon OwnIconDrawnAhead(const QString& file, QImage drawn, QSize size);
+// icons look for themselves when it was not.
+void LookAtOwnIconsAhead();
 
 }  // namespace tev::shell

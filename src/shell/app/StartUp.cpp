@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QSize>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <memory>
@@ -27,7 +26,6 @@
 #include "shell/actions/ActionIcons.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
-#include "shell/bars/WindowToolbars.h"
 #include "shell/commands/EditCommands.h"
 #include "shell/dialogs/SameFileDialog.h"
 #include "shell/documents/KeptTexts.h"
@@ -104,7 +102,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     QApplication* app = qApp;
     uikit::KeepStandardIcons();
     platform::KeepDrawingOnOneHelperThread();
-    LookAtOwnIconsAhead(DefaultToolbarLayout(), QSize(kMainToolbarIconSize, kMainToolbarIconSize));
+    LookAtOwnIconsAhead();
     app->setQuitOnLastWindowClosed(false);
     platform::SetDesktopIdentity(*app, platform::TDesktopProgram::Editor);
     // The program speaks Japanese; Qt's own dialogs and buttons speak it with it.

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
-#include <QSize>
 #include <QToolBar>
 #include <algorithm>
 #include <array>
@@ -83,7 +82,7 @@ QToolBar* CreateMainToolbar(TBasicEditorForm& form) {
     bar->setFloatable(false);
     // Pictures alone, their captions as tips; an item without a picture shows its caption.
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar->setIconSize(QSize(kMainToolbarIconSize, kMainToolbarIconSize));
+    bar->setIconSize(QSize(16, 16));
     for (std::string_view item : kDefaultLayout) {
         if (item == kSeparator) {
             bar->addSeparator();

@@ -17,8 +17,6 @@ namespace tev::shell {
 class TBasicEditorForm;
 
 std::span<const std::string_view> DefaultToolbarLayout();
-// The size of the main toolbar's pictures, in points.
-constexpr int kMainToolbarIconSize = 16;
 // The layout as the settings file's toolbar section holds it: "Count" and one key per item.
 std::string DefaultToolbarLayoutIni();
 // Builds TBToolbar2 on the window, shown by the main-toolbar setting.
