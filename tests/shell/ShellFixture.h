@@ -62,6 +62,8 @@ protected:
     ShellFixture() {
         testing_app();
         shell::App() = shell::TAppState{};
+        // The test's own pumping of the events stands for the program's loop.
+        shell::App().LoopRunning = true;
         // The history follows the user's data folder, which is this test's own.
         shell::ReleaseCaretHistory();
         shell::SetEditorWindowFactory([this] {
