@@ -1054,7 +1054,11 @@ void TControlHost::SetCompositionArea(const TCompositionArea& area) {
 void TControlHost::SetCompositionWindow(TPoint pos, const TFont& font) {
     const QRect old = preedit_.isEmpty() ? QRect() : PreeditRect();
     compositionPos_ = QPoint(pos.X, pos.Y);
-    compositionFont_ = ToQFont(font);
+    // Told at each caret move, the font seldom changes.
+    if (!compositionFontOf_ || !(*compositionFontOf_ == font)) {
+        compositionFont_ = ToQFont(font);
+        compositionFontOf_ = font;
+    }
     if (!preedit_.isEmpty()) UpdateClient(old | PreeditRect());
     InputStateChanged();
 }

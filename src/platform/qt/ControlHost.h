@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/QtCanvas.h"
@@ -172,6 +173,7 @@ private:
     std::unique_ptr<THostScrollBar> vBar_;
     QPoint compositionPos_;
     QFont compositionFont_;
+    std::optional<TFont> compositionFontOf_;
     TCompositionArea compositionArea_;
     bool inputUpdateQueued_ = false;
     QString preedit_;

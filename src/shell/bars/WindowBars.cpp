@@ -921,9 +921,15 @@ bool TWindowBars::ShowTabHint(const QPoint& globalPos, const QPoint& pos) {
 // --- the window's side ---
 
 TWindowBars* WindowBarsOf(const QWidget* form) {
-    return form ? form->findChild<TWindowBars*>(QString::fromLatin1(kBarsName),
-                                                Qt::FindDirectChildrenOnly)
-                : nullptr;
+    if (!form) return nullptr;
+    // Asked several times a key, mostly of one window; a window's children include each of
+    // its actions, too many to look through every time.
+    static QPointer<TWindowBars> last;
+    if (last && last->parent() == form) return last;
+    TWindowBars* bars =
+        form->findChild<TWindowBars*>(QString::fromLatin1(kBarsName), Qt::FindDirectChildrenOnly);
+    if (bars) last = bars;
+    return bars;
 }
 
 TWindowBars* AttachWindowBars(TBasicEditorForm& form) {

@@ -158,8 +158,8 @@ void TEditorForm::ConnectEditorEvents(TWindowEditor* editor, bool on) {
 
 void TEditorForm::EditorChanged(TWindowEditor*) {
     if (!IsWindowReady()) return;
+    // The caption it refreshes refreshes the bars too.
     UpdateEditorCommands();
-    RefreshWindowBars(*this);
 }
 
 void TEditorForm::EditorSelectionChanged(TWindowEditor* editor) {
