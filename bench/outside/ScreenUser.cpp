@@ -40,6 +40,10 @@ std::int64_t NowNs() {
 namespace {
 
 constexpr std::int64_t kLookEveryNs = 2'000'000;
+// Right after what the user did, the picture is looked at more often: a typed key shows within
+// a couple of milliseconds, which a look every kLookEveryNs would round up to the next look.
+constexpr std::int64_t kCloseLookNs = 250'000;
+constexpr std::int64_t kCloseLooksForNs = 50'000'000;
 constexpr std::int64_t kAskEveryNs = 10'000'000;
 
 void SleepNs(std::int64_t ns) {
@@ -412,7 +416,7 @@ std::optional<std::int64_t> TScreenUser::WaitStill(std::int64_t from,
         }
         if (isReady && now - last >= kStillNs) return last;
         if (now - from > timeoutNs) return std::nullopt;
-        SleepNs(kLookEveryNs);
+        SleepNs(now - from < kCloseLooksForNs ? kCloseLookNs : kLookEveryNs);
     }
 }
 
