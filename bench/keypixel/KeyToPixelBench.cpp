@@ -7,13 +7,18 @@
 // user does; then the sides take turns, a key each: from "a" going down through the X server
 // until the screen's picture has been still for 600 ms (the still time and the caret's blink
 // not counted), the picture settled in between. One untimed key each first;
-// `RATIO keystroke_to_pixel_x_qt` from the medians.
+// `RATIO keystroke_to_pixel_x_qt` from the medians. Where the machine has four cores or more,
+// both programs are held to the same two of them, away from the watching benchmark and the X
+// server: they take turns, and neither is slowed by the other's place on the machine.
 //
 // Usage: bench_key_to_pixel [keys (15)]
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +35,30 @@
 namespace {
 
 using namespace tev;
+
+// The last two cores this process may run on, when it may run on four or more.
+std::optional<cpu_set_t> SharedProgramCores() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 4)
+        return std::nullopt;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = CPU_SETSIZE - 1, taken = 0; cpu >= 0 && taken < 2; --cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    return two;
+}
+
+// Holds each thread the program has to `cores`; threads it starts later follow theirs.
+void HoldTo(pid_t pid, const cpu_set_t& cores) {
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+        sched_setaffinity(static_cast<pid_t>(std::atoi(task.path().filename().c_str())),
+                          sizeof cores, &cores);
+}
 
 constexpr int kLines = 1'500'000;
 
@@ -77,6 +106,11 @@ int main(int argc, char** argv) {
                                           {std::to_string(width), std::to_string(height), theirs},
                                           "reference.txt");
         const unsigned long referenceWindow = TakeWindow(user);
+        if (const std::optional<cpu_set_t> cores = SharedProgramCores()) {
+            HoldTo(editor.Pid(), *cores);
+            HoldTo(reference.Pid(), *cores);
+            std::printf("both programs held to the same two cores\n");
+        }
 
         std::vector<double> ourMs, theirMs;
         for (int i = 0; i <= keys; ++i) {
