@@ -150,9 +150,11 @@ void TSpTBXKestoStatusLabel::SetCaption(const std::u16string& text) {
     const QString caption = QString::fromStdU16String(text);
     if (caption == this->text()) return;
     auto* row = parentWidget() ? qobject_cast<TStatusRowLayout*>(parentWidget()->layout()) : nullptr;
-    // The width is the size hint's only part that follows the text.
-    const bool sameRoom =
-        row && TextWidth(font(), SizeTextFor(caption)) == TextWidth(font(), SizeText());
+    // The width is the size hint's only part that follows the text. A caret's row and column
+    // mostly change a digit for a digit, which needs no measure of the new text.
+    const QString sizeText = SizeText(), newSizeText = SizeTextFor(caption);
+    const bool sameRoom = row && (DigitSwapsMeasureAlike(font(), newSizeText, sizeText) ||
+                                  TextWidth(font(), newSizeText) == TextWidth(font(), sizeText));
     if (!sameRoom) {
         setText(caption);
         return;

@@ -11,4 +11,9 @@ namespace tev::uikit {
 
 int TextWidth(const QFont& font, const QString& text);
 
+// Whether `a` and `b` measure alike in `font` without measuring either: texts of one length
+// that differ only in digits, in a font whose digits all take one width and do not kern.
+// False says only that they were not compared.
+bool DigitSwapsMeasureAlike(const QFont& font, const QString& a, const QString& b);
+
 }  // namespace tev::uikit

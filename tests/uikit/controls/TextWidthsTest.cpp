@@ -39,4 +39,38 @@ TEST(TextWidthsTest, EachTextMeasuresAsItsFontSaysInEveryFont) {
         << "a text kept for one font is not the answer for another";
 }
 
+TEST(TextWidthsTest, TextsTakenAsAlikeWithoutAMeasureMeasureAlike) {
+    tev::testing::QtTestApp();
+    QFont plain = QApplication::font();
+    plain.setPointSize(9);
+    QFont serif(QStringLiteral("Serif"), 13);
+    QFont mono(QStringLiteral("Monospace"), 11);
+    struct Case {
+        const char* a;
+        const char* b;
+        bool compared;  // whether the texts could be taken as alike at all
+    };
+    const Case cases[] = {
+        {"12 : 5", "15 : 2", true},       {"1500000 : 120", "1499999 : 119", true},
+        {"1 : 9", "1 : 10", false},       {"1 : 9", "1 ; 9", false},
+        {"11111", "88888", true},         {"abc", "abd", false},
+    };
+    for (const QFont& font : {plain, serif, mono})
+        for (const Case& c : cases) {
+            const QString a = QString::fromLatin1(c.a), b = QString::fromLatin1(c.b);
+            const bool alike = uikit::DigitSwapsMeasureAlike(font, a, b);
+            if (!c.compared) {
+                EXPECT_FALSE(alike) << c.a << " / " << c.b;
+            }
+            if (alike) {
+                EXPECT_EQ(QFontMetrics(font).horizontalAdvance(a),
+                          QFontMetrics(font).horizontalAdvance(b))
+                    << c.a << " / " << c.b << " at " << font.key().toStdString();
+            }
+        }
+    // The program's own font has digits of one width here: the row and column need no measure.
+    EXPECT_TRUE(uikit::DigitSwapsMeasureAlike(plain, QStringLiteral("12 : 5"),
+                                              QStringLiteral("15 : 2")));
+}
+
 }  // namespace
