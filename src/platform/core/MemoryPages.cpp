@@ -45,13 +45,13 @@ void PreferLargePages(char* begin, char* end) {
     if (length > 0) madvise(first, length, MADV_HUGEPAGE);
 }
 
-void ProvidePagesNow(char* begin, char* end) {
-#ifdef MADV_POPULATE_WRITE
+bool ProvidePagesNow(char* begin, char* end) {
     const auto [first, length] = WholePages(begin, end);
-    if (length > 0) madvise(first, length, MADV_POPULATE_WRITE);
+    if (length == 0) return true;
+#ifdef MADV_POPULATE_WRITE
+    return madvise(first, length, MADV_POPULATE_WRITE) == 0;
 #else
-    (void)begin;
-    (void)end;
+    return false;
 #endif
 }
 

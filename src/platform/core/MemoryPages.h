@@ -19,19 +19,20 @@ void PreferLargePages(char* begin, char* end);
 
 // Has the system provide the memory of [begin, end), not yet touched, in one call rather than
 // a page fault for each page: a buffer about to be written whole comes at a fraction of the
-// cost. Only a hint; the bytes stay as they are.
-void ProvidePagesNow(char* begin, char* end);
+// cost. Only a hint; the bytes stay as they are. Returns whether the system provided the
+// range's whole pages (true when it holds none), false where it cannot.
+bool ProvidePagesNow(char* begin, char* end);
 
 // Both at once for a buffer of many megabytes about to be written on a thread that must not
 // wait long (the window's): its memory in large pages, provided a stretch at a time on
 // several threads.
 void ProvideLargePagesNow(char* begin, char* end);
 
-// Reads a byte of each page of [begin, end), so that the pages are mapped for the program.
-// Where the system maps each page for the program only as it is first touched, even when
-// already provided (a virtual machine that keeps page tables of its own), every first touch
-// is dear: done on a worker, the thread that then writes the memory finds it mapped. The
-// memory must stay allocated, and unwritten by other threads, until this returns.
+// Reads a byte of each page of [begin, end), so that the pages are mapped for the program:
+// for memory the system could not provide at once, done on a worker, the thread that then
+// writes it finds it mapped. Not for memory the system provided: where it keeps page tables
+// of its own (a virtual machine), each read costs a fault that the later write is not spared.
+// The memory must stay allocated, and unwritten by other threads, until this returns.
 void MapPagesNow(const char* begin, const char* end);
 
 // Gives the heap's free memory back to the system, wherever it lies in the heap: after large

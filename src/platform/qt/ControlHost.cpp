@@ -323,17 +323,18 @@ TControlHost::TControlHost(QWidget* parent)
     Relayout();
 }
 
-// Maps the pages of a window's new backing store on a worker while the window waits for its
-// first expose. Whatever could have Qt write into the store, or make a new one in its place,
-// comes to the window or its widget as one of these events: it waits for the worker first.
+// Provides the pages of a window's new backing store on a worker while the window waits for
+// its first expose (maps them where the system cannot provide them). Whatever could have Qt write
+// into the store, or make a new one in its place, comes to the window or its widget as one of these
+// events: it waits for the worker first.
 class TControlHost::TStoreAhead : public QObject {
 public:
     TStoreAhead(QWidget& top, const char* begin, const char* end) {
         top.installEventFilter(this);
         if (QWindow* handle = top.windowHandle()) handle->installEventFilter(this);
         worker_.Start([begin, end](std::stop_token) {
-            ProvidePagesNow(const_cast<char*>(begin), const_cast<char*>(end));
-            MapPagesNow(begin, end);
+            if (!ProvidePagesNow(const_cast<char*>(begin), const_cast<char*>(end)))
+                MapPagesNow(begin, end);
         });
     }
     ~TStoreAhead() override { worker_.Join(); }

@@ -1,6 +1,8 @@
 #include "platform/core/MemoryPages.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +56,33 @@ TEST(MemoryPages, PagesProvidedAtOnceKeepTheirBytes) {
                   static_cast<std::ptrdiff_t>(kSize))
             << begin << ".." << end;
     }
+}
+
+// What it says of the pages is so: a writer that is told they are there need not touch them
+// first, and one that is told otherwise still must.
+TEST(MemoryPages, PagesSaidToBeProvidedAreThere) {
+    const long page = sysconf(_SC_PAGESIZE);
+    constexpr int kPages = 64;
+    const auto size = static_cast<std::size_t>(page) * kPages;
+    const struct {
+        int protection;
+        bool provided;
+    } cases[] = {{PROT_READ | PROT_WRITE, true}, {PROT_READ, false}};
+    for (const auto& c : cases) {
+        void* map = mmap(nullptr, size, c.protection, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(map, MAP_FAILED);
+        auto* bytes = static_cast<char*>(map);
+        EXPECT_EQ(ProvidePagesNow(bytes, bytes + size), c.provided) << c.protection;
+        std::vector<unsigned char> resident(kPages);
+        ASSERT_EQ(mincore(map, size, resident.data()), 0);
+        const auto there = std::count_if(resident.begin(), resident.end(),
+                                         [](unsigned char r) { return (r & 1) != 0; });
+        EXPECT_EQ(there, c.provided ? kPages : 0) << c.protection;
+        munmap(map, size);
+    }
+    // A range without a whole page asks nothing of the system.
+    std::vector<char> small(16);
+    EXPECT_TRUE(ProvidePagesNow(small.data(), small.data() + small.size()));
 }
 
 namespace {
