@@ -604,6 +604,17 @@ void TRegManager::RefuseWhenFoundHeld() const {
     if (!heldAtOpen_.empty()) throw platform::ERegistryLocked(heldAtOpen_);
 }
 
+TRegBatch::TRegBatch(TRegManager& manager) {
+    if (manager.RegType() != rtReg || manager.RegDir().empty()) return;
+    try {
+        batch_.emplace(manager.Registry());
+    } catch (const platform::ERegistryError&) {
+        // Every access of the batch meets the failure again on its own, as without one.
+    }
+}
+
+TRegBatch::~TRegBatch() = default;
+
 namespace {
 std::atomic<const TRegManager*> sessionSettings = nullptr;
 }  // namespace

@@ -200,6 +200,20 @@ private:
     std::unique_ptr<TIniCache> iniCache_;
 };
 
+// A run of the manager's reads and writes on one connection to the settings database
+// (platform::TRegistryStore::TBatch): a load of many values pays for one open. Nothing for an
+// ini file, or when the database cannot be opened (each access then fails as it would alone).
+class TRegBatch {
+public:
+    explicit TRegBatch(TRegManager& manager);
+    ~TRegBatch();
+    TRegBatch(const TRegBatch&) = delete;
+    TRegBatch& operator=(const TRegBatch&) = delete;
+
+private:
+    std::optional<platform::TRegistryStore::TBatch> batch_;
+};
+
 // The manager of the program's own settings for its run (the editor's), or none. Code with a
 // connection of its own to the database follows it; the program takes it back before the
 // manager goes.

@@ -118,6 +118,8 @@ TFormGrep2005::TFormGrep2005(std::vector<std::u16string> arguments, QWidget* par
     programFolder_ = foundation::WideIncludeTrailingBackslash(
         platform::NativeToWide(platform::ExecutableFolder()));
     editorExePath_ = GetEditorExePath(programFolder_);
+    // The window's settings are read on one connection.
+    const TGrepSettingsBatch batch(store_.get());
     // The editor's theme, before the controls are made: they are drawn in it from the start.
     uikit::UseStoredTheme(LoadGrepTheme(store_.get()));
     CreateControls();

@@ -246,6 +246,7 @@ void TFormGrep2005::SaveResults(bool csv) {
 // --- settings ---
 
 void TFormGrep2005::LoadSettings() {
+    const TGrepSettingsBatch batch(store_.get());
     LoadMRULists();
     mainValues_ = LoadGrepMainValues(store_.get());
     comboTabCount_->setCurrentIndex(mainValues_.TabCount);
@@ -253,6 +254,7 @@ void TFormGrep2005::LoadSettings() {
 }
 
 void TFormGrep2005::SaveSettings() {
+    const TGrepSettingsBatch batch(store_.get());
     SaveMRULists();
     SaveWindowPlacement();
     mainValues_.TabCount = comboTabCount_->currentIndex();

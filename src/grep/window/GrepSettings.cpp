@@ -33,6 +33,16 @@ void Guarded(platform::TRegistryStore* store, F&& access) {
     }
 }
 
+}  // namespace
+
+TGrepSettingsBatch::TGrepSettingsBatch(platform::TRegistryStore* store) {
+    Guarded(store, [&](platform::TRegistryStore& s) { batch_.emplace(s); });
+}
+
+TGrepSettingsBatch::~TGrepSettingsBatch() = default;
+
+namespace {
+
 // A text value as long as the editor's settings take: a longer one reads as absent, unloaded.
 std::optional<std::string> ReadText(platform::TRegistryStore& store, std::string_view key,
                                     std::string_view name) {

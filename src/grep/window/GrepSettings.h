@@ -5,15 +5,13 @@
 // value longer than the editor's settings take (kMaxSettingValueBytes) reads as absent.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Geometry.h"
-
-namespace tev::platform {
-class TRegistryStore;
-}
+#include "platform/core/RegistryStore.h"
 
 namespace tev::grep {
 
@@ -21,6 +19,19 @@ inline constexpr std::string_view kGrepSettingsKey = "\\Software\\Kesto\\Sifter7
 inline constexpr std::string_view kEditorSettingsKey = "\\Software\\Kesto\\TevEditor";
 inline constexpr std::size_t kGrepHistoryLimit = 10;
 inline constexpr int kMinGrepFontSize = 8;
+
+// The window's many values read or written on one connection to the store, when there is one
+// and it opens (each access meets the failure on its own otherwise, as without a batch).
+class TGrepSettingsBatch {
+public:
+    explicit TGrepSettingsBatch(platform::TRegistryStore* store);
+    ~TGrepSettingsBatch();
+    TGrepSettingsBatch(const TGrepSettingsBatch&) = delete;
+    TGrepSettingsBatch& operator=(const TGrepSettingsBatch&) = delete;
+
+private:
+    std::optional<platform::TRegistryStore::TBatch> batch_;
+};
 
 // The four histories, most recent first, in the order of the input fields they feed.
 struct TGrepHistories {

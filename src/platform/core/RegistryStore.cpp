@@ -400,15 +400,18 @@ TRegistryStore::TRegistryStore(const std::string& path, TOnDamage onDamage) : pa
         throw ERegistryError(Explained(path_, "を開けません", *odd));
     const std::optional<TFileId> judged = FileIdOf(path_);
     std::string damage;
-    if (OpenSound(damage)) return;
-    if (onDamage == TOnDamage::Refuse) throw ERegistryError(Damaged(path_));
-    const std::string aside = MoveAside(judged);
-    const bool foreign = damage == kForeignTables;
-    if (!OpenSound(damage)) throw ERegistryError(Damaged(path_));
-    if (!aside.empty()) {
-        const std::lock_guard lock(RecoveriesMutex());
-        Recoveries().push_back({path_, aside, foreign});
+    if (!OpenSound(damage)) {
+        if (onDamage == TOnDamage::Refuse) throw ERegistryError(Damaged(path_));
+        const std::string aside = MoveAside(judged);
+        const bool foreign = damage == kForeignTables;
+        if (!OpenSound(damage)) throw ERegistryError(Damaged(path_));
+        if (!aside.empty()) {
+            const std::lock_guard lock(RecoveriesMutex());
+            Recoveries().push_back({path_, aside, foreign});
+        }
     }
+    // Held from here on only within a batch.
+    Close();
 }
 
 std::vector<TRegistryRecovery> TRegistryStore::TakeRecoveries() {
@@ -441,7 +444,8 @@ bool TRegistryStore::OpenSound(std::string& damage) {
         bool& opening;
         ~TOpened() { opening = false; }
     } opened{opening_};
-    sqlite3_busy_handler(db_, &TRegistryStore::OnBusy, this);
+    rc = Configure();
+    if (rc != SQLITE_OK) return failed(rc);
     // A database of other tables is another program's, or the settings' own tables changed:
     // what this program would read and write there is no settings. Looked at before the
     // switch to the write-ahead log, which would change the file.
@@ -463,11 +467,6 @@ bool TRegistryStore::OpenSound(std::string& damage) {
             return failed(rc);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    // A commit survives the process at once; like the registry's lazy flush, the disk
-    // catches up at the next checkpoint instead of paying a sync for every value.
-    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failed(rc);
-
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
@@ -553,6 +552,46 @@ TRegistryStore::~TRegistryStore() {
     sqlite3_close(db_);
 }
 
+int TRegistryStore::Configure() {
+    sqlite3_busy_handler(db_, &TRegistryStore::OnBusy, this);
+    // A commit survives the process at once; like the registry's lazy flush, the disk
+    // catches up at the next checkpoint (at the latest when the last connection closes)
+    // instead of paying a sync for every value.
+    return sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+void TRegistryStore::Connect() {
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        const int systemError = db_ ? sqlite3_system_errno(db_) : 0;
+        Close();
+        // Removed since (moved aside by another program that found it damaged, say): a fresh
+        // one starts as at the store's open.
+        if (!FileIdOf(path_)) {
+            std::string damage;
+            if (OpenSound(damage)) return;
+            throw ERegistryError(Damaged(path_));
+        }
+        ThrowFailure(path_, "を開けません", rc, systemError);
+    }
+    rc = Configure();
+    if (rc != SQLITE_OK) {
+        const int systemError = sqlite3_system_errno(db_);
+        Close();
+        ThrowFailure(path_, "を開けません", rc, systemError);
+    }
+}
+
+TRegistryStore::TBatch::TBatch(TRegistryStore& store) : store_(store) {
+    if (store_.batchDepth_ == 0 && !store_.db_) store_.Connect();
+    ++store_.batchDepth_;
+}
+
+TRegistryStore::TBatch::~TBatch() {
+    if (--store_.batchDepth_ == 0) store_.Close();
+}
+
 void TRegistryStore::Exec(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
@@ -572,6 +611,7 @@ void TRegistryStore::EnsureKey(const std::string& key) {
 }
 
 bool TRegistryStore::KeyExists(std::string_view key) {
+    TBatch batch(*this);
     const std::string k = NormalizeKey(key);
     if (k.empty()) return true;
     Statement s(db_, path_, "SELECT 1 FROM keys WHERE path = ?1");
@@ -604,6 +644,7 @@ void TRegistryStore::DeleteKey(std::string_view key) {
 }
 
 std::vector<std::string> TRegistryStore::KeyNames(std::string_view key) {
+    TBatch batch(*this);
     const std::string k = NormalizeKey(key);
     std::vector<std::string> names;
     Statement all(db_, path_, "SELECT path FROM keys");
@@ -617,6 +658,7 @@ std::vector<std::string> TRegistryStore::KeyNames(std::string_view key) {
 }
 
 std::vector<std::string> TRegistryStore::ValueNames(std::string_view key) {
+    TBatch batch(*this);
     std::vector<std::string> names;
     Statement s(db_, path_, "SELECT name FROM vals WHERE key = ?1");
     s.Text(1, NormalizeKey(key));
@@ -625,6 +667,7 @@ std::vector<std::string> TRegistryStore::ValueNames(std::string_view key) {
 }
 
 TRegValueType TRegistryStore::ValueType(std::string_view key, std::string_view name) {
+    TBatch batch(*this);
     Statement s(db_, path_, "SELECT type FROM vals WHERE key = ?1 AND name = ?2");
     s.Text(1, NormalizeKey(key)).Text(2, name);
     return s.Step() ? static_cast<TRegValueType>(s.ColumnInt(0)) : TRegValueType::None;
@@ -632,6 +675,7 @@ TRegValueType TRegistryStore::ValueType(std::string_view key, std::string_view n
 
 std::optional<std::string> TRegistryStore::ReadString(std::string_view key, std::string_view name,
                                                       std::size_t maxBytes) {
+    TBatch batch(*this);
     Statement s(db_, path_, kValueWithin);
     s.Text(1, NormalizeKey(key)).Text(2, name).Int(3, LengthLimit(maxBytes));
     if (!s.Step()) return std::nullopt;
@@ -648,6 +692,7 @@ std::optional<std::string> TRegistryStore::ReadString(std::string_view key, std:
 
 std::optional<std::int64_t> TRegistryStore::ReadInteger(std::string_view key,
                                                         std::string_view name) {
+    TBatch batch(*this);
     Statement s(db_, path_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
     s.Text(1, NormalizeKey(key)).Text(2, name);
     if (!s.Step() || static_cast<TRegValueType>(s.ColumnInt(0)) != TRegValueType::Integer)
@@ -657,6 +702,7 @@ std::optional<std::int64_t> TRegistryStore::ReadInteger(std::string_view key,
 
 std::optional<std::string> TRegistryStore::ReadBinary(std::string_view key, std::string_view name,
                                                       std::size_t maxBytes) {
+    TBatch batch(*this);
     Statement s(db_, path_, kValueWithin);
     s.Text(1, NormalizeKey(key)).Text(2, name).Int(3, LengthLimit(maxBytes));
     if (!s.Step() || static_cast<TRegValueType>(s.ColumnInt(0)) != TRegValueType::Binary)
@@ -695,12 +741,13 @@ void TRegistryStore::WriteBinary(std::string_view key, std::string_view name,
 }
 
 void TRegistryStore::DeleteValue(std::string_view key, std::string_view name) {
+    TBatch batch(*this);
     Statement s(db_, path_, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
     s.Text(1, NormalizeKey(key)).Text(2, name).Step();
 }
 
 TRegistryStore::TTransaction::TTransaction(TRegistryStore& store)
-    : store_(store), outer_(store.transactionDepth_ == 0) {
+    : store_(store), batch_(store), outer_(store.transactionDepth_ == 0) {
     // IMMEDIATE takes the write lock at once (waiting for another writer), so a transaction
     // never fails half-way because a second process started writing too.
     if (outer_) {

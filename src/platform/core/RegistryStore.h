@@ -5,6 +5,12 @@
 // Key and value names compare without regard to ASCII case. Every write is committed before
 // the call returns, and several processes may read and write at the same time.
 //
+// The store holds the database only within a batch: each access, each transaction and each
+// TBatch opens it, and the outermost closes it again. A process's locks on a file go with any
+// close of it, whoever in the process opened it (a file dialog reading the file's type, a
+// search of its folder): a connection held across such a close could lose its log to another
+// program ending meanwhile, its later values seen by no one and its end overwriting theirs.
+//
 // Another process's lock is waited for about two seconds at most: for the whole of an open,
 // and for each access after it. Once such a wait has run out, later accesses of the same
 // store give up at once until a write gets through, so that a program holding the database
@@ -104,6 +110,20 @@ public:
     void WriteBinary(std::string_view key, std::string_view name, std::string_view bytes);
     void DeleteValue(std::string_view key, std::string_view name);
 
+    // A run of accesses on one connection, opened at the start of the outermost and closed
+    // at its end: a load of many values pays for one open. Nested batches join the outer one.
+    // Kept short: it holds locks that any close of the database's files in the process drops.
+    class TBatch {
+    public:
+        explicit TBatch(TRegistryStore& store);
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+    private:
+        TRegistryStore& store_;
+    };
+
     // Several writes that other processes see all at once or not at all. Nested
     // transactions join the outer one.
     class TTransaction {
@@ -116,6 +136,7 @@ public:
 
     private:
         TRegistryStore& store_;
+        TBatch batch_;
         bool outer_;
         bool done_ = false;
     };
@@ -132,6 +153,10 @@ private:
     // the new name, or "" when another process has already done so.
     std::string MoveAside(const std::optional<TFileId>& judged);
     void Close();
+    // The connection's settings, on every open; SQLITE_OK or the failure.
+    int Configure();
+    // Opens the database again for a batch, as it stood at the store's open.
+    void Connect();
     static int OnBusy(void* store, int count);
     void Exec(const char* sql);
     void WriteValue(std::string_view key, std::string_view name, TRegValueType type,
@@ -141,6 +166,7 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     int transactionDepth_ = 0;
+    int batchDepth_ = 0;
     bool readOnly_ = false;
     // The open's steps share one wait; each later access has one of its own.
     bool opening_ = false;

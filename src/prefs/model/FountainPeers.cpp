@@ -35,7 +35,10 @@ TFountainPeers::~TFountainPeers() = default;
 
 void TFountainPeers::CreateFountainLoader() {
     // Made once: the open windows draw with its fountains, which a new loader would free.
-    if (!loader_) loader_ = std::make_unique<TFountainLoader>(*this);
+    if (loader_) return;
+    // It reads and stores the colouring's settings, many of them.
+    const foundation::TRegBatch batch(store_);
+    loader_ = std::make_unique<TFountainLoader>(*this);
 }
 
 TFountainLoader& TFountainPeers::Loader() {
@@ -51,6 +54,7 @@ void TFountainPeers::ResetFountainLoader() {
         Report(std::string("The colouring reset could not be stored: ") + e.what());
     }
     loader_.reset();
+    const foundation::TRegBatch batch(store_);
     loader_ = std::make_unique<TFountainLoader>(*this);
     colouring::BroadcastColorsChanged();
 }

@@ -214,6 +214,7 @@ void TFormHidden::StartSettingsLoad(std::function<void()> alsoThen) {
 }
 
 void TFormHidden::LoadSettingsNow() {
+    const foundation::TRegBatch batch(regManager_);
     prefs_->LoadSettings(true);
     prefs_->LoadFixedPhrases();
 }

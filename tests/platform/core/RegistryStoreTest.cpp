@@ -1,5 +1,6 @@
 #include "platform/core/RegistryStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "common/ChildProcess.h"
+#include "common/DatabaseIntegrity.h"
 #include "common/HeldDatabase.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
@@ -227,8 +229,10 @@ TEST(RegistryStore, ADamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
     {
         {
             TRegistryStore reg(dir / "whole.db");
+            TRegistryStore::TTransaction pages(reg);
             for (int i = 0; i < 400; ++i)
                 reg.WriteString("K", std::to_string(i), std::string(100, 'a'));
+            pages.Commit();
         }
         damagedPage = TempFolder::Read(dir / "whole.db");
         ASSERT_GT(damagedPage.size(), 4u * 4096);
@@ -514,4 +518,70 @@ TEST(RegistryStore, ARequestToEndTheProcessEndsAWaitOnAHoldAtOnce) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+namespace {
+
+// What a file dialog's type lookup or a search of the folder does to each file it meets.
+void ReadAndClose(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char head[64];
+    [[maybe_unused]] const ssize_t n = read(fd, head, sizeof head);
+    close(fd);
+}
+
+}  // namespace
+
+// The process's locks on a file go with any close of it, whoever in the process opened it:
+// another program that stores a value and ends meanwhile must not take the store's log away
+// from under it. The editor's later values were once seen by no one else and, at its end,
+// its stale log overwrote what the other program had stored, leaving the database damaged.
+TEST(RegistryStore, AnotherPartOfTheProcessReadingTheFilesLosesNoOnesValues) {
+    TempFolder dir;
+    const std::string path = dir / "r.db";
+    // Every program is a process of its own, none of them sharing this one's connections.
+    int toEditor[2], fromEditor[2];
+    ASSERT_EQ(pipe(toEditor), 0);
+    ASSERT_EQ(pipe(fromEditor), 0);
+    const pid_t editor = fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+        close(toEditor[1]);
+        close(fromEditor[0]);
+        int status = 0;
+        try {
+            TRegistryStore reg(path);
+            for (char round = '1'; read(toEditor[0], &round, 1) == 1;) {
+                reg.WriteString(kMain, std::string("editor") + round, "e");
+                for (const char* suffix : {"", "-wal", "-shm"}) ReadAndClose(path + suffix);
+                if (write(fromEditor[1], &round, 1) != 1) break;
+            }
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+    close(toEditor[0]);
+    close(fromEditor[1]);
+    for (char round = '1'; round <= '3'; ++round) {
+        ASSERT_EQ(write(toEditor[1], &round, 1), 1);
+        char done = 0;
+        ASSERT_EQ(read(fromEditor[0], &done, 1), 1);
+        // Another program stores a value and ends.
+        EXPECT_EQ(tev::test::RunInChild([&] {
+                      TRegistryStore(path).WriteString(kMain, std::string("other") + round, "o");
+                      return 0;
+                  }),
+                  0);
+    }
+    close(toEditor[1]);
+    close(fromEditor[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(editor, &status, 0), editor);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(tev::test::DatabaseIntegrity(path), "ok");
+    EXPECT_EQ(
+        Sorted(TRegistryStore(path).ValueNames(kMain)),
+        (std::vector<std::string>{"editor1", "editor2", "editor3", "other1", "other2", "other3"}));
 }
