@@ -40,7 +40,7 @@ bool TFolderDlg::Execute() {
         QFileDialog dialog(owner_, Q(Title), Q(Root));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
-        uikit::LetFileDialogNarrow(dialog);
+        uikit::SetUpFileDialog(dialog);
         if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         chosen = dialog.selectedFiles().front().toStdU16String();
@@ -65,7 +65,7 @@ std::u16string AskSaveFileName(QWidget* owner, std::u16string_view filter,
         QFileDialog dialog(owner, QString(), QString(), qtFilter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(Q(defaultExt));
-        uikit::LetFileDialogNarrow(dialog);
+        uikit::SetUpFileDialog(dialog);
         if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         name = dialog.selectedFiles().front().toStdU16String();

@@ -57,7 +57,7 @@ std::u16string AskForProgram(TBasicEditorForm& window) {
     QFileDialog dialog(&window, QStringLiteral("他のソフトの選択"), QStringLiteral("/usr/bin"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setFilter(QDir::Files | QDir::Executable | QDir::AllDirs | QDir::NoDotAndDotDot);
-    uikit::LetFileDialogNarrow(dialog);
+    uikit::SetUpFileDialog(dialog);
     if (uikit::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first().toStdU16String();

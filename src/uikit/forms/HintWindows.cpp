@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -19,6 +18,7 @@
 #include "platform/qt/QtText.h"
 #include "uikit/bars/KestoToolCaption.h"
 #include "uikit/bars/StatusLabels.h"
+#include "uikit/forms/FileTypesByName.h"
 #include "uikit/theme/ThemedDrawing.h"
 
 namespace tev::uikit {
@@ -81,7 +81,7 @@ void LayoutFileHint(QLabel* icon, QLabel* name, QLabel* place, bool themed, int&
     if (!fnd::WideNotEmpty(hint)) return;
     const TFileHintLines lines = SplitFileHint(hint);
     const QString nameText = Q(lines.name), placeText = Q(lines.place);
-    icon->setPixmap(QFileIconProvider().icon(QFileInfo(Q(hint))).pixmap(16, 16));
+    icon->setPixmap(FileTypesByName().icon(QFileInfo(Q(hint))).pixmap(16, 16));
     width = TextWidth(name, nameText) + 24;
     width = std::max(width, TextWidth(place, placeText)) + 2;
     const int nameHeight = TextHeight(name), placeHeight = TextHeight(place);

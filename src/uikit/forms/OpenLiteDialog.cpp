@@ -18,6 +18,7 @@
 #include "foundation/PathHelpers.h"
 #include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/QtText.h"
+#include "uikit/forms/FileTypesByName.h"
 #include "uikit/forms/ModalRunner.h"
 
 namespace tev::uikit {
@@ -44,7 +45,8 @@ QList<QUrl> PlacesUrls() {
 
 }  // namespace
 
-void LetFileDialogNarrow(QFileDialog& dialog) {
+void SetUpFileDialog(QFileDialog& dialog) {
+    dialog.setIconProvider(&FileTypesByName());
     // Wide enough for a folder's name or a file type's, the rest shown as the list opens.
     constexpr int kShownCharacters = 24;
     for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
@@ -63,7 +65,7 @@ void ApplyJapaneseCaptions(QFileDialog& dialog, std::u16string_view acceptCaptio
 
 TLiteFileDialog::TLiteFileDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog, true);
-    LetFileDialogNarrow(*this);
+    SetUpFileDialog(*this);
 }
 
 TLiteFileDialog::~TLiteFileDialog() {

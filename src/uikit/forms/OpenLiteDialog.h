@@ -194,9 +194,11 @@ bool GetOpenDialogControlLefts(const TApCustomOpenLiteDialogW& dialog,
 // The program's captions of Qt's dialog (Qt's own are English without its translations).
 void ApplyJapaneseCaptions(QFileDialog& dialog, std::u16string_view acceptCaption);
 
-// The dialog's lists (the folder's path, the file types) as narrow as a few words, however
-// long the path or the masks: a long one would make the dialog wider than a small screen.
-void LetFileDialogNarrow(QFileDialog& dialog);
+// What every file dialog of the program needs: its lists (the folder's path, the file types)
+// as narrow as a few words, however long the path or the masks, where a long one would make
+// the dialog wider than a small screen; and the listed files' icons and types judged by their
+// names (FileTypesByName), never by opening them.
+void SetUpFileDialog(QFileDialog& dialog);
 
 // The Qt name filters of a "name|mask|name|mask" filter: the masks shown after the name,
 // separated by blanks; an odd last entry is left out.
