@@ -320,11 +320,16 @@ void TKeyMacro::Play() {
     if (FState != msHeld || !FControl || FRecords.empty()) return;
     platform::TKeyboardStateGuard keys;
     const platform::TKeyboardState saved = platform::GetKeyboardState();
+    // Each key plays with only the modifiers its record holds: a key or button the window
+    // last saw go down (its release went to a dialog, say) is up for the played keys, the
+    // toggles kept.
+    platform::TKeyboardState released = saved;
+    for (std::uint8_t& key : released) key &= 0x01;
     const std::vector<TKeyMacroRecord> records = FRecords;
     SetState(msPlaying);
     try {
         for (const TKeyMacroRecord& r : records) {
-            platform::TKeyboardState state = saved;
+            platform::TKeyboardState state = released;
             state[platform::VK_SHIFT] = r.Shift;
             state[platform::VK_CONTROL] = r.Ctrl;
             state[platform::VK_MENU] = r.Alt;

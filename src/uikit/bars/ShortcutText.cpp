@@ -319,6 +319,16 @@ namespace {
 // The property of an action that takes its key before the others of its window.
 constexpr const char* kKeyFirst = "TakesKeyFirst";
 
+// The window whose actions an action stands among: its first owner that is a window of its
+// own, menus counting as their owner's.
+QWidget* OwningWindow(const QAction& action) {
+    for (QObject* owner = action.parent(); owner; owner = owner->parent())
+        if (owner->isWidgetType() && static_cast<QWidget*>(owner)->isWindow() &&
+            !qobject_cast<QMenu*>(owner))
+            return static_cast<QWidget*>(owner);
+    return nullptr;
+}
+
 // Whether a shortcut of the action can reach it: it stands in a widget, or in a menu that
 // itself can be reached (a popup that no menu holds has keys only while it is open).
 bool ActionReachable(const QAction& action, int depth = 0) {
@@ -337,7 +347,19 @@ bool ActionReachable(const QAction& action, int depth = 0) {
 
 QAction* WindowShortCutAction(QWidget& window, TShortCut shortcut) {
     if (shortcut == 0) return nullptr;
-    QList<QAction*> actions = window.findChildren<QAction*>();
+    // A dialog of the window is a window of its own, whose keys are its own: an owned
+    // dialog's edit actions once took a Delete played into the window while the dialog
+    // waited to be deleted.
+    const auto ownDialog = [&window](const QAction& action) {
+        const QWidget* owner = OwningWindow(action);
+        if (owner == &window) return false;
+        for (const QObject* above = owner; above; above = above->parent())
+            if (above == &window) return true;
+        return false;
+    };
+    QList<QAction*> actions;
+    for (QAction* child : window.findChildren<QAction*>())
+        if (!ownDialog(*child)) actions.push_back(child);
     for (QAction* added : window.actions())
         if (!actions.contains(added)) actions.push_back(added);
     QAction* first = nullptr;
@@ -362,16 +384,6 @@ bool RunWindowShortCut(QWidget& window, TShortCut shortcut) {
 }
 
 namespace {
-
-// The window whose actions an action stands among: its first owner that is a window of its
-// own, menus counting as their owner's.
-QWidget* OwningWindow(const QAction& action) {
-    for (QObject* owner = action.parent(); owner; owner = owner->parent())
-        if (owner->isWidgetType() && static_cast<QWidget*>(owner)->isWindow() &&
-            !qobject_cast<QMenu*>(owner))
-            return static_cast<QWidget*>(owner);
-    return nullptr;
-}
 
 // Qt runs none of the enabled actions that share a key, and only warns; the key goes to the
 // one WindowShortCutAction names instead, as commands of one list take keys. Any other key

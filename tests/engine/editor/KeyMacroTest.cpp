@@ -248,6 +248,26 @@ TEST_F(KeyMacroTest, PlaybackSetsTheRecordedShiftAndRestoresTheKeyboard) {
     EXPECT_FALSE(platform::IsKeyDown(VK_SHIFT));
 }
 
+// Keys the window last saw go down as the playback begins (a button, or the modifiers of the
+// key that opened the count's dialog, their releases gone to the dialog) play no part in the
+// played keys, which take only their recorded modifiers; the keyboard is as it was after.
+TEST_F(KeyMacroTest, KeysHeldAsThePlaybackBeginsPlayNoPartInIt) {
+    SetText("abc");
+    editor->SetRowCol(0, 0);
+    macro.SetControl(editor.get());
+    ASSERT_TRUE(macro.LoadFromStream(
+        "CN_KEYDOWN: 48384, CharCode: 46, KeyData: 1, Shift: 0, Ctrl: 0, Alt: 0\r\n"
+        "CN_CHAR: 48386, CharCode: 120, KeyData: 1, Shift: 0, Ctrl: 0, Alt: 0\r\n"));
+    for (const int vk : {platform::VK_LBUTTON, platform::VK_CONTROL, VK_SHIFT})
+        platform::SetKeyDown(vk, true);
+    macro.Play();
+    EXPECT_EQ(Text(), "xbc") << "Delete, then x";
+    for (const int vk : {platform::VK_LBUTTON, platform::VK_CONTROL, VK_SHIFT}) {
+        EXPECT_TRUE(platform::IsKeyDown(vk)) << vk;
+        platform::SetKeyDown(vk, false);
+    }
+}
+
 TEST_F(KeyMacroTest, InputMethodResultsAreRecordedAsCharactersAndPlayedBack) {
     macro.SetControl(editor.get());
     macro.StartRecord();

@@ -457,3 +457,52 @@ TEST_F(KeyMacroOnX, AFindNextRecordedWithItsKeyCommentsEveryHitPlayedAHundredTim
 }
 
 }  // namespace
+
+namespace {
+
+// Home, Delete, End, BackSpace, typed text and Down, recorded in one window and played in two
+// others from the same text: fifty times by one counted run (キーマクロ連続実行) and fifty times by
+// Shift+F2. Both end with the same text, every key played. A counted run once dropped every
+// Delete: the played keys went to the window's commands first, where the edit's state still
+// stood as it was when the run began.
+TEST_F(KeyMacroOnX, ACountedRunPlaysEveryKeyAsSinglePlaysDo) {
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + " ends\r\n";
+    TEditorForm* recorded = OpenForm(File("recorded.txt", text));
+    TEditorForm* counted = OpenForm(File("counted.txt", text));
+    TEditorForm* single = OpenForm(File("single.txt", text));
+    ASSERT_TRUE(recorded && counted && single);
+
+    engine::TKeyMacro& macro = Hidden().KeyMacro1();
+    ASSERT_TRUE(Activate(recorded));
+    Xdotool({"key", "ctrl+Home", "shift+F1"});
+    ASSERT_TRUE(WaitFor([&] { return macro.State() == engine::TKeyMacro::msRecording; }));
+    Xdotool({"key", "Home", "Delete", "End", "BackSpace"});
+    Xdotool({"type", "--delay", "20", "X"});
+    Xdotool({"key", "Down", "shift+F1"});
+    ASSERT_TRUE(WaitFor([&] { return macro.State() == engine::TKeyMacro::msHeld; }));
+    ASSERT_EQ(recorded->MainEditor()->Lines().Get(0), "ine 1 endX");
+
+    ASSERT_TRUE(Activate(counted));
+    Xdotool({"key", "ctrl+Home", "ctrl+shift+F2"});
+    QPointer<QWidget> times;
+    ASSERT_TRUE(WaitFor([&] { return (times = OtherActive(counted)) != nullptr; }));
+    EXPECT_EQ(times->windowTitle(), QStringLiteral("キーマクロ連続実行"));
+    Xdotool({"key", "ctrl+a"});
+    Xdotool({"type", "--delay", "20", "50"});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return counted->MainEditor()->Lines().Get(49) != "line 50 ends"; },
+                        20000));
+
+    ASSERT_TRUE(Activate(single));
+    Xdotool({"key", "ctrl+Home"});
+    for (int i = 0; i < 50; ++i) Xdotool({"key", "shift+F2"});
+    ASSERT_TRUE(WaitFor([&] { return single->MainEditor()->Lines().Get(49) != "line 50 ends"; }));
+
+    const std::string played = single->MainEditor()->Lines().GetTextStr();
+    EXPECT_EQ(single->MainEditor()->Lines().Get(49), "ine 50 endX");
+    EXPECT_EQ(single->MainEditor()->Lines().Get(50), "line 51 ends");
+    EXPECT_EQ(counted->MainEditor()->Lines().GetTextStr(), played);
+}
+
+}  // namespace
