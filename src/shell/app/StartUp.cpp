@@ -4,7 +4,9 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "foundation/MessageTexts.h"
 #include "foundation/RegManager.h"
@@ -29,6 +31,8 @@
 #include "shell/commands/EditCommands.h"
 #include "shell/dialogs/SameFileDialog.h"
 #include "shell/documents/KeptTexts.h"
+#include "shell/window/BasicEditorTevForm.h"
+#include "shell/window/EditorWindows.h"
 #include "uikit/forms/KestoMessageForm.h"
 #include "uikit/theme/ThemeStyles.h"
 
@@ -160,6 +164,7 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
                      });
     QObject::connect(app, &QCoreApplication::aboutToQuit, &hidden,
                      [&hidden] { hidden.HiddenFormShutdown(); });
+    KeepTextsAtAnAbruptEnd();
     App().LoopRunning = true;
     const int rc = QApplication::exec();
     App().LoopRunning = false;
@@ -170,6 +175,18 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
 }
 
 }  // namespace
+
+void KeepTextsAtAnAbruptEnd() {
+    static bool registered = false;
+    if (std::exchange(registered, true)) return;
+    // The toolkit ends the program from within its loop when the display's connection breaks
+    // (a crashed desktop, a dropped remote display), closing no window on the way.
+    std::atexit([] {
+        if (!App().LoopRunning) return;
+        App().EndRequested = true;
+        for (TBasicEditorTevForm* w : EditorWindows()) w->KeepUnsavedTexts();
+    });
+}
 
 std::unique_ptr<QObject> WatchEndRequests(TFormHidden& hidden) {
     auto watch = std::make_unique<QSocketNotifier>(platform::TerminationSignalDescriptor(),

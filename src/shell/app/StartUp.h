@@ -46,6 +46,12 @@ class TFormHidden;
 // every window in order, as a quit from the menu does.
 std::unique_ptr<QObject> WatchEndRequests(TFormHidden& hidden);
 
+// From the first call on, an end of the process from within the program's loop (the
+// toolkit's own, when the display goes away) keeps every window's modified text aside as an
+// end from outside does: the same folder, the same words on the standard error, the same
+// question at the next start.
+void KeepTextsAtAnAbruptEnd();
+
 enum class THandOverResult {
     HandedOver,   // the running editor took the text
     BecameFirst,  // no editor runs (any more): the lock is now this process's

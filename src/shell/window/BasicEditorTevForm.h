@@ -47,6 +47,9 @@ public:
     virtual void JumpTo(int line, int column) {}
     // The save question before the document goes; false when the user cancelled it.
     virtual bool QuerySaveChanges() { return true; }
+    // Keeps each modified text of the window aside (KeepUnsavedText) once, as an end from
+    // outside the program does, without the display: also when the display has gone.
+    virtual void KeepUnsavedTexts() {}
     // The second stage of a close decides with this whether the window may go (by default
     // the save question).
     virtual bool QueryClose() { return QuerySaveChanges(); }

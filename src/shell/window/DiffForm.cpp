@@ -1087,11 +1087,11 @@ bool TDiffForm::SavePane(TDiffEditor& pane, TSide& side, std::u16string name) {
 
 bool TDiffForm::AskSavePane(TDiffEditor& pane, TSide& side) {
     if (!pane.Modified()) return true;
-    const std::u16string name = PaneName(side.source, pane.FileName(), true);
     if (App().EndRequested) {
-        KeepUnsavedText(pane, name, platform::LocalDateTimeNow());
+        KeepPaneText(pane, side);
         return true;
     }
+    const std::u16string name = PaneName(side.source, pane.FileName(), true);
     switch (fnd::MsgWarnYesNoCancel(
         static_cast<QWidget*>(this),
         name + u"\r\n" + std::u16string(fnd::AppMessageTexts[fnd::kMsgSaveChangesQuestion]))) {
@@ -1102,6 +1102,18 @@ bool TDiffForm::AskSavePane(TDiffEditor& pane, TSide& side) {
         default:
             return false;
     }
+}
+
+void TDiffForm::KeepPaneText(TDiffEditor& pane, TSide& side) {
+    if (side.textKept || !pane.Modified()) return;
+    side.textKept = true;
+    KeepUnsavedText(pane, PaneName(side.source, pane.FileName(), true),
+                    platform::LocalDateTimeNow());
+}
+
+void TDiffForm::KeepUnsavedTexts() {
+    KeepPaneText(*left_, sides_[kLeft]);
+    KeepPaneText(*right_, sides_[kRight]);
 }
 
 bool TDiffForm::QuerySaveChanges() {

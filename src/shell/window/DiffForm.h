@@ -99,6 +99,7 @@ public:
     bool MainEditorEmpty() const override;
     bool QueryClose() override;
     bool QuerySaveChanges() override;
+    void KeepUnsavedTexts() override;
     bool AppMessage(uikit::TAppMessage& message) override;
     void RefreshWindowCaption() override;
     bool WindowHasRealFileName() const override;
@@ -164,6 +165,7 @@ private:
     struct TSide {
         TDocumentHandOver source;  // the document but its text, which the pane holds
         bool loaded = false;
+        bool textKept = false;  // kept aside at an end from outside
     };
     struct TSideText;
     struct TComparison;
@@ -199,6 +201,7 @@ private:
     void UpdateLabels();
     bool SavePane(TDiffEditor& pane, TSide& side, std::u16string name);
     bool AskSavePane(TDiffEditor& pane, TSide& side);
+    void KeepPaneText(TDiffEditor& pane, TSide& side);
     void ReopenPanes();
     TDocumentHandOver PaneDocument(TDiffEditor& pane, const TSide& side) const;
     void CheckFileChanged(int which);

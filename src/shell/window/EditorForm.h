@@ -157,6 +157,7 @@ public:
     // The caret to a line and column, with the find request of the item that asked for it.
     void JumpTo(int line, int column) override;
     bool QuerySaveChanges() override;
+    void KeepUnsavedTexts() override;
     bool QueryClose() override;
     void ClearDocumentForReload() override;
     std::u16string OpeningFileName() const override;
@@ -220,6 +221,7 @@ private:
     bool resizeArmed_ = false;
     bool readOnly_ = false;
     bool closeWithoutQuestion_ = false;
+    bool textKept_ = false;
     // What the caption was last made from, and the caption: each change of the document asks
     // for it again, and it is measured again only when something it shows has changed.
     std::optional<TCaptionState> captionState_;

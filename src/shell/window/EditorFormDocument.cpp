@@ -410,10 +410,16 @@ void TEditorForm::ResetWindowToUntitled() {
     UpdateEditorCommands();
 }
 
+void TEditorForm::KeepUnsavedTexts() {
+    if (textKept_ || !main_->Modified()) return;
+    textKept_ = true;
+    KeepUnsavedText(*main_, fileName_, platform::LocalDateTimeNow());
+}
+
 bool TEditorForm::QuerySaveChanges() {
     if (!main_->Modified()) return true;
     if (App().EndRequested) {
-        KeepUnsavedText(*main_, fileName_, platform::LocalDateTimeNow());
+        KeepUnsavedTexts();
         return true;
     }
     BringWindowToFront(this, true);

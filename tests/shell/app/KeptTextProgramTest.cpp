@@ -3,8 +3,11 @@
 // offers to open it, once; a start that only hands its file to the running editor says
 // nothing.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +23,7 @@
 #include "common/ProgramOnX.h"
 #include "common/ProgramSandbox.h"
 #include "common/ProgramWindows.h"
+#include "common/ScopedEnv.h"
 #include "common/Screenshot.h"
 #include "platform/core/UserOnlyFiles.h"
 
@@ -293,3 +297,99 @@ TEST_F(KeptTextProgram, ManyKeptFilesOpenTheNewestAFewAtATimeWhileTheProgramAnsw
 }
 
 }  // namespace
+
+namespace {
+
+// An X server of the test's own with openbox on it, which the test can end under a program.
+class TOwnDisplay {
+public:
+    explicit TOwnDisplay(const ProgramSandbox& box) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        server_ = std::make_unique<RunningProgram>(
+            std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+                                     "1024x768x24", "-nolisten", "tcp", "-noreset"},
+            "", box / "xvfb.err", fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        for (char c = 0; poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n';)
+            number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        name_ = ":" + number;
+        const tev::test::ScopedEnv on("DISPLAY", name_.c_str());
+        manager_ = std::make_unique<RunningProgram>(std::vector<std::string>{"/usr/bin/openbox"},
+                                                    "", box / "openbox.err");
+        // It manages the screen once it names its check window on the root.
+        if (!Within(10s, [] {
+                return CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+                       std::string::npos;
+            }))
+            name_.clear();
+    }
+    ~TOwnDisplay() { End(); }
+    TOwnDisplay(const TOwnDisplay&) = delete;
+    TOwnDisplay& operator=(const TOwnDisplay&) = delete;
+
+    // ":N", or empty when the server or its window manager did not start.
+    const std::string& Name() const { return name_; }
+    // The server goes at once, as a crashed desktop's does.
+    void End() {
+        for (std::unique_ptr<RunningProgram>* p : {&server_, &manager_})
+            if (*p) {
+                (*p)->Kill(SIGKILL);
+                (*p)->Wait();
+                p->reset();
+            }
+    }
+
+private:
+    std::unique_ptr<RunningProgram> server_, manager_;
+    std::string name_;
+};
+
+}  // namespace
+
+// Text typed into a window, then the program ended from outside: by a logout's SIGTERM, or
+// by its X server going away (a crashed desktop, a dropped remote display). Either way the
+// text is kept in the same folder, the standard error says where, and the next start asks
+// about it; the display's end ends the program with a non-zero status. The display's end
+// once ended the program at once, keeping nothing.
+TEST_F(KeptTextProgram, TextIsKeptWhenTheDisplayGoesAsAtALogout) {
+    for (const bool displayGoes : {false, true}) {
+        SCOPED_TRACE(displayGoes ? "the display goes" : "a logout");
+        std::filesystem::remove_all(kept_);
+        std::unique_ptr<RunningProgram> ended;
+        {
+            TOwnDisplay display(box_);
+            ASSERT_FALSE(display.Name().empty()) << "an X server of the test's own";
+            const tev::test::ScopedEnv on("DISPLAY", display.Name().c_str());
+            ended = Start();
+            const std::vector<std::string> windows = WindowsWhen(*ended, 1);
+            ASSERT_EQ(windows.size(), 1u) << ended->Errors();
+            ASSERT_TRUE(TypeInto(windows.front(), "typed before the end"));
+            if (displayGoes)
+                display.End();
+            else
+                ended->Kill(SIGTERM);
+            ASSERT_TRUE(ended->EndsWithin(20s)) << ended->Errors();
+        }
+        const int status = ended->Wait();
+        if (displayGoes)
+            EXPECT_NE(status, 0) << ended->Errors();
+        else
+            EXPECT_EQ(status, 0) << ended->Errors();
+        const std::vector<std::string> kept = Kept();
+        ASSERT_EQ(kept.size(), 1u) << ended->Errors();
+        EXPECT_EQ(TempFolder::Read(kept.front()), "typed before the end");
+        EXPECT_NE(ended->Errors().find("was kept in \"" + kept.front() + "\""), std::string::npos)
+            << ended->Errors();
+
+        auto next = Start();
+        const std::string question = Question(*next, 30s);
+        EXPECT_FALSE(question.empty()) << next->Errors();
+        next->Kill(SIGTERM);
+        ASSERT_TRUE(next->EndsWithin(10s)) << next->Errors();
+    }
+}
