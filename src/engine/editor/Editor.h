@@ -387,6 +387,10 @@ public:
     int LeftbarColumn() const { return FLeftbarColumn; }
     int RulerHeight() const { return FRulerHeight; }
     int VisibleRows() const override { return FVisibleRows; }
+    // The rows that show at least in part, and the last of them: the visible rows leave out
+    // one that the gap at the bottom cuts, of which a few pixels may still show.
+    int ShownRows() const;
+    int LastShownRow() const override { return FTopRow + ShownRows() - 1; }
     int VisibleCols() const { return FVisibleCols; }
     int ScreenHeight() const override;
     int TopRow() const override { return FTopRow; }

@@ -235,7 +235,7 @@ void TEditor::PaintImagebar(int FromRow, int ToRow) {
 void TEditor::RepaintLeftbar(int FromRow, int ToRow) {
     if (!Showing() || !LeftbarShown()) return;
     TCaretHideGuard hide(this);
-    PaintLeftbar(FromRow, std::min(ToRow, FTopRow + FVisibleRows));
+    PaintLeftbar(FromRow, std::min(ToRow, LastShownRow()));
 }
 
 // ---- the image lists
@@ -281,8 +281,7 @@ void TEditor::SetRowMarks(int ARow, std::uint16_t Bits) {
     for (int r = 0; cleared && r < FList->Count(); ++r)
         cleared = static_cast<std::uint16_t>(cleared & ~FList->GetRowMarks(r));
     FList->ExcludeMarks(cleared);
-    if (!FImagebar->Visible() || !HandleAllocated() || ARow < FTopRow ||
-        ARow > FTopRow + FVisibleRows)
+    if (!FImagebar->Visible() || !HandleAllocated() || ARow < FTopRow || ARow > LastShownRow())
         return;
     const TRect row = RowRect(ARow);
     FSurface->Invalidate({0, row.Top, FImagebarWidth, row.Bottom});

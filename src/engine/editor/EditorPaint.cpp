@@ -362,7 +362,7 @@ void TEditor::EraseUnderline(int ARow) {
 // ---- invalidation
 
 void TEditor::InvalidateRow(int ARow) {
-    if (!HandleAllocated() || ARow < FTopRow || ARow > FTopRow + FVisibleRows) return;
+    if (!HandleAllocated() || ARow < FTopRow || ARow > LastShownRow()) return;
     TRect r = RowRect(ARow);
     if (FFullRow) r.Bottom += FMargin->Line();
     FSurface->Invalidate(r);
@@ -371,7 +371,7 @@ void TEditor::InvalidateRow(int ARow) {
 void TEditor::InvalidateRows(int FromRow, int ToRow) {
     if (!HandleAllocated()) return;
     FromRow = std::max(FromRow, FTopRow);
-    ToRow = std::min(ToRow, FTopRow + FVisibleRows);
+    ToRow = std::min(ToRow, LastShownRow());
     if (FromRow > ToRow) return;
     const int width = FSurface->ClientSize().Width;
     int bottom = RowRect(ToRow).Bottom;
@@ -390,7 +390,7 @@ void TEditor::InvalidateTextArea() {
 void TEditor::InvalidateLeftbar(int FromRow, int ToRow) {
     if (!HandleAllocated() || !LeftbarShown()) return;
     FromRow = std::max(FromRow, FTopRow);
-    ToRow = std::min(ToRow, FTopRow + FVisibleRows);
+    ToRow = std::min(ToRow, LastShownRow());
     if (FromRow > ToRow) return;
     const int left = FImagebar->Visible() ? FImagebarWidth : 0;
     FSurface->Invalidate({left, RowRect(FromRow).Top, left + FLeftbarWidth, RowRect(ToRow).Bottom});

@@ -30,10 +30,9 @@ void TEditorScreen::Update() {
         if (pastLastRow) FEditor->InvalidateRows(reach, reach + 1);
     }
     if (FEditor->NumbersShown()) {
-        const int top = FEditor->TopRow();
-        if (FEditor->LineNumberMode() ||
-            (newCount != oldCount && list->Count() - 1 <= top + visible))
-            FEditor->InvalidateLeftbar(reach, top + visible);
+        const int last = FEditor->LastShownRow();
+        if (FEditor->LineNumberMode() || (newCount != oldCount && list->Count() - 1 <= last))
+            FEditor->InvalidateLeftbar(reach, last);
     }
 }
 

@@ -14,6 +14,8 @@ public:
     virtual TEditorScreenStrings* ScreenStrings() const = 0;
     virtual int TopRow() const = 0;
     virtual int VisibleRows() const = 0;
+    // The last row that shows, if only in part.
+    virtual int LastShownRow() const = 0;
     // The whole text area below the top margin, painted at once.
     virtual void InvalidateTextArea() = 0;
     // Rows From..To across the full width.

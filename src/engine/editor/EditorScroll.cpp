@@ -54,6 +54,11 @@ void TEditor::UpdateMetrics() {
     UpdateVisibleColumns();
 }
 
+int TEditor::ShownRows() const {
+    const int height = HandleAllocated() ? FSurface->ClientSize().Height - GetTopMargin() : 0;
+    return std::max(FVisibleRows + 1, (height + FRowHeight - 1) / std::max(1, FRowHeight));
+}
+
 int TEditor::HeightForRows(int Rows) const {
     return GetTopMargin() + kRowsBottomGap + GetSystemMetrics(platform::SM_CYHSCROLL) +
            Rows * FRowHeight;
@@ -176,7 +181,7 @@ void TEditor::ScrollToRow(int Value) {
         Value = ClampTopRow(Value);
         FOldTopRow = FTopRow;
         FTopRow = Value;
-        const int delta = std::clamp(FOldTopRow - FTopRow, -(FVisibleRows + 1), FVisibleRows + 1);
+        const int delta = std::clamp(FOldTopRow - FTopRow, -ShownRows(), ShownRows());
         if (delta * FRowHeight != 0) {
             const platform::TSize size = FSurface->ClientSize();
             ScrollText(0, delta * FRowHeight, {0, GetTopMargin(), size.Width, size.Height},
@@ -300,7 +305,7 @@ void ScrollStripBelow(TEditor& e, int row, int count, int left, int right) {
     const int y = e.GetTopMargin() + std::max(0, row - e.TopRow()) * e.RowHeight();
     const platform::TSize size = e.Surface()->ClientSize();
     if (y >= size.Height) return;
-    const int rows = std::clamp(count, -(e.VisibleRows() + 1), e.VisibleRows() + 1);
+    const int rows = std::clamp(count, -e.ShownRows(), e.ShownRows());
     e.ScrollText(0, rows * e.RowHeight(), {left, y, right, size.Height}, nullptr);
 }
 

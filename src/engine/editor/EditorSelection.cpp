@@ -133,7 +133,7 @@ void TEditor::RepaintSelectionChange() {
     if (HandleAllocated()) {
         TCaretHideGuard hide(this);
         const int first = std::max(std::min(FPaintedStartRow, startRow), FTopRow);
-        const int last = std::min(std::max(FPaintedEndRow, endRow), FTopRow + FVisibleRows);
+        const int last = std::min(std::max(FPaintedEndRow, endRow), LastShownRow());
         auto repaint = [&](int row, int from, int to) {
             if (from < to)
                 FSurface->Invalidate(ColRangeRect(RowRect(row), from, to == INT_MAX ? -1 : to));
@@ -176,7 +176,7 @@ void TEditor::CleanSelection() {
     if (drawn && covered && HandleAllocated()) {
         platform::TScopedValue cleaning(FSelCleaning, true);
         const int first = std::max(FSelStartRow - 1, FTopRow);
-        const int last = std::min(FSelEndRow + 1, FTopRow + FVisibleRows);
+        const int last = std::min(FSelEndRow + 1, LastShownRow());
         if (first <= last) {
             FSurface->Invalidate({GetTextLeft(), RowRect(first).Top, FSurface->ClientSize().Width,
                                   RowRect(last).Bottom});

@@ -17,6 +17,7 @@ public:
     TEditorScreenStrings* ScreenStrings() const override { return TFakeView::ScreenStrings(); }
     int TopRow() const override { return topRow; }
     int VisibleRows() const override { return visibleRows; }
+    int LastShownRow() const override { return topRow + visibleRows; }
     void InvalidateTextArea() override { log += "all;"; }
     void InvalidateRows(int from, int to) override {
         log += "rows " + std::to_string(from) + "-" + std::to_string(to) + ";";

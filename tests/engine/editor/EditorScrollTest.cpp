@@ -80,6 +80,37 @@ TEST_F(EditorScrollTest, ScrollingMovesPixelsAndRepaintsOnlyTheUncoveredRows) {
     EXPECT_EQ(surface.Scrolls[0].Dy, -(10 + 1) * 16);
 }
 
+// However the window's bottom edge cuts a row, the pixels of it that show are repainted when
+// its text changes, and when the view jumps farther than the window.
+TEST_F(EditorScrollTest, TheRowTheBottomEdgeCutsIsRepaintedWhenItChangesAndWhenTheViewJumps) {
+    ShowRows(10);
+    SetText(Lines(100));
+    for (int cut = 0; cut < 16; ++cut) {
+        SCOPED_TRACE(cut);
+        surface.SetSize(400, 2 + 10 * 16 + cut);
+        const int height = surface.ClientSize().Height;
+        editor->SetTopRow(0);
+        surface.Update();
+        const int row = (height - 1 - 2) / 16;
+        editor->SetRowCol(row, 0);
+        auto repainted = [&] {
+            platform::TRect all;
+            for (const platform::TRect& r : surface.Invalidated) all = platform::UnionRect(all, r);
+            surface.Invalidated.clear();
+            return all;
+        };
+        surface.Invalidated.clear();
+        editor->InsertTypedText("x");
+        const platform::TRect typed = repainted();
+        EXPECT_LE(typed.Top, 2 + row * 16);
+        EXPECT_EQ(typed.Bottom, height);
+        editor->SetTopRow(50);
+        const platform::TRect jumped = repainted();
+        EXPECT_EQ(jumped.Top, 2);
+        EXPECT_EQ(jumped.Bottom, height);
+    }
+}
+
 TEST_F(EditorScrollTest, TheCaretComesBackIntoViewAfterTheViewWasScrolledAway) {
     ShowRows(10);
     surface.SetFocus();

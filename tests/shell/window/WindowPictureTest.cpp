@@ -3,7 +3,8 @@
 // over it and back, every dialog of its menus closed over it (at the default size and
 // maximised), another program's window, minimising, another desktop. Each time the screen's
 // picture of the window is compared with what the window draws of itself now; the picture of
-// another window or of a closed dialog fails.
+// another window or of a closed dialog fails. And the other pane of a split window after each
+// edit, against its picture painted afresh.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -23,9 +25,15 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
+#include "common/PaintedOnScreen.h"
+#include "common/Screenshot.h"
+#include "foundation/CharCode.h"
+#include "platform/qt/ControlHost.h"
 #include "shell/window/EditorWindows.h"
 #include "shell/window/OpenboxWindowFixture.h"
+#include "uikit/bars/KestoSplitter.h"
 #include "uikit/forms/ModalRunner.h"
 
 using namespace tev;
@@ -360,5 +368,123 @@ TEST_F(WindowPictureOnX, AFindFromTheTopOfTheFileScrollsTheViewToTheHit) {
                 Settle();
             }
         }
+    }
+}
+
+namespace {
+
+// A chapter of Japanese prose: paragraphs of several rows at 80 bytes, each opened by a
+// full-width space, in Shift-JIS.
+std::string Chapter() {
+    const char16_t* words[] = {u"私は",   u"その日の", u"朝、",          u"いつもより",
+                               u"早く",   u"目を",     u"覚ました。",    u"窓の外では",
+                               u"雨が",   u"静かに",   u"降っていて、",  u"「もう行かなくちゃ」",
+                               u"と言う", u"言葉を",   u"思い出しながら"};
+    std::u16string text;
+    for (int p = 0; p < 40; ++p) {
+        text += u"　";
+        for (int i = 0; i < 30 + p % 4 * 8; ++i) text += words[(p * 7 + i * 11 + i / 3) % 15];
+        text += u"\r\n";
+    }
+    return foundation::WideToSJIS(text);
+}
+
+}  // namespace
+
+// What is typed into one pane of a split window is drawn into the other pane as a repaint of
+// that pane draws it: wrapped and not, wherever the pane's bottom edge cuts its last row. The
+// text comes as an input method gives it.
+TEST_F(WindowPictureOnX, TheOtherPaneOfASplitWindowShowsEachEditAsItsRepaintWould) {
+    TEditorForm* w = OpenForm(File("chapter.txt", Chapter()));
+    ASSERT_NE(w, nullptr);
+    w->resize(900, 760);
+    TWindowEditor* lower = w->MainEditor();
+    QWidget* lowerHost = w->HostOf(lower);
+    // The pane as the screen shows it once it shows what the pane draws of itself.
+    auto onScreen = [](QWidget* host, QImage& seen) {
+        return WaitFor([&] {
+            const QRect place(host->mapToGlobal(QPoint(0, 0)), host->size());
+            seen = host->screen()
+                       ->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32);
+            return seen == host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        });
+    };
+    for (const bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap ? "wrapped at 80 bytes" : "not wrapped");
+        lower->WrapOption().SetWrapByte(80);
+        lower->SetWordWrap(wrap);
+        ASSERT_TRUE(Activate(w));
+        Xdotool({"key", "ctrl+F5"});
+        ASSERT_TRUE(WaitFor([&] { return w->HasSplitEditor(); }));
+        TWindowEditor* upper = w->SplitEditor();
+        platform::TControlHost* upperHost = w->HostOf(upper);
+        // Typed into the lower pane, which a click gives the keyboard.
+        const QPoint click = lowerHost->mapToGlobal(lowerHost->rect().center());
+        Xdotool({"mousemove", QString::number(click.x()), QString::number(click.y())});
+        Xdotool({"click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusObject() == lowerHost; }));
+        Xdotool({"mousemove", "1270", "1010"});
+
+        // One edit in the lower pane; then the upper pane on the screen, against the same
+        // pane on the screen after it has painted itself whole.
+        auto expectRepaintShown = [&](const std::function<void()>& type, const std::string& what) {
+            SCOPED_TRACE(what);
+            const std::string before = Text(lower);
+            type();
+            ASSERT_TRUE(WaitFor([&] { return Text(lower) != before; }));
+            QImage seen, repainted;
+            ASSERT_TRUE(onScreen(upperHost, seen));
+            upperHost->InvalidateAll();
+            ASSERT_TRUE(onScreen(upperHost, repainted));
+            const qint64 differ = test::DifferingPixels(seen, repainted);
+            if (differ > 0) {
+                std::string name = "split-pane-failed-" + what + (wrap ? "-wrapped" : "");
+                for (char& c : name)
+                    if (c == ' ') c = '-';
+                seen.save(test::ScreenshotPath(name + "-shown"));
+                repainted.save(test::ScreenshotPath(name + "-repainted"));
+            }
+            EXPECT_EQ(differ, 0) << "pixels of the upper pane stay as before the edit";
+        };
+        // The text an input method commits, after showing its reading.
+        auto commit = [](const QString& text) {
+            return [text] {
+                QInputMethodEvent reading(text, {});
+                QApplication::sendEvent(QGuiApplication::focusObject(), &reading);
+                QInputMethodEvent result;
+                result.setCommitString(text);
+                QApplication::sendEvent(QGuiApplication::focusObject(), &result);
+            };
+        };
+
+        // The upper pane's client area made `height` pixels high with the splitter.
+        auto sizeUpper = [&](int height) {
+            const int frame = upperHost->height() - upperHost->ClientSize().Height;
+            const QList<int> sizes = w->PanelEditor()->sizes();
+            w->PanelEditor()->setSizes({height + frame, sizes[0] + sizes[1] - height - frame});
+            return WaitFor([&] { return upperHost->ClientSize().Height == height; });
+        };
+
+        // Every way the upper pane's bottom edge can cut a row, the typed row the one it cuts.
+        const int rowHeight = upper->RowHeight();
+        for (int cut = 0; cut < rowHeight; ++cut) {
+            const int height = 10 * rowHeight + cut;
+            ASSERT_TRUE(sizeUpper(height));
+            const int row = 10 + cut;
+            lower->SetTopRow(row - 4);
+            lower->SetRowCol(row, 6);
+            upper->SetTopRow(row - (height - 1 - upper->GetTopMargin()) / rowHeight);
+            Settle();
+            expectRepaintShown(
+                commit(QStringLiteral("雨が降っていた。")),
+                "typed into the last row of a pane " + std::to_string(height) + " pixels high");
+            if (HasFatalFailure()) return;
+        }
+
+        SaveScreen(wrap ? "split-panes-typed-wrapped.png" : "split-panes-typed.png");
+        Xdotool({"key", "ctrl+F5"});
+        ASSERT_TRUE(WaitFor([&] { return !w->HasSplitEditor(); }));
     }
 }
