@@ -447,6 +447,11 @@ void TEditor::PropertyChanged(platform::TPersistent* Sender) {
 }
 
 void TEditor::DoChange() {
+    // Painted once the change is all in, as the view that made it is: the rows of a selection
+    // cleaned here are marked where their pixels are and the marks move with the pixels the
+    // change scrolls, where painted at once they would show their new text and then be
+    // carried off to other rows by the scroll.
+    const TUpdateHoldGuard paintOnce(*this);
     // A change made through another view of the rows leaves this view's extent stale.
     if (FList->ChangeValid() && !FKeepSelection) CleanSelection();
     FScreen->Update();

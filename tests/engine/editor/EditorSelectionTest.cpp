@@ -220,6 +220,26 @@ TEST_F(EditorSelectionTest, AnEditThroughAnotherViewRemovesThisViewsSelection) {
     other.reset();
 }
 
+// Another view's line break moves this view's selected rows down: this view is painted once,
+// after its pixels moved. Painted before, the rows would show their new text and then be
+// carried a row down with the pixels.
+TEST_F(EditorSelectionTest, AnEditThroughAnotherViewThatMovesTheSelectionPaintsThisViewOnce) {
+    Attach();
+    SetText("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
+    auto other = TEditor::Create();
+    other->ShareRowList(editor.get());
+    Select(3, 0, 4, 1);
+    surface.Update();
+    surface.Painted.clear();
+    surface.Scrolls.clear();
+    other->SetRowCol(0, 1);
+    other->InsertLineBreak(false);
+    EXPECT_FALSE(editor->GetSelected());
+    EXPECT_FALSE(surface.Scrolls.empty()) << "the rows below the break moved down";
+    EXPECT_EQ(surface.Painted.size(), 1u);
+    other.reset();
+}
+
 TEST_F(EditorSelectionTest, BoxModeIsSwitchedOffBySelectingByLengthAndRefusedWhileDragging) {
     int modeChanges = 0;
     editor->OnSelectionModeChange = [&](platform::TPersistent*) { ++modeChanges; };

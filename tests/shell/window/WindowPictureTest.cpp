@@ -392,8 +392,9 @@ std::string Chapter() {
 }  // namespace
 
 // What is typed into one pane of a split window is drawn into the other pane as a repaint of
-// that pane draws it: wrapped and not, wherever the pane's bottom edge cuts its last row. The
-// text comes as an input method gives it.
+// that pane draws it: wrapped and not, wherever the pane's bottom edge cuts its last row, and
+// with a selection left in the other pane. The text comes as an input method gives it, and
+// the line break from the keyboard.
 TEST_F(WindowPictureOnX, TheOtherPaneOfASplitWindowShowsEachEditAsItsRepaintWould) {
     TEditorForm* w = OpenForm(File("chapter.txt", Chapter()));
     ASSERT_NE(w, nullptr);
@@ -466,6 +467,11 @@ TEST_F(WindowPictureOnX, TheOtherPaneOfASplitWindowShowsEachEditAsItsRepaintWoul
             w->PanelEditor()->setSizes({height + frame, sizes[0] + sizes[1] - height - frame});
             return WaitFor([&] { return upperHost->ClientSize().Height == height; });
         };
+        // The row that ends the line `row` is in.
+        auto lineEnd = [&](int row) {
+            while (lower->GetRowAttribute(row) == engine::raWrapped) ++row;
+            return row;
+        };
 
         // Every way the upper pane's bottom edge can cut a row, the typed row the one it cuts.
         const int rowHeight = upper->RowHeight();
@@ -483,6 +489,35 @@ TEST_F(WindowPictureOnX, TheOtherPaneOfASplitWindowShowsEachEditAsItsRepaintWoul
             if (HasFatalFailure()) return;
         }
 
+        // A selection left in the upper pane, in the rows below the lines an edit at the end
+        // of a line rewrites (its own and the next), which a new row moves down.
+        ASSERT_TRUE(sizeUpper(24 * rowHeight));
+        const struct {
+            std::function<void()> type;
+            const char* what;
+        } edits[] = {
+            {commit(QStringLiteral("窓の外では雨が静かに降っていて、庭の木々が濡れて光って"
+                                   "いたのを、私はしばらく黙って眺めていた。")),
+             "a sentence typed above a selection"},
+            {[] {
+                 Xdotool({"key", "Return"});
+             },
+             "a line break typed above a selection"},
+        };
+        for (const auto& e : edits) {
+            const int row = lineEnd(lower->RowCount() / 2);
+            const int below = lineEnd(row + 1) + 1;
+            lower->SetTopRow(row - 4);
+            lower->SetRowCol(row, 4);
+            upper->SetTopRow(row - 1);
+            upper->SetRowCol(below, 2);
+            upper->StartSelection();
+            upper->SetRowCol(below + 2, 6);
+            upper->ExtendSelection();
+            Settle();
+            expectRepaintShown(e.type, e.what);
+            if (HasFatalFailure()) return;
+        }
         SaveScreen(wrap ? "split-panes-typed-wrapped.png" : "split-panes-typed.png");
         Xdotool({"key", "ctrl+F5"});
         ASSERT_TRUE(WaitFor([&] { return !w->HasSplitEditor(); }));
