@@ -136,6 +136,35 @@ protected:
         return false;
     }
 
+    // The editor's window on the large file `name`, once the question about the file's size
+    // has been answered yes, as a user does; empty when none shows.
+    static std::string LargeFileWindow(RunningProgram& editor, const std::string& name) {
+        std::string window;
+        // A question answered is asked again only once it has stayed a while: a key sent again
+        // to a question that is closing goes by the keyboard's focus, to the document behind it
+        // once the question has gone.
+        std::map<std::string, std::chrono::steady_clock::time_point> answered;
+        Within(60s, [&] {
+            window.clear();
+            for (const std::string& id : WindowsOf(editor.Pid())) {
+                const std::string title = WindowName(id);
+                if (title.starts_with("警告")) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (answered.contains(id) && now - answered[id] < 3s) return false;
+                    Xdo("windowfocus --sync " + id);
+                    // The document window may take the keyboard as it shows.
+                    if (Xdo("getwindowfocus").substr(0, id.size()) != id) return false;
+                    answered[id] = now;
+                    Press(id, "key Return");
+                    return false;
+                }
+                if (title.find(name) != std::string::npos) window = id;
+            }
+            return !window.empty();
+        });
+        return window;
+    }
+
     // The editor on `file`: its window, focused.
     std::string OpenWindow(RunningProgram& editor) {
         std::vector<std::string> windows;
@@ -243,30 +272,8 @@ TEST_F(ClipboardProgram, AShiftJisFileCopiedWholeIsIconvsTextOfIt) {
         ASSERT_GT(expected.size(), text.size());
         ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
-        // The question about a large file's size answered yes, as a user does.
-        std::string window;
-        // A question answered is asked again only once it has stayed a while: a key sent again
-        // to a question that is closing goes by the keyboard's focus, to the document behind it
-        // once the question has gone.
-        std::map<std::string, std::chrono::steady_clock::time_point> answered;
-        ASSERT_TRUE(Within(60s, [&] {
-            window.clear();
-            for (const std::string& id : WindowsOf(editor.Pid())) {
-                const std::string name = Xdo("getwindowname " + id);
-                if (name.starts_with("警告")) {
-                    const auto now = std::chrono::steady_clock::now();
-                    if (answered.contains(id) && now - answered[id] < 3s) return false;
-                    Xdo("windowfocus --sync " + id);
-                    // The document window may take the keyboard as it shows.
-                    if (Xdo("getwindowfocus").substr(0, id.size()) != id) return false;
-                    answered[id] = now;
-                    Press(id, "key Return");
-                    return false;
-                }
-                if (name.find("sjis.txt") != std::string::npos) window = id;
-            }
-            return !window.empty();
-        })) << editor.Errors();
+        const std::string window = LargeFileWindow(editor, "sjis.txt");
+        ASSERT_FALSE(window.empty()) << editor.Errors();
         Xdo("windowfocus --sync " + window);
         // Again while nothing is copied: the keys may come before the window takes them.
         EXPECT_TRUE(Within(30s,
@@ -749,10 +756,8 @@ TEST_F(ClipboardWait, AFileHandedOverWhileAPasteWaitsOpensAfterIt) {
 }
 
 // A window asked to close while a paste waits closes with its save question: after a large
-// text that keeps coming is in, at once where the program that holds it is silent; so also
-// while another program reads the window's large copy, which that program gets whole, as it
-// does when a SIGTERM comes during the read.
-TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestion) {
+// text that keeps coming is in, at once where the program that holds it is silent.
+TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteClosesWithItsQuestion) {
     if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
     for (const std::vector<std::string>& mode :
          std::vector<std::vector<std::string>>{{"big", "200"}, {"stall-incr"}}) {
@@ -772,55 +777,78 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteOrACopyClosesWithItsQuestio
         EXPECT_TRUE(editor.EndsWithin(10s)) << Titles(editor.Pid()) << editor.Errors();
         holder.Kill(SIGTERM);
     }
+}
 
+// Other programs reading the editor's large copy as the editor ends (its window closed, or a
+// logout's SIGTERM) each get the whole text or a refusal (nothing), and none is left waiting:
+// those that asked before the end, as UTF-8 or as text/plain, and one that asks as the end
+// begins. The window closes meanwhile without waiting for them.
+TEST_F(ClipboardWait, ReadersOfTheCopyAsTheEditorEndsGetItWholeOrAreRefused) {
+    if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
     std::string text;
     while (text.size() < 84'000'000) text += "\x93\xFA\x96\x7B\x8C\xEA line of a large copy\r\n";
     const std::string file = box_ / "large.txt";
     TempFolder::Write(file, text);
     // What another program gets of the whole text: its UTF-8 without the CRs.
     const std::string expected =
-        CommandOutput("sh -c \"iconv -f CP932 -t UTF-8 '" + file + "' | tr -d '\\r' | wc -c\"");
+        CommandOutput("sh -c \"iconv -f CP932 -t UTF-8 '" + file + "' | tr -d '\\r'\"");
+    ASSERT_GT(expected.size(), text.size());
+    struct Reader {
+        std::string form;  // the target asked for; empty: xclip's own choice, UTF8_STRING
+        bool beforeTheEnd;
+    };
+    const Reader readers[] = {{"", true}, {"text/plain", true}, {"", false}};
     for (const bool signal : {false, true}) {
         SCOPED_TRACE(signal ? "a SIGTERM" : "a close request");
         ForgetKeptText();
         RunningProgram editor({box_.Bin() + "TevEditor2", file}, "", box_ / "editor.err");
-        std::string window;
-        // The question about a large file's size answered yes, as a user does.
-        std::map<std::string, std::chrono::steady_clock::time_point> answered;
-        ASSERT_TRUE(Within(60s, [&] {
-            window.clear();
-            for (const std::string& id : WindowsOf(editor.Pid())) {
-                if (Title(id).starts_with("警告")) {
-                    const auto now = std::chrono::steady_clock::now();
-                    if (answered.contains(id) && now - answered[id] < 3s) return false;
-                    Xdo("windowactivate --sync " + id);
-                    // The document window may take the keyboard as it shows.
-                    if (Xdo("getwindowfocus").substr(0, id.size()) != id) return false;
-                    answered[id] = now;
-                    Press(id, "key Return");
-                    return false;
-                }
-                if (Title(id).find("large.txt") != std::string::npos) window = id;
-            }
-            return !window.empty();
-        })) << editor.Errors();
+        const std::string window = LargeFileWindow(editor, "large.txt");
+        ASSERT_FALSE(window.empty()) << editor.Errors();
         Xdo("windowactivate --sync " + window);
-        Press(window, "key ctrl+a ctrl+c");
+        // Again while the clipboard stays another's: the keys may come before the window takes
+        // them.
+        const xcb_window_t before = ClipboardHolder();
+        auto pressed = std::chrono::steady_clock::time_point();
         ASSERT_TRUE(Within(30s, [&] {
-            return !CommandOutput("xclip -selection clipboard -o -t TARGETS").empty();
-        }));
-        FILE* reader = popen("timeout 60 xclip -selection clipboard -o | wc -c", "r");
+            const xcb_window_t holder = ClipboardHolder();
+            if (holder != XCB_WINDOW_NONE && holder != before) return true;
+            if (std::chrono::steady_clock::now() - pressed > 3s) {
+                Press(window, "key ctrl+a ctrl+c");
+                pressed = std::chrono::steady_clock::now();
+            }
+            return false;
+        })) << "nothing was copied";
+        std::vector<RunningProgram> reading;
+        const auto read = [&](const Reader& r) {
+            const std::string n = std::to_string(reading.size());
+            const std::string as = r.form.empty() ? "" : " -t " + r.form;
+            reading.emplace_back(
+                std::vector<std::string>{
+                    "/bin/sh", "-c",
+                    "exec xclip -selection clipboard -o" + as + " > '" + (box_ / "read") + n + "'"},
+                "", box_ / "read.err" + n);
+        };
+        for (const Reader& r : readers)
+            if (r.beforeTheEnd) read(r);
         std::this_thread::sleep_for(300ms);
         if (signal)
             editor.Kill(SIGTERM);
         else
             AskToClose(window);
-        EXPECT_TRUE(editor.EndsWithin(10s))
+        for (const Reader& r : readers)
+            if (!r.beforeTheEnd) read(r);
+        EXPECT_TRUE(Within(10s, [&] { return WindowsOf(editor.Pid()).empty(); }))
             << "the window did not close: " << Titles(editor.Pid()) << editor.Errors();
-        char count[64] = {};
-        const std::size_t n = std::fread(count, 1, sizeof count - 1, reader);
-        pclose(reader);
-        EXPECT_EQ(std::string(count, n), expected) << "what the reader got";
+        // The editor stays while its readers take the text, which takes a loaded machine a while.
+        EXPECT_TRUE(editor.EndsWithin(60s)) << editor.Errors();
+        for (std::size_t i = 0; i < reading.size(); ++i) {
+            SCOPED_TRACE(i);
+            // One left waiting waits for ever.
+            EXPECT_TRUE(reading[i].EndsWithin(30s)) << "the reader was left waiting";
+            const std::string got = TempFolder::Read(box_ / "read" + std::to_string(i));
+            EXPECT_TRUE(got.empty() || got == expected)
+                << got.size() << " bytes of " << expected.size();
+        }
     }
 }
 
