@@ -185,6 +185,21 @@ int OpenRegularFileWithStatus(const std::string& path, bool forWriting, struct s
     return fd;
 }
 
+// Why `path` could not be opened for reading; `st` is what its status found, where it found
+// something (errno EINVAL): a pipe or a device is named as such, which the system's text
+// would not say.
+TFileResult OpenFailure(int error, const struct stat& st, const std::string& path) {
+    if (error != EINVAL || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return TFileResult::Failure(error, "を開けません", path);
+    const char* what =
+        S_ISFIFO(st.st_mode)
+            ? "は名前付きパイプ（FIFO）で、通常のファイルではないため、読み込めません"
+        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+            ? "はデバイスで、通常のファイルではないため、読み込めません"
+            : "は通常のファイルではないため、読み込めません";
+    return TFileResult::Refusal(error, what, path);
+}
+
 // A read buffer this large is filled in large pages where the system offers them.
 constexpr std::size_t kLargePagesFrom = std::size_t{8} << 20;
 
@@ -339,10 +354,32 @@ TFileResult ReadRegularFile(const std::string& path, std::string& bytes, std::in
     bytes.clear();
     // The status the open checked is the one the read sizes its buffer by: one look-up the
     // fewer for every file of a grep.
-    struct stat st;
+    struct stat st {};
     FdCloser f{OpenRegularFileWithStatus(path, false, st)};
-    if (f.fd < 0) return TFileResult::Failure(errno, "を開けません", path);
+    if (f.fd < 0) return OpenFailure(errno, st, path);
     return ReadOpenFileOfStatus(f.fd, st, path, bytes, maxBytes, std::move(stop));
+}
+
+TFileResult ReadSteadyFile(const std::string& path, std::string& bytes, std::int64_t maxBytes,
+                           TFileStatus& status) {
+    bytes.clear();
+    struct stat before {};
+    FdCloser f{OpenRegularFileWithStatus(path, false, before)};
+    if (f.fd < 0) return OpenFailure(errno, before, path);
+    if (TFileResult r = ReadOpenFileOfStatus(f.fd, before, path, bytes, maxBytes, {}); !r) return r;
+    struct stat after;
+    if (fstat(f.fd, &after) != 0) {
+        bytes.clear();
+        return TFileResult::Failure(errno, "を読み込めません", path);
+    }
+    if (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+        after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+        bytes.clear();
+        return TFileResult::Refusal(
+            EAGAIN, "は読み込んでいる間に変更されたため、読み込めませんでした", path);
+    }
+    FillStatus(after, false, LastName(path), access(path.c_str(), W_OK) == 0, status);
+    return TFileResult::Success();
 }
 
 TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, std::int64_t count) {

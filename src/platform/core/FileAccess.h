@@ -83,6 +83,11 @@ TFileResult ReadRegularFile(const std::string& path, std::string& bytes,
                             std::int64_t maxBytes = INT64_MAX, std::stop_token stop = {});
 // The first `count` bytes (fewer when the file is shorter) of a regular file, refused as above.
 TFileResult ReadRegularFileStart(const std::string& path, std::string& bytes, std::int64_t count);
+// ReadRegularFile of a file that must hold still while it is read, as a settings file read
+// for keeps: one whose size or time differ after the read from before it is refused (EAGAIN),
+// as what was read may be part old, part new. `status` is that of the file read.
+TFileResult ReadSteadyFile(const std::string& path, std::string& bytes, std::int64_t maxBytes,
+                           TFileStatus& status);
 
 // The descriptor-level steps of the above, for the rest of the platform layer: a regular
 // file opened for reading (or reading and writing) without blocking on anything else, -1

@@ -303,6 +303,12 @@ TFileResult TFileResult::Failure(int error, std::string_view what, std::string_v
     return r;
 }
 
+TFileResult TFileResult::Refusal(int error, std::string_view what, std::string_view path) {
+    TFileResult r = Failure(0, what, path);
+    r.error = error;
+    return r;
+}
+
 std::string SystemErrorText(int error) {
     // The program speaks Japanese whatever the locale; the C library's texts follow the
     // locale and would put English sentences into Japanese messages.

@@ -38,6 +38,8 @@ struct TFileResult {
     // `what` is Japanese: the words that follow the path in quotes ("に書き込めません"), or
     // a whole sentence when there is no path. The error's text (SystemErrorText) follows.
     static TFileResult Failure(int error, std::string_view what, std::string_view path);
+    // The same where `what` says all there is to say: the error's text is not added.
+    static TFileResult Refusal(int error, std::string_view what, std::string_view path);
 };
 
 // A file operation that failed where the caller expects an exception.

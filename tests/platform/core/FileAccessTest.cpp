@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/FileSizeLimit.h"
@@ -73,6 +75,54 @@ TEST(FileAccess, AFifoIsRefusedWithoutBlocking) {
         WithinTimeout([&] { return ReadRegularFileStart(fifo, bytes, 16); }, unblock);
     EXPECT_EQ(start.error, EINVAL);
     EXPECT_EQ(FileAttributes(fifo) & (faSysFile | faArchive), faSysFile);
+    // The refusal says what stands at the name, which "invalid argument" would not.
+    EXPECT_EQ(
+        r.message,
+        "「" + fifo + "」は名前付きパイプ（FIFO）で、通常のファイルではないため、読み込めません。");
+    TFileStatus status;
+    EXPECT_EQ(ReadSteadyFile("/dev/null", bytes, 100, status).message,
+              "「/dev/null」はデバイスで、通常のファイルではないため、読み込めません。");
+}
+
+// A file written over in place while it is read: each read gives one whole version of it, or
+// is refused as changed, never part of one and part of the other.
+TEST(FileAccess, AFileRewrittenWhileItIsReadIsReadWholeOrRefused) {
+    TempFolder dir;
+    const std::string path = dir / "changing.ini";
+    const std::string versions[] = {std::string(3u << 20, 'a'), std::string(1u << 20, 'b')};
+    TempFolder::Write(path, versions[0]);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const int fd = open(path.c_str(), O_WRONLY);
+        for (std::size_t n = 1; !done; ++n) {
+            const std::string& v = versions[n % 2];
+            if (ftruncate(fd, 0) != 0 || pwrite(fd, v.data(), v.size(), 0) != ssize_t(v.size()))
+                break;
+        }
+        close(fd);
+    });
+    int whole = 0, refused = 0;
+    for (int i = 0; i < 200; ++i) {
+        std::string bytes;
+        TFileStatus status;
+        const TFileResult r = ReadSteadyFile(path, bytes, INT64_MAX, status);
+        if (!r) {
+            EXPECT_EQ(r.error, EAGAIN);
+            EXPECT_EQ(r.message,
+                      "「" + path + "」は読み込んでいる間に変更されたため、読み込めませんでした。");
+            EXPECT_TRUE(bytes.empty());
+            ++refused;
+            continue;
+        }
+        EXPECT_TRUE(bytes == versions[0] || bytes == versions[1] || bytes.empty())
+            << bytes.size() << " bytes, from " << bytes.front() << " to " << bytes.back();
+        EXPECT_EQ(status.size, static_cast<std::int64_t>(bytes.size()));
+        ++whole;
+    }
+    done = true;
+    writer.join();
+    RecordProperty("whole", whole);
+    RecordProperty("refused", refused);
 }
 
 TEST(FileAccess, ReadsWholeRegularFilesWithinACap) {
