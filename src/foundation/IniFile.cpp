@@ -197,120 +197,6 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
            (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-// --- THashedStringList ---
-
-THashedStringList::THashedStringList(const THashedStringList& other)
-    : lines_(other.lines_), caseSensitive_(other.caseSensitive_), fold_(other.fold_) {}
-
-THashedStringList& THashedStringList::operator=(const THashedStringList& other) {
-    if (this != &other) {
-        lines_ = other.lines_;
-        caseSensitive_ = other.caseSensitive_;
-        fold_ = other.fold_;
-        index_.reset();
-    }
-    return *this;
-}
-
-THashedStringList::TIndex& THashedStringList::Index() const {
-    if (!index_) index_ = std::make_unique<TIndex>();
-    return *index_;
-}
-
-void THashedStringList::Invalidate(bool lines, bool names) {
-    if (!index_) return;
-    if (lines) index_->linesValid = false;
-    if (names) index_->namesValid = false;
-}
-
-void THashedStringList::Add(std::string line) {
-    // A new last line never changes which index answers first, so the tables grow in place.
-    const int i = Count();
-    if (index_ && index_->linesValid) index_->byLine.try_emplace(Key(line), i);
-    if (index_ && index_->namesValid) {
-        const auto eq = line.find('=');
-        if (eq != std::string::npos)
-            index_->byName.try_emplace(Key(std::string_view(line).substr(0, eq)), i);
-    }
-    lines_.push_back(std::move(line));
-}
-
-void THashedStringList::Put(int i, std::string line) {
-    std::string& slot = lines_.at(static_cast<std::size_t>(i));
-    const bool sameName = slot.find('=') != std::string::npos &&
-                          line.find('=') != std::string::npos &&
-                          Key(NameOf(slot)) == Key(NameOf(line));
-    slot = std::move(line);
-    Invalidate(true, !sameName);
-}
-
-void THashedStringList::Delete(int i) {
-    lines_.erase(lines_.begin() + i);
-    Invalidate(true, true);
-}
-
-void THashedStringList::Clear() {
-    lines_.clear();
-    Invalidate(true, true);
-}
-
-std::string THashedStringList::Names(int i) const {
-    const std::string& s = (*this)[i];
-    const auto eq = s.find('=');
-    return eq == std::string::npos ? std::string() : s.substr(0, eq);
-}
-
-std::string THashedStringList::ValueFromIndex(int i) const {
-    const std::string& s = (*this)[i];
-    const auto eq = s.find('=');
-    return eq == std::string::npos ? std::string() : s.substr(eq + 1);
-}
-
-void THashedStringList::SetCaseSensitive(bool v) {
-    caseSensitive_ = v;
-    Invalidate(true, true);
-}
-
-void THashedStringList::SetFold(TFold fold) {
-    fold_ = fold;
-    Invalidate(true, true);
-}
-
-std::string_view THashedStringList::NameOf(std::string_view line) {
-    return line.substr(0, line.find('='));
-}
-
-std::string THashedStringList::Key(std::string_view text) const {
-    if (caseSensitive_) return std::string(text);
-    return fold_ ? fold_(text) : SjisUpperCase(text);
-}
-
-int THashedStringList::IndexOf(std::string_view line) const {
-    TIndex& index = Index();
-    if (!index.linesValid) {
-        index.byLine.clear();
-        for (int i = 0; i < Count(); ++i)
-            index.byLine.try_emplace(Key(lines_[static_cast<std::size_t>(i)]), i);
-        index.linesValid = true;
-    }
-    const auto it = index.byLine.find(Key(line));
-    return it == index.byLine.end() ? -1 : it->second;
-}
-
-int THashedStringList::IndexOfName(std::string_view name) const {
-    TIndex& index = Index();
-    if (!index.namesValid) {
-        index.byName.clear();
-        for (int i = 0; i < Count(); ++i) {
-            const std::string& s = lines_[static_cast<std::size_t>(i)];
-            if (s.find('=') != std::string::npos) index.byName.try_emplace(Key(NameOf(s)), i);
-        }
-        index.namesValid = true;
-    }
-    const auto it = index.byName.find(Key(name));
-    return it == index.byName.end() ? -1 : it->second;
-}
-
 // --- TCustomIniFile ---
 
 std::int64_t TCustomIniFile::ReadBinaryStream(std::string_view section, std::string_view ident,
@@ -395,7 +281,7 @@ void TCustomIniFile::WriteTime(std::string_view section, std::string_view ident,
     WriteString(section, ident, FormatTime(value));
 }
 
-// --- TMemIniFile ---
+// --- reading the text of an ini file ---
 
 namespace {
 
@@ -438,20 +324,32 @@ const char* FindByte(const char* p, const char* end, char c) {
     return p;
 }
 
-// The "[" that come first on their lines.
-std::size_t CountLinesStartingWithBracket(std::string_view text) {
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// At most how many lines are section headers, blanks before their "[" or after their "]"
+// aside: the lines that start with "[" or those that end with "]", whichever are fewer. Lines
+// that only start with "[" are no headers, and no room is made for them.
+std::size_t MostSectionHeaders(std::string_view text) {
     if (text.empty()) return 0;
-    std::size_t n = text[0] == '[';
+    const std::size_t size = text.size();
+    std::size_t opening = text[0] == '[', closing = text[size - 1] == ']';
+    // The high bits summed in the top byte: no call for a count of bits.
+    const auto count = [](std::uint64_t m) { return ((m >> 7) * kEachByte) >> 56; };
     std::size_t i = 1;
-    for (; i + 8 <= text.size(); i += 8) {
+    for (; i + 9 <= size; i += 8) {
         const std::uint64_t before = LoadWord(text.data() + i - 1);
-        const std::uint64_t m = BytesOf(LoadWord(text.data() + i), '[') &
-                                (BytesOf(before, '\n') | BytesOf(before, '\r'));
-        // The high bits summed in the top byte: no call for a count of bits.
-        n += ((m >> 7) * kEachByte) >> 56;
+        const std::uint64_t word = LoadWord(text.data() + i);
+        const std::uint64_t after = LoadWord(text.data() + i + 1);
+        opening += count(BytesOf(word, '[') & (BytesOf(before, '\n') | BytesOf(before, '\r')));
+        closing += count(BytesOf(word, ']') & (BytesOf(after, '\n') | BytesOf(after, '\r')));
     }
-    for (; i < text.size(); ++i) n += text[i] == '[' && (text[i - 1] == '\n' || text[i - 1] == '\r');
-    return n;
+    for (; i < size; ++i) {
+        opening += text[i] == '[' && IsLineBreak(text[i - 1]);
+        closing += text[i - 1] == ']' && IsLineBreak(text[i]);
+    }
+    return std::min(opening, closing);
 }
 
 // Room for n items, in large pages where the system offers them: the lists of a file of a
@@ -484,14 +382,17 @@ bool IsSectionHeader(std::string_view line) {
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-// A line of a section as it is held: "name=value" without blanks on either side of the "=".
-std::string Entry(std::string_view line) {
+// A line of a section as it is held: "name=value" without blanks on either side of the "=";
+// made in `buffer` where the line has them.
+std::string_view Entry(std::string_view line, std::string& buffer) {
     const auto eq = line.find('=');
-    if (eq == std::string_view::npos) return std::string(line);
-    std::string entry(Trim(line.substr(0, eq)));
-    entry += '=';
-    entry += Trim(line.substr(eq + 1));
-    return entry;
+    if (eq == std::string_view::npos) return line;
+    const std::string_view name = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    if (name.size() + 1 + value.size() == line.size()) return line;
+    buffer.assign(name);
+    buffer += '=';
+    buffer += value;
+    return buffer;
 }
 
 std::uint64_t MixWord(std::uint64_t h, std::uint64_t w) {
@@ -536,7 +437,201 @@ bool IsAscii(std::string_view s) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// A name as lookups compare it: as it stands where case counts, else folded by `fold`, or by
+// SjisUpperCase without one (whose answer for ASCII is made in `buffer` without a call).
+std::string_view FoldedName(std::string_view name, bool caseSensitive,
+                            THashedStringList::TFold fold, std::string& buffer) {
+    if (caseSensitive) return name;
+    if (!fold && IsAscii(name)) {
+        buffer.assign(name);
+        for (char& c : buffer)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    } else {
+        buffer = fold ? fold(name) : SjisUpperCase(name);
+    }
+    return buffer;
+}
+
+// The hash of FoldedName; the common names are hashed as they fold, without a string of their
+// own.
+std::uint32_t FoldedNameHash(std::string_view name, bool caseSensitive,
+                             THashedStringList::TFold fold, std::string& buffer) {
+    if (!caseSensitive && !fold)
+        if (const std::optional<std::uint32_t> h = HashBytes<true>(name)) return *h;
+    return *HashBytes<false>(FoldedName(name, caseSensitive, fold, buffer));
+}
+
+// An open-addressing table is kept at most three quarters full: it doubles before one more
+// entry would pass that, each entry placed again by the hash its slot keeps, no key read.
+// `entry` is the slot's field that is 0 in an empty slot.
+template <typename Slot>
+void GrowForOneMore(std::vector<Slot>& slots, std::size_t used, std::uint32_t Slot::*entry) {
+    if ((used + 1) * 4 <= slots.size() * 3) return;
+    std::vector<Slot> old(std::max<std::size_t>(slots.size() * 2, 16));
+    old.swap(slots);
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.*entry == 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (slots[at].*entry != 0) at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+}
+
+// The part of a line before its first "=", the whole line without one.
+std::string_view NameOfLine(std::string_view line) {
+    return line.substr(0, line.find('='));
+}
+
 }  // namespace
+
+// --- THashedStringList ---
+
+std::string_view THashedStringList::operator[](int i) const {
+    const TLine& line = lines_.at(static_cast<std::size_t>(i));
+    return std::string_view(bytes_).substr(line.at, line.size);
+}
+
+void THashedStringList::Reserve(std::size_t lines, std::size_t bytes) {
+    lines_.reserve(lines_.size() + lines);
+    bytes_.reserve(bytes_.size() + bytes);
+}
+
+THashedStringList::TLine THashedStringList::Store(std::string_view line) {
+    // Places are 32 bits: the bytes of lines no longer held go first, and a list that would
+    // still hold more is refused.
+    constexpr std::size_t kMostBytes = UINT32_MAX;
+    if (bytes_.size() + line.size() > kMostBytes) Compact();
+    if (bytes_.size() + line.size() > kMostBytes)
+        throw std::length_error("a section of an ini file too large to hold");
+    const TLine stored{static_cast<std::uint32_t>(bytes_.size()),
+                       static_cast<std::uint32_t>(line.size())};
+    bytes_.append(line);
+    return stored;
+}
+
+void THashedStringList::Compact() {
+    std::string live;
+    live.reserve(bytes_.size() - dead_);
+    for (TLine& line : lines_) {
+        const auto at = static_cast<std::uint32_t>(live.size());
+        live.append(bytes_, line.at, line.size);
+        line.at = at;
+    }
+    bytes_.swap(live);
+    dead_ = 0;
+}
+
+void THashedStringList::Add(std::string_view line) {
+    lines_.push_back(Store(line));
+    // A new last line never changes which line answers first, so the table grows in place.
+    if (indexValid_) Place(lines_.size() - 1);
+}
+
+void THashedStringList::Put(int i, std::string_view line) {
+    const std::string_view old = (*this)[i];
+    bool sameName = false;
+    if (old.find('=') != std::string_view::npos && line.find('=') != std::string_view::npos) {
+        std::string a, b;
+        sameName = NameKey(NameOfLine(old), a) == NameKey(NameOfLine(line), b);
+    }
+    dead_ += old.size();
+    const TLine stored = Store(line);
+    lines_[static_cast<std::size_t>(i)] = stored;
+    if (!sameName) indexValid_ = false;
+    // A value written again and again leaves no more behind than the list holds.
+    if (dead_ > bytes_.size() / 2 + 4096) Compact();
+}
+
+void THashedStringList::Delete(int i) {
+    dead_ += lines_.at(static_cast<std::size_t>(i)).size;
+    lines_.erase(lines_.begin() + i);
+    indexValid_ = false;
+    if (dead_ > bytes_.size() / 2 + 4096) Compact();
+}
+
+void THashedStringList::Clear() {
+    std::string().swap(bytes_);
+    std::vector<TLine>().swap(lines_);
+    std::vector<TSlot>().swap(slots_);
+    dead_ = 0;
+    indexValid_ = false;
+}
+
+std::string THashedStringList::Names(int i) const {
+    const std::string_view line = (*this)[i];
+    const auto eq = line.find('=');
+    return eq == std::string_view::npos ? std::string() : std::string(line.substr(0, eq));
+}
+
+std::string THashedStringList::ValueFromIndex(int i) const {
+    const std::string_view line = (*this)[i];
+    const auto eq = line.find('=');
+    return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
+}
+
+void THashedStringList::SetCaseSensitive(bool v) {
+    caseSensitive_ = v;
+    indexValid_ = false;
+}
+
+void THashedStringList::SetFold(TFold fold) {
+    fold_ = fold;
+    indexValid_ = false;
+}
+
+std::string_view THashedStringList::NameKey(std::string_view name, std::string& buffer) const {
+    return FoldedName(name, caseSensitive_, fold_, buffer);
+}
+
+std::uint32_t THashedStringList::NameHash(std::string_view name, std::string& buffer) const {
+    return FoldedNameHash(name, caseSensitive_, fold_, buffer);
+}
+
+// Open addressing: a slot holds its name's hash, so a probe folds a line's name only when the
+// hashes agree. The slot of `key`, or the empty one where it would go.
+THashedStringList::TSlot* THashedStringList::Probe(std::uint32_t hash, std::string_view key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::string buffer;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        TSlot& slot = slots_[at];
+        if (slot.line == 0 ||
+            (slot.hash == hash &&
+             NameKey(NameOfLine((*this)[static_cast<int>(slot.line - 1)]), buffer) == key))
+            return &slot;
+    }
+}
+
+void THashedStringList::Place(std::size_t i) const {
+    const std::string_view line = (*this)[static_cast<int>(i)];
+    if (line.find('=') == std::string_view::npos) return;
+    // Grown as names come, never sized for the lines: a section that repeats one name a million
+    // times needs one slot.
+    GrowForOneMore(slots_, placed_, &TSlot::line);
+    std::string hashBuffer, keyBuffer;
+    const std::string_view name = NameOfLine(line);
+    const std::uint32_t hash = NameHash(name, hashBuffer);
+    TSlot* slot = Probe(hash, NameKey(name, keyBuffer));
+    // A later line of a name already there is never the one found.
+    if (slot->line != 0) return;
+    *slot = {hash, static_cast<std::uint32_t>(i + 1)};
+    ++placed_;
+}
+
+int THashedStringList::IndexOfName(std::string_view name) const {
+    if (!indexValid_) {
+        std::vector<TSlot>().swap(slots_);
+        placed_ = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i) Place(i);
+        indexValid_ = true;
+    }
+    if (slots_.empty()) return -1;
+    std::string hashBuffer, keyBuffer;
+    const TSlot* slot = Probe(NameHash(name, hashBuffer), NameKey(name, keyBuffer));
+    return slot->line == 0 ? -1 : static_cast<int>(slot->line - 1);
+}
+
+// --- TMemIniFile ---
 
 TMemIniFile::TMemIniFile(std::string fileName) : TMemIniFile(std::move(fileName), nullptr) {}
 
@@ -544,7 +639,8 @@ TMemIniFile::TMemIniFile(std::string fileName, THashedStringList::TFold fold)
     : fileName_(std::move(fileName)), fold_(fold) {
     if (fileName_.empty()) return;
     std::string text;
-    platform::TFileResult r = platform::ReadRegularFile(fileName_, text, kMaxIniFileSize);
+    platform::TFileResult r =
+        platform::ReadSteadyFile(fileName_, text, kMaxIniFileSize, fileStatus_);
     if (r) {
         loadError_ = DecodeFile(text);
         text_ = std::move(text);
@@ -555,18 +651,21 @@ TMemIniFile::TMemIniFile(std::string fileName, THashedStringList::TFold fold)
 }
 
 platform::TFileResult TMemIniFile::DecodeFile(std::string& bytes) {
-    if (bytes.starts_with(kUtf8Mark)) {
-        encoding_ = TFileEncoding::Utf8WithMark;
-        bytes.erase(0, kUtf8Mark.size());
-        return platform::TFileResult::Success();
-    }
+    const bool utf8 = bytes.starts_with(kUtf8Mark);
     const bool littleEndian = bytes.starts_with("\xFF\xFE");
-    if (littleEndian || bytes.starts_with("\xFE\xFF")) {
-        encoding_ = littleEndian ? TFileEncoding::Utf16LE : TFileEncoding::Utf16BE;
-        TConvertResult text = ConvertText(bytes, littleEndian ? cvUTF16LE : cvUTF16BE, cvSJIS);
-        bytes = std::move(text.text);
-        if (!text || !Lossless(text.counts))
-            return platform::TFileResult::Failure(
+    if (utf8 || littleEndian || bytes.starts_with("\xFE\xFF")) {
+        encoding_ = utf8           ? TFileEncoding::Utf8WithMark
+                    : littleEndian ? TFileEncoding::Utf16LE
+                                   : TFileEncoding::Utf16BE;
+        // Where it lies: a large file needs no second buffer.
+        TConvertCounts counts;
+        ConvertToSjisInPlace(bytes,
+                             utf8           ? cvUTF8BOM
+                             : littleEndian ? cvUTF16LE
+                                            : cvUTF16BE,
+                             counts);
+        if (!Lossless(counts))
+            return platform::TFileResult::Refusal(
                 EILSEQ, "は、設定に保存できない文字を含んでいます", fileName_);
         return platform::TFileResult::Success();
     }
@@ -574,7 +673,7 @@ platform::TFileResult TMemIniFile::DecodeFile(std::string& bytes) {
     // what Parse would make of it is not the file, so nothing is read.
     if (bytes.find('\0') != std::string::npos) {
         bytes.clear();
-        return platform::TFileResult::Failure(
+        return platform::TFileResult::Refusal(
             EILSEQ, "は読み込める文字コードのiniファイルではありません", fileName_);
     }
     return platform::TFileResult::Success();
@@ -625,30 +724,24 @@ THashedStringList& TMemIniFile::Lines(const Section& s) const {
     std::string name(NameOf(s));
     TSectionBody& body = NewBody(s);
     body.name = std::move(name);
-    ForEachLine(text_, BodyStart(s), s.to, [&](std::string_view line) {
-        if (!IsComment(line)) body.lines.Add(Entry(line));
+    const std::size_t from = BodyStart(s);
+    // Room for its lines at once: no more bytes than its text, no more lines than its breaks.
+    const std::string_view text = std::string_view(text_).substr(from, s.to - from);
+    body.lines.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                       text.size());
+    std::string entry;
+    ForEachLine(text_, from, s.to, [&](std::string_view line) {
+        if (!IsComment(line)) body.lines.Add(Entry(line, entry));
     });
     return body.lines;
 }
 
 std::string_view TMemIniFile::SectionKey(std::string_view name, std::string& buffer) const {
-    if (caseSensitive_) return name;
-    if (!fold_ && IsAscii(name)) {
-        // SjisUpperCase's answer, made without a string of its own for each name.
-        buffer.assign(name);
-        for (char& c : buffer)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-    } else {
-        buffer = fold_ ? fold_(name) : SjisUpperCase(name);
-    }
-    return buffer;
+    return FoldedName(name, caseSensitive_, fold_, buffer);
 }
 
 std::uint32_t TMemIniFile::KeyHash(std::string_view name, std::string& buffer) const {
-    // The common names are hashed as they fold, without a string of their own.
-    if (!caseSensitive_ && !fold_)
-        if (const std::optional<std::uint32_t> h = HashBytes<true>(name)) return *h;
-    return *HashBytes<false>(SectionKey(name, buffer));
+    return FoldedNameHash(name, caseSensitive_, fold_, buffer);
 }
 
 // Open addressing: a slot holds its key's hash, so a probe reads a section's name only when
@@ -676,18 +769,7 @@ void TMemIniFile::Place(std::size_t i, std::uint32_t hash) const {
 }
 
 void TMemIniFile::IndexSection(std::size_t i) const {
-    // Kept at most three quarters full.
-    if ((indexedSections_ + 1) * 4 > sectionSlots_.size() * 3) {
-        std::vector<TSectionSlot> old(std::max<std::size_t>(sectionSlots_.size() * 2, 16));
-        old.swap(sectionSlots_);
-        const std::size_t mask = sectionSlots_.size() - 1;
-        for (const TSectionSlot& slot : old) {
-            if (slot.section == 0) continue;
-            std::size_t at = slot.hash & mask;
-            while (sectionSlots_[at].section != 0) at = (at + 1) & mask;
-            sectionSlots_[at] = slot;
-        }
-    }
+    GrowForOneMore(sectionSlots_, indexedSections_, &TSectionSlot::section);
     Place(i, sections_[i].hash);
 }
 
@@ -701,14 +783,37 @@ void TMemIniFile::ResetIndex(std::size_t sections) const {
     indexedSections_ = 0;
 }
 
+std::size_t TMemIniFile::DistinctNames() const {
+    // Linear counting: each hash sets one of at least as many bits as there are sections, and
+    // the bits left clear tell how many fell on bits already set; within a few in a hundred.
+    const std::size_t n = sections_.size();
+    if (n < 1024) return n;
+    const std::size_t bits = std::bit_ceil(n);
+    std::vector<std::uint64_t> seen(bits / 64);
+    for (const Section& s : sections_) {
+        const std::size_t bit = s.hash & (bits - 1);
+        seen[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    std::size_t clear = 0;
+    for (const std::uint64_t word : seen)
+        clear += static_cast<std::size_t>(64 - std::popcount(word));
+    if (clear == 0) return n;
+    const double estimate = static_cast<double>(bits) * std::log(static_cast<double>(bits) / clear);
+    // A little over: a table grown while it is built costs more than the room.
+    return std::min(n, static_cast<std::size_t>(estimate * 1.1) + 16);
+}
+
 void TMemIniFile::BuildIndex() const {
-    ResetIndex(sections_.size());
-    // In the file's order, so that the first of a name is placed first.
-    const std::size_t mask = sectionSlots_.size() - 1;
+    // Sized for the names, not the sections: a file that repeats one header a million times
+    // has a table for one.
+    ResetIndex(DistinctNames());
+    // In the file's order, so that the first of a name is placed first; each slot asked for a
+    // few sections before it is placed.
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         if (i + kPlacedAhead < sections_.size())
-            __builtin_prefetch(&sectionSlots_[sections_[i + kPlacedAhead].hash & mask], 1);
-        Place(i, sections_[i].hash);
+            __builtin_prefetch(
+                &sectionSlots_[sections_[i + kPlacedAhead].hash & (sectionSlots_.size() - 1)], 1);
+        IndexSection(i);
     }
 }
 
@@ -720,9 +825,8 @@ std::optional<std::size_t> TMemIniFile::SectionIndex(std::string_view name) cons
     std::string key, other;
     const std::uint32_t hash = KeyHash(name, key);
     const std::string_view wanted = SectionKey(name, key);
-    const TSectionSlot* slot = Probe(hash, [&](std::size_t j) {
-        return SectionKey(NameOf(sections_[j]), other) == wanted;
-    });
+    const TSectionSlot* slot = Probe(
+        hash, [&](std::size_t j) { return SectionKey(NameOf(sections_[j]), other) == wanted; });
     if (slot->section == 0) return std::nullopt;
     return slot->section - 1;
 }
@@ -768,9 +872,10 @@ void TMemIniFile::ClearSections() {
 }
 
 void TMemIniFile::Parse() {
-    // Room for a section at each "[" that starts a line, so that a file of many sections is
-    // not copied as the list grows; one with blanks before "[" only grows it.
-    ReserveInLargePages(sections_, CountLinesStartingWithBracket(text_));
+    // Room for the sections at once, so that a file of many is not copied as the list grows;
+    // one with blanks around its headers' brackets only grows it.
+    const std::size_t headers = MostSectionHeaders(text_);
+    ReserveInLargePages(sections_, headers);
     // Only where each section's name and lines are: they are read at the section's first use.
     // A header is a line of "[" and "]" first and last but for blanks, so only the lines that
     // hold a "[" are looked at.
@@ -780,8 +885,6 @@ void TMemIniFile::Parse() {
         return static_cast<unsigned char>(c) <= ' ' && c != '\r' && c != '\n';
     };
     std::string buffer;
-    // Indexed as they are read, each a few sections after its slot was asked for.
-    ResetIndex(sections_.capacity());
     for (const char* p = begin; (p = FindByte(p, end, '[')) != end;) {
         const char* lineStart = p;
         while (lineStart > begin && blank(lineStart[-1])) --lineStart;
@@ -790,7 +893,8 @@ void TMemIniFile::Parse() {
             continue;
         }
         const char* const lineEnd = FindLineBreak(p, end);
-        const std::string_view line = Trim(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        const std::string_view line =
+            Trim(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
         p = lineEnd;
         if (!IsSectionHeader(line)) continue;
         if (!sections_.empty()) sections_.back().to = static_cast<std::uint32_t>(lineStart - begin);
@@ -799,12 +903,8 @@ void TMemIniFile::Parse() {
         s.nameAt = static_cast<std::uint32_t>(name.data() - begin);
         s.to = static_cast<std::uint32_t>(text_.size());
         s.hash = KeyHash(name, buffer);
-        __builtin_prefetch(&sectionSlots_[s.hash & (sectionSlots_.size() - 1)], 1);
-        if (sections_.size() > kPlacedAhead) IndexSection(sections_.size() - 1 - kPlacedAhead);
     }
-    for (std::size_t i = sections_.size() - std::min(sections_.size(), kPlacedAhead);
-         i < sections_.size(); ++i)
-        IndexSection(i);
+    BuildIndex();
     indexValid_ = true;
 }
 
@@ -863,7 +963,7 @@ void TMemIniFile::ReadSection(std::string_view section, platform::TStringList& n
     if (const Section* s = FindSection(section)) {
         const THashedStringList& lines = Lines(*s);
         for (int i = 0; i < lines.Count(); ++i)
-            if (lines[i].find('=') != std::string::npos) names.Add(lines.Names(i));
+            if (lines[i].find('=') != std::string_view::npos) names.Add(lines.Names(i));
     }
 }
 
@@ -877,7 +977,7 @@ void TMemIniFile::ReadSectionValues(std::string_view section, platform::TStringL
     lines.Clear();
     if (const Section* s = FindSection(section)) {
         const THashedStringList& held = Lines(*s);
-        for (int i = 0; i < held.Count(); ++i) lines.Add(held[i]);
+        for (int i = 0; i < held.Count(); ++i) lines.Add(std::string(held[i]));
     }
 }
 
@@ -897,22 +997,16 @@ platform::TFileResult TMemIniFile::UpdateFile() {
         }
         text += "\r\n";
     }
-    switch (encoding_) {
-        case TFileEncoding::Bytes:
-            break;
-        case TFileEncoding::Utf8WithMark:
-            text.insert(0, kUtf8Mark);
-            break;
-        case TFileEncoding::Utf16LE:
-        case TFileEncoding::Utf16BE: {
-            TConvertResult wide = ConvertText(
-                text, cvSJIS, encoding_ == TFileEncoding::Utf16LE ? cvUTF16LE : cvUTF16BE);
-            if (!wide || !Lossless(wide.counts))
-                return platform::TFileResult::Failure(EILSEQ, "をUTF-16で書き込めません",
-                                                      fileName_);
-            text = std::move(wide.text);
-            break;
-        }
+    if (encoding_ != TFileEncoding::Bytes) {
+        const bool utf8 = encoding_ == TFileEncoding::Utf8WithMark;
+        TConvertResult unicode = ConvertText(text, cvSJIS,
+                                             utf8                                  ? cvUTF8BOM
+                                             : encoding_ == TFileEncoding::Utf16LE ? cvUTF16LE
+                                                                                   : cvUTF16BE);
+        if (!unicode || !Lossless(unicode.counts))
+            return platform::TFileResult::Failure(
+                EILSEQ, utf8 ? "をUTF-8で書き込めません" : "をUTF-16で書き込めません", fileName_);
+        text = std::move(unicode.text);
     }
     return platform::WriteFileAtomically(fileName_, text);
 }
@@ -923,9 +1017,8 @@ namespace {
 
 struct TSharedIni {
     std::mutex mutex;
-    std::string path;
-    platform::TFileStatus stamp;
     std::weak_ptr<const TMemIniFile> ini;
+    std::shared_ptr<const TMemIniFile> pinned;
 };
 
 TSharedIni& Shared() {
@@ -936,20 +1029,30 @@ TSharedIni& Shared() {
 }  // namespace
 
 std::shared_ptr<const TMemIniFile> ReadIniFileShared(const std::string& path) {
-    platform::TFileStatus now;
-    const bool exists = platform::GetFileStatus(path, now) && now.isRegular;
     TSharedIni& shared = Shared();
     std::lock_guard lock(shared.mutex);
-    if (exists && shared.path == path && platform::SameFileVersion(shared.stamp, now))
-        if (std::shared_ptr<const TMemIniFile> ini = shared.ini.lock()) return ini;
+    if (shared.pinned && shared.pinned->FileName() == path) return shared.pinned;
+    platform::TFileStatus now;
+    const bool exists = platform::GetFileStatus(path, now) && now.isRegular;
+    if (std::shared_ptr<const TMemIniFile> ini = shared.ini.lock();
+        ini && exists && ini->FileName() == path &&
+        platform::SameFileVersion(ini->FileStatus(), now))
+        return ini;
     auto ini = std::make_shared<const TMemIniFile>(path);
-    // The status was taken before the read, so a change during it shows at the next call.
-    if (exists && ini->LoadError()) {
-        shared.path = path;
-        shared.stamp = now;
-        shared.ini = ini;
-    }
+    if (ini->LoadError() && ini->FileStatus().isRegular) shared.ini = ini;
     return ini;
+}
+
+TIniFilePin::TIniFilePin(std::shared_ptr<const TMemIniFile> ini) {
+    TSharedIni& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    previous_ = std::exchange(shared.pinned, std::move(ini));
+}
+
+TIniFilePin::~TIniFilePin() {
+    TSharedIni& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    shared.pinned = std::move(previous_);
 }
 
 }  // namespace tev::foundation

@@ -1,7 +1,7 @@
 #pragma once
 // Ini files held in memory: read whole when created, written whole by UpdateFile under the
 // saving rule. Names and values are byte strings: the file's own bytes, or Shift-JIS for a
-// file in UTF-16, which is written back in UTF-16; a UTF-8 byte-order mark is kept. A line is
+// file in UTF-16 or in UTF-8 with a byte-order mark, which is written back as it came. A line is
 // "name=value", trimmed on both sides of the "=", so a value keeps no outer blanks once the file is
 // read back; text that would break the line structure (a line break anywhere, an "=" or a leading
 // "[" or ";" in a name) is refused with EIniFileError instead of being written into the file.
@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/StringList.h"
 
@@ -43,30 +43,27 @@ using TDateTime = double;
 TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
                          int second = 0);
 
-// Lines of one section, answering IndexOf and IndexOfName through hash tables that are
-// rebuilt after a change, so that a section of thousands of keys is not scanned. The tables
-// are made on the first lookup: a file of a million small sections costs no more than its lines.
+// Lines of one section, kept in one buffer with the place of each, and answering IndexOfName
+// through an open-addressing table of the first line of each name, made on the first lookup
+// and grown as names come: a section of a million short lines costs its bytes and some twenty
+// bytes a line, not a string and a hash node for each.
 class THashedStringList {
 public:
     using TFold = std::string (*)(std::string_view);
 
-    THashedStringList() = default;
-    THashedStringList(const THashedStringList& other);
-    THashedStringList& operator=(const THashedStringList& other);
-    THashedStringList(THashedStringList&&) noexcept = default;
-    THashedStringList& operator=(THashedStringList&&) noexcept = default;
-
     int Count() const { return static_cast<int>(lines_.size()); }
-    const std::string& operator[](int i) const { return lines_.at(static_cast<std::size_t>(i)); }
-    void Add(std::string line);
-    void Put(int i, std::string line);
+    // Valid until the list next changes.
+    std::string_view operator[](int i) const;
+    // Room for `lines` lines of `bytes` bytes in all, as a section read from a file knows.
+    void Reserve(std::size_t lines, std::size_t bytes);
+    void Add(std::string_view line);
+    void Put(int i, std::string_view line);
     void Delete(int i);
     void Clear();
 
     // The part before the first "=", empty for a line without one.
     std::string Names(int i) const;
     std::string ValueFromIndex(int i) const;
-    int IndexOf(std::string_view line) const;
     int IndexOfName(std::string_view name) const;
 
     bool CaseSensitive() const { return caseSensitive_; }
@@ -75,22 +72,29 @@ public:
     void SetFold(TFold fold);
 
 private:
-    static std::string_view NameOf(std::string_view line);
-    std::string Key(std::string_view text) const;
-
-    struct TIndex {
-        bool linesValid = false;
-        bool namesValid = false;
-        std::unordered_map<std::string, int> byLine;
-        std::unordered_map<std::string, int> byName;
+    struct TLine {
+        std::uint32_t at = 0;  // in bytes_
+        std::uint32_t size = 0;
     };
-    TIndex& Index() const;
-    void Invalidate(bool lines, bool names);
+    struct TSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t line = 0;  // its index + 1; 0 in an empty slot
+    };
+    TLine Store(std::string_view line);
+    void Compact();
+    std::uint32_t NameHash(std::string_view name, std::string& buffer) const;
+    std::string_view NameKey(std::string_view name, std::string& buffer) const;
+    TSlot* Probe(std::uint32_t hash, std::string_view key) const;
+    void Place(std::size_t line) const;
 
-    std::vector<std::string> lines_;
+    std::string bytes_;
+    std::vector<TLine> lines_;
+    std::size_t dead_ = 0;  // bytes of lines replaced or deleted, still in bytes_
     bool caseSensitive_ = false;
     TFold fold_ = nullptr;
-    mutable std::unique_ptr<TIndex> index_;
+    mutable bool indexValid_ = false;
+    mutable std::vector<TSlot> slots_;  // a power of two of them, at most three quarters used
+    mutable std::size_t placed_ = 0;
 };
 
 class TCustomIniFile {
@@ -138,12 +142,17 @@ public:
 class TMemIniFile : public TCustomIniFile {
 public:
     // Reads the file; a missing file gives an empty ini, one that cannot be read too, with
-    // the reason in LoadError. A UTF-16 file with characters that Shift-JIS lacks reads as far
-    // as it converts and also reports LoadError, since writing it back would lose them.
+    // the reason in LoadError (also one that changed while it was read). A UTF-16 file, or a
+    // UTF-8 one with a byte-order mark, with characters that Shift-JIS lacks reads as far as it
+    // converts and also reports LoadError, since writing it back would lose them. Memory
+    // stays within a few times the file's size whatever its lines hold; std::bad_alloc
+    // where even that is not to be had.
     explicit TMemIniFile(std::string fileName);
 
     const std::string& FileName() const { return fileName_; }
     const platform::TFileResult& LoadError() const { return loadError_; }
+    // The status of the file as it was read; that of no file when none was.
+    const platform::TFileStatus& FileStatus() const { return fileStatus_; }
 
     bool CaseSensitive() const { return caseSensitive_; }
     void SetCaseSensitive(bool v);
@@ -187,10 +196,10 @@ private:
     // A section of the file stays a place in text_ until it is first used, so that a file of
     // a million sections costs its text and a few numbers for each, not a list for each.
     struct Section {
-        std::uint32_t nameAt = 0;         // in text_, its lines after the name's line
-        std::uint32_t to = 0;             // and up to here
-        std::uint32_t hash = 0;           // of its name as the index compares it
-        mutable std::uint32_t body = 0;   // once used, its place in bodies_ + 1
+        std::uint32_t nameAt = 0;        // in text_, its lines after the name's line
+        std::uint32_t to = 0;            // and up to here
+        std::uint32_t hash = 0;          // of its name as the index compares it
+        mutable std::uint32_t body = 0;  // once used, its place in bodies_ + 1
     };
     // Turns the file's bytes into the text that Parse reads; a failure when they are not text
     // this class can write back unchanged.
@@ -208,6 +217,7 @@ private:
     std::string fileName_;
     THashedStringList::TFold fold_;
     platform::TFileResult loadError_;
+    platform::TFileStatus fileStatus_;
     TFileEncoding encoding_ = TFileEncoding::Bytes;
     bool caseSensitive_ = false;
     std::string text_;  // the file's text, kept for the sections not used yet
@@ -224,6 +234,7 @@ private:
     void Place(std::size_t i, std::uint32_t hash) const;
     void IndexSection(std::size_t i) const;
     void ResetIndex(std::size_t sections) const;
+    std::size_t DistinctNames() const;
     void BuildIndex() const;
     // A table of a million sections is larger than the cache: the slot of a section is asked
     // for this many sections before it is placed, not waited for at each one.
@@ -236,8 +247,21 @@ private:
 
 // The file as it is on disk now, read and parsed once for every caller while any of them
 // still holds it and the file stays the same (size, time, device and inode): the readers of
-// one settings import share a single parse. Its lookups build tables as they go, so one
+// one settings load share a single parse. Its lookups build tables as they go, so one
 // thread at a time uses it.
 std::shared_ptr<const TMemIniFile> ReadIniFileShared(const std::string& path);
+
+// While it lives, ReadIniFileShared gives `ini` for its file whatever becomes of the file on
+// disk: the readers of one settings import read the one version that it checked.
+class TIniFilePin {
+public:
+    explicit TIniFilePin(std::shared_ptr<const TMemIniFile> ini);
+    ~TIniFilePin();
+    TIniFilePin(const TIniFilePin&) = delete;
+    TIniFilePin& operator=(const TIniFilePin&) = delete;
+
+private:
+    std::shared_ptr<const TMemIniFile> previous_;
+};
 
 }  // namespace tev::foundation

@@ -5,14 +5,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
+#include "common/AddressSpaceLimit.h"
+#include "common/ChildProcess.h"
 #include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
+#include "common/UnicodeFiles.h"
 #include "foundation/StringUtils.h"
 
 using namespace tev::foundation;
 using tev::platform::TStringList;
 using tev::test::TempFolder;
+using tev::test::UnicodeFileBytes;
 
 namespace {
 const std::string kLegacy = std::string(TEV_FIXTURES_DIR) + "/foundation/ini/legacy.ini";
@@ -176,6 +181,50 @@ TEST(IniFile, AnUnreadableFileGivesAnEmptyIniAndSaysWhy) {
     EXPECT_EQ(missing.ReadString("A", "B", "d"), "d");
 }
 
+// A file of one kind of line over and over, read under a limit of a few times its size: a file
+// that only has a "[" at the start of each line took nine times its size, as room for a
+// section was made for each, and a section of short lines took twenty, a string and a hash
+// node each.
+TEST(IniFile, AFileIsReadWithinAFewTimesItsSizeWhateverItsLinesHold) {
+    if (tev::test::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's memory fills any limit";
+    constexpr std::size_t kSize = 16u << 20;
+    // After a section with one value, which must still be found.
+    struct Case {
+        const char* what;
+        std::function<std::string(std::size_t)> line;  // the n-th line
+    } const cases[] = {
+        {"lines that only start with \"[\"", [](std::size_t) { return std::string("[x\r\n"); }},
+        {"the least header, again and again", [](std::size_t) { return std::string("[]\r\n"); }},
+        {"the shortest headers, each its own",
+         [](std::size_t n) { return "[" + std::to_string(n) + "]\r\n"; }},
+        {"short values, each its own name",
+         [](std::size_t n) { return std::to_string(n) + "=2\r\n"; }},
+        {"lines that only start with \"[\" or only end with \"]\"",
+         [](std::size_t n) { return std::string(n % 2 ? "x]\r\n" : "[x\r\n"); }},
+    };
+    TempFolder dir;
+    const std::string path = dir / "big.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "[MAIN]\r\nk=1\r\n";
+        for (std::size_t n = 0; text.size() < kSize; ++n) text += c.line(n);
+        TempFolder::Write(path, text);
+        text = std::string();
+        const int status = tev::test::RunInChild([&] {
+            const tev::test::AddressSpaceLimit limit(7 * kSize);
+            if (!limit.Set()) return 3;
+            try {
+                const TMemIniFile ini(path);
+                if (!ini.LoadError()) return 4;
+                return ini.ReadString("MAIN", "k", "") == "1" ? 0 : 2;
+            } catch (const std::bad_alloc&) {
+                return 1;
+            }
+        });
+        EXPECT_EQ(status, 0) << "1: out of memory, 2: a wrong value";
+    }
+}
+
 TEST(IniFile, ThousandsOfKeysAnswerFromTheHash) {
     TMemIniFile ini("");
     for (int i = 0; i < 5000; ++i) ini.WriteInteger("History", "file" + std::to_string(i), i);
@@ -185,6 +234,22 @@ TEST(IniFile, ThousandsOfKeysAnswerFromTheHash) {
     TStringList names;
     ini.ReadSection("History", names);
     EXPECT_EQ(names.Count(), 5000);
+    // Rewritten again and again, each value as long as the round makes it: the list drops
+    // what it no longer holds on the way and keeps every line where it was.
+    for (int round = 1; round <= 20; ++round)
+        for (int i = 0; i < 5000; i += round)
+            ini.WriteString("History", "file" + std::to_string(i), std::string(round, 'x'));
+    for (int i : {0, 1, 17, 4998, 4999}) {
+        std::size_t last = 0;
+        for (int round = 1; round <= 20; ++round)
+            if (i % round == 0) last = static_cast<std::size_t>(round);
+        EXPECT_EQ(ini.ReadString("History", "file" + std::to_string(i), ""), std::string(last, 'x'))
+            << i;
+    }
+    ini.ReadSection("History", names);
+    EXPECT_EQ(names.Count(), 5000);
+    EXPECT_EQ(names[0], "file0");
+    EXPECT_EQ(names[4999], "file4999");
 }
 
 TEST(IniFile, ThousandsOfSectionsAnswerFromTheIndexAsItGrowsAndShrinks) {
@@ -231,12 +296,17 @@ TEST(IniFile, AFileWithAByteOrderMarkKeepsItsSectionsAndItsEncoding) {
         EXPECT_EQ(TempFolder::Read(path), c.written) << c.encoding;
     }
 
-    // UTF-16 text is held as Shift-JIS and goes back to UTF-16.
-    TempFolder::Write(path, Utf16(u"[表示]\r\nK=値\r\n", false));
-    TMemIniFile ini(path);
-    EXPECT_EQ(ini.ReadString("\x95\x5C\x8E\xA6", "K", ""), "\x92\x6C");
-    ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(TempFolder::Read(path), Utf16(u"[表示]\r\nK=値\r\n\r\n", false));
+    // Unicode text is held as Shift-JIS, as every reader of the settings takes it, and goes
+    // back as it came: a file saved as UTF-8 with a mark (as Windows' Notepad saves it) too.
+    for (const TCharCode code : {ccUTF8, ccUnicode, ccUnicodeBE}) {
+        SCOPED_TRACE(code);
+        TempFolder::Write(path, UnicodeFileBytes(u"[表示]\r\nK=値 ―\r\n", code));
+        TMemIniFile ini(path);
+        EXPECT_TRUE(ini.LoadError());
+        EXPECT_EQ(ini.ReadString("\x95\x5C\x8E\xA6", "K", ""), "\x92\x6C \x81\x5C");
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(TempFolder::Read(path), UnicodeFileBytes(u"[表示]\r\nK=値 ―\r\n\r\n", code));
+    }
 }
 
 TEST(IniFile, AFileThatAWriteWouldChangeIsReadAsFarAsItCanButNotWrittenOver) {
@@ -249,6 +319,12 @@ TEST(IniFile, AFileThatAWriteWouldChangeIsReadAsFarAsItCanButNotWrittenOver) {
          Utf16(u"[Main]\r\nA=1\r\nName=caf\u00E9\r\n", false), true},
         {"UTF-16 cut in the middle of a unit", Utf16(u"[Main]\r\nA=1\r\n", true) + "x", true},
         {"UTF-16 without its mark", Utf16(u"[Main]\r\nA=1\r\n", false, false), false},
+        {"UTF-8 with a mark and a character Shift-JIS lacks",
+         UnicodeFileBytes(u"[Main]\r\nA=1\r\nName=caf\u00E9\r\n", ccUTF8), true},
+        {"UTF-8 with a mark and the twin Shift-JIS holds in the code page's spelling only",
+         UnicodeFileBytes(u"[Main]\r\nA=1\r\nName=\u2014\r\n", ccUTF8), true},
+        {"UTF-8 with a mark and Shift-JIS bytes", "\xEF\xBB\xBF[Main]\r\nA=1\r\nName=\x95\x5C\r\n",
+         true},
         {"binary bytes", std::string("[Main]\r\nA=1\r\n\0\x01\x02", 15), false},
     };
     TempFolder dir;
@@ -290,7 +366,8 @@ struct TReferenceIni {
             if (start < text.size() && text[start] == '\n') ++start;
             if (line.empty() || line[0] == ';') continue;
             if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-                sections.emplace_back(Trim(line.substr(1, line.size() - 2)), std::vector<std::string>{});
+                sections.emplace_back(Trim(line.substr(1, line.size() - 2)),
+                                      std::vector<std::string>{});
                 current = &sections.back().second;
                 continue;
             }
@@ -315,8 +392,8 @@ struct TReferenceIni {
         if (const auto* lines = Find(section, caseSensitive))
             for (const std::string& l : *lines)
                 if (const auto eq = l.find('=');
-                    eq != std::string::npos &&
-                    Fold(std::string_view(l).substr(0, eq), caseSensitive) == Fold(ident, caseSensitive))
+                    eq != std::string::npos && Fold(std::string_view(l).substr(0, eq),
+                                                    caseSensitive) == Fold(ident, caseSensitive))
                     return l.substr(eq + 1);
         return "<none>";
     }
@@ -348,21 +425,25 @@ TEST(IniFile, ReadsEveryFileAsTheFirstParseDid) {
         std::string bytes;
         std::string text;  // as the parse sees it, when the bytes are not
     } cases[] = {
-        {"CR LF, LF, CR and CR CR LF", "[A]\r\nx=1\ny = 2 \rz=3\r\r\nw=4\r\n\r\n[B]\n\n k =v\n", ""},
+        {"CR LF, LF, CR and CR CR LF", "[A]\r\nx=1\ny = 2 \rz=3\r\r\nw=4\r\n\r\n[B]\n\n k =v\n",
+         ""},
         {"blanks around '=' and lines without one",
          "[A]\r\n  key  =  value  \r\nno equals \r\n=lead\r\nk=\r\n\tt\t=\tv=w\t\r\n", ""},
         {"repeated sections and keys in other cases",
          "[Dup]\r\na=1\r\nA=2\r\n[dup]\r\na=3\r\n[DUP]\r\nb=4\r\n[Other]\r\nb=5\r\n", ""},
         // 83 61 and 83 41 are two characters whose second bytes are ASCII letters.
-        {"Shift-JIS names", "[\x83\x61]\r\n\x83\x61=1\r\n[\x83\x41]\r\n\x83\x41=2\r\n[\x95\x5C]\r\nk=3\r\n", ""},
+        {"Shift-JIS names",
+         "[\x83\x61]\r\n\x83\x61=1\r\n[\x83\x41]\r\n\x83\x41=2\r\n[\x95\x5C]\r\nk=3\r\n", ""},
         {"comments", "[A]\r\n;c=1\r\n  ; c2=2\r\nk=1 ; not a comment\r\n;[B]\r\nm=2\r\n", ""},
         {"values before any section", "orphan=1\r\nalone\r\n[A]\r\nk=1\r\n", ""},
-        {"odd headers", "  [ Spaced ]  \r\nk=1\r\n[]\r\nk=e\r\n[[A]]\r\nk=2\r\n[A\r\nk=3\r\n[X] y\r\n", ""},
+        {"odd headers",
+         "  [ Spaced ]  \r\nk=1\r\n[]\r\nk=e\r\n[[A]]\r\nk=2\r\n[A\r\nk=3\r\n[X] y\r\n", ""},
         // Lines and names across the 8 bytes read at once: "[" in values and after a
         // double-byte character's first byte (83 5B), long names repeated in other cases.
         {"brackets that start no section, long names",
          "[A]\r\nk=[B]\r\n x [C]\r\n\x83[]\r\n\t [SectionNameOf16]\t\r\nv=1\r\n[Eight_ch]\r\n"
-         "[Seventeen_chars_]\r\nw=[2]\r\n[sectionnameOF16]\r\nv=2\r\n[eight_CH]\n[\x83[\x83[]\r\nz=3",
+         "[Seventeen_chars_]\r\nw=[2]\r\n[sectionnameOF16]\r\nv=2\r\n[eight_CH]\n[\x83[\x83[]\r\nz="
+         "3",
          ""},
         {"a last line without a break", "[A]\r\nk=1\r\n[Last]", ""},
         {"a last value without a break", "[A]\r\nk=1", ""},
@@ -395,8 +476,7 @@ TEST(IniFile, ReadsEveryFileAsTheFirstParseDid) {
                     EXPECT_EQ(values.ToVector(), want ? *want : std::vector<std::string>{})
                         << "[" << spelling << "]";
                     for (const std::string& line : lines)
-                        for (const std::string& ident :
-                             Spellings(line.substr(0, line.find('='))))
+                        for (const std::string& ident : Spellings(line.substr(0, line.find('='))))
                             EXPECT_EQ(ini.ReadString(spelling, ident, "<none>"),
                                       ref.Value(spelling, ident, caseSensitive))
                                 << "[" << spelling << "] " << ident;
@@ -414,15 +494,19 @@ TEST(IniFile, ReadsEveryFileAsTheFirstParseDid) {
 TEST(IniFile, FindsTheFirstLongLineInASectionReadOrNot) {
     TempFolder dir;
     const std::string path = dir / "long.ini";
-    TempFolder::Write(path, "[A]\r\nk=12345\r\n[B]\r\nshort=1\r\n  long  =  123456  \r\n"
-                            "[C]\r\nlonger=1234567890\r\n");
+    TempFolder::Write(path,
+                      "[A]\r\nk=12345\r\n[B]\r\nshort=1\r\n  long  =  123456  \r\n"
+                      "[C]\r\nlonger=1234567890\r\n");
     struct Case {
         std::size_t limit;
         bool readFirst;  // whether section B is read before the search
         const char* section;
         const char* name;
-    } cases[] = {{6, false, "A", "k"},        {10, false, "B", "long"}, {10, true, "B", "long"},
-                 {11, false, "C", "longer"}, {17, false, "", ""}};
+    } cases[] = {{6, false, "A", "k"},
+                 {10, false, "B", "long"},
+                 {10, true, "B", "long"},
+                 {11, false, "C", "longer"},
+                 {17, false, "", ""}};
     for (const Case& c : cases) {
         TMemIniFile ini(path);
         if (c.readFirst) {
