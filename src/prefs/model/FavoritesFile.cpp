@@ -1,11 +1,13 @@
 #include "prefs/model/FavoritesFile.h"
 
+#include <new>
+#include <optional>
+
 #include "foundation/CharCode.h"
 #include "foundation/IniFile.h"
-#include "foundation/MessageTexts.h"
-#include "foundation/PathHelpers.h"
 #include "foundation/RegManager.h"
 #include "foundation/Utf7.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "prefs/model/Preferences.h"
 #include "prefs/model/SettingsTable.h"
@@ -39,16 +41,21 @@ platform::TFileResult ExportFavoritesFile(const TSettingsVars& vars, std::u16str
 TImportResult ImportFavoritesFile(TSettingsVars& vars, std::u16string_view fileName,
                                   const TConfirmPrograms& confirm) {
     TImportResult result;
-    const std::u16string loadFailed(
-        foundation::AppMessageTexts[foundation::kMsgSettingsLoadFailed]);
-    if (!foundation::WideFileExists(fileName)) {
-        result.message = loadFailed;
+    const std::string path = platform::WideToNative(fileName);
+    if (platform::TFileStatus status; !platform::GetFileStatus(path, status)) {
+        result.message = MissingImportFileMessage(fileName);
         return result;
     }
-    const foundation::TMemIniFile ini(platform::WideToNative(fileName));
+    std::optional<foundation::TMemIniFile> file;
+    try {
+        file.emplace(path);
+    } catch (const std::bad_alloc&) {
+        result.message = ImportMemoryMessage(fileName);
+        return result;
+    }
+    const foundation::TMemIniFile& ini = *file;
     if (!ini.LoadError()) {
-        result.message = loadFailed;
-        result.detail = ini.LoadError().message;
+        result.message = LoadFailedMessage(platform::NativeToWide(ini.LoadError().message));
         return result;
     }
     // A value that no list can hold means the file is not what it claims to be.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/core/ComponentStream.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/NativeText.h"
 #include "prefs/model/TextProcedures.h"
 
@@ -249,8 +252,7 @@ void TPreferences::LoadHistory() {
         auto& filer = store_.Items(name);
         auto& list = Vars.*std::get<platform::TWideStringList TSettingsVars::*>(e.member);
         list.SetCommaText(
-            wide ? filer.ReadWideString() : foundation::SJISToWide(filer.ReadString()),
-            e.maxItems);
+            wide ? filer.ReadWideString() : foundation::SJISToWide(filer.ReadString()), e.maxItems);
     }
 }
 
@@ -633,40 +635,70 @@ struct TPreferences::TImportData {
     platform::TStringList shortcutCommands, shortcutKeys;
 };
 
+namespace {
+
+TImportResult Refused(std::u16string message, std::string detail = {}) {
+    TImportResult result;
+    result.outcome = TImportResult::Rejected;
+    result.message = std::move(message);
+    result.detail = std::move(detail);
+    return result;
+}
+
+}  // namespace
+
 TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
                                                const TConfirmPrograms& confirm) {
-    TImportResult result;
-    auto reject = [&](std::u16string message, std::string detail = {}) {
-        result.outcome = TImportResult::Rejected;
-        result.message = std::move(message);
-        result.detail = std::move(detail);
-        return result;
-    };
-    const std::u16string loadFailed(
-        foundation::AppMessageTexts[foundation::kMsgSettingsLoadFailed]);
-    if (!foundation::WideFileExists(fileName)) return reject(loadFailed);
     const std::string path = platform::WideToNative(fileName);
-    // Held for the whole import: every part that reads the file shares this one parse.
-    const auto shared = foundation::ReadIniFileShared(path);
-    const foundation::TMemIniFile& ini = *shared;
-    if (!ini.LoadError()) return reject(loadFailed, ini.LoadError().message);
+    const std::u16string quoted = u"「" + std::u16string(fileName) + u"」";
+    platform::TFileStatus status;
+    if (!platform::GetFileStatus(path, status)) return Refused(MissingImportFileMessage(fileName));
+    TImportData data;
+    std::optional<TImportResult> refused;
+    try {
+        const auto ini = foundation::ReadIniFileShared(path);
+        // Every part of the import reads this one parse, whatever becomes of the file.
+        const foundation::TIniFilePin pin(ini);
+        refused = ReadImport(*ini, fileName, confirm, data);
+        if (refused) return *refused;
+        // The question may have stood for long: only the file as it was checked is stored.
+        if (!platform::GetFileStatus(path, status))
+            return Refused(LoadFailedMessage(
+                quoted + u"は読み込んでいる間に削除または移動されたため、読み込めませんでした。"));
+        if (!platform::SameFileVersion(status, ini->FileStatus()))
+            return Refused(LoadFailedMessage(
+                quoted + u"は読み込んでいる間に変更されたため、読み込めませんでした。"));
+        return StoreImport(data, fileName);
+    } catch (const std::bad_alloc&) {
+        return Refused(ImportMemoryMessage(fileName));
+    }
+}
 
-    // A value that no setting can hold means the file is not what it claims to be.
+std::optional<TImportResult> TPreferences::ReadImport(const foundation::TMemIniFile& ini,
+                                                      std::u16string_view fileName,
+                                                      const TConfirmPrograms& confirm,
+                                                      TImportData& data) {
+    if (!ini.LoadError())
+        return Refused(LoadFailedMessage(platform::NativeToWide(ini.LoadError().message)));
+
+    // A value that no setting can hold means the file is not what it claims to be. Every
+    // section of more text than that is read here, where running out of memory is told.
     if (std::string section, name;
         ini.FindLongLine(foundation::kMaxSettingValueBytes, section, name))
-        return reject(TooLongSettingMessage(section, name));
+        return Refused(TooLongSettingMessage(section, name));
 
     // Identification.
     const std::string type = ini.ReadString(kDocumentType, "DocumentType", "");
-    if (!type.empty() && type != kPrefsDocument) return reject(WrongDocumentTypeMessage());
+    if (!type.empty() && type != kPrefsDocument) return Refused(WrongDocumentTypeMessage());
     const std::string application = ini.ReadString(kDocumentType, "Application", "");
     if (!application.empty() && !SameApplication(foundation::SJISToWide(application)))
-        return reject(WrongApplicationMessage());
+        return Refused(WrongApplicationMessage());
 
-    if (!HoldsSettingsSection(ini)) return reject(loadFailed);
+    if (!HoldsSettingsSection(ini))
+        return Refused(LoadFailedMessage(u"「" + std::u16string(fileName) +
+                                         u"」には、このソフトの設定がひとつもありません。"));
 
     // Every setting read into a copy, as a load would read it.
-    TImportData data;
     data.customToolbar = ini.ReadInteger(kMainSection, "FCustomToolbar2", 0) != 0;
     data.customShortCut = ini.ReadInteger(kMainSection, "FCustomShortCut", 0) != 0;
     {
@@ -686,7 +718,7 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
     for (std::string_view ident : {"FBeforeMacro"}) {
         if (ini.ValueExists(kMainSection, std::string(ident) + "_c") &&
             !foundation::LoadStreamFromIni(fileName, kMainSection, ident))
-            return reject(DamagedSettingsFileMessage(u"FBeforeMacro"));
+            return Refused(DamagedSettingsFileMessage(u"FBeforeMacro"));
     }
     data.userProp = engine::CreateComponent<editorctl::TKestoEditorExProp>();
     data.userProp->Assign(*userProp_);
@@ -694,21 +726,21 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
         const auto bytes =
             foundation::LoadStreamFromIni(fileName, kUserPropSection, kUserPropIdent);
         if (!bytes || !platform::ReadComponentStream(*data.userProp, *bytes))
-            return reject(DamagedSettingsFileMessage(u"[UserProp]"));
+            return Refused(DamagedSettingsFileMessage(u"[UserProp]"));
     }
     for (int i = 0; i < kPhraseCount; ++i)
         data.phrases[i] =
             ReplaceAll(ini.ReadString(kPhrases, PhraseIdent(i), ""), kPhraseBreakMarker, "\r\n");
     if (data.customShortCut) {
         const int count = ini.ReadInteger(kShortcutSection, "Count", -1);
-        if (count > kMaxShortcuts) return reject(DamagedSettingsFileMessage(u"[ShortcutList]"));
+        if (count > kMaxShortcuts) return Refused(DamagedSettingsFileMessage(u"[ShortcutList]"));
         std::vector<std::string> raw;
         for (int n = 0; n < count; ++n)
             raw.push_back(ini.ReadString(kShortcutSection, std::to_string(n), ""));
         SplitShortcutList(raw, data.shortcutCommands, data.shortcutKeys);
     }
     if (std::u16string problem = peers_->CheckImport(fileName); !problem.empty())
-        return reject(DamagedSettingsFileMessage(problem));
+        return Refused(DamagedSettingsFileMessage(problem));
 
     // The programs the imported settings would run.
     std::vector<TProgramSetting> programs;
@@ -717,11 +749,16 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
         if (!then.empty() && then != now) programs.push_back({std::string(name), then});
     }
     if (!programs.empty() && !(confirm && confirm(programs))) {
-        result.outcome = TImportResult::Cancelled;
-        return result;
+        TImportResult cancelled;
+        cancelled.outcome = TImportResult::Cancelled;
+        return cancelled;
     }
+    return std::nullopt;
+}
 
-    // Stored from here on.
+TImportResult TPreferences::StoreImport(TImportData& data, std::u16string_view fileName) {
+    const std::u16string loadFailed(
+        foundation::AppMessageTexts[foundation::kMsgSettingsLoadFailed]);
     ExportMode = true;
     ExportCustomToolbar = data.customToolbar;
     ExportCustomShortCut = data.customShortCut;
@@ -750,16 +787,17 @@ TImportResult TPreferences::ImportSettingsFile(std::u16string_view fileName,
         ApplyForcedValues();
         if (!saved) {
             ExportMode = false;
-            return reject(
+            return Refused(
                 std::u16string(foundation::AppMessageTexts[foundation::kMsgSettingsSaveFailed]),
                 saved.message);
         }
     } catch (const std::exception& e) {
         ExportMode = false;
-        return reject(loadFailed, e.what());
+        return Refused(loadFailed, e.what());
     }
     ExportMode = false;
     RebuildTable();
+    TImportResult result;
     result.outcome = TImportResult::Imported;
     return result;
 }
@@ -798,6 +836,24 @@ std::u16string TooLongSettingMessage(std::string_view section, std::string_view 
     };
     return u"設定ファイルに長すぎる値があるため、何も読み込みませんでした。\r\n[" + shown(section) +
            u"] " + shown(name);
+}
+
+std::u16string LoadFailedMessage(std::u16string_view cause) {
+    return std::u16string(foundation::AppMessageTexts[foundation::kMsgSettingsLoadFailed]) +
+           u"\r\n\r\n" + std::u16string(cause);
+}
+
+std::u16string MissingImportFileMessage(std::u16string_view fileName) {
+    const std::string path = platform::WideToNative(fileName);
+    const std::string why = platform::StatusFailureText(path);
+    return LoadFailedMessage(platform::NativeToWide(
+        why.empty() ? platform::TFileResult::Failure(ENOENT, "を開けません", path).message
+                    : "「" + path + "」を開けません。" + why));
+}
+
+std::u16string ImportMemoryMessage(std::u16string_view fileName) {
+    return LoadFailedMessage(u"「" + std::u16string(fileName) +
+                             u"」を読み込むためのメモリが足りません。");
 }
 
 std::u16string DamagedSettingsFileMessage(std::u16string_view what) {

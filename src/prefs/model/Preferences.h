@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,9 +126,10 @@ public:
     // with the shortcut list when it is customised. The registry is untouched.
     platform::TFileResult ExportSettingsFile(std::u16string_view fileName);
     // The settings import: the whole file is read and checked first, and nothing is
-    // written unless every part of it made sense and the user agreed to the programs it
-    // would set (`confirm` is asked only when it sets some). Then it is stored as the
-    // user's settings (UserDefFlgEx on).
+    // written unless every part of it made sense, the user agreed to the programs it
+    // would set (`confirm` is asked only when it sets some) and the file is still as it was
+    // read. Then it is stored as the user's settings (UserDefFlgEx on). A refusal says why,
+    // also when the memory to read the file was not to be had.
     TImportResult ImportSettingsFile(std::u16string_view fileName, const TConfirmPrograms& confirm);
 
     // The settings file's identification.
@@ -136,6 +138,12 @@ public:
 private:
     class TStoreSwitch;
     struct TImportData;
+    // The import's reading and checking, into `data`; a refusal or the user's cancel, or
+    // nothing when it may be stored.
+    std::optional<TImportResult> ReadImport(const foundation::TMemIniFile& ini,
+                                            std::u16string_view fileName,
+                                            const TConfirmPrograms& confirm, TImportData& data);
+    TImportResult StoreImport(TImportData& data, std::u16string_view fileName);
 
     TDefaultsContext Defaults() const;
     void UseRegistry();
@@ -175,5 +183,12 @@ std::u16string WrongApplicationMessage();
 // A value longer than the settings take, by its section and name.
 std::u16string TooLongSettingMessage(std::string_view section, std::string_view name);
 std::u16string DamagedSettingsFileMessage(std::u16string_view what);
+// An import refused for `cause` (a sentence naming the file): the import's failure text, and
+// why below it.
+std::u16string LoadFailedMessage(std::u16string_view cause);
+// An import of a file that is not there (or behind a folder the user may not enter), and one
+// of a file that there was not the memory to read.
+std::u16string MissingImportFileMessage(std::u16string_view fileName);
+std::u16string ImportMemoryMessage(std::u16string_view fileName);
 
 }  // namespace tev::prefs

@@ -2,16 +2,20 @@
 #include "prefs/model/UserFolders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
 #include <set>
 
+#include "common/AddressSpaceLimit.h"
+#include "common/ChildProcess.h"
 #include "common/RecordedMessages.h"
 #include "common/ScopedEnv.h"
 #include "common/TempFolder.h"
 #include "common/TextForms.h"
 #include "foundation/CharCode.h"
+#include "foundation/EncodingConvert.h"
 #include "foundation/IniFile.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/RegManager.h"
@@ -543,18 +547,44 @@ TEST_F(PreferencesTest, AnImportThatIsRefusedOrCancelledWritesNothing) {
         const std::size_t at = s.find("[DocumentType]");
         s.erase(at, s.find('[', at + 1) - at);
     };
-    const std::u16string loadFailed = u"設定の読み込みに失敗しました。";
+    // Each refusal in the user's words: the import's failure, and why below it.
+    const auto failed = [&](const std::string& file, const char16_t* why) {
+        return u"設定の読み込みに失敗しました。\r\n\r\n「" +
+               tev::platform::NativeToWide(file.starts_with("/") ? file : dir_ / file) + u"」" +
+               why;
+    };
+    ASSERT_EQ(mkfifo((dir_ / "fifo.ini").c_str(), 0600), 0);
+    // Saved again as UTF-8 with a mark, and a value given an "é", which Shift-JIS lacks.
+    const std::string cafe = tev::foundation::ConvertText(settingsBytes, tev::foundation::cvSJIS,
+                                                          tev::foundation::cvUTF8BOM)
+                                 .text +
+                             "[Cafe]\r\nName=caf\xC3\xA9\r\n";
     struct Case {
         const char* what;
         std::u16string file;
         TImportResult::TOutcome outcome;
         std::u16string message;
         bool confirm = true;
+        std::function<void()> whileAsked = {};  // done while the question about programs stands
     } cases[] = {
-        {"a missing file", File("missing.ini"), TImportResult::Rejected, loadFailed},
+        {"a missing file", File("missing.ini"), TImportResult::Rejected,
+         failed("missing.ini", u"を開けません。ファイルまたはフォルダが見つかりません。")},
+        {"a FIFO", File("fifo.ini"), TImportResult::Rejected,
+         failed("fifo.ini",
+                u"は名前付きパイプ（FIFO）で、通常のファイルではないため、読み込めません。")},
+        {"a device", u"/dev/null", TImportResult::Rejected,
+         failed("/dev/null", u"はデバイスで、通常のファイルではないため、読み込めません。")},
         {"a file of no text encoding",
          variant("binary.ini", [](std::string& s) { s.insert(s.size() / 2, 1, '\0'); }),
-         TImportResult::Rejected, loadFailed},
+         TImportResult::Rejected,
+         failed("binary.ini", u"は読み込める文字コードのiniファイルではありません。")},
+        {"UTF-8 with a character the settings cannot keep",
+         variant("cafe.ini", [&](std::string& s) { s = cafe; }), TImportResult::Rejected,
+         failed("cafe.ini", u"は、設定に保存できない文字を含んでいます。")},
+        {"no section of the settings",
+         variant("other.ini", [](std::string& s) { s = "[Window]\r\nLeft=10\r\n"; }),
+         TImportResult::Rejected,
+         failed("other.ini", u"には、このソフトの設定がひとつもありません。")},
         {"a favourites file", variant("fav.ini", replace("DocumentType=PREFS", "DocumentType=FAV")),
          TImportResult::Rejected, u"設定ファイルが異なります。読込に失敗しました。"},
         {"another program's file",
@@ -573,14 +603,25 @@ TEST_F(PreferencesTest, AnImportThatIsRefusedOrCancelledWritesNothing) {
          u"設定ファイルに長すぎる値があるため、何も読み込みませんでした。\r\n[MAIN] "
          u"FDblClickBrowser"},
         {"the user refuses the programs", File("prefs.ini"), TImportResult::Cancelled, u"", false},
+        {"a file removed while the user is asked", variant("gone.ini", [](std::string&) {}),
+         TImportResult::Rejected,
+         failed("gone.ini",
+                u"は読み込んでいる間に削除または移動されたため、読み込めませんでした。"),
+         true, [&] { std::remove((dir_ / "gone.ini").c_str()); }},
+        {"a file emptied while the user is asked", variant("emptied.ini", [](std::string&) {}),
+         TImportResult::Rejected,
+         failed("emptied.ini", u"は読み込んでいる間に変更されたため、読み込めませんでした。"), true,
+         [&] { TempFolder::Write(dir_ / "emptied.ini", ""); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto fresh = Start();
-        const TImportResult r = fresh->ImportSettingsFile(
-            c.file, [&](const std::vector<TProgramSetting>&) { return c.confirm; });
+        const TImportResult r =
+            fresh->ImportSettingsFile(c.file, [&](const std::vector<TProgramSetting>&) {
+                if (c.whileAsked) c.whileAsked();
+                return c.confirm;
+            });
         EXPECT_EQ(r.outcome, c.outcome);
-        // The user's words alone; what the file layer said is the developers'.
         EXPECT_EQ(r.message, c.message);
         EXPECT_FALSE(TRegistryStore(Db()).ValueExists(kMainKey, "UserDefFlgEx"));
         EXPECT_FALSE(TRegistryStore(Db()).ValueExists(kMainKey, "FWatch"));
@@ -592,6 +633,48 @@ TEST_F(PreferencesTest, AnImportThatIsRefusedOrCancelledWritesNothing) {
         fresh->ImportSettingsFile(variant("plain.ini", dropSection),
                                   [](const std::vector<TProgramSetting>&) { return true; }));
     EXPECT_TRUE(Start()->Vars.UserDefFlgEx);
+}
+
+// A settings file followed by lines that only start with "[" imports within a few times its
+// size, where room for a section was made for each line; one that needs more memory than there
+// is is refused with the reason, where the program ended.
+TEST_F(PreferencesTest, AnImportUnderALimitOfMemoryIsTakenOrRefusedWithTheReason) {
+    if (tev::test::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's memory fills any limit";
+    auto prefs = Start();
+    prefs->Vars = Varied(prefs->Vars);
+    ASSERT_TRUE(prefs->ExportSettingsFile(File("prefs.ini")));
+    // No database open across the fork: the child opens its own.
+    prefs.reset();
+    stores_.clear();
+    std::remove(Db().c_str());
+    constexpr std::size_t kSize = 16u << 20;
+    std::string text = TempFolder::Read(dir_ / "prefs.ini");
+    while (text.size() < kSize) text += "[x\r\n";
+    TempFolder::Write(dir_ / "brackets.ini", text);
+    // Sixteen bytes a section beside its four: more than the limit holds.
+    text = TempFolder::Read(dir_ / "prefs.ini");
+    while (text.size() < 2 * kSize) text += "[]\r\n";
+    TempFolder::Write(dir_ / "headers.ini", text);
+    text = std::string();
+
+    const std::string told = tev::test::TextFromChild([&] {
+        auto fresh = Start();
+        const tev::test::AddressSpaceLimit limit(7 * kSize);
+        std::string out;
+        for (const char* file : {"brackets.ini", "headers.ini"}) {
+            const TImportResult r =
+                fresh->ImportSettingsFile(File(file), [](const auto&) { return true; });
+            out += r ? std::string("imported") : tev::platform::WideToNative(r.message);
+            out += "\n";
+        }
+        return out;
+    });
+    EXPECT_EQ(told, "imported\n" +
+                        tev::platform::WideToNative(ImportMemoryMessage(File("headers.ini"))) +
+                        "\n");
+    EXPECT_EQ(ImportMemoryMessage(File("headers.ini")),
+              u"設定の読み込みに失敗しました。\r\n\r\n「" + File("headers.ini") +
+                  u"」を読み込むためのメモリが足りません。");
 }
 
 TEST_F(PreferencesTest, NumbersBeyondWhatTheirPageAllowsAreReadIntoItsRange) {
@@ -701,10 +784,15 @@ void DumpStore(TRegistryStore& store, const std::string& key, std::string& out) 
 
 }  // namespace
 
-TEST_F(PreferencesTest, AnImportAmongManyStraySectionsStoresWhatTheExportAloneDoes) {
+// The export read back as it was written, among stray sections, and saved again as UTF-8 with a
+// byte-order mark as Windows' Notepad saves it: each stores the same, where the UTF-8 file's
+// text was stored as its own bytes (the default encoding, the filters and the phrases no
+// longer Shift-JIS) under a success.
+TEST_F(PreferencesTest, AnImportOfTheExportAmongStraySectionsOrInUtf8StoresWhatTheExportDoes) {
     auto prefs = Start();
     prefs->Vars = Varied(prefs->Vars);
     prefs->Phrases[0] = Sjis(u"一行目\r\n二行目");
+    prefs->Phrases[1] = Sjis(u"―～∥－￢");
     ASSERT_TRUE(prefs->SaveSettings());
     ASSERT_TRUE(prefs->ExportSettingsFile(File("prefs.ini")));
     std::string big = TempFolder::Read(dir_ / "prefs.ini");
@@ -716,6 +804,11 @@ TEST_F(PreferencesTest, AnImportAmongManyStraySectionsStoresWhatTheExportAloneDo
         big += line;
     }
     TempFolder::Write(dir_ / "big.ini", big);
+    const tev::foundation::TConvertResult utf8 = tev::foundation::ConvertText(
+        TempFolder::Read(dir_ / "prefs.ini"), tev::foundation::cvSJIS, tev::foundation::cvUTF8BOM);
+    ASSERT_TRUE(utf8);
+    ASSERT_TRUE(utf8.text.starts_with("\xEF\xBB\xBF"));
+    TempFolder::Write(dir_ / "utf8.ini", utf8.text);
 
     const auto importedStore = [&](const std::string& file) {
         std::remove(Db().c_str());
@@ -730,5 +823,7 @@ TEST_F(PreferencesTest, AnImportAmongManyStraySectionsStoresWhatTheExportAloneDo
     };
     const std::string alone = importedStore("prefs.ini");
     EXPECT_NE(alone.find("FDiffMax="), std::string::npos);
+    EXPECT_NE(alone.find(Sjis(u"―～∥－￢")), std::string::npos);
     EXPECT_EQ(importedStore("big.ini"), alone);
+    EXPECT_EQ(importedStore("utf8.ini"), alone);
 }

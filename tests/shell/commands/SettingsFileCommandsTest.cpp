@@ -7,6 +7,7 @@
 #include "shell/commands/SettingsFileCommands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -16,9 +17,13 @@
 #include <QToolTip>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
+#include "common/AddressSpaceLimit.h"
 #include "common/TempFolder.h"
 #include "foundation/CharCode.h"
+#include "foundation/EncodingConvert.h"
 #include "platform/core/NativeText.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtCanvas.h"
@@ -35,6 +40,7 @@
 
 using namespace tev;
 using namespace tev::shell;
+namespace fnd = tev::foundation;
 
 namespace {
 
@@ -173,7 +179,8 @@ TEST_F(SettingsFileCommandsTest, AnExportThatCannotBeWrittenNamesTheFileAndWhy) 
 }
 
 // A file that holds none of the program's sections would set every setting to its default:
-// it is refused with the import's failure text, and every setting stays as it was, stored too.
+// it is refused with the import's failure text and why, and every setting stays as it was,
+// stored too.
 TEST_F(SettingsFileCommandsTest, AFileWithNoneOfTheProgramsSectionsIsRefusedAndChangesNothing) {
     struct Case {
         const char* what;
@@ -198,7 +205,8 @@ TEST_F(SettingsFileCommandsTest, AFileWithNoneOfTheProgramsSectionsIsRefusedAndC
         ReadFromIniCommand(*w);
         Settle();
         ASSERT_EQ(boxes_.boxes.size(), shown + 1);
-        EXPECT_EQ(LastBox(), u"設定の読み込みに失敗しました。");
+        EXPECT_EQ(LastBox(), u"設定の読み込みに失敗しました。\r\n\r\n「" + answer +
+                                 u"」には、このソフトの設定がひとつもありません。");
         EXPECT_EQ(AppSettings().FHintColor, 0x123456);
         EXPECT_EQ(AppSettings().FWrap, wrap);
         Hidden().LoadSettings(false);
@@ -294,22 +302,133 @@ TEST_F(SettingsFileCommandsTest, ImportedSettingsTakeEffectAtOnceAsTheDialogsApp
     SetFileAgePeriod(kFileAgePeriod);
 }
 
-TEST_F(SettingsFileCommandsTest, AFileThatIsNoSettingsTextIsRefusedInTheUsersWordsAlone) {
+// Each refused import says why below the import's failure text, in the user's words, and
+// changes nothing: a pipe or a device given as the file, bytes that are no text, a file saved
+// as UTF-8 with a character the settings cannot keep, one that goes away or is emptied while
+// the question about the programs it sets stands, and one that needs more memory than there
+// is (which ended the program). The favourites file is read the same way.
+TEST_F(SettingsFileCommandsTest, EachRefusedImportSaysWhyAndChangesNothing) {
     TEditorForm* w = NewForm();
-    test::TempFolder::Write(box_ / "binary.ini", std::string("[MAIN]\0\x01\x02FWatch=1", 16));
-    answer = Path("binary.ini");
+    // The user's export that sets a program, so that the import asks.
+    AppSettings().UserDefFlgEx = true;
+    AppSettings().FHintColor = 0x123456;
+    AppSettings().FDblClickBrowser = u"/usr/bin/browser";
+    answer = Path("exported.ini");
+    WriteToIniCommand(*w);
+    const std::string exported = test::TempFolder::Read(box_ / "exported.ini");
+    AppSettings().FDblClickBrowser.clear();
+    ASSERT_TRUE(Hidden().SaveSettings());
+    ASSERT_EQ(mkfifo((box_ / "fifo.ini").c_str(), 0600), 0);
+    const std::string utf8 = fnd::ConvertText(exported, fnd::cvSJIS, fnd::cvUTF8BOM).text +
+                             "[Cafe]\r\nName=caf\xC3\xA9\r\n";
+    std::string headers = exported;
+    while (headers.size() < (32u << 20)) headers += "[]\r\n";
+
+    struct Case {
+        const char* what;
+        std::string file;   // in the sandbox, or a path of its own
+        std::string bytes;  // written there first, unless empty
+        const char16_t* why;
+        bool favourites = false;  // also refused by the favourites command
+        std::size_t memory = 0;   // the most the import may take beyond what the program holds
+        std::function<void()> whileAsked = {};
+    } const cases[] = {
+        {"a FIFO", "fifo.ini", "",
+         u"は名前付きパイプ（FIFO）で、通常のファイルではないため、読み込めません。", true},
+        {"a device", "/dev/null", "", u"はデバイスで、通常のファイルではないため、読み込めません。",
+         true},
+        {"bytes that are no text", "binary.ini", std::string("[MAIN]\0\x01\x02FWatch=1", 16),
+         u"は読み込める文字コードのiniファイルではありません。", true},
+        {"UTF-8 with a character the settings cannot keep", "cafe.ini", utf8,
+         u"は、設定に保存できない文字を含んでいます。", true},
+        {"removed while the user is asked", "gone.ini", exported,
+         u"は読み込んでいる間に削除または移動されたため、読み込めませんでした。", false, 0,
+         [&] { std::filesystem::remove(box_ / "gone.ini"); }},
+        {"emptied while the user is asked", "emptied.ini", exported,
+         u"は読み込んでいる間に変更されたため、読み込めませんでした。", false, 0,
+         [&] { test::TempFolder::Write(box_ / "emptied.ini", ""); }},
+        {"more than the memory there is", "headers.ini", headers,
+         u"を読み込むためのメモリが足りません。", false, std::size_t{112} << 20},
+    };
     const bool watch = AppSettings().FWatch;
-    ::testing::internal::CaptureStderr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.memory != 0 && test::kAddressSanitizer) continue;
+        const std::string path = c.file.starts_with("/") ? c.file : box_ / c.file;
+        if (!c.bytes.empty()) test::TempFolder::Write(path, c.bytes);
+        answer = W(path);
+        const std::u16string want =
+            u"設定の読み込みに失敗しました。\r\n\r\n「" + answer + u"」" + c.why;
+        std::vector<std::u16string> shown;
+        fnd::SetShowOwnedMessage([&](fnd::TMessageOwner, std::u16string_view text, fnd::TMsgDlgType,
+                                     fnd::TMsgDlgButtons buttons) {
+            shown.emplace_back(text);
+            if (c.whileAsked && text.ends_with(u"読み込みますか？")) c.whileAsked();
+            return fnd::DefaultButtonResult(buttons);
+        });
+        ::testing::internal::CaptureStderr();
+        {
+            std::optional<test::AddressSpaceLimit> limit;
+            if (c.memory != 0) limit.emplace(c.memory);
+            ReadFromIniCommand(*w);
+        }
+        if (c.favourites) FavoriteFromIniCommand(*w);
+        const std::string developers = ::testing::internal::GetCapturedStderr();
+        Settle();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), want);
+        if (c.favourites) {
+            EXPECT_EQ(shown[shown.size() - 2], want) << "the settings file";
+        }
+        if (c.whileAsked) {
+            EXPECT_EQ(shown.size(), 2u) << "the question, then the refusal";
+        }
+        EXPECT_EQ(developers, "") << "nothing left for the developers alone";
+        EXPECT_EQ(AppSettings().FHintColor, 0x123456);
+        EXPECT_EQ(AppSettings().FWatch, watch);
+        EXPECT_TRUE(AppSettings().FDblClickBrowser.empty());
+        Hidden().LoadSettings(false);
+        EXPECT_EQ(AppSettings().FHintColor, 0x123456) << "as stored";
+        EXPECT_TRUE(AppSettings().FDblClickBrowser.empty()) << "as stored";
+    }
+    fnd::SetShowOwnedMessage({});
+}
+
+// An export saved again as UTF-8 with a byte-order mark, as Windows' Notepad saves it, reads
+// back as the export itself: the default encoding, the file dialogs' filters and the fixed
+// phrases were stored as the file's UTF-8 bytes under a success.
+TEST_F(SettingsFileCommandsTest, AnExportSavedAgainAsUtf8WithAMarkReadsBackAsItWasWritten) {
+    TEditorForm* w = NewForm();
+    AppSettings().UserDefFlgEx = true;
+    Hidden().Prefs().Phrases[0] = fnd::WideToSJIS(u"次回は―～の予定です。");
+    answer = Path("exported.ini");
+    WriteToIniCommand(*w);
+    const prefs::TSettingsVars exported = AppSettings();
+    const std::string phrase = Hidden().Prefs().Phrases[0];
+    ASSERT_EQ(exported.FOpenDefMoji, fnd::WideToSJIS(u"自動判別"));
+    ASSERT_GT(exported.FDialogExtList.Count(), 1);
+    test::TempFolder::Write(
+        box_ / "notepad.ini",
+        fnd::ConvertText(test::TempFolder::Read(box_ / "exported.ini"), fnd::cvSJIS, fnd::cvUTF8BOM)
+            .text);
+
+    AppSettings().FOpenDefMoji = "UTF-8";
+    AppSettings().FDialogExtList.Clear();
+    AppSettings().FDialogExtList2.Clear();
+    Hidden().Prefs().Phrases[0].clear();
+    answer = Path("notepad.ini");
     ReadFromIniCommand(*w);
-    FavoriteFromIniCommand(*w);
-    const std::string developers = ::testing::internal::GetCapturedStderr();
-    ASSERT_GE(boxes_.boxes.size(), 2u);
-    for (std::size_t i = boxes_.boxes.size() - 2; i < boxes_.boxes.size(); ++i)
-        EXPECT_EQ(boxes_.boxes[i].text, u"設定の読み込みに失敗しました。");
-    EXPECT_EQ(AppSettings().FWatch, watch);
-    // What the file layer found is kept for whoever looks into it.
-    EXPECT_NE(developers.find("読み込める文字コードのiniファイルではありません"), std::string::npos)
-        << developers;
+    Settle();
+    EXPECT_EQ(LastBox(), u"設定の読み込みに成功しました。");
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load ? "as stored" : "at once");
+        EXPECT_EQ(AppSettings().FOpenDefMoji, exported.FOpenDefMoji);
+        EXPECT_EQ(AppSettings().FDialogExtList.CommaText(), exported.FDialogExtList.CommaText());
+        EXPECT_EQ(AppSettings().FDialogExtList2.CommaText(), exported.FDialogExtList2.CommaText());
+        EXPECT_EQ(Hidden().Prefs().Phrases[0], phrase);
+        Hidden().LoadSettings(false);
+        Hidden().Prefs().LoadFixedPhrases();
+    }
 }
 
 TEST_F(SettingsFileCommandsTest, TheDialogsStartInTheLastFolderElseTheDocumentsElseTheHomeFolder) {
