@@ -8,9 +8,13 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
@@ -166,17 +170,63 @@ std::u16string PdfFileName(const QPrinter& printer, QWidget* owner,
     return dialog.selectedFiles().front().toStdU16String();
 }
 
+namespace {
+
+// Noto's CJK fonts map the Kangxi radicals to the glyphs of the kanji they look like, and a PDF
+// made through Qt names each glyph by the lowest code that maps to it: text copied from it reads
+// "⽤" for "用". These fonts of the same kind map each kanji's glyph once (each gives every
+// kanji of JIS X 0208 back from a PDF; IPAex, like Noto, does not).
+const struct {
+    const char* noto;
+    std::initializer_list<const char*> instead;
+} kKinds[] = {{"Noto Sans Mono CJK JP", {"IPAGothic", "TakaoGothic", "VL Gothic"}},
+              {"Noto Sans CJK JP", {"IPAPGothic", "TakaoPGothic", "VL PGothic"}},
+              {"Noto Serif CJK JP", {"IPAMincho", "IPAPMincho", "TakaoMincho"}}};
+
+// For each UTF-16 unit, whether a PDF made through Qt names `family`'s glyph for it by another
+// unit, a lower one that maps to the same glyph. A unit the family lacks is not.
+std::vector<bool> NamedByAnother(const QString& family) {
+    QString units(0x10000, QChar(u' '));
+    for (char32_t u = 0; u < 0x10000; ++u)
+        if (u < 0xD800 || u >= 0xE000) units[static_cast<int>(u)] = QChar(static_cast<char16_t>(u));
+    QFont font(family);
+    font.setPixelSize(64);
+    const QList<quint32> glyphs = QRawFont::fromFont(font).glyphIndexesForString(units);
+    std::vector<bool> wrong(0x10000, false);
+    std::unordered_map<quint32, char32_t> first;
+    for (char32_t u = 0; u < 0x10000 && u < static_cast<char32_t>(glyphs.size()); ++u) {
+        if (glyphs[static_cast<int>(u)] == 0 || (u >= 0xD800 && u < 0xE000)) continue;
+        wrong[u] = first.try_emplace(glyphs[static_cast<int>(u)], u).first->second != u;
+    }
+    return wrong;
+}
+
+// The units that `family` names wrongly and `fallback` rightly, made once for each pair;
+// nullptr when there are none.
+const std::vector<bool>* Renamed(const QString& family, const QString& fallback) {
+    static std::mutex mutex;
+    static std::map<std::pair<QString, QString>, std::unique_ptr<std::vector<bool>>> made;
+    const std::lock_guard lock(mutex);
+    auto [it, fresh] = made.try_emplace({family, fallback});
+    if (fresh) {
+        std::vector<bool> renamed = NamedByAnother(family);
+        const std::vector<bool> other = NamedByAnother(fallback);
+        QFont font(fallback);
+        font.setPixelSize(64);
+        const QRawFont raw = QRawFont::fromFont(font);
+        bool any = false;
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            renamed[u] = renamed[u] && !other[u] && raw.supportsCharacter(u);
+            any = any || renamed[u];
+        }
+        if (any) it->second = std::make_unique<std::vector<bool>>(std::move(renamed));
+    }
+    return it->second.get();
+}
+
+}  // namespace
+
 QString TextLayerFamily(const QString& family) {
-    // Noto's CJK fonts map the Kangxi radicals to the glyphs of the kanji they look like, and
-    // a PDF made through Qt names each glyph by the lowest code that maps to it: text copied
-    // from it reads "⽤" for "用". These fonts of the same kind map each glyph once (each gives
-    // every kanji of JIS X 0208 back from a PDF; IPAex, like Noto, does not).
-    static const struct {
-        const char* noto;
-        std::initializer_list<const char*> instead;
-    } kKinds[] = {{"Noto Sans Mono CJK JP", {"IPAGothic", "TakaoGothic", "VL Gothic"}},
-                  {"Noto Sans CJK JP", {"IPAPGothic", "TakaoPGothic", "VL PGothic"}},
-                  {"Noto Serif CJK JP", {"IPAMincho", "IPAPMincho", "TakaoMincho"}}};
     for (const auto& kind : kKinds) {
         const QString noto = platform::InstalledFamilyNamed(QString::fromLatin1(kind.noto));
         if (noto.isEmpty() || family.compare(noto, Qt::CaseInsensitive) != 0) continue;
@@ -186,6 +236,16 @@ QString TextLayerFamily(const QString& family) {
                 return listed;
     }
     return family;
+}
+
+QString TextLayerFallback(const QString& family) {
+    for (const auto& kind : kKinds)
+        for (const char* candidate : kind.instead)
+            if (const QString listed =
+                    platform::InstalledFamilyNamed(QString::fromLatin1(candidate));
+                !listed.isEmpty() && family.compare(listed, Qt::CaseInsensitive) == 0)
+                return platform::InstalledFamilyNamed(QString::fromLatin1(kind.noto));
+    return {};
 }
 
 QFont PrintFont(const platform::TFont& font, int logPixelsX) {
@@ -258,6 +318,11 @@ TQtPrintCanvas::TQtPrintCanvas(QPainter* painter, QFont font, platform::TJisSpel
       metricsF_(font) {
     if (painter_) painter_->setFont(font_);
     styleAdvances_ = &advances_[-1];
+    if (const QString fallback = TextLayerFallback(font.family()); !fallback.isEmpty()) {
+        renamed_ = Renamed(font.family(), fallback);
+        named_ = font;
+        named_.setFamily(fallback);
+    }
 }
 
 void TQtPrintCanvas::SetFontStyle(platform::TFontStyles style) {
@@ -267,6 +332,9 @@ void TQtPrintCanvas::SetFontStyle(platform::TFontStyles style) {
     font.setUnderline(style & platform::fsUnderline);
     font.setStrikeOut(style & platform::fsStrikeOut);
     if (font == font_) return;
+    const QString named = named_.family();
+    named_ = font;
+    named_.setFamily(named);
     font_ = font;
     metrics_ = QFontMetrics(font_);
     metricsF_ = QFontMetricsF(font_);
@@ -321,8 +389,38 @@ void TQtPrintCanvas::TextOut(int x, int y, const TRect& clip, std::string_view t
         painter_->fillRect(QRect(x, y, metrics_.horizontalAdvance(s), metrics_.height()),
                            platform::ToQColor(bkColor));
     painter_->setPen(platform::ToQColor(color));
-    painter_->drawText(x, y + metrics_.ascent(), s);
+    DrawText(x, y + metrics_.ascent(), text, s);
     painter_->restore();
+}
+
+bool TQtPrintCanvas::Renames(const QString& text) const {
+    return renamed_ &&
+           std::any_of(text.begin(), text.end(), [&](QChar c) { return (*renamed_)[c.unicode()]; });
+}
+
+void TQtPrintCanvas::DrawText(int x, int y, std::string_view sjis, const QString& text) {
+    if (!Renames(text)) {
+        painter_->drawText(x, y, text);
+        return;
+    }
+    // In runs of one font or the other, each where the layout's widths put it.
+    double at = x;
+    for (std::size_t from = 0; from < sjis.size();) {
+        const std::size_t first = platform::Cp932CharLength(sjis, from);
+        const bool named = Renames(Text(sjis.substr(from, first)));
+        std::size_t to = from + first;
+        while (to < sjis.size()) {
+            const std::size_t length = platform::Cp932CharLength(sjis, to);
+            if (Renames(Text(sjis.substr(to, length))) != named) break;
+            to += length;
+        }
+        const std::string_view run = sjis.substr(from, to - from);
+        painter_->setFont(named ? named_ : font_);
+        painter_->drawText(QPointF(at, y), Text(run));
+        at += TextWidth(run);
+        from = to;
+    }
+    painter_->setFont(font_);
 }
 
 void TQtPrintCanvas::DrawAligned(const TRect& r, std::string_view text, TPrintTextAlign align,
@@ -332,7 +430,20 @@ void TQtPrintCanvas::DrawAligned(const TRect& r, std::string_view text, TPrintTe
                   : align == TPrintTextAlign::Center ? Qt::AlignHCenter
                                                      : Qt::AlignRight;
     painter_->setPen(platform::ToQColor(color));
-    painter_->drawText(platform::ToQRect(r), h | Qt::AlignTop | Qt::TextSingleLine, Text(text));
+    const QString s = Text(text);
+    if (!Renames(s)) {
+        painter_->drawText(platform::ToQRect(r), h | Qt::AlignTop | Qt::TextSingleLine, s);
+        return;
+    }
+    const QRect box = platform::ToQRect(r);
+    const int free = box.width() - TextWidth(text);
+    painter_->save();
+    painter_->setClipRect(box);
+    DrawText(box.left() + (h == Qt::AlignLeft      ? 0
+                           : h == Qt::AlignHCenter ? free / 2
+                                                   : free),
+             box.top() + metrics_.ascent(), text, s);
+    painter_->restore();
 }
 
 void TQtPrintCanvas::Rule(int left, int right, int y) {

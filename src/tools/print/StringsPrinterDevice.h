@@ -68,6 +68,8 @@ QFont PrintFont(const platform::TFont& font, int logPixelsX);
 // For a Noto CJK family, an installed Japanese family of the same kind whose glyphs a PDF
 // names rightly (IPA or VL fonts); otherwise the family itself.
 QString TextLayerFamily(const QString& family);
+// For a family that TextLayerFamily gives, the Noto family it stands in for; otherwise empty.
+QString TextLayerFallback(const QString& family);
 
 // Plays a recorded page on a painter scaled by (sx, sy) from the printer's pixels. A
 // picture played on a device of another resolution is scaled by the two resolutions on its
@@ -113,11 +115,22 @@ private:
     double Advance(unsigned code, std::string_view character);
 
     QString Text(std::string_view sjis) const;
+    // Whether some character of `text` is drawn in named_.
+    bool Renames(const QString& text) const;
+    // Draws `text`, that of `sjis`, from `x` on the baseline `y`.
+    void DrawText(int x, int y, std::string_view sjis, const QString& text);
 
     QPainter* painter_;  // nullptr: measuring only
     platform::TJisSpelling spelling_;
     QFont base_;
     QFont font_;
+    // A PDF made through Qt names each glyph by the lowest code that maps to it, and a font
+    // that names the kanji rightly may give one glyph to two characters (IPAGothic draws
+    // U+2015 with U+2014's): the characters it would name wrongly are drawn in `named_`, the
+    // family it stands in for, where that one names them rightly (one flag for each UTF-16
+    // unit; nullptr when there are none).
+    const std::vector<bool>* renamed_ = nullptr;
+    QFont named_;
     QFontMetrics metrics_;
     QFontMetricsF metricsF_;
     // Per style, the advances by character code (negative: not measured yet).

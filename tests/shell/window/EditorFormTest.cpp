@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QInputMethodEvent>
@@ -18,13 +19,13 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -262,9 +263,10 @@ TEST_F(EditorFormTest, PrintingNeedsAPrinterAndPreviewsTheDocumentOrItsSelectedL
 }
 
 // The characters Unicode writes two ways (〜‖−¢£¬―) come out on paper and in the preview as
-// the document's file spells them: the JIS-table forms that text converted on Linux holds,
-// or the code page's.
-TEST_F(EditorFormTest, PrintAndPreviewShowTheTwinsAsTheDocumentSpellsThem) {
+// the editor's copy gives them, in the document's own spelling: the JIS-table forms that text
+// converted on Linux holds, or the code page's, as a Shift-JIS file has them. The print font
+// drew ―― of a Shift-JIS file with the glyph it shares with U+2014, which a PDF names U+2014.
+TEST_F(EditorFormTest, PrintAndPreviewShowTheTwinsAsTheEditorsCopyGivesThem) {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         << "pdftotext (poppler-utils, scripts/setup-debian.sh) reads the PDF";
     const auto pdfText = [](const std::string& pdf) {
@@ -275,35 +277,41 @@ TEST_F(EditorFormTest, PrintAndPreviewShowTheTwinsAsTheDocumentSpellsThem) {
         return QString::fromUtf8(reader.readAllStandardOutput())
             .remove(QRegularExpression(QStringLiteral("[ \\t]")));
     };
-    // The print fonts draw five of the pairs with one glyph, which a PDF names by one of the
-    // two characters: only ‖ and − read back apart from ∥ and －.
+    // A PDF names a glyph by the lowest code that maps to it, and no installed print font has
+    // a glyph for ～ (U+FF5E) of its own: IPA's and Noto's are 〜's (U+301C).
     const auto oneGlyph = [](QString text) {
-        for (const auto& [codePage, jisTable] : {std::pair{u'\uFF5E', u'\u301C'},
-                                                 {u'\uFFE0', u'\u00A2'},
-                                                 {u'\uFFE1', u'\u00A3'},
-                                                 {u'\uFFE2', u'\u00AC'},
-                                                 {u'\u2015', u'\u2014'}})
-            text.replace(QChar(codePage), QChar(jisTable));
-        return text;
+        return text.replace(QChar(u'\uFF5E'), QChar(u'\u301C'));
+    };
+    const std::u16string jisTable = u"記号の行\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014\u2014です";
+    const std::u16string codePage = u"記号の行\uFF5E\u2225\uFF0D\uFFE0\uFFE1\uFFE2\u2015\u2015です";
+    const auto utf8 = [](std::u16string_view line) {
+        return QString::fromStdU16String(u"日本語の文書です。\n" + std::u16string(line) + u"\n")
+            .toUtf8()
+            .toStdString();
     };
     struct Case {
         const char* name;
-        std::u16string twins;
-    };
-    const Case cases[] = {
-        {"jis.txt", u"\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014"},
-        {"codepage.txt", u"\uFF5E\u2225\uFF0D\uFFE0\uFFE1\uFFE2\u2015"},
+        std::string bytes;
+    } const cases[] = {
+        {"jis.txt", utf8(jisTable)},
+        {"codepage.txt", utf8(codePage)},
+        {"sjis.txt", foundation::WideToSJIS(u"日本語の文書です。\r\n" + codePage + u"\r\n")},
     };
     tools::SetPrinterListSource([] { return QStringList(); });  // the PDF file is the printer
     tools::RefreshProgramPrinter();
+    AppSettings().FAfterCopyClear = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::u16string line = u"記号の行" + c.twins + u"です";
-        test::TempFolder::Write(
-            box_ / c.name,
-            QString::fromStdU16String(u"日本語の文書です。\n" + line + u"\n").toUtf8().toStdString());
+        test::TempFolder::Write(box_ / c.name, c.bytes);
         TEditorForm* w = OpenForm(box_ / c.name);
         ASSERT_EQ(w->MainEditor()->Lines().Count(), 2);
+        w->Action("ActionSelectAll")->trigger();
+        w->Action("ActionCopy")->trigger();
+        const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        ASSERT_GE(copied.size(), 2);
+        const QString line = copied[1];
+        EXPECT_EQ(line.toStdU16String(),
+                  std::string_view(c.name) == "jis.txt" ? jisTable : codePage);
 
         const std::string printed = box_ / (std::string(c.name) + ".pdf");
         tools::SetPdfFileQuery([&](QWidget*, const std::u16string&) { return W(printed); });
@@ -333,7 +341,7 @@ TEST_F(EditorFormTest, PrintAndPreviewShowTheTwinsAsTheDocumentSpellsThem) {
         uikit::SetModalHook({});
         tools::SetPdfFileQuery(nullptr);
         EXPECT_EQ(dialogs, 2) << "the print dialog and the preview";
-        const QString want = oneGlyph(QString::fromStdU16String(line));
+        const QString want = oneGlyph(line);
         for (const std::string& pdf : {printed, previewed}) {
             ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
             const QString text = oneGlyph(pdfText(pdf));

@@ -33,6 +33,7 @@
 #include "common/TempFolder.h"
 #include "platform/core/Cp932.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtTranslation.h"
 #include "tools/print/PdfPrinter.h"
 #include "tools/print/PrintCommand.h"
@@ -582,6 +583,58 @@ TEST(PrintToPdf, APageOfEveryJisKanjiReadsBackAsPrintedThroughTheFontPrintingPre
             Output(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.File()), "-"});
         text.remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_EQ(text, QString::fromStdU16String(platform::Cp932ToUtf16(all)));
+    }
+}
+
+// Every symbol of code page 932 and every single byte, printed in each print font, reads back
+// from the PDF as the editor's copy gives it, in the header as in the text: IPA's fonts draw
+// ― ￠ ￡ ￢ ￣ ￥ ･ with the glyphs of — ¢ £ ¬ ‾ ¥ ·, which a PDF names so, and they are drawn
+// in the Noto font they stand in for. ～ (U+FF5E) has no font of its own here: IPA and Noto
+// draw it as 〜 (U+301C).
+TEST(PrintToPdf, EverySymbolReadsBackAsTheEditorsCopyGivesIt) {
+    EnsureApp();
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext (poppler-utils, scripts/setup-debian.sh) reads the PDF";
+    std::string all;  // Shift-JIS
+    for (int code = 0x21; code <= 0xDF; ++code)
+        if (code <= 0x7E || code >= 0xA1) all += static_cast<char>(code);
+    for (int lead : {0x81, 0x82, 0x83, 0x84, 0x87}) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string c{static_cast<char>(lead), static_cast<char>(trail)};
+            std::size_t bad = 0;
+            const std::u16string u = platform::Cp932ToUtf16(c, &bad);
+            if (bad == 0 && u != u"\u3000") all += c;
+        }
+    }
+    TPrintLines lines;
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t end = i;
+        while (end < all.size() && end - i < 60) end += platform::Cp932CharLength(all, end);
+        lines.Add(all.substr(i, end - i));
+        i = end;
+    }
+    const auto copied = [](std::string_view sjis) {
+        return platform::SjisToDesktopText(sjis)
+            .remove(QRegularExpression(QStringLiteral("\\s")))
+            .replace(QChar(u'\uFF5E'), QChar(u'\u301C'));
+    };
+    const std::string header = Sjis(u"――￠￡￢￣￥");
+    for (const char16_t* font : {u"FixedSys", u"ＭＳ ゴシック", u"ＭＳ 明朝"}) {
+        SCOPED_TRACE(QString::fromStdU16String(font).toStdString());
+        test::TPdfPrinter pdf;
+        auto printer = engine::CreateComponent<TStringsPrinter>();
+        printer->Font().SetName(Sjis(font));
+        printer->Font().SetSize(10);
+        printer->SetHeader(header);
+        printer->SetHeaderAlign(haCenter);
+        ASSERT_TRUE(printer->Print(lines));
+        const QString text =
+            Output(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.File()), "-"})
+                .remove(QRegularExpression(QStringLiteral("\\s")))
+                .replace(QChar(u'\uFF5E'), QChar(u'\u301C'));
+        EXPECT_TRUE(text.startsWith(copied(header))) << text.left(20).toStdString();
+        const QString body = copied(all);
+        EXPECT_EQ(text.mid(copied(header).size()).toStdU16String(), body.toStdU16String());
     }
 }
 
