@@ -1,10 +1,13 @@
 #pragma once
-// While it lives, this process may map at most a given number of bytes more than it holds now:
-// the way a test makes memory run short, or holds a reader to a few times its file's size.
-// Every thread's mappings count, so the code under test is best the only one allocating (in a
-// child process, or with the other threads idle). The address sanitizer reserves far more than
-// any such limit for itself: tests skip where kAddressSanitizer is set.
+// While it lives, this process may take at most a given number of bytes more than it holds now:
+// the way a test makes memory run short, or holds a reader to a few times its file's size. The
+// limit is on the address space, less what the heap holds free already (earlier tests leave
+// freed memory that a later allocation takes without mapping any), so the code under test is
+// best the only one allocating (in a child process, or with the other threads idle). The
+// address sanitizer reserves far more than any such limit for itself: tests skip where
+// kAddressSanitizer is set.
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstddef>
@@ -31,8 +34,10 @@ class AddressSpaceLimit {
 public:
     explicit AddressSpaceLimit(std::size_t moreBytes) {
         getrlimit(RLIMIT_AS, &old_);
+        malloc_trim(0);
+        const std::size_t held = AddressSpace(), free = mallinfo2().fordblks;
         rlimit limit = old_;
-        limit.rlim_cur = AddressSpace() + moreBytes;
+        limit.rlim_cur = held + (moreBytes > free ? moreBytes - free : 0);
         set_ = setrlimit(RLIMIT_AS, &limit) == 0;
     }
     ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
