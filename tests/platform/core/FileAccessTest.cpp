@@ -84,12 +84,14 @@ TEST(FileAccess, AFifoIsRefusedWithoutBlocking) {
               "「/dev/null」はデバイスで、通常のファイルではないため、読み込めません。");
 }
 
-// A file written over in place while it is read: each read gives one whole version of it, or
-// is refused as changed, never part of one and part of the other.
-TEST(FileAccess, AFileRewrittenWhileItIsReadIsReadWholeOrRefused) {
+// A file written over in place while it is read, emptied and then written whole again: a read
+// gives the file as it was at one moment (empty, or a beginning of one version as the writer
+// puts it down), or is refused as changed, never the beginning of one version and the rest of
+// another.
+TEST(FileAccess, AFileRewrittenWhileItIsReadIsReadAsItWasAtOneMomentOrRefused) {
     TempFolder dir;
     const std::string path = dir / "changing.ini";
-    const std::string versions[] = {std::string(3u << 20, 'a'), std::string(1u << 20, 'b')};
+    const std::string versions[] = {std::string(3u << 20, 'a'), std::string(2u << 20, 'b')};
     TempFolder::Write(path, versions[0]);
     std::atomic<bool> done{false};
     std::thread writer([&] {
@@ -101,8 +103,7 @@ TEST(FileAccess, AFileRewrittenWhileItIsReadIsReadWholeOrRefused) {
         }
         close(fd);
     });
-    int whole = 0, refused = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
         std::string bytes;
         TFileStatus status;
         const TFileResult r = ReadSteadyFile(path, bytes, INT64_MAX, status);
@@ -111,18 +112,17 @@ TEST(FileAccess, AFileRewrittenWhileItIsReadIsReadWholeOrRefused) {
             EXPECT_EQ(r.message,
                       "「" + path + "」は読み込んでいる間に変更されたため、読み込めませんでした。");
             EXPECT_TRUE(bytes.empty());
-            ++refused;
             continue;
         }
-        EXPECT_TRUE(bytes == versions[0] || bytes == versions[1] || bytes.empty())
-            << bytes.size() << " bytes, from " << bytes.front() << " to " << bytes.back();
         EXPECT_EQ(status.size, static_cast<std::int64_t>(bytes.size()));
-        ++whole;
+        if (bytes.empty()) continue;
+        const std::size_t other = bytes.find_first_not_of(bytes.front());
+        EXPECT_EQ(other, std::string::npos) << bytes.size() << " bytes: " << bytes.front()
+                                            << " up to " << other << ", then " << bytes[other];
+        EXPECT_LE(bytes.size(), versions[bytes.front() == 'a' ? 0 : 1].size());
     }
     done = true;
     writer.join();
-    RecordProperty("whole", whole);
-    RecordProperty("refused", refused);
 }
 
 TEST(FileAccess, ReadsWholeRegularFilesWithinACap) {
