@@ -1,6 +1,7 @@
 #pragma once
 // What the X server says of activation, read on a connection of the test's own: which window
-// the window manager made the active one (the root's _NET_ACTIVE_WINDOW), a window's name,
+// the window manager made the active one (the root's _NET_ACTIVE_WINDOW), the windows it
+// manages (_NET_CLIENT_LIST), the window a box belongs to (WM_TRANSIENT_FOR), a window's name,
 // the time of the user's last key or click in it (_NET_WM_USER_TIME) and whether it asks for
 // attention, and every activation request a program sent the window manager (the server
 // passes a _NET_ACTIVE_WINDOW message to each client watching the root's substructure).
@@ -55,6 +56,13 @@ public:
 
     std::uint32_t ActiveWindow() {
         const std::vector<std::uint32_t> v = Values(root_, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+        return v.empty() ? 0 : v.front();
+    }
+    std::vector<std::uint32_t> Clients() {
+        return Values(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+    }
+    std::uint32_t TransientFor(std::uint32_t window) {
+        const std::vector<std::uint32_t> v = Values(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
         return v.empty() ? 0 : v.front();
     }
     std::string Name(std::uint32_t window) {

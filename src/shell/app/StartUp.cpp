@@ -21,6 +21,7 @@
 #include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/DisplaySessionBus.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/HeldCloses.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTranslation.h"
 #include "platform/qt/StartWarmUp.h"
@@ -113,6 +114,8 @@ int RunFirstInstance(TStartContext& c, const TCommandLinePlan& plan,
     platform::InstallQtJapaneseTranslation(*app);
     platform::InstallMainThreadWakeup();
     platform::KeepDialogsInWorkArea();
+    // A window closed while a question waits for its answer closes after it.
+    platform::HoldCloseRequestsWhileModal();
     InstallMessageBoxes(c);
 
     App().IsFirstInstance = true;

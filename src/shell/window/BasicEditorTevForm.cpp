@@ -11,6 +11,7 @@
 #include "foundation/MessageTexts.h"
 #include "foundation/StringUtils.h"
 #include "platform/qt/FormHelpers.h"
+#include "platform/qt/HeldCloses.h"
 #include "shell/app/AppState.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/OpenWindowLists.h"
@@ -132,8 +133,22 @@ void TBasicEditorTevForm::closeEvent(QCloseEvent* e) {
 
 void TBasicEditorTevForm::CloseSecondStage() {
     if (Destroying() || closeRequested_) return;
+    // A close asked for while a question or notice waits for its answer (another window's
+    // save question among them) takes its turn after it: a question of its own now would
+    // stand over that one. An end of the program waits for nothing.
+    const TAppState& app = App();
+    const bool programEnding = app.EndRequested || app.SessionEnding || app.QuitRequested ||
+                               app.AppClosing || app.AppQuitting;
+    if (!programEnding && platform::HoldCloseWhileModal(this)) {
+        closePosted_ = false;
+        return;
+    }
     closeRequested_ = true;
-    const bool agreed = QueryClose();
+    bool agreed = false;
+    {
+        const platform::TCloseBeingDecided deciding(this);
+        agreed = QueryClose();
+    }
     closeRequested_ = false;
     closePosted_ = false;
     if (!agreed) {

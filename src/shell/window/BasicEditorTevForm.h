@@ -103,7 +103,8 @@ protected:
     void ShadeChanged() override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    // The second stage of a close: the save question, then the window goes.
+    // The second stage of a close: the save question, then the window goes; while another
+    // question or notice waits for its answer, once that has been answered, in turn.
     void CloseSecondStage();
     // A check of the file on disk that comes while a modal dialog waits for its answer (from
     // an activation, the file watch or the timer) is put off: once no modal dialog shows, the

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/ClipboardOwner.h"
+#include "common/CloseRequests.h"
 #include "common/ProgramSandbox.h"
 #include "common/ProgramWindows.h"
 #include "common/ScopedEnv.h"
@@ -30,7 +31,6 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/UserOnlyFiles.h"
 #include "platform/qt/QtTestApp.h"
-#include "platform/qt/XcbReplies.h"
 
 using namespace std::chrono_literals;
 using tev::test::ClipboardHolder;
@@ -496,34 +496,13 @@ protected:
         return all;
     }
 
-    // What the window manager does when the user closes the window.
-    static void AskToClose(const std::string& window) {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const char name[] = "_NET_CLOSE_WINDOW";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = static_cast<xcb_window_t>(std::stoul(window));
-        m.type = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
-        m.data.data32[0] = XCB_CURRENT_TIME;
-        m.data.data32[1] = 2;  // asked for by the user
-        xcb_send_event(c, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&m));
-        std::free(atom);
-        tev::platform::xcb::Disconnect(c);
-    }
-
     // Closes the program's window other than `window` as the user does at its title bar; asked
     // again while it stays, as a window manager may not have taken a window just shown yet.
     static bool CloseOther(int pid, const std::string& window) {
         return Within(10s, [&] {
             const std::string other = Other(pid, window);
             if (other.empty()) return true;
-            AskToClose(other);
+            tev::test::AskWindowManagerToClose({other});
             std::this_thread::sleep_for(200ms);
             return Other(pid, window).empty();
         });
@@ -769,9 +748,24 @@ TEST_F(ClipboardWait, AWindowAskedToCloseDuringAPasteClosesWithItsQuestion) {
         RunningProgram holder = Hold(mode);
         Press(window, "key ctrl+v");
         std::this_thread::sleep_for(300ms);
-        AskToClose(window);
-        ASSERT_TRUE(Within(30s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
-            << "no question: " << Titles(editor.Pid()) << editor.Errors();
+        tev::test::AskWindowManagerToClose({window});
+        // Where the close stopped a paste that could not wait (the holder fell silent on a busy
+        // machine), the notice that says so comes first, and the save question after it.
+        bool asked = false;
+        for (int box = 1; box <= 2 && !asked; ++box) {
+            ASSERT_TRUE(Within(30s, [&] { return OtherTitle(editor.Pid(), window) == "警告"; }))
+                << "no question: " << Titles(editor.Pid()) << editor.Errors();
+            const std::string other = Other(editor.Pid(), window);
+            Xdo("windowactivate --sync " + other);
+            const std::string text = tev::test::ActiveBoxText();
+            asked = text.find("保存しますか") != std::string::npos;
+            if (asked) break;
+            EXPECT_EQ(box, 1) << text;
+            EXPECT_NE(text.find("貼り付けを中止しました"), std::string::npos) << text;
+            Press(other, "key Return");
+            ASSERT_TRUE(Within(10s, [&] { return Other(editor.Pid(), window) != other; }));
+        }
+        ASSERT_TRUE(asked) << Titles(editor.Pid());
         // No: the window closes without saving, and with it the program.
         Answer(editor.Pid(), window, "alt+n");
         EXPECT_TRUE(editor.EndsWithin(10s)) << Titles(editor.Pid()) << editor.Errors();
@@ -834,7 +828,7 @@ TEST_F(ClipboardWait, ReadersOfTheCopyAsTheEditorEndsGetItWholeOrAreRefused) {
         if (signal)
             editor.Kill(SIGTERM);
         else
-            AskToClose(window);
+            tev::test::AskWindowManagerToClose({window});
         for (const Reader& r : readers)
             if (!r.beforeTheEnd) read(r);
         EXPECT_TRUE(Within(10s, [&] { return WindowsOf(editor.Pid()).empty(); }))
