@@ -11,6 +11,7 @@
 #include "platform/qt/DesktopIdentity.h"
 #include "platform/qt/DialogsInWorkArea.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/HeldCloses.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "platform/qt/QtTranslation.h"
 #include "uikit/forms/KestoMessageForm.h"
@@ -24,6 +25,8 @@ void PrepareGrepApplication(QApplication& app) {
     colouring::RegisterEditorFountain();
     uikit::InstallMessageForm();
     platform::KeepDialogsInWorkArea();
+    // The window closed while a question or notice waits for its answer closes after it.
+    platform::HoldCloseRequestsWhileModal();
 }
 
 int GrepStartup(QApplication& app, std::vector<std::u16string> arguments) {
