@@ -231,6 +231,7 @@ TTabMenuState TabMenuStateFor(bool found, Qt::WindowStates state) {
 
 TWindowBars::TWindowBars(TBasicEditorForm& form) : QObject(&form), form_(form) {
     setObjectName(QString::fromLatin1(kBarsName));
+    form_.SetBars(this);
     form_.Id();
     mainToolbar_ = CreateMainToolbar(form_);
     CreateStatusBar();
@@ -921,15 +922,8 @@ bool TWindowBars::ShowTabHint(const QPoint& globalPos, const QPoint& pos) {
 // --- the window's side ---
 
 TWindowBars* WindowBarsOf(const QWidget* form) {
-    if (!form) return nullptr;
-    // Asked several times a key, mostly of one window; a window's children include each of
-    // its actions, too many to look through every time.
-    static QPointer<TWindowBars> last;
-    if (last && last->parent() == form) return last;
-    TWindowBars* bars =
-        form->findChild<TWindowBars*>(QString::fromLatin1(kBarsName), Qt::FindDirectChildrenOnly);
-    if (bars) last = bars;
-    return bars;
+    const auto* window = dynamic_cast<const TBasicEditorForm*>(form);
+    return window ? window->Bars() : nullptr;
 }
 
 TWindowBars* AttachWindowBars(TBasicEditorForm& form) {

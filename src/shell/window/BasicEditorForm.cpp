@@ -5,6 +5,7 @@
 
 #include "platform/qt/ControlHost.h"
 #include "shell/app/AppState.h"
+#include "shell/bars/WindowBars.h"
 #include "shell/commands/BookmarkCommands.h"
 #include "shell/commands/CustomizeCommands.h"
 #include "shell/commands/MacroCommands.h"
@@ -19,6 +20,14 @@ namespace tev::shell {
 TBasicEditorForm::TBasicEditorForm(QWidget* parent) : TBasicEditorTevForm(parent) {}
 
 TBasicEditorForm::~TBasicEditorForm() = default;
+
+TWindowBars* TBasicEditorForm::Bars() const {
+    return bars_;
+}
+
+void TBasicEditorForm::SetBars(TWindowBars* bars) {
+    bars_ = bars;
+}
 
 bool TBasicEditorForm::event(QEvent* e) {
     // Qt asks the window to override a key before its actions take it.

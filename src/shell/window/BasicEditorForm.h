@@ -37,6 +37,8 @@ class TControlHost;
 
 namespace tev::shell {
 
+class TWindowBars;
+
 // The editor control of the document windows.
 using TWindowEditor = editorctl::TKestoEditorSP;
 
@@ -182,6 +184,10 @@ public:
     virtual bool IsWindowReady() const;
     virtual void RefreshWindowCaption() {}
     QKeySequence EditShortcut(TEditCommand command) const override;
+    // The window's bars (WindowBars.h) once made; asked for at every key and by every window
+    // at each change of the window list, so the window keeps them at hand.
+    TWindowBars* Bars() const;
+    void SetBars(TWindowBars* bars);
 
 protected:
     // The commands that open a dialog wait while one of the window's dialogs is open.
@@ -251,6 +257,7 @@ private:
     // The state a submenu not made yet would have: whether its layout offers anything.
     bool LayoutOffersAnything(std::span<const TMenuEntry> layout) const;
     QPointer<QWidget> findDialogs_[3];
+    QPointer<TWindowBars> bars_;
     bool clipboardUpdateWaits_ = false;  // until the program's first paint
 };
 
