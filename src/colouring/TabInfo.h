@@ -26,6 +26,8 @@ struct TTabInfo {
     int Kind = 0;               // kTabEditor or kTabCompare
     std::u16string FileName2;   // a compare window's second document
     std::u16string UntitledNo;  // the number of an untitled editor window
+
+    bool operator==(const TTabInfo&) const = default;
 };
 inline constexpr int kTabEditor = 0;
 inline constexpr int kTabCompare = 1;

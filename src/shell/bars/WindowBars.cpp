@@ -626,28 +626,47 @@ void TWindowBars::HideTabBar(bool fromLink) {
 
 // --- tab bar ---
 
-void TWindowBars::RebuildTabBar() {
-    if (!IsHiddenFormReady() || !IsFormUsable(&form_)) return;
+bool TWindowBars::RebuildTabBar() {
+    if (!IsHiddenFormReady() || !IsFormUsable(&form_)) return false;
     AttachChangeHandler(false);
-    entries_ = OpenWindowList();
+    std::vector<colouring::TTabInfo> entries = OpenWindowList();
+    std::vector<std::pair<std::u16string, std::u16string>> tabs;  // caption and hint
+    tabs.reserve(entries.size());
+    for (const colouring::TTabInfo& entry : entries)
+        tabs.emplace_back(colouring::GetTabCaption(entry),
+                          entry.Kind == colouring::kTabCompare
+                              ? u"DIFF(" + entry.FileName +
+                                    std::u16string(uikit::kCompareHintSeparator) + entry.FileName2 +
+                                    u")"
+                              : entry.FileName);
     uikit::TTabCollection& items = tabBar_->Items();
+    // Every window hears of each change of any window: one that leaves this strip as it is
+    // (the captions follow the settings too) costs it no rebuild and no paint.
+    const auto asShown = [&] {
+        if (entries != entries_ || items.Count() != static_cast<int>(tabs.size())) return false;
+        for (int i = 0; i < items.Count(); ++i)
+            if (items[i].Caption() != tabs[static_cast<std::size_t>(i)].first ||
+                items[i].Hint() != tabs[static_cast<std::size_t>(i)].second)
+                return false;
+        return true;
+    };
+    if (asShown()) return false;
+    entries_ = std::move(entries);
     items.BeginUpdate();
     items.Clear();
     int own = -1;
-    for (const colouring::TTabInfo& entry : entries_) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
         uikit::TTabItem* tab = items.Add();
-        tab->SetCaption(colouring::GetTabCaption(entry));
-        tab->SetHint(entry.Kind == colouring::kTabCompare
-                         ? u"DIFF(" + entry.FileName +
-                               std::u16string(uikit::kCompareHintSeparator) + entry.FileName2 + u")"
-                         : entry.FileName);
-        tab->SetTag(static_cast<std::intptr_t>(entry.Handle));
+        tab->SetCaption(std::move(tabs[i].first));
+        tab->SetHint(std::move(tabs[i].second));
+        tab->SetTag(static_cast<std::intptr_t>(entries_[i].Handle));
         tab->SetImageIndex(0);
         tabBar_->SetHint(tab->Hint());
-        if (own < 0 && entry.Handle == form_.Id()) own = items.Count() - 1;
+        if (own < 0 && entries_[i].Handle == form_.Id()) own = items.Count() - 1;
     }
     items.EndUpdate();
     if (own >= 0) tabBar_->SelectTab(own, false);
+    return true;
 }
 
 void TWindowBars::SelectOwnTab() {
@@ -663,9 +682,13 @@ void TWindowBars::SelectOwnTab() {
 
 void TWindowBars::WindowListChanged() {
     if (Closing()) return;
-    RebuildTabBar();
+    const bool rebuilt = RebuildTabBar();
     AttachChangeHandler(true);
-    SelectOwnTab();
+    const uikit::TTabCollection& items = tabBar_->Items();
+    const int selected = tabBar_->TabIndex();
+    if (rebuilt || selected < 0 || selected >= items.Count() ||
+        static_cast<platform::TWindowId>(items[selected].Tag()) != form_.Id())
+        SelectOwnTab();
     AttachChangeHandler(true);
     UpdateWindowListCommands();
 }

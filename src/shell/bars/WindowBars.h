@@ -112,7 +112,8 @@ public:
     void HideTabBar(bool fromLink);
 
     // --- tab bar and window list ---
-    void RebuildTabBar();
+    // The tabs again from the open-window list; false when they were as the list has them.
+    bool RebuildTabBar();
     void SelectOwnTab();
     void WindowListChanged();
     void UpdateWindowListCommands();

@@ -28,6 +28,7 @@
 #include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorEvents.h"
 #include "shell/window/EditorHelpers.h"
+#include "uikit/bars/ImageTabSet.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/PopupMenu.h"
@@ -292,8 +293,10 @@ void TEditorForm::ApplySettingsToWindow() {
     CheckFountainItems(HighlighterIndex);
     if (TWindowBars* bars = WindowBarsOf(this)) {
         bars->LayoutStatusLabels();
-        // The tab captions follow the untitled name and the tab width.
+        // The tab captions follow the untitled name and the tab width, their icons the
+        // setting.
         bars->WindowListChanged();
+        bars->TabBar()->update();
     }
     RefreshWindowCaption();
 }
