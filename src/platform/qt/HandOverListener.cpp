@@ -1,5 +1,6 @@
 #include "platform/qt/HandOverListener.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <QSocketNotifier>
@@ -120,6 +121,18 @@ void THandOverListener::ReadFrom(TReading& r) {
 
 void THandOverListener::Drop(TReading& r) {
     std::erase_if(reading_, [&r](const std::unique_ptr<TReading>& p) { return p.get() == &r; });
+    TellIfIdle();
+}
+
+bool THandOverListener::Pending() const {
+    if (!whole_.empty() || !reading_.empty()) return true;
+    if (!server_.Listening()) return false;
+    pollfd waiting{server_.Descriptor(), POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
+}
+
+void THandOverListener::TellIfIdle() {
+    if (handling_ == 0 && OnIdle && !Pending()) OnIdle();
 }
 
 void THandOverListener::CatchUp() {
@@ -158,6 +171,7 @@ void THandOverListener::HandleWhole() {
         next.connection.Answer(answer);
         handling_ = 0;
     }
+    TellIfIdle();
 }
 
 }  // namespace tev::platform

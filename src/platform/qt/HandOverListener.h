@@ -49,6 +49,12 @@ public:
 
     // Connections accepted and not yet whole (tests).
     std::size_t Reading() const { return reading_.size(); }
+    // Whether another message is on its way, the one being handled not counted: a connection
+    // waiting to be taken or being read, or a whole message waiting for its turn.
+    bool Pending() const;
+    // Runs each time the last message on its way has been answered or its connection dropped,
+    // outside any handler.
+    std::function<void()> OnIdle;
 
     // The number of the message being handled; 0 outside a handler.
     std::uint64_t Handling() const { return handling_; }
@@ -66,6 +72,7 @@ private:
     void ReadFrom(TReading& reading);
     void Drop(TReading& reading);
     void HandleWhole();
+    void TellIfIdle();
 
     std::unique_ptr<TInstanceLock> lock_;
     THandOverServer server_;

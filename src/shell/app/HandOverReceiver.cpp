@@ -6,16 +6,19 @@ namespace tev::shell {
 
 THandOverReceiver::THandOverReceiver(std::unique_ptr<platform::TInstanceLock> lock,
                                      THandler handler)
-    : listener_(std::move(lock), [handler = std::move(handler)](
+    : listener_(std::move(lock), [this, handler = std::move(handler)](
                                      const platform::THandOverMessage& message) {
           if (message.kind != platform::COPYDATA_TEV_COMMANDLINE || !IsTerminated(message.block))
               return 0;
+          if (!burst_ && listener_.Pending()) burst_.emplace();
           try {
               return handler && handler(message.Text()) ? 1 : 0;
           } catch (const std::exception&) {
               return 0;
           }
-      }) {}
+      }) {
+    listener_.OnIdle = [this] { burst_.reset(); };
+}
 
 std::optional<int> THandOverReceiver::SameFileAnswer(const std::u16string& name) const {
     const std::uint64_t handling = listener_.Handling();

@@ -8,6 +8,10 @@
 // the user's: the same-file question asked for one of them answers the hand-overs of that file
 // that arrived before the user answered it, instead of asking again after each. A hand-over
 // that arrives after the answer asks again.
+//
+// Hand-overs that wait behind one another are one batch for the tab strips (TTabBarBatch): a
+// burst of starts, which come one message each, costs each window one rebuild of its tabs as
+// the burst begins and one once the last of it has been answered, not one for each start.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "platform/qt/HandOverListener.h"
+#include "shell/app/SharedProcedures.h"
 
 namespace tev::shell {
 
@@ -30,7 +35,10 @@ public:
     platform::TFileResult Listen() { return listener_.Listen(); }
     bool Listening() const { return listener_.Listening(); }
     // Stops listening and gives up the instance lock: a later start becomes the editor.
-    void Stop() { listener_.Stop(); }
+    void Stop() {
+        listener_.Stop();
+        burst_.reset();
+    }
 
     // Whether a block carries a whole text: a NUL character within it.
     static bool IsTerminated(const std::string& block) {
@@ -51,6 +59,7 @@ private:
         std::uint64_t lastCovered = 0;  // the last hand-over that arrived before it
     };
     std::vector<TAnswer> answers_;
+    std::optional<TTabBarBatch> burst_;  // while hand-overs wait behind the one handled
 };
 
 }  // namespace tev::shell

@@ -127,4 +127,48 @@ TEST_F(HandOverListenerTest, APeerIsDroppedWithoutAnAnswerWhenItsTimeIsUpOrItsHe
     close(oversized);
 }
 
+// What waits behind the message being handled counts as on its way, and the listener tells
+// once nothing is: after the last answer, or once the last peer that sent nothing is dropped.
+TEST_F(HandOverListenerTest, ItTellsOnceNothingMoreIsOnItsWay) {
+    auto lock = std::make_unique<TInstanceLock>("TevEditor");
+    ASSERT_TRUE(lock->TryAcquire());
+    std::vector<bool> othersWaiting;
+    THandOverListener* self = nullptr;
+    THandOverListener listener(
+        std::move(lock),
+        [&](const THandOverMessage&) {
+            othersWaiting.push_back(self->Pending());
+            return 1;
+        },
+        1s);
+    self = &listener;
+    int idle = 0;
+    listener.OnIdle = [&] { ++idle; };
+    ASSERT_TRUE(listener.Listen());
+    const std::string block = EncodeHandOverBlock(u"/a.txt");
+    const std::string message =
+        EncodeHandOverHeader(COPYDATA_TEV_COMMANDLINE, static_cast<std::uint32_t>(block.size())) +
+        block;
+    std::vector<int> peers;
+    for (int i = 0; i < 3; ++i) {
+        peers.push_back(RawConnect(Socket()));
+        ASSERT_EQ(send(peers.back(), message.data(), message.size(), 0),
+                  static_cast<ssize_t>(message.size()));
+    }
+    peers.push_back(RawConnect(Socket()));  // sends nothing
+    Pump([&] { return othersWaiting.size() == 3; });
+    EXPECT_EQ(othersWaiting, std::vector<bool>(3, true));
+    EXPECT_EQ(idle, 0) << "the silent peer is still being read";
+    Pump([&] { return idle > 0; });
+    EXPECT_EQ(idle, 1);
+
+    peers.push_back(RawConnect(Socket()));
+    ASSERT_EQ(send(peers.back(), message.data(), message.size(), 0),
+              static_cast<ssize_t>(message.size()));
+    Pump([&] { return othersWaiting.size() == 4; });
+    EXPECT_FALSE(othersWaiting.back()) << "one alone";
+    EXPECT_EQ(idle, 2);
+    for (const int fd : peers) close(fd);
+}
+
 }  // namespace

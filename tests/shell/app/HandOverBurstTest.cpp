@@ -3,6 +3,10 @@
 // window and asks the same-file question (動作選択) once, which copies itself with Ctrl+C and
 // which the user answers with a key (Return pressing the focused button);
 // with the question off it only brings that window forward. Every start ends once answered.
+//
+// Starts of many files at once, each handing its own file to the running editor (the test's
+// own windows, under openbox): once every start has been answered, each window's tab strip
+// lists every window.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,9 +29,12 @@
 #include "common/ProgramSandbox.h"
 #include "common/ProgramWindows.h"
 #include "common/WindowManager.h"
+#include "platform/core/HandOver.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/qt/QtTestApp.h"
 #include "prefs/model/Preferences.h"
+#include "shell/bars/TabStrips.h"
+#include "shell/window/OpenboxWindowFixture.h"
 
 namespace {
 
@@ -131,8 +138,7 @@ TEST_F(HandOverBurstOnX, StartsOfOneFileAtOnceGiveOneWindowAndOneQuestion) {
         const char* screenshot;
     } cases[] = {
         {"two starts", true, 2, true, "alt+n", nullptr},
-        {"two starts, answered by Return on the focused button", true, 2, true, "Return",
-         nullptr},
+        {"two starts, answered by Return on the focused button", true, 2, true, "Return", nullptr},
         {"ten starts", true, 10, true, "alt+l", "handover-burst-decision"},
         {"a hundred starts", true, 100, true, "Escape", nullptr},
         {"a hundred starts without the question", true, 100, false, nullptr, nullptr},
@@ -217,6 +223,37 @@ TEST_F(HandOverBurstOnX, StartsOfOneFileAtOnceGiveOneWindowAndOneQuestion) {
         EXPECT_TRUE(editor->EndsWithin(10s)) << editor->Errors();
         EndAll();
     }
+}
+
+class HandOverTabStripsOnX : public tev::test::OpenboxWindowFixture {};
+
+TEST_F(HandOverTabStripsOnX, EveryTabStripListsEveryFileThatManyStartsAtOnceHandedOver) {
+    auto lock = std::make_unique<tev::platform::TInstanceLock>(tev::shell::kInstanceLockName);
+    ASSERT_TRUE(lock->TryAcquire());
+    ASSERT_TRUE(Hidden().AcceptHandOvers(std::move(lock)));
+    box_.CopyProgram("TevEditor2", "TevEditor2");
+    ASSERT_NE(OpenForm(File("前から.txt", "開いていた\r\n")), nullptr);
+    constexpr int kStarts = 30;
+    std::vector<std::unique_ptr<RunningProgram>> starts;
+    for (int i = 0; i < kStarts; ++i) {
+        const std::string name = "渡す" + std::to_string(i);
+        starts.push_back(std::make_unique<RunningProgram>(
+            std::vector<std::string>{box_.Bin() + "TevEditor2", File(name + ".txt", "一行\r\n")},
+            "", box_ / (name + ".err")));
+    }
+    // The editor is this test: its events run while the starts hand their files over.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return std::all_of(starts.begin(), starts.end(),
+                               [](const auto& start) { return start->EndsWithin(0ms); });
+        },
+        180000));
+    for (const auto& start : starts) EXPECT_EQ(start->Wait(), 0) << start->Errors();
+    ASSERT_EQ(tev::shell::EditorWindowCount(), kStarts + 1);
+    EXPECT_TRUE(WaitFor([] { return tev::test::TabStripsThatMissWindows().empty(); }))
+        << tev::test::TabStripsThatMissWindows();
+    Settle();
+    SaveScreen("handover-burst-tab-strips.png");
 }
 
 }  // namespace

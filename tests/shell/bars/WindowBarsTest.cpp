@@ -33,18 +33,22 @@
 #include <set>
 
 #include "common/DBusStandIns.h"
+#include "common/LocalSocket.h"
 #include "common/Screenshot.h"
 #include "foundation/CharCode.h"
 #include "foundation/MessageTexts.h"
+#include "platform/core/HandOver.h"
 #include "platform/qt/ControlHost.h"
 #include "platform/qt/InputMethodState.h"
 #include "platform/qt/MainThreadWakeup.h"
 #include "prefs/model/Preferences.h"
 #include "shell/ShellFixture.h"
 #include "shell/actions/EditorActions.h"
+#include "shell/app/CommandLine.h"
 #include "shell/app/FormHidden.h"
 #include "shell/app/SharedProcedures.h"
 #include "shell/bars/OpenWindowList.h"
+#include "shell/bars/TabStrips.h"
 #include "shell/bars/WindowToolbars.h"
 #include "shell/window/EditorForm.h"
 #include "shell/window/SettleEditorForms.h"
@@ -604,6 +608,58 @@ TEST_F(WindowBarsTest, FilesOpenedAtOnceTellTheFirstWindowNoMoreOftenThanTheLast
     });
     ASSERT_TRUE(first != windows.end() && last != windows.end());
     EXPECT_LE(watch.listChanges[*first], watch.listChanges[*last] + 1);
+}
+
+// Later starts hand their files over one message each, as their connections are read: one
+// alone shows in every tab strip as soon as it is opened; while more wait behind the one being
+// opened, the strips wait for the last of them, and each is told once as they begin and once
+// as they end rather than once for every start.
+TEST_F(WindowBarsTest, HandOversThatWaitBehindOneAnotherTellEachTabStripOnceMoreAtTheirEnd) {
+    auto lock = std::make_unique<platform::TInstanceLock>(kInstanceLockName);
+    ASSERT_TRUE(lock->TryAcquire());
+    ASSERT_TRUE(Hidden().AcceptHandOvers(std::move(lock)));
+    std::string socket;
+    ASSERT_TRUE(platform::HandOverSocketPath(kInstanceLockName, socket));
+    const auto handOver = [&](int fd, const std::string& file) {
+        const std::string block = platform::EncodeHandOverBlock(BuildHandOverText({W(file)}, u""));
+        const std::string message =
+            platform::EncodeHandOverHeader(platform::COPYDATA_TEV_COMMANDLINE,
+                                           static_cast<std::uint32_t>(block.size())) +
+            block;
+        ASSERT_EQ(send(fd, message.data(), message.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(message.size()));
+    };
+    const auto answered = [](int fd) {
+        std::uint32_t answer = 0;
+        const bool got = recv(fd, &answer, sizeof answer, MSG_DONTWAIT) == sizeof answer;
+        close(fd);
+        return got && answer == 1;
+    };
+    TEditorForm* first = NewForm(File("甲.txt"));
+    NewForm(File("乙.txt"));
+
+    const int alone = test::RawConnect(socket);
+    handOver(alone, File("丙.txt"));
+    Settle();
+    EXPECT_TRUE(answered(alone));
+    ASSERT_EQ(EditorWindowCount(), 3);
+    EXPECT_EQ(test::TabStripsThatMissWindows(), "") << "one start alone shows at once";
+
+    constexpr int kStarts = 10;
+    std::vector<int> waiting;
+    for (int i = 0; i < kStarts; ++i) waiting.push_back(test::RawConnect(socket));
+    TWindowWatch watch;
+    for (int i = 0; i < kStarts; ++i) {
+        handOver(waiting[static_cast<std::size_t>(i)], File("丁" + std::to_string(i) + ".txt"));
+        Settle();
+    }
+    Settle();
+    for (const int fd : waiting) EXPECT_TRUE(answered(fd));
+    ASSERT_EQ(EditorWindowCount(), 3 + kStarts);
+    EXPECT_EQ(test::TabStripsThatMissWindows(), "");
+    // As the starts begin and as they end, and for the last window's own news after them
+    // (shown, its document read): not once for every start.
+    EXPECT_LE(watch.listChanges[first], 4);
 }
 
 // Each window is activated in turn as it opens; the keys are the last one's.
