@@ -16,7 +16,11 @@
 // many_windows_cpu_x_one` is the CPU time with the hundred documents beside that with one,
 // `RATIO many_windows_mb_per_window` the resident memory each window beyond the first adds.
 //
-// Usage: bench_handover [starts (100)]
+// Then the same many documents handed over by as many starts fired at once, beside one start
+// naming them all: `RATIO separate_starts_cpu_x_one_start` is the editor's CPU time for the
+// first beside that for the second, each into a fresh editor.
+//
+// Usage: bench_handover [starts (100)] [rounds of separate starts against one start (5)]
 // Runs in a sandbox of its own (HOME, XDG folders, settings database) on an X server with a
 // window manager where one is installed (see XDisplay.h), else offscreen.
 
@@ -280,13 +284,73 @@ double Median(std::vector<double> v) {
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-// Fires `count` later starts at once, each with its own file; the number that ended well.
-int Flood(const std::string& program, const TSandbox& box, int first, int count) {
+// Fires later starts at once, one for each file; the number that ended well.
+int Flood(const std::string& program, const std::vector<std::string>& files) {
     std::vector<pid_t> pids;
-    for (int i = 0; i < count; ++i) pids.push_back(Spawn({program, box.Doc(first + i)}));
+    for (const std::string& file : files) pids.push_back(Spawn({program, file}));
     int ok = 0;
     for (pid_t pid : pids) ok += pid > 0 && Wait(pid) == 0;
     return ok;
+}
+
+std::vector<std::string> Docs(const TSandbox& box, int first, int count) {
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i) files.push_back(box.Doc(first + i));
+    return files;
+}
+
+// The CPU time (ms) of a fresh editor, from its start to its end, that is handed `count`
+// documents: by one later start naming them all, or by as many starts fired at once, one
+// document each. Then, either way, a later start with one more document is answered once the
+// windows' events before it ran, the windows have a second to paint and settle, and the editor
+// ends on SIGTERM. -1 when a start failed.
+double HandOverCpu(const std::string& editor, const TSandbox& box, int count, int first,
+                   bool separateStarts) {
+    const pid_t pid = StartEditor(editor, box);
+    if (pid < 0) return -1;
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i) files.push_back(box.JapaneseDoc(first + i));
+    std::vector<std::string> argv{editor};
+    argv.insert(argv.end(), files.begin(), files.end());
+    const bool handed = separateStarts ? Flood(editor, files) == count : Timed(argv) >= 0;
+    const bool settled = handed && Timed({editor, box.JapaneseDoc(first + count)}) >= 0;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(pid, SIGTERM);
+    double cpu = 0;
+    const int rc = Wait(pid, &cpu);
+    return settled && rc == 0 ? cpu : -1;
+}
+
+// The many documents handed over by as many starts at once beside the same documents on one
+// start's command line, each into a fresh editor: the editor's CPU time for each, medians of
+// `rounds`, the two taking turns (which goes first too), after an untimed round of each.
+void SeparateStartsAgainstOneStart(const std::string& editor, const TSandbox& box, int starts,
+                                   int rounds) {
+    std::vector<double> cpuOneStart, cpuSeparate;
+    for (int round = 0; round <= rounds; ++round) {
+        const int first = 700000 + round * 2 * (starts + 1);
+        double one = -1, separate = -1;
+        for (const bool separateNow : {round % 2 == 1, round % 2 == 0})
+            (separateNow ? separate : one) = HandOverCpu(
+                editor, box, starts, separateNow ? first + starts + 1 : first, separateNow);
+        if (one < 0 || separate < 0) {
+            std::fprintf(stderr, "a round of separate starts against one start failed\n");
+            continue;
+        }
+        std::printf("%s: one start %.0f ms, %d starts %.0f ms of CPU\n",
+                    round == 0 ? "untimed round" : ("round " + std::to_string(round)).c_str(), one,
+                    starts, separate);
+        if (round == 0) continue;
+        cpuOneStart.push_back(one);
+        cpuSeparate.push_back(separate);
+    }
+    if (cpuOneStart.empty()) return;
+    std::printf(
+        "%d documents handed over, editor CPU: by one start naming them all %.0f ms, by %d "
+        "starts at once %.0f ms (medians of %zu; goal: the second within 1.2 times the first)\n",
+        starts, Median(cpuOneStart), starts, Median(cpuSeparate), cpuOneStart.size());
+    std::printf("RATIO separate_starts_cpu_x_one_start %.3f\n",
+                Median(cpuSeparate) / Median(cpuOneStart));
 }
 
 }  // namespace
@@ -294,6 +358,7 @@ int Flood(const std::string& program, const TSandbox& box, int first, int count)
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const std::string here = Here();
     TSandbox box;
     const tev::bench::TXDisplay display;
@@ -338,7 +403,7 @@ int main(int argc, char** argv) {
     std::printf("ratio of medians hand-over / floor: %.2f   failed: %d\n", h.median / f.median,
                 failed);
 
-    const int flood = Flood(editor, box, 100000, starts);
+    const int flood = Flood(editor, Docs(box, 100000, starts));
     std::printf("%d starts fired at once: %d handed over, %d lost\n", starts, flood,
                 starts - flood);
     kill(first, SIGTERM);
@@ -388,6 +453,8 @@ int main(int argc, char** argv) {
                     (Median(rssN) - Median(rss1)) / 1e6 / (starts - 1));
     }
 
+    SeparateStartsAgainstOneStart(editor, box, starts, rounds);
+
     // The same many documents in the editor as the start-up benchmark runs it, which sees each
     // window shown and its editor's first paint.
     if (fs::exists(here + "bench_startup_editor")) {
@@ -413,7 +480,7 @@ int main(int argc, char** argv) {
         fs::copy_file(here + "tev_shell_test_editor", logged);
         const pid_t loggedFirst = Spawn({logged});
         if (WaitUntil([&] { return Listening(box.Socket()); })) {
-            Flood(logged, box, 200000, starts);
+            Flood(logged, Docs(box, 200000, starts));
             // A window loads its file once it is shown, after the start was answered.
             auto count = [&] {
                 std::set<std::string> files;
