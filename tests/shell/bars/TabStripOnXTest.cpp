@@ -62,10 +62,12 @@ TEST_F(TabStripOnX, TheArrowsScrollTheTabsAndAClickedTabBringsItsWindowForward) 
             SCOPED_TRACE(std::to_string(clicks) + " clicks on the right arrow");
             ASSERT_TRUE(Activate(first));
             WindowBarsOf(first)->SelectOwnTab();
+            // Painted, too: a strip rebuilt while later windows covered its window is laid out
+            // when the window, brought forward, is painted again.
             ASSERT_TRUE(WaitFor([&] {
-                return tabs.isVisible() && tabs.Scroller()->isVisible() && tabs.FirstVisible() == 0;
+                return tabs.isVisible() && tabs.Scroller()->isVisible() &&
+                       tabs.FirstVisible() == 0 && !DrawnTabs(tabs).empty();
             })) << "the strip opens on the window's own tab, with the arrows";
-            ASSERT_FALSE(DrawnTabs(tabs).empty());
             for (int i = 0; i < clicks; ++i) {
                 QWidget* next = tabs.Scroller()->RightButton();
                 ClickAt(next, next->rect().center());
