@@ -630,43 +630,38 @@ bool TWindowBars::RebuildTabBar() {
     if (!IsHiddenFormReady() || !IsFormUsable(&form_)) return false;
     AttachChangeHandler(false);
     std::vector<colouring::TTabInfo> entries = OpenWindowList();
-    std::vector<std::pair<std::u16string, std::u16string>> tabs;  // caption and hint
-    tabs.reserve(entries.size());
-    for (const colouring::TTabInfo& entry : entries)
-        tabs.emplace_back(colouring::GetTabCaption(entry),
-                          entry.Kind == colouring::kTabCompare
-                              ? u"DIFF(" + entry.FileName +
-                                    std::u16string(uikit::kCompareHintSeparator) + entry.FileName2 +
-                                    u")"
-                              : entry.FileName);
+    // Every window hears of each change of any window: only the tabs of the windows that
+    // changed are made again, and a strip that stays as it is costs nothing, not even a paint.
+    if (entries == entries_) return false;
     uikit::TTabCollection& items = tabBar_->Items();
-    // Every window hears of each change of any window: one that leaves this strip as it is
-    // (the captions follow the settings too) costs it no rebuild and no paint.
-    const auto asShown = [&] {
-        if (entries != entries_ || items.Count() != static_cast<int>(tabs.size())) return false;
-        for (int i = 0; i < items.Count(); ++i)
-            if (items[i].Caption() != tabs[static_cast<std::size_t>(i)].first ||
-                items[i].Hint() != tabs[static_cast<std::size_t>(i)].second)
-                return false;
-        return true;
-    };
-    if (asShown()) return false;
-    entries_ = std::move(entries);
     items.BeginUpdate();
-    items.Clear();
+    while (items.Count() > static_cast<int>(entries.size())) items.Delete(items.Count() - 1);
     int own = -1;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        uikit::TTabItem* tab = items.Add();
-        tab->SetCaption(std::move(tabs[i].first));
-        tab->SetHint(std::move(tabs[i].second));
-        tab->SetTag(static_cast<std::intptr_t>(entries_[i].Handle));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const colouring::TTabInfo& entry = entries[i];
+        if (own < 0 && entry.Handle == form_.Id()) own = static_cast<int>(i);
+        const bool made = static_cast<int>(i) < items.Count();
+        if (made && i < entries_.size() && entries_[i] == entry) continue;
+        uikit::TTabItem* tab = made ? &items[static_cast<int>(i)] : items.Add();
+        tab->SetCaption(colouring::GetTabCaption(entry));
+        tab->SetHint(entry.Kind == colouring::kTabCompare
+                         ? u"DIFF(" + entry.FileName +
+                               std::u16string(uikit::kCompareHintSeparator) + entry.FileName2 + u")"
+                         : entry.FileName);
+        tab->SetTag(static_cast<std::intptr_t>(entry.Handle));
         tab->SetImageIndex(0);
-        tabBar_->SetHint(tab->Hint());
-        if (own < 0 && entries_[i].Handle == form_.Id()) own = items.Count() - 1;
     }
+    if (items.Count() > 0) tabBar_->SetHint(items[items.Count() - 1].Hint());
+    entries_ = std::move(entries);
     items.EndUpdate();
     if (own >= 0) tabBar_->SelectTab(own, false);
     return true;
+}
+
+void TWindowBars::TabSettingsChanged() {
+    entries_.clear();
+    WindowListChanged();
+    tabBar_->update();
 }
 
 void TWindowBars::SelectOwnTab() {

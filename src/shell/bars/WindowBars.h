@@ -112,8 +112,11 @@ public:
     void HideTabBar(bool fromLink);
 
     // --- tab bar and window list ---
-    // The tabs again from the open-window list; false when they were as the list has them.
+    // The tabs of the windows that changed made again from the open-window list; false when
+    // none did.
     bool RebuildTabBar();
+    // Every tab made again: the settings that captions and icons follow have changed.
+    void TabSettingsChanged();
     void SelectOwnTab();
     void WindowListChanged();
     void UpdateWindowListCommands();

@@ -28,7 +28,6 @@
 #include "shell/documents/DocumentDrop.h"
 #include "shell/window/EditorEvents.h"
 #include "shell/window/EditorHelpers.h"
-#include "uikit/bars/ImageTabSet.h"
 #include "uikit/bars/KestoSplitter.h"
 #include "uikit/bars/ShortcutText.h"
 #include "uikit/controls/PopupMenu.h"
@@ -295,8 +294,7 @@ void TEditorForm::ApplySettingsToWindow() {
         bars->LayoutStatusLabels();
         // The tab captions follow the untitled name and the tab width, their icons the
         // setting.
-        bars->WindowListChanged();
-        bars->TabBar()->update();
+        bars->TabSettingsChanged();
     }
     RefreshWindowCaption();
 }

@@ -249,7 +249,8 @@ const Case kCases[] = {
          EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
      }},
 
-    {"the untitled name, its number and the tab width make the tab's caption", nullptr,
+    {"the untitled name, its number and the tab width make the tab's caption",
+     [](SettingsEffects& t, TEditorForm* w) { t.Open(w, t.File("長い名前のメモ.txt", "x")); },
      [](SettingsEffects& t, prefs::TPagesDlg& d) {
          t.Edit(d, "FFirstName", QStringLiteral("Untitled"));
          t.Check(d, "FIncFileNo", true);
@@ -264,6 +265,12 @@ const Case kCases[] = {
          const uikit::TTBXImageTabSet& tabs = *WindowBarsOf(fresh)->TabBar();
          ASSERT_EQ(tabs.Items().Count(), 2);
          EXPECT_EQ(tabs.Items()[1].Caption(), u"Untitl...");
+         // The window open before shows its own tab as a strip made afresh does: cut to the
+         // new width.
+         const uikit::TTBXImageTabSet& before = *WindowBarsOf(w)->TabBar();
+         ASSERT_EQ(before.Items().Count(), 2);
+         EXPECT_EQ(before.Items()[0].Caption(), tabs.Items()[0].Caption());
+         EXPECT_NE(before.Items()[0].Caption(), u"長い名前のメモ.txt");
      }},
 
     {"a file name and path beyond Shift-JIS is kept as typed", nullptr,
