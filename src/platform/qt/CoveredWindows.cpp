@@ -81,12 +81,13 @@ public:
         if (newUnpainted > 0 && window->updatesEnabled()) Hold(window);
     }
 
-    // The new windows still held, painted now unless covered.
+    // The new windows still held, painted now unless covered; those the display has not shown
+    // yet wait for their moment in sight from when it does.
     void ReleaseNew() {
         const QList<QPointer<QWidget>> held = fresh_;
         for (const QPointer<QWidget>& window : held)
             if (window) Release(window);
-        fresh_.clear();
+        fresh_.removeAll(nullptr);
     }
 
     bool Covered(const QWidget* window) const { return covered_.contains(window); }
@@ -138,7 +139,11 @@ protected:
             if (!window)
                 for (auto it = windows_.cbegin(); it != windows_.cend() && !window; ++it)
                     if (it.value() && it.value()->windowHandle() == watched) window = it.value();
-            if (window) UncoverSoon(window);
+            if (window && fresh_.contains(window)) {
+                if (Shown(window)) SeenSoon(window);
+            } else if (window) {
+                UncoverSoon(window);
+            }
         }
         return QObject::eventFilter(watched, e);
     }
@@ -154,14 +159,30 @@ private:
     void Hold(QWidget* window) {
         fresh_.append(window);
         window->setUpdatesEnabled(false);
+        if (Shown(window)) SeenSoon(window);
+    }
+
+    // Whether the display shows the window: a busy window manager maps new windows well after
+    // the program made them, and one not yet mapped has not been seen, however long ago it
+    // was made.
+    static bool Shown(const QWidget* window) {
+        const QWindow* handle = window->windowHandle();
+        return handle && handle->isExposed();
+    }
+
+    // The moment in sight that a new window waits for, from now: the next window, shown over
+    // it meanwhile, covers it and it stays unpainted.
+    void SeenSoon(QWidget* window) {
         QTimer::singleShot(kNewWindowSeenMs, this, [this, guarded = QPointer<QWidget>(window)] {
             if (guarded) Release(guarded);
         });
     }
 
     void Release(QWidget* window) {
-        if (!fresh_.removeOne(window) || covered_.contains(window)) return;
-        PaintWhole(window);
+        if (!fresh_.contains(window)) return;
+        if (!covered_.contains(window) && !Shown(window)) return;
+        fresh_.removeOne(window);
+        if (!covered_.contains(window)) PaintWhole(window);
     }
 
     void Cover(QWidget* window) {

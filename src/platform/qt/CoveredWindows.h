@@ -38,7 +38,9 @@ private:
 // windows are opening one over the other, and each but the last is covered whole by the next
 // a moment after it shows. A new window is painted once it has stayed in sight that moment,
 // or when the last of these goes; one covered first is painted when it is uncovered, as any
-// covered window. Its engine controls make no image until then.
+// covered window. The moment counts from when the display shows the window: one that a busy
+// window manager has not mapped yet when the last hold goes waits for it too. Its engine
+// controls make no image until then.
 class TNewWindowsPaintWhenSeen {
 public:
     explicit TNewWindowsPaintWhenSeen(bool hold = true);

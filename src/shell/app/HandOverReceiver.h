@@ -11,7 +11,10 @@
 //
 // Hand-overs that wait behind one another are one batch for the tab strips (TTabBarBatch): a
 // burst of starts, which come one message each, costs each window one rebuild of its tabs as
-// the burst begins and one once the last of it has been answered, not one for each start.
+// the burst begins and one once the last of it has been answered, not one for each start. As
+// on a command line naming many files, the names of the windows open are made canonical once
+// for the burst, not once for each start, and each new window is painted only once it is seen,
+// not when the next one covers it a moment later.
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/CoveredWindows.h"
 #include "platform/qt/HandOverListener.h"
 #include "shell/app/SharedProcedures.h"
+#include "shell/window/EditorWindows.h"
 
 namespace tev::shell {
 
@@ -59,7 +64,13 @@ private:
         std::uint64_t lastCovered = 0;  // the last hand-over that arrived before it
     };
     std::vector<TAnswer> answers_;
-    std::optional<TTabBarBatch> burst_;  // while hand-overs wait behind the one handled
+    // While hand-overs wait behind the one handled.
+    struct TBurst {
+        TTabBarBatch tabs;
+        TSameFileBatch sameFiles;
+        platform::TNewWindowsPaintWhenSeen seen;
+    };
+    std::optional<TBurst> burst_;
 };
 
 }  // namespace tev::shell

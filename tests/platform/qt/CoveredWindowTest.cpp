@@ -201,6 +201,29 @@ TEST(CoveredWindow, ANewWindowCoveredBeforeItIsSeenIsPaintedOnlyWhenUncovered) {
     asideHost->SetEventSink(nullptr);
 }
 
+// Many starts at once outrun a busy window manager: the windows of the burst are made, and the
+// hold ends, before the display has shown them. Each then waits its moment from when it shows,
+// and one that the next window covers as it shows is never painted.
+TEST(CoveredWindow, ANewWindowNotYetShownWhenTheHoldEndsWaitsItsMomentFromWhenItShows) {
+    tev::testing::QtTestApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "only an X server says which windows are covered";
+    TCoveredSetup setup;
+    {
+        const TNewWindowsPaintWhenSeen seen;
+        setup.under.show();
+    }
+    // The events that show it have not been read yet.
+    ASSERT_FALSE(setup.under.windowHandle()->isExposed());
+    setup.over.show();
+    ASSERT_TRUE(WaitFor([&] { return ImagesGivenBack(&setup.under); }));
+    WaitFor([] { return false; }, 400);
+    EXPECT_EQ(setup.control.paints, 0);
+    setup.over.hide();
+    ASSERT_TRUE(WaitFor([&] { return OnScreenAtMiddle(*setup.host) == qRgb(0, 0, 255); }));
+    EXPECT_GT(setup.control.paints, 0);
+}
+
 // A window's backing store is made as the window shows, while the window manager has yet to
 // let it paint, and its first paint draws into that one.
 TEST(BackingStoreAhead, IsMadeAsTheWindowShowsAndTakesItsFirstPaint) {
