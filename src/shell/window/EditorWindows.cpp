@@ -458,9 +458,10 @@ TBasicEditorTevForm* FirstUsableEditorWindow() {
 
 TBasicEditorTevForm* EditorWindowByHandle(platform::TWindowId id) {
     if (id == platform::kNoWindow || static_cast<std::int64_t>(id) < 0) return nullptr;
-    for (TBasicEditorTevForm* w : EditorWindows())
-        if (w->Id() == id) return w;
-    return nullptr;
+    return AsEditorWindow(TNoBasicForm::FindForm(id, [](TNoBasicForm& form) {
+        const TBasicEditorTevForm* w = AsEditorWindow(&form);
+        return w && !w->Destroying();
+    }));
 }
 
 int EditorWindowCount() {

@@ -124,6 +124,14 @@ std::vector<TNoBasicForm*> TNoBasicForm::Forms() {
     return FormList();
 }
 
+TNoBasicForm* TNoBasicForm::FindForm(platform::TWindowId id,
+                                     const std::function<bool(TNoBasicForm&)>& accept) {
+    const std::vector<TNoBasicForm*>& forms = FormList();
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (forms[i]->Id() == id && accept(*forms[i])) return forms[i];
+    return nullptr;
+}
+
 platform::TWindowId TNoBasicForm::SearchStartWindow() {
     return searchTarget;
 }
