@@ -458,10 +458,8 @@ TBasicEditorTevForm* FirstUsableEditorWindow() {
 
 TBasicEditorTevForm* EditorWindowByHandle(platform::TWindowId id) {
     if (id == platform::kNoWindow || static_cast<std::int64_t>(id) < 0) return nullptr;
-    return AsEditorWindow(TNoBasicForm::FindForm(id, [](TNoBasicForm& form) {
-        const TBasicEditorTevForm* w = AsEditorWindow(&form);
-        return w && !w->Destroying();
-    }));
+    TBasicEditorTevForm* w = AsEditorWindow(TNoBasicForm::FormWithId(id));
+    return w && !w->Destroying() ? w : nullptr;
 }
 
 int EditorWindowCount() {

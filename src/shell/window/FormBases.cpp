@@ -124,11 +124,9 @@ std::vector<TNoBasicForm*> TNoBasicForm::Forms() {
     return FormList();
 }
 
-TNoBasicForm* TNoBasicForm::FindForm(platform::TWindowId id,
-                                     const std::function<bool(TNoBasicForm&)>& accept) {
-    const std::vector<TNoBasicForm*>& forms = FormList();
-    for (std::size_t i = 0; i < forms.size(); ++i)
-        if (forms[i]->Id() == id && accept(*forms[i])) return forms[i];
+TNoBasicForm* TNoBasicForm::FormWithId(platform::TWindowId id) {
+    for (TNoBasicForm* form : FormList())
+        if (form->Id() == id) return form;
     return nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,10 +68,9 @@ public:
 
     // Every form of this kind, in the order they were made (the screen's form list).
     static std::vector<TNoBasicForm*> Forms();
-    // The first form with the window `id` that `accept` takes, in that order; none when none
-    // does. Looks without copying the list: the tab strips ask it for every tab of every window.
-    static TNoBasicForm* FindForm(platform::TWindowId id,
-                                  const std::function<bool(TNoBasicForm&)>& accept);
+    // The form with the window `id`, if any. Looks without copying the list: the tab strips ask
+    // it for every tab of every window.
+    static TNoBasicForm* FormWithId(platform::TWindowId id);
     // The window where a find or replace run over every window started (keNextEditor), if
     // any; it ends the run when the run comes back to it.
     static platform::TWindowId SearchStartWindow();
